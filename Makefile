@@ -1,0 +1,58 @@
+# The two set-up commands: `make run` and `make test`. Both install what is missing first.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_MAXSIZE ?= 5G
+
+CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
+CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
+SIM = build/gcc/apps/pitlune-sim/pitlune-sim
+
+.PHONY: all bootstrap build run test test-gcc test-asan test-tsan test-clang fuzz bench clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@$(call CMAKE_CFG,gcc)
+	@$(call CMAKE_BUILD,gcc)
+
+run: build
+	@$(SIM) demo
+
+# Every test: the main build (with the determinism check across compilers), then the
+# sanitizer build, the thread-sanitizer subset and short fuzz runs.
+test: bootstrap test-gcc test-asan test-tsan fuzz
+
+test-gcc:
+	@$(call CMAKE_CFG,gcc)
+	@$(call CMAKE_BUILD,gcc)
+	ctest --preset gcc -j $(JOBS)
+
+test-clang:
+	@$(call CMAKE_CFG,clang)
+	@$(call CMAKE_BUILD,clang)
+	ctest --preset clang -j $(JOBS)
+
+test-asan:
+	@$(call CMAKE_CFG,asan)
+	@$(call CMAKE_BUILD,asan)
+	ctest --preset asan -j $(JOBS) -LE no-sanitizer
+
+# Tests labelled "tsan" (the threaded ones) under ThreadSanitizer.
+test-tsan:
+	@scripts/run-tsan
+
+fuzz:
+	@scripts/run-fuzz
+
+bench: bootstrap
+	@$(call CMAKE_CFG,bench)
+	@$(call CMAKE_BUILD,bench)
+	@scripts/run-bench
+
+clean:
+	rm -rf build

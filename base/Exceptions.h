@@ -1,0 +1,79 @@
+#pragma once
+// The standard error kinds the simulation and client raise, with their fixed default
+// messages. Each carries an optional parameter name, as the originals do.
+
+#include <stdexcept>
+#include <string>
+
+namespace base {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+class ArgumentException : public Exception {
+public:
+    explicit ArgumentException(const std::string& message = "Value does not fall within the expected range.",
+                               std::string paramName = {})
+        : Exception(WithParam(message, paramName)), m_paramName(std::move(paramName)) {}
+    const std::string& ParamName() const { return m_paramName; }
+
+protected:
+    static std::string WithParam(const std::string& message, const std::string& paramName) {
+        return paramName.empty() ? message : message + " (Parameter '" + paramName + "')";
+    }
+
+private:
+    std::string m_paramName;
+};
+
+class ArgumentNullException : public ArgumentException {
+public:
+    explicit ArgumentNullException(std::string paramName = {},
+                                   const std::string& message = "Value cannot be null.")
+        : ArgumentException(message, std::move(paramName)) {}
+};
+
+class ArgumentOutOfRangeException : public ArgumentException {
+public:
+    explicit ArgumentOutOfRangeException(
+        std::string paramName = {},
+        const std::string& message = "Specified argument was out of the range of valid values.")
+        : ArgumentException(message, std::move(paramName)) {}
+};
+
+class InvalidOperationException : public Exception {
+public:
+    explicit InvalidOperationException(
+        const std::string& message = "Operation is not valid due to the current state of the object.")
+        : Exception(message) {}
+};
+
+class KeyNotFoundException : public Exception {
+public:
+    explicit KeyNotFoundException(
+        const std::string& message = "The given key was not present in the dictionary.")
+        : Exception(message) {}
+};
+
+class FormatException : public Exception {
+public:
+    explicit FormatException(const std::string& message = "One of the identified items was in an invalid format.")
+        : Exception(message) {}
+};
+
+class NotImplementedException : public Exception {
+public:
+    explicit NotImplementedException(const std::string& message = "The method or operation is not implemented.")
+        : Exception(message) {}
+};
+
+class IndexOutOfRangeException : public Exception {
+public:
+    explicit IndexOutOfRangeException(
+        const std::string& message = "Index was outside the bounds of the array.")
+        : Exception(message) {}
+};
+
+}  // namespace base
