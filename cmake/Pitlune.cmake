@@ -27,6 +27,14 @@ endfunction()
 
 function(pitlune_room target)
   cmake_parse_arguments(R "DETERMINISTIC;TSAN" "" "DEPS;TEST_DEPS;SOURCES" ${ARGN})
+  set(R_DETERMINISTIC_FLAG "")
+  set(R_TSAN_FLAG "")
+  if(R_DETERMINISTIC)
+    set(R_DETERMINISTIC_FLAG DETERMINISTIC)
+  endif()
+  if(R_TSAN)
+    set(R_TSAN_FLAG TSAN)
+  endif()
   if(R_SOURCES)
     set(srcs ${R_SOURCES})
   else()
@@ -46,26 +54,35 @@ function(pitlune_room target)
     target_link_libraries(${target} INTERFACE ${R_DEPS})
   endif()
 
-  file(GLOB test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  if(PITLUNE_TESTS AND test_srcs)
-    add_executable(${target}_tests ${test_srcs})
-    target_link_libraries(${target}_tests PRIVATE ${target} ${R_TEST_DEPS} GTest::gmock GTest::gtest_main)
-    target_compile_options(${target}_tests PRIVATE ${PITLUNE_WARNINGS})
-    if(R_DETERMINISTIC)
-      pitlune_strict_floats(${target}_tests)
-    endif()
-    target_compile_definitions(${target}_tests PRIVATE
-      PITLUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      PITLUNE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    set(labels ${target})
-    if(R_TSAN)
-      list(APPEND labels tsan)
-      add_dependencies(pitlune_tsan_tests ${target}_tests)
-    endif()
-    gtest_discover_tests(${target}_tests
-      TEST_PREFIX "${target}."
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 LABELS "${labels}")
+  pitlune_test_binary(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests ${target}
+    ${R_DETERMINISTIC_FLAG} ${R_TSAN_FLAG} TEST_DEPS ${R_TEST_DEPS})
+endfunction()
+
+# pitlune_test_binary(<name> <tests folder> <library> [DETERMINISTIC] [TSAN] [TEST_DEPS ...])
+# One GoogleTest binary from <tests folder>/*.cpp, registered with CTest under <name>.
+function(pitlune_test_binary name dir lib)
+  cmake_parse_arguments(T "DETERMINISTIC;TSAN" "" "TEST_DEPS" ${ARGN})
+  file(GLOB test_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT PITLUNE_TESTS OR NOT test_srcs)
+    return()
   endif()
+  add_executable(${name} ${test_srcs})
+  target_link_libraries(${name} PRIVATE ${lib} ${T_TEST_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${PITLUNE_WARNINGS})
+  if(T_DETERMINISTIC)
+    pitlune_strict_floats(${name})
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    PITLUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PITLUNE_TEST_DATA="${dir}/data")
+  set(labels ${name})
+  if(T_TSAN)
+    list(APPEND labels tsan)
+    add_dependencies(pitlune_tsan_tests ${name})
+  endif()
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 LABELS "${labels}")
 endfunction()
