@@ -1,0 +1,46 @@
+#pragma once
+// Type classification shared by the JSON reader and writer.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace base::json_detail {
+
+template <typename T> struct IsVector : std::false_type {};
+template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <typename T> struct IsOptional : std::false_type {};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename T> struct IsSharedPtr : std::false_type {};
+template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <typename T> struct IsMap : std::false_type {};
+template <typename K, typename V, typename C, typename A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <typename K, typename V, typename H, typename E, typename A>
+struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+
+template <typename T> struct IsUnorderedMap : std::false_type {};
+template <typename K, typename V, typename H, typename E, typename A>
+struct IsUnorderedMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+
+// Integers read and written as JSON numbers; character types are left out on purpose,
+// since a character is text on the original platform, not a number.
+template <typename T>
+inline constexpr bool kIsJsonInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+
+template <typename T>
+inline constexpr bool kIsMapKey = std::is_same_v<T, std::string> || kIsJsonInteger<T>;
+
+template <typename T>
+inline constexpr bool kAlwaysFalse = false;
+
+}  // namespace base::json_detail

@@ -1,0 +1,23 @@
+#pragma once
+// Text is UTF-8 in this code base; the original platform counted and cut text in UTF-16
+// code units. These helpers give the same lengths and cuts, and the conversions between
+// the two forms.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+// Decodes the code point at `pos` and moves `pos` past it. A malformed sequence (a stray
+// continuation byte, a truncated or overlong sequence, an encoded surrogate, a value above
+// U+10FFFF) gives U+FFFD and moves past its longest valid prefix, at least one byte, so
+// each malformed piece stands for exactly one replacement character.
+char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
+
+// Appends the UTF-8 form of a code point; surrogates and values above U+10FFFF become U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace base
