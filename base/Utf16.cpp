@@ -62,4 +62,68 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
+namespace {
+std::size_t UnitsOf(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
+}  // namespace
+
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            ++units;
+            continue;
+        }
+        units += UnitsOf(DecodeUtf8(utf8, pos));
+    }
+    return units;
+}
+
+std::string_view TruncateToUtf16Length(std::string_view utf8, std::size_t maxUnits) {
+    std::size_t units = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t next = pos;
+        const std::size_t need = UnitsOf(DecodeUtf8(utf8, next));
+        if (units + need > maxUnits) break;
+        units += need;
+        pos = next;
+    }
+    return utf8.substr(0, pos);
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t codePoint = DecodeUtf8(utf8, pos);
+        if (codePoint >= 0x10000) {
+            const char32_t v = codePoint - 0x10000;
+            out += static_cast<char16_t>(0xD800 + (v >> 10));
+            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(codePoint);
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char32_t unit = utf16[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            AppendUtf8(out, unit);  // a lone surrogate becomes U+FFFD
+        }
+    }
+    return out;
+}
+
 }  // namespace base
