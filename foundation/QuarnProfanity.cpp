@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/CodeUnitClasses.h"
-#include "foundation/Utf16Conversion.h"
+#include "base/Utf16.h"
 
 namespace Quarn::Core::SearchAlgorithms {
 
@@ -47,7 +47,7 @@ void QuarnProfanity::TrieMap::BuildAll() {
 
 void QuarnProfanity::AddStopListTerm(std::string_view text, const std::string& languageCode) {
     IQuarnProfanityCheckTrie& trie = stopWordSearchTrees.GetOrAdd<QuarnProfanityCheckStringTrie>(languageCode);
-    trie.Add(NormaliseText(pitlune::ToUtf16(text), ProfanityTrieTypeEnum::StopWord).words);
+    trie.Add(NormaliseText(base::ToUtf16(text), ProfanityTrieTypeEnum::StopWord).words);
 }
 
 void QuarnProfanity::AddBlackListTerm(std::string_view text, const std::string& languageCode) {
@@ -63,7 +63,7 @@ void QuarnProfanity::AddListTerm(TrieMap& map, std::string_view text, const std:
     stopWordSearchTrees.GetOrAdd<QuarnProfanityCheckStringTrie>(languageCode);
     IQuarnProfanityCheckTrie& trie = charTrie ? map.GetOrAdd<QuarnProfanityCheckCharTrie>(languageCode)
                                               : map.GetOrAdd<QuarnProfanityCheckStringTrie>(languageCode);
-    trie.Add(NormaliseText(pitlune::ToUtf16(text), trieType).words);
+    trie.Add(NormaliseText(base::ToUtf16(text), trieType).words);
 }
 
 void QuarnProfanity::BuildStopWordList() { stopWordSearchTrees.BuildAll(); }
@@ -179,14 +179,14 @@ QuarnProfanity::Hits QuarnProfanity::Search(const std::vector<std::u16string>& w
 
 pitlune::QuarnProfanityCheckTrieResult QuarnProfanity::Find(std::string_view text, const std::string& languageCode,
                                                             ProfanityTrieTypeEnum trieType) const {
-    Tokens tokens = NormaliseText(pitlune::ToUtf16(text), trieType);
+    Tokens tokens = NormaliseText(base::ToUtf16(text), trieType);
     std::vector<std::shared_ptr<pitlune::CheckWord>> checkWords;
     checkWords.reserve(tokens.checkWords.size());
     for (const Token& token : tokens.checkWords) {
         checkWords.push_back(
-            std::make_shared<pitlune::CheckWord>(pitlune::ToUtf8(token.word), token.wordIndex, token.start));
+            std::make_shared<pitlune::CheckWord>(base::ToUtf8(token.word), token.wordIndex, token.start));
     }
-    pitlune::QuarnProfanityCheckTrieResult result(std::string(text), pitlune::ToUtf8(tokens.normalisedText),
+    pitlune::QuarnProfanityCheckTrieResult result(std::string(text), base::ToUtf8(tokens.normalisedText),
                                                   std::move(checkWords));
     for (const auto& [index, languages] : Search(tokens.words, languageCode, trieType)) {
         if (trieType == ProfanityTrieTypeEnum::BlackList && IsWhiteListed(tokens.words, index, languages)) {

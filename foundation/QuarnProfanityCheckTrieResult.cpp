@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/Utf16Conversion.h"
+#include "base/Utf16.h"
 
 namespace pitlune {
 
 CheckWord::CheckWord(std::string_view word, int32_t wordIndex, int32_t sentenceIndex)
     : word(word),
       wordIndex(wordIndex),
-      wordLength(static_cast<int32_t>(ToUtf16(word).size())),
+      wordLength(static_cast<int32_t>(base::Utf16Length(word))),
       sentenceIndex(sentenceIndex) {}
 
 void CheckWord::AddLanguage(const std::string& language) {
@@ -45,11 +45,11 @@ std::string QuarnProfanityCheckTrieResult::censoredText() const {
     if (checkWordsList.empty()) {
         return originalText;
     }
-    std::u16string text = ToUtf16(originalText);
+    std::u16string text = base::ToUtf16(originalText);
     for (const auto& word : checkWordsList) {
         text = CensorText(std::move(text), word->sentenceIndex, word->wordLength, u'*');
     }
-    return ToUtf8(text);
+    return base::ToUtf8(text);
 }
 
 // A span that reaches past the end of the text is cut at the end.

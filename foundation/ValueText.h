@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "base/NumberText.h"
-#include "foundation/Utf16Conversion.h"
+#include "base/Utf16.h"
 
 namespace pitlune {
 
@@ -71,9 +71,9 @@ std::string ValueText(const T& value) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return std::string(std::string_view(value));
     } else if constexpr (std::is_convertible_v<const T&, std::u16string_view>) {
-        return ToUtf8(std::u16string_view(value));
+        return base::ToUtf8(std::u16string_view(value));
     } else if constexpr (std::is_same_v<T, char16_t>) {
-        return ToUtf8(std::u16string_view(&value, 1));
+        return base::ToUtf8(std::u16string_view(&value, 1));
     } else if constexpr (std::is_same_v<T, bool>) {
         return value ? "True" : "False";
     } else if constexpr (std::is_same_v<T, char>) {

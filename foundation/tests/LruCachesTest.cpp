@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "base/Guid.h"
 #include "foundation/LRUCache.h"
 #include "foundation/LruDictionary.h"
 
@@ -128,6 +129,15 @@ TEST(LruCachesSideBySide, CapacityAndMissingKeysAreTreatedDifferently) {
 }
 
 TEST(LruCachesSideBySide, MissingKeyMessageUsesTheKeysOwnText) {
+    LRUCache<base::Guid, int> crates(4);
+    const base::Guid missing = base::Guid::Parse("A0B1C2D3-E4F5-A6B7-C8D9-EAF1A2B3C4D5");
+    try {
+        crates.Get(missing);
+        FAIL();
+    } catch (const base::KeyNotFoundException& e) {
+        EXPECT_STREQ(e.what(), "The key 'a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5' was not found in the cache.");
+    }
+
     struct Id {
         int n;
         std::string ToString() const { return "id-" + std::to_string(n); }
