@@ -45,4 +45,29 @@ struct HMathfInternal {
     static constexpr std::string_view kListSeparator = ",";
 };
 
+// What a vector's non-const indexer returns: reading goes through Vector::Get and writing
+// through Vector::Set, so that an index out of range reports a read and a write differently.
+// A vector grants access with `template <typename> friend class VectorComponentRef;`.
+template <typename Vector>
+class VectorComponentRef {
+public:
+    VectorComponentRef(Vector& vector, int32_t index) : m_vector(vector), m_index(index) {}
+    VectorComponentRef(const VectorComponentRef&) = default;
+
+    operator float() const { return m_vector.Get(m_index); }  // NOLINT(google-explicit-constructor)
+    VectorComponentRef& operator=(float value) {
+        m_vector.Set(m_index, value);
+        return *this;
+    }
+    VectorComponentRef& operator=(const VectorComponentRef& other) { return *this = static_cast<float>(other); }
+    VectorComponentRef& operator+=(float value) { return *this = m_vector.Get(m_index) + value; }
+    VectorComponentRef& operator-=(float value) { return *this = m_vector.Get(m_index) - value; }
+    VectorComponentRef& operator*=(float value) { return *this = m_vector.Get(m_index) * value; }
+    VectorComponentRef& operator/=(float value) { return *this = m_vector.Get(m_index) / value; }
+
+private:
+    Vector& m_vector;
+    int32_t m_index;
+};
+
 }  // namespace KilnEngineNetStandard

@@ -5,6 +5,7 @@
 #include "sim/math/HMathHelper.h"
 #include "sim/math/HMathf.h"
 #include "sim/math/HMathfInternal.h"
+#include "sim/math/HQuaternion.h"
 #include "sim/math/HVector3.h"
 
 #include <cmath>
@@ -34,18 +35,6 @@ void HVector2::Set(int32_t index, float value) {
 }
 
 float HVector2::operator[](int32_t index) const { return Get(index); }
-HVector2::ComponentRef::operator float() const { return m_vector.Get(m_index); }
-HVector2::ComponentRef& HVector2::ComponentRef::operator=(float value) {
-    m_vector.Set(m_index, value);
-    return *this;
-}
-HVector2::ComponentRef& HVector2::ComponentRef::operator=(const ComponentRef& other) {
-    return *this = static_cast<float>(other);
-}
-HVector2::ComponentRef& HVector2::ComponentRef::operator+=(float value) { return *this = m_vector.Get(m_index) + value; }
-HVector2::ComponentRef& HVector2::ComponentRef::operator-=(float value) { return *this = m_vector.Get(m_index) - value; }
-HVector2::ComponentRef& HVector2::ComponentRef::operator*=(float value) { return *this = m_vector.Get(m_index) * value; }
-HVector2::ComponentRef& HVector2::ComponentRef::operator/=(float value) { return *this = m_vector.Get(m_index) / value; }
 
 float HVector2::Length() const { return HMathf::Sqrt(x * x + y * y); }
 float HVector2::LengthSquared() const { return x * x + y * y; }
@@ -106,18 +95,8 @@ void HVector2::MagnitudeMax(const HVector2& left, const HVector2& right, HVector
 HVector2 HVector2::Min(HVector2 left, HVector2 right) { return MagnitudeMin(left, right); }
 HVector2 HVector2::Max(HVector2 left, HVector2 right) { return MagnitudeMax(left, right); }
 
-namespace {
-
-float ClampComponent(float value, float min, float max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-}  // namespace
-
 HVector2 HVector2::Clamp(HVector2 vec, HVector2 min, HVector2 max) {
-    return HVector2(ClampComponent(vec.x, min.x, max.x), ClampComponent(vec.y, min.y, max.y));
+    return HVector2(HMathf::Clamp(vec.x, min.x, max.x), HMathf::Clamp(vec.y, min.y, max.y));
 }
 void HVector2::Clamp(const HVector2& vec, const HVector2& min, const HVector2& max, HVector2& result) {
     result = Clamp(vec, min, max);
@@ -167,6 +146,17 @@ HVector2 HVector2::BaryCentric(HVector2 a, HVector2 b, HVector2 c, float u, floa
 void HVector2::BaryCentric(const HVector2& a, const HVector2& b, const HVector2& c, float u, float v,
                            HVector2& result) {
     result = BaryCentric(a, b, c, u, v);
+}
+
+HVector2 HVector2::Transform(HVector2 vec, const HQuaternion& quat) {
+    const HQuaternion p(vec.x, vec.y, 0.0f, 0.0f);
+    const HQuaternion inv = HQuaternion::Invert(quat);
+    const HQuaternion t = HQuaternion::Multiply(quat, p);
+    const HQuaternion r = HQuaternion::Multiply(t, inv);
+    return HVector2(r.x(), r.y());
+}
+void HVector2::Transform(const HVector2& vec, const HQuaternion& quat, HVector2& result) {
+    result = Transform(vec, quat);
 }
 
 float HVector2::Angle(HVector2 a, HVector2 b) { return HMathf::Atan2(a.y, a.x) - HMathf::Atan2(b.y, b.x); }

@@ -6,6 +6,7 @@
 // an operand).
 
 #include "base/Determinism.h"
+#include "sim/math/HMathfInternal.h"
 
 #include <cstdint>
 #include <string>
@@ -39,23 +40,7 @@ struct HVector2 {
     // Component access by index (0 = x, 1 = y). Reading another index throws
     // IndexOutOfRangeException "You tried to access this vector at index: <i>", writing one
     // "You tried to set this vector at index: <i>".
-    class ComponentRef {
-    public:
-        operator float() const;  // NOLINT(google-explicit-constructor)
-        ComponentRef& operator=(float value);
-        ComponentRef& operator=(const ComponentRef& other);
-        ComponentRef& operator+=(float value);
-        ComponentRef& operator-=(float value);
-        ComponentRef& operator*=(float value);
-        ComponentRef& operator/=(float value);
-        ComponentRef(const ComponentRef&) = default;
-
-    private:
-        friend struct HVector2;
-        ComponentRef(HVector2& vector, int32_t index) : m_vector(vector), m_index(index) {}
-        HVector2& m_vector;
-        int32_t m_index;
-    };
+    using ComponentRef = VectorComponentRef<HVector2>;
     float operator[](int32_t index) const;
     ComponentRef operator[](int32_t index) { return ComponentRef(*this, index); }
 
@@ -128,6 +113,8 @@ struct HVector2 {
     std::string ToString(std::string_view format) const;
 
 private:
+    template <typename>
+    friend class VectorComponentRef;
     float Get(int32_t index) const;
     void Set(int32_t index, float value);
 };

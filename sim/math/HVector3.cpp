@@ -6,10 +6,16 @@
 #include "sim/math/HMathHelper.h"
 #include "sim/math/HMathf.h"
 #include "sim/math/HMathfInternal.h"
+#include "sim/math/HMatrix3.h"
+#include "sim/math/HMatrix4x4.h"
+#include "sim/math/HQuaternion.h"
+#include "sim/math/HVector4.h"
 
 #include <string>
 
 namespace KilnEngineNetStandard {
+
+HVector3::HVector3(const HVector4& v) : x(v.X), y(v.Y), z(v.Z) {}
 
 HVector3 HVector3::zero() { return zeroVector; }
 HVector3 HVector3::one() { return oneVector; }
@@ -43,18 +49,6 @@ void HVector3::Set(int32_t index, float value) {
 }
 
 float HVector3::operator[](int32_t index) const { return Get(index); }
-HVector3::ComponentRef::operator float() const { return m_vector.Get(m_index); }
-HVector3::ComponentRef& HVector3::ComponentRef::operator=(float value) {
-    m_vector.Set(m_index, value);
-    return *this;
-}
-HVector3::ComponentRef& HVector3::ComponentRef::operator=(const ComponentRef& other) {
-    return *this = static_cast<float>(other);
-}
-HVector3::ComponentRef& HVector3::ComponentRef::operator+=(float value) { return *this = m_vector.Get(m_index) + value; }
-HVector3::ComponentRef& HVector3::ComponentRef::operator-=(float value) { return *this = m_vector.Get(m_index) - value; }
-HVector3::ComponentRef& HVector3::ComponentRef::operator*=(float value) { return *this = m_vector.Get(m_index) * value; }
-HVector3::ComponentRef& HVector3::ComponentRef::operator/=(float value) { return *this = m_vector.Get(m_index) / value; }
 
 float HVector3::Length() const { return HMathf::Sqrt(LengthSquared()); }
 float HVector3::LengthSquared() const { return (x * x + y * y) + z * z; }
@@ -130,12 +124,6 @@ HVector3 HVector3::Max(HVector3 left, HVector3 right) { return MagnitudeMax(left
 
 namespace {
 
-float ClampComponent(float value, float min, float max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
 float LerpComponent(float a, float b, float blend) { return a + (b - a) * blend; }
 
 float BaryCentricComponent(float a, float b, float c, float u, float v) { return (a + (b - a) * u) + (c - a) * v; }
@@ -143,8 +131,8 @@ float BaryCentricComponent(float a, float b, float c, float u, float v) { return
 }  // namespace
 
 HVector3 HVector3::Clamp(HVector3 vec, HVector3 min, HVector3 max) {
-    return HVector3(ClampComponent(vec.x, min.x, max.x), ClampComponent(vec.y, min.y, max.y),
-                    ClampComponent(vec.z, min.z, max.z));
+    return HVector3(HMathf::Clamp(vec.x, min.x, max.x), HMathf::Clamp(vec.y, min.y, max.y),
+                    HMathf::Clamp(vec.z, min.z, max.z));
 }
 void HVector3::Clamp(const HVector3& vec, const HVector3& min, const HVector3& max, HVector3& result) {
     result = Clamp(vec, min, max);
@@ -202,6 +190,116 @@ void HVector3::CalculateAngle(const HVector3& first, const HVector3& second, flo
     result = CalculateAngle(first, second);
 }
 
+namespace {
+
+// One column c of the row vector (vx, vy, vz) times the upper-left 3x3 block of a 4x4 matrix:
+// (vx * M1c + vy * M2c) + vz * M3c.
+float ColumnTimes(float vx, float vy, float vz, const HMatrix4x4& m, float HVector4::*c) {
+    return (vx * (m.Row0.*c) + vy * (m.Row1.*c)) + vz * (m.Row2.*c);
+}
+
+// The same plus the translation row: M4c + ((vx * M1c + vy * M2c) + vz * M3c).
+float ColumnTimesAffine(float vx, float vy, float vz, const HMatrix4x4& m, float HVector4::*c) {
+    return (m.Row3.*c) + ColumnTimes(vx, vy, vz, m, c);
+}
+
+// The homogeneous point (vx, vy, vz, 1) times the matrix, divided by its W.
+HVector3 TimesAndDivide(float vx, float vy, float vz, const HMatrix4x4& m) {
+    const float w = ColumnTimesAffine(vx, vy, vz, m, &HVector4::W);
+    return HVector3(ColumnTimesAffine(vx, vy, vz, m, &HVector4::X) / w,
+                    ColumnTimesAffine(vx, vy, vz, m, &HVector4::Y) / w,
+                    ColumnTimesAffine(vx, vy, vz, m, &HVector4::Z) / w);
+}
+
+}  // namespace
+
+HVector3 HVector3::TransformVector(HVector3 vec, const HMatrix4x4& mat) {
+    return HVector3(ColumnTimes(vec.x, vec.y, vec.z, mat, &HVector4::X),
+                    ColumnTimes(vec.x, vec.y, vec.z, mat, &HVector4::Y),
+                    ColumnTimes(vec.x, vec.y, vec.z, mat, &HVector4::Z));
+}
+void HVector3::TransformVector(const HVector3& vec, const HMatrix4x4& mat, HVector3& result) {
+    result = TransformVector(vec, mat);
+}
+
+HVector3 HVector3::TransformNormal(HVector3 norm, const HMatrix4x4& mat) {
+    return TransformNormalInverse(norm, HMatrix4x4::Invert(mat));
+}
+void HVector3::TransformNormal(const HVector3& norm, const HMatrix4x4& mat, HVector3& result) {
+    result = TransformNormal(norm, mat);
+}
+
+HVector3 HVector3::TransformNormalInverse(HVector3 norm, const HMatrix4x4& invMat) {
+    auto row = [&norm](const HVector4& r) { return (norm.x * r.X + norm.y * r.Y) + norm.z * r.Z; };
+    return HVector3(row(invMat.Row0), row(invMat.Row1), row(invMat.Row2));
+}
+void HVector3::TransformNormalInverse(const HVector3& norm, const HMatrix4x4& invMat, HVector3& result) {
+    result = TransformNormalInverse(norm, invMat);
+}
+
+HVector3 HVector3::TransformPosition(HVector3 pos, const HMatrix4x4& mat) {
+    return HVector3(ColumnTimesAffine(pos.x, pos.y, pos.z, mat, &HVector4::X),
+                    ColumnTimesAffine(pos.x, pos.y, pos.z, mat, &HVector4::Y),
+                    ColumnTimesAffine(pos.x, pos.y, pos.z, mat, &HVector4::Z));
+}
+void HVector3::TransformPosition(const HVector3& pos, const HMatrix4x4& mat, HVector3& result) {
+    result = TransformPosition(pos, mat);
+}
+
+HVector3 HVector3::Transform(HVector3 vec, const HMatrix3& mat) {
+    auto column = [&](float HVector3::*c) { return (vec.x * (mat.Row0.*c) + vec.y * (mat.Row1.*c)) + vec.z * (mat.Row2.*c); };
+    return HVector3(column(&HVector3::x), column(&HVector3::y), column(&HVector3::z));
+}
+void HVector3::Transform(const HVector3& vec, const HMatrix3& mat, HVector3& result) { result = Transform(vec, mat); }
+
+HVector3 HVector3::Transform(const HMatrix3& mat, HVector3 vec) {
+    auto row = [&vec](const HVector3& r) { return (r.x * vec.x + r.y * vec.y) + r.z * vec.z; };
+    return HVector3(row(mat.Row0), row(mat.Row1), row(mat.Row2));
+}
+void HVector3::Transform(const HMatrix3& mat, const HVector3& vec, HVector3& result) { result = Transform(mat, vec); }
+
+HVector3 HVector3::Transform(HVector3 vec, const HQuaternion& quat) {
+    const float qx = quat.Xyz.x;
+    const float qy = quat.Xyz.y;
+    const float qz = quat.Xyz.z;
+    const float qw = quat.w;
+    const float tx = (qy * vec.z - qz * vec.y) + vec.x * qw;
+    const float ty = (qz * vec.x - qx * vec.z) + vec.y * qw;
+    const float tz = (qx * vec.y - qy * vec.x) + vec.z * qw;
+    const float ux = qy * tz - qz * ty;
+    const float uy = qz * tx - qx * tz;
+    const float uz = qx * ty - qy * tx;
+    return HVector3(vec.x + (ux + ux), vec.y + (uy + uy), vec.z + (uz + uz));
+}
+void HVector3::Transform(const HVector3& vec, const HQuaternion& quat, HVector3& result) {
+    result = Transform(vec, quat);
+}
+
+HVector3 HVector3::TransformPerspective(HVector3 vec, const HMatrix4x4& mat) {
+    const HVector4 v = HVector4::Transform(HVector4(vec.x, vec.y, vec.z, 1.0f), mat);
+    return HVector3(v.X / v.W, v.Y / v.W, v.Z / v.W);
+}
+void HVector3::TransformPerspective(const HVector3& vec, const HMatrix4x4& mat, HVector3& result) {
+    result = TransformPerspective(vec, mat);
+}
+
+HVector3 HVector3::Project(HVector3 vector, float x, float y, float width, float height, float minZ, float maxZ,
+                           const HMatrix4x4& worldViewProjection) {
+    const HVector3 p = TimesAndDivide(vector.x, vector.y, vector.z, worldViewProjection);
+    return HVector3(((p.x + 1.0f) * 0.5f) * width + x, ((p.y + 1.0f) * 0.5f) * height + y,
+                    (maxZ - minZ) * ((p.z + 1.0f) * 0.5f) + minZ);
+}
+
+HVector3 HVector3::Unproject(HVector3 vector, float x, float y, float width, float height, float minZ, float maxZ,
+                             const HMatrix4x4& inverseWorldViewProjection) {
+    const float nx = ((vector.x - x) / width) * 2.0f - 1.0f;
+    const float ny = ((vector.y - y) / height) * 2.0f - 1.0f;
+    // The depth is taken relative to minZ, so that Unproject undoes Project for any depth
+    // range; for the usual minZ of 0 the subtraction changes no bit.
+    const float nz = ((vector.z - minZ) / (maxZ - minZ)) * 2.0f - 1.0f;
+    return TimesAndDivide(nx, ny, nz, inverseWorldViewProjection);
+}
+
 float HVector3::Magnitude(HVector3 vector) { return HMathf::Sqrt(vector.LengthSquared()); }
 float HVector3::SqrMagnitude(HVector3 vector) { return vector.LengthSquared(); }
 
@@ -231,6 +329,9 @@ HVector3 operator*(HVector3 vec, float scale) { return HVector3::Multiply(vec, s
 HVector3 operator*(float scale, HVector3 vec) { return HVector3::Multiply(vec, scale); }
 HVector3 operator*(HVector3 vec, HVector3 scale) { return HVector3::Multiply(vec, scale); }
 HVector3 operator/(HVector3 vec, float scale) { return HVector3::Divide(vec, scale); }
+HVector3 operator*(HVector3 vec, const HMatrix3& mat) { return HVector3::Transform(vec, mat); }
+HVector3 operator*(const HMatrix3& mat, HVector3 vec) { return HVector3::Transform(mat, vec); }
+HVector3 operator*(const HQuaternion& quat, HVector3 vec) { return HVector3::Transform(vec, quat); }
 bool operator==(HVector3 left, HVector3 right) { return left.Equals(right); }
 bool operator!=(HVector3 left, HVector3 right) { return !left.Equals(right); }
 
