@@ -63,6 +63,12 @@ public:
         : Exception(message) {}
 };
 
+class OverflowException : public Exception {
+public:
+    explicit OverflowException(const std::string& message = "Arithmetic operation resulted in an overflow.")
+        : Exception(message) {}
+};
+
 class NotImplementedException : public Exception {
 public:
     explicit NotImplementedException(const std::string& message = "The method or operation is not implemented.")

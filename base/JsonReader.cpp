@@ -134,6 +134,20 @@ uint64_t ReadUnsigned(Reader& reader, JsonValue value, uint64_t max) {
     reader.WrongKind(value, "an integer");
 }
 
+Guid ReadGuid(Reader& reader, JsonValue value) {
+    ExpectKind(reader, value, JsonKind::String);
+    const auto guid = Guid::TryParse(value.String());
+    if (!guid) reader.Fail("\"" + std::string(value.String()) + "\" is not a GUID");
+    return *guid;
+}
+
+DateTime ReadDateTime(Reader& reader, JsonValue value) {
+    ExpectKind(reader, value, JsonKind::String);
+    const auto date = DateTime::TryParseIso(value.String());
+    if (!date) reader.Fail("\"" + std::string(value.String()) + "\" is not an ISO 8601 date and time");
+    return *date;
+}
+
 int64_t ParseSignedKey(Reader& reader, std::string_view key, int64_t min, int64_t max) {
     const auto parsed = ParseKey<int64_t>(reader, key);
     if (parsed < min || parsed > max) reader.Fail("the key \"" + std::string(key) + "\" is not an integer in range");

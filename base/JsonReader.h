@@ -14,6 +14,7 @@
 //   - a record that declares BASE_RECORD_READS_IN_PLACE(Type) is filled in place when it
 //     is nested, keeping the members its owner set (the platform's way with reference-type
 //     records that their owner creates); a shared one is copied first, never changed;
+//   - a Guid is its text in any accepted form, a DateTime its ISO 8601 text;
 //   - null empties an optional or shared pointer, and resets a string, list, map or record
 //     to its empty (default) value; null for a number, boolean or enumeration is an error.
 // Any malformed text or value of the wrong type fails with a base::FormatException whose
@@ -22,6 +23,8 @@
 //     auto rules = base::ReadJson<GameRules>(text, "QZGameRulesData/GameRules");
 //     auto list  = base::ReadJson<std::vector<CarStats>>(text, "AiStatsConfig/Hard");
 
+#include "base/DateTime.h"
+#include "base/Guid.h"
 #include "base/JsonDocument.h"
 #include "base/JsonTypes.h"
 #include "base/Record.h"
@@ -79,6 +82,8 @@ double ReadFloatingPoint(Reader& reader, JsonValue value);
 int64_t ReadSigned(Reader& reader, JsonValue value, int64_t min, int64_t max);
 uint64_t ReadUnsigned(Reader& reader, JsonValue value, uint64_t max);
 void ExpectKind(Reader& reader, JsonValue value, JsonKind kind);
+Guid ReadGuid(Reader& reader, JsonValue value);
+DateTime ReadDateTime(Reader& reader, JsonValue value);
 int64_t ParseSignedKey(Reader& reader, std::string_view key, int64_t min, int64_t max);
 uint64_t ParseUnsignedKey(Reader& reader, std::string_view key, uint64_t max);
 
@@ -151,6 +156,10 @@ void Read(Reader& reader, JsonValue value, T& out) {
         }
         ExpectKind(reader, value, JsonKind::String);
         out.assign(value.String());
+    } else if constexpr (std::is_same_v<T, Guid>) {
+        out = ReadGuid(reader, value);
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        out = ReadDateTime(reader, value);
     } else if constexpr (IsOptional<T>::value) {
         if (value.IsNull()) {
             out.reset();

@@ -5,11 +5,14 @@
 // optionals and pointers, enumerations as their integers, floats as the shortest text
 // that reads back to the same float and always with a decimal point or an exponent
 // (300 is written 300.0), NaN and infinities as the strings "NaN", "Infinity" and
-// "-Infinity". Map members are objects; an unordered map is written in key order so the
-// same value always gives the same text.
+// "-Infinity", GUIDs as lower-case 8-4-4-4-12 text and dates as ISO 8601 text. Map
+// members are objects; an unordered map is written in key order so the same value always
+// gives the same text.
 //
 //     std::string text = base::WriteJson(rules);
 
+#include "base/DateTime.h"
+#include "base/Guid.h"
 #include "base/JsonTypes.h"
 #include "base/Record.h"
 
@@ -82,6 +85,10 @@ void Write(std::string& out, const T& value) {
         Write(out, static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendString(out, value);
+    } else if constexpr (std::is_same_v<T, Guid>) {
+        AppendString(out, value.ToString());
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        AppendString(out, value.ToIsoString());
     } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
         if (value) {
             Write(out, *value);

@@ -88,6 +88,14 @@ struct CaseTwins {
     BASE_RECORD(CaseTwins, speed, Speed, MaxDist)
 };
 
+struct Stamped {
+    base::Guid Id;
+    std::vector<base::Guid> Boosts;
+    base::DateTime When;
+    std::optional<base::DateTime> Expiry;
+    BASE_RECORD(Stamped, Id, Boosts, When, Expiry)
+};
+
 struct Renamed {
     std::string Id;
     float FrontWing = 0.0f;
@@ -382,6 +390,25 @@ TEST(JsonWriter, RoundTripThroughTheReader) {
     EXPECT_EQ(back.Ranges, e.Ranges);
     EXPECT_EQ(back.Text, e.Text);
     EXPECT_EQ(*back.Parts[0], *e.Parts[0]);
+}
+
+TEST(JsonReader, IdentifiersAndDatesAreText) {
+    const auto stamped = base::ReadJson<fixture::Stamped>(
+        R"({"Id":"A0B1C2D3-E4F5-A6B7-C8D9-EAF1A2B3C4D5","Boosts":["{00000000-0000-0000-0000-000000000001}"],)"
+        R"("When":"2024-02-29T12:30:45.5Z","Expiry":null})",
+        "stamped");
+    EXPECT_EQ(stamped.Id.ToString(), "a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5");
+    EXPECT_EQ(stamped.When, base::DateTime(2024, 2, 29, 12, 30, 45, 500, base::DateTimeKind::Utc));
+    EXPECT_FALSE(stamped.Expiry);
+    EXPECT_EQ(base::WriteJson(stamped),
+              R"({"Id":"a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5","Boosts":["00000000-0000-0000-0000-000000000001"],)"
+              R"("When":"2024-02-29T12:30:45.5Z","Expiry":null})");
+    EXPECT_EQ(ReadError([] { base::ReadJson<fixture::Stamped>(R"({"Boosts":["x"]})", "s"); }),
+              R"(Cannot read the JSON document "s" at Boosts[0]: "x" is not a GUID.)");
+    EXPECT_EQ(ReadError([] { base::ReadJson<fixture::Stamped>(R"({"When":"2024-02-30"})", "s"); }),
+              R"(Cannot read the JSON document "s" at When: "2024-02-30" is not an ISO 8601 date and time.)");
+    EXPECT_EQ(ReadError([] { base::ReadJson<fixture::Stamped>(R"({"Id":null})", "s"); }),
+              R"(Cannot read the JSON document "s" at Id: expected a string but found null.)");
 }
 
 TEST(Record, VisitorsWalkTheTableInOrder) {
