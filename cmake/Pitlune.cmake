@@ -75,14 +75,15 @@ function(pitlune_test_binary name dir lib)
   target_compile_definitions(${name} PRIVATE
     PITLUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PITLUNE_TEST_DATA="${dir}/data")
-  set(labels ${name})
+  # One label at most: the discovered tests' property list cannot carry a list value.
+  set(label_props "")
   if(T_TSAN)
-    list(APPEND labels tsan)
+    set(label_props LABELS tsan)
     add_dependencies(pitlune_tsan_tests ${name})
   endif()
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 LABELS "${labels}")
+    PROPERTIES TIMEOUT 300 ${label_props})
 endfunction()
