@@ -1,0 +1,252 @@
+#pragma once
+// The headless engine: owns every scene object, runs the frame and holds the services (time,
+// application, input, preferences, log, scenes, resources, tasks). It keeps state only; a
+// renderer attached later would read it.
+//
+// One frame (RunFrame), in this order:
+//   1. apply a due scene load
+//   2. Start for components woken since the last frame (and those they wake in turn)
+//   3. fixed steps while the fixed clock is behind: FixedUpdate, then tasks waiting for it
+//   4. Update
+//   5. asynchronous operations that are due complete; waiting tasks resume
+//   6. LateUpdate
+//   7. tasks waiting for the end of the frame
+//   8. deferred destroys run, and destroyed objects are freed
+// The host calls SetPaused, SetFocused and Quit between frames.
+//
+// One engine is the current one (the first made, unless set otherwise); Debug, the static
+// task runner and other process-wide helpers reach the engine through it.
+
+#include "engine/Application.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/Task.h"
+#include "engine/TaskScheduler.h"
+#include "engine/Time.h"
+#include "engine/TimeSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiln {
+
+struct EngineConfig {
+    std::shared_ptr<TimeSource> timeSource;  // the steady clock when empty
+    ApplicationConfig application;
+    std::filesystem::path resourcesFolder;  // text and JSON assets
+    std::filesystem::path prefsFile;        // empty: preferences live in memory only
+    int resourceLoadFrames = 1;             // frames an asynchronous resource load takes
+    int sceneLoadFrames = 1;                // extra frames an asynchronous scene load takes
+    bool echoLog = false;                   // also print log messages to standard error
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine; Current fails with InvalidOperationException when there is none.
+    static Engine& Current();
+    static Engine* TryCurrent();
+    static void SetCurrent(Engine* engine);
+
+    void RunFrame();
+    bool InFrame() const { return m_inFrame; }
+
+    // Host notifications, between frames. Pausing saves the preferences; quitting sends
+    // OnApplicationQuit, saves the preferences and destroys every object.
+    void SetPaused(bool paused);
+    void SetFocused(bool focused);
+    void Quit();
+
+    // Scene objects. A new object is active and joins the parent, or the active scene as a
+    // root; under a template it becomes part of the template. A destroyed parent fails with
+    // ArgumentException.
+    GameObject& CreateGameObject(std::string name = "New Game Object", GameObject* parent = nullptr);
+    // A template root, outside every scene (see Prefab and Resources::RegisterTemplate).
+    GameObject& CreateTemplate(std::string name);
+
+    // Copies the object and its subtree (a template or a live object): names the copy with
+    // "(Clone)", points references inside the tree at the copies, and wakes the copy before
+    // returning when it is active. A destroyed original fails with ArgumentException; a
+    // component type without a copy constructor fails with InvalidOperationException.
+    GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject& Instantiate(const Prefab& prefab, GameObject* parent = nullptr) {
+        return Instantiate(prefab.GetRoot(), parent);
+    }
+    // Copies the component's object and gives the copy's matching component.
+    template <typename T>
+        requires std::derived_from<T, Component>
+    T& Instantiate(const T& original, GameObject* parent = nullptr);
+
+    // Destroys at the end of the frame (the object stays usable until then). Null and already
+    // destroyed objects are ignored.
+    void Destroy(Object* object);
+    // Destroys now: the object reads as dead and OnDisable and OnDestroy run before this
+    // returns; its memory is freed at the end of the frame, so callers on the stack are safe.
+    void DestroyImmediate(Object* object);
+    // Moves the object (a root, or the object of a component on a root) to the kept scene.
+    // For other objects a warning is logged and nothing changes.
+    void DontDestroyOnLoad(Object* object);
+
+    // Searches the loaded scenes, root by root, depth first.
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // An active object with this name.
+    GameObject* FindGameObject(std::string_view name) const;
+
+    Time& GetTime() { return m_time; }
+    const Time& GetTime() const { return m_time; }
+    Application& GetApplication() { return m_application; }
+    const Application& GetApplication() const { return m_application; }
+    Input& GetInput() { return m_input; }
+    const Input& GetInput() const { return m_input; }
+    PlayerPrefs& GetPrefs() { return m_prefs; }
+    EngineLog& GetLog() { return m_log; }
+    SceneManager& GetSceneManager() { return m_scenes; }
+    const SceneManager& GetSceneManager() const { return m_scenes; }
+    Resources& GetResources() { return m_resources; }
+    TaskScheduler& GetTasks() { return m_tasks; }
+    const TaskScheduler& GetTasks() const { return m_tasks; }
+
+    // Live scene objects (templates included).
+    std::size_t GetObjectCount() const { return m_objects.size(); }
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Resources;
+    friend class SceneManager;
+    friend class TaskScheduler;
+
+    enum HookList { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
+
+    struct PendingOperation {
+        std::shared_ptr<AsyncOperation> operation;
+        int64_t dueFrame;
+        std::function<void()> complete;
+    };
+
+    // Frame phases.
+    void RunStarts();
+    void RunFixedSteps();
+    void RunHookList(HookList list, void (Component::*hook)(), const char* hookName);
+    void CompleteDueOperations();
+    void FlushDestroyed();
+    void CompactHookLists();
+
+    // Object life.
+    GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
+    void AttachComponent(GameObject& object, Component& component);
+    void WakeComponent(Component& component);
+    void WakeObject(GameObject& object);
+    void DisableObject(GameObject& object);
+    void RefreshActive(GameObject& object);
+    void QueueStart(Component& component);
+    void ChangeEnabled(Component& component);
+    void DestroyComponentNow(Component& component);
+    // Marks a component dead and unhooks it, without calling it.
+    void RetireComponent(Component& component);
+    void DestroyObjectNow(GameObject& object);
+    void Detach(GameObject& object);
+    void AttachTo(GameObject& object, GameObject* parent, int sceneHandle);
+    void DestroyEverything();
+    void Broadcast(const std::function<void(Component&)>& send, const char* hookName);
+    GameObject& CloneTree(const GameObject& original, GameObject* parent, std::unordered_map<const Object*, Object*>& copies,
+                          std::vector<Component*>& clonedComponents);
+
+    // Waking is held back while a scene or a copy is being put together.
+    void BeginDeferredWake() { ++m_wakeDeferral; }
+    void EndDeferredWake();
+
+    void ScheduleOperation(std::shared_ptr<AsyncOperation> operation, int framesLater, std::function<void()> complete);
+
+    // Runs a hook, writing anything it throws to the log.
+    template <typename F>
+    void Guarded(const Component& component, const char* hookName, F&& hook);
+    void LogHookFailure(const Component& component, const char* hookName);
+
+    EngineConfig m_config;
+    EngineLog m_log;
+    Time m_time;
+    Application m_application;
+    Input m_input;
+    PlayerPrefs m_prefs;
+    TaskScheduler m_tasks;
+    SceneManager m_scenes;
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<std::unique_ptr<GameObject>> m_deadObjects;
+    std::vector<std::unique_ptr<Component>> m_deadComponents;
+    std::vector<Component*> m_hookLists[3];
+    std::size_t m_hookListHoles[3] = {0, 0, 0};
+    std::vector<Ref<Component>> m_startQueue;
+    std::vector<Ref<Object>> m_pendingDestroys;
+    std::vector<Ref<GameObject>> m_deferredWake;
+    std::vector<PendingOperation> m_operations;
+    int m_wakeDeferral = 0;
+    bool m_inFrame = false;
+    bool m_shuttingDown = false;
+
+    // Last: its cached templates are destroyed through the engine.
+    Resources m_resources;
+};
+
+// Shorthands that act through the object's own engine.
+void Destroy(Object* object);
+void DestroyImmediate(Object* object);
+
+template <typename F>
+void Engine::Guarded(const Component& component, const char* hookName, F&& hook) {
+    try {
+        hook();
+    } catch (...) {
+        LogHookFailure(component, hookName);
+    }
+}
+
+template <typename T>
+    requires std::derived_from<T, Component>
+T& Engine::Instantiate(const T& original, GameObject* parent) {
+    const GameObject& source = original.GetGameObject();
+    std::size_t position = 0;
+    while (&source.GetComponentAt(position) != &original) ++position;
+    GameObject& copy = Instantiate(source, parent);
+    return static_cast<T&>(copy.GetComponentAt(position));
+}
+
+template <typename T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    m_scenes.ForEachRoot([&](const GameObject& root) {
+        if (found == nullptr) found = root.GetComponentInChildren<T>(includeInactive);
+    });
+    return found;
+}
+
+template <typename T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    m_scenes.ForEachRoot([&](const GameObject& root) {
+        for (T* match : root.GetComponentsInChildren<T>(includeInactive)) found.push_back(match);
+    });
+    return found;
+}
+
+}  // namespace kiln

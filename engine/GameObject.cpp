@@ -1,0 +1,131 @@
+#include "engine/GameObject.h"
+
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kiln {
+
+GameObject::GameObject(Engine& engine, std::string name, bool isTemplate)
+    : m_engine(&engine), m_name(std::move(name)), m_isTemplate(isTemplate) {}
+
+GameObject::~GameObject() {
+    // Newest first, while the object itself is still whole for their destructors.
+    while (!m_components.empty()) m_components.pop_back();
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active || !IsAlive() || m_destroying) return;
+    m_activeSelf = active;
+    m_engine->RefreshActive(*this);
+}
+
+Scene GameObject::GetScene() const {
+    const GameObject* root = this;
+    while (root->m_parent != nullptr) root = root->m_parent;
+    if (const auto* record = m_engine->GetSceneManager().FindRecord(root->m_sceneHandle)) return record->scene;
+    return {};
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == m_parent || !IsAlive() || m_destroying) return;
+    if (parent != nullptr) {
+        if (!parent->IsAlive() || parent->m_destroying) {
+            throw base::ArgumentException("The new parent has been destroyed.", "parent");
+        }
+        if (parent->m_isTemplate != m_isTemplate) {
+            throw base::InvalidOperationException("A template and a scene object cannot be parented to each other.");
+        }
+        if (parent->IsChildOf(*this)) throw base::ArgumentException("An object cannot become a child of itself or of its descendants.", "parent");
+    }
+    const int sceneHandle = GetScene().handle;
+    m_engine->Detach(*this);
+    m_engine->AttachTo(*this, parent, sceneHandle);
+    m_engine->RefreshActive(*this);
+}
+
+GameObject& GameObject::GetRoot() {
+    GameObject* root = this;
+    while (root->m_parent != nullptr) root = root->m_parent;
+    return *root;
+}
+
+bool GameObject::IsChildOf(const GameObject& ancestor) const {
+    for (const GameObject* object = this; object != nullptr; object = object->m_parent) {
+        if (object == &ancestor) return true;
+    }
+    return false;
+}
+
+GameObject& GameObject::GetChild(std::size_t index) const {
+    if (index >= m_children.size()) throw base::ArgumentOutOfRangeException("index", "Transform child out of bounds");
+    return *m_children[index];
+}
+
+int GameObject::GetSiblingIndex() const {
+    const std::vector<GameObject*>* siblings = nullptr;
+    if (m_parent != nullptr) {
+        siblings = &m_parent->m_children;
+    } else if (const auto* record = m_engine->GetSceneManager().FindRecord(m_sceneHandle)) {
+        siblings = &record->roots;
+    }
+    if (siblings == nullptr) return 0;
+    auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    std::vector<GameObject*>* siblings = nullptr;
+    if (m_parent != nullptr) {
+        siblings = &m_parent->m_children;
+    } else if (auto* record = m_engine->GetSceneManager().FindRecord(m_sceneHandle)) {
+        siblings = &record->roots;
+    }
+    if (siblings == nullptr) return;
+    auto it = std::find(siblings->begin(), siblings->end(), this);
+    if (it == siblings->end()) return;
+    siblings->erase(it);
+    const int clamped = std::clamp(index, 0, static_cast<int>(siblings->size()));
+    siblings->insert(siblings->begin() + clamped, this);
+}
+
+void GameObject::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+
+GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
+    const GameObject* current = this;
+    while (current != nullptr) {
+        const std::size_t slash = nameOrPath.find('/');
+        const std::string_view name = nameOrPath.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const GameObject* child : current->m_children) {
+            if (child->m_name == name) {
+                next = child;
+                break;
+            }
+        }
+        if (slash == std::string_view::npos) return const_cast<GameObject*>(next);
+        current = next;
+        nameOrPath.remove_prefix(slash + 1);
+    }
+    return nullptr;
+}
+
+Component& GameObject::GetComponentAt(std::size_t index) const {
+    if (index >= m_components.size()) throw base::ArgumentOutOfRangeException("index");
+    return *m_components[index];
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks, Component::Cloner cloner,
+                              const char* typeName) {
+    Component& attached = *component;
+    attached.m_gameObject = this;
+    attached.m_hooks = hooks;
+    attached.m_cloner = cloner;
+    attached.m_typeName = typeName;
+    m_components.push_back(std::move(component));
+    m_engine->AttachComponent(*this, attached);
+    return attached;
+}
+
+}  // namespace kiln

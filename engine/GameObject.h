@@ -1,0 +1,191 @@
+#pragma once
+// A scene object: a name, an active flag, an ordered list of children and a list of
+// components. Made by the engine (Engine::CreateGameObject, Instantiate, a scene builder),
+// never directly.
+//
+// Active: IsActiveSelf is the object's own flag; IsActiveInHierarchy also needs every
+// ancestor active, and is false for templates (objects kept as assets, never in a scene).
+// Activation wakes the subtree: object by object from the top, each component in add order
+// gets its pending Awake and then OnEnable. Deactivation sends OnDisable and ends the tasks of
+// the subtree's components.
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace kiln {
+
+class Engine;
+struct Scene;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    Engine& GetEngine() const { return *m_engine; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
+    bool IsActiveSelf() const { return m_activeSelf; }
+    bool IsActiveInHierarchy() const { return m_activeInHierarchy; }
+    void SetActive(bool active);
+    // A template lives outside the scenes: its components never wake; Instantiate copies it.
+    bool IsTemplate() const { return m_isTemplate; }
+    // The scene the object belongs to (its root's); an invalid scene for templates.
+    Scene GetScene() const;
+
+    // Hierarchy. A null parent makes the object a root of its scene.
+    GameObject* GetParent() const { return m_parent; }
+    void SetParent(GameObject* parent);
+    GameObject& GetRoot();
+    bool IsChildOf(const GameObject& ancestor) const;  // true for the object itself
+    std::size_t GetChildCount() const { return m_children.size(); }
+    // Fails with ArgumentOutOfRangeException for an index past the children.
+    GameObject& GetChild(std::size_t index) const;
+    const std::vector<GameObject*>& GetChildren() const { return m_children; }
+    int GetSiblingIndex() const;
+    // Clamped to the sibling range.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // A direct child by name, or a path of names separated by '/'; null when absent.
+    GameObject* FindChild(std::string_view nameOrPath) const;
+
+    // Components. T may be an interface that components implement.
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args);
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    // This object first, then its descendants depth first; inactive objects only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object first, then its ancestors.
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    std::size_t GetComponentCount() const { return m_components.size(); }
+    Component& GetComponentAt(std::size_t index) const;
+
+private:
+    friend class Engine;
+    friend class SceneManager;
+
+    GameObject(Engine& engine, std::string name, bool isTemplate);
+
+    Component& Attach(std::unique_ptr<Component> component, uint8_t hooks, Component::Cloner cloner,
+                      const char* typeName);
+
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
+
+    Engine* m_engine;
+    std::string m_name;
+    GameObject* m_parent = nullptr;
+    std::vector<GameObject*> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    int m_sceneHandle = -1;
+    std::size_t m_storageIndex = 0;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = false;
+    bool m_isTemplate = false;
+    bool m_destroying = false;    // its OnDisable and OnDestroy are running
+    bool m_wakeDeferred = false;  // made while a scene or copy is put together; wakes with it
+};
+
+template <typename T, typename... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+    Component::Cloner cloner = nullptr;
+    if constexpr (std::is_copy_constructible_v<T>) cloner = &detail::CloneComponent<T>;
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& added = *component;
+    Attach(std::move(component), detail::HookMaskOf<T>(), cloner, typeid(T).name());
+    return added;
+}
+
+template <typename T>
+T* GameObject::GetComponent() const {
+    for (const auto& component : m_components) {
+        if (auto* match = dynamic_cast<T*>(component.get())) return match;
+    }
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& component : m_components) {
+        if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+    }
+    return found;
+}
+
+template <typename T>
+void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const {
+    if (!includeInactive && !m_activeInHierarchy) return;
+    for (const auto& component : m_components) {
+        if (auto* match = dynamic_cast<T*>(component.get())) {
+            found.push_back(match);
+            if (firstOnly) return;
+        }
+    }
+    for (const GameObject* child : m_children) {
+        child->CollectInChildren(found, includeInactive, firstOnly);
+        if (firstOnly && !found.empty()) return;
+    }
+}
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<T*> found;
+    CollectInChildren(found, includeInactive, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> found;
+    CollectInChildren(found, includeInactive, false);
+    return found;
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const GameObject* object = this; object != nullptr; object = object->m_parent) {
+        if (!includeInactive && !object->m_activeInHierarchy) continue;
+        if (T* match = object->GetComponent<T>()) return match;
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}
+
+template <typename T>
+std::vector<T*> Component::GetComponents() const {
+    return m_gameObject->GetComponents<T>();
+}
+
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return m_gameObject->GetComponentInChildren<T>(includeInactive);
+}
+
+template <typename T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return m_gameObject->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace kiln

@@ -1,0 +1,53 @@
+#include "engine/Input.h"
+
+#include "base/Exceptions.h"
+
+#include <algorithm>
+
+namespace kiln {
+
+namespace {
+std::size_t Slot(KeyCode key) {
+    const auto value = static_cast<int32_t>(key);
+    if (value < 0 || static_cast<std::size_t>(value) >= Input::kKeySlots) throw base::ArgumentOutOfRangeException("key");
+    return static_cast<std::size_t>(value);
+}
+}  // namespace
+
+bool Input::Test(const std::bitset<kKeySlots>& keys, KeyCode key) { return keys.test(Slot(key)); }
+
+KeyCode Input::MouseKey(int button) {
+    if (button < 0 || button > 2) throw base::ArgumentOutOfRangeException("button");
+    return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Mouse0) + button);
+}
+
+const Touch& Input::GetTouch(int index) const {
+    if (index < 0 || index >= GetTouchCount()) throw base::ArgumentOutOfRangeException("index");
+    return m_touches[static_cast<std::size_t>(index)];
+}
+
+void Input::PressKey(KeyCode key) {
+    const std::size_t slot = Slot(key);
+    if (!m_held.test(slot)) m_down.set(slot);
+    m_held.set(slot);
+}
+
+void Input::ReleaseKey(KeyCode key) {
+    const std::size_t slot = Slot(key);
+    if (m_held.test(slot)) m_up.set(slot);
+    m_held.reset(slot);
+}
+
+void Input::EndFrame() {
+    m_down.reset();
+    m_up.reset();
+    std::erase_if(m_touches, [](const Touch& touch) {
+        return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    });
+    for (Touch& touch : m_touches) {
+        touch.phase = TouchPhase::Stationary;
+        touch.deltaPosition = {};
+    }
+}
+
+}  // namespace kiln

@@ -1,0 +1,85 @@
+#pragma once
+// Player input as state that the host (or a test) sets between frames: keys, touches and the
+// pointer. A key or button pressed before a frame reads as down during that frame and as
+// held until released; the down and up edges clear when the frame ends.
+
+#include "engine/Vector.h"
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kiln {
+
+enum class KeyCode : int32_t {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,  // the phone's back button
+    Space = 32,
+    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Delete = 127,
+    UpArrow = 273, DownArrow, RightArrow, LeftArrow,
+    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Mouse0 = 323, Mouse1, Mouse2,
+};
+
+enum class TouchPhase : int32_t { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    int32_t fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+    int32_t tapCount = 1;
+};
+
+class Input {
+public:
+    static constexpr std::size_t kKeySlots = 512;
+
+    bool GetKey(KeyCode key) const { return Test(m_held, key); }
+    bool GetKeyDown(KeyCode key) const { return Test(m_down, key); }
+    bool GetKeyUp(KeyCode key) const { return Test(m_up, key); }
+    bool AnyKey() const { return m_held.any(); }
+    bool AnyKeyDown() const { return m_down.any(); }
+
+    // Buttons 0 to 2 (left, right, middle).
+    bool GetMouseButton(int button) const { return GetKey(MouseKey(button)); }
+    bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseKey(button)); }
+    bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseKey(button)); }
+    Vector2 GetMousePosition() const { return m_mousePosition; }
+
+    int GetTouchCount() const { return static_cast<int>(m_touches.size()); }
+    // Fails with ArgumentOutOfRangeException for an index past the touches.
+    const Touch& GetTouch(int index) const;
+    const std::vector<Touch>& GetTouches() const { return m_touches; }
+
+    // Injection by the host or a test, between frames.
+    void PressKey(KeyCode key);
+    void ReleaseKey(KeyCode key);
+    void PressMouseButton(int button) { PressKey(MouseKey(button)); }
+    void ReleaseMouseButton(int button) { ReleaseKey(MouseKey(button)); }
+    void SetMousePosition(Vector2 position) { m_mousePosition = position; }
+    // Touches as the platform reports them for the next frame. After that frame, ended and
+    // cancelled touches are dropped and the others read as stationary until set again.
+    void SetTouches(std::vector<Touch> touches) { m_touches = std::move(touches); }
+
+private:
+    friend class Engine;
+
+    static bool Test(const std::bitset<kKeySlots>& keys, KeyCode key);
+    static KeyCode MouseKey(int button);
+    void EndFrame();
+
+    std::bitset<kKeySlots> m_held;
+    std::bitset<kKeySlots> m_down;
+    std::bitset<kKeySlots> m_up;
+    Vector2 m_mousePosition;
+    std::vector<Touch> m_touches;
+};
+
+}  // namespace kiln

@@ -1,0 +1,72 @@
+#pragma once
+// The engine log. Every message goes to MessageReceived on the main thread; messages written
+// from other threads wait in a locked queue until the start of the next frame.
+//
+//     kiln::Debug::LogWarning("No palette assigned.");   // through the current engine
+
+#include "base/Event.h"
+
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace kiln {
+
+enum class LogType : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+std::string_view LogTypeName(LogType type);
+
+// The readable name of a type, from its std::type_info name.
+std::string DemangledTypeName(const char* mangledName);
+
+class EngineLog {
+public:
+    EngineLog();
+
+    // Any thread. The stack trace says where the message came from, when known.
+    void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+    // Writes the exception as type Exception: "<exception type>: <what>".
+    void WriteException(const std::exception& exception, std::string_view where = {});
+    // The same for a caught exception of any kind.
+    void WriteException(std::exception_ptr exception, std::string_view where = {});
+
+    // Also print each message to standard error (for the headless host).
+    void SetEcho(bool echo) { m_echo = echo; }
+
+    // (condition, stack trace, type), main thread only.
+    base::Event<const std::string&, const std::string&, LogType> MessageReceived;
+
+private:
+    friend class Engine;
+
+    struct Entry {
+        LogType type;
+        std::string message;
+        std::string stackTrace;
+    };
+
+    void Deliver(const Entry& entry);
+    // Delivers what other threads wrote; called by the engine at the start of each frame.
+    void DrainQueued();
+
+    std::thread::id m_mainThread;
+    std::mutex m_mutex;
+    std::vector<Entry> m_queued;
+    bool m_echo = false;
+};
+
+// Writes through the current engine's log, or to standard error when there is no engine.
+struct Debug {
+    static void Log(std::string_view message);
+    static void LogWarning(std::string_view message);
+    static void LogError(std::string_view message);
+    static void LogAssertion(std::string_view message);
+    static void LogException(const std::exception& exception);
+    static void Write(LogType type, std::string_view message);
+};
+
+}  // namespace kiln
