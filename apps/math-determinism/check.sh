@@ -10,7 +10,7 @@
 # library's results, so it belongs to the toolchain image the project builds on.
 set -euo pipefail
 
-EXPECTED_HASH="dd376af3f0108a34"
+EXPECTED_HASH="33217a4151bf6581"
 
 root=$(cd "${1:?usage: check.sh <repo root> [work dir] [binary...]}" && pwd)
 work=${2:-}

@@ -11,9 +11,20 @@
 #include "sim/math/HEase.h"
 #include "sim/math/HMathHelper.h"
 #include "sim/math/HMathf.h"
+#include "sim/math/HMatrix2.h"
+#include "sim/math/HMatrix2x3.h"
+#include "sim/math/HMatrix2x4.h"
+#include "sim/math/HMatrix3.h"
+#include "sim/math/HMatrix3x2.h"
+#include "sim/math/HMatrix3x4.h"
+#include "sim/math/HMatrix4x2.h"
+#include "sim/math/HMatrix4x3.h"
+#include "sim/math/HMatrix4x4.h"
+#include "sim/math/HQuaternion.h"
 #include "sim/math/HRandom.h"
 #include "sim/math/HVector2.h"
 #include "sim/math/HVector3.h"
+#include "sim/math/HVector4.h"
 
 #include <array>
 #include <bit>
@@ -25,6 +36,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -69,6 +81,14 @@ public:
         Add(v.y);
         Add(v.z);
     }
+    // Any value made only of floats (the vectors, the quaternion, the matrices), component
+    // by component in memory order.
+    template <typename T>
+    void Floats(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+        const auto floats = std::bit_cast<std::array<float, sizeof(T) / sizeof(float)>>(value);
+        for (float f : floats) Add(f);
+    }
     uint64_t Value() const { return m_hash; }
 
 private:
@@ -111,6 +131,21 @@ public:
     HVector2 PlainVector2(float range) { return HVector2{Uniform(-range, range), Uniform(-range, range)}; }
     HVector3 PlainVector3(float range) {
         return HVector3{Uniform(-range, range), Uniform(-range, range), Uniform(-range, range)};
+    }
+    HVector4 Vector4(float range) {
+        return HVector4{Mixed(-range, range), Mixed(-range, range), Mixed(-range, range), Mixed(-range, range)};
+    }
+    HQuaternion Rotation() {
+        const HVector3 axis = PlainVector3(1.0f);
+        const float w = Uniform(-1.0f, 1.0f);
+        return HQuaternion::Normalize(HQuaternion(axis, w));
+    }
+    // A value of float-only type T, each component drawn in memory order.
+    template <typename T>
+    T Floats(float range, bool mixed) {
+        std::array<float, sizeof(T) / sizeof(float)> floats{};
+        for (float& f : floats) f = mixed ? Mixed(-range, range) : Uniform(-range, range);
+        return std::bit_cast<T>(floats);
     }
 
 private:
@@ -375,6 +410,268 @@ void Vector3s(Inputs& in, Hasher& h) {
     }
 }
 
+void Quaternions(Inputs& in, Hasher& h) {
+    for (int i = 0; i < kRounds; ++i) {
+        const HQuaternion q = in.Rotation();
+        const HQuaternion r = in.Rotation();
+        const HQuaternion any = in.Floats<HQuaternion>(2.0f, true);
+        const HVector3 e = in.Vector3(720.0f);
+        const float s = in.Mixed(-2.0f, 2.0f);
+        h.Floats(HQuaternion(e.x * 0.01f, e.y * 0.01f, e.z * 0.01f));
+        h.Floats(HQuaternion(e * 0.01f));
+        h.Add(any.Length());
+        h.Add(any.LengthSquared());
+        h.Floats(any.Normalized());
+        h.Floats(any.Inverted());
+        HQuaternion changed = any;
+        changed.Normalize();
+        changed.Invert();
+        changed.Conjugate();
+        h.Floats(changed);
+        h.Floats(q.ToAxisAngle());
+        HVector3 axis;
+        float angle = 0.0f;
+        any.ToAxisAngle(axis, angle);
+        h.Add(axis);
+        h.Add(angle);
+        h.Add(q.eulerAngles());
+        h.Add(any.eulerAngles());
+        h.Floats(HQuaternion::Add(q, any));
+        h.Floats(HQuaternion::Sub(q, any));
+        h.Floats(HQuaternion::Multiply(q, r));
+        h.Floats(HQuaternion::Multiply(any, s));
+        h.Floats(HQuaternion::Conjugate(any));
+        h.Floats(HQuaternion::Invert(any));
+        h.Floats(HQuaternion::Normalize(any));
+        h.Floats(HQuaternion::FromAxisAngle(in.Vector3(1.0f), s * 3.0f));
+        h.Floats(HQuaternion::FromEulerAngles(e.x * 0.01f, e.y * 0.01f, e.z * 0.01f));
+        h.Floats(HQuaternion::FromEulerAngles(e * 0.01f));
+        h.Floats(HQuaternion::FromMatrix(HMatrix3::CreateFromQuaternion(q)));
+        h.Floats(HQuaternion::FromMatrix(in.Floats<HMatrix3>(1.0f, false)));
+        h.Floats(HQuaternion::Slerp(q, r, s));
+        h.Floats(HQuaternion::Slerp(q, q, 0.5f));
+        h.Floats(HQuaternion::LookRotation(in.Vector3(10.0f), HVector3::up()));
+        const HVector3 forward = in.PlainVector3(10.0f);
+        const HVector3 upwards = in.PlainVector3(1.0f);
+        h.Floats(HQuaternion::LookRotation(forward, upwards));
+        h.Floats(HQuaternion::Euler(e));
+        h.Add(HQuaternion::ToEulerRad(q));
+        h.Add(HQuaternion::ToEulerAngles(any));
+        h.Add(HQuaternion::Euler(e).eulerAngles());
+        h.Floats(q + r);
+        h.Floats(q - r);
+        h.Floats(q * r);
+        h.Floats(q * s);
+        h.Floats(s * q);
+        h.Add(q == r);
+        h.Add(any == any);
+        h.Add(any.GetHashCode());
+        h.Floats(HQuaternion::identity());
+        if (i % 50 == 0) h.Add(any.ToString());
+    }
+}
+
+void Vector4s(Inputs& in, Hasher& h) {
+    for (int i = 0; i < kRounds; ++i) {
+        const HVector4 a = in.Vector4(50.0f);
+        const HVector4 b = in.Vector4(50.0f);
+        const HVector4 c = in.Floats<HVector4>(50.0f, false);
+        const float s = in.Mixed(-4.0f, 4.0f);
+        const float t = in.Mixed(-4.0f, 4.0f);
+        h.Add(a.Length());
+        h.Add(a.LengthFast());
+        h.Add(a.LengthSquared());
+        h.Floats(a.Normalized());
+        HVector4 n = b;
+        n.NormalizeFast();
+        h.Floats(n);
+        h.Floats(HVector4::Add(a, b));
+        h.Floats(HVector4::Subtract(a, b));
+        h.Floats(HVector4::Multiply(a, s));
+        h.Floats(HVector4::Multiply(a, b));
+        h.Floats(HVector4::Divide(a, s));
+        h.Floats(HVector4::Divide(a, b));
+        h.Floats(HVector4::Min(a, b));
+        h.Floats(HVector4::Max(a, b));
+        h.Floats(HVector4::ComponentMin(a, b));
+        h.Floats(HVector4::ComponentMax(a, b));
+        h.Floats(HVector4::MagnitudeMin(a, c));
+        h.Floats(HVector4::MagnitudeMax(a, c));
+        h.Floats(HVector4::Clamp(a, b, c));
+        h.Floats(HVector4::Normalize(c));
+        h.Floats(HVector4::NormalizeFast(c));
+        h.Add(HVector4::Dot(a, b));
+        h.Floats(HVector4::Lerp(a, b, s));
+        h.Floats(HVector4::BaryCentric(a, b, c, s, t));
+        const HMatrix4x4 m = in.Floats<HMatrix4x4>(5.0f, false);
+        h.Floats(HVector4::Transform(a, m));
+        h.Floats(HVector4::Transform(m, a));
+        h.Floats(HVector4::Transform(c, in.Rotation()));
+        h.Add(a == b);
+        h.Add(a.GetHashCode());
+        h.Add(a.Xy());
+        h.Add(a.Wz());
+        h.Add(a.Xyz());
+        h.Add(a.Zxy());
+        h.Add(HVector3(a));
+        if (i % 50 == 0) h.Add(a.ToString());
+    }
+}
+
+template <typename... T>
+struct TypeList {};
+using Matrices = TypeList<HMatrix2, HMatrix2x3, HMatrix2x4, HMatrix3, HMatrix3x2, HMatrix3x4, HMatrix4x2, HMatrix4x3,
+                          HMatrix4x4>;
+
+// Every product A * B the family defines.
+template <typename A, typename... B>
+void ProductsWith(Inputs& in, Hasher& h, TypeList<B...>) {
+    auto one = [&]<typename Right>(Right*) {
+        if constexpr (requires(const A& a, const Right& b) { A::Mult(a, b); }) {
+            const A a = in.Floats<A>(4.0f, true);
+            const Right b = in.Floats<Right>(4.0f, false);
+            h.Floats(A::Mult(a, b));
+            h.Floats(a * b);
+        }
+    };
+    (one(static_cast<B*>(nullptr)), ...);
+}
+
+// Inversion, its by-products and the transform constructors, where the type has them. A
+// singular matrix or a rejected argument hashes a marker.
+template <typename M>
+void SquareAndAffine(Inputs& in, Hasher& h) {
+    const M m = in.Floats<M>(3.0f, false);
+    const float angle = in.Mixed(-7.0f, 7.0f);
+    const HVector3 v = in.PlainVector3(3.0f);
+    auto guarded = [&h](auto&& make) {
+        try {
+            h.Floats(make());
+        } catch (const std::exception&) {
+            h.Add(int32_t{-1});
+        }
+    };
+    if constexpr (requires { m.Determinant(); }) h.Add(m.Determinant());
+    if constexpr (requires { M::Invert(m); }) {
+        guarded([&] { return M::Invert(m); });
+        guarded([&] { return M::Invert(M{}); });
+    }
+    if constexpr (requires { m.Inverted(); }) h.Floats(m.Inverted());
+    if constexpr (requires { m.Normalized(); }) h.Floats(m.Normalized());
+    if constexpr (requires { m.ClearScale(); }) h.Floats(m.ClearScale());
+    if constexpr (requires { m.ClearRotation(); }) h.Floats(m.ClearRotation());
+    if constexpr (requires { m.ExtractScale(); }) h.Floats(m.ExtractScale());
+    if constexpr (requires { m.ExtractRotation(true); }) {
+        h.Floats(m.ExtractRotation(true));
+        h.Floats(m.ExtractRotation(false));
+    }
+    if constexpr (requires { m.ClearTranslation(); }) h.Floats(m.ClearTranslation());
+    if constexpr (requires { m.ClearProjection(); }) h.Floats(m.ClearProjection());
+    if constexpr (requires { m.ExtractTranslation(); }) h.Floats(m.ExtractTranslation());
+    if constexpr (requires { m.ExtractProjection(); }) h.Floats(m.ExtractProjection());
+    if constexpr (requires { M::CreateRotationX(angle); }) {
+        h.Floats(M::CreateRotationX(angle));
+        h.Floats(M::CreateRotationY(angle));
+        h.Floats(M::CreateRotationZ(angle));
+        h.Floats(M::CreateFromAxisAngle(v, angle));
+        h.Floats(M::CreateFromQuaternion(in.Rotation()));
+        h.Floats(M::CreateScale(angle));
+        h.Floats(M::CreateScale(v));
+        h.Floats(M::CreateScale(v.x, v.y, v.z));
+    }
+    if constexpr (requires { M::CreateTranslation(v); }) {
+        h.Floats(M::CreateTranslation(v));
+        h.Floats(M::CreateTranslation(v.x, v.y, v.z));
+    }
+    if constexpr (requires { M::CreateRotation(angle); }) {
+        h.Floats(M::CreateRotation(angle));
+        h.Floats(M::CreateScale(angle));
+        h.Floats(M::CreateScale(HVector2(v.x, v.y)));
+        h.Floats(M::CreateScale(v.x, v.y));
+    }
+    h.Add(m.Trace());
+    h.Floats(m.Diagonal());
+    h.Floats(M::Transpose(m));
+    h.Add(m == m);
+    h.Add(m.GetHashCode());
+}
+
+template <typename... M>
+void EachMatrix(Inputs& in, Hasher& h, TypeList<M...> all) {
+    auto one = [&]<typename T>(T*) {
+        const T a = in.Floats<T>(10.0f, true);
+        const T b = in.Floats<T>(10.0f, true);
+        const float s = in.Mixed(-3.0f, 3.0f);
+        h.Floats(T::Add(a, b));
+        if constexpr (requires { T::Subtract(a, b); }) h.Floats(T::Subtract(a, b));
+        if constexpr (requires { T::Mult(a, s); }) h.Floats(T::Mult(a, s));
+        h.Add(a == b);
+        ProductsWith<T>(in, h, all);
+        SquareAndAffine<T>(in, h);
+    };
+    (one(static_cast<M*>(nullptr)), ...);
+}
+
+void MatrixFamily(Inputs& in, Hasher& h) {
+    for (int i = 0; i < kRounds / 4; ++i) {
+        EachMatrix(in, h, Matrices{});
+        const float l = in.Uniform(-5.0f, -1.0f);
+        const float r = in.Uniform(1.0f, 5.0f);
+        const float zNear = in.Mixed(0.01f, 2.0f);
+        const float zFar = in.Mixed(10.0f, 1000.0f);
+        auto guarded = [&h](auto&& make) {
+            try {
+                h.Floats(make());
+            } catch (const std::exception&) {
+                h.Add(int32_t{-1});
+            }
+        };
+        guarded([&] { return HMatrix4x4::CreateOrthographic(r - l, r, zNear, zFar); });
+        guarded([&] { return HMatrix4x4::CreateOrthographicOffCenter(l, r, l, r, zNear, zFar); });
+        guarded([&] { return HMatrix4x4::CreatePerspectiveFieldOfView(in.Mixed(0.1f, 3.0f), r, zNear, zFar); });
+        guarded([&] { return HMatrix4x4::CreatePerspectiveOffCenter(l, r, l, r, zNear, zFar); });
+        const HVector3 eye = in.PlainVector3(20.0f);
+        const HVector3 target = in.PlainVector3(20.0f);
+        h.Floats(HMatrix4x4::LookAt(eye, target, HVector3::up()));
+        h.Floats(HMatrix4x4::LookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0.0f, 0.0f, 1.0f));
+        h.Floats(HMatrix3(in.Floats<HMatrix4x4>(2.0f, false)));
+        h.Floats(HMatrix4x4(in.Floats<HMatrix3>(2.0f, false)));
+        if (i % 50 == 0) h.Add(in.Floats<HMatrix4x4>(2.0f, false).ToString());
+    }
+}
+
+void Transforms(Inputs& in, Hasher& h) {
+    for (int i = 0; i < kRounds; ++i) {
+        const HVector3 v = in.Vector3(20.0f);
+        const HVector2 p = in.Vector2(20.0f);
+        const HQuaternion q = in.Rotation();
+        const HMatrix4x4 m = in.Floats<HMatrix4x4>(3.0f, false);
+        const HMatrix4x4 view = HMatrix4x4::Mult(HMatrix4x4::CreateFromQuaternion(q),
+                                                 HMatrix4x4::CreateTranslation(in.PlainVector3(5.0f)));
+        const HMatrix3 m3 = in.Floats<HMatrix3>(3.0f, false);
+        h.Add(HVector3::TransformVector(v, m));
+        h.Add(HVector3::TransformPosition(v, m));
+        h.Add(HVector3::TransformNormalInverse(v, m));
+        try {
+            h.Add(HVector3::TransformNormal(v, m));
+        } catch (const std::exception&) {
+            h.Add(int32_t{-1});
+        }
+        h.Add(HVector3::TransformPerspective(v, m));
+        h.Add(HVector3::Transform(v, m3));
+        h.Add(HVector3::Transform(m3, v));
+        h.Add(HVector3::Transform(v, q));
+        h.Add(v * m3);
+        h.Add(m3 * v);
+        h.Add(q * v);
+        h.Add(HVector2::Transform(p, q));
+        const HVector3 screen = HVector3::Project(v, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f, view);
+        h.Add(screen);
+        h.Add(HVector3::Unproject(screen, 0.0f, 0.0f, 640.0f, 480.0f, 0.0f, 1.0f, view.Inverted()));
+        h.Add(HVector3::Unproject(in.Vector3(100.0f), 10.0f, 5.0f, 300.0f, 200.0f, 0.25f, 1.0f, m));
+    }
+}
+
 // Each section draws from its own seed, so a new section leaves the others' inputs alone.
 struct Section {
     const char* name;
@@ -385,6 +682,8 @@ struct Section {
 constexpr Section kSections[] = {
     {"scalars", 17, Scalars},  {"easing", 29, Easing},    {"generator", 43, Generator},
     {"helpers", 61, Helpers},  {"vector2", 83, Vector2s}, {"vector3", 97, Vector3s},
+    {"quaternion", 101, Quaternions}, {"vector4", 113, Vector4s}, {"matrices", 127, MatrixFamily},
+    {"transforms", 131, Transforms},
 };
 
 }  // namespace
