@@ -77,8 +77,9 @@ int64_t HMathHelper::BinomialCoefficient(int32_t n, int32_t k) {
 }
 
 float HMathHelper::InverseSqrtFast(float x) {
-    const int32_t i = 0x5F375A86 - (std::bit_cast<int32_t>(x) >> 1);
-    const float y = std::bit_cast<float>(i);
+    // Unchecked 32-bit arithmetic: for a negative x the difference wraps around.
+    const uint32_t half = static_cast<uint32_t>(std::bit_cast<int32_t>(x) >> 1);
+    const float y = std::bit_cast<float>(0x5F375A86u - half);
     const float a = x * -0.5f;
     const float b = a * y;
     const float c = b * y;

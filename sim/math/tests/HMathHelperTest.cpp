@@ -62,6 +62,9 @@ TEST(HMathHelperPowers, NextPowerOfTwoAndFactorials) {
 TEST(HMathHelperInverseSqrt, FastApproximationBitForBit) {
     EXPECT_TRUE(SameFloat(0.998308122f, HMathHelper::InverseSqrtFast(1.0f)));
     EXPECT_TRUE(SameFloat(0.499154061f, HMathHelper::InverseSqrtFast(4.0f)));
+    // A negative argument wraps the integer step around (no overflow fault) and gives a
+    // meaningless but fixed value.
+    EXPECT_EQ(Bits(HMathHelper::InverseSqrtFast(-1e-10f)), 0x88170D45u);
     for (float x : {0.01f, 2.0f, 3.0f, 12345.0f}) {
         SCOPED_TRACE(x);
         const float exact = 1.0f / std::sqrt(x);
