@@ -8,7 +8,7 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
+#include <limits>
 
 namespace KilnEngineNetStandard {
 

@@ -8,7 +8,6 @@
 #include "sim/math/HQuaternion.h"
 #include "sim/math/HVector3.h"
 
-#include <cmath>
 #include <string>
 
 namespace KilnEngineNetStandard {
