@@ -6,6 +6,7 @@
 // is safe to call from any thread, as is the session tag that race instances set.
 
 #include "base/Determinism.h"
+#include "base/Format.h"
 
 #include <concepts>
 #include <exception>
@@ -41,6 +42,20 @@ public:
     }
     static void LogWarning(std::string_view log);
     static void LogError(std::string_view log);
+    // The composite format filled with the arguments ("{0}", "{1:F2}", ...); a format whose
+    // placeholders do not match its arguments fails with base::FormatException.
+    template <typename... Args>
+    static void LogFormat(std::string_view log, const Args&... strings) {
+        Log(std::string_view(base::Format(log, strings...)));
+    }
+    template <typename... Args>
+    static void LogWarningFormat(std::string_view log, const Args&... strings) {
+        LogWarning(std::string_view(base::Format(log, strings...)));
+    }
+    template <typename... Args>
+    static void LogErrorFormat(std::string_view log, const Args&... strings) {
+        LogError(std::string_view(base::Format(log, strings...)));
+    }
     // The failure's message (C++ errors carry no stack).
     static void LogException(const std::exception& ex);
 

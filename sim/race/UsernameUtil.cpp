@@ -1,7 +1,8 @@
 #include "sim/race/UsernameUtil.h"
 
+#include "base/DateTime.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -9,13 +10,7 @@ namespace QZSimulation {
 
 namespace {
 
-// 100-ns ticks from 0001-01-01 to 1970-01-01.
-constexpr int64_t kUnixEpochTicks = 621355968000000000;
-
-int64_t UtcNowTicks() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
-}
+int64_t UtcNowTicks() { return base::DateTime::UtcNow().Ticks(); }
 
 uint32_t SeedFromTicks(int64_t ticks) { return static_cast<uint32_t>(static_cast<uint64_t>(ticks)); }
 

@@ -44,11 +44,20 @@ TEST_F(HDebugTest, EachCallWritesOneEntryAtItsLevelUnchanged) {
     HDebug::LogWarning("careful");
     HDebug::LogError("broken");
     HDebug::LogException(base::InvalidOperationException("bad state"));
+    HDebug::LogFormat("{0} began lap {1} at {2:F1} s", "Car 3", 4, 61.25f);
+    HDebug::LogWarningFormat("{0:P1}", 0.5f);
+    HDebug::LogErrorFormat("[{0}]", true);
     const std::vector<std::pair<HDebugLevel, std::string>> expected{
         {HDebugLevel::Information, "info"},   {HDebugLevel::Information, "named object"},
         {HDebugLevel::Warning, "careful"},    {HDebugLevel::Error, "broken"},
-        {HDebugLevel::Exception, "bad state"}};
+        {HDebugLevel::Exception, "bad state"},  {HDebugLevel::Information, "Car 3 began lap 4 at 61.3 s"},
+        {HDebugLevel::Warning, "50.0 %"},      {HDebugLevel::Error, "[True]"}};
     EXPECT_EQ(captured.entries, expected);
+}
+
+TEST_F(HDebugTest, MismatchedFormatFailsInFormatting) {
+    EXPECT_THROW(HDebug::LogFormat("{1}", "only one"), base::FormatException);
+    EXPECT_TRUE(captured.entries.empty());
 }
 
 TEST_F(HDebugTest, SessionTagIsSafeToShareBetweenRaces) {
