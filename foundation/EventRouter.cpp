@@ -1,7 +1,9 @@
 #include "foundation/EventRouter.h"
 
 #include <algorithm>
-#include <iostream>
+#include <utility>
+
+#include "engine/Log.h"
 
 namespace pitlune {
 
@@ -16,9 +18,9 @@ void WriteToErrorLog(std::exception_ptr exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception& e) {
-        std::cerr << "Exception in event handler: " << e.what() << '\n';
+        kiln::Debug::LogException(e);
     } catch (...) {
-        std::cerr << "Exception in event handler of an unknown kind\n";
+        kiln::Debug::LogError("An event handler failed with an exception of an unknown kind.");
     }
 }
 

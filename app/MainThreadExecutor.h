@@ -1,0 +1,47 @@
+#pragma once
+// A locked queue of actions that any thread appends to and the main thread runs once per
+// frame, after the frame has been rendered (the end-of-frame phase). Actions run in the order
+// they were appended, so each thread's actions keep their order. The platform core owns one
+// and runs its task for its whole life.
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "engine/Task.h"
+
+namespace pitlune {
+
+class MainThreadExecutor {
+public:
+    using Action = std::function<void()>;
+
+    MainThreadExecutor() = default;
+    MainThreadExecutor(const MainThreadExecutor&) = delete;
+    MainThreadExecutor& operator=(const MainThreadExecutor&) = delete;
+
+    // Any thread; returns at once. An empty action fails with ArgumentNullException here,
+    // where the caller can see it, rather than at the end of some later frame.
+    void Append(Action action);
+
+    // The executor task (main thread): at the end of every frame runs what was queued before
+    // the batch was taken. Actions queued meanwhile, by the actions themselves too, wait for the
+    // next frame. An action that throws is written to the engine log and the batch goes on.
+    // The executor must outlive the task (its owner stops the task when it dies).
+    kiln::Task Run();
+
+    // Runs one batch now: what Run does at the end of each frame.
+    void RunQueued();
+
+    // Actions waiting; read without the lock, so only a hint while other threads append.
+    std::size_t QueuedCount() const { return m_queued.load(std::memory_order_acquire); }
+
+private:
+    std::mutex m_lock;
+    std::vector<Action> m_executeOnMainThread;
+    std::atomic<std::size_t> m_queued{0};
+};
+
+}  // namespace pitlune
