@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
@@ -216,6 +218,24 @@ TEST(QuarnProfanity, LanguagesSearchedAndReported) {
         }
         EXPECT_EQ(languages, c.languagesPerDetectedWord);
     }
+}
+
+TEST(QuarnProfanity, BuiltFilterIsCheckedFromSeveralThreadsAtOnce) {
+    auto filter = LoadFilter({"eng", "spa"});
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                auto result = filter->Find("the bad malo badge", "", ProfanityTrieTypeEnum::BlackList);
+                if (result.censoredText() != "the *** **** badge") {
+                    wrong.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(QuarnProfanityCheckTrieResult, DetectedWordsAreTheWordsThemselves) {
