@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace kiln {
@@ -106,7 +107,7 @@ public:
 
     template <typename T = Asset>
     std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {
-        return StartLoad(path, [](const Asset& asset) { return dynamic_cast<const T*>(&asset) != nullptr; });
+        return StartLoad(path, &IsA<T>);
     }
 
     // Drops every cached asset that nothing outside the cache holds; done next frame.
@@ -118,6 +119,15 @@ public:
 
 private:
     using TypeCheck = bool (*)(const Asset&);
+
+    template <typename T>
+    static bool IsA(const Asset& asset) {
+        if constexpr (std::is_same_v<T, Asset>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&asset) != nullptr;
+        }
+    }
 
     std::shared_ptr<ResourceRequest> StartLoad(std::string_view path, TypeCheck check);
     std::shared_ptr<Asset> Build(const std::string& path);

@@ -163,7 +163,9 @@ TEST(Lifecycle, ComponentDestroyingItselfInUpdateIsGoneNextFrame) {
         EXPECT_EQ(trace, expected);
         EXPECT_FALSE(component);
         EXPECT_EQ(objectRef == nullptr, c.immediate);
-        if (!c.immediate) EXPECT_EQ(objectRef->GetComponent<SelfDestroyer>(), nullptr);
+        if (!c.immediate) {
+            EXPECT_EQ(objectRef->GetComponent<SelfDestroyer>(), nullptr);
+        }
     }
 }
 
