@@ -112,43 +112,47 @@ namespace enum_names {
 template <typename E>
 struct Dense;
 
-#define PITLUNE_DENSE_NAMES(E, ...)                                              \
-    template <>                                                                  \
-    struct Dense<E> {                                                            \
-        static constexpr std::string_view k_names[] = {__VA_ARGS__};             \
+}  // namespace enum_names
+
+// Gives an enumeration with values 0, 1, 2, ... its member names, in value order, for
+// EnumName and ToString. Use it in namespace pitlune or at global scope.
+#define PITLUNE_ENUM_NAMES(E, ...)                                   \
+    template <>                                                      \
+    struct pitlune::enum_names::Dense<E> {                           \
+        static constexpr std::string_view k_names[] = {__VA_ARGS__}; \
     };
 
-PITLUNE_DENSE_NAMES(ECarStat, "Speed", "Cornering", "PowerUnit", "PitStopTime", "Qualifying",
-                    "Overtaking", "Blocking", "TyreUse", "RaceStart", "Drs")
-PITLUNE_DENSE_NAMES(ETyreType, "None", "Soft", "Hard", "Wet", "Medium")
-PITLUNE_DENSE_NAMES(EDrivingStyle, "None", "Conserve", "Neutral", "Attack")
-PITLUNE_DENSE_NAMES(WeatherType, "None", "Sunny", "PartlyCloudy", "Cloudy", "LightRain", "HeavyRain")
-PITLUNE_DENSE_NAMES(TrackWetness, "Dry", "Damp", "Wet")
-PITLUNE_DENSE_NAMES(WheelSurface, "TrackDry", "TrackDamp", "TrackWet", "Gravel", "Grass")
-PITLUNE_DENSE_NAMES(ECarType, "None", "Player", "AIBot", "AI", "SafetyCar", "PlayerBot")
-PITLUNE_DENSE_NAMES(Team, "Player", "Rival", "AITeam1", "AITeam2", "AITeam3", "AITeam4", "AITeam5",
-                    "AITeam6", "AITeam7", "AITeam8", "AITeam9", "AITeam10", "Safety")
-PITLUNE_DENSE_NAMES(EPitState, "None", "Queueing", "TyreChange", "Repairing")
-PITLUNE_DENSE_NAMES(ERetiredState, "None", "Crashed", "RemovedFromTrack")
-PITLUNE_DENSE_NAMES(ECrashType, "CarHit", "WallHit", "Stuck")
-PITLUNE_DENSE_NAMES(ETeamOrders, "Race", "AllowPast")
-PITLUNE_DENSE_NAMES(ESafetyCarState, "NotInPlay", "WaitingInPit", "LeavingPit", "Racing", "ReturningToPit")
-PITLUNE_DENSE_NAMES(RaceType, "Regular", "FeatureRace")
-PITLUNE_DENSE_NAMES(RaceStartGrade, "Perfect", "Fast", "Good", "Average", "Slow", "Poor")
-PITLUNE_DENSE_NAMES(RaceResult, "PlayerWon", "RivalWon", "Draw")
-PITLUNE_DENSE_NAMES(ConnectionQuality, "Bad", "Good")
-PITLUNE_DENSE_NAMES(CarComponentType, "GEARBOX", "BRAKES", "ENGINE", "SUSPENSION", "FRONTWING", "REARWING")
-PITLUNE_DENSE_NAMES(Rarity, "Starter", "Common", "Rare", "Epic", "Legendary")
-PITLUNE_DENSE_NAMES(EFeedbackId, "LowFuel", "RainWarning", "TooMuchFuel", "SafetyCarOut", "LowTyres",
-                    "Breakdown", "OutOfFuel", "LowReliability")
-PITLUNE_DENSE_NAMES(EFeedbackActionId, "SlowDown", "SpeedUp", "PitStop", "PitStopWet", "None")
-PITLUNE_DENSE_NAMES(EFeedbackReappearanceType, "Always", "OnlyIfDismissed", "OnlyIfConfirmed", "Never")
-PITLUNE_DENSE_NAMES(ECommentId, "RaceStart", "FinalLap", "NewBestLap", "Overtake", "SafetyCarIn",
-                    "CrashedOut", "LapStarts", "NewSectorRecord", "PlayerTakesLead", "OpponentTakesLead",
-                    "OvertakeMultiple", "FallBehind", "RivalPitting", "RivalFinished",
-                    "RivalComponentFailed", "RivalOutOfFuel", "RivalPittingTyreSwitch")
+PITLUNE_ENUM_NAMES(ECarStat, "Speed", "Cornering", "PowerUnit", "PitStopTime", "Qualifying",
+                   "Overtaking", "Blocking", "TyreUse", "RaceStart", "Drs")
+PITLUNE_ENUM_NAMES(ETyreType, "None", "Soft", "Hard", "Wet", "Medium")
+PITLUNE_ENUM_NAMES(EDrivingStyle, "None", "Conserve", "Neutral", "Attack")
+PITLUNE_ENUM_NAMES(WeatherType, "None", "Sunny", "PartlyCloudy", "Cloudy", "LightRain", "HeavyRain")
+PITLUNE_ENUM_NAMES(TrackWetness, "Dry", "Damp", "Wet")
+PITLUNE_ENUM_NAMES(WheelSurface, "TrackDry", "TrackDamp", "TrackWet", "Gravel", "Grass")
+PITLUNE_ENUM_NAMES(ECarType, "None", "Player", "AIBot", "AI", "SafetyCar", "PlayerBot")
+PITLUNE_ENUM_NAMES(Team, "Player", "Rival", "AITeam1", "AITeam2", "AITeam3", "AITeam4", "AITeam5",
+                   "AITeam6", "AITeam7", "AITeam8", "AITeam9", "AITeam10", "Safety")
+PITLUNE_ENUM_NAMES(EPitState, "None", "Queueing", "TyreChange", "Repairing")
+PITLUNE_ENUM_NAMES(ERetiredState, "None", "Crashed", "RemovedFromTrack")
+PITLUNE_ENUM_NAMES(ECrashType, "CarHit", "WallHit", "Stuck")
+PITLUNE_ENUM_NAMES(ETeamOrders, "Race", "AllowPast")
+PITLUNE_ENUM_NAMES(ESafetyCarState, "NotInPlay", "WaitingInPit", "LeavingPit", "Racing", "ReturningToPit")
+PITLUNE_ENUM_NAMES(RaceType, "Regular", "FeatureRace")
+PITLUNE_ENUM_NAMES(RaceStartGrade, "Perfect", "Fast", "Good", "Average", "Slow", "Poor")
+PITLUNE_ENUM_NAMES(RaceResult, "PlayerWon", "RivalWon", "Draw")
+PITLUNE_ENUM_NAMES(ConnectionQuality, "Bad", "Good")
+PITLUNE_ENUM_NAMES(CarComponentType, "GEARBOX", "BRAKES", "ENGINE", "SUSPENSION", "FRONTWING", "REARWING")
+PITLUNE_ENUM_NAMES(Rarity, "Starter", "Common", "Rare", "Epic", "Legendary")
+PITLUNE_ENUM_NAMES(EFeedbackId, "LowFuel", "RainWarning", "TooMuchFuel", "SafetyCarOut", "LowTyres",
+                   "Breakdown", "OutOfFuel", "LowReliability")
+PITLUNE_ENUM_NAMES(EFeedbackActionId, "SlowDown", "SpeedUp", "PitStop", "PitStopWet", "None")
+PITLUNE_ENUM_NAMES(EFeedbackReappearanceType, "Always", "OnlyIfDismissed", "OnlyIfConfirmed", "Never")
+PITLUNE_ENUM_NAMES(ECommentId, "RaceStart", "FinalLap", "NewBestLap", "Overtake", "SafetyCarIn",
+                   "CrashedOut", "LapStarts", "NewSectorRecord", "PlayerTakesLead", "OpponentTakesLead",
+                   "OvertakeMultiple", "FallBehind", "RivalPitting", "RivalFinished",
+                   "RivalComponentFailed", "RivalOutOfFuel", "RivalPittingTyreSwitch")
 
-#undef PITLUNE_DENSE_NAMES
+namespace enum_names {
 
 template <typename E>
 concept HasDenseNames = requires { Dense<E>::k_names; };
