@@ -124,7 +124,7 @@ inline constexpr auto kFieldNames = FieldNames<T>();
 template <Record T, std::size_t... I>
 void ReadFieldAt(Reader& reader, JsonValue value, T& out, std::size_t index, std::index_sequence<I...>) {
     constexpr auto fields = FieldsOf<T>();
-    (void)((index == I ? (Read(reader, value, std::get<I>(fields).Of(out)), true) : false) || ...);
+    (void)((index == I ? (Read(reader, value, fields.template Get<I>().Of(out)), true) : false) || ...);
 }
 
 template <Record T>

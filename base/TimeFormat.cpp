@@ -42,19 +42,35 @@ void AppendTrimmedFraction(std::string& out, int64_t fraction, std::size_t digit
     out += text;
 }
 
-// A quoted literal starting at format[pos]; returns the position after the closing quote.
-std::size_t AppendQuoted(std::string& out, std::string_view format, std::size_t pos) {
-    const char quote = format[pos];
+// A quoted literal or an escaped character at format[pos]: appends it, moves pos past it
+// and returns true; returns false for anything else.
+bool AppendLiteral(std::string& out, std::string_view format, std::size_t& pos) {
+    const char c = format[pos];
+    if (c == '\\') {
+        if (pos + 1 >= format.size()) BadFormat();
+        out += format[pos + 1];
+        pos += 2;
+        return true;
+    }
+    if (c != '\'' && c != '"') return false;
     for (std::size_t i = pos + 1; i < format.size(); ++i) {
         if (format[i] == '\\' && i + 1 < format.size()) {
             out += format[++i];
-        } else if (format[i] == quote) {
-            return i + 1;
+        } else if (format[i] == c) {
+            pos = i + 1;
+            return true;
         } else {
             out += format[i];
         }
     }
-    throw FormatException(std::string("Cannot find a matching quote character for the character '") + quote + "'.");
+    throw FormatException(std::string("Cannot find a matching quote character for the character '") + c + "'.");
+}
+
+// "%x": the one-letter custom pattern x (not the standard format x); moves pos past it.
+std::string_view OneLetterPattern(std::string_view format, std::size_t& pos) {
+    if (pos + 1 >= format.size() || format[pos + 1] == '%') BadFormat();
+    pos += 2;
+    return format.substr(pos - 1, 1);
 }
 
 void AppendOffset(std::string& out, int64_t offsetTicks, std::size_t width) {
@@ -81,6 +97,11 @@ std::string CustomDateTime(const DateTime& value, std::string_view format) {
     const int64_t ticksOfSecond = value.Ticks() % TimeSpan::TicksPerSecond;
     std::size_t pos = 0;
     while (pos < format.size()) {
+        if (AppendLiteral(out, format, pos)) continue;
+        if (format[pos] == '%') {
+            out += CustomDateTime(value, OneLetterPattern(format, pos));
+            continue;
+        }
         const char c = format[pos];
         const std::size_t n = RepeatCount(format, pos);
         std::size_t used = n;
@@ -136,21 +157,6 @@ std::string CustomDateTime(const DateTime& value, std::string_view format) {
                     AppendOffset(out, value.UtcOffset().Ticks(), 3);
                 }
                 break;
-            case '\'':
-            case '"':
-                pos = AppendQuoted(out, format, pos);
-                continue;
-            case '%':
-                // "%d" is the one-letter custom pattern "d", not the standard format "d".
-                if (pos + 1 >= format.size() || format[pos + 1] == '%') BadFormat();
-                out += CustomDateTime(value, format.substr(pos + 1, 1));
-                used = 2;
-                break;
-            case '\\':
-                if (pos + 1 >= format.size()) BadFormat();
-                out += format[pos + 1];
-                used = 2;
-                break;
             default:
                 out += c;
                 used = 1;
@@ -167,6 +173,11 @@ std::string CustomTimeSpan(const TimeSpan& value, std::string_view format) {
     std::string out;
     std::size_t pos = 0;
     while (pos < format.size()) {
+        if (AppendLiteral(out, format, pos)) continue;
+        if (format[pos] == '%') {
+            out += CustomTimeSpan(value, OneLetterPattern(format, pos));
+            continue;
+        }
         const char c = format[pos];
         const std::size_t n = RepeatCount(format, pos);
         switch (c) {
@@ -195,20 +206,6 @@ std::string CustomTimeSpan(const TimeSpan& value, std::string_view format) {
                 }
                 break;
             }
-            case '\'':
-            case '"':
-                pos = AppendQuoted(out, format, pos);
-                continue;
-            case '%':
-                if (pos + 1 >= format.size() || format[pos + 1] == '%') BadFormat();
-                out += CustomTimeSpan(value, format.substr(pos + 1, 1));
-                pos += 2;
-                continue;
-            case '\\':
-                if (pos + 1 >= format.size()) BadFormat();
-                out += format[pos + 1];
-                pos += 2;
-                continue;
             default:
                 BadFormat();  // literals must be quoted or escaped in duration patterns
         }

@@ -100,7 +100,7 @@ struct Renamed {
     std::string Id;
     float FrontWing = 0.0f;
     friend constexpr auto RecordMembers(base::RecordTag<Renamed>) {
-        return std::make_tuple(base::Field("id", &Renamed::Id), base::Field("Front Wing", &Renamed::FrontWing));
+        return base::Fields(base::Field("id", &Renamed::Id), base::Field("Front Wing", &Renamed::FrontWing));
     }
 };
 
