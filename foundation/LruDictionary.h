@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <type_traits>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -25,9 +26,67 @@
 namespace pitlune {
 
 namespace lru_detail {
-inline void ThrowModified() {
-    throw base::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
-}
+
+// An iterator that fails once its container has changed since the iterator was made, so it
+// never touches a node that is gone. Project picks what it shows of each underlying item.
+template <typename Underlying, typename Project>
+class CheckedIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using reference = decltype(Project{}(*std::declval<Underlying>()));
+    using value_type = std::remove_cvref_t<reference>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+
+    CheckedIterator() = default;
+    CheckedIterator(const uint64_t* version, Underlying it) : m_version(version), m_it(it), m_seen(*version) {}
+
+    reference operator*() const {
+        Check();
+        return Project{}(*m_it);
+    }
+    pointer operator->() const { return &**this; }
+    CheckedIterator& operator++() {
+        Check();
+        ++m_it;
+        return *this;
+    }
+    CheckedIterator operator++(int) {
+        CheckedIterator before = *this;
+        ++*this;
+        return before;
+    }
+    friend bool operator==(const CheckedIterator& a, const CheckedIterator& b) {
+        a.Check();
+        return a.m_it == b.m_it;
+    }
+
+private:
+    void Check() const {
+        if (m_version && *m_version != m_seen) {
+            throw base::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+        }
+    }
+
+    const uint64_t* m_version = nullptr;
+    Underlying m_it{};
+    uint64_t m_seen = 0;
+};
+
+struct Itself {
+    template <typename T>
+    const T& operator()(const T& item) const {
+        return item;
+    }
+};
+
+struct KeyOf {
+    template <typename Entry>
+    const auto& operator()(const Entry& entry) const {
+        return entry.first;
+    }
+};
+
 }  // namespace lru_detail
 
 template <typename TKey, typename TValue, typename Hash = std::hash<TKey>, typename KeyEqual = std::equal_to<TKey>>
@@ -42,97 +101,15 @@ private:
 
 public:
     // Iterates the pairs from the newest to the oldest.
-    class Iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = Pair;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const Pair*;
-        using reference = const Pair&;
-
-        Iterator() = default;
-        reference operator*() const {
-            Check();
-            return *m_it;
-        }
-        pointer operator->() const { return &**this; }
-        Iterator& operator++() {
-            Check();
-            ++m_it;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        friend bool operator==(const Iterator& a, const Iterator& b) {
-            a.Check();
-            return a.m_it == b.m_it;
-        }
-
-    private:
-        friend class LruDictionary;
-        Iterator(const LruDictionary* owner, typename List::const_iterator it)
-            : m_owner(owner), m_it(it), m_version(owner->m_listVersion) {}
-        void Check() const {
-            if (m_owner && m_owner->m_listVersion != m_version) {
-                lru_detail::ThrowModified();
-            }
-        }
-        const LruDictionary* m_owner = nullptr;
-        typename List::const_iterator m_it;
-        uint64_t m_version = 0;
-    };
+    using Iterator = lru_detail::CheckedIterator<typename List::const_iterator, lru_detail::Itself>;
 
     // The keys as a live, read-only view in the key index's order (not recency order).
     class KeyCollection {
     public:
-        class KeyIterator {
-        public:
-            using iterator_category = std::input_iterator_tag;
-            using value_type = TKey;
-            using difference_type = std::ptrdiff_t;
-            using pointer = const TKey*;
-            using reference = const TKey&;
+        using KeyIterator = lru_detail::CheckedIterator<typename Index::const_iterator, lru_detail::KeyOf>;
 
-            KeyIterator() = default;
-            reference operator*() const {
-                Check();
-                return m_it->first;
-            }
-            pointer operator->() const { return &**this; }
-            KeyIterator& operator++() {
-                Check();
-                ++m_it;
-                return *this;
-            }
-            KeyIterator operator++(int) {
-                KeyIterator before = *this;
-                ++*this;
-                return before;
-            }
-            friend bool operator==(const KeyIterator& a, const KeyIterator& b) {
-                a.Check();
-                return a.m_it == b.m_it;
-            }
-
-        private:
-            friend class KeyCollection;
-            KeyIterator(const LruDictionary* owner, typename Index::const_iterator it)
-                : m_owner(owner), m_it(it), m_version(owner->m_keyVersion) {}
-            void Check() const {
-                if (m_owner && m_owner->m_keyVersion != m_version) {
-                    lru_detail::ThrowModified();
-                }
-            }
-            const LruDictionary* m_owner = nullptr;
-            typename Index::const_iterator m_it;
-            uint64_t m_version = 0;
-        };
-
-        KeyIterator begin() const { return KeyIterator(m_owner, m_owner->m_dict.begin()); }
-        KeyIterator end() const { return KeyIterator(m_owner, m_owner->m_dict.end()); }
+        KeyIterator begin() const { return KeyIterator(&m_owner->m_keyVersion, m_owner->m_dict.begin()); }
+        KeyIterator end() const { return KeyIterator(&m_owner->m_keyVersion, m_owner->m_dict.end()); }
         int32_t Count() const { return m_owner->Count(); }
         bool Contains(const TKey& key) const { return m_owner->ContainsKey(key); }
 
@@ -264,8 +241,8 @@ public:
         return true;
     }
 
-    Iterator begin() const { return Iterator(this, m_list.cbegin()); }
-    Iterator end() const { return Iterator(this, m_list.cend()); }
+    Iterator begin() const { return Iterator(&m_listVersion, m_list.cbegin()); }
+    Iterator end() const { return Iterator(&m_listVersion, m_list.cend()); }
 
     // Subscribing and unsubscribing are safe from any thread, also during an eviction; an
     // eviction calls the handlers as the list stood when it began.

@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "base/Record.h"
 
 namespace pitlune {
 
 template <typename T>
 class SerializableArray {
 public:
-    // The elements; absent in a new record, filled by the owner of the asset.
+    // The elements; absent in a new record, filled by the owner of the asset. Stored in the
+    // asset under the name "Array".
     std::optional<std::vector<T>> Array;
+    BASE_RECORD(SerializableArray, Array)
 
     SerializableArray() = default;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "base/JsonReader.h"
 #include "foundation/SerializableArray.h"
 
 namespace pitlune {
@@ -43,6 +44,13 @@ TEST(SerializableArray, TableConvertsToFreshJaggedRows) {
     EXPECT_EQ(table[0][0], 1.0f);
     table[2][1] = 50;
     EXPECT_EQ(rows[2][1], 5.0f);
+}
+
+TEST(SerializableArray, ReadsFromAnAssetTable) {
+    auto table = base::ReadJson<SerializableArray<SerializableArray<float>>>(
+        R"({"Array":[{"Array":[0.5,1]},{"Array":null},{}]})", "SeasonRefreshConfig/MedalValues");
+    EXPECT_EQ(SerializableArrayExtensions::ToSerialisedArrayToTwoDimensionalArray(table),
+              (std::vector<std::vector<float>>{{0.5f, 1.0f}, {}, {}}));
 }
 
 }  // namespace
