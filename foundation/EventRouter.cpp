@@ -205,28 +205,26 @@ void EventRouter::EmptyRemovalList() {
     }
 }
 
-void EventRouter::Callhandlers(const DelegateListPtr& handlers, EventValue eventValue,
-                               const EventParameter& parameter) {
+template <typename Event>
+void EventRouter::CallEach(const DelegateListPtr& handlers, const Event& event, const EventParameter& parameter) {
     {
         DepthScope depth(m_handlingDepth);
         const DelegateList copy = *handlers;
         for (const AnyHandler& handler : copy) {
-            CallHandler(handler, eventValue, parameter);
+            CallHandler(handler, event, parameter);
         }
     }
     EmptyRemovalList();
 }
 
+void EventRouter::Callhandlers(const DelegateListPtr& handlers, EventValue eventValue,
+                               const EventParameter& parameter) {
+    CallEach(handlers, eventValue, parameter);
+}
+
 void EventRouter::Callhandlers(const DelegateListPtr& handlers, const std::string& eventString,
                                const EventParameter& parameter) {
-    {
-        DepthScope depth(m_handlingDepth);
-        const DelegateList copy = *handlers;
-        for (const AnyHandler& handler : copy) {
-            CallHandler(handler, eventString, parameter);
-        }
-    }
-    EmptyRemovalList();
+    CallEach(handlers, eventString, parameter);
 }
 
 void EventRouter::CallHandler(const AnyHandler& handler, EventValue eventValue, const EventParameter& parameter) {

@@ -335,6 +335,9 @@ private:
     void Callhandlers(const DelegateListPtr& handlers, EventValue eventValue, const EventParameter& parameter);
     void Callhandlers(const DelegateListPtr& handlers, const std::string& eventString,
                       const EventParameter& parameter);
+    // Dispatches a copy of the list, then applies the removals queued meanwhile.
+    template <typename Event>
+    void CallEach(const DelegateListPtr& handlers, const Event& event, const EventParameter& parameter);
     void CallHandler(const AnyHandler& handler, EventValue eventValue, const EventParameter& parameter);
     void CallHandler(const AnyHandler& handler, const std::string& eventString, const EventParameter& parameter);
     static void LogHandlerException(std::exception_ptr exception);
