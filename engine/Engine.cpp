@@ -533,6 +533,8 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
 GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
                               std::unordered_map<const Object*, Object*>& copies,
                               std::vector<Component*>& clonedComponents) {
+    // Taken first: a copy placed under its own original must not be copied again.
+    const std::vector<GameObject*> children = original.m_children;
     GameObject& copy = NewObject(original.m_name, parent, false);
     copies[&original] = &copy;
     copy.m_activeSelf = original.m_activeSelf;
@@ -549,8 +551,6 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
         copies[component.get()] = &added;
         clonedComponents.push_back(&added);
     }
-    // A copy placed under its own original must not be copied again.
-    const std::vector<GameObject*> children = original.m_children;
     for (const GameObject* child : children) {
         if (child->IsAlive()) CloneTree(*child, &copy, copies, clonedComponents);
     }

@@ -1,0 +1,122 @@
+#include "engine/testing/TestWorld.h"
+#include "engine/tests/Recorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kiln::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class IScore {
+public:
+    virtual ~IScore() = default;
+    virtual int Score() const = 0;
+};
+
+class Scorer : public Component, public IScore {
+public:
+    explicit Scorer(int score = 0) : m_score(score) {}
+    int Score() const override { return m_score; }
+
+private:
+    int m_score;
+};
+
+class Plain : public Component {};
+
+std::vector<std::string> Names(const GameObject& parent) {
+    std::vector<std::string> names;
+    for (const GameObject* child : parent.GetChildren()) names.push_back(child->GetName());
+    return names;
+}
+
+TEST(Hierarchy, ChildrenKeepTheirOrderAndCanBeMovedAndFound) {
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    GameObject& root = engine.CreateGameObject("Root");
+    GameObject& a = engine.CreateGameObject("A", &root);
+    engine.CreateGameObject("B", &root);
+    GameObject& c = engine.CreateGameObject("C", &root);
+    GameObject& deep = engine.CreateGameObject("Deep", &c);
+
+    EXPECT_THAT(Names(root), ElementsAre("A", "B", "C"));
+    c.SetAsFirstSibling();
+    a.SetSiblingIndex(99);  // clamped to the last place
+    EXPECT_THAT(Names(root), ElementsAre("C", "B", "A"));
+    EXPECT_EQ(a.GetSiblingIndex(), 2);
+    EXPECT_EQ(&root.GetChild(0), &c);
+    EXPECT_THROW(root.GetChild(3), base::ArgumentOutOfRangeException);
+
+    EXPECT_EQ(root.FindChild("C/Deep"), &deep);
+    EXPECT_EQ(root.FindChild("Deep"), nullptr);
+    EXPECT_EQ(root.FindChild("C/Nope"), nullptr);
+    EXPECT_EQ(&deep.GetRoot(), &root);
+    EXPECT_TRUE(deep.IsChildOf(root));
+
+    EXPECT_THROW(root.SetParent(&deep), base::ArgumentException);
+    deep.SetParent(nullptr);
+    EXPECT_EQ(deep.GetParent(), nullptr);
+    EXPECT_EQ(deep.GetScene(), world.Scenes().GetActiveScene());
+    EXPECT_THAT(Names(c), ElementsAre());
+}
+
+TEST(Hierarchy, ComponentsAreFoundByTypeOrInterfaceInAddOrder) {
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    GameObject& root = engine.CreateGameObject("Root");
+    root.AddComponent<Plain>();
+    Scorer& first = root.AddComponent<Scorer>(1);
+    Scorer& second = root.AddComponent<Scorer>(2);
+    GameObject& hidden = engine.CreateGameObject("Hidden", &root);
+    Scorer& inactive = hidden.AddComponent<Scorer>(3);
+    hidden.SetActive(false);
+    GameObject& leaf = engine.CreateGameObject("Leaf", &hidden);
+
+    EXPECT_EQ(root.GetComponent<IScore>(), &first);
+    std::vector<int> scores;
+    for (const IScore* score : root.GetComponents<IScore>()) scores.push_back(score->Score());
+    EXPECT_THAT(scores, ElementsAre(1, 2));
+    EXPECT_EQ(root.GetComponentsInChildren<Scorer>().size(), 2u);
+    EXPECT_EQ(root.GetComponentsInChildren<Scorer>(true).size(), 3u);
+    EXPECT_EQ(hidden.GetComponentInChildren<Scorer>(), nullptr);
+    EXPECT_EQ(hidden.GetComponentInChildren<Scorer>(true), &inactive);
+    EXPECT_EQ(leaf.GetComponentInParent<Scorer>(), &first);  // the inactive parent is passed over
+    EXPECT_EQ(leaf.GetComponentInParent<Scorer>(true), &inactive);
+    EXPECT_EQ(second.GetComponentInParent<Plain>(), root.GetComponent<Plain>());
+
+    EXPECT_EQ(engine.FindObjectsOfType<IScore>().size(), 2u);
+    EXPECT_EQ(engine.FindObjectsOfType<IScore>(true).size(), 3u);
+    EXPECT_EQ(engine.FindGameObject("Hidden"), nullptr);
+
+    Ref<IScore> reference = &first;
+    engine.DestroyImmediate(&first);
+    EXPECT_EQ(reference, nullptr);
+    EXPECT_THROW(reference->Score(), NullReferenceException);
+    EXPECT_EQ(root.GetComponent<IScore>(), &second);
+}
+
+TEST(Hierarchy, ReparentingMovesActivity) {
+    Trace trace;
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    GameObject& off = engine.CreateGameObject("Off");
+    off.SetActive(false);
+    GameObject& mover = engine.CreateGameObject("Mover");
+    mover.AddComponent<Recorder>(&trace);
+
+    mover.SetParent(&off);
+    EXPECT_FALSE(mover.IsActiveInHierarchy());
+    mover.SetParent(nullptr);
+    EXPECT_TRUE(mover.IsActiveInHierarchy());
+    EXPECT_THAT(trace, ElementsAre("Mover.Awake", "Mover.OnEnable", "Mover.OnDisable", "Mover.OnEnable"));
+
+    GameObject& shape = engine.CreateTemplate("Shape");
+    EXPECT_THROW(mover.SetParent(&shape), base::InvalidOperationException);
+    engine.DestroyImmediate(&off);
+    EXPECT_THROW(engine.CreateGameObject("Late", &off), base::ArgumentException);
+}
+
+}  // namespace
+}  // namespace kiln::test
