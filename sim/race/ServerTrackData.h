@@ -6,6 +6,7 @@
 
 #include "base/Determinism.h"
 #include "base/Record.h"
+#include "sim/cars/Weather.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,13 +14,11 @@
 
 namespace pitlune {
 
-class Weather;
-
 struct ServerTrackData {
     std::string id;
     std::string trackGuid;  // the layout document is "TrackLayout_" + this
     int32_t lapcount = 0;
-    std::shared_ptr<Weather> weather;
+    std::shared_ptr<QZSimulation::Weather> weather;
     float bestSoftTime = 0.0f;  // seconds
     float bestHardTime = 0.0f;
     float bestWetTime = 0.0f;
