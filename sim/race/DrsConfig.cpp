@@ -6,6 +6,18 @@ namespace {
 
 std::shared_ptr<MinMaxFloat> Range(float min, float max) { return std::make_shared<MinMaxFloat>(min, max); }
 
+// Every range starts at 0; the speed ranges reach speedMax, the others otherMax.
+DrsBuffConfig Buffs(float speedMax, float otherMax) {
+    DrsBuffConfig buffs;
+    buffs.MaxSpeedBuff = Range(0.0f, speedMax);
+    buffs.DuelAttackStatScoreBuff = Range(0.0f, otherMax);
+    buffs.DuelDefenseStatScoreBuff = Range(0.0f, otherMax);
+    buffs.AccelerationFactorBuff = Range(0.0f, otherMax);
+    buffs.DecelerationFactorBuff = Range(0.0f, otherMax);
+    buffs.SpeedMultiplierForCornersBuff = Range(0.0f, speedMax);
+    return buffs;
+}
+
 }  // namespace
 
 DrsConfig DrsConfig::Defaults() {
@@ -24,22 +36,9 @@ DrsConfig DrsConfig::Defaults() {
     c.BrakeConfig.StopDistanceAggressiveness = {0.5f, 0.7f, 0.7f};
     c.DuelConfig = {1.0f, 15.0f, 0.8f, 0.5f, 0.9f, 2.0f};
 
-    DrsBuffConfig& straights = c.StraightsBuffConfig;
-    straights.MaxSpeedBuff = Range(0.0f, 1.0f);
-    straights.DuelAttackStatScoreBuff = Range(0.0f, 1.0f);
-    straights.DuelDefenseStatScoreBuff = Range(0.0f, 1.0f);
-    straights.AccelerationFactorBuff = Range(0.0f, 1.0f);
-    straights.DecelerationFactorBuff = Range(0.0f, 1.0f);
-    straights.SpeedMultiplierForCornersBuff = Range(0.0f, 1.0f);
-
+    c.StraightsBuffConfig = Buffs(1.0f, 1.0f);
     // In corners only the speeds gain.
-    DrsBuffConfig& corners = c.CornersBuffConfig;
-    corners.MaxSpeedBuff = Range(0.0f, 1.0f);
-    corners.DuelAttackStatScoreBuff = Range(0.0f, 0.0f);
-    corners.DuelDefenseStatScoreBuff = Range(0.0f, 0.0f);
-    corners.AccelerationFactorBuff = Range(0.0f, 0.0f);
-    corners.DecelerationFactorBuff = Range(0.0f, 0.0f);
-    corners.SpeedMultiplierForCornersBuff = Range(0.0f, 1.0f);
+    c.CornersBuffConfig = Buffs(1.0f, 0.0f);
 
     c.AIConfig.ParticipationFlag = DrsAIParticipationFlags::Rivals;
     c.AIConfig.PlayersStrategy = {DrsAutoActivationStrategy::None, 0};

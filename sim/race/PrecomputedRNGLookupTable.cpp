@@ -4,6 +4,7 @@
 #include "base/Exceptions.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/RandomExtensions.h"
+#include "sim/race/WrappingInt.h"
 
 #include <string>
 #include <utility>
@@ -14,17 +15,6 @@ using KilnEngineNetStandard::HMathf;
 using KilnEngineNetStandard::HRandom;
 
 namespace {
-
-// Integer sums and differences wrap as the server's 32-bit arithmetic does.
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t WrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t WrapMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
 
 template <typename T>
 const T& Checked(std::span<const T> values, int64_t index) {

@@ -1,6 +1,7 @@
 #include "sim/race/RaceStartSettings.h"
 
 #include "sim/math/HMathf.h"
+#include "sim/race/WrappingInt.h"
 
 namespace pitlune {
 
@@ -9,9 +10,7 @@ using KilnEngineNetStandard::HMathf;
 float RaceStartSettings::GetRaceStartStatBuffAmount(int32_t raceStartIndex) const {
     const int32_t n = NumberOfCarsToGiveStatBuffs;
     if (n < 1) return 0.0f;
-    // The difference wraps as the server's 32-bit arithmetic does.
-    const auto ahead = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(raceStartIndex));
-    return HMathf::Max(0.0f, static_cast<float>(ahead) / static_cast<float>(n));
+    return HMathf::Max(0.0f, static_cast<float>(WrapSub(n, raceStartIndex)) / static_cast<float>(n));
 }
 
 float RaceStartSettings::GetRaceStartStatBuff(int32_t raceStartIndex, ECarStat stat) const {
