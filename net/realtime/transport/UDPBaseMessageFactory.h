@@ -1,0 +1,35 @@
+#pragma once
+// The base protocol (protocol 0, version 1) that every session speaks under its own: ping,
+// connection, redirect, rate adjustment, error, disconnection and wrong-server messages.
+
+#include <cstdint>
+#include <memory>
+
+#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/transport/UDPMessageBase.h"
+
+namespace Quarn::Core::UDP {
+
+enum class UDPBaseMessageTypes : int32_t {
+    Ping = 0,
+    Close = 1,
+    MakeConnection = 2,
+    Redirect = 3,
+    ForceQuit = 4,
+    SetPacketDrop = 5,
+    AdjustRateMessage = 6,
+    UnhandledError = 7,
+    Disconnect = 8,
+    WrongServer = 9,
+};
+
+struct UDPBaseMessageFactory {
+    static constexpr uint8_t udpBaseProtocolVersion = 1;
+
+    // A new message, or null for a type without a message class (1, 4, 5 and unknown ones),
+    // which reads nothing. A payload that ends early fails with IndexOutOfRangeException: the
+    // session handler counts and logs it.
+    static std::shared_ptr<UDPMessageBase> StaticDeserializeMessage(int32_t messageType, ByteArrayReader& reader);
+};
+
+}  // namespace Quarn::Core::UDP
