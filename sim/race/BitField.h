@@ -1,50 +1,86 @@
 #pragma once
-// The shared arithmetic of the byte and 16-bit field operations: masks and shifts in 32-bit
-// unsigned arithmetic with shift counts taken modulo 32, so no argument can reach an undefined
-// shift.
+// The shared arithmetic and checks of the byte and 16-bit field operations: masks and shifts
+// in 32-bit unsigned arithmetic with shift counts taken modulo 32, so no argument can reach an
+// undefined shift. Checks run in the order index, range, value.
 
 #include "base/Determinism.h"
+#include "base/Exceptions.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace QZSimulation::Helpers::BitField {
 
-inline uint32_t Shl(uint32_t value, int32_t count) {
-    return value << (static_cast<uint32_t>(count) & 31u);
-}
+inline uint32_t Shl(uint32_t value, int32_t count) { return value << (static_cast<uint32_t>(count) & 31u); }
 
-inline uint32_t Shr(uint32_t value, int32_t count) {
-    return value >> (static_cast<uint32_t>(count) & 31u);
-}
+inline uint32_t Shr(uint32_t value, int32_t count) { return value >> (static_cast<uint32_t>(count) & 31u); }
 
 // 2^bitLength - 1 with the shift count taken modulo 32.
 inline uint32_t Mask(int32_t bitLength) { return Shl(1u, bitLength) - 1u; }
 
-// The highest bit index that a field at startIndex with bitLength bits touches, taken as an
-// unsigned number (so a zero length at index 0 reads as a huge index).
-inline uint32_t LastIndex(int32_t startIndex, int32_t bitLength) {
-    return static_cast<uint32_t>(startIndex) + static_cast<uint32_t>(bitLength) - 1u;
-}
+// The bit operations of one width. StartIndexParam names the start index in its error (the
+// 16-bit family reports it as the bit index "pos").
+template <typename UInt, int32_t Width, const char* StartIndexParam>
+struct Ops {
+    static constexpr int32_t kMaxIndex = Width - 1;
 
-// value fits in bitLength bits when 0 <= value < 2^bitLength, the bound computed as a
-// signed 32-bit value (1 << 31 is negative, so nothing fits a 31-bit field with that bound).
-inline bool Fits(int32_t value, int32_t bitLength) {
-    const auto limit = static_cast<int32_t>(Shl(1u, bitLength));
-    return value >= 0 && value < limit;
-}
-
-inline uint32_t Insert(uint32_t b, int32_t startIndex, int32_t bitLength, int32_t value) {
-    const uint32_t cleared = b & ~Shl(Mask(bitLength), startIndex);
-    return cleared | Shl(static_cast<uint32_t>(value), startIndex);
-}
-
-inline std::string Binary(uint32_t value, int width) {
-    std::string text(static_cast<std::size_t>(width), '0');
-    for (int i = 0; i < width; ++i) {
-        if ((value >> i) & 1u) text[static_cast<std::size_t>(width - 1 - i)] = '1';
+    static void CheckPos(int32_t pos, const char* param = "pos") {
+        if (pos < 0 || pos > kMaxIndex) {
+            throw base::ArgumentOutOfRangeException(param,
+                                                    "Index must be in the range of 0-" + std::to_string(kMaxIndex) + ".");
+        }
     }
-    return text;
-}
+
+    // The highest bit the field touches, taken as an unsigned number (a zero length at index
+    // 0 reads as a huge index).
+    static void CheckField(int32_t startIndex, int32_t bitLength) {
+        CheckPos(startIndex, StartIndexParam);
+        const uint32_t last = static_cast<uint32_t>(startIndex) + static_cast<uint32_t>(bitLength) - 1u;
+        if (last > static_cast<uint32_t>(kMaxIndex)) {
+            throw base::ArgumentOutOfRangeException(
+                "bitLength", "index+length must be in the range of 1-" + std::to_string(Width) + ".");
+        }
+    }
+
+    static bool IsBitSet(UInt b, int32_t pos) {
+        CheckPos(pos);
+        return (Shr(b, pos) & 1u) != 0;
+    }
+    static UInt WithBit(UInt b, int32_t pos) {
+        CheckPos(pos);
+        return static_cast<UInt>(b | Shl(1u, pos));
+    }
+    static UInt WithoutBit(UInt b, int32_t pos) {
+        CheckPos(pos);
+        return static_cast<UInt>(b & ~Shl(1u, pos));
+    }
+    static UInt WithToggledBit(UInt b, int32_t pos) {
+        CheckPos(pos);
+        return static_cast<UInt>(b ^ Shl(1u, pos));
+    }
+    static UInt ReadValue(UInt b, int32_t startIndex, int32_t bitLength) {
+        CheckField(startIndex, bitLength);
+        return static_cast<UInt>(Shr(b, startIndex) & Mask(bitLength));
+    }
+    // value must satisfy 0 <= value < 2^bitLength, the bound computed as a signed 32-bit value.
+    static UInt WithValue(UInt b, int32_t startIndex, int32_t bitLength, int32_t value) {
+        CheckField(startIndex, bitLength);
+        const auto limit = static_cast<int32_t>(Shl(1u, bitLength));
+        if (value < 0 || value >= limit) {
+            throw base::ArgumentOutOfRangeException(
+                "value", "Can't fit " + std::to_string(value) + " into " + std::to_string(bitLength) + " bits");
+        }
+        const uint32_t cleared = b & ~Shl(Mask(bitLength), startIndex);
+        return static_cast<UInt>(cleared | Shl(static_cast<uint32_t>(value), startIndex));
+    }
+    static std::string ToBinaryString(UInt b) {
+        std::string text(static_cast<std::size_t>(Width), '0');
+        for (int32_t i = 0; i < Width; ++i) {
+            if ((static_cast<uint32_t>(b) >> i) & 1u) text[static_cast<std::size_t>(Width - 1 - i)] = '1';
+        }
+        return text;
+    }
+};
 
 }  // namespace QZSimulation::Helpers::BitField

@@ -20,6 +20,20 @@ constexpr float kTwoPi = 6.28318548f;  // 0x40C90FDB
 // does). No car turns that far; such a yaw is first reduced by the exact float remainder.
 constexpr float kLargeYaw = 1048576.0f;  // 2^20
 
+// ((range / 2 + value) / range) * steps, truncated toward zero; the caller keeps the low bits.
+uint32_t Quantise(float value, float range, float steps) {
+    const float h = range * 0.5f;
+    float x = h + value;
+    x = x / range;
+    x = x * steps;
+    return static_cast<uint32_t>(base::FloatToInt32(x));
+}
+
+float Dequantise(uint32_t value, float range, float steps) {
+    const float scaled = (static_cast<float>(value) / steps) * range;
+    return scaled + range * -0.5f;
+}
+
 }  // namespace
 
 MathHelpers::HVector3 MathHelpers::Vector2dTo3d(HVector2 v) { return HVector3(v.x, 0.0f, v.y); }
@@ -75,30 +89,16 @@ float MathHelpers::RadiusOf3Points(HVector2 p0, HVector2 p1, HVector2 p2) {
 }
 
 uint8_t MathHelpers::RemapToByte(float value, float range) {
-    const float h = range * 0.5f;
-    float x = h + value;
-    x = x / range;
-    x = x * 255.0f;
-    return static_cast<uint8_t>(static_cast<uint32_t>(base::FloatToInt32(x)) & 0xFFu);
+    return static_cast<uint8_t>(Quantise(value, range, 255.0f));
 }
 
-float MathHelpers::RemapToFloat(uint8_t value, float range) {
-    const float scaled = (static_cast<float>(value) / 255.0f) * range;
-    return scaled + range * -0.5f;
-}
+float MathHelpers::RemapToFloat(uint8_t value, float range) { return Dequantise(value, range, 255.0f); }
 
 uint16_t MathHelpers::RemapToUShort(float value, float range) {
-    const float h = range * 0.5f;
-    float x = h + value;
-    x = x / range;
-    x = x * 65535.0f;
-    return static_cast<uint16_t>(static_cast<uint32_t>(base::FloatToInt32(x)) & 0xFFFFu);
+    return static_cast<uint16_t>(Quantise(value, range, 65535.0f));
 }
 
-float MathHelpers::RemapToFloat(uint16_t value, float range) {
-    const float scaled = (static_cast<float>(value) / 65535.0f) * range;
-    return scaled + range * -0.5f;
-}
+float MathHelpers::RemapToFloat(uint16_t value, float range) { return Dequantise(value, range, 65535.0f); }
 
 uint16_t MathHelpers::NormalisedFloatToUShort(float value) {
     return static_cast<uint16_t>(HMathf::CeilToInt(HMathf::Clamp01(value) * 65535.0f));
