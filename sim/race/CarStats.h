@@ -124,15 +124,22 @@ private:
 };
 
 // The breakdown of one stat of a car: base, boost part, race-start part and result.
-struct StatCalculationData {
-    float BaseValue = 0.0f;
-    float BoostBonus = 0.0f;
-    float RaceStartBonus = 0.0f;
-    float FinalValue = 0.0f;
-
+class StatCalculationData {
+public:
     StatCalculationData() = default;
     StatCalculationData(float baseValue, float boostBonus, float raceStartBonus, float finalValue)
-        : BaseValue(baseValue), BoostBonus(boostBonus), RaceStartBonus(raceStartBonus), FinalValue(finalValue) {}
+        : m_baseValue(baseValue), m_boostBonus(boostBonus), m_raceStartBonus(raceStartBonus), m_finalValue(finalValue) {}
+
+    float BaseValue() const { return m_baseValue; }
+    float BoostBonus() const { return m_boostBonus; }
+    float RaceStartBonus() const { return m_raceStartBonus; }
+    float FinalValue() const { return m_finalValue; }
+
+private:
+    float m_baseValue = 0.0f;
+    float m_boostBonus = 0.0f;
+    float m_raceStartBonus = 0.0f;
+    float m_finalValue = 0.0f;
 };
 
 struct ECarStatExtensions {
