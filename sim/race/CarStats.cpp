@@ -5,6 +5,7 @@
 #include "sim/math/HMathf.h"
 #include "sim/race/ETyreTypeExtensions.h"
 #include "sim/race/MinMaxStats.h"
+#include "sim/race/WrappingInt.h"
 
 #include <array>
 
@@ -17,14 +18,6 @@ namespace {
 
 // Stat sums wrap as the race server's 32-bit sums do, so that no document value can reach an
 // undefined signed overflow.
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t WrapMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
 template <typename Member>
 int32_t SumOfComponents(const CarStats& car, Member member) {
     int32_t sum = car.m_frontWing.*member;
@@ -225,7 +218,7 @@ CarStats CarStats::CreateLoadout(const StatGetter& getter, const MinMaxStats& mi
     const float p = getter(0, ECarStat::PitStopTime);
     const int32_t m = minMaxStats.MinimumComponentStat;
     const int32_t capPitStop = maxed.GetForComponentCard(ECarStat::PitStopTime);
-    const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(capPitStop) - static_cast<uint32_t>(m));
+    const int32_t span = WrapSub(capPitStop, m);
     const float position = (p - static_cast<float>(m)) / static_cast<float>(span);
     const float pitStopTime = HMathf::Lerp(0.5f, 1.0f, 1.0f - position);
     for (ComponentStats* component : {&stats.m_frontWing, &stats.m_rearWing, &stats.m_suspension, &stats.m_engine,
@@ -250,7 +243,7 @@ void CarStats::SetComponentStats(float normalisedValue, ECarStat type, const Min
                                                                    : static_cast<float>(maxed.GetForComponentCard(type));
     const int32_t carValue = HMathf::RoundToInt(total * normalisedValue);
     const int32_t share = HMathf::FloorToInt((normalisedValue / 6.0f) * total);
-    const int32_t remainder = WrapAdd(carValue, -WrapMul(6, share));
+    const int32_t remainder = WrapSub(carValue, WrapMul(6, share));
 
     if (type == ECarStat::Drs) {
         m_rearWing.DRS = carValue;
