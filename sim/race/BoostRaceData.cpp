@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
+#include "sim/race/WrappingInt.h"
 #include "base/FloatToInt.h"
 
 #include <charconv>
@@ -119,7 +120,7 @@ int32_t BoostRaceData::GetBotStatBuffWeightFromGUID(std::string_view guid) {
     const int32_t value = ParseInt32(digits).value_or(0);
     const bool negative = guid.size() > kSignPosition && guid[kSignPosition] == '1';
     // Negated with wrap-around: the smallest int has no positive counterpart.
-    return negative ? static_cast<int32_t>(static_cast<uint32_t>(0u - static_cast<uint32_t>(value))) : value;
+    return negative ? WrapSub(0, value) : value;
 }
 
 std::shared_ptr<BoostRaceData> BoostRaceData::AttemptToLoadBotStatBuff(const GameRules& rules, std::string_view guid) {
