@@ -235,6 +235,7 @@ void Engine::SetFocused(bool focused) {
 void Engine::Quit() {
     Broadcast([](Component& component) { component.OnApplicationQuit(); }, "OnApplicationQuit");
     m_prefs.Save();
+    m_resources.Clear();
     DestroyEverything();
     if (!m_inFrame) FlushDestroyed();
 }

@@ -174,29 +174,26 @@ private:
     double m_until = 0.0;
 };
 
-class WaitUntil final : public detail::FrameWait {
+namespace detail {
+// WaitUntil (kUntil true) and WaitWhile (false): tested at once, then once per frame.
+template <bool kUntil>
+class PredicateWait final : public FrameWait {
 public:
-    explicit WaitUntil(std::function<bool()> predicate) : m_predicate(std::move(predicate)) {}
-    bool await_ready() const { return m_predicate(); }
-    void await_suspend(Task::Handle task) const { detail::SuspendForFrame(task, *this); }
+    explicit PredicateWait(std::function<bool()> predicate) : m_predicate(std::move(predicate)) {}
+    bool await_ready() const { return Holds(); }
+    void await_suspend(Task::Handle task) const { SuspendForFrame(task, *this); }
     void await_resume() const noexcept {}
-    bool IsReady(const Engine&) const override { return m_predicate(); }
+    bool IsReady(const Engine&) const override { return Holds(); }
 
 private:
+    bool Holds() const { return m_predicate() == kUntil; }
+
     std::function<bool()> m_predicate;
 };
+}  // namespace detail
 
-class WaitWhile final : public detail::FrameWait {
-public:
-    explicit WaitWhile(std::function<bool()> predicate) : m_predicate(std::move(predicate)) {}
-    bool await_ready() const { return !m_predicate(); }
-    void await_suspend(Task::Handle task) const { detail::SuspendForFrame(task, *this); }
-    void await_resume() const noexcept {}
-    bool IsReady(const Engine&) const override { return !m_predicate(); }
-
-private:
-    std::function<bool()> m_predicate;
-};
+using WaitUntil = detail::PredicateWait<true>;
+using WaitWhile = detail::PredicateWait<false>;
 
 // Another task, started elsewhere, to end. An empty handle counts as ended.
 class WaitForCoroutine final : public detail::FrameWait {

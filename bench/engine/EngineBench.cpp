@@ -4,17 +4,13 @@
 
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
+#include "engine/testing/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 namespace {
-
-std::atomic<uint64_t> g_allocations{0};
 
 class Spinner : public kiln::Component {
 public:
@@ -51,14 +47,14 @@ void BM_EngineFrame(benchmark::State& state) {
     host.RunFrames(120, 60.0);  // past the first timed waits, so every list has reached its size
 
     kiln::VirtualTimeSource& clock = *host.GetClock();
-    const uint64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+    const long long allocationsBefore = kiln::testing::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         clock.Advance(kFrameSeconds);
         engine.RunFrame();
         ++frames;
     }
-    const uint64_t allocations = g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+    const long long allocations = kiln::testing::AllocationCount() - allocationsBefore;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1));
     state.counters["tasks"] = static_cast<double>(engine.GetTasks().GetTaskCount());
@@ -66,17 +62,5 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Counting replacements of the global allocation functions (the aligned forms are left alone).
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 BENCHMARK_MAIN();

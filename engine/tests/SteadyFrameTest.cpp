@@ -1,40 +1,10 @@
 // A steady frame must not touch the heap: the hook lists and the task wait lists are reused
-// from frame to frame. The global allocation functions are replaced here to count calls; the
-// sanitizers bring their own, so under them the count is not taken.
+// from frame to frame.
 
+#include "engine/testing/AllocationCounter.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KILN_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KILN_TEST_SANITIZED 1
-#endif
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#ifndef KILN_TEST_SANITIZED
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-#endif
 
 namespace kiln::test {
 namespace {
@@ -65,9 +35,7 @@ Task Loop(int kind) {
 }
 
 TEST(SteadyFrame, AFrameOfHooksAndWaitingTasksAllocatesNothing) {
-#ifdef KILN_TEST_SANITIZED
-    GTEST_SKIP() << "allocations are not counted under a sanitizer";
-#endif
+    if (!kiln::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     testing::TestWorld world;
     Engine& engine = world.GetEngine();
     for (int i = 0; i < 50; ++i) {
@@ -78,9 +46,9 @@ TEST(SteadyFrame, AFrameOfHooksAndWaitingTasksAllocatesNothing) {
     }
     world.RunFrames(30);
 
-    const long before = g_allocations.load();
+    const long long before = kiln::testing::AllocationCount();
     world.RunFrames(60);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(kiln::testing::AllocationCount() - before, 0);
     EXPECT_EQ(engine.GetTasks().GetTaskCount(), 50u);
 }
 
