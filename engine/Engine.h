@@ -82,8 +82,9 @@ public:
 
     // Copies the object and its subtree (a template or a live object): names the copy with
     // "(Clone)", points references inside the tree at the copies, and wakes the copy before
-    // returning when it is active. A destroyed original fails with ArgumentException; a
-    // component type without a copy constructor fails with InvalidOperationException.
+    // returning when it is active (inside a scene builder, together with the rest of the
+    // scene). A destroyed original fails with ArgumentException; a component type without a
+    // copy constructor fails with InvalidOperationException, and no part of the copy is left.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject& Instantiate(const Prefab& prefab, GameObject* parent = nullptr) {
         return Instantiate(prefab.GetRoot(), parent);
@@ -96,8 +97,9 @@ public:
     // Destroys at the end of the frame (the object stays usable until then). Null and already
     // destroyed objects are ignored.
     void Destroy(Object* object);
-    // Destroys now: the object reads as dead and OnDisable and OnDestroy run before this
-    // returns; its memory is freed at the end of the frame, so callers on the stack are safe.
+    // Destroys now: OnDisable and then OnDestroy run for the whole subtree, after which the
+    // objects read as dead; their memory is freed at the end of the frame, so callers further
+    // up the stack (even the destroyed component's own hook or task) are safe.
     void DestroyImmediate(Object* object);
     // Moves the object (a root, or the object of a component on a root) to the kept scene.
     // For other objects a warning is logged and nothing changes.

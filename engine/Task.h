@@ -26,6 +26,8 @@
 //   co_await OtherTask()                 starts the nested task at once and goes on when it ends;
 //                                        an exception it lets out is rethrown here
 // An exception that leaves the outermost task is written to the engine log and ends the task.
+// Other waits derive from detail::FrameWait (tested once per frame, from the frame after the
+// wait began) and suspend with detail::SuspendForFrame.
 //
 // Rules that keep coroutine frames sound:
 //   - never write a lambda that captures as a coroutine (the captures die with the lambda
