@@ -97,19 +97,20 @@ void SceneManager::Apply(const Request& request) {
         unloaded.push_back(record.scene);
         m_loaded.pop_back();
     }
-    for (const Scene& scene : unloaded) {
-        try {
-            SceneUnloaded.Invoke(scene);
-        } catch (...) {
-            log.WriteException(std::current_exception(), "scene unloaded handler");
-        }
-    }
-
+    // The new scene is active before anyone hears of the old one going, so objects made by
+    // those handlers have a scene to live in.
     const Entry entry = m_build[static_cast<std::size_t>(request.buildIndex)];
     m_loaded.push_back(Record{Scene{m_nextHandle++, request.buildIndex, entry.name}, {}});
     const Scene scene = m_loaded.back().scene;
     m_activeHandle = scene.handle;
     m_engine.m_time.MarkLevelLoaded();
+    for (const Scene& gone : unloaded) {
+        try {
+            SceneUnloaded.Invoke(gone);
+        } catch (...) {
+            log.WriteException(std::current_exception(), "scene unloaded handler");
+        }
+    }
 
     m_engine.BeginDeferredWake();
     try {
@@ -153,6 +154,7 @@ const SceneManager::Record* SceneManager::FindRecord(int handle) const {
 void SceneManager::AddRoot(GameObject& object, int handle) {
     Record* record = FindRecord(handle);
     if (record == nullptr) record = FindRecord(m_activeHandle);
+    if (record == nullptr) record = &m_loaded.back();
     record->roots.push_back(&object);
     object.m_sceneHandle = record->scene.handle;
 }

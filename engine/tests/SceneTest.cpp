@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace kiln::test {
 namespace {
 
@@ -87,6 +89,26 @@ TEST(Scenes, LoadingReplacesTheActiveSceneAndRaisesEvents) {
     EXPECT_EQ(scenes.GetRootGameObjects(scenes.GetActiveScene()).size(), 1u);
     EXPECT_EQ(scenes.GetSceneCount(), 2);
     EXPECT_FLOAT_EQ(world.GetEngine().GetTime().GetTimeSinceLevelLoad(), 0.0f);
+}
+
+TEST(Scenes, FailingBuildersAndHandlersDoNotStopTheLoad) {
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    SceneManager& scenes = world.Scenes();
+    scenes.AddToBuild("Broken", [](Engine& built) {
+        built.CreateGameObject("BeforeFailure");
+        throw std::runtime_error("builder failed");
+    });
+    auto handler = scenes.SceneUnloaded.Subscribe([&engine](Scene) { engine.CreateGameObject("MadeOnUnload"); });
+    scenes.LoadScene("Broken");
+    world.RunFrame();
+
+    EXPECT_EQ(scenes.GetActiveScene().name, "Broken");
+    ASSERT_NE(engine.FindGameObject("BeforeFailure"), nullptr);
+    ASSERT_NE(engine.FindGameObject("MadeOnUnload"), nullptr);
+    EXPECT_EQ(engine.FindGameObject("MadeOnUnload")->GetScene().name, "Broken");
+    ASSERT_EQ(world.CountMessages(LogType::Exception), 1u);
+    EXPECT_EQ(world.Messages().back().stackTrace, "building scene 'Broken'");
 }
 
 TEST(Scenes, UnknownScenesAndDuplicateNamesAreRefused) {
