@@ -1,7 +1,7 @@
 #include "sim/race/MathHelpers.h"
 
-#include "base/Exceptions.h"
 #include "base/FloatToInt.h"
+#include "sim/cars/DivideByZeroException.h"
 #include "sim/math/HMathf.h"
 
 #include <cmath>
@@ -109,8 +109,8 @@ float MathHelpers::ToNormalisedFloat(uint16_t value) {
 }
 
 int32_t MathHelpers::Wrap(int32_t value, int32_t max) {
-    // A zero max would divide by zero; callers pass positive counts.
-    if (max == 0) throw base::ArgumentOutOfRangeException("max");
+    // Callers pass positive counts; a zero max fails as the race server's integer division does.
+    if (max == 0) throw QZSimulation::DivideByZeroException();
     // In 64 bits, so that INT32_MIN rem -1 and the sum cannot overflow.
     const int64_t m = max;
     return static_cast<int32_t>(((value % m) + m) % m);
