@@ -209,7 +209,7 @@ void Engine::Broadcast(const std::function<void(Component&)>& send, const char* 
         }
         for (GameObject* child : object.m_children) collect(*child);
     };
-    m_scenes.ForEachRoot([&](const GameObject& root) { collect(const_cast<GameObject&>(root)); });
+    m_scenes.ForEachRoot(collect);
     for (Component* component : targets) {
         if (component->IsAlive() && !component->m_destroying) Guarded(*component, hookName, [&] { send(*component); });
     }
@@ -584,7 +584,7 @@ GameObject* Engine::FindGameObject(std::string_view name) const {
         }
         for (GameObject* child : node.m_children) search(*child);
     };
-    m_scenes.ForEachRoot([&](const GameObject& root) { search(const_cast<GameObject&>(root)); });
+    m_scenes.ForEachRoot(search);
     return found;
 }
 

@@ -97,14 +97,14 @@ GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
     while (current != nullptr) {
         const std::size_t slash = nameOrPath.find('/');
         const std::string_view name = nameOrPath.substr(0, slash);
-        const GameObject* next = nullptr;
-        for (const GameObject* child : current->m_children) {
+        GameObject* next = nullptr;
+        for (GameObject* child : current->m_children) {
             if (child->m_name == name) {
                 next = child;
                 break;
             }
         }
-        if (slash == std::string_view::npos) return const_cast<GameObject*>(next);
+        if (slash == std::string_view::npos) return next;
         current = next;
         nameOrPath.remove_prefix(slash + 1);
     }
