@@ -7,6 +7,7 @@
 
 #include "base/Determinism.h"
 #include "base/Exceptions.h"
+#include "sim/cars/TeamInfo.h"
 #include "sim/race/ICar.h"
 #include "sim/race/NullReferenceException.h"
 #include "sim/race/RaceEnums.h"
@@ -22,30 +23,14 @@
 #include <unordered_map>
 #include <vector>
 
-namespace pitlune {
-class TeamInfo;
-}
-
 namespace QZSimulation {
 
-// What the manager needs of a team record: built from (team index, team slot, cars), it
-// answers its index, slot, cars in registration order and score (the sum of its cars').
-template <typename Team>
-concept CarManagerTeam = requires(const Team& team) {
-    { team.Index() } -> std::convertible_to<int32_t>;
-    { team.Team() } -> std::convertible_to<pitlune::Team>;
-    { team.Cars() } -> std::convertible_to<const std::vector<std::shared_ptr<ICar>>&>;
-    { team.Score() } -> std::convertible_to<int32_t>;
-} && std::constructible_from<Team, int32_t, pitlune::Team, std::vector<std::shared_ptr<ICar>>>;
-
-// The team record type is the race's TeamInfo; it is a parameter only so that the manager
-// does not depend on the car layer's headers.
-template <typename T, typename TTeamInfo = pitlune::TeamInfo>
-    requires std::derived_from<T, ICar> && CarManagerTeam<TTeamInfo>
+template <typename T>
+    requires std::derived_from<T, ICar>
 class CarManager {
 public:
     using CarPtr = std::shared_ptr<T>;
-    using TeamPtr = std::shared_ptr<TTeamInfo>;
+    using TeamPtr = std::shared_ptr<pitlune::TeamInfo>;
 
     virtual ~CarManager() = default;
 
@@ -74,7 +59,7 @@ public:
         for (int32_t teamIndex : order) {
             auto& cars = groups[teamIndex];
             const pitlune::Team team = cars.front()->Team();
-            teams.push_back(std::make_shared<TTeamInfo>(teamIndex, team, std::move(cars)));
+            teams.push_back(std::make_shared<pitlune::TeamInfo>(teamIndex, team, std::move(cars)));
         }
         m_teamInfo = std::move(teams);
     }
@@ -255,7 +240,7 @@ private:
 
     // The better race rank of a team's first two cars; a one-driver team's only car stands for
     // the team alone.
-    static int32_t BestPlacedOfFirstTwo(const TTeamInfo& team) {
+    static int32_t BestPlacedOfFirstTwo(const pitlune::TeamInfo& team) {
         const auto& cars = team.Cars();
         if (cars.empty()) return std::numeric_limits<int32_t>::max();
         if (cars.size() == 1) return cars[0]->RaceRank();

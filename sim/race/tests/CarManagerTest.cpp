@@ -51,27 +51,7 @@ private:
     TeamSlot m_team;
 };
 
-// The team record as the race keeps it: index, slot, cars and their summed score.
-class FakeTeam {
-public:
-    FakeTeam(int32_t index, TeamSlot team, std::vector<std::shared_ptr<ICar>> cars)
-        : m_index(index), m_team(team), m_cars(std::move(cars)) {}
-    int32_t Index() const { return m_index; }
-    TeamSlot Team() const { return m_team; }
-    const std::vector<std::shared_ptr<ICar>>& Cars() const { return m_cars; }
-    int32_t Score() const {
-        int32_t sum = 0;
-        for (const auto& car : m_cars) sum += car->Score();
-        return sum;
-    }
-
-private:
-    int32_t m_index;
-    TeamSlot m_team;
-    std::vector<std::shared_ptr<ICar>> m_cars;
-};
-
-class Manager : public QZSimulation::CarManager<FakeCar, FakeTeam> {};
+class Manager : public QZSimulation::CarManager<FakeCar> {};
 
 struct Race {
     Manager manager;
