@@ -75,6 +75,13 @@ public:
         : Exception(message) {}
 };
 
+class NullReferenceException : public Exception {
+public:
+    explicit NullReferenceException(
+        const std::string& message = "Object reference not set to an instance of an object.")
+        : Exception(message) {}
+};
+
 class IndexOutOfRangeException : public Exception {
 public:
     explicit IndexOutOfRangeException(

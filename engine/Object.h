@@ -19,11 +19,7 @@
 namespace kiln {
 
 // Raised where the original would have dereferenced a null or destroyed reference.
-class NullReferenceException : public base::Exception {
-public:
-    explicit NullReferenceException(const std::string& message = "Object reference not set to an instance of an object.")
-        : base::Exception(message) {}
-};
+using NullReferenceException = base::NullReferenceException;
 
 namespace detail {
 // Shared by an object and every Ref to it, so a Ref can tell whether the object still lives

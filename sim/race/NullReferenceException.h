@@ -8,10 +8,6 @@
 
 namespace pitlune {
 
-class NullReferenceException : public base::Exception {
-public:
-    explicit NullReferenceException(const std::string& message = "Object reference not set to an instance of an object.")
-        : base::Exception(message) {}
-};
+using NullReferenceException = base::NullReferenceException;
 
 }  // namespace pitlune
