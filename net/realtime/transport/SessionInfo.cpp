@@ -1,15 +1,51 @@
 #include "net/realtime/transport/SessionInfo.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "base/FloatToInt.h"
+#include "base/Format.h"
+#include "net/realtime/transport/UDPMessageBase.h"
+
 namespace Quarn::Core::UDP {
+
+namespace {
+
+// Unreceived entries that leave a 32-entry window when it moves forward by `steps` (at least
+// 1): the clear bits among the top `steps` bits, plus every step beyond the window's width.
+int64_t LeavingUnreceived(uint32_t window, int64_t steps) {
+    if (steps >= 32) return (steps - 32) + (32 - std::popcount(window));
+    return steps - std::popcount(window >> (32 - steps));
+}
+
+// The window after the newest sequence moved forward by `steps`: the newest bit set, and
+// nothing older kept once the jump reaches the window's width.
+uint32_t ShiftWindow(uint32_t window, int64_t steps) {
+    return steps >= 32 ? 1u : (window << steps) | 1u;
+}
+
+int32_t SignedDifference(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
+
+}  // namespace
 
 SessionInfo::SessionInfo(ProtocolIds requiredProtocolId, uint8_t version,
                          const QuarnUDPProtocolHeader::ServerId& serverId, uint8_t sessionID, uint16_t playerId,
-                         bool /*debug*/)
+                         bool /*debug*/, std::shared_ptr<ISessionClock> clock)
     : requiredProtocolId(requiredProtocolId),
       version(version),
       sessionID(sessionID),
       playerId(playerId),
-      sessionServerId(serverId) {}
+      sessionServerId(serverId),
+      timeCreated((clock ? clock : ISessionClock::System())->UnixTimeMilliseconds()),
+      m_clock(clock ? std::move(clock) : ISessionClock::System()) {
+    using Quarn::DataStructures::AutoAverageCircularBufferFactory;
+    rttSamples = AutoAverageCircularBufferFactory::GetAutoAverageCircularBuffer<int64_t>(SampleBufferSize());
+    jitterSamples = AutoAverageCircularBufferFactory::GetAutoAverageCircularBuffer<float>(SampleBufferSize());
+}
+
+SessionInfo::~SessionInfo() = default;
 
 uint32_t SessionInfo::GetAndIncrementLocalSequence() {
     constexpr int64_t kLast = 0xFFFFFFFFLL;
@@ -21,6 +57,302 @@ uint32_t SessionInfo::GetAndIncrementLocalSequence() {
     const auto sequence = static_cast<uint32_t>(next);
     localSequenceNumber.store(sequence);
     return sequence;
+}
+
+void SessionInfo::CreateHeaderFor(UDPMessageBase& message) {
+    std::lock_guard lock(m_receiveMessageLock);
+    message.CreateHeader(*this);
+}
+
+SessionInfo::SessionConnectionState SessionInfo::GetState() {
+    if (forceDisconnect) return SessionConnectionState::ForceDisconnected;
+    const int64_t now = Now();
+    {
+        std::lock_guard lock(m_stateLock);
+        if (timeLastReceived + timeoutMilliseconds < now && timeCreated + k_gracePeriodMilliseconds < now) {
+            if (m_lastTimeTimedout == 0) {
+                m_lastTimeTimedout = now;
+            } else if (now - m_lastTimeTimedout > 1000) {
+                m_lastTimeTimedout = now;
+                ++m_numTimeouts;
+            }
+            if (m_numTimeouts >= 3) return SessionConnectionState::Disconnected;
+        } else {
+            m_lastTimeTimedout = 0;
+            m_numTimeouts = 0;
+        }
+    }
+    if (timeLastSent + timeoutMilliseconds >= now || remoteSequenceNumber != 0)
+        return pendingDisconnect ? SessionConnectionState::PendingDisconnect : SessionConnectionState::Connected;
+    return SessionConnectionState::Waiting;
+}
+
+void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>& message) {
+    if (forceDisconnect || !message || !message->Header()) return;
+    timeLastSent = time;
+    {
+        std::lock_guard lock(m_sentMessageLock);
+        // A keep-alive repeat goes out with its old sequence and keeps its first time.
+        m_sentMessages.try_emplace(message->Header()->sequence, SentMessage{time, message, false});
+    }
+    ++debugStats.totalPacketsSent;
+}
+
+void SessionInfo::RecordRoundTrip(int64_t time, const SentMessage& entry) {
+    // A wall clock stepped backwards would otherwise give a round trip of 49 days.
+    const int64_t rtt = std::max<int64_t>(0, time - entry.timeSent);
+    rttSamples->Insert(rtt);
+    const float sample = static_cast<float>(static_cast<uint32_t>(rtt));
+    const float a = debugStats.runningTotalAlpha;
+    const float keep = 1.0f - a;
+    const float weightedSample = a * sample;
+    const float weightedOld = keep * runningExponentialRTT.load();
+    runningExponentialRTT = weightedSample + weightedOld;
+    const float jitter = std::fabs(lastRTT.load() - sample);
+    const float weightedJitter = a * jitter;
+    const float weightedOldJitter = keep * runningAverageLatencyJitter.load();
+    runningAverageLatencyJitter = weightedJitter + weightedOldJitter;
+    lastRTT = sample;
+    jitterSamples->Insert(jitter);
+}
+
+bool SessionInfo::Acknowledge(int64_t time, uint32_t sequence) {
+    const auto it = m_sentMessages.find(sequence);
+    if (it == m_sentMessages.end()) return false;
+    RecordRoundTrip(time, it->second);
+    m_sentMessages.erase(it);
+    return true;
+}
+
+void SessionInfo::CountLosses(int32_t d, const QuarnUDPProtocolHeader& header) {
+    if (header.sequence >= 33) {
+        const int64_t lost = LeavingUnreceived(localSequenceHistory, d);
+        if (lost >= 1) {
+            NetworkStats::Add(debugStats.totalPacketsLostFromRemote, lost);
+            NetworkStats::Add(debugStats.totalPacketsLost, lost);
+        }
+    }
+    const uint32_t lastAck = lastAckSequenceNumber;
+    if (lastAck >= 33 && header.ackSequence > lastAck) {
+        // A larger jump is a wrapped or forged sequence, not a count of lost packets.
+        const uint32_t jump = header.ackSequence - lastAck;
+        if (jump <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+            const int64_t lostTo = LeavingUnreceived(remoteSequenceHistory, jump);
+            if (lostTo >= 1) NetworkStats::Add(debugStats.totalPacketsLostToRemote, lostTo);
+        }
+    }
+}
+
+std::vector<uint32_t> SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& header) {
+    std::vector<uint32_t> acknowledged;
+    if (forceDisconnect) return acknowledged;
+    std::lock_guard lock(m_receiveMessageLock);
+    timeLastReceived = time;
+    int64_t unset = 0;
+    connectionStartTime.compare_exchange_strong(unset, time);
+    ++debugStats.totalPacketsReceived;
+
+    const int32_t d = SignedDifference(header.sequence, remoteSequenceNumber);
+    if (d <= 0) {
+        if (d >= -31 && d <= -1)
+            localSequenceHistory |= 1u << -d;
+        else if (d <= -32)
+            ++debugStats.packetsReceivedTooLate;
+    } else {
+        if (header.ackHistory != 0 && remoteSequenceHistory == 0 && runningExponentialRTT == 0.0f) {
+            // Our packets in flight times the send interval, until a real sample arrives.
+            const uint32_t inFlight = localSequenceNumber - header.ackSequence;
+            const float seed = static_cast<float>(static_cast<int64_t>(updateFrequencyInMilliseconds) * inFlight);
+            runningExponentialRTT = seed;
+            lastRTT = seed;
+        }
+        CountLosses(d, header);
+        localSequenceHistory = ShiftWindow(localSequenceHistory, d);
+        remoteSequenceNumber = header.sequence;
+        remoteSequenceHistory = header.ackHistory;
+        lastAckSequenceNumber = header.ackSequence;
+    }
+
+    // The peer has received nothing of ours yet: sequence 0 never goes out.
+    if (header.ackSequence == 0) return acknowledged;
+    // A packet's acknowledgement fields belong together whether or not it is the newest, so
+    // every packet acknowledges its ackSequence and the full 32-entry history behind it.
+    std::lock_guard sentLock(m_sentMessageLock);
+    acknowledged.push_back(header.ackSequence);
+    Acknowledge(time, header.ackSequence);
+    for (int32_t j = 1; j < 32; ++j) {
+        if (((header.ackHistory >> j) & 1u) == 0) continue;
+        const uint32_t sequence = header.ackSequence - static_cast<uint32_t>(j);
+        acknowledged.push_back(sequence);
+        Acknowledge(time, sequence);
+    }
+    return acknowledged;
+}
+
+std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(
+    std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds) {
+    std::map<uint32_t, std::shared_ptr<UDPMessageBase>> resent;
+    // Resends get fresh headers, which are built under the receive lock (taken first).
+    std::lock_guard receiveLock(m_receiveMessageLock);
+    std::lock_guard sentLock(m_sentMessageLock);
+    const int64_t retry = retryTimeout;
+    const int64_t timeout = timeoutMilliseconds;
+    const uint32_t lastAck = lastAckSequenceNumber;
+    for (auto it = m_sentMessages.begin(); it != m_sentMessages.end();) {
+        SentMessage& entry = it->second;
+        bool forget = false;
+        if (entry.message->ShouldRetry()) {
+            if (!entry.retried && entry.timeSent + retry < utcNowMilliseconds) {
+                entry.message->CreateHeader(*this);
+                list.push_back(entry.message);
+                entry.retried = true;
+                resent.emplace(it->first, entry.message);
+                forget = true;
+            }
+        } else {
+            // An unreliable packet 32 or more behind the peer's newest acknowledgement has left
+            // its window and can never be acknowledged; one older than the time-out is lost too.
+            const uint32_t behind = lastAck - it->first;
+            const bool outOfWindow = lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu;
+            forget = outOfWindow || entry.timeSent + timeout < utcNowMilliseconds;
+        }
+        it = forget ? m_sentMessages.erase(it) : std::next(it);
+    }
+    return resent;
+}
+
+std::shared_ptr<UDPMessageBase> SessionInfo::GetFirstUnackedReliableMessage() {
+    if (updateFrequencyInMilliseconds != maxUpdateFrequencyInMilliseconds) return nullptr;
+    const float rtt = runningExponentialRTT;
+    if (!(rtt > 0.0f && static_cast<double>(rtt) < static_cast<double>(retryTimeout.load()))) return nullptr;
+    std::lock_guard lock(m_sentMessageLock);
+    for (const auto& [sequence, entry] : m_sentMessages)
+        if (entry.message->ShouldRetry() && !entry.retried) return entry.message;
+    return nullptr;
+}
+
+bool SessionInfo::CheckMessageWasReceived(const UDPMessageBase& message) const {
+    if (!message.Header()) return false;
+    const int32_t d = SignedDifference(message.Header()->sequence, remoteSequenceNumber);
+    if (d >= 1) return false;
+    if (d == 0) return true;
+    if (d >= -31) return ((localSequenceHistory >> -d) & 1u) != 0;
+    return false;  // too old to know
+}
+
+std::size_t SessionInfo::SentMessageCount() const {
+    std::lock_guard lock(m_sentMessageLock);
+    return m_sentMessages.size();
+}
+
+void SessionInfo::SetIPAddress(const UDPEndpoint& endpoint) {
+    std::lock_guard lock(m_addressLock);
+    if (m_remoteAddress) ++m_numIPEndpointSwitches;
+    if (std::find(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end(), endpoint) == m_ipEndpointsUsed.end())
+        m_ipEndpointsUsed.push_back(endpoint);
+    m_remoteAddress = endpoint;
+}
+
+std::optional<UDPEndpoint> SessionInfo::RemoteAddress() const {
+    std::lock_guard lock(m_addressLock);
+    return m_remoteAddress;
+}
+
+int32_t SessionInfo::NumIPEndpointSwitches() const {
+    std::lock_guard lock(m_addressLock);
+    return m_numIPEndpointSwitches;
+}
+
+std::vector<UDPEndpoint> SessionInfo::IpEndpointsUsed() const {
+    std::lock_guard lock(m_addressLock);
+    return m_ipEndpointsUsed;
+}
+
+int32_t SessionInfo::updateRequestPerSecond() const {
+    const int32_t interval = updateFrequencyInMilliseconds;
+    return interval == 0 ? 0 : 1000 / interval;
+}
+
+void SessionInfo::SetUpdateRequestPerSecond(int32_t perSecond) {
+    updateFrequencyInMilliseconds = 1000 / std::max(1, perSecond);
+}
+
+int32_t SessionInfo::SampleBufferSize() const {
+    const int32_t perSecond = updateRequestPerSecond();
+    const float seconds = sendRateAdjustmentCooldown / 1000.0f;
+    const float samples = seconds * static_cast<float>(perSecond);
+    // An interval above a second gives no whole send per second; a buffer keeps one slot.
+    return std::max(1, base::FloatToInt32(samples));
+}
+
+void SessionInfo::ResizeNetworkStatBuffers() {
+    rttSamples->Resize(SampleBufferSize());
+    jitterSamples->Resize(SampleBufferSize());
+}
+
+bool SessionInfo::ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, std::string_view b) {
+    return std::string_view(a.data(), a.size()) == b;
+}
+
+bool SessionInfo::ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, const QuarnUDPProtocolHeader::ServerId& b) {
+    return a == b;
+}
+
+namespace {
+
+// 32 symbols, oldest first: bit 31 - k of the window stands for sequence n - 31 + k.
+std::string HistoryLine(uint32_t window, uint32_t gate) {
+    std::string line;
+    for (int64_t k = 0; k < 32; ++k) {
+        if (32 - k >= static_cast<int64_t>(gate)) {
+            line += "0";
+            continue;
+        }
+        const int64_t sequence = static_cast<int64_t>(gate) - 31 + k;
+        if (((window >> (31 - k)) & 1u) == 0)
+            line += "<color=red>0</color>";
+        else
+            line += (sequence / 32) % 2 == 0 ? "<color=green>1</color>" : "<color=lime>1</color>";
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string SessionInfo::DebugInfoToString(int64_t time) {
+    const auto remote = RemoteAddress();
+    const uint32_t local = localSequenceNumber;
+    const uint32_t remoteSequence = remoteSequenceNumber;
+    const NetworkStats& s = debugStats;
+    std::string text = "\n";
+    text += "State : " + std::string(ToString(GetState())) + "\n";
+    text += "Sending to : " + (remote ? remote->AddressText() + ":" + std::to_string(remote->port) : "none") + "\n";
+    text += base::Format("Sqn : {0}\nAck : {1}\n", local, remoteSequence);
+    text += "Recv Message History :" + HistoryLine(localSequenceHistory, local) + "\n";
+    text += "Sent Message History :" + HistoryLine(remoteSequenceHistory, remoteSequence) + "\n";
+    text += base::Format("Recv Packets Lost : {0}\nRecv Packets : {1}\nRecv Packet Loss : {2:F2}%\n",
+                         s.totalPacketsLostFromRemote.load(), s.totalPacketsReceived.load(),
+                         s.GetReceivedPacketLossPercentage(remoteSequence));
+    text += base::Format("Sent Packets Lost : {0}\nSent Packets : {1}\nSent Packet Loss : {2:F2}%\n",
+                         s.totalPacketsLostToRemote.load(), s.totalPacketsSent.load(),
+                         s.GetSentPacketLossPercentage(local));
+    text += base::Format("RPS Sent : {0}\nRPS Received : {1}\n", s.GetSentMessagesPerSecond(time, connectionStartTime),
+                         s.GetReceivedMessagesPerSecond(time, connectionStartTime));
+    text += base::Format("PacketLoss : {0:F2}%\n", s.GetTotalPacketLoss(remoteSequence));
+    text += base::Format("RTT : {0}\nJitter : {1}\n", rttSamples->GetAverage(), jitterSamples->GetAverage());
+    text += "\n";
+    return text;
+}
+
+std::string_view ToString(SessionInfo::SessionConnectionState state) {
+    switch (state) {
+        case SessionInfo::SessionConnectionState::Disconnected: return "Disconnected";
+        case SessionInfo::SessionConnectionState::Waiting: return "Waiting";
+        case SessionInfo::SessionConnectionState::Connected: return "Connected";
+        case SessionInfo::SessionConnectionState::ForceDisconnected: return "ForceDisconnected";
+        case SessionInfo::SessionConnectionState::PendingDisconnect: return "PendingDisconnect";
+    }
+    return "";
 }
 
 }  // namespace Quarn::Core::UDP

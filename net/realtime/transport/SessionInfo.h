@@ -1,15 +1,39 @@
 #pragma once
-// One UDP session's identity and sequence state, as far as building a packet header needs
-// it: the session's protocol, version, race instance, player and server ids, its secret, the
-// local sequence counter and the acknowledgement window of the peer's packets.
+// One UDP session between a phone and a race instance, the same at both ends: its identity,
+// sequence numbers, the acknowledgement windows of both directions, the table of packets sent
+// and not yet acknowledged, round-trip and jitter estimates, time-outs and connection state.
+//
+// On the server the receive thread, the send loop and the race thread use one session at
+// once. The acknowledgement engine runs under the receive lock and the sent table under the
+// sent lock (receive lock first when both are held); headers are built under the receive lock
+// too, so a header never pairs one window's newest sequence with another's history bits. The
+// other fields are atomic and may be read anywhere.
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/AutoAverageCircularBuffer.h"
+#include "net/realtime/transport/NetworkStats.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
+#include "net/realtime/transport/SessionClock.h"
+#include "net/realtime/transport/UDPEndpoint.h"
 
 namespace Quarn::Core::UDP {
+
+class UDPMessageBase;
+
+struct SentMessage {
+    int64_t timeSent = 0;
+    std::shared_ptr<UDPMessageBase> message;
+    bool retried = false;
+};
 
 class SessionInfo {
 public:
@@ -21,20 +45,80 @@ public:
         PendingDisconnect = 4,
     };
 
-    // `debug` has no effect; it is kept for the callers that pass it.
+    static constexpr int64_t k_defaultTimeoutMilliseconds = 20000;
+    static constexpr int64_t k_defaultRetryTimeout = 1000;
+    // Rate control doubles the time-out and the retry time on a slow link; beyond these a
+    // session waits longer than any race can use, so both stop growing here.
+    static constexpr int64_t k_maxTimeoutMilliseconds = 80000;
+    static constexpr int64_t k_maxRetryTimeout = 8000;
+    // The longest send interval: one pass a second.
+    static constexpr int32_t k_slowestUpdateFrequencyInMilliseconds = 1000;
+    // A session this young is never declared disconnected, whatever its silence.
+    static constexpr int64_t k_gracePeriodMilliseconds = 30000;
+
+    // This process's own server id, set once by the race server's host before it builds sessions.
+    static inline QuarnUDPProtocolHeader::ServerId ServerId{};
+
+    // `debug` has no effect; it is kept for the callers that pass it. A null clock is the
+    // system clock.
     SessionInfo(ProtocolIds requiredProtocolId, uint8_t version, const QuarnUDPProtocolHeader::ServerId& serverId,
-                uint8_t sessionID, uint16_t playerId, bool debug = false);
+                uint8_t sessionID, uint16_t playerId, bool debug = false,
+                std::shared_ptr<ISessionClock> clock = nullptr);
     SessionInfo(const SessionInfo&) = delete;
     SessionInfo& operator=(const SessionInfo&) = delete;
+    ~SessionInfo();
+
+    // Also advances the time-out bookkeeping, so every call counts.
+    SessionConnectionState GetState();
 
     // The next outgoing sequence number: 1, 2, ..., 4294967295, then 1 again; 0 never goes
     // out. Safe to call from several threads.
     uint32_t GetAndIncrementLocalSequence();
 
+    // Gives the message a fresh header from this session (sequence, window and proof).
+    void CreateHeaderFor(UDPMessageBase& message);
+
+    void TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>& message);
+    // The acknowledgement engine: the sequences of ours that the header acknowledges.
+    std::vector<uint32_t> TrackReceive(int64_t time, const QuarnUDPProtocolHeader& header);
+    // Appends to the list every reliable packet due for a resend, each with a fresh header,
+    // and returns old sequence -> resent message. Also forgets unreliable packets that can
+    // no longer be acknowledged.
+    std::map<uint32_t, std::shared_ptr<UDPMessageBase>> ConcatSentMessagesWithToSendList(
+        std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds);
+    // The keep-alive repeat: the oldest unacknowledged reliable packet not yet resent, only
+    // while the session sends at its fastest rate and the round trip is under the retry time.
+    std::shared_ptr<UDPMessageBase> GetFirstUnackedReliableMessage();
+    // Whether the peer's packet carrying this message's sequence arrived before.
+    bool CheckMessageWasReceived(const UDPMessageBase& message) const;
+    std::size_t SentMessageCount() const;
+
+    void SetIPAddress(const UDPEndpoint& endpoint);
+    std::optional<UDPEndpoint> RemoteAddress() const;
+    int32_t NumIPEndpointSwitches() const;
+    std::vector<UDPEndpoint> IpEndpointsUsed() const;
+
     // The per-session secret of the proof of identity; empty means no proofs. It never
-    // reaches a log line.
+    // reaches a log line. Set before the session's traffic starts.
     void SetSecret(std::string secret) { m_secret = std::move(secret); }
     const std::string& Secret() const { return m_secret; }
+
+    void ForceDisconnect() { forceDisconnect = true; }
+
+    // Sends per second: 1000 / interval (0 for an interval of 0); setting n (below 2 counts
+    // as 1) makes the interval 1000 / n.
+    int32_t updateRequestPerSecond() const;
+    void SetUpdateRequestPerSecond(int32_t perSecond);
+    // Sizes both sample buffers to cooldown seconds times sends per second (at least 1).
+    void ResizeNetworkStatBuffers();
+
+    static bool ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, std::string_view b);
+    static bool ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, const QuarnUDPProtocolHeader::ServerId& b);
+
+    std::string DebugInfoToString(int64_t time);
+
+    const std::shared_ptr<ISessionClock>& Clock() const { return m_clock; }
+    int64_t Now() const { return m_clock->UnixTimeMilliseconds(); }
 
     ProtocolIds requiredProtocolId;
     uint8_t version;
@@ -42,16 +126,66 @@ public:
     uint16_t playerId;
     QuarnUDPProtocolHeader::ServerId sessionServerId;
 
+    NetworkStats debugStats;
+    const bool keepDebugStats = true;
+
+    std::atomic<int64_t> connectionStartTime{0};
+    std::atomic<int64_t> timeoutMilliseconds{k_defaultTimeoutMilliseconds};
     // The last sequence number given to an outgoing packet.
     std::atomic<uint32_t> localSequenceNumber{0};
     // Bit k set: the peer's packet remoteSequenceNumber - k arrived (bit 0 is the newest).
-    uint32_t localSequenceHistory = 0;
+    std::atomic<uint32_t> localSequenceHistory{0};
     // The newest sequence number received from the peer.
-    uint32_t remoteSequenceNumber = 0;
+    std::atomic<uint32_t> remoteSequenceNumber{0};
+    // The peer's acknowledgement history and sequence, from its newest packet.
+    std::atomic<uint32_t> remoteSequenceHistory{0};
+    std::atomic<uint32_t> lastAckSequenceNumber{0};
+    std::atomic<int64_t> timeLastReceived{0};
+    std::atomic<int64_t> timeLastUpdateSent{0};
+    std::atomic<int64_t> timeLastSent{0};
+    std::atomic<int64_t> retryTimeout{k_defaultRetryTimeout};
+    std::atomic<float> runningExponentialRTT{0.0f};
+    std::atomic<float> lastRTT{0.0f};
+    std::atomic<float> runningAverageLatencyJitter{0.0f};
+    // Milliseconds between two rate adjustments; also sizes the sample buffers.
+    const float sendRateAdjustmentCooldown = 5000.0f;
+    std::atomic<int64_t> lastTimeRateAdjusted{0};
+    std::atomic<int32_t> updateFrequencyInMilliseconds{33};
+    // The shortest send interval allowed (the fastest rate).
+    std::atomic<int32_t> maxUpdateFrequencyInMilliseconds{33};
+    std::atomic<bool> forceDisconnect{false};
+    // When set, an active session reports PendingDisconnect.
+    std::atomic<bool> pendingDisconnect{false};
+    const int64_t timeCreated;
+
+    std::unique_ptr<Quarn::DataStructures::IAutoAverageCircularBuffer<int64_t>> rttSamples;
+    std::unique_ptr<Quarn::DataStructures::IAutoAverageCircularBuffer<float>> jitterSamples;
 
 private:
+    int32_t SampleBufferSize() const;
+    void RecordRoundTrip(int64_t time, const SentMessage& entry);
+    // Removes and records the sent entry of sequence; true when there was one.
+    bool Acknowledge(int64_t time, uint32_t sequence);
+    void CountLosses(int32_t d, const QuarnUDPProtocolHeader& header);
+
+    std::shared_ptr<ISessionClock> m_clock;
     std::atomic<int64_t> m_interlockedSequence{0};
     std::string m_secret;
+
+    mutable std::mutex m_receiveMessageLock;
+    mutable std::mutex m_sentMessageLock;
+    std::map<uint32_t, SentMessage> m_sentMessages;
+
+    mutable std::mutex m_addressLock;
+    std::optional<UDPEndpoint> m_remoteAddress;
+    std::vector<UDPEndpoint> m_ipEndpointsUsed;
+    int32_t m_numIPEndpointSwitches = 0;
+
+    std::mutex m_stateLock;
+    int64_t m_lastTimeTimedout = 0;
+    int32_t m_numTimeouts = 0;
 };
+
+std::string_view ToString(SessionInfo::SessionConnectionState state);
 
 }  // namespace Quarn::Core::UDP

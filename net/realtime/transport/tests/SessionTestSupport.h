@@ -1,0 +1,126 @@
+#pragma once
+// Small stand-ins shared by the session-layer tests: race-protocol messages in miniature, a
+// factory for them, a logger that records its lines, and datagram builders.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/transport/ReceivedPacket.h"
+#include "net/realtime/transport/SessionInfo.h"
+#include "net/realtime/transport/UDPMessageBase.h"
+#include "net/realtime/transport/UDPMessageFactory.h"
+
+namespace session_test {
+
+using namespace Quarn::Core::UDP;
+
+inline const char* const kSecret = "0f8fad5b-d9cb-469f-a165-70867728950e";
+inline const char* const kServerId = "SRV00001";
+
+// A reliable command: protocol 2, type 4, a 16-bit payload.
+class Command final : public ClonableMessage<Command, UDPReliableMessageBase> {
+public:
+    static constexpr int32_t k_type = 4;
+    uint16_t value = 0;
+    Command() = default;
+    explicit Command(uint16_t v) : value(v) {}
+    int32_t GetMessagePayloadType() const override { return k_type; }
+    int32_t GetProtocolId() const override { return 2; }
+    int32_t GetMessageSizeBytes() const override { return 2; }
+    void Serialize(pitlune::ByteWriter& w) const override { w.Write(value); }
+    void Deserialize(ByteArrayReader& r) override { value = r.ReadUInt16(); }
+};
+
+// An unreliable tick: protocol 2, type 57, a shared sample list that the sender refills.
+class Tick final : public ClonableMessage<Tick, UDPUnreliableMessageBase> {
+public:
+    static constexpr int32_t k_type = 57;
+    std::shared_ptr<std::vector<uint8_t>> samples = std::make_shared<std::vector<uint8_t>>();
+    int32_t GetMessagePayloadType() const override { return k_type; }
+    int32_t GetProtocolId() const override { return 2; }
+    int32_t GetMessageSizeBytes() const override { return 1 + static_cast<int32_t>(samples->size()); }
+    void Serialize(pitlune::ByteWriter& w) const override {
+        w.Write(static_cast<uint8_t>(samples->size()));
+        w.Write(std::span<const uint8_t>(*samples));
+    }
+    void Deserialize(ByteArrayReader& r) override {
+        const uint8_t n = r.ReadByte();
+        *samples = r.ReadBytes(n);
+    }
+};
+
+class TestFactory final : public UDPMessageFactory {
+public:
+    std::shared_ptr<UDPMessageBase> DeserializeMessage(int32_t type, ByteArrayReader& reader) const override {
+        std::shared_ptr<UDPMessageBase> m;
+        if (type == Command::k_type) m = std::make_shared<Command>();
+        if (type == Tick::k_type) m = std::make_shared<Tick>();
+        if (m) m->Deserialize(reader);
+        return m;
+    }
+};
+
+class RecordingLogger final : public IQuarnUDPLogger {
+public:
+    void Log(const std::string& m) override { Add("I " + m); }
+    void LogWarning(const std::string& m) override { Add("W " + m); }
+    void LogError(const std::string& m) override { Add("E " + m); }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(m_lock);
+        return m_lines;
+    }
+    // Lines that contain the text.
+    std::size_t Count(const std::string& text) const {
+        std::size_t n = 0;
+        for (const auto& l : Lines()) n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+private:
+    void Add(std::string line) {
+        std::lock_guard lock(m_lock);
+        m_lines.push_back(std::move(line));
+    }
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_lines;
+};
+
+inline std::shared_ptr<SessionInfo> MakeSession(std::shared_ptr<ISessionClock> clock, uint8_t sessionId = 7,
+                                                uint16_t playerId = 513, const char* secret = kSecret) {
+    auto s = std::make_shared<SessionInfo>(ProtocolIds::QZ, 6, ProofOfIdentity::ServerIdFromText(kServerId), sessionId,
+                                           playerId, true, std::move(clock));
+    s->SetSecret(secret);
+    return s;
+}
+
+inline QuarnUDPProtocolHeader Header(uint32_t sequence, uint32_t ackSequence = 0, uint32_t ackHistory = 0) {
+    QuarnUDPProtocolHeader h;
+    h.protocolId = 2;
+    h.version = 6;
+    h.sequence = sequence;
+    h.ackSequence = ackSequence;
+    h.ackHistory = ackHistory;
+    return h;
+}
+
+// Header and payload as the UDP clients put them on the wire.
+inline std::vector<uint8_t> Datagram(const UDPMessageBase& msg) {
+    std::vector<uint8_t> buf(4096);
+    pitlune::ByteWriter w(buf);
+    msg.SerializeHeader(w);
+    msg.Serialize(w);
+    buf.resize(static_cast<std::size_t>(w.Count()));
+    return buf;
+}
+
+// What `from` would send: a copy of the message with a header from the sender's session.
+inline ReceivedPacket PacketFrom(SessionInfo& sender, const UDPMessageBase& msg, const UDPEndpoint& endpoint) {
+    auto copy = msg.Clone();
+    sender.CreateHeaderFor(*copy);
+    return ReceivedPacket::FromDatagram(Datagram(*copy), endpoint);
+}
+
+}  // namespace session_test
