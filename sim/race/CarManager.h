@@ -25,12 +25,14 @@
 
 namespace QZSimulation {
 
-template <typename T>
+// The team record type is the race's TeamInfo unless a caller names another record with the
+// same interface.
+template <typename T, typename TTeamInfo = pitlune::TeamInfo>
     requires std::derived_from<T, ICar>
 class CarManager {
 public:
     using CarPtr = std::shared_ptr<T>;
-    using TeamPtr = std::shared_ptr<pitlune::TeamInfo>;
+    using TeamPtr = std::shared_ptr<TTeamInfo>;
 
     virtual ~CarManager() = default;
 
@@ -59,7 +61,7 @@ public:
         for (int32_t teamIndex : order) {
             auto& cars = groups[teamIndex];
             const pitlune::Team team = cars.front()->Team();
-            teams.push_back(std::make_shared<pitlune::TeamInfo>(teamIndex, team, std::move(cars)));
+            teams.push_back(std::make_shared<TTeamInfo>(teamIndex, team, std::move(cars)));
         }
         m_teamInfo = std::move(teams);
     }
@@ -240,7 +242,7 @@ private:
 
     // The better race rank of a team's first two cars; a one-driver team's only car stands for
     // the team alone.
-    static int32_t BestPlacedOfFirstTwo(const pitlune::TeamInfo& team) {
+    static int32_t BestPlacedOfFirstTwo(const TTeamInfo& team) {
         const auto& cars = team.Cars();
         if (cars.empty()) return std::numeric_limits<int32_t>::max();
         if (cars.size() == 1) return cars[0]->RaceRank();
