@@ -35,6 +35,7 @@ public:
     std::string Take() { return std::move(m_out); }
 
     void BeginObject() {
+        Separator();
         m_out += '{';
         m_first = true;
     }
@@ -43,6 +44,7 @@ public:
         m_first = false;
     }
     void BeginArray() {
+        Separator();
         m_out += '[';
         m_first = true;
     }
@@ -56,8 +58,6 @@ public:
         m_out += ':';
         m_first = true;
     }
-    void Element() { Separator(); }
-
     void Value(bool value) { Raw(value ? "true" : "false"); }
     void Value(int32_t value) {
         Separator();
@@ -93,10 +93,7 @@ public:
     void Array(std::string_view name, const std::vector<T>& values) {
         Key(name);
         BeginArray();
-        for (const T& value : values) {
-            Element();
-            Value(value);
-        }
+        for (const T& value : values) Value(value);
         EndArray();
     }
 
@@ -535,10 +532,7 @@ std::string TrackLayout::ToDesignJson() const {
     // A frozen layout keeps its spans in the frozen array: write those, not the emptied list.
     w.Key("spans");
     w.BeginArray();
-    for (int32_t i = 0; i < NumSpans(); ++i) {
-        w.Element();
-        WriteSpan(w, GetSpan(i));
-    }
+    for (int32_t i = 0; i < NumSpans(); ++i) WriteSpan(w, GetSpan(i));
     w.EndArray();
     w.Array("CumulativeAITrackPointDistances", CumulativeAITrackPointDistances);
     w.Member("Grid1AITrackPointIndex", Grid1AITrackPointIndex);
@@ -551,10 +545,7 @@ std::string TrackLayout::ToDesignJson() const {
     w.Member("DriveStraightAtStartDistance", DriveStraightAtStartDistance);
     w.Key("TrackPoints");
     w.BeginArray();
-    for (const AITrackPoint& point : TrackPoints) {
-        w.Element();
-        WritePoint(w, point);
-    }
+    for (const AITrackPoint& point : TrackPoints) WritePoint(w, point);
     w.EndArray();
     w.Member("FirstSpanOnMainLoop", FirstSpanOnMainLoop());
     w.Member("LastSpanOnMainLoop", LastSpanOnMainLoop());

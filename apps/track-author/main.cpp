@@ -1,0 +1,99 @@
+// track-author: builds a circuit's baked layout from its control file and writes the design
+// file the races load ("TrackLayout/TrackLayout_<GUID>.json" under the design-data root).
+//
+//     track-author data/tracks/*.json                  write the design files
+//     track-author --check data/tracks/*.json          compare with the files already there
+//
+// Exit codes: 0 done (or all files match), 1 a file differs or is missing, 2 bad input.
+
+#include "base/Exceptions.h"
+#include "sim/cars/TrackAuthoring.h"
+#include "sim/cars/TrackLayout.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using QZSimulation::TrackAuthoring;
+using QZSimulation::TrackDesign;
+using QZSimulation::TrackLayout;
+
+std::string ReadFile(const std::string& path, bool& found) {
+    std::ifstream in(path, std::ios::binary);
+    found = static_cast<bool>(in);
+    std::ostringstream text;
+    if (found) text << in.rdbuf();
+    return text.str();
+}
+
+void PrintSummary(const TrackDesign& design, const TrackLayout& layout) {
+    float tightest = 0.0f;
+    int32_t cornerSpans = 0;
+    for (int32_t i = 0; i < layout.NumMainLoopSpans; ++i) {
+        const float radius = layout.GetSpan(i).Radius;
+        if (radius <= 0.0f || radius > 200.0f) continue;
+        ++cornerSpans;
+        if (tightest == 0.0f || radius < tightest) tightest = radius;
+    }
+    std::printf("%s (%s): lap %.1f m, %d track points, %d spans (%d in the pit lane), %d corner spans, tightest %.1f m\n",
+                design.Name.c_str(), design.LayoutGuid.c_str(), static_cast<double>(layout.TrackDistance),
+                layout.NumPoints(), layout.NumSpans(), layout.NumSpans() - layout.NumMainLoopSpans, cornerSpans,
+                static_cast<double>(tightest));
+}
+
+int Run(const std::vector<std::string>& designs, std::string designRoot, bool check, bool quiet) {
+    if (!designRoot.empty() && designRoot.back() != '/') designRoot += '/';
+    int status = 0;
+    for (const std::string& path : designs) {
+        const TrackDesign design = TrackAuthoring::LoadDesign(path);
+        const auto layout = TrackAuthoring::Build(design);
+        const std::string text = layout->ToDesignJson();
+        const std::string target = TrackAuthoring::DesignFilePath(designRoot, design);
+        if (!quiet) PrintSummary(design, *layout);
+        if (check) {
+            bool found = false;
+            const std::string shipped = ReadFile(target, found);
+            if (!found || shipped != text) {
+                std::fprintf(stderr, "%s: %s\n", target.c_str(), found ? "differs from its control file's build" : "missing");
+                status = 1;
+            }
+            continue;
+        }
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) throw base::Exception("Could not write file '" + target + "'.");
+        if (!quiet) std::printf("  wrote %s\n", target.c_str());
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Builds baked track layouts from circuit control files and writes their design files."};
+    std::vector<std::string> designs;
+    std::string designRoot = "data/design/";
+    bool check = false;
+    bool quiet = false;
+    app.add_option("designs", designs, "Circuit control files (data/tracks/<name>.json)")->required()->check(CLI::ExistingFile);
+    app.add_option("-o,--design-root", designRoot, "Design-data root the layouts are written under")
+        ->capture_default_str();
+    app.add_flag("--check", check, "Compare with the design files already there instead of writing them");
+    app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
+    CLI11_PARSE(app, argc, argv);
+    try {
+        return Run(designs, designRoot, check, quiet);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "track-author: %s\n", error.what());
+        return 2;
+    }
+}
