@@ -1,0 +1,15 @@
+#include "sim/race/HDebugWrapper.h"
+
+#include "sim/race/HDebug.h"
+
+namespace pitlune {
+
+void HDebugWrapper::Log(const std::string& message) { QZSimulation::HDebug::Log(message); }
+
+void HDebugWrapper::LogWarning(const std::string& message) { QZSimulation::HDebug::LogWarning(message); }
+
+void HDebugWrapper::LogError(const std::string& message) { QZSimulation::HDebug::LogError(message); }
+
+void HDebugWrapper::LogDebug(const std::string& message) { QZSimulation::HDebug::Log("[ServerDebug] " + message); }
+
+}  // namespace pitlune
