@@ -55,89 +55,84 @@ public:
         car.UpdatedCachedStats(true);
     }
 
-    // One car is to get ahead of another (given the maximum stats; the other the minimum) and
-    // stay ahead for a continuous second.
-    class ForcedOvertake {
+    // Two cars given the season's maximum and minimum loadouts for a while, the first-named the
+    // maximum; both get their own stats back at the end, the first-named first.
+    class SwappedPair {
     public:
-        ForcedOvertake(const GameRules& gameRules, CarPtr carToOvertake, CarPtr overtakenCar,
-                       std::function<void()> callback = {})
+        SwappedPair(const GameRules& gameRules, CarPtr first, CarPtr second, std::function<void()> callback)
             : Callback(std::move(callback)),
-              m_carToOvertake(std::move(carToOvertake)),
-              m_overtakenCar(std::move(overtakenCar)),
-              m_oldCarToOvertakeStats(m_carToOvertake->CarStats()),
-              m_oldOvertakenCarStats(m_overtakenCar->CarStats()) {
-            ApplyStats(*m_carToOvertake, gameRules.CreateMaximumLoadoutForSeason(true));
-            ApplyStats(*m_overtakenCar, gameRules.CreateMinimumLoadoutForSeason());
+              m_first(std::move(first)),
+              m_second(std::move(second)),
+              m_oldFirstStats(m_first->CarStats()),
+              m_oldSecondStats(m_second->CarStats()) {
+            ApplyStats(*m_first, gameRules.CreateMaximumLoadoutForSeason(true));
+            ApplyStats(*m_second, gameRules.CreateMinimumLoadoutForSeason());
         }
 
-        const CarPtr& CarToOvertake() const { return m_carToOvertake; }
-        const CarPtr& OvertakenCar() const { return m_overtakenCar; }
-
-        void ResetOvertakeCounter() { TimeSpentOvertaken = 0.0f; }
-        void IncrementOvertakenCounter(float dt) { TimeSpentOvertaken += dt; }
-        // Both cars get their stats back, the one that got ahead first.
-        void CompleteOvertake() {
-            ApplyStats(*m_carToOvertake, m_oldCarToOvertakeStats);
-            ApplyStats(*m_overtakenCar, m_oldOvertakenCarStats);
+        // Gives back the saved stats, then tells the requester.
+        void Restore() {
+            ApplyStats(*m_first, m_oldFirstStats);
+            ApplyStats(*m_second, m_oldSecondStats);
             if (Callback) Callback();
         }
 
-        float TimeSpentOvertaken = 0.0f;
         std::function<void()> Callback;
 
+    protected:
+        CarPtr m_first;
+        CarPtr m_second;
+
     private:
-        CarPtr m_carToOvertake;
-        CarPtr m_overtakenCar;
-        CarStats m_oldCarToOvertakeStats;
-        CarStats m_oldOvertakenCarStats;
+        CarStats m_oldFirstStats;
+        CarStats m_oldSecondStats;
+    };
+
+    // One car is to get ahead of another (given the maximum stats; the other the minimum) and
+    // stay ahead for a continuous second.
+    class ForcedOvertake : public SwappedPair {
+    public:
+        ForcedOvertake(const GameRules& gameRules, CarPtr carToOvertake, CarPtr overtakenCar,
+                       std::function<void()> callback = {})
+            : SwappedPair(gameRules, std::move(carToOvertake), std::move(overtakenCar), std::move(callback)) {}
+
+        const CarPtr& CarToOvertake() const { return this->m_first; }
+        const CarPtr& OvertakenCar() const { return this->m_second; }
+
+        void ResetOvertakeCounter() { TimeSpentOvertaken = 0.0f; }
+        void IncrementOvertakenCounter(float dt) { TimeSpentOvertaken += dt; }
+        void CompleteOvertake() { this->Restore(); }
+
+        float TimeSpentOvertaken = 0.0f;
     };
 
     // One car attacks (closing in with the maximum stats) and the other holds it off once the
     // attack has begun (the stats then swap).
-    class ForcedDefense {
+    class ForcedDefense : public SwappedPair {
     public:
         ForcedDefense(const GameRules& gameRules, CarPtr carTryingToOvertake, CarPtr carThatWillDefend,
                       std::function<void()> callback = {})
-            : Callback(std::move(callback)),
-              m_carTryingToOvertake(std::move(carTryingToOvertake)),
-              m_carThatWillDefend(std::move(carThatWillDefend)),
-              _oldCarTryingToOvertakeStats(m_carTryingToOvertake->CarStats()),
-              _oldDefendingCarStats(m_carThatWillDefend->CarStats()) {
-            ApplyStats(*m_carTryingToOvertake, gameRules.CreateMaximumLoadoutForSeason(true));
-            ApplyStats(*m_carThatWillDefend, gameRules.CreateMinimumLoadoutForSeason());
-            _maxStats = gameRules.CreateMaximumLoadoutForSeason(true);
-            _minStats = gameRules.CreateMinimumLoadoutForSeason();
-        }
+            : SwappedPair(gameRules, std::move(carTryingToOvertake), std::move(carThatWillDefend),
+                          std::move(callback)),
+              _maxStats(gameRules.CreateMaximumLoadoutForSeason(true)),
+              _minStats(gameRules.CreateMinimumLoadoutForSeason()) {}
 
-        const CarPtr& CarTryingToOvertake() const { return m_carTryingToOvertake; }
-        const CarPtr& CarThatWillDefend() const { return m_carThatWillDefend; }
+        const CarPtr& CarTryingToOvertake() const { return this->m_first; }
+        const CarPtr& CarThatWillDefend() const { return this->m_second; }
 
         void IncrementTimer(float dt) { TimeSpentDefending += dt; }
         void ResetTimer() { TimeSpentDefending = 0.0f; }
         // The attacker gets the kept maximum and the defender the kept minimum; reversed, the
         // other way round. The attacker changes first either way.
         void SetStatBonsues(bool reversed = false) {
-            ApplyStats(*m_carTryingToOvertake, reversed ? _minStats : _maxStats);
-            ApplyStats(*m_carThatWillDefend, reversed ? _maxStats : _minStats);
+            ApplyStats(*this->m_first, reversed ? _minStats : _maxStats);
+            ApplyStats(*this->m_second, reversed ? _maxStats : _minStats);
         }
-        void ResetStatBonuses() {
-            ApplyStats(*m_carTryingToOvertake, _oldCarTryingToOvertakeStats);
-            ApplyStats(*m_carThatWillDefend, _oldDefendingCarStats);
-        }
-        void CompleteDefense() {
-            ResetStatBonuses();
-            if (Callback) Callback();
-        }
+        void CompleteDefense() { this->Restore(); }
 
         float TimeSpentDefending = 0.0f;
         bool HasMadeAttack = false;
-        std::function<void()> Callback;
 
     private:
-        CarPtr m_carTryingToOvertake;
-        CarPtr m_carThatWillDefend;
-        CarStats _oldCarTryingToOvertakeStats;
-        CarStats _oldDefendingCarStats;
         CarStats _maxStats;
         CarStats _minStats;
     };
