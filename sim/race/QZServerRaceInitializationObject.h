@@ -7,10 +7,13 @@
 // keys: they are never logged.
 
 #include "base/Determinism.h"
+#include "net/realtime/transport/IQuarnUDPLogger.h"
 #include "net/realtime/transport/ISimulationInstance.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/CarLiveryData.h"
 #include "sim/race/CarStats.h"
+#include "sim/race/DisabledRaceManipulator.h"
+#include "sim/race/EnabledRaceManipulator.h"
 #include "sim/race/PlayerMatchmakingData.h"
 #include "sim/race/RaceEnums.h"
 
@@ -21,13 +24,10 @@
 #include <vector>
 
 namespace pitlune {
-class GameRules;
 struct ServerTrackData;
 }  // namespace pitlune
-namespace Quarn::Core::UDP {
-class IQuarnUDPLogger;
-}
 namespace QZSimulation {
+class ServerCar;
 class TrackLayout;
 struct Weather;
 namespace FeatureRaces {
@@ -67,6 +67,17 @@ public:
     int32_t DriversPerTeam = 2;
 
     void SetLogger(std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger) { QuarnUDPLogger = std::move(logger); }
+
+    // The working manipulator when debug commands are allowed, else the inert one. Over the
+    // race's car type (the simulated car unless a caller names another).
+    template <typename TCar = ServerCar>
+    std::shared_ptr<pitlune::IRaceManipulatorOf<TCar>> CreateRaceManipulator(
+        std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger) const {
+        if (AllowDebugCommands) {
+            return std::make_shared<pitlune::EnabledRaceManipulatorOf<TCar>>(gameRules, std::move(logger));
+        }
+        return std::make_shared<pitlune::DisabledRaceManipulatorOf<TCar>>();
+    }
 };
 
 }  // namespace QZSimulation
