@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "net/realtime/transport/DefaultSessionMessageHandler.h"
+#include "net/realtime/transport/IQuarnUDPClient.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
 #include "net/realtime/transport/ReceivedPacket.h"
 #include "net/realtime/transport/SessionInfo.h"
@@ -121,6 +123,78 @@ inline ReceivedPacket PacketFrom(SessionInfo& sender, const UDPMessageBase& msg,
     auto copy = msg.Clone();
     sender.CreateHeaderFor(*copy);
     return ReceivedPacket::FromDatagram(Datagram(*copy), endpoint);
+}
+
+// A UDP client without a socket: it tracks and serialises what it is given to send, and
+// hands out the packets a test queued for it.
+class FakeUDPClient final : public IQuarnUDPClient {
+public:
+    explicit FakeUDPClient(UDPEndpoint local = UDPEndpoint::Loopback(40001)) : m_local(local) {}
+
+    bool Init(int32_t, ProtocolIds protocolId, IUDPConnectionManager* manager, uint8_t sessionId, uint16_t playerId,
+              std::shared_ptr<IQuarnUDPLogger>) override {
+        m_protocolId = static_cast<uint8_t>(protocolId);
+        m_manager = manager;
+        m_id = {sessionId, playerId};
+        return true;
+    }
+    bool Start() override { return started = true; }
+    void Stop() override { stopped = true; }
+    bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
+        if (stopped || !session.RemoteAddress()) return false;
+        session.TrackSent(session.Now(), message);
+        std::lock_guard lock(m_lock);
+        m_datagrams.push_back(Datagram(*message));
+        return true;
+    }
+    std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
+        std::promise<bool> p;
+        p.set_value(Send(message, session));
+        return p.get_future();
+    }
+    std::vector<ReceivedPacket> GetMessages() override {
+        std::lock_guard lock(m_lock);
+        auto taken = std::move(queued);
+        queued.clear();
+        return taken;
+    }
+    std::pair<uint8_t, uint16_t> GetId() const override { return m_id; }
+    uint8_t ProtocolId() const override { return m_protocolId; }
+    std::optional<UDPEndpoint> IPEndPoint() const override { return m_local; }
+
+    // Everything sent since the last call, as bytes on the wire.
+    std::vector<std::vector<uint8_t>> TakeSent() {
+        std::lock_guard lock(m_lock);
+        auto taken = std::move(m_datagrams);
+        m_datagrams.clear();
+        return taken;
+    }
+    void Queue(ReceivedPacket packet) {
+        std::lock_guard lock(m_lock);
+        queued.push_back(std::move(packet));
+    }
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
+    std::vector<ReceivedPacket> queued;
+
+private:
+    std::mutex m_lock;
+    UDPEndpoint m_local;
+    std::vector<std::vector<uint8_t>> m_datagrams;
+    uint8_t m_protocolId = 2;
+    IUDPConnectionManager* m_manager = nullptr;
+    std::pair<uint8_t, uint16_t> m_id{};
+};
+
+// Message type numbers of what a peer sent, base-protocol types offset by 1000.
+inline std::vector<int> Types(const std::vector<std::vector<uint8_t>>& datagrams) {
+    std::vector<int> types;
+    for (const auto& d : datagrams) {
+        const auto p = ReceivedPacket::FromDatagram(d, UDPEndpoint::Loopback(1));
+        types.push_back(p.header.protocolId == 0 ? 1000 + p.header.messageType : p.header.messageType);
+    }
+    return types;
 }
 
 }  // namespace session_test

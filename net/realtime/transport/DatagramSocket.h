@@ -1,0 +1,88 @@
+#pragma once
+// The datagram socket under a UDP client, behind a small interface so that tests can put a
+// lossy or failing socket under the real clients. Errors are SocketExceptions carrying the
+// platform-neutral error codes that the session owners log and compare.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/Exceptions.h"
+#include "net/realtime/transport/UDPEndpoint.h"
+
+namespace Quarn::Core::UDP {
+
+// Socket error codes with their conventional numbers (the session owners compare them).
+enum class SocketError : int32_t {
+    SocketError = -1,
+    Success = 0,
+    OperationAborted = 995,
+    Interrupted = 10004,
+    AccessDenied = 10013,
+    InvalidArgument = 10022,
+    WouldBlock = 10035,
+    NotSocket = 10038,
+    MessageSize = 10040,
+    AddressFamilyNotSupported = 10047,
+    AddressAlreadyInUse = 10048,
+    AddressNotAvailable = 10049,
+    NetworkDown = 10050,
+    NetworkUnreachable = 10051,
+    ConnectionReset = 10054,
+    NoBufferSpaceAvailable = 10055,
+    NotConnected = 10057,
+    Shutdown = 10058,
+    TimedOut = 10060,
+    ConnectionRefused = 10061,
+    HostUnreachable = 10065,
+};
+
+std::string_view ToString(SocketError error);
+// The code of an errno value; unknown values give SocketError::SocketError.
+SocketError SocketErrorFromErrno(int errnoValue);
+
+class SocketException : public base::Exception {
+public:
+    SocketException(SocketError error, const std::string& message) : base::Exception(message), m_error(error) {}
+    SocketError SocketErrorCode() const { return m_error; }
+    int32_t ErrorCode() const { return static_cast<int32_t>(m_error); }
+
+private:
+    SocketError m_error;
+};
+
+struct ReceiveResult {
+    enum class Status { Datagram, TimedOut, Closed };
+    Status status = Status::TimedOut;
+    std::size_t size = 0;
+    UDPEndpoint from;
+};
+
+// One thread receives while another sends; Close must not race either (the clients stop
+// their receive thread first).
+class IDatagramSocket {
+public:
+    virtual ~IDatagramSocket() = default;
+    virtual void Bind(const UDPEndpoint& local) = 0;
+    virtual std::optional<UDPEndpoint> LocalEndpoint() const = 0;
+    // Returns the bytes sent.
+    virtual std::size_t SendTo(std::span<const uint8_t> datagram, const UDPEndpoint& to) = 0;
+    // Waits at most `timeoutMilliseconds` for one datagram; a closed socket reports Closed.
+    virtual ReceiveResult Receive(std::span<uint8_t> buffer, int32_t timeoutMilliseconds) = 0;
+    virtual void Close() = 0;
+};
+
+class IDatagramSocketFactory {
+public:
+    virtual ~IDatagramSocketFactory() = default;
+    // A new IPv4 datagram socket, not yet bound.
+    virtual std::unique_ptr<IDatagramSocket> Create() = 0;
+    // The operating system's sockets.
+    static std::shared_ptr<IDatagramSocketFactory> System();
+};
+
+}  // namespace Quarn::Core::UDP

@@ -1,0 +1,371 @@
+#include "net/realtime/transport/DefaultSessionMessageHandler.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+#include "base/Format.h"
+#include "net/realtime/transport/ProofCheck.h"
+#include "net/realtime/transport/SerializedMessage.h"
+#include "net/realtime/transport/UDPBaseAdjustRateMessage.h"
+#include "net/realtime/transport/UDPBaseEmptyMessages.h"
+#include "net/realtime/transport/UDPBaseMessageFactory.h"
+#include "net/realtime/transport/UDPBaseRedirectMessage.h"
+
+namespace Quarn::Core::UDP {
+
+DefaultSessionMessageHandler::DefaultSessionMessageHandler(std::shared_ptr<SessionInfo> info,
+                                                           std::shared_ptr<UDPMessageFactory> factory,
+                                                           std::shared_ptr<IQuarnUDPClient> client,
+                                                           std::shared_ptr<IQuarnUDPLogger> logger)
+    : m_messageFactory(std::move(factory)),
+      m_logger(std::move(logger)),
+      m_clock(info->Clock()),
+      m_sessionInfo(std::move(info)),
+      m_client(std::move(client)),
+      m_sendTimer(*m_clock) {}
+
+DefaultSessionMessageHandler::~DefaultSessionMessageHandler() = default;
+
+std::shared_ptr<SessionInfo> DefaultSessionMessageHandler::GetSessionInfo() const {
+    std::lock_guard lock(m_sessionLock);
+    return m_sessionInfo;
+}
+
+std::shared_ptr<IQuarnUDPClient> DefaultSessionMessageHandler::Client() const {
+    std::lock_guard lock(m_sessionLock);
+    return m_client;
+}
+
+void DefaultSessionMessageHandler::ReplaceClient(std::shared_ptr<IQuarnUDPClient> client) {
+    std::lock_guard lock(m_sessionLock);
+    m_client = std::move(client);
+}
+
+std::string DefaultSessionMessageHandler::Prefix() const {
+    const auto session = GetSessionInfo();
+    return base::Format("[{0}][{1},{2}]", ClassName(), session->sessionID, session->playerId);
+}
+
+void DefaultSessionMessageHandler::Reject(NetworkStats::Counter& counter, std::string_view reason) {
+    const int32_t count = ++counter;
+    if (count > 0 && std::has_single_bit(static_cast<uint32_t>(count)))
+        m_logger->LogWarning(base::Format("{0} Dropped packet: {1} ({2} so far)", Prefix(), reason, count));
+}
+
+bool DefaultSessionMessageHandler::CheckProof(const UDPMessageBase& message, std::string_view linePrefix) {
+    const auto session = GetSessionInfo();
+    const ProofCheck check = ProofCheck::Of(message, *session);
+    if (check.outcome == ProofCheck::Outcome::Valid) return true;
+    ++(check.outcome == ProofCheck::Outcome::ZeroLength ? session->debugStats.packetsDroppedAESZeroLength
+                                                         : session->debugStats.packetsDroppedAESProofFailure);
+    m_logger->LogError(check.Describe(linePrefix, message, *session));
+    return false;
+}
+
+void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
+    const auto session = GetSessionInfo();
+    NetworkStats& stats = session->debugStats;
+    const QuarnUDPProtocolHeader& h = packet.header;
+    const bool baseProtocol = h.protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
+    const uint8_t expectedVersion = baseProtocol ? UDPBaseMessageFactory::udpBaseProtocolVersion : session->version;
+    if (h.version != expectedVersion) return Reject(stats.packetsDroppedInvalidVersion, "invalid version");
+
+    std::shared_ptr<UDPMessageBase> message;
+    try {
+        message = baseProtocol ? UDPBaseMessageFactory::StaticDeserializeMessage(h.messageType, packet.bytes)
+                               : m_messageFactory->DeserializeMessage(h.messageType, packet.bytes);
+    } catch (const std::exception&) {
+        message = nullptr;  // a payload that ends early is a message that failed to decode
+    }
+    if (!message)
+        return Reject(stats.packetsDroppedFailedDeserialize, base::Format("undecodable message type {0}", h.messageType));
+    message->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(h));
+
+    if (h.sessionID != session->sessionID) return Reject(stats.packetsDroppedIncorrectSessionId, "incorrect session id");
+    if (h.playerId != session->playerId) return Reject(stats.packetsDroppedIncorrectPlayerId, "incorrect player id");
+    if (h.serverId != session->sessionServerId)
+        return Reject(stats.packetsDroppedIncorrectServerId, "incorrect server id");
+    HandleRemainingBytes(packet);
+    ReceiveMessage(message, packet.endpoint);
+}
+
+bool DefaultSessionMessageHandler::AcceptSource(const UDPMessageBase& message, SessionInfo& session,
+                                                const UDPEndpoint& endpoint) {
+    const UDPEndpoint source = endpoint.MapToIPv4();
+    const auto remote = session.RemoteAddress();
+    if (remote && *remote == source) return true;
+    // The message already passed ValidateMessage, so one that requires a proof carries a good one.
+    const bool proved = message.RequiresProofOfIdentity() || session.Secret().empty();
+    if (ShouldSetRemoteAddress() && source.IsIPv4() && proved) {
+        session.SetIPAddress(source);
+        Start();
+        return true;
+    }
+    Reject(session.debugStats.packetsDroppedWrongSourceAddress, "from " + source.ToString() + ", not the session's address");
+    return false;
+}
+
+void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
+    const uint32_t sequence = message->Header()->sequence;
+    if (message->GetUDPMessageType() == UDPMessageBase::UDPMessageBaseType::Reliable) {
+        if (session.CheckMessageWasReceived(*message))
+            m_logger->Log("Deduplicated message with sqn: " + std::to_string(sequence));
+        else
+            m_reliableMessagesReceived.push_back(message);
+        return;
+    }
+    const int32_t type = message->GetMessagePayloadType();
+    const auto held = m_messagesReceivedRecencies.find(type);
+    if (held != m_messagesReceivedRecencies.end() && sequence <= held->second) return;  // stale
+    if (held == m_messagesReceivedRecencies.end()) m_unreliableReceiveOrder.push_back(type);
+    m_messagesReceivedRecencies[type] = sequence;
+    m_unreliableMessagesReceived[type] = message;
+}
+
+void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
+                                                  const UDPEndpoint& endpoint) {
+    if (!ValidateMessage(*message)) return;
+    const auto session = GetSessionInfo();
+    if (session->forceDisconnect) return;
+    if (!AcceptSource(*message, *session, endpoint)) return;
+
+    std::lock_guard lock(m_messageReceiveLock);
+    const bool baseProtocol = message->Header()->protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
+    if (!baseProtocol) HoldReceived(message, *session);
+    ConfirmMessageHandlesForReceivedSequenceIds(session->TrackReceive(session->Now(), *message->Header()));
+    if (baseProtocol) ProccessBaseCommand(*message);
+}
+
+void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(const std::vector<uint32_t>& sequences) {
+    std::lock_guard lock(m_sendLock);
+    for (const uint32_t sequence : sequences) {
+        const auto it = m_messageHandles.find(sequence);
+        if (it == m_messageHandles.end()) continue;
+        it->second.handle->OnConfirmReceived();
+        int64_t older = it->second.handle->RetriedMessageSequence();
+        while (older >= 0) {
+            const auto chain = m_messageHandles.find(static_cast<uint32_t>(older));
+            if (chain == m_messageHandles.end()) break;
+            chain->second.handle->OnConfirmReceived();
+            older = chain->second.handle->RetriedMessageSequence();
+            m_messageHandles.erase(chain);
+        }
+        m_messageHandles.erase(sequence);
+    }
+}
+
+DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetReceivedMessages() {
+    std::lock_guard lock(m_messageReceiveLock);
+    MessageList all = std::move(m_reliableMessagesReceived);
+    m_reliableMessagesReceived.clear();
+    for (const int32_t type : m_unreliableReceiveOrder) all.push_back(m_unreliableMessagesReceived[type]);
+    m_unreliableMessagesReceived.clear();
+    m_unreliableReceiveOrder.clear();
+    m_messagesReceivedRecencies.clear();
+    return all;
+}
+
+std::size_t DefaultSessionMessageHandler::DeliverReceivedMessages(
+    const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver) {
+    const MessageList messages = GetReceivedMessages();
+    for (const auto& message : messages) {
+        try {
+            receiver(message);
+        } catch (const std::exception& e) {
+            m_logger->LogError(base::Format("{0} Receiver failed on message type {1}: {2}", Prefix(),
+                                            message->GetMessagePayloadType(), e.what()));
+        }
+    }
+    return messages.size();
+}
+
+void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
+                                           const std::shared_ptr<MessageHandle>& handle) {
+    std::lock_guard lock(m_sendLock);
+    if (message->GetUDPMessageType() == UDPMessageBase::UDPMessageBaseType::Reliable) {
+        session.CreateHeaderFor(*message);
+        m_reliableMessagesToSend.push_back(message);
+        if (handle) {
+            handle->SetMessageSequence(message->Header()->sequence);
+            TrackHandle(handle, false, session.Now());
+        }
+        return;
+    }
+    const int32_t type = message->GetMessagePayloadType();
+    if (!m_unreliableMessagesToSend.contains(type)) m_unreliableSendOrder.push_back(type);
+    m_unreliableMessagesToSend[type] = message;
+    if (handle) m_pendingMessageHandles[type].push_back(handle);
+}
+
+void DefaultSessionMessageHandler::TrackHandle(const std::shared_ptr<MessageHandle>& handle, bool unreliable,
+                                               int64_t now) {
+    m_messageHandles[handle->MessageSequence()] = TrackedHandle{handle, unreliable, now};
+}
+
+void DefaultSessionMessageHandler::ForgetLostHandles(SessionInfo& session, int64_t now) {
+    const uint32_t lastAck = session.lastAckSequenceNumber;
+    const int64_t timeout = session.timeoutMilliseconds;
+    std::erase_if(m_messageHandles, [&](const auto& entry) {
+        if (!entry.second.unreliable) return false;
+        const uint32_t behind = lastAck - entry.first;
+        return (lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu) || entry.second.since + timeout < now;
+    });
+}
+
+bool DefaultSessionMessageHandler::QueueSendMessage(const std::shared_ptr<UDPMessageBase>& message) {
+    return Queue(message, nullptr);
+}
+
+std::shared_ptr<MessageHandle> DefaultSessionMessageHandler::QueueSendMessageWithHandle(
+    const std::shared_ptr<UDPMessageBase>& message) {
+    auto handle = std::make_shared<MessageHandle>();
+    return Queue(message, handle) ? handle : nullptr;
+}
+
+bool DefaultSessionMessageHandler::Queue(const std::shared_ptr<UDPMessageBase>& message,
+                                         const std::shared_ptr<MessageHandle>& handle) {
+    if (!message) return false;
+    const auto session = GetSessionInfo();
+    if (session->forceDisconnect) return false;
+    auto copy = SerializedMessage::From(*message);
+    if (!copy) {
+        m_logger->LogError(base::Format("{0} Message of type {1} does not fit one packet and was not queued", Prefix(),
+                                        message->GetMessagePayloadType()));
+        return false;
+    }
+    Enqueue(copy, *session, handle);
+    return true;
+}
+
+void DefaultSessionMessageHandler::RegisterRetriedHandlesLocked(
+    const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent,
+    std::vector<std::shared_ptr<MessageHandle>>* created) {
+    const int64_t now = m_clock->UnixTimeMilliseconds();
+    for (const auto& [oldSequence, message] : resent) {
+        auto handle = std::make_shared<MessageHandle>();
+        handle->SetRetriedMessageSequence(oldSequence);
+        handle->SetMessageSequence(message->Header()->sequence);
+        TrackHandle(handle, false, now);
+        if (created) created->push_back(handle);
+    }
+}
+
+std::vector<std::shared_ptr<MessageHandle>> DefaultSessionMessageHandler::RegisterRetriedHandles(
+    const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent) {
+    std::vector<std::shared_ptr<MessageHandle>> created;
+    std::lock_guard lock(m_sendLock);
+    RegisterRetriedHandlesLocked(resent, &created);
+    return created;
+}
+
+void DefaultSessionMessageHandler::AddPendingUnreliable(MessageList& list, SessionInfo& session) {
+    for (const int32_t type : m_unreliableSendOrder) {
+        const auto& message = m_unreliableMessagesToSend[type];
+        if (!message->Header()) session.CreateHeaderFor(*message);
+        // Every handle queued for this type before the pass refers to the one message sent.
+        for (const auto& handle : m_pendingMessageHandles[type]) {
+            handle->SetMessageSequence(message->Header()->sequence);
+            TrackHandle(handle, true, session.Now());
+        }
+        list.push_back(message);
+    }
+    m_unreliableMessagesToSend.clear();
+    m_unreliableSendOrder.clear();
+    m_pendingMessageHandles.clear();
+}
+
+DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetMessagesToSend() {
+    const auto session = GetSessionInfo();
+    std::lock_guard lock(m_sendLock);
+    if (!session->RemoteAddress()) return {};
+    const int64_t interval = session->updateFrequencyInMilliseconds;
+    const int64_t elapsed = m_sendTimer.ElapsedMilliseconds();
+    if (session->timeLastUpdateSent != 0) {
+        if (elapsed + m_accumulatedWait < interval) return {};
+        // The lateness of this pass brings the next one forward; after a long stall it is at
+        // most one interval, so the session catches up by one pass instead of a burst.
+        m_accumulatedWait = std::min(interval, std::abs(interval - elapsed - m_accumulatedWait));
+    }
+    const int64_t now = session->Now();
+    ForgetLostHandles(*session, now);
+    MessageList list = std::move(m_reliableMessagesToSend);
+    m_reliableMessagesToSend.clear();
+    RegisterRetriedHandlesLocked(session->ConcatSentMessagesWithToSendList(list, now), nullptr);
+    AddPendingUnreliable(list, *session);
+    if (list.empty()) {
+        if (auto repeat = session->GetFirstUnackedReliableMessage()) list.push_back(repeat);
+        auto ping = std::make_shared<UDPBasePingMessage>();
+        session->CreateHeaderFor(*ping);
+        list.push_back(ping);
+    }
+    session->timeLastUpdateSent = now;
+    m_sendTimer.Restart();
+    return list;
+}
+
+std::size_t DefaultSessionMessageHandler::PendingHandleCount() const {
+    std::lock_guard lock(m_sendLock);
+    return m_messageHandles.size();
+}
+
+void DefaultSessionMessageHandler::Stop() {
+    if (auto client = Client()) client->Stop();
+}
+
+int64_t DefaultSessionMessageHandler::ClampSendInterval(int64_t milliseconds) const {
+    const int64_t floor = std::max<int64_t>(1, m_sendIntervalFloor);
+    return std::clamp<int64_t>(milliseconds, floor, std::max<int64_t>(floor, SessionInfo::k_slowestUpdateFrequencyInMilliseconds));
+}
+
+void DefaultSessionMessageHandler::ApplyRedirect(const UDPMessageBase& message, SessionInfo& session) {
+    const auto* redirect = dynamic_cast<const UDPBaseRedirectMessage*>(&message);
+    if (!redirect) return;
+    if (SessionInfo::ServerIdEquals(session.sessionServerId, redirect->serverId) &&
+        redirect->instanceId == session.sessionID && redirect->playerId == session.playerId)
+        return;
+    auto moved = std::make_shared<SessionInfo>(session.requiredProtocolId, session.version,
+                                               ProofOfIdentity::ServerIdFromText(redirect->serverId),
+                                               redirect->instanceId, redirect->playerId, true, session.Clock());
+    if (const auto remote = session.RemoteAddress()) moved->SetIPAddress(*remote);
+    moved->SetSecret(session.Secret());
+    moved->updateFrequencyInMilliseconds = static_cast<int32_t>(ClampSendInterval(redirect->newMillisecondSendRate));
+    std::lock_guard lock(m_sessionLock);
+    m_sessionInfo = std::move(moved);
+}
+
+void DefaultSessionMessageHandler::ProccessBaseCommand(const UDPMessageBase& message) {
+    const auto session = GetSessionInfo();
+    switch (static_cast<UDPBaseMessageTypes>(message.GetMessagePayloadType())) {
+        case UDPBaseMessageTypes::Redirect:
+            ApplyRedirect(message, *session);
+            break;
+        case UDPBaseMessageTypes::AdjustRateMessage:
+            if (const auto* adjust = dynamic_cast<const UDPBaseAdjustRateMessage*>(&message)) {
+                // What a peer asks for is kept inside the bounds this side's own rate control uses.
+                session->updateFrequencyInMilliseconds =
+                    static_cast<int32_t>(ClampSendInterval(adjust->newSendRateInMilliseconds));
+                session->retryTimeout = std::clamp<int64_t>(adjust->newRetryDelayInMilliseconds,
+                                                            SessionInfo::k_defaultRetryTimeout, SessionInfo::k_maxRetryTimeout);
+                session->timeoutMilliseconds =
+                    std::clamp<int64_t>(adjust->newTimeoutDelayInMilliseconds, SessionInfo::k_defaultTimeoutMilliseconds,
+                                        SessionInfo::k_maxTimeoutMilliseconds);
+                session->ResizeNetworkStatBuffers();
+            }
+            break;
+        case UDPBaseMessageTypes::Disconnect:
+            m_logger->Log("Remote disconnection message");
+            session->ForceDisconnect();
+            break;
+        case UDPBaseMessageTypes::WrongServer:
+            m_logger->Log(
+                "WrongServer message received. \nThis is for informational purposes only in the base implementation - "
+                "the server should never respond to this, the ClientSessionMessageHandler implementation should "
+                "attempt to open a new socket on a different port");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace Quarn::Core::UDP

@@ -1,0 +1,155 @@
+#pragma once
+// The reliability engine of one session, the same at both ends: it turns received packets
+// into messages (version, decoding, id, proof and source checks, de-duplication, latest-only
+// unreliable delivery, acknowledgements) and queued messages into send passes (paced to the
+// session's interval, with resends, keep-alives and message handles). The client and server
+// handlers derive from it.
+//
+// Locks, always taken in this order: the receive lock (received collections) -> the session's
+// receive and sent locks; the receive lock -> the send lock (outgoing queues and handles);
+// the send lock -> the session's locks.
+//
+// A peer's address is set, or moved, only by a packet whose proof of identity was checked
+// (any valid packet when the session has no secret, since nothing can be checked); every
+// other packet from an address that is not the session's is counted and dropped unread.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/realtime/transport/IQuarnUDPClient.h"
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/transport/MessageHandle.h"
+#include "net/realtime/transport/ReceivedPacket.h"
+#include "net/realtime/transport/SessionInfo.h"
+#include "net/realtime/transport/UDPMessageFactory.h"
+
+namespace Quarn::Core::UDP {
+
+class IBackendSessionMessageHandler {
+public:
+    virtual ~IBackendSessionMessageHandler() = default;
+    virtual std::shared_ptr<SessionInfo> GetSessionInfo() const = 0;
+};
+
+class ISessionMessageHandler : public IBackendSessionMessageHandler {};
+
+class DefaultSessionMessageHandler : public ISessionMessageHandler {
+public:
+    using DeserializeMessageFunc = std::function<std::shared_ptr<UDPMessageBase>(int32_t, ByteArrayReader&)>;
+    using MessageList = std::vector<std::shared_ptr<UDPMessageBase>>;
+
+    DefaultSessionMessageHandler(std::shared_ptr<SessionInfo> info, std::shared_ptr<UDPMessageFactory> factory,
+                                 std::shared_ptr<IQuarnUDPClient> client, std::shared_ptr<IQuarnUDPLogger> logger);
+    ~DefaultSessionMessageHandler() override;
+    DefaultSessionMessageHandler(const DefaultSessionMessageHandler&) = delete;
+    DefaultSessionMessageHandler& operator=(const DefaultSessionMessageHandler&) = delete;
+
+    // The current session; a redirect replaces it.
+    std::shared_ptr<SessionInfo> GetSessionInfo() const override;
+
+    virtual void ReceivePacket(ReceivedPacket packet);
+    // Queues a copy of the message (its payload serialised now); false for a null message,
+    // a force-disconnected session or a payload too large for one packet.
+    virtual bool QueueSendMessage(const std::shared_ptr<UDPMessageBase>& message);
+    std::shared_ptr<MessageHandle> QueueSendMessageWithHandle(const std::shared_ptr<UDPMessageBase>& message);
+    // Every reliable message received (arrival order), then the newest unreliable message of
+    // each type (in the order the types first arrived); the collections start afresh.
+    virtual MessageList GetReceivedMessages();
+    // Drains the received messages into the receiver one by one. A receiver that throws is
+    // logged and the remaining messages are still delivered. Returns the number drained.
+    std::size_t DeliverReceivedMessages(const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver);
+    // The packets of one send pass, or nothing when no pass is due.
+    virtual MessageList GetMessagesToSend();
+    virtual void Stop();
+    virtual bool InitSessionHandler(int32_t port, ProtocolIds protocolId, IUDPConnectionManager* manager,
+                                    uint8_t sessionId, uint16_t playerId) = 0;
+    virtual void Start() {}
+
+    void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint);
+    void ConfirmMessageHandlesForReceivedSequenceIds(const std::vector<uint32_t>& sequences);
+    std::vector<std::shared_ptr<MessageHandle>> RegisterRetriedHandles(
+        const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent);
+
+    std::shared_ptr<IQuarnUDPClient> Client() const;
+    // Handles waiting for an acknowledgement.
+    std::size_t PendingHandleCount() const;
+
+protected:
+    // Called for a packet that passed the id checks, the reader standing after the payload.
+    virtual void HandleRemainingBytes(const ReceivedPacket& packet) {}
+    virtual bool ValidateMessage(const UDPMessageBase& message) = 0;
+    virtual void ProccessBaseCommand(const UDPMessageBase& message);
+    virtual bool ShouldSetRemoteAddress() const { return false; }
+    virtual std::string_view ClassName() const = 0;
+
+    // "[Class][session,player]"
+    std::string Prefix() const;
+    IQuarnUDPLogger& Logger() const { return *m_logger; }
+    const std::shared_ptr<IQuarnUDPLogger>& LoggerPtr() const { return m_logger; }
+    void ReplaceClient(std::shared_ptr<IQuarnUDPClient> client);
+
+    // The shared proof check: a failure is counted in the session's statistics and logged
+    // after `linePrefix`.
+    bool CheckProof(const UDPMessageBase& message, std::string_view linePrefix);
+    // Counts a dropped packet; logs the first drop of a kind and then each time the count
+    // doubles, so a flood cannot flood the log.
+    void Reject(NetworkStats::Counter& counter, std::string_view reason);
+
+    // The shortest send interval a peer may set here (through adjust-rate or redirect).
+    void SetSendIntervalFloor(int32_t milliseconds) { m_sendIntervalFloor = milliseconds; }
+    int64_t ClampSendInterval(int64_t milliseconds) const;
+
+private:
+    bool AcceptSource(const UDPMessageBase& message, SessionInfo& session, const UDPEndpoint& endpoint);
+    void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
+    void Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
+                 const std::shared_ptr<MessageHandle>& handle);
+    void AddPendingUnreliable(MessageList& list, SessionInfo& session);
+    void RegisterRetriedHandlesLocked(const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent,
+                                      std::vector<std::shared_ptr<MessageHandle>>* created);
+    void ApplyRedirect(const UDPMessageBase& message, SessionInfo& session);
+    void TrackHandle(const std::shared_ptr<MessageHandle>& handle, bool unreliable, int64_t now);
+    void ForgetLostHandles(SessionInfo& session, int64_t now);
+    bool Queue(const std::shared_ptr<UDPMessageBase>& message, const std::shared_ptr<MessageHandle>& handle);
+
+    struct TrackedHandle {
+        std::shared_ptr<MessageHandle> handle;
+        // Handles of unreliable messages are forgotten once their message can no longer be
+        // acknowledged (it was lost); reliable ones live until some resend is acknowledged.
+        bool unreliable = false;
+        int64_t since = 0;
+    };
+
+    std::shared_ptr<UDPMessageFactory> m_messageFactory;
+    std::shared_ptr<IQuarnUDPLogger> m_logger;
+    std::shared_ptr<ISessionClock> m_clock;
+
+    mutable std::mutex m_sessionLock;  // guards the two pointers below
+    std::shared_ptr<SessionInfo> m_sessionInfo;
+    std::shared_ptr<IQuarnUDPClient> m_client;
+
+    mutable std::mutex m_sendLock;
+    int64_t m_accumulatedWait = 0;
+    Stopwatch m_sendTimer;
+    std::map<uint32_t, TrackedHandle> m_messageHandles;
+    std::map<int32_t, std::shared_ptr<UDPMessageBase>> m_unreliableMessagesToSend;
+    std::vector<int32_t> m_unreliableSendOrder;
+    std::map<int32_t, std::vector<std::shared_ptr<MessageHandle>>> m_pendingMessageHandles;
+    MessageList m_reliableMessagesToSend;
+
+    std::mutex m_messageReceiveLock;
+    std::map<int32_t, uint32_t> m_messagesReceivedRecencies;
+    std::map<int32_t, std::shared_ptr<UDPMessageBase>> m_unreliableMessagesReceived;
+    std::vector<int32_t> m_unreliableReceiveOrder;
+    MessageList m_reliableMessagesReceived;
+
+    std::atomic<int32_t> m_sendIntervalFloor{1};
+};
+
+}  // namespace Quarn::Core::UDP

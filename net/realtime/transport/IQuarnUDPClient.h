@@ -1,0 +1,50 @@
+#pragma once
+// The socket endpoint of one session and the receiver of the packets it accepts.
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/transport/QuarnUDPProtocolHeader.h"
+#include "net/realtime/transport/ReceivedPacket.h"
+#include "net/realtime/transport/UDPEndpoint.h"
+
+namespace Quarn::Core::UDP {
+
+class SessionInfo;
+class UDPMessageBase;
+
+// Takes the packets a UDP client accepted and counts the datagrams it rejected. Called from
+// the client's receive thread; it must outlive the client's receiving.
+class IUDPConnectionManager {
+public:
+    virtual ~IUDPConnectionManager() = default;
+    virtual void Receive(ReceivedPacket packet) = 0;
+    virtual void IncrementInvalidMessages() = 0;
+};
+
+class IQuarnUDPClient {
+public:
+    virtual ~IQuarnUDPClient() = default;
+    // Binds the socket. A null connection manager fails with ArgumentNullException.
+    virtual bool Init(int32_t protocolPort, ProtocolIds protocolId, IUDPConnectionManager* udpConnectionManager,
+                      uint8_t sessionId, uint16_t playerId, std::shared_ptr<IQuarnUDPLogger> logger) = 0;
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+    // Tracks the message in the session, serialises header and payload and sends them to the
+    // session's remote address; false when stopped, without an address or on a socket error.
+    virtual bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) = 0;
+    virtual std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) = 0;
+    // The packets queued since the last call, in arrival order.
+    virtual std::vector<ReceivedPacket> GetMessages() = 0;
+    virtual std::pair<uint8_t, uint16_t> GetId() const = 0;
+    virtual uint8_t ProtocolId() const = 0;
+    // The socket's local endpoint, once bound.
+    virtual std::optional<UDPEndpoint> IPEndPoint() const = 0;
+};
+
+}  // namespace Quarn::Core::UDP

@@ -1,0 +1,104 @@
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "net/realtime/transport/SessionInfo.h"
+#include "net/realtime/transport/UDPMessageBase.h"
+
+namespace Quarn::Core::UDP {
+
+QuarnUDPClientBase::QuarnUDPClientBase(std::shared_ptr<IDatagramSocketFactory> sockets)
+    : m_sockets(sockets ? std::move(sockets) : IDatagramSocketFactory::System()) {}
+
+QuarnUDPClientBase::~QuarnUDPClientBase() = default;
+
+UDPEndpoint QuarnUDPClientBase::ListenAddress(const char* podip, uint16_t port) {
+    const std::string_view text = podip ? std::string_view(podip) : std::string_view();
+    const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    return blank ? UDPEndpoint::Any(port) : UDPEndpoint::Parse(text, port);
+}
+
+bool QuarnUDPClientBase::Init(int32_t protocolPort, ProtocolIds protocolId,
+                              IUDPConnectionManager* udpConnectionManager, uint8_t sessionId, uint16_t playerId,
+                              std::shared_ptr<IQuarnUDPLogger> logger) {
+    if (!udpConnectionManager) throw base::ArgumentNullException("udpConnectionManager");
+    if (protocolPort < 0 || protocolPort > 65535) throw base::ArgumentOutOfRangeException("protocolPort");
+    std::lock_guard lock(m_lock);
+    m_sessionId = sessionId;
+    m_playerId = playerId;
+    m_protocolId = static_cast<uint8_t>(protocolId);
+    auto socket = m_sockets->Create();
+    const UDPEndpoint listen = ListenAddress(std::getenv("PODIP"), static_cast<uint16_t>(protocolPort));
+    socket->Bind(listen);
+    m_listenEndpoint = listen;
+    m_socket = std::move(socket);
+    m_manager = udpConnectionManager;
+    m_logger = std::move(logger);
+    m_forceQuit = false;
+    m_writer.Reset();
+    return true;
+}
+
+std::optional<UDPEndpoint> QuarnUDPClientBase::IPEndPoint() const {
+    return m_socket ? m_socket->LocalEndpoint() : std::nullopt;
+}
+
+std::string QuarnUDPClientBase::Prefix() const {
+    return base::Format("[{0}][{1},{2}]", ClassName(), m_sessionId, m_playerId);
+}
+
+void QuarnUDPClientBase::CloseSocket() {
+    std::lock_guard lock(m_lock);
+    if (m_socket) m_socket->Close();
+}
+
+void QuarnUDPClientBase::Stop() {
+    m_forceQuit = true;
+    CloseSocket();
+    if (!m_stopLogged.exchange(true) && m_logger) m_logger->Log(Prefix() + " UDP CLIENT Stopped");
+}
+
+std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t> datagram, const UDPEndpoint& from) {
+    m_bytesReceived += static_cast<int64_t>(datagram.size());
+    auto packet = ReceivedPacket::FromDatagram(std::vector<uint8_t>(datagram.begin(), datagram.end()), from);
+    const auto& h = packet.header;
+    // A datagram too short for a header is never accepted, whatever protocol it would claim.
+    const bool readable = datagram.size() >= static_cast<std::size_t>(QuarnUDPProtocolHeader::GetSize());
+    const bool accepted = readable && (h.protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase) ||
+                                       h.version == 1 || h.protocolId == m_protocolId);
+    if (!accepted) {
+        m_manager->IncrementInvalidMessages();
+        return std::nullopt;
+    }
+    m_validBytesReceived += static_cast<int64_t>(datagram.size());
+    ++m_packetsReceived;
+    return packet;
+}
+
+ReceiveResult QuarnUDPClientBase::ReceiveOnce() { return m_socket->Receive(m_receiveBuffer, k_receivePollMilliseconds); }
+
+bool QuarnUDPClientBase::Transmit(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
+    const auto remote = session.RemoteAddress();
+    if (!remote || !m_socket) return false;
+    m_writer.Reset();
+    session.TrackSent(session.Now(), message);
+    message->SerializeHeader(m_writer);
+    message->Serialize(m_writer);
+    try {
+        const std::size_t sent = m_socket->SendTo(m_writer.Written(), *remote);
+        m_bytesSent += static_cast<int64_t>(sent);
+        ++m_packetsSent;
+        return true;
+    } catch (const SocketException& e) {
+        // No stack text: the platform gives none; the line keeps its shape.
+        m_logger->LogError(base::Format("{0} - UDP socket exception {1}: {2} | {3}.", Prefix(), e.ErrorCode(),
+                                        e.what(), ""));
+        return false;
+    }
+}
+
+}  // namespace Quarn::Core::UDP
