@@ -1,0 +1,183 @@
+// The shipped circuits: each design file is exactly what its control file builds, and each
+// circuit is one races can run on.
+
+#include "sim/cars/TrackAuthoring.h"
+#include "sim/cars/TrackLayout.h"
+#include "sim/cars/tests/TrackTestSupport.h"
+
+#include "base/Exceptions.h"
+#include "sim/math/HQuaternion.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace QZSimulation {
+namespace {
+
+using EType = AITrackPoint::EType;
+using KilnEngineNetStandard::HQuaternion;
+using KilnEngineNetStandard::HVector3;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Circuit {
+    const char* control;
+    const char* guid;
+    float minLength;
+    float maxLength;
+};
+
+class SampleCircuitTest : public ::testing::TestWithParam<Circuit> {};
+
+TEST_P(SampleCircuitTest, ShippedFileIsWhatTheControlFileBuilds) {
+    const TrackDesign design = TrackAuthoring::LoadDesign(testing::ControlFile(GetParam().control));
+    EXPECT_EQ(design.LayoutGuid, GetParam().guid);
+    const auto layout = TrackAuthoring::Build(design);
+    const std::string shipped = ReadText(TrackAuthoring::DesignFilePath(testing::DesignRoot(), design));
+    ASSERT_FALSE(shipped.empty());
+    // Compared as text of a million characters: report where they part, not the whole text.
+    const std::string built = layout->ToDesignJson();
+    size_t first = 0;
+    while (first < built.size() && first < shipped.size() && built[first] == shipped[first]) ++first;
+    EXPECT_EQ(first, shipped.size()) << "the build differs from the shipped file at character " << first
+                                     << ": rerun track-author on " << GetParam().control;
+    EXPECT_EQ(built.size(), shipped.size());
+}
+
+TEST_P(SampleCircuitTest, CircuitIsRaceable) {
+    const auto layout = testing::LoadRaceLayout(GetParam().guid);
+    EXPECT_GE(layout->TrackDistance, GetParam().minLength);
+    EXPECT_LE(layout->TrackDistance, GetParam().maxLength);
+    for (const AITrackPoint& point : layout->TrackPoints) {
+        for (const HVector3 v : {point.RunOffPositionLeft(), point.RunOffPositionRight()}) {
+            EXPECT_LT(std::fabs(v.x), TrackAuthoring::k_maxCoordinate);
+            EXPECT_LT(std::fabs(v.z), TrackAuthoring::k_maxCoordinate);
+        }
+    }
+    // A pit lane with a path to both player bays and a bay for every team.
+    EXPECT_GT(layout->NumSpans(), layout->NumMainLoopSpans);
+    ASSERT_TRUE(layout->PlayerTeam1PitLaneSplineData);
+    ASSERT_TRUE(layout->PlayerTeam2PitLaneSplineData);
+    for (int team = 0; team <= 12; ++team) {
+        int index = -1;
+        EXPECT_NO_THROW(layout->GetPitBayPoint(AITrackPoint::GetTeamPitType(team == 12, team), index)) << team;
+    }
+    // A grid for 24 cars.
+    HVector3 position;
+    HQuaternion rotation;
+    for (int slot = 1; slot <= 24; ++slot) EXPECT_NO_THROW(layout->GetGridPositionAndRotation(slot, position, rotation));
+
+    // Every span has its walls outside every kerb, asphalt and gravel area.
+    for (const AITrackPoint& point : layout->TrackPoints) {
+        EXPECT_GE(point.RunOffWidthLeft, point.KerbWidthLeft);
+        EXPECT_GE(point.RunOffWidthLeft, point.GravelWidthLeft);
+        EXPECT_GE(point.RunOffWidthRight, point.AsphaltWidthRight);
+    }
+    // Edges on the right of the direction of travel: each span's forward vector points back
+    // along the lap, towards the span before it.
+    for (int i = 1; i < layout->NumMainLoopSpans; ++i) {
+        const auto back = layout->GetSpan(i - 1).GetPosition2d(0.5f) - layout->GetSpan(i).GetPosition2d(0.5f);
+        EXPECT_GT(KilnEngineNetStandard::HVector2::Dot(back, layout->GetSpan(i).Fwd2d), 0.0f) << i;
+    }
+}
+
+TEST_P(SampleCircuitTest, RacingLineUsesTheWidthAndCornersHaveRadii) {
+    const auto layout = testing::LoadRaceLayout(GetParam().guid);
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    int corners = 0;
+    for (int i = 0; i < layout->NumMainLoopSpans; ++i) {
+        const Span& span = layout->GetSpan(i);
+        lowest = std::min(lowest, span.Line);
+        highest = std::max(highest, span.Line);
+        // The line keeps the car on the track.
+        EXPECT_GE(span.Line * span.Width, 1.5f) << i;
+        EXPECT_GE((1.0f - span.Line) * span.Width, 1.5f) << i;
+        if (span.Radius > 0.0f && span.Radius <= 200.0f) ++corners;
+        // A span's radius is the circle through its racing-line point and its neighbours'.
+        if (i > 0 && i + 1 < layout->NumMainLoopSpans) {
+            const RacingSpan prev = layout->CreateRacingSpan(i - 1);
+            const RacingSpan here = layout->CreateRacingSpan(i);
+            const RacingSpan next = layout->CreateRacingSpan(i + 1);
+            EXPECT_EQ(layout->GetSpanRadiusWithCustomLines(prev, here, next), span.Radius) << i;
+        }
+    }
+    EXPECT_LT(lowest, 0.2f);
+    EXPECT_GT(highest, 0.8f);
+    EXPECT_GT(corners, layout->NumMainLoopSpans / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SampleCircuitTest,
+                         ::testing::Values(Circuit{"lune-oval", testing::k_ovalGuid, 796.0f, 804.0f},
+                                           Circuit{"crescent-park", testing::k_roadGuid, 3000.0f, 5000.0f}),
+                         [](const auto& info) {
+                             std::string name = info.param.control;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(SampleCircuitTest, OvalLapIsItsDesignedLength) {
+    // Two 240 m straights and two half circles: 800 m along the centre line.
+    const auto layout = testing::LoadRaceLayout(testing::k_ovalGuid);
+    EXPECT_NEAR(layout->TrackDistance, 800.0f, 800.0f * 0.005f);
+}
+
+TEST(SampleCircuitTest, RoadCircuitHasSlowAndFastCorners) {
+    const auto layout = testing::LoadRaceLayout(testing::k_roadGuid);
+    float tightest = 1000.0f;
+    int fastCornerSpans = 0;
+    for (int i = 0; i < layout->NumMainLoopSpans; ++i) {
+        const float radius = layout->GetSpan(i).Radius;
+        if (radius <= 0.0f) continue;
+        tightest = std::min(tightest, radius);
+        if (radius >= 100.0f && radius <= 200.0f) ++fastCornerSpans;
+    }
+    EXPECT_LT(tightest, 30.0f);
+    EXPECT_GT(fastCornerSpans, 20);
+}
+
+TEST(TrackAuthoringTest, DesignsThatCannotMakeACircuitAreRefused) {
+    const TrackDesign oval = TrackAuthoring::LoadDesign(testing::ControlFile("lune-oval"));
+    struct Case {
+        const char* name;
+        void (*change)(TrackDesign&);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"three control points", [](TrackDesign& d) { d.ControlPoints.resize(3); }, "at least four control points"},
+        {"beyond the coordinate range",
+         [](TrackDesign& d) {
+             for (TrackControlPoint& p : d.ControlPoints) p.x += 950.0f;
+         },
+         "1000 m"},
+        {"grid before the lap line", [](TrackDesign& d) { d.Grid1Distance = 100.0f; }, "grid slot"},
+        {"no fast pit exit", [](TrackDesign& d) { d.PitFastExitPoints = 0; }, "fast exit point"},
+        {"pit lane longer than the lap", [](TrackDesign& d) { d.PitEntryPoints = 200; }, "longer than the lap"},
+        {"marks on one point", [](TrackDesign& d) { d.Grid1Distance = 0.0f; }, "first grid position"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackDesign design = oval;
+        c.change(design);
+        try {
+            TrackAuthoring::Build(design);
+            ADD_FAILURE() << "built a broken design";
+        } catch (const base::ArgumentException& error) {
+            EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("Lune Oval"), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QZSimulation
