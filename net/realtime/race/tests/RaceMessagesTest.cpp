@@ -40,6 +40,7 @@
 #include "net/realtime/race/UpdateTeamLivery.h"
 #include "net/realtime/race/WeatherUpdate.h"
 #include "net/realtime/race/tests/TestSupport.h"
+#include "net/realtime/transport/SessionInfo.h"
 
 #include <memory>
 #include <string>
@@ -491,6 +492,39 @@ TEST(UpdateOpponentBoosts, FromTheCarsBoosts) {
     many.Serialize(writer);
     EXPECT_EQ(writer.Count(), 1 + 255 * 17);
     EXPECT_EQ(buffer[0], 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Commands carry the session's version and a proof made with its secret; ticks a zero proof.
+TEST(RaceMessages, HeadersFromARaceSession) {
+    using namespace Quarn::Core::UDP;
+    const char* secret = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    SessionInfo session(ProtocolIds::QZ, QZUDPMessageFactory::c_ProtocolVersion,
+                        ProofOfIdentity::ServerIdFromText("RACE0042"), 9, 1);
+    session.SetSecret(secret);
+
+    SetPitState pit(0, ETyreType::Soft);
+    pit.CreateHeader(session);
+    const QuarnUDPProtocolHeader& h = *pit.Header();
+    EXPECT_EQ(h.protocolId, 2);
+    EXPECT_EQ(h.version, 6);
+    EXPECT_EQ(h.messageType, 4);
+    EXPECT_EQ(h.sessionID, 9);
+    EXPECT_EQ(h.playerId, 1);
+    EXPECT_TRUE(ProofOfIdentity::Check(secret, session.sessionServerId, h));
+    EXPECT_FALSE(ProofOfIdentity::Check("1f8fad5b-d9cb-469f-a165-70867728950e", session.sessionServerId, h));
+    EXPECT_FALSE(ProofOfIdentity::Check(secret, ProofOfIdentity::ServerIdFromText("RACE0043"), h));
+    QuarnUDPProtocolHeader tampered = h;
+    tampered.proof[7] ^= 0x10;
+    EXPECT_FALSE(ProofOfIdentity::Check(secret, session.sessionServerId, tampered));
+
+    RaceFinished finished(0);
+    finished.CreateHeader(session);
+    EXPECT_EQ(finished.Header()->sequence, h.sequence + 1);
+    EXPECT_EQ(finished.Header()->proof, QuarnUDPProtocolHeader::Proof{});
 }
 
 }  // namespace
