@@ -43,19 +43,32 @@ void Span::Initialise(const TrackLayout& layout) {
     WallRight = GetWallRight(layout);
 }
 
-Plane2d Span::GetWallLeft(const TrackLayout& layout) const {
-    const float w = HMathf::Lerp(layout.GetPoint(TrackPoint0).RunOffWidthLeft,
-                                 layout.GetPoint(TrackPoint1).RunOffWidthLeft, TrackPointLerp);
-    const HVector2 n = LeftWallNormal;
-    const HVector2 q = Left2d - n * w;
-    return Plane2d(n, -HVector2::Dot(n, q));
+namespace {
+
+// The run-off, kerb, asphalt and gravel widths beyond one edge of a track point.
+struct SideWidths {
+    float runOff, kerb, asphalt, gravel;
+};
+
+SideWidths Side(const AITrackPoint& point, bool left) {
+    if (left) return {point.RunOffWidthLeft, point.KerbWidthLeft, point.AsphaltWidthLeft, point.GravelWidthLeft};
+    return {point.RunOffWidthRight, point.KerbWidthRight, point.AsphaltWidthRight, point.GravelWidthRight};
 }
 
-Plane2d Span::GetWallRight(const TrackLayout& layout) const {
-    const float w = HMathf::Lerp(layout.GetPoint(TrackPoint0).RunOffWidthRight,
-                                 layout.GetPoint(TrackPoint1).RunOffWidthRight, TrackPointLerp);
-    const HVector2 n = RightWallNormal;
-    const HVector2 q = Right2d - n * w;
+// A line parallel to an edge (normal pointing into the track), `beyond` metres outside it.
+Plane2d LineBeyond(HVector2 n, HVector2 edge, float beyond) { return Plane2d(n, beyond - HVector2::Dot(edge, n)); }
+
+}  // namespace
+
+Plane2d Span::GetWallLeft(const TrackLayout& layout) const { return GetWall(layout, true); }
+
+Plane2d Span::GetWallRight(const TrackLayout& layout) const { return GetWall(layout, false); }
+
+Plane2d Span::GetWall(const TrackLayout& layout, bool left) const {
+    const float w = HMathf::Lerp(Side(layout.GetPoint(TrackPoint0), left).runOff,
+                                 Side(layout.GetPoint(TrackPoint1), left).runOff, TrackPointLerp);
+    const HVector2 n = left ? LeftWallNormal : RightWallNormal;
+    const HVector2 q = (left ? Left2d : Right2d) - n * w;
     return Plane2d(n, -HVector2::Dot(n, q));
 }
 
@@ -81,39 +94,27 @@ void Span::AdjustLine(HVector3 offset, float carHalfWidth) {
     Line = ClampLine(Line + shift, carHalfWidth);
 }
 
-namespace {
-
-float KerbWidth(float width0, float width1, float lerp) {
-    return HMathf::Max(0.0f, HMathf::Lerp(width0, width1, lerp));
-}
-
-void KerbLines(HVector2 n, HVector2 edge, float kerb, float asphalt, float gravel, Plane2d& inner,
-               Plane2d& outer, Plane2d& asphaltLine, Plane2d& gravelLine) {
-    const float edgeDistance = HVector2::Dot(edge, n);
-    inner = Plane2d(n, -edgeDistance);
-    outer = Plane2d(n, kerb - edgeDistance);
-    asphaltLine = Plane2d(n, asphalt - edgeDistance);
-    gravelLine = Plane2d(n, gravel - edgeDistance);
-}
-
-}  // namespace
-
 void Span::GetKerbLeft(Plane2d& inner, Plane2d& outer, Plane2d& asphalt, Plane2d& gravel,
                        const TrackLayout& layout) const {
-    const AITrackPoint& p0 = layout.GetPoint(TrackPoint0);
-    const AITrackPoint& p1 = layout.GetPoint(TrackPoint1);
-    KerbLines(LeftWallNormal, Left2d, KerbWidth(p0.KerbWidthLeft, p1.KerbWidthLeft, TrackPointLerp),
-              KerbWidth(p0.AsphaltWidthLeft, p1.AsphaltWidthLeft, TrackPointLerp),
-              KerbWidth(p0.GravelWidthLeft, p1.GravelWidthLeft, TrackPointLerp), inner, outer, asphalt, gravel);
+    GetKerb(layout, true, inner, outer, asphalt, gravel);
 }
 
 void Span::GetKerbRight(Plane2d& inner, Plane2d& outer, Plane2d& asphalt, Plane2d& gravel,
                         const TrackLayout& layout) const {
-    const AITrackPoint& p0 = layout.GetPoint(TrackPoint0);
-    const AITrackPoint& p1 = layout.GetPoint(TrackPoint1);
-    KerbLines(RightWallNormal, Right2d, KerbWidth(p0.KerbWidthRight, p1.KerbWidthRight, TrackPointLerp),
-              KerbWidth(p0.AsphaltWidthRight, p1.AsphaltWidthRight, TrackPointLerp),
-              KerbWidth(p0.GravelWidthRight, p1.GravelWidthRight, TrackPointLerp), inner, outer, asphalt, gravel);
+    GetKerb(layout, false, inner, outer, asphalt, gravel);
+}
+
+void Span::GetKerb(const TrackLayout& layout, bool left, Plane2d& inner, Plane2d& outer, Plane2d& asphalt,
+                   Plane2d& gravel) const {
+    const SideWidths a = Side(layout.GetPoint(TrackPoint0), left);
+    const SideWidths b = Side(layout.GetPoint(TrackPoint1), left);
+    const auto width = [&](float w0, float w1) { return HMathf::Max(0.0f, HMathf::Lerp(w0, w1, TrackPointLerp)); };
+    const HVector2 n = left ? LeftWallNormal : RightWallNormal;
+    const HVector2 edge = left ? Left2d : Right2d;
+    inner = Plane2d(n, -HVector2::Dot(edge, n));
+    outer = LineBeyond(n, edge, width(a.kerb, b.kerb));
+    asphalt = LineBeyond(n, edge, width(a.asphalt, b.asphalt));
+    gravel = LineBeyond(n, edge, width(a.gravel, b.gravel));
 }
 
 }  // namespace QZSimulation

@@ -82,6 +82,9 @@ public:
 private:
     Plane2d GetWallLeft(const TrackLayout& layout) const;
     Plane2d GetWallRight(const TrackLayout& layout) const;
+    Plane2d GetWall(const TrackLayout& layout, bool left) const;
+    void GetKerb(const TrackLayout& layout, bool left, Plane2d& inner, Plane2d& outer, Plane2d& asphalt,
+                 Plane2d& gravel) const;
 
     float m_invWidth = 0.0f;
 };

@@ -249,7 +249,6 @@ T ReadValue(Reader& reader, JsonValue value) {
 template <size_t N, typename T>
 void ReadMember(Reader& reader, const Members<N>& members, size_t index, T& out);
 
-constexpr std::array<std::string_view, 2> k_vector2Names = {"x", "y"};
 constexpr std::array<std::string_view, 3> k_vector3Names = {"x", "y", "z"};
 
 HVector3 ReadVector3(Reader& reader, JsonValue value) {
@@ -262,10 +261,27 @@ HVector3 ReadVector3(Reader& reader, JsonValue value) {
     return v;
 }
 
+Span ReadSpan(Reader& reader, JsonValue value);
+AITrackPoint ReadPoint(Reader& reader, JsonValue value);
+CubicSpline::Spline2D ReadSpline2D(Reader& reader, JsonValue value);
+CubicSpline ReadSpline(Reader& reader, JsonValue value);
+std::shared_ptr<TrackLayout::PitLineSplineData> ReadPitPath(Reader& reader, JsonValue value);
+
+// One value of the file, by the type it becomes.
 template <typename T>
 T ReadAny(Reader& reader, JsonValue value) {
     if constexpr (std::is_same_v<T, HVector3>) {
         return ReadVector3(reader, value);
+    } else if constexpr (std::is_same_v<T, Span>) {
+        return ReadSpan(reader, value);
+    } else if constexpr (std::is_same_v<T, AITrackPoint>) {
+        return ReadPoint(reader, value);
+    } else if constexpr (std::is_same_v<T, CubicSpline::Spline2D>) {
+        return ReadSpline2D(reader, value);
+    } else if constexpr (std::is_same_v<T, CubicSpline>) {
+        return ReadSpline(reader, value);
+    } else if constexpr (std::is_same_v<T, std::shared_ptr<TrackLayout::PitLineSplineData>>) {
+        return ReadPitPath(reader, value);
     } else {
         return ReadValue<T>(reader, value);
     }
@@ -396,18 +412,9 @@ CubicSpline ReadSpline(Reader& reader, JsonValue value) {
     const Members members(reader, value, k_splineNames);
     members.RequireAll();
     CubicSpline spline;
-    {
-        Reader::Scope scope(reader, members.Name(0));
-        spline.m_xSpline = ReadSpline2D(reader, members.Get(0));
-    }
-    {
-        Reader::Scope scope(reader, members.Name(1));
-        spline.m_ySpline = ReadSpline2D(reader, members.Get(1));
-    }
-    {
-        Reader::Scope scope(reader, members.Name(2));
-        spline.m_zSpline = ReadSpline2D(reader, members.Get(2));
-    }
+    ReadMember(reader, members, 0, spline.m_xSpline);
+    ReadMember(reader, members, 1, spline.m_ySpline);
+    ReadMember(reader, members, 2, spline.m_zSpline);
     ReadMember(reader, members, 3, spline.m_distMin);
     ReadMember(reader, members, 4, spline.m_distMax);
     ReadMember(reader, members, 5, spline.m_isLooping);
@@ -423,10 +430,7 @@ std::shared_ptr<TrackLayout::PitLineSplineData> ReadPitPath(Reader& reader, Json
     const Members members(reader, value, k_pitPathNames);
     members.RequireAll();
     auto data = std::make_shared<TrackLayout::PitLineSplineData>();
-    {
-        Reader::Scope scope(reader, members.Name(0));
-        data->m_spline = ReadSpline(reader, members.Get(0));
-    }
+    ReadMember(reader, members, 0, data->m_spline);
     ReadArrayMember(reader, members, 1, data->m_cumulativeWaypointDistances);
     ReadArrayMember(reader, members, 2, data->m_pitBaySplinePoints);
     ReadMember(reader, members, 3, data->m_pitBaySplineStartPoint);
@@ -576,43 +580,17 @@ std::shared_ptr<TrackLayout> TrackLayout::FromDesignJson(std::string_view text, 
     ReadMember(reader, members, kPitLaneStartSpan, layout->pitLaneStartSpan);
     ReadMember(reader, members, kPitLaneEndSpan, layout->pitLaneEndSpan);
     ReadMember(reader, members, kPitLaneStartLineSpan, layout->pitLaneStartLineSpan);
-    {
-        Reader::Scope scope(reader, members.Name(kSpans));
-        const JsonValue list = members.Get(kSpans);
-        base::json_detail::ExpectKind(reader, list, base::JsonKind::Array);
-        layout->spans.reserve(list.Size());
-        size_t index = 0;
-        for (JsonValue element : list) {
-            Reader::Scope elementScope(reader, index++);
-            layout->spans.push_back(ReadSpan(reader, element));
-        }
-    }
+    ReadArrayMember(reader, members, kSpans, layout->spans);
     ReadArrayMember(reader, members, kCumulative, layout->CumulativeAITrackPointDistances);
     ReadMember(reader, members, kGrid1, layout->Grid1AITrackPointIndex);
     ReadMember(reader, members, kFirstPit, layout->FirstPitLaneAITrackPointIndex);
     ReadMember(reader, members, kLastPit, layout->LastPitLaneAITrackPointIndex);
-    {
-        Reader::Scope scope(reader, members.Name(kTeam1Path));
-        layout->PlayerTeam1PitLaneSplineData = ReadPitPath(reader, members.Get(kTeam1Path));
-    }
-    {
-        Reader::Scope scope(reader, members.Name(kTeam2Path));
-        layout->PlayerTeam2PitLaneSplineData = ReadPitPath(reader, members.Get(kTeam2Path));
-    }
+    ReadMember(reader, members, kTeam1Path, layout->PlayerTeam1PitLaneSplineData);
+    ReadMember(reader, members, kTeam2Path, layout->PlayerTeam2PitLaneSplineData);
     ReadMember(reader, members, kTrackDistance, layout->TrackDistance);
     ReadMember(reader, members, kInvTrackDistance, layout->InvTrackDistance);
     ReadMember(reader, members, kDriveStraight, layout->DriveStraightAtStartDistance);
-    {
-        Reader::Scope scope(reader, members.Name(kTrackPoints));
-        const JsonValue list = members.Get(kTrackPoints);
-        base::json_detail::ExpectKind(reader, list, base::JsonKind::Array);
-        layout->TrackPoints.reserve(list.Size());
-        size_t index = 0;
-        for (JsonValue element : list) {
-            Reader::Scope elementScope(reader, index++);
-            layout->TrackPoints.push_back(ReadPoint(reader, element));
-        }
-    }
+    ReadArrayMember(reader, members, kTrackPoints, layout->TrackPoints);
     CheckIndices(reader, *layout);
     return layout;
 }
