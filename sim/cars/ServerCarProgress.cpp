@@ -1,0 +1,285 @@
+// Track progress: passing spans (which appends the racing line and triggers sector finishes),
+// lap and track distance, track speed, sectors, laps and lap times, ranks and scores, and the
+// per-car metrics the balancing tools read.
+
+#include "base/Format.h"
+#include "sim/cars/ServerCar.h"
+#include "sim/cars/ServerCarManager.h"
+#include "sim/cars/SharedRaceState.h"
+#include "sim/cars/TrackLayout.h"
+#include "sim/math/HMathf.h"
+#include "sim/race/GameRules.h"
+
+#include <cmath>
+
+namespace QZSimulation {
+
+using KilnEngineNetStandard::HMathf;
+using KilnEngineNetStandard::HVector2;
+using EType = AITrackPoint::EType;
+
+namespace {
+
+constexpr float k_msToKph = 3.6f;
+// The lap never passes this; a race stuck in a loop is logged once per car.
+constexpr int32_t k_maxLaps = 30;
+// The lateral line a car takes on the spans where it leaves the pit lane.
+constexpr float k_pitLaneExitLine = 0.75f;
+
+bool IsPitLaneStartType(EType type) {
+    return type == EType::PitSafety || type == EType::PitEnd || type == EType::PitLane || type == EType::PitLaneFast;
+}
+
+bool IsSectorBoundary(EType type) {
+    return type == EType::StartLine || type == EType::PitLaneStartLine || type == EType::StartSector;
+}
+
+}  // namespace
+
+SpanCarMap::CarSpans TouchedSpansOf(const ServerCar& car) {
+    SpanCarMap::CarSpans spans;
+    spans.CarIndex = car.CarIndex();
+    spans.Layout = car.Layout().get();
+    spans.PrevPrevSpan = car.PrevPrevSpan;
+    spans.PrevSpan = car.PrevSpan();
+    spans.NextSpan = car.NextSpan();
+    spans.NextNextSpan = car.NextNextSpan();
+    return spans;
+}
+
+int32_t ServerCar::NextSpan() const {
+    if (RemovedFromTrack()) return layout().GetPointFirstSpan(m_pitStopPointIndex);
+    return RacingLine.GetSpanIndex(0);
+}
+
+int32_t ServerCar::PrevSpan() const { return RacingLine.GetPrevSpanIndex(); }
+
+int32_t ServerCar::NextNextSpan() const { return RacingLine.GetSpanIndex(1); }
+
+void ServerCar::PassSpans(int32_t numPassed) {
+    const TrackLayout& track = layout();
+    const pitlune::GeneralSteeringSettings& steering = rules().GeneralSteeringSettings;
+    for (int32_t n = 0; n < numPassed; ++n) {
+        PrevPrevSpan = PrevSpan();
+        RacingLine.PassedSpan();
+        const int32_t span = PrevSpan();
+
+        bool isPassingPitLaneSpan = false;
+        if (!IsSafetyCar() && track.IsSpanTheFirstBetweenTwoTrackPoints(span)) {
+            HandlePassingSpan(span, isPassingPitLaneSpan);
+        }
+
+        RacingLine.ShuffleDown();
+        const bool pitting = m_doPitStop && m_currentLap < raceState().LapCount;
+        const int32_t next = track.GetNextSpan(RacingLine.GetSpanIndex(k_racingLineLength - 1), pitting);
+
+        float line;
+        if (m_onStartingStraight && !IsSafetyCar()) {
+            // On the starting straight a car stays in its grid lane.
+            line = RacingLine.GetLine(k_racingLineLength - 2);
+        } else if (isPassingPitLaneSpan) {
+            line = k_pitLaneExitLine;
+        } else {
+            movingError += 0.01f;
+            line = track.GetSpanRacingLine(next);
+        }
+        float slack = steering.LineNoiseAmount > 0.0f ? steering.LineNoiseAmount * HMathf::Sin(movingError) : 0.0f;
+        // A car on worn tyres or broken down keeps to the left edge.
+        if (TyreCondition <= 0.0f || IsBrokenDown()) {
+            line = 0.0f;
+            slack = 0.0f;
+        }
+        RacingSpan last = CreateRacingSpanWithCustomLine(next, line, slack);
+        last.IsLongStraight = false;
+        RacingLine.Set(k_racingLineLength - 1, last);
+    }
+}
+
+void ServerCar::HandlePassingSpan(int32_t span, bool& isPassingPitLaneSpan) {
+    const TrackLayout& track = layout();
+    const EType start = track.GetPointType(track.GetSpanStartTrackPoint(span));
+    isPassingPitLaneSpan = IsPitLaneStartType(start);
+    if (IsSectorBoundary(start)) FinishSector();
+}
+
+float ServerCar::GetSpanDataForPointOnCar(HVector2 worldPos2d, int32_t& span0, int32_t& span1) const {
+    const TrackLayout& track = layout();
+    const int32_t prev = PrevSpan();
+    const int32_t next = NextSpan();
+    const int32_t nextNext = NextNextSpan();
+    const float dPrev = track.GetDistanceToSpan(prev, worldPos2d);
+    const float dNext = track.GetDistanceToSpan(next, worldPos2d);
+    const float dNextNext = track.GetDistanceToSpan(nextNext, worldPos2d);
+    if (dNext < 0.0f) {
+        span0 = next;
+        span1 = nextNext;
+        return dNext / (dNext - dNextNext);
+    }
+    span0 = prev;
+    span1 = next;
+    return dPrev / (dPrev - dNext);
+}
+
+void ServerCar::UpdateTrackDistance() {
+    const TrackLayout& track = layout();
+    SetLapDistance(track.GetTrackDistanceFromPosition(PrevSpan(), NextSpan(), Transform.Position()));
+    m_trackDistance = m_lapDistance + track.TrackDistance * static_cast<float>(m_currentLap - 1);
+}
+
+void ServerCar::SetLapDistance(float value) {
+    if (m_trackDistance == 0.0f) {
+        m_lapDistanceTravelledLast = 0.0f;
+    } else if (value >= m_lapDistance) {
+        m_lapDistanceTravelledLast = value - m_lapDistance;
+    } else if (HMathf::Approximately(m_currentLapTime, 0.0f)) {
+        // A lap has just begun: a jump back of more than a tenth of a lap is the line crossing;
+        // a smaller one keeps the previous gain.
+        const float trackLength = layout().TrackDistance;
+        if (HMathf::Abs(m_lapDistance - value) > trackLength * 0.1f) {
+            m_lapDistanceTravelledLast = trackLength - m_lapDistance + value;
+        }
+    } else {
+        m_lapDistanceTravelledLast = value - m_lapDistance;
+    }
+    m_lapDistance = value;
+}
+
+float ServerCar::CompletedLapDistance() const {
+    return layout().TrackDistance * static_cast<float>(m_currentLap - 1);
+}
+
+float ServerCar::TotalLapProgress() const {
+    if (!m_layout) return 0.0f;
+    return m_trackDistance * m_layout->InvTrackDistance;
+}
+
+float ServerCar::LapProgress() const {
+    if (!m_layout) return 0.0f;
+    const float trackLength = m_layout->TrackDistance;
+    return std::fmod(m_trackDistance, trackLength) / trackLength;
+}
+
+float ServerCar::RemainingRaceLaps() const {
+    const TrackLayout& track = layout();
+    return (track.TrackDistance * static_cast<float>(raceState().LapCount) - m_trackDistance) * track.InvTrackDistance;
+}
+
+float ServerCar::StartingStraightAmount() const { return m_trackDistance / layout().DriveStraightAtStartDistance; }
+
+void ServerCar::UpdateTrackSpeed() {
+    const HVector2 forward = GetTrackForward();
+    const HVector2 velocity = PhysicsBody.Velocity();
+    TrackSpeed = HVector2::Dot(forward, velocity);
+    if (std::isnan(TrackSpeed)) throw base::Exception(base::Format("TrackSpeed is NaN {0}.{1}", forward, velocity));
+}
+
+HVector2 ServerCar::GetTrackForward() const { return layout().GetTrackForward(PrevSpan(), NextSpan()); }
+
+void ServerCar::FinishSector() {
+    const float raceTime = raceState().ElapsedRealTime;
+    m_sectorTimes.push_back(raceTime);
+    OnFinishSector.Invoke(m_carIndex, m_currentLap, m_currentSectorInLap, raceTime);
+    m_currentSectorInLap += 1;
+    if (m_currentSectorInLap >= layout().NumSectors()) {
+        if (m_currentLap > 0) {
+            m_lastLapTime = m_currentLapTime;
+            m_bestLapTime = m_bestLapTime == 0.0f ? m_currentLapTime : HMathf::Min(m_bestLapTime, m_currentLapTime);
+            if (m_currentLap == raceState().LapCount) {
+                SetDrivingStyle(pitlune::EDrivingStyle::Conserve);
+                OnFinishRace.Invoke();
+                m_finishedRace = true;
+            }
+            m_generalConsistency = 1.0f;
+            m_corneringConsistency = 1.0f;
+            movingError = GetCurrentPerformanceFactor() * 12.0f;
+            OnFinishLap.Invoke(m_carIndex, m_currentLap, raceTime);
+        }
+        m_currentSectorInLap = 0;
+        int32_t nextLap = m_currentLap + 1;
+        if (nextLap > k_maxLaps) {
+            if (!m_firedMaxLapsLog) {
+                LogError(base::Format("[{0}]: wants to set 30 laps, race is probably stuck!", *this));
+                m_firedMaxLapsLog = true;
+            }
+            nextLap = k_maxLaps;
+        }
+        SetCurrentLap(nextLap);
+        m_currentLapTime = 0.0f;
+    }
+
+    if (Retired() || m_finishedRace) return;
+    m_numberOfSectorsCompleted = m_currentSectorInLap + m_currentLap * 3 - 3;
+    if (CrashBehaviour.IsSetToCrash()) {
+        const ServerCar* leader = Cars != nullptr ? Cars->CarAtRaceRank(1) : nullptr;
+        const int32_t leaderSectors = leader != nullptr ? leader->NumberOfSectorsCompleted() : 0;
+        CrashBehaviour.UpdateCrashIntention(m_numberOfSectorsCompleted, leaderSectors);
+    }
+    CrashBehaviour.UpdateBreakdownIntention(m_numberOfSectorsCompleted);
+    m_isInFirstRaceSector = m_numberOfSectorsCompleted < 1;
+}
+
+void ServerCar::SetCurrentLap(int32_t value) {
+    if (value == m_currentLap) return;
+    m_currentLap = value;
+    if (IsPlayer()) {
+        LogInfo(base::Format("{0} began new lap. Power Unit Level {1:P1} Tyre Level {2:P1} ({3}/{4})", *this,
+                             PowerUnitBattery, TyreCondition, value, raceState().LapCount));
+    }
+}
+
+void ServerCar::ForfeitRace() { SetCurrentLap(raceState().LapCount + 1); }
+
+bool ServerCar::IsInFinalSectorOfLastLap() const {
+    return m_currentLap == raceState().LapCount && m_currentSectorInLap + 1 == layout().NumSectors();
+}
+
+bool ServerCar::IsInOrHeadingForPitLane() const { return !m_isInFirstRaceSector && m_inOrHeadingForPitLane; }
+
+bool ServerCar::ApproachingPitStop() const { return InPitLane && m_distanceToPitEntrance < 30.0f; }
+
+bool ServerCar::IsWaitingForFinalRaceRank() const { return !IsSafetyCar() && m_finishedRace && FinalRaceRank == -1; }
+
+int32_t ServerCar::Score() const {
+    if (Retired() && !m_finishedRace) return 0;
+    return rules().GetScoreForRank(m_raceRank);
+}
+
+std::string ServerCar::RaceRankString() const {
+    // Every other rank ends in "th", 21 and 22 included, as the race server writes them.
+    switch (m_raceRank) {
+        case 1:
+            return "1st";
+        case 2:
+            return "2nd";
+        case 3:
+            return "3rd";
+        default:
+            return base::Format("{0}th", m_raceRank);
+    }
+}
+
+bool ServerCar::Congested() const { return m_congestion > rules().GeneralSteeringSettings.HighCongestionThreshold; }
+
+void ServerCar::UpdateCarMetrics(float dt) {
+    const float kph = TrackSpeed * k_msToKph;
+    if (InPitLane || m_inOrHeadingForPitLane) {
+        CarMetrics.PitStops.TotalTimeInPitLane += dt;
+        CarMetrics.PitStops.TotalTicksInPitLane += 1.0f;
+        CarMetrics.PitStops.AccumulativeSpeedInPitLaneKph += kph;
+    }
+    if (kph < 10.0f) CarMetrics.Speed.TotalTimeBelow10kph += dt;
+    if (kph < 50.0f) CarMetrics.Speed.TotalTimeBelow50kph += dt;
+    if (kph < 100.0f) CarMetrics.Speed.TotalTimeBelow100kph += dt;
+}
+
+float ServerCar::GetPercentageOfTimeOutsideOfTrack() const {
+    const float outside = CumulativeWheelTimeOnGrass + CumulativeWheelTimeOnGravel;
+    return outside / (CumulativeWheelTimeOnTrack + CumulativeWheelTimeOnGrass + CumulativeWheelTimeOnGravel);
+}
+
+float ServerCar::PitStopMetrics::AveragePitLaneSpeedKph() const {
+    if (TotalTicksInPitLane == 0.0f) return 0.0f;
+    return AccumulativeSpeedInPitLaneKph / TotalTicksInPitLane;
+}
+
+}  // namespace QZSimulation
