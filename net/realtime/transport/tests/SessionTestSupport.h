@@ -2,6 +2,7 @@
 // Small stand-ins shared by the session-layer tests: race-protocol messages in miniature, a
 // factory for them, a logger that records its lines, and datagram builders.
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,9 @@
 namespace session_test {
 
 using namespace Quarn::Core::UDP;
+
+// Every socket a test binds listens on loopback only; set before any test thread starts.
+inline const bool kBindToLoopback = [] { return setenv("PODIP", "127.0.0.1", 1) == 0; }();
 
 inline const char* const kSecret = "0f8fad5b-d9cb-469f-a165-70867728950e";
 inline const char* const kServerId = "SRV00001";
