@@ -18,6 +18,11 @@ using pitlune::TrackWetness;
 using pitlune::WeatherType;
 using pitlune::WeatherTypeExtension;
 
+namespace {
+constexpr int32_t k_numWeathers = pitlune::PrecomputedRNGLookupTable::k_numWeathers;
+constexpr int32_t k_factorIndexFold = 1000000000;
+}  // namespace
+
 pitlune::TrackWetness TrackWetnessHelper::FromFloat(float wetness) {
     if (wetness > 0.25f) return TrackWetness::Wet;
     if (wetness > 0.0f) return TrackWetness::Damp;
@@ -65,6 +70,9 @@ void WeatherSystem::UpdateIntensity(float deltaTime) {
         }
         m_currentTime -= m_currentWeatherDuration;
         m_factorIndex += 1;
+        // The table repeats every 50 periods: a count that would overflow restarts in the
+        // same place of the cycle, past the first period.
+        if (m_factorIndex >= k_factorIndexFold) m_factorIndex = k_numWeathers + m_factorIndex % k_numWeathers;
         m_currentWeatherDuration = NewPeriodDuration();
     }
     m_prevFactor = GetIntensity(0);

@@ -87,6 +87,31 @@ TEST(WeatherSystemTest, SameSeedGivesTheSameWeather) {
     }
 }
 
+// The bytes of a run, folded: the same on every host and compiler for the same seed.
+uint64_t Fingerprint(const std::vector<Sample>& samples) {
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const auto& [index, intensity, temperature, wetness, type] : samples) {
+        mix(&index, sizeof index);
+        mix(&intensity, sizeof intensity);
+        mix(&temperature, sizeof temperature);
+        mix(&wetness, sizeof wetness);
+        mix(&type, sizeof type);
+    }
+    return hash;
+}
+
+TEST(WeatherSystemTest, RunsAreBitIdenticalEverywhere) {
+    Weather varied;
+    varied.Frequency = 20.0f;
+    varied.FrequencyVariation = 15.0f;
+    varied.RateOfChange = 2.0f;
+    EXPECT_EQ(Fingerprint(RunWeather(4242, varied)), 0x400fb4f1bae0552full);
+}
+
 TEST(WeatherSystemTest, InitStartsFromTheTable) {
     const auto table = Table(77);
     WeatherSystem system(Weather{}, Rates());
