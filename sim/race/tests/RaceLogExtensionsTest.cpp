@@ -1,5 +1,9 @@
 #include "sim/race/RaceLogExtensions.h"
 
+#include "sim/cars/ServerCar.h"
+#include "sim/cars/ServerCarManager.h"
+#include "sim/cars/SharedRaceState.h"
+#include "sim/cars/testing/CarTestRules.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 #include "sim/race/tests/RecordingLogger.h"
 
@@ -360,6 +364,49 @@ TEST(RaceLogExtensionsTest, PlayerBoostsSkipUnownedAndMarkEmptySlots) {
     RecordingLogger log;
     RaceLogExtensions::LogPlayerBoosts(log, {{Boost("g1", 2, 0), nullptr, Boost("g0", 0, 0), Boost("g3", 1, 1)}, {}});
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Player 0 boosts: [2x g1][Null][1x g3]", "Player 1 boosts: "}));
+}
+
+TEST(RaceLogExtensionsTest, TheSimulatedCarsPrintThroughTheirTextForm) {
+    using QZSimulation::ServerCar;
+    auto rules = QZSimulation::testing::MakeCarTestRules();
+    rules->RaceStartSettings.RaceStartGrades = {1, 2};
+    auto state = std::make_shared<QZSimulation::SharedRaceState>(7, 0.5f, "", "", 0.0f);
+    const auto makeCar = [&](pitlune::ECarType type, Team team, std::string playerId, int32_t teamIndex,
+                             int32_t driverIndex, int32_t carIndex) {
+        return std::make_shared<ServerCar>(
+            ServerCar::CarIdentity(type, team, std::move(playerId), teamIndex, driverIndex, carIndex), state, nullptr,
+            rules, rules->CreateLoadout(0.5f, false), nullptr, ServerCar::Logger{});
+    };
+    QZSimulation::ServerCarManager manager;
+    manager.RegisterCar(makeCar(pitlune::ECarType::SafetyCar, Team::Safety, "", -1, 0, 0));
+    const auto player = makeCar(pitlune::ECarType::Player, Team::Player, "p-9", 0, 1, 1);
+    const auto bot = makeCar(pitlune::ECarType::AIBot, Team::Rival, "", 1, 0, 2);
+    manager.RegisterCar(player);
+    manager.RegisterCar(bot);
+    manager.SetUpTeams();
+    player->SetRaceRank(3);
+    player->SetRaceStartIndex(1);
+    player->SetQualifyingRank(4);
+    player->SetBoost(Boost("1111", 2, 1));
+    bot->SetRaceRank(1);
+    bot->SetQualifyingRank(2);
+
+    RecordingLogger log;
+    RaceLogExtensions::LogCarNewLap(log, *player, 0.5f, 0.25f, 2, 3);
+    RaceLogExtensions::LogTeamQualifyingResults(log, manager);
+    RaceLogExtensions::LogRaceStarted(log, manager, *rules);
+    RaceLogExtensions::LogRaceFinished(log, manager);
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "[1] [Pos:3] Player (p-9) Car 1 began new lap. Power Unit Level 50.0 % Tyre Level "
+                               "25.0 % (2/3)",
+                               "[1] [Pos:3] Player (p-9) Car 1 qualifying position 4",
+                               "[2] [Pos:1] Rival (BOT) Car 0 qualifying position 2",
+                               "[1] [Pos:3] Player (p-9) Car 1 Race start score position 1 (Good Start)",
+                               "[1] [Pos:3] Player (p-9) Car 1 Boost Equipped: 1111",
+                               "[2] [Pos:1] Rival (BOT) Car 0 Race start score position 0 (Fast Start)",
+                               "[2] [Pos:1] Rival (BOT) Car 0 Boost Equipped: none",
+                               "[1] [Pos:3] Player (p-9) Car 1 Used Boost 1111 1 times",
+                           }));
 }
 
 }  // namespace
