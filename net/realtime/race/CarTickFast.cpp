@@ -15,6 +15,11 @@ int32_t Value(E e) {
     return static_cast<int32_t>(e);
 }
 
+void WritePair(pitlune::ByteWriter& writer, float x, float y, float range) {
+    writer.Write(MathHelpers::RemapToUShort(x, range));
+    writer.Write(MathHelpers::RemapToUShort(y, range));
+}
+
 }  // namespace
 
 uint8_t CarTickFast::GetYawAsByte() const { return MathHelpers::RemapToByte(MathHelpers::WrapYaw(Yaw), k_yawRange); }
@@ -22,8 +27,7 @@ uint8_t CarTickFast::GetYawAsByte() const { return MathHelpers::RemapToByte(Math
 void CarTickFast::SetYawFromByte(uint8_t yaw) { Yaw = MathHelpers::RemapToFloat(yaw, k_yawRange); }
 
 void CarTickFast::WriteWorldPos(pitlune::ByteWriter& writer) const {
-    writer.Write(MathHelpers::RemapToUShort(WorldPosX, k_positionRange));
-    writer.Write(MathHelpers::RemapToUShort(WorldPosY, k_positionRange));
+    WritePair(writer, WorldPosX, WorldPosY, k_positionRange);
 }
 
 void CarTickFast::SetWorldPosFromUShorts(uint16_t x, uint16_t y) {
@@ -32,8 +36,7 @@ void CarTickFast::SetWorldPosFromUShorts(uint16_t x, uint16_t y) {
 }
 
 void CarTickFast::WriteVelocity(pitlune::ByteWriter& writer) const {
-    writer.Write(MathHelpers::RemapToUShort(VelocityX, k_velocityRange));
-    writer.Write(MathHelpers::RemapToUShort(VelocityY, k_velocityRange));
+    WritePair(writer, VelocityX, VelocityY, k_velocityRange);
 }
 
 void CarTickFast::SetVelocityFromUShorts(uint16_t x, uint16_t y) {

@@ -1,30 +1,15 @@
 #pragma once
-// Debug: gives a car minimum stats for that many seconds. 5 bytes.
+// Debug: gives a car minimum stats for that many seconds.
 
 #include "base/Determinism.h"
-#include "net/realtime/race/QZMessage.h"
-#include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/DebugTemporaryStats.h"
 
 namespace QZSimulation::Messages {
 
-class DebugTemporarilySetMinStats final : public QZMessage<DebugTemporarilySetMinStats, UDPReliableMessageBase, QZMessageTypes::DebugTemporarilySetMinStats> {
+class DebugTemporarilySetMinStats final
+    : public DebugTemporaryStats<DebugTemporarilySetMinStats, QZMessageTypes::DebugTemporarilySetMinStats> {
 public:
-    uint8_t CarIndex = 0;
-    int32_t ModifierSeconds = 0;
-
-    DebugTemporarilySetMinStats() = default;
-    DebugTemporarilySetMinStats(int32_t carIndex, int32_t modifierSeconds) : CarIndex(Wire::ToByte(carIndex)), ModifierSeconds(modifierSeconds) {}
-    explicit DebugTemporarilySetMinStats(ByteArrayReader& reader) { Deserialize(reader); }
-
-    int32_t GetMessageSizeBytes() const override { return 5; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(CarIndex);
-        writer.Write(ModifierSeconds);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        CarIndex = reader.ReadByte();
-        ModifierSeconds = reader.ReadInt32();
-    }
+    using DebugTemporaryStats::DebugTemporaryStats;
 
     BASE_RECORD(DebugTemporarilySetMinStats, CarIndex, ModifierSeconds)
 };

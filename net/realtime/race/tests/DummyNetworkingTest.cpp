@@ -28,22 +28,6 @@ namespace {
 
 const char* kTrack = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
 
-// A race in miniature: it records what the players send and with which player id.
-struct RecordingRace final : pitlune::IServerNetworkingReceiver {
-    struct Received {
-        QZMessageTypes type;
-        uint16_t playerId;
-    };
-    std::vector<Received> received;
-    std::vector<std::shared_ptr<UDPMessageBase>> messages;
-    void HandleNetworkMessage(const std::shared_ptr<UDPMessageBase>& request) override {
-        received.push_back({static_cast<QZMessageTypes>(request->GetMessagePayloadType()),
-                            request->Header() ? request->Header()->playerId : uint16_t{0xFFFF}});
-        messages.push_back(request);
-    }
-    uint8_t GetId() const override { return 1; }
-};
-
 std::shared_ptr<RaceTickFast> Tick(float raceTime) {
     return std::make_shared<RaceTickFast>(std::make_shared<RaceTickFast::Records>(1), raceTime);
 }
@@ -59,38 +43,38 @@ protected:
 
 TEST_F(DummyOnTheLocalLink, AnswersRaceReadyWithTrackLoadedThenReadyReceived) {
     link.SendMessageToClient(std::make_shared<RaceReady>(pitlune::RaceType::Regular, kTrack, 3, 1), 1);
-    ASSERT_EQ(race.received.size(), 2u);
-    EXPECT_EQ(race.received[0].type, QZMessageTypes::QualifyingPlayerLoaded);
-    EXPECT_EQ(race.received[1].type, QZMessageTypes::PlayerRaceReadyReceived);
-    EXPECT_EQ(race.received[0].playerId, 1);
-    EXPECT_EQ(race.received[1].playerId, 1);
+    ASSERT_EQ(race.messages.size(), 2u);
+    EXPECT_EQ(race.TypeAt(0), QZMessageTypes::QualifyingPlayerLoaded);
+    EXPECT_EQ(race.TypeAt(1), QZMessageTypes::PlayerRaceReadyReceived);
+    EXPECT_EQ(race.PlayerIdAt(0), 1);
+    EXPECT_EQ(race.PlayerIdAt(1), 1);
     EXPECT_EQ(rival.GetReceivedMessagesOfType<RaceReady>(QZMessageTypes::RaceReady).size(), 1u);
 }
 
 TEST_F(DummyOnTheLocalLink, ConfirmationSwitches) {
     rival.ShouldConfirmTrackLoaded = false;
     link.SendMessageToClients(std::make_shared<RaceReady>(pitlune::RaceType::Regular, kTrack, 3, 1));
-    ASSERT_EQ(race.received.size(), 1u);
-    EXPECT_EQ(race.received[0].type, QZMessageTypes::PlayerRaceReadyReceived);
+    ASSERT_EQ(race.messages.size(), 1u);
+    EXPECT_EQ(race.TypeAt(0), QZMessageTypes::PlayerRaceReadyReceived);
 
     link.SendMessageToClients(std::make_shared<QualifyingResults>(
         pitlune::WeatherType::Sunny, 20, std::vector<float>{80.0f}, std::vector<pitlune::QualifyingRun>(8)));
-    ASSERT_EQ(race.received.size(), 2u);
-    EXPECT_EQ(race.received[1].type, QZMessageTypes::QualifyingPlayerFinishedAnim);
+    ASSERT_EQ(race.messages.size(), 2u);
+    EXPECT_EQ(race.TypeAt(1), QZMessageTypes::QualifyingPlayerFinishedAnim);
     rival.ShouldFinishShowingQualifying = false;
     rival.ShouldConfirmRaceReadyReceived = false;
     link.SendMessageToClients(std::make_shared<QualifyingResults>(
         pitlune::WeatherType::Sunny, 20, std::vector<float>{80.0f}, std::vector<pitlune::QualifyingRun>(8)));
     link.SendMessageToClients(std::make_shared<RaceReady>(pitlune::RaceType::Regular, kTrack, 3, 1));
-    EXPECT_EQ(race.received.size(), 2u);
+    EXPECT_EQ(race.messages.size(), 2u);
 }
 
 TEST_F(DummyOnTheLocalLink, ForfeitsOnceOnTheFirstTickPastItsTime) {
     rival.ForfeitAtRaceTime = 30.0f;
     for (float time : {29.0f, 30.0f, 30.5f, 31.0f, 40.0f}) link.SendMessageToClients(Tick(time));
-    ASSERT_EQ(race.received.size(), 1u);
-    EXPECT_EQ(race.received[0].type, QZMessageTypes::ForfeitRace);
-    EXPECT_EQ(race.received[0].playerId, 1);
+    ASSERT_EQ(race.messages.size(), 1u);
+    EXPECT_EQ(race.TypeAt(0), QZMessageTypes::ForfeitRace);
+    EXPECT_EQ(race.PlayerIdAt(0), 1);
     const auto ticks = rival.GetReceivedMessagesOfType<RaceTickFast>(QZMessageTypes::RaceTickFast);
     ASSERT_EQ(ticks.size(), 3u);  // nothing recorded once it has forfeited
     EXPECT_EQ(ticks.back()->RaceTime, 30.5f);
@@ -98,7 +82,7 @@ TEST_F(DummyOnTheLocalLink, ForfeitsOnceOnTheFirstTickPastItsTime) {
 
 TEST_F(DummyOnTheLocalLink, NeverForfeitsWithoutAForfeitTime) {
     for (float time : {1.0f, 100.0f, 10000.0f}) link.SendMessageToClients(Tick(time));
-    EXPECT_TRUE(race.received.empty());
+    EXPECT_TRUE(race.messages.empty());
     EXPECT_EQ(rival.GetReceivedMessagesOfType<RaceTickFast>(QZMessageTypes::RaceTickFast).size(), 3u);
 }
 
@@ -110,7 +94,7 @@ TEST_F(DummyOnTheLocalLink, RecordsNothingAfterRaceFinished) {
     EXPECT_EQ(rival.GetReceivedMessagesOfType<RaceFinished>(QZMessageTypes::RaceFinished).size(), 1u);
     EXPECT_TRUE(rival.GetReceivedMessagesOfType<RaceTickFast>(QZMessageTypes::RaceTickFast).empty());
     EXPECT_TRUE(rival.GetReceivedMessagesOfType<RaceReady>(QZMessageTypes::RaceReady).empty());
-    EXPECT_TRUE(race.received.empty());
+    EXPECT_TRUE(race.messages.empty());
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].text, "Player 1 received RaceFinished");
 }

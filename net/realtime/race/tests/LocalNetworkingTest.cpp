@@ -20,20 +20,6 @@ using State = Quarn::Core::UDP::SessionInfo::SessionConnectionState;
 
 namespace {
 
-struct RecordingRace final : pitlune::IServerNetworkingReceiver {
-    std::vector<std::shared_ptr<UDPMessageBase>> received;
-    void HandleNetworkMessage(const std::shared_ptr<UDPMessageBase>& request) override { received.push_back(request); }
-    uint8_t GetId() const override { return 4; }
-};
-
-struct RecordingClient final : pitlune::IClientNetworkReceiver {
-    explicit RecordingClient(int32_t team) : team(team) {}
-    int32_t team;
-    std::vector<std::shared_ptr<UDPMessageBase>> received;
-    int32_t PlayerTeamIndex() const override { return team; }
-    void HandleNetworkMessage(const std::shared_ptr<UDPMessageBase>& request) override { received.push_back(request); }
-};
-
 std::shared_ptr<RaceTickFast> TickAtOrigin() {
     auto records = std::make_shared<RaceTickFast::Records>(1);
     return std::make_shared<RaceTickFast>(records, 3.0f);
@@ -98,12 +84,12 @@ TEST_F(LocalLink, TheLocalPlayerIsPlayerZeroToTheRace) {
     link.SetClient(second);
     link.SendMessageToServer(std::make_shared<SendEmote>(5));
     auto handle = link.SendMessageToServerWithHandle(std::make_shared<ForfeitRace>());
-    ASSERT_EQ(race.received.size(), 2u);
-    for (const auto& message : race.received) {
+    ASSERT_EQ(race.messages.size(), 2u);
+    for (const auto& message : race.messages) {
         ASSERT_NE(message->Header(), nullptr);
         EXPECT_EQ(message->Header()->playerId, 0);
     }
-    EXPECT_EQ(std::dynamic_pointer_cast<SendEmote>(race.received[0])->EmoteId, 5);
+    EXPECT_EQ(std::dynamic_pointer_cast<SendEmote>(race.messages[0])->EmoteId, 5);
     ASSERT_NE(handle, nullptr);
     EXPECT_TRUE(handle->WasReceived());
 }
@@ -135,7 +121,7 @@ TEST_F(LocalLink, UndecodableMessagesReachNoOne) {
     link.SendMessageToClients(std::make_shared<DebugDisableReliabilityBreakdowns>());
     EXPECT_TRUE(link.SendMessageToClientsWithHandle(std::make_shared<MatchmakeRedirect>()).empty());
     EXPECT_EQ(link.SendMessageToServerWithHandle(std::make_shared<MatchmakeRedirect>()), nullptr);
-    EXPECT_TRUE(race.received.empty());
+    EXPECT_TRUE(race.messages.empty());
     EXPECT_TRUE(first.received.empty());
     ASSERT_EQ(log.entries.size(), 4u);
     EXPECT_EQ(log.entries[0].text, "Ignoring undefined message type 99");

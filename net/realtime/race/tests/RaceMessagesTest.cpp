@@ -275,6 +275,11 @@ TEST(RaceMessages, FieldsComeBackAsSent) {
     EXPECT_EQ(livery->ColourTertiary, base::Guid::Parse(kTrack));
     EXPECT_FALSE(UpdateTeamLivery(1, "", kStore, "", "").HasLivery());
 
+    // The diagnostic JSON names the fields, inherited ones included.
+    EXPECT_EQ(DebugTemporarilySetMaxStats(5, 30).ToJson(), "{\"CarIndex\":5,\"ModifierSeconds\":30}");
+    EXPECT_EQ(SetPitState(1, ETyreType::Medium).ToJson(),
+              "{\"DriverIndex\":1,\"Nonce\":0,\"m_TyreTypeSerialized\":{\"TyreType\":4}}");
+
     auto sector = RoundTrip(CarFinishedSector(5, 12, 2, 83.5f));
     EXPECT_EQ(sector->Lap, 12);
     EXPECT_EQ(sector->Sector, 2);

@@ -3,6 +3,9 @@
 // factory, and a capture of the simulation log.
 
 #include "base/Determinism.h"
+#include "net/realtime/race/IClientNetworkReceiver.h"
+#include "net/realtime/race/IServerNetworkingReceiver.h"
+#include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
 #include "net/realtime/transport/ByteArrayReader.h"
 #include "net/realtime/transport/ByteWriter.h"
@@ -55,6 +58,35 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<Entry> entries;
+};
+
+// A race in miniature: it keeps what the players send, header and all.
+struct RecordingRace final : IServerNetworkingReceiver {
+    std::vector<std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>> messages;
+    void HandleNetworkMessage(const std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>& request) override {
+        messages.push_back(request);
+    }
+    uint8_t GetId() const override { return 4; }
+
+    QZSimulation::QZMessageTypes TypeAt(std::size_t i) const {
+        return static_cast<QZSimulation::QZMessageTypes>(messages.at(i)->GetMessagePayloadType());
+    }
+    // 0xFFFF for a message without a header.
+    uint16_t PlayerIdAt(std::size_t i) const {
+        const auto& header = messages.at(i)->Header();
+        return header ? header->playerId : uint16_t{0xFFFF};
+    }
+};
+
+// A client that keeps what it receives.
+struct RecordingClient final : IClientNetworkReceiver {
+    explicit RecordingClient(int32_t team) : team(team) {}
+    int32_t team;
+    std::vector<std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>> received;
+    int32_t PlayerTeamIndex() const override { return team; }
+    void HandleNetworkMessage(const std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>& request) override {
+        received.push_back(request);
+    }
 };
 
 }  // namespace pitlune::testing

@@ -1,0 +1,34 @@
+#pragma once
+// The two debug commands that give a car extreme stats for a while: car index (1), then the
+// number of seconds (4); 5 bytes.
+
+#include "base/Determinism.h"
+#include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireFormat.h"
+
+namespace QZSimulation::Messages {
+
+template <typename Self, QZMessageTypes Type>
+class DebugTemporaryStats : public QZMessage<Self, UDPReliableMessageBase, Type> {
+public:
+    uint8_t CarIndex = 0;
+    int32_t ModifierSeconds = 0;
+
+    DebugTemporaryStats() = default;
+    // Only the low 8 bits of the car index travel.
+    DebugTemporaryStats(int32_t carIndex, int32_t modifierSeconds)
+        : CarIndex(Wire::ToByte(carIndex)), ModifierSeconds(modifierSeconds) {}
+    explicit DebugTemporaryStats(ByteArrayReader& reader) { Deserialize(reader); }
+
+    int32_t GetMessageSizeBytes() const override { return 5; }
+    void Serialize(ByteWriter& writer) const override {
+        writer.Write(CarIndex);
+        writer.Write(ModifierSeconds);
+    }
+    void Deserialize(ByteArrayReader& reader) override {
+        CarIndex = reader.ReadByte();
+        ModifierSeconds = reader.ReadInt32();
+    }
+};
+
+}  // namespace QZSimulation::Messages
