@@ -29,13 +29,8 @@ size_t Index(int32_t i) { return static_cast<size_t>(i); }
     throw base::ArgumentException("Track design \"" + design.Name + "\": " + problem, "design");
 }
 
-// From the start line back, one bay every BaySpacing pit points: the safety car's place, then
-// the twelve bays of the teams.
-constexpr std::array<EType, 13> k_baysBeforeStartLine = {
-    EType::PitSafety, EType::PitPlayer1, EType::PitPlayer2, EType::PitTeam1, EType::PitTeam2,
-    EType::PitTeam3,  EType::PitTeam4,   EType::PitTeam5,   EType::PitTeam6, EType::PitTeam7,
-    EType::PitTeam8,  EType::PitTeam9,   EType::PitTeam10,
-};
+// From the start line back, one bay every BaySpacing pit points, in the import's order.
+constexpr auto& k_baysBeforeStartLine = TrackLayout::k_baysBeforeStartLine;
 constexpr int32_t k_bayCount = static_cast<int32_t>(k_baysBeforeStartLine.size());
 
 // Tangent step of the centre line, in metres either side of a station.

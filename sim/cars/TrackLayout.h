@@ -20,6 +20,7 @@
 #include "sim/math/HVector2.h"
 #include "sim/math/HVector3.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,13 @@ public:
     static constexpr int32_t SECTOR_TWO = 1;
     static constexpr int32_t SECTOR_THREE = 2;
     static constexpr float kSpanSpacing = 5.0f;
+    // The kinds a first import places on the points before the pit lane's start line,
+    // nearest first: the safety car's place, then the bays in team order.
+    static constexpr std::array<EType, 13> k_baysBeforeStartLine = {
+        EType::PitSafety, EType::PitPlayer1, EType::PitPlayer2, EType::PitTeam1, EType::PitTeam2,
+        EType::PitTeam3,  EType::PitTeam4,   EType::PitTeam5,   EType::PitTeam6, EType::PitTeam7,
+        EType::PitTeam8,  EType::PitTeam9,   EType::PitTeam10,
+    };
 
     // ---- Data (stored in the design file unless noted) ----
     bool GridStartOnRight = false;

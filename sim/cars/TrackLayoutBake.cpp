@@ -66,13 +66,6 @@ HVector3 SpanCentre(const Span& span) { return span.GetPosition(0.5f); }
 constexpr float k_matchPointDistanceThreshold = 10.0f;
 constexpr float k_anyDistance = std::numeric_limits<float>::max();
 
-// The bays a first import places before the pit lane's start line, one point apart.
-constexpr std::array<EType, 13> k_baysBeforeStartLine = {
-    EType::PitSafety, EType::PitPlayer1, EType::PitPlayer2, EType::PitTeam1, EType::PitTeam2,
-    EType::PitTeam3,  EType::PitTeam4,   EType::PitTeam5,   EType::PitTeam6, EType::PitTeam7,
-    EType::PitTeam8,  EType::PitTeam9,   EType::PitTeam10,
-};
-
 }  // namespace
 
 int32_t TrackLayout::Import(const std::vector<AITrackPoint>& trackAIPoints,
