@@ -1,5 +1,8 @@
 #include "sim/race/JsonDataProvider.h"
 
+#include "base/Format.h"
+#include "base/JsonDocument.h"
+#include "base/JsonTypes.h"
 #include "sim/race/DataService.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/IOException.h"
@@ -8,7 +11,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -374,5 +382,187 @@ TEST_F(JsonDataProviderTest, TrackNamesAndWalks) {
     EXPECT_THAT(provider.AllTrackForSeries(series), ElementsAre(P{0, 0}, P{0, 1}, P{2, 0}, P{2, 1}, P{2, 2}));
     EXPECT_TRUE(provider.AllTrackForSeries({}).empty());
 }
+
+
+// ---- The sample design data folder (data/design) ----
+
+namespace sample {
+
+using base::JsonValue;
+using base::json_detail::IsMap;
+using base::json_detail::IsOptional;
+using base::json_detail::IsSharedPtr;
+using base::json_detail::IsVector;
+
+std::string Root() { return std::string(PITLUNE_SOURCE_DIR) + "/data/design/"; }
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Collects every member of the record type that the document leaves out, and every key that
+// names no member: a left-out settings member would read as 0 and a misspelt key is skipped
+// without a word, so either would change a race without failing anything.
+template <typename T>
+void CheckKeys(JsonValue value, const std::string& path, std::vector<std::string>& problems) {
+    if constexpr (base::Record<T>) {
+        if (value.Kind() != base::JsonKind::Object) {
+            problems.push_back(path + ": not an object");
+            return;
+        }
+        std::vector<std::string_view> names;
+        base::ForEachField<T>([&](const auto& field) {
+            using Member = typename std::decay_t<decltype(field)>::ValueType;
+            names.push_back(field.name);
+            for (JsonValue member : value) {
+                if (member.Key() != field.name) continue;
+                CheckKeys<Member>(member, path + "." + std::string(field.name), problems);
+                return;
+            }
+            problems.push_back(path + "." + std::string(field.name) + ": missing");
+        });
+        for (JsonValue member : value) {
+            if (std::find(names.begin(), names.end(), member.Key()) == names.end()) {
+                problems.push_back(path + "." + std::string(member.Key()) + ": no such member");
+            }
+        }
+    } else if constexpr (IsSharedPtr<T>::value || IsOptional<T>::value) {
+        if (!value.IsNull()) CheckKeys<std::decay_t<decltype(*std::declval<T>())>>(value, path, problems);
+    } else if constexpr (IsVector<T>::value) {
+        std::size_t i = 0;
+        for (JsonValue element : value) CheckKeys<typename T::value_type>(element, path + "[" + std::to_string(i++) + "]", problems);
+    } else if constexpr (IsMap<T>::value) {
+        for (JsonValue member : value) {
+            CheckKeys<typename T::mapped_type>(member, path + "." + std::string(member.Key()), problems);
+        }
+    }
+}
+
+template <typename T>
+std::vector<std::string> KeyProblems(const std::string& relativePath) {
+    const std::string text = ReadText(Root() + relativePath);
+    const base::JsonDocument document = base::JsonDocument::Parse(text, relativePath);
+    std::vector<std::string> problems;
+    CheckKeys<T>(document.Root(), relativePath, problems);
+    return problems;
+}
+
+class JsonDataProviderSampleTest : public ::testing::Test {
+protected:
+    void SetUp() override { pitlune::DataService::SetJSONFolder(Root()); }
+    static void SetUpTestSuite() { provider = std::make_unique<JsonDataProvider>(Root()); }
+    static void TearDownTestSuite() { provider.reset(); }
+    static std::unique_ptr<JsonDataProvider> provider;
+};
+
+std::unique_ptr<JsonDataProvider> JsonDataProviderSampleTest::provider;
+
+TEST_F(JsonDataProviderSampleTest, DocumentsNameEveryMemberOfTheirRecordsAndNothingElse) {
+    std::vector<std::string> problems;
+    const auto add = [&](std::vector<std::string> more) { problems.insert(problems.end(), more.begin(), more.end()); };
+    for (const std::string& name : pitlune::DataService::GetFileList("QZGameRulesData")) {
+        add(KeyProblems<pitlune::GameRules>("QZGameRulesData/" + name + ".json"));
+    }
+    for (const std::string& name : pitlune::DataService::GetFileList("ServerTrackData")) {
+        add(KeyProblems<pitlune::ServerTrackData>("ServerTrackData/" + name + ".json"));
+    }
+    for (const std::string& name : pitlune::DataService::GetFileList("AiStatsConfig")) {
+        add(KeyProblems<std::vector<pitlune::CarStats>>("AiStatsConfig/" + name + ".json"));
+    }
+    for (const std::string& name : pitlune::DataService::GetFileList("CarComponentList")) {
+        add(KeyProblems<std::vector<pitlune::CarComponentExportData>>("CarComponentList/" + name + ".json"));
+    }
+    add(KeyProblems<std::vector<pitlune::DriverExportData>>("Drivers/Drivers.json"));
+    add(KeyProblems<std::vector<pitlune::SeriesExportData>>("Series/Series.json"));
+    add(KeyProblems<pitlune::ServerBoostDataCollection>("Boosts/Boosts.json"));
+    add(KeyProblems<std::map<std::string, TeamLoadoutData>>("TestLoadouts/AllTestLoadouts.json"));
+    EXPECT_THAT(problems, ::testing::IsEmpty());
+}
+
+TEST_F(JsonDataProviderSampleTest, EverySeriesPositionIsRaceable) {
+    ASSERT_EQ(provider->AllTrackAndSeriesIndices().size(), 36u);
+    EXPECT_EQ(provider->GetAllTrackGuids().size(), 6u);
+    EXPECT_EQ(provider->AllDistinctTrackDatas().size(), 6u);
+    EXPECT_EQ(provider->AllTrackSeries1to7().size(), 21u);
+    for (const auto& [s, t] : provider->AllTrackAndSeriesIndices()) {
+        const auto track = provider->GetTrackData(s, t);
+        SCOPED_TRACE(track->id);
+        EXPECT_TRUE(provider->GetTrack(s, t)->IsFrozen());
+        EXPECT_GT(provider->GetTrack(s, t)->TrackDistance, 500.0f);
+        EXPECT_EQ(provider->GetTrackName(s, t).substr(0, 5), base::Format("[S{0:00}]", s + 1));
+        EXPECT_GT(track->lapcount, 0);
+        EXPECT_NE(track->weather, nullptr);
+        // The race refuses track data without a hard-tyre time; each compound's best lap is
+        // quicker than its worst.
+        for (const auto& [best, worst] : {std::pair{track->bestSoftTime, track->worstSoftTime},
+                                          std::pair{track->bestHardTime, track->worstHardTime},
+                                          std::pair{track->bestMediumTime, track->worstMediumTime},
+                                          std::pair{track->bestWetTime, track->worstWetTime}}) {
+            EXPECT_GT(best, 1.0f);
+            EXPECT_LT(best, worst);
+        }
+        EXPECT_NO_THROW(provider->GetRules(s, t));
+        // The AI fields of duels and of every grand-prix tier, within the race's ten AI teams.
+        for (const std::string& config : {track->aiStatsConfigDuels, track->aiStatsConfigJunior,
+                                          track->aiStatsConfigChallenger, track->aiStatsConfigContender,
+                                          track->aiStatsConfigChampion}) {
+            const auto& field = provider->GetAILoadoutStats(config);
+            EXPECT_FALSE(field.empty()) << config;
+            EXPECT_LE(field.size(), 10u) << config;
+        }
+    }
+    EXPECT_EQ(provider->GetTrackName(0, 0), "[S01]CrescentPark");
+    EXPECT_EQ(provider->GetTrackName(11, 2), "[S12]LuneOval");
+}
+
+TEST_F(JsonDataProviderSampleTest, LoadoutsResolveToCardsAndClimbWithTheSeries) {
+    int64_t previous = 0;
+    for (int32_t s = 0; s < 12; ++s) {
+        SCOPED_TRACE(s);
+        const pitlune::CarStats bot = provider->GetBotStats(s);
+        const int64_t strength = bot.GetCarSpeedLevel() + bot.GetCarCorneringLevel() + bot.GetDriversPowerLevel();
+        EXPECT_GT(strength, previous);
+        previous = strength;
+        const auto infos = provider->GetAILoadoutInfos(s);
+        ASSERT_EQ(infos.size(), 5u);
+        EXPECT_EQ(infos.front().LoadoutName, "AI_01");
+        EXPECT_EQ(infos.back().LoadoutName, "AI_05");
+    }
+    // Test loadouts hold levels as the game shows them, which also exist zero-based.
+    for (const std::string name : {"Starter", "Rookie", "Midfield", "Contender", "Champion", "CorneringSpecialist"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NO_THROW(provider->GetLoadoutInfo(name, provider->GetTestLoadout(name), -1));
+        EXPECT_NO_THROW(provider->GetCarStatsFromLoadout(provider->GetTestLoadout(name)));
+    }
+    EXPECT_FALSE(provider->GetBoosts().empty());
+}
+
+TEST_F(JsonDataProviderSampleTest, RulesNormaliseEveryStatAndScoreEveryPlace) {
+    for (const std::string name : {"GameRules", "FTUE", "EasyRaces", "Oval"}) {
+        SCOPED_TRACE(name);
+        const auto rules = provider->GetRules(name);
+        // A cap of 0 would normalise every car to the same maxed stats.
+        for (int32_t stat = 0; stat <= static_cast<int32_t>(pitlune::ECarStat::Drs); ++stat) {
+            EXPECT_GT(rules->MinMaxStats.MaxedStatValues.GetTotal(static_cast<pitlune::ECarStat>(stat)), 0.0f) << stat;
+        }
+        // Every place of a 14-car race scores, better places more.
+        for (int32_t rank = 1; rank < 14; ++rank) EXPECT_GT(rules->GetScoreForRank(rank), rules->GetScoreForRank(rank + 1));
+        EXPECT_GT(rules->GetScoreForRank(14), 0);
+        // The strongest sample loadout stays within the caps of the cards.
+        const pitlune::CarStats champion = provider->GetCarStatsFromLoadout(provider->GetTestLoadout("Champion"));
+        EXPECT_LE(champion.GetCarSpeedLevel(), rules->GetMaximumComponentStatValue(pitlune::ECarStat::Speed));
+        EXPECT_LE(champion.m_driver1.Overtaking, rules->GetMaximumDriverStatValue(pitlune::ECarStat::Overtaking));
+    }
+    // The race factory's default race reads the rules and the first series' first track directly.
+    EXPECT_EQ(pitlune::DataService::GetRules()->Type, pitlune::GameRules::RulesType::Default);
+    const auto first = provider->GetTrackData(0, 0);
+    EXPECT_EQ(pitlune::DataService::GetTrackLayoutByGUID(first->trackGuid)->TrackDistance,
+              provider->GetTrack(0, 0)->TrackDistance);
+}
+
+}  // namespace sample
 
 }  // namespace
