@@ -27,6 +27,10 @@ ClientSessionMessageHandler::ClientSessionMessageHandler(std::shared_ptr<Session
 // The client calls back into this handler from its receive thread until it is stopped.
 ClientSessionMessageHandler::~ClientSessionMessageHandler() { Stop(); }
 
+void ClientSessionMessageHandler::IncrementInvalidMessages() {
+    LogRejection(++m_invalidMessages, "no readable header of this protocol");
+}
+
 bool ClientSessionMessageHandler::Init(int32_t protocolPort, ProtocolIds protId) {
     const auto session = GetSessionInfo();
     return InitSessionHandler(protocolPort, protId, this, session->sessionID, session->playerId);

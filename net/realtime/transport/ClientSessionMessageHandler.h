@@ -33,7 +33,8 @@ public:
 
     // The connection-manager entry: one packet, then any callbacks it caused.
     void Receive(Quarn::Core::UDP::ReceivedPacket packet) override;
-    void IncrementInvalidMessages() override { ++m_invalidMessages; }
+    // Counted from the client's receive thread; logged as the count doubles.
+    void IncrementInvalidMessages() override;
     virtual bool Init(int32_t protocolPort, Quarn::Core::UDP::ProtocolIds protId);
     // The number of packets taken from the client, accepted or not.
     virtual int32_t Receive();

@@ -48,7 +48,10 @@ std::string DefaultSessionMessageHandler::Prefix() const {
 }
 
 void DefaultSessionMessageHandler::Reject(NetworkStats::Counter& counter, std::string_view reason) {
-    const int32_t count = ++counter;
+    LogRejection(++counter, reason);
+}
+
+void DefaultSessionMessageHandler::LogRejection(int32_t count, std::string_view reason) {
     if (count > 0 && std::has_single_bit(static_cast<uint32_t>(count)))
         m_logger->LogWarning(base::Format("{0} Dropped packet: {1} ({2} so far)", Prefix(), reason, count));
 }
@@ -90,22 +93,6 @@ void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
     ReceiveMessage(message, packet.endpoint);
 }
 
-bool DefaultSessionMessageHandler::AcceptSource(const UDPMessageBase& message, SessionInfo& session,
-                                                const UDPEndpoint& endpoint) {
-    const UDPEndpoint source = endpoint.MapToIPv4();
-    const auto remote = session.RemoteAddress();
-    if (remote && *remote == source) return true;
-    // The message already passed ValidateMessage, so one that requires a proof carries a good one.
-    const bool proved = message.RequiresProofOfIdentity() || session.Secret().empty();
-    if (ShouldSetRemoteAddress() && source.IsIPv4() && proved) {
-        session.SetIPAddress(source);
-        Start();
-        return true;
-    }
-    Reject(session.debugStats.packetsDroppedWrongSourceAddress, "from " + source.ToString() + ", not the session's address");
-    return false;
-}
-
 void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
     const uint32_t sequence = message->Header()->sequence;
     if (message->GetUDPMessageType() == UDPMessageBase::UDPMessageBaseType::Reliable) {
@@ -125,10 +112,23 @@ void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessage
 
 void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
                                                   const UDPEndpoint& endpoint) {
-    if (!ValidateMessage(*message)) return;
     const auto session = GetSessionInfo();
+    const UDPEndpoint source = endpoint.MapToIPv4();
+    const auto remote = session->RemoteAddress();
+    const bool fromPeer = remote && *remote == source;
+    // Only a message whose proof is checked can claim the session for a new address; with no
+    // secret nothing can be checked, so any message may.
+    const bool mayMove = ShouldSetRemoteAddress() && source.IsIPv4() &&
+                         (message->RequiresProofOfIdentity() || session->Secret().empty());
+    if (!fromPeer && !mayMove)
+        return Reject(session->debugStats.packetsDroppedWrongSourceAddress,
+                      "from " + source.ToString() + ", not the session's address");
+    if (!ValidateMessage(*message)) return;
     if (session->forceDisconnect) return;
-    if (!AcceptSource(*message, *session, endpoint)) return;
+    if (!fromPeer) {
+        session->SetIPAddress(source);
+        Start();
+    }
 
     std::lock_guard lock(m_messageReceiveLock);
     const bool baseProtocol = message->Header()->protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);

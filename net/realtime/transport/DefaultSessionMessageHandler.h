@@ -11,7 +11,8 @@
 //
 // A peer's address is set, or moved, only by a packet whose proof of identity was checked
 // (any valid packet when the session has no secret, since nothing can be checked); every
-// other packet from an address that is not the session's is counted and dropped unread.
+// other packet from an address that is not the session's is counted and dropped before its
+// proof is even looked at.
 
 #include <cstdint>
 #include <functional>
@@ -100,13 +101,14 @@ protected:
     // Counts a dropped packet; logs the first drop of a kind and then each time the count
     // doubles, so a flood cannot flood the log.
     void Reject(NetworkStats::Counter& counter, std::string_view reason);
+    // The log line of the count-th drop of a kind, written only when the count doubles.
+    void LogRejection(int32_t count, std::string_view reason);
 
     // The shortest send interval a peer may set here (through adjust-rate or redirect).
     void SetSendIntervalFloor(int32_t milliseconds) { m_sendIntervalFloor = milliseconds; }
     int64_t ClampSendInterval(int64_t milliseconds) const;
 
 private:
-    bool AcceptSource(const UDPMessageBase& message, SessionInfo& session, const UDPEndpoint& endpoint);
     void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
     void Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
                  const std::shared_ptr<MessageHandle>& handle);

@@ -194,8 +194,9 @@ TEST(ClientSessionMessageHandler, WithoutAPhoneClientThereIsNoReceiverToReport) 
     Fixture f;
     EXPECT_FALSE(f.handler->IsAlive());
     EXPECT_EQ(f.handler->ReceiveThreadException(), nullptr);
-    f.handler->IncrementInvalidMessages();
-    EXPECT_EQ(f.handler->InvalidMessages(), 1);
+    for (int i = 0; i < 3; ++i) f.handler->IncrementInvalidMessages();
+    EXPECT_EQ(f.handler->InvalidMessages(), 3);
+    EXPECT_EQ(f.logger->Count("[ClientSessionMessageHandler][7,513] Dropped packet: no readable header"), 2u);
 }
 
 TEST(ClientSessionMessageHandler, AWrongServerNoticeMovesThePhoneToANewSocket) {
