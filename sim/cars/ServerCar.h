@@ -34,6 +34,7 @@
 #include "sim/cars/TyreChangeRecord.h"
 #include "sim/math/HVector2.h"
 #include "sim/math/HVector3.h"
+#include "sim/race/DuelEnums.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/CarPerformanceCache.h"
 #include "sim/race/CarStats.h"
@@ -62,9 +63,6 @@ namespace QZSimulation {
 class ServerCarManager;
 class SharedRaceState;
 class TrackLayout;
-
-enum class EDuelRole : int32_t { None = 0, Attacker = 1, Defender = 2 };
-enum class EDuelOutcome : int32_t { None = 0, AttackWin = 1, DefenseWin = 2, Timeout = 3, Error = 4 };
 
 class ServerCar : public ICar, public ICarTypeControl {
 public:

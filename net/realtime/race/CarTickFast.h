@@ -21,7 +21,7 @@
 
 #include "base/Determinism.h"
 #include "base/Record.h"
-#include "net/realtime/race/DuelEnums.h"
+#include "sim/race/DuelEnums.h"
 #include "net/realtime/transport/ByteArrayReader.h"
 #include "net/realtime/transport/ByteWriter.h"
 #include "sim/race/DrsBuff.h"
