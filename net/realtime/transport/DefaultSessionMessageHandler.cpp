@@ -112,6 +112,7 @@ void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessage
 
 void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
                                                   const UDPEndpoint& endpoint) {
+    if (!message || !message->Header()) return;  // only received messages carry a header
     const auto session = GetSessionInfo();
     const UDPEndpoint source = endpoint.MapToIPv4();
     const auto remote = session->RemoteAddress();

@@ -28,6 +28,8 @@ bool QuarnUDPClientBase::Init(int32_t protocolPort, ProtocolIds protocolId,
     if (!udpConnectionManager) throw base::ArgumentNullException("udpConnectionManager");
     if (protocolPort < 0 || protocolPort > 65535) throw base::ArgumentOutOfRangeException("protocolPort");
     std::lock_guard lock(m_lock);
+    // A second socket under a running receive loop would be read and closed from two threads.
+    if (m_socket) throw base::InvalidOperationException("The UDP client is already initialised.");
     m_sessionId = sessionId;
     m_playerId = playerId;
     m_protocolId = static_cast<uint8_t>(protocolId);

@@ -109,6 +109,23 @@ TEST(ClientSessionMessageHandler, ErrorsReachTheOwnerWithTheirText) {
     EXPECT_EQ(logger->Count("E again"), 1u);
 }
 
+TEST(ClientSessionMessageHandler, AFailingCallbackIsLoggedAndTheOthersStillRun) {
+    Fixture f;
+    std::vector<std::string> heard;
+    ClientSessionMessageHandler handler(f.session, std::make_shared<TestFactory>(), f.client, f.logger, {},
+                                        [&](const std::string& e) {
+                                            heard.push_back(e);
+                                            if (e == "first") throw std::runtime_error("owner broke");
+                                        });
+    f.client->Queue(f.FromServer(UDPBaseUnhandledErrorMessage("first")));
+    f.client->Queue(f.FromServer(UDPBaseUnhandledErrorMessage("second")));
+    f.client->Queue(f.FromServer(Command(1)));
+    EXPECT_EQ(handler.Receive(), 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(f.logger->Count("A session callback failed: owner broke"), 1u);
+    EXPECT_EQ(handler.GetReceivedMessages().size(), 1u);
+}
+
 TEST(ClientSessionMessageHandler, TheRedirectCallbackRunsOnceTheHandlerIsDoneAndMayDropIt) {
     Fixture f;
     std::unique_ptr<ClientSessionMessageHandler> owned;

@@ -73,6 +73,7 @@ TEST(QuarnUDPClient, TheListenAddressComesFromThePodipSetting) {
     EXPECT_EQ(local->AddressText(), "127.0.0.1");
     EXPECT_NE(local->port, 0);
     EXPECT_THROW(client.Init(0, ProtocolIds::QZ, nullptr, 7, 513, nullptr), base::ArgumentNullException);
+    EXPECT_THROW(client.Init(0, ProtocolIds::QZ, &manager, 7, 513, nullptr), base::InvalidOperationException);
 }
 
 TEST(KilnQuarnUDPClient, AcceptsTheBaseProtocolAndItsOwnAndQueuesInArrivalOrder) {
@@ -213,7 +214,7 @@ TEST(KilnQuarnUDPClient, AReceiverThatKeepsFailingReportsItselfDead) {
         std::size_t queued = 0;
         ASSERT_TRUE(Eventually([&] {
             queued += client.GetMessages().size();
-            return !client.IsAlive() || queued == c.queued;
+            return c.alive ? queued == c.queued : !client.IsAlive();
         })) << c.name;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // nothing more should come
         queued += client.GetMessages().size();
