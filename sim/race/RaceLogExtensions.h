@@ -125,7 +125,7 @@ public:
     template <typename TCar, typename TDuelOutcome>
     static void LogDuelStarted(Logger& logger, const TCar& attacker, const TCar& defender,
                                const TDuelOutcome& duelOutcome) {
-        logger.Log(base::Format("Duel Started with outcome {0} and force win {1}. ", duelOutcome.Outcome,
+        logger.Log(base::Format("Duel Started with outcome {0} and force win {1}. ", NameOf(duelOutcome.Outcome),
                                 duelOutcome.ForceWin) +
                    base::Format("{0} (Score {1}) vs {2} (Score {3})", attacker.DuelInfoDebugStr(),
                                 duelOutcome.AttackerScore, defender.DuelInfoDebugStr(), duelOutcome.DefenderScore));
@@ -134,7 +134,7 @@ public:
     template <typename TCar, typename TOutcome>
     static void LogDuelTimedOut(Logger& logger, const TCar& car, const TCar& opponent, TOutcome expectedOutcome) {
         logger.LogWarning(base::Format("Duel Timeout. Cars Involved: {0}; {1}.  Expected outcome: {2}",
-                                       car.DuelInfoDebugStr(), opponent.DuelInfoDebugStr(), expectedOutcome));
+                                       car.DuelInfoDebugStr(), opponent.DuelInfoDebugStr(), NameOf(expectedOutcome)));
     }
 
     template <typename TCar>
@@ -193,7 +193,7 @@ public:
     // The type prints by its name.
     template <typename TMessageType>
     static void LogRaceMessageReceived(Logger& logger, TMessageType messageType, uint16_t playerId) {
-        logger.Log(base::Format("Received {0} from player {1}", messageType, playerId));
+        logger.Log(base::Format("Received {0} from player {1}", NameOf(messageType), playerId));
     }
 
     template <typename TCar>
@@ -233,6 +233,17 @@ public:
                                                   const pitlune::CarPerformanceCache& boostedPerformanceCache);
 
 private:
+    // An enumeration value by its member name: through the race data model's name tables, or
+    // the value's own text form.
+    template <typename E>
+    static std::string NameOf(E value) {
+        if constexpr (requires { pitlune::ToString(value); }) {
+            return std::string(pitlune::ToString(value));
+        } else {
+            return base::FormatValue(value);
+        }
+    }
+
     static std::string_view RaceEndState(int32_t possibleDisconnectedTeamIndex, int32_t teamIndex) {
         return possibleDisconnectedTeamIndex == teamIndex ? k_disconnectedRaceEndState : k_normalRaceEndState;
     }

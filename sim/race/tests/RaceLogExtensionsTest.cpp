@@ -4,6 +4,7 @@
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/testing/CarTestRules.h"
+#include "sim/race/DuelEnums.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 #include "sim/race/tests/RecordingLogger.h"
 
@@ -23,15 +24,6 @@ using pitlune::CarStats;
 using pitlune::Team;
 using pitlune::testing::RecordingLogger;
 using QZSimulation::Helpers::RaceLogExtensions;
-
-enum class FakeOutcome { None, AttackWin, DefenseWin };
-std::string ToString(FakeOutcome outcome) {
-    switch (outcome) {
-        case FakeOutcome::AttackWin: return "AttackWin";
-        case FakeOutcome::DefenseWin: return "DefenseWin";
-        default: return "None";
-    }
-}
 
 enum class FakeMessageType : uint8_t { SetPitState = 3 };
 std::string ToString(FakeMessageType) { return "SetPitState"; }
@@ -85,7 +77,7 @@ struct FakeWeather {
 };
 
 struct FakeDuelOutcome {
-    FakeOutcome Outcome = FakeOutcome::AttackWin;
+    QZSimulation::EDuelOutcome Outcome = QZSimulation::EDuelOutcome::AttackWin;
     float AttackerScore = 0.75f;
     float DefenderScore = 0.5f;
     bool ForceWin = false;
@@ -146,7 +138,7 @@ TEST(RaceLogExtensionsTest, DuelLinesUseTheDuelTexts) {
     defender.role = "Defender";
     RecordingLogger log;
     RaceLogExtensions::LogDuelStarted(log, attacker, defender, FakeDuelOutcome{});
-    RaceLogExtensions::LogDuelTimedOut(log, attacker, defender, FakeOutcome::DefenseWin);
+    RaceLogExtensions::LogDuelTimedOut(log, attacker, defender, QZSimulation::EDuelOutcome::DefenseWin);
     RaceLogExtensions::LogDuelFinished(log, attacker);
     EXPECT_EQ(log.lines,
               (std::vector<RecordingLogger::Line>{
