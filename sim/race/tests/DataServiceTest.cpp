@@ -1,7 +1,7 @@
 #include "sim/race/DataService.h"
 
 #include "sim/race/IOException.h"
-#include "sim/race/tests/DesignFolder.h"
+#include "sim/race/tests/DesignDataTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ namespace {
 using pitlune::DataService;
 using pitlune::DesignDocument;
 using pitlune::testing::DesignFolder;
+using pitlune::testing::MessageOf;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -31,16 +32,6 @@ protected:
 
     DesignFolder folder;
 };
-
-template <typename F>
-std::string MessageOf(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
 
 TEST_F(DataServiceTest, ListingIsOrdinalAndKeepsOnlyJsonDocumentsDirectlyInTheFolder) {
     folder.Write("ServerTrackData/b.json", Track("b"));

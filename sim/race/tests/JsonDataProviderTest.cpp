@@ -6,7 +6,7 @@
 #include "sim/race/DataService.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/IOException.h"
-#include "sim/race/tests/DesignFolder.h"
+#include "sim/race/tests/DesignDataTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@ using pitlune::CardIdentifier;
 using pitlune::JsonDataProvider;
 using pitlune::TeamLoadoutData;
 using pitlune::testing::DesignFolder;
+using pitlune::testing::MessageOf;
 using QZSimulation::HDebug;
 using QZSimulation::HDebugLevel;
 using ::testing::AllOf;
@@ -108,16 +109,6 @@ void WriteSmallFolder(const DesignFolder& folder) {
         {"Internalname": "grip", "Guid": "b-2", "Cornerstier": 2, "Blocktier": 1},
         {"Internalname": "nitro", "Guid": "b-3", "Speedtier": 1}]})");
     folder.Write("TestLoadouts/AllTestLoadouts.json", R"({"Starter": )" + Loadout(0) + R"(, "Pro": )" + Loadout(4) + "}");
-}
-
-template <typename F>
-std::string MessageOf(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no failure)";
 }
 
 // Keeps the warnings the facade writes while it lives.

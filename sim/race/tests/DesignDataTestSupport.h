@@ -1,12 +1,14 @@
 #pragma once
-// A design data folder of its own for each test: created empty under the system's temporary
-// folder, filled by the test, removed with everything in it when the test ends.
+// Support for the design data tests: a design data folder of its own for each test (created
+// empty under the system's temporary folder, removed with everything in it when the test
+// ends), the smallest layout file, and the message of a failing call.
 
 #include "sim/cars/AITrackPoint.h"
 #include "sim/cars/Span.h"
 #include "sim/cars/TrackLayout.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -76,6 +78,17 @@ inline std::string SmallLayoutJson(float length) {
     layout.TrackDistance = length;
     layout.InvTrackDistance = 1.0f / length;
     return layout.ToDesignJson();
+}
+
+// The message of the failure a call raises, or "(no failure)".
+template <typename F>
+std::string MessageOf(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no failure)";
 }
 
 }  // namespace pitlune::testing
