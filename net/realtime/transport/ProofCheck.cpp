@@ -1,10 +1,10 @@
 #include "net/realtime/transport/ProofCheck.h"
 
-#include <array>
+#include <optional>
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "net/realtime/transport/AESCrypto.h"
+#include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/SessionInfo.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 
@@ -28,24 +28,17 @@ ProofCheck ProofCheck::Of(const UDPMessageBase& message, const SessionInfo& sess
     ProofCheck check;
     const std::string& secret = session.Secret();
     if (!message.RequiresProofOfIdentity() || secret.empty() || !message.Header()) return check;
-    std::string key;
-    for (char c : secret)
-        if (c != '-') key.push_back(c);
-    std::array<uint8_t, 16> iv{};
-    for (std::size_t i = 0; i < 8; ++i) iv[i] = iv[i + 8] = static_cast<uint8_t>(session.sessionServerId[i]);
-    std::vector<uint8_t> plain;
+    std::optional<uint32_t> sequence;
     try {
-        plain = AESCrypto::AES_Decrypt(message.Header()->proof,
-                                       std::span(reinterpret_cast<const uint8_t*>(key.data()), key.size()), iv);
+        sequence = ProofOfIdentity::Decipher(secret, session.sessionServerId, message.Header()->proof);
     } catch (const base::ArgumentException&) {
-        plain.clear();
+        sequence.reset();  // a secret that forms no key fails like a proof that does not decipher
     }
-    if (plain.size() < 4) {
+    if (!sequence) {
         check.outcome = Outcome::ZeroLength;
         return check;
     }
-    check.decryptedSequence = static_cast<uint32_t>(plain[0]) | (static_cast<uint32_t>(plain[1]) << 8) |
-                              (static_cast<uint32_t>(plain[2]) << 16) | (static_cast<uint32_t>(plain[3]) << 24);
+    check.decryptedSequence = *sequence;
     if (check.decryptedSequence != message.Header()->sequence) check.outcome = Outcome::Mismatch;
     return check;
 }

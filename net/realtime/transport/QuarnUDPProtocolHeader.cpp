@@ -72,15 +72,21 @@ QuarnUDPProtocolHeader::Proof ProofOfIdentity::Make(std::string_view secret,
     return proof;
 }
 
+std::optional<uint32_t> ProofOfIdentity::Decipher(std::string_view secret,
+                                                  const QuarnUDPProtocolHeader::ServerId& serverId,
+                                                  const QuarnUDPProtocolHeader::Proof& proof) {
+    const std::string key = KeyFromSecret(secret);
+    const auto plain = AESCrypto::AES_Decrypt(proof, Bytes(key), IvFromServerId(serverId));
+    if (plain.size() < 4) return std::nullopt;
+    return static_cast<uint32_t>(plain[0]) | (static_cast<uint32_t>(plain[1]) << 8) |
+           (static_cast<uint32_t>(plain[2]) << 16) | (static_cast<uint32_t>(plain[3]) << 24);
+}
+
 bool ProofOfIdentity::Check(std::string_view secret, const QuarnUDPProtocolHeader::ServerId& serverId,
                             const QuarnUDPProtocolHeader& header) {
     if (secret.empty()) return true;
-    const std::string key = KeyFromSecret(secret);
-    const auto plain = AESCrypto::AES_Decrypt(header.proof, Bytes(key), IvFromServerId(serverId));
-    if (plain.size() < 4) return false;
-    const uint32_t seq = static_cast<uint32_t>(plain[0]) | (static_cast<uint32_t>(plain[1]) << 8) |
-                         (static_cast<uint32_t>(plain[2]) << 16) | (static_cast<uint32_t>(plain[3]) << 24);
-    return seq == header.sequence;
+    const auto sequence = Decipher(secret, serverId, header.proof);
+    return sequence && *sequence == header.sequence;
 }
 
 QuarnUDPProtocolHeader::ServerId ProofOfIdentity::ServerIdFromText(std::string_view text) {

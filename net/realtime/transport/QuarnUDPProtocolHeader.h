@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "net/realtime/transport/ByteArrayReader.h"
@@ -57,6 +58,10 @@ struct ProofOfIdentity {
     // session's secret and server id.
     static bool Check(std::string_view secret, const QuarnUDPProtocolHeader::ServerId& serverId,
                       const QuarnUDPProtocolHeader& header);
+    // The sequence number a proof deciphers to, or none when it does not decipher. Throws
+    // base::ArgumentException when the secret forms no 256-bit key.
+    static std::optional<uint32_t> Decipher(std::string_view secret, const QuarnUDPProtocolHeader::ServerId& serverId,
+                                            const QuarnUDPProtocolHeader::Proof& proof);
     static QuarnUDPProtocolHeader::ServerId ServerIdFromText(std::string_view text);
 };
 
