@@ -579,9 +579,10 @@ SERIES_TRACKS = [
 ]
 
 
-def estimate_lap_time(layout, speed, cornering):
-    """A lap of the layout in seconds of race time for a car whose speed and cornering stats
-    normalise to the given values: each span's limit from its radius as the car's corner and
+def estimate_lap_time(layout, speed, cornering, time_warp):
+    """A lap of the layout in seconds as the race counts lap times (simulated seconds divided
+    by the rules' time warp) for a car whose speed and cornering stats normalise to the given
+    values: each span's limit from its radius as the car's corner and
     straight limits give it (the default speed ranges), then a forward pass at 12 m/s^2 of
     acceleration and a backward pass at 25 m/s^2 of braking. The race's own physics differ in
     detail; this only has to put the qualifying bounds where the cars will be."""
@@ -609,7 +610,7 @@ def estimate_lap_time(layout, speed, cornering):
         for i in range(n - 1, -1, -1):
             j = (i - 1) % n
             v[j] = min(v[j], math.sqrt(v[i] ** 2 + 2.0 * 25.0 * step))
-    return sum(step / x for x in v)
+    return sum(step / x for x in v) / time_warp
 
 
 def normalised_top():
@@ -620,12 +621,18 @@ def normalised_top():
     return strongest, weakest
 
 
-def track_data(series, circuit_name, layouts):
+def track_rules(series, circuit_name):
+    return "Oval" if circuit_name == "LuneOval" else ("EasyRaces" if series == 0 else "GameRules")
+
+
+def track_data(series, circuit_name, layouts, tables):
     c = CIRCUITS[circuit_name]
     layout = layouts[c["guid"]]
+    rules = track_rules(series, circuit_name)
+    warp = tables[rules]["TimeWarp"]
     strongest, weakest = normalised_top()
-    best = estimate_lap_time(layout, strongest, strongest)
-    worst = estimate_lap_time(layout, weakest, weakest) * 1.03
+    best = estimate_lap_time(layout, strongest, strongest, warp)
+    worst = estimate_lap_time(layout, weakest, weakest, warp) * 1.03
     # Compound offsets: soft quickest, medium 1.5 % and hard 3 % slower; wet tyres on a dry
     # track 12 % slower (the wet multipliers of the rules bring them back in the rain).
     def times(scale):
@@ -635,7 +642,6 @@ def track_data(series, circuit_name, layouts):
     crash = c["crash"] or (-1.0, -1, -1.0, -1)
     tier = series // 3
     strong_a, strong_b, strong_balance = c["strong"]
-    rules = "Oval" if circuit_name == "LuneOval" else ("EasyRaces" if series == 0 else "GameRules")
     return {
         "id": "S%02d_%s" % (series + 1, circuit_name),
         "trackGuid": c["guid"],
@@ -765,7 +771,8 @@ def main():
         if os.path.isdir(path):
             for name in os.listdir(path):
                 os.remove(os.path.join(path, name))
-    for name, rules in rules_tables().items():
+    tables = rules_tables()
+    for name, rules in tables.items():
         write("QZGameRulesData/%s.json" % name, rules)
     families = component_cards()
     for document, cards in families.items():
@@ -776,17 +783,18 @@ def main():
         write("AiStatsConfig/%s.json" % name, field)
     for series, names in enumerate(SERIES_TRACKS):
         for name in names:
-            record = track_data(series, name, layouts)
+            record = track_data(series, name, layouts, tables)
             write("ServerTrackData/%s.json" % record["id"], record)
     write("Series/Series.json", series_table(families, drivers))
     write("Boosts/Boosts.json", boosts_table())
     write("TestLoadouts/AllTestLoadouts.json", test_loadouts(families, drivers))
+    strongest, weakest = normalised_top()
     for name in sorted(CIRCUITS):
-        strongest, weakest = normalised_top()
         layout = layouts[CIRCUITS[name]["guid"]]
+        warp = tables["GameRules"]["TimeWarp"]
         print("%-16s lap %6.0f m, %2d laps, lap time %.1f s (strongest car) to %.1f s (weakest)"
-              % (name, layout["TrackDistance"], CIRCUITS[name]["laps"], estimate_lap_time(layout, strongest, strongest),
-                 estimate_lap_time(layout, weakest, weakest)))
+              % (name, layout["TrackDistance"], CIRCUITS[name]["laps"],
+                 estimate_lap_time(layout, strongest, strongest, warp), estimate_lap_time(layout, weakest, weakest, warp)))
     return 0
 
 
