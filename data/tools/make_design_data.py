@@ -351,13 +351,13 @@ RARITIES = [(1, "Common", 0.55), (2, "Rare", 0.7), (3, "Epic", 0.85), (4, "Legen
 
 # Stats of a family's top card (legendary, top level): the six families add up to the caps.
 FAMILIES = [
-    # document, CarComponentType, prefix, speed, cornering, powerUnit, qualifying, drs, pit stop (s, best)
-    ("Brakes", 1, "Brakes", 10, 30, 20, 15, 0, 0.9),
-    ("Engine", 2, "Engine", 45, 10, 50, 15, 0, 1.1),
-    ("Suspension", 3, "Suspension", 15, 40, 15, 15, 0, 0.8),
-    ("Gearbox", 0, "Gearbox", 35, 10, 40, 15, 0, 1.0),
-    ("Front Wing", 4, "Front Wing", 15, 40, 10, 15, 0, 0.7),
-    ("Rear Wing", 5, "Rear Wing", 30, 20, 15, 15, DRS_BASE, 0.8),
+    # document, CarComponentType, speed, cornering, powerUnit, qualifying, drs, pit stop (s, best)
+    ("Brakes", 1, 10, 30, 20, 15, 0, 0.9),
+    ("Engine", 2, 45, 10, 50, 15, 0, 1.1),
+    ("Suspension", 3, 15, 40, 15, 15, 0, 0.8),
+    ("Gearbox", 0, 35, 10, 40, 15, 0, 1.0),
+    ("Front Wing", 4, 15, 40, 10, 15, 0, 0.7),
+    ("Rear Wing", 5, 30, 20, 15, 15, DRS_BASE, 0.8),
 ]
 # The two cards of a tier lean different ways: A as the family's profile, B towards cornering.
 CARD_NAMES = {
@@ -403,15 +403,14 @@ def component_levels(top, rarity_scale, lean):
 
 def component_cards():
     families = {}
-    for document, part_type, prefix, *top in FAMILIES:
+    for document, part_type, *top in FAMILIES:
         cards = []
         for tier, (rarity, rarity_name, scale) in enumerate(RARITIES):
             for lean, name in enumerate(CARD_NAMES[document][tier]):
-                card_drs = top[4]
                 cards.append({
                     "dataVersion": "1", "id": guid("component/" + document + "/" + name), "name": name,
                     "rarity": rarity, "series": 1 + tier * 3, "season": 1, "cardType": 0, "carPartType": part_type,
-                    "drs": round(card_drs * scale),
+                    "drs": round(top[4] * scale),
                     "carPartStatsPerLevel": component_levels(top, scale, lean),
                 })
         families[document] = cards
