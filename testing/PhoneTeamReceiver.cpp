@@ -21,9 +21,10 @@ void PhoneTeamReceiver::BeginRace(const std::shared_ptr<RaceReady>& raceReady) {
 }
 
 void PhoneTeamReceiver::HandleNetworkMessage(const std::shared_ptr<UDPMessageBase>& request) {
-    if (m_finished || !request) return;
+    if (!request) return;
     const auto type = static_cast<QZMessageTypes>(request->GetMessagePayloadType());
     m_received[type].push_back(request);
+    if (m_finished) return;
     if (type == QZMessageTypes::QualifyingResults)
         m_networking.SendMessageToServer(std::make_shared<QualifyingPlayerFinishedAnim>());
     if (type == QZMessageTypes::RaceFinished) m_finished = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The phone's race driver in miniature: it plays its team the way the loop-back test client
 // does with nobody behind it. It confirms the set-up (track loaded, race ready received),
-// records every message the server sends, and stops answering once the race has finished.
+// records every message the server sends, and answers nothing more once the race has
+// finished (it still records what arrives late, so a test sees every delivery).
 // Its commands carry the per-race nonce the real driver stamps (one counter for pit state,
 // driving style and starting tyres, the first command carrying 1). Main thread only.
 

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "net/realtime/race/CarFinishedSector.h"
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/IServerNetworkingReceiver.h"
 #include "net/realtime/race/QZMessageTypes.h"
@@ -33,6 +34,8 @@ namespace pitlune::testing {
 struct RaceScript {
     int32_t ticks = 30;
     int32_t finishSteps = 10;
+    // Above 0: a reliable sector event every this many ticks, its race time the tick's.
+    int32_t sectorEvery = 0;
 };
 
 class ScriptedRace final : public IServerNetworkingReceiver {
@@ -101,6 +104,7 @@ public:
                 break;
             case Phase::Racing:
                 SendTick();
+                if (m_script.sectorEvery > 0 && (m_ticksSent + 1) % m_script.sectorEvery == 0) SendSectorEvent();
                 if (++m_ticksSent >= m_script.ticks) m_phase = Phase::Finishing;
                 break;
             case Phase::Finishing:
@@ -122,6 +126,8 @@ public:
     }
     // The commands applied, in order.
     const std::vector<Received>& Applied() const { return m_applied; }
+    // The race times of the sector events sent, in order.
+    const std::vector<float>& SectorEventTimes() const { return m_sectorTimes; }
 
 private:
     void Apply(const Received& command) {
@@ -129,6 +135,13 @@ private:
         if (*command.nonce <= last) return;
         last = *command.nonce;
         m_applied.push_back(command);
+    }
+
+    void SendSectorEvent() {
+        const float time = static_cast<float>(m_ticksSent + 1);
+        m_sectorTimes.push_back(time);
+        m_networking.SendMessageToClients(std::make_shared<QZSimulation::Messages::CarFinishedSector>(
+            1, static_cast<int32_t>(m_sectorTimes.size() / 3), static_cast<int32_t>(m_sectorTimes.size() % 3), time));
     }
 
     // One tick object and one record array for the whole race, refilled every tick.
@@ -161,6 +174,7 @@ private:
     QZSimulation::Messages::RaceTickFast m_tick;
     std::vector<Received> m_received;
     std::vector<Received> m_applied;
+    std::vector<float> m_sectorTimes;
     std::map<std::tuple<QZSimulation::QZMessageTypes, uint16_t, uint8_t>, uint16_t> m_lastNonce;
     QZSimulation::ServerToClientNetworking m_networking;
 };
