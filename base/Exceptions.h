@@ -82,6 +82,38 @@ public:
         : Exception(message) {}
 };
 
+class DivideByZeroException : public Exception {
+public:
+    explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.")
+        : Exception(message) {}
+};
+
+// The file system's failures; messages name the full path, as the platform's own errors do.
+class IOException : public Exception {
+public:
+    explicit IOException(const std::string& message = "I/O error occurred.") : Exception(message) {}
+};
+
+class FileNotFoundException : public IOException {
+public:
+    explicit FileNotFoundException(const std::string& path)
+        : IOException("Could not find file '" + path + "'."), m_path(path) {}
+    const std::string& FileName() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+class DirectoryNotFoundException : public IOException {
+public:
+    explicit DirectoryNotFoundException(const std::string& path)
+        : IOException("Could not find a part of the path '" + path + "'."), m_path(path) {}
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 class IndexOutOfRangeException : public Exception {
 public:
     explicit IndexOutOfRangeException(

@@ -4,14 +4,8 @@
 
 #include "base/Exceptions.h"
 
-#include <string>
-
 namespace QZSimulation {
 
-class DivideByZeroException : public base::Exception {
-public:
-    explicit DivideByZeroException(const std::string& message = "Attempted to divide by zero.")
-        : base::Exception(message) {}
-};
+using DivideByZeroException = base::DivideByZeroException;
 
 }  // namespace QZSimulation

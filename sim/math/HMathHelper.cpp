@@ -70,7 +70,7 @@ int64_t HMathHelper::Factorial(int32_t n) {
 int64_t HMathHelper::BinomialCoefficient(int32_t n, int32_t k) {
     const uint64_t denominator = static_cast<uint64_t>(Factorial(k)) * static_cast<uint64_t>(Factorial(n - k));
     const int64_t divisor = static_cast<int64_t>(denominator);
-    if (divisor == 0) throw base::Exception("Attempted to divide by zero.");
+    if (divisor == 0) throw base::DivideByZeroException();
     const int64_t numerator = Factorial(n);
     if (divisor == -1) return static_cast<int64_t>(0u - static_cast<uint64_t>(numerator));
     return numerator / divisor;
