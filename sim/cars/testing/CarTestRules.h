@@ -1,12 +1,18 @@
 #pragma once
 // Rules for car tests and benchmarks: the rules' defaults with stat caps and the weighting
 // formulas of the acceleration and deceleration factors filled in, as a design document
-// gives them, so that normalised stats lie between 0 and 1 and loadouts differ.
+// gives them, so that normalised stats lie between 0 and 1 and loadouts differ; or a rules
+// document of the design data itself.
 
 #include "base/Determinism.h"
+#include "base/JsonReader.h"
 #include "sim/race/GameRules.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace QZSimulation::testing {
 
@@ -28,6 +34,15 @@ inline std::shared_ptr<pitlune::GameRules> MakeCarTestRules() {
     rules->AccelerationSettings.AccelerationFactorFormula.PowerUnitScale = 0.5f;
     rules->BrakeSettings.DecelerationFactorFormula.CorneringScale = 1.0f;
     return rules;
+}
+
+// A rules document of the design data, such as "QZGameRulesData/GameRules.json".
+inline std::shared_ptr<pitlune::GameRules> LoadRules(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot open " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return base::ReadJson<std::shared_ptr<pitlune::GameRules>>(text.str(), path);
 }
 
 }  // namespace QZSimulation::testing
