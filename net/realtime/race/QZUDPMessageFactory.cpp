@@ -15,6 +15,10 @@
 #include "net/realtime/race/DebugTemporarilySetMinStats.h"
 #include "net/realtime/race/DebugWinBestLap.h"
 #include "net/realtime/race/EmptyMessages.h"
+#include "net/realtime/race/MsgDebugEndFeatureRace.h"
+#include "net/realtime/race/MsgDebugSetFeatureRaceProgressOverride.h"
+#include "net/realtime/race/MsgFeatureRaceInit.h"
+#include "net/realtime/race/MsgRaceChallengesUpdate.h"
 #include "net/realtime/race/PurchaseBoosts.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/QualifyingFinishCountdown.h"
@@ -47,6 +51,7 @@ namespace QZSimulation {
 using Quarn::Core::UDP::ByteArrayReader;
 using Quarn::Core::UDP::UDPMessageBase;
 using namespace QZSimulation::Messages;
+using namespace QZSimulation::FeatureRaces::Messages;
 
 namespace {
 
@@ -61,8 +66,8 @@ std::shared_ptr<UDPMessageBase> Read(ByteArrayReader& reader) {
 }
 
 // The message of a defined type, or null for the defined types that have no decoder (the
-// redirect notice, which never travels, the unused numbers, the breakdown switch that no
-// receiver takes, and the feature-race messages until their classes join this table).
+// redirect notice, which never travels, the unused numbers and the breakdown switch that no
+// receiver takes).
 std::shared_ptr<UDPMessageBase> Decode(QZMessageTypes type, ByteArrayReader& reader) {
     switch (type) {
         case QZMessageTypes::QualifyingPlayerLoaded: return Empty<QualifyingPlayerLoaded>();
@@ -110,6 +115,11 @@ std::shared_ptr<UDPMessageBase> Decode(QZMessageTypes type, ByteArrayReader& rea
         case QZMessageTypes::DebugTemporarilySetMaxStats: return Read<DebugTemporarilySetMaxStats>(reader);
         case QZMessageTypes::DebugTemporarilySetMinStats: return Read<DebugTemporarilySetMinStats>(reader);
         case QZMessageTypes::TryOpenDrs: return Read<TryOpenDrs>(reader);
+        case QZMessageTypes::FeatureRaceInit: return Read<MsgFeatureRaceInit>(reader);
+        case QZMessageTypes::RaceChallengesUpdate: return Read<MsgRaceChallengesUpdate>(reader);
+        case QZMessageTypes::DebugSetFeatureRaceProgressOverride:
+            return Read<MsgDebugSetFeatureRaceProgressOverride>(reader);
+        case QZMessageTypes::DebugEndFeatureRace: return Read<MsgDebugEndFeatureRace>(reader);
         default: return nullptr;
     }
 }

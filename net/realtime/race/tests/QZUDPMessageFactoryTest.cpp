@@ -26,7 +26,7 @@ TEST(QZUDPMessageFactory, NumbersOutsideTheEnumerationLogOneInformationLine) {
 }
 
 TEST(QZUDPMessageFactory, DefinedTypesWithoutDecoderLogOneError) {
-    for (int32_t type : {10, 52, 92, 99, 101, 110, 111, 115, 116}) {
+    for (int32_t type : {10, 52, 92, 99, 101}) {
         LogCapture log;
         EXPECT_EQ(Decode(type, Bytes{}), nullptr) << type;
         ASSERT_EQ(log.entries.size(), 1u) << type;
