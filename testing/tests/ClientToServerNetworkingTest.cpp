@@ -14,6 +14,7 @@
 #include "net/realtime/transport/DatagramSocket.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/UDPBaseRedirectMessage.h"
+#include "testing/Datagrams.h"
 #include "testing/RaceLinkRig.h"
 #include "testing/RecordingUDPLogger.h"
 
@@ -49,14 +50,7 @@ public:
 
     // Returns the bytes sent.
     int64_t Send(SessionInfo& mirror, const UDPMessageBase& message, const UDPEndpoint& to) {
-        auto copy = message.Clone();
-        mirror.CreateHeaderFor(*copy);
-        std::vector<uint8_t> bytes(4096);
-        ByteWriter writer(bytes);
-        copy->SerializeHeader(writer);
-        copy->Serialize(writer);
-        bytes.resize(static_cast<std::size_t>(writer.Count()));
-        return static_cast<int64_t>(m_socket->SendTo(bytes, to));
+        return static_cast<int64_t>(m_socket->SendTo(DatagramFrom(mirror, message), to));
     }
     // The header of the next datagram from the phone, if one comes.
     std::optional<QuarnUDPProtocolHeader> ReceiveHeader() {

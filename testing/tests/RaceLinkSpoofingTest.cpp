@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "net/realtime/race/SetPitState.h"
-#include "net/realtime/transport/ByteWriter.h"
 #include "net/realtime/transport/DatagramSocket.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/SessionInfo.h"
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
+#include "testing/Datagrams.h"
 #include "testing/RaceLinkRig.h"
 #include "testing/tests/ScriptedRace.h"
 
@@ -45,12 +45,9 @@ std::vector<uint8_t> Forge(const UDPMessageBase& message, uint16_t playerId, Pro
     if (proof != ProofKind::None)
         header.proof = ProofOfIdentity::Make(kSecrets[proof == ProofKind::Player0 ? 0 : 1], header.serverId,
                                              header.sequence);
-    std::vector<uint8_t> bytes(4096);
-    ByteWriter writer(bytes);
-    header.Serialize(writer);
-    message.Serialize(writer);
-    bytes.resize(static_cast<std::size_t>(writer.Count()));
-    return bytes;
+    auto copy = message.Clone();
+    copy->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(header));
+    return DatagramOf(*copy);
 }
 
 struct SpoofCase {

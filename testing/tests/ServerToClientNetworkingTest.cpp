@@ -14,6 +14,7 @@
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/SetPitState.h"
 #include "net/realtime/transport/SerializedMessage.h"
+#include "testing/Datagrams.h"
 #include "testing/RecordingUDPLogger.h"
 #include "testing/SteppedSessionClock.h"
 
@@ -61,15 +62,8 @@ struct ServerFixture {
         return types;
     }
     // A packet from player `player`'s phone, built as its session would build it.
-    ReceivedPacket FromPhone(SessionInfo& phone, const UDPMessageBase& message) {
-        auto copy = message.Clone();
-        phone.CreateHeaderFor(*copy);
-        std::vector<uint8_t> bytes(4096);
-        ByteWriter writer(bytes);
-        copy->SerializeHeader(writer);
-        copy->Serialize(writer);
-        bytes.resize(static_cast<std::size_t>(writer.Count()));
-        return ReceivedPacket::FromDatagram(std::move(bytes), UDPEndpoint::Loopback(47000));
+    static ReceivedPacket FromPhone(SessionInfo& phone, const UDPMessageBase& message) {
+        return ReceivedPacket::FromDatagram(DatagramFrom(phone, message), UDPEndpoint::Loopback(47000));
     }
     std::shared_ptr<SessionInfo> PhoneSession(uint16_t player) {
         auto s = std::make_shared<SessionInfo>(ProtocolIds::QZ, 6, SessionInfo::ServerId, kRaceId, player, true, clock);

@@ -46,6 +46,22 @@ struct ProxiedLink {
         phone->SendTo(bytes, proxy.ClientFacingEndpoint());
         ASSERT_TRUE(WaitUntil([&] { return proxy.Stats(ProxyDirection::ToServer).received > before; }, kWait));
     }
+    // Numbered datagrams from the phone, the clock moving `gap` ms after each.
+    void SendPaced(uint32_t count, int64_t gap) {
+        for (uint32_t n = 0; n < count; ++n) {
+            FromPhone(Numbered(n));
+            clock->Advance(gap);
+            proxy.Pump();
+        }
+    }
+    // What reached the server, by number, once every held datagram is due.
+    std::vector<uint32_t> ArrivalsAfter(int64_t wait) {
+        clock->Advance(wait);
+        proxy.Pump();
+        std::vector<uint32_t> order;
+        for (const auto& datagram : Drain(*server)) order.push_back(NumberOf(datagram));
+        return order;
+    }
     // Datagrams the socket receives until none comes for a while.
     static std::vector<std::vector<uint8_t>> Drain(IDatagramSocket& socket, UDPEndpoint* from = nullptr) {
         std::vector<std::vector<uint8_t>> all;
@@ -140,16 +156,8 @@ TEST(UDPImpairmentProxyTest, TheSameSeedGivesTheSameFates) {
     std::vector<std::vector<uint32_t>> arrivals;
     for (int run = 0; run < 2; ++run) {
         ProxiedLink link(settings);
-        for (uint32_t n = 0; n < 100; ++n) {
-            link.FromPhone(Numbered(n));
-            link.clock->Advance(1);
-            link.proxy.Pump();
-        }
-        link.clock->Advance(100);
-        link.proxy.Pump();
-        std::vector<uint32_t> order;
-        for (const auto& datagram : ProxiedLink::Drain(*link.server)) order.push_back(NumberOf(datagram));
-        arrivals.push_back(order);
+        link.SendPaced(100, 1);
+        arrivals.push_back(link.ArrivalsAfter(100));
     }
     EXPECT_EQ(arrivals[0], arrivals[1]);
     EXPECT_LT(arrivals[0].size(), 100u);
@@ -160,15 +168,8 @@ TEST(UDPImpairmentProxyTest, JitterReordersButDeliversEverything) {
     settings.delayMilliseconds = 50;
     settings.jitterMilliseconds = 40;
     ProxiedLink link(settings);
-    for (uint32_t n = 0; n < 100; ++n) {
-        link.FromPhone(Numbered(n));
-        link.clock->Advance(2);
-        link.proxy.Pump();
-    }
-    link.clock->Advance(100);
-    link.proxy.Pump();
-    std::vector<uint32_t> order;
-    for (const auto& datagram : ProxiedLink::Drain(*link.server)) order.push_back(NumberOf(datagram));
+    link.SendPaced(100, 2);
+    const auto order = link.ArrivalsAfter(100);
     ASSERT_EQ(order.size(), 100u);
     EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(std::set<uint32_t>(order.begin(), order.end()).size(), 100u);
