@@ -199,5 +199,27 @@ TEST(ServerToClientNetworkingTest, UpdateHandsTheRaceEveryMessageInOrderEvenPast
     EXPECT_EQ(f.race.received.size(), 3u) << "each message once";
 }
 
+TEST(ServerToClientNetworkingTest, NeverHandsTheRaceAMessageInAnotherPlayersName) {
+    ServerFixture f;
+    auto phone = f.PhoneSession(0);
+    const auto handler = f.networking->GetSessions()->at(0);
+    // Proved by player 0's phone, but naming player 1, and given to the session past its
+    // packet checks.
+    auto command = std::make_shared<SetPitState>(0, pitlune::ETyreType::Soft);
+    phone->CreateHeaderFor(*command);
+    command->Header()->playerId = 1;
+    handler->ReceiveMessage(command, UDPEndpoint::Loopback(47000));
+    SetPitState honest(1, pitlune::ETyreType::Hard);
+    handler->ReceivePacket(f.FromPhone(*phone, honest));
+
+    f.networking->Update();
+
+    ASSERT_EQ(f.race.received.size(), 1u);
+    EXPECT_EQ(dynamic_cast<const SetPitState&>(*f.race.received[0]).DriverIndex, 1);
+    EXPECT_EQ(f.networking->RejectedMessages(0), 1);
+    EXPECT_EQ(f.networking->RejectedMessages(1), 0);
+    EXPECT_EQ(f.log->Count(RecordingUDPLogger::Level::Warning, "names another player"), 1u);
+}
+
 }  // namespace
 }  // namespace pitlune::testing
