@@ -21,6 +21,8 @@ namespace {
 
 // Degrees of a rotation's heading to the car's yaw in radians.
 constexpr float k_degreesToRadians = 0.017453292f;
+// Three sectors a lap over the 30 laps a race can count, and the grid's partial lap.
+constexpr std::size_t k_sectorTimesCapacity = 3 * 31;
 // How far before its bay a car waits for its teammate: one and a half car lengths.
 constexpr float k_pitWaitingDistance = 8.25f;
 
@@ -46,6 +48,8 @@ ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceStat
       m_rules(std::move(rules)),
       m_layout(std::move(layout)) {
     if (!m_rules || !m_raceState) throw pitlune::NullReferenceException();
+    // Room for every sector of the longest race, so that finishing one never allocates.
+    m_sectorTimes.reserve(k_sectorTimesCapacity);
     SetCarStats(std::move(stats));
     SetupWheels();
     m_crashBehaviourSubscriptions[0] = CrashBehaviour.OnCarRemovedFromTrack.Subscribe([this] { TeleportToTeamPits(); });

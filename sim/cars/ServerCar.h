@@ -580,6 +580,8 @@ private:
     bool IsSafetyCarActive() const;
 
     // Physics helpers.
+    float ApplyTyreForcesAlong(HVector2 wheelPosLocal, float grip, float driveForce, HVector2 f, HVector2 r);
+    HVector2 WorldWheelPos(int32_t index, HVector2 pos, float sin, float cos) const;
     float TrackSurfaceFriction(pitlune::WheelSurface surface) const;
     pitlune::WheelSurface SurfaceOnSide(HVector2 wheel, const Plane2d& outer, const Plane2d& asphalt,
                                         const Plane2d& gravel, pitlune::WheelSurface trackSurface) const;

@@ -94,25 +94,34 @@ void ServerCar::UpdatePhysicsA(float dt) {
     DebugDriveForce = driveForceTotal;
     const float grip = (speedSqr * m_halfLift + k_weightNewtons) * 1.25f;
     const float brakePerWheel = brakeForceTotal * 0.25f;
+    // The heading and steering do not change between the wheels, so each frame is taken once.
+    const HVector2 steeredForward = ForwardSteered();
+    const HVector2 steeredRight = RightSteered();
+    const HVector2 forward = Transform.Forward();
+    const HVector2 right = Transform.Right();
     for (std::size_t i = 0; i < m_wheels.size(); ++i) {
         Wheel& wheel = m_wheels[i];
         const HVector2 bind(wheel.m_bindPos.x, wheel.m_bindPos.z);
         const float wheelGrip = grip * m_tyreFriction[i];
         if (i < 2) {
-            wheel.m_skid = ApplyTyreForces(bind, wheelGrip, 0.0f - brakePerWheel, true);
+            wheel.m_skid = ApplyTyreForcesAlong(bind, wheelGrip, 0.0f - brakePerWheel, steeredForward, steeredRight);
         } else {
-            wheel.m_skid = ApplyTyreForces(bind, wheelGrip, driveForceTotal * 0.5f - brakePerWheel, false);
+            wheel.m_skid = ApplyTyreForcesAlong(bind, wheelGrip, driveForceTotal * 0.5f - brakePerWheel, forward, right);
         }
     }
     PhysicsBody.Update(dt);
 }
 
 float ServerCar::ApplyTyreForces(HVector2 wheelPosLocal, float grip, float driveForce, bool steer) {
+    const HVector2 f = steer ? ForwardSteered() : Transform.Forward();
+    const HVector2 r = steer ? RightSteered() : Transform.Right();
+    return ApplyTyreForcesAlong(wheelPosLocal, grip, driveForce, f, r);
+}
+
+float ServerCar::ApplyTyreForcesAlong(HVector2 wheelPosLocal, float grip, float driveForce, HVector2 f, HVector2 r) {
     const HVector2 position = Transform.Position();
     const HVector2 p = Transform.LocalPosToWorld(wheelPosLocal);
     const HVector2 v = PhysicsBody.GetWorldVelocityAtWorldPos(p, position);
-    const HVector2 f = steer ? ForwardSteered() : Transform.Forward();
-    const HVector2 r = steer ? RightSteered() : Transform.Right();
     // The lateral part cancels the wheel's sideways momentum; the longitudinal part drives
     // or brakes.
     const float lateral = HVector2::Dot(v * -CarPhysicsBody2D::k_mass, r);
@@ -251,10 +260,12 @@ void ServerCar::SetupWheels() {
 }
 
 HVector2 ServerCar::GetWorldWheelPos(int32_t index, HVector2 pos, float yaw) const {
+    return WorldWheelPos(index, pos, HMathf::Sin(yaw), HMathf::Cos(yaw));
+}
+
+HVector2 ServerCar::WorldWheelPos(int32_t index, HVector2 pos, float sin, float cos) const {
     if (index < 0 || index >= k_numWheels) throw base::IndexOutOfRangeException();
     const HVector3& bind = m_wheels[static_cast<std::size_t>(index)].m_bindPos;
-    const float sin = HMathf::Sin(yaw);
-    const float cos = HMathf::Cos(yaw);
     const HVector2 across = HVector2(cos, -sin) * bind.x;
     const HVector2 along = HVector2(sin, cos) * bind.z;
     return pos + across + along;
@@ -279,9 +290,10 @@ void ServerCar::UpdateWheels(TrackWetness wetness, bool useRaceStartGripMultipli
     span.GetKerbLeft(leftInner, leftOuter, leftAsphalt, leftGravel, track);
     span.GetKerbRight(rightInner, rightOuter, rightAsphalt, rightGravel, track);
     const HVector2 position = Transform.Position();
-    const float yaw = Transform.Yaw();
+    const float sin = HMathf::Sin(Transform.Yaw());
+    const float cos = HMathf::Cos(Transform.Yaw());
     for (int32_t i = 0; i < k_numWheels; ++i) {
-        const HVector2 w = GetWorldWheelPos(i, position, yaw);
+        const HVector2 w = WorldWheelPos(i, position, sin, cos);
         WheelSurface surface;
         if (leftInner.PointDistance(w) < 0.0f) {
             surface = SurfaceOnSide(w, leftOuter, leftAsphalt, leftGravel, trackSurface);

@@ -460,15 +460,16 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
     const HVector2 position = Transform.Position();
     const auto& spans = RacingLine.GetSpans();
     if (lookahead.SnapToCorners) {
-        HVector2 previousDirection = Transform.Forward();
+        const HVector2 forward = Transform.Forward();
+        // Each direction's angle serves as the next step's previous angle.
+        float previousHeading = HMathf::Atan2(forward.y, forward.x);
         float angle = 0.0f;
         const float slotsToCheck = lookahead.CornerCheckScale * static_cast<float>(k_racingLineLength);
         for (int32_t i = 0; static_cast<float>(i) < slotsToCheck && i < k_racingLineLength; ++i) {
             const RacingSpan& span = spans[static_cast<std::size_t>(i)];
             const HVector2 direction = -track.GetSpan(span.TrackSpanIndex).Fwd2d;
-            const float step = (HMathf::Atan2(previousDirection.y, previousDirection.x) -
-                                HMathf::Atan2(direction.y, direction.x)) *
-                               k_radiansToDegrees;
+            const float heading = HMathf::Atan2(direction.y, direction.x);
+            const float step = (previousHeading - heading) * k_radiansToDegrees;
             if (HMathf::Sign(step) != HMathf::Sign(angle)) {
                 if (HMathf::Abs(angle) > lookahead.MinCornerAngle) {
                     const HVector2 point = span.SpanPosition2d;
@@ -481,7 +482,7 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
             } else {
                 angle += step;
             }
-            previousDirection = direction;
+            previousHeading = heading;
         }
         DebugAngle = angle;
     }
