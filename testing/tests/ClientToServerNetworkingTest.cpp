@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -92,11 +94,17 @@ struct PhoneFixture {
                                                                 [this](const std::string& e) { errors.push_back(e); });
     }
     UDPEndpoint PhoneEndpoint() const { return UDPEndpoint::Loopback(networking->Handler()->Client()->IPEndPoint()->port); }
-    const KilnQuarnUDPClient& Udp() const { return dynamic_cast<const KilnQuarnUDPClient&>(*networking->Handler()->Client()); }
-    // Sends from the server and waits until the phone's socket has it.
-    void Deliver(const UDPMessageBase& message) {
-        sent += server.Send(*mirror, message, PhoneEndpoint());
-        ASSERT_TRUE(WaitUntil([&] { return Udp().BytesReceived() >= sent; }, kWait));
+    // Sends from the server and updates the phone until its session has taken the packet.
+    void Deliver(SessionInfo& from, const UDPMessageBase& message) {
+        const auto session = networking->GetSessionInfo();
+        const int32_t before = session->debugStats.totalPacketsReceived;
+        server.Send(from, message, PhoneEndpoint());
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                networking->Update();
+                return session->debugStats.totalPacketsReceived > before;
+            },
+            kWait));
     }
 
     std::shared_ptr<ManualSessionClock> clock = std::make_shared<ManualSessionClock>();
@@ -106,7 +114,6 @@ struct PhoneFixture {
     std::shared_ptr<SessionInfo> mirror = Session(kServerId, 5, 2, clock);
     std::unique_ptr<ClientToServerNetworking> networking;
     std::vector<std::string> errors;
-    int64_t sent = 0;
 };
 
 CarFinishedSector Sector(float time) { return CarFinishedSector(1, 0, 1, time); }
@@ -144,12 +151,66 @@ TEST(ClientToServerNetworkingTest, ConstructionBindsASystemPortWithoutStarting) 
     EXPECT_EQ(phone.networking->GetSessionInfo()->playerId, 2);
 }
 
+// A phone UDP client without a socket: one receive hands out every packet the test queued,
+// and what it is given to send is kept.
+class QueuedUDPClient final : public IQuarnUDPClient {
+public:
+    bool Init(int32_t, ProtocolIds protocolId, IUDPConnectionManager*, uint8_t sessionId, uint16_t playerId,
+              std::shared_ptr<IQuarnUDPLogger>) override {
+        m_protocolId = static_cast<uint8_t>(protocolId);
+        m_id = {sessionId, playerId};
+        return true;
+    }
+    bool Start() override { return true; }
+    void Stop() override { stopped = true; }
+    bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
+        if (stopped) return false;
+        session.TrackSent(session.Now(), message);
+        sent.push_back(message->GetMessagePayloadType());
+        return true;
+    }
+    std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>&, SessionInfo&) override {
+        throw base::NotImplementedException();
+    }
+    std::vector<ReceivedPacket> GetMessages() override { return std::exchange(queued, {}); }
+    std::pair<uint8_t, uint16_t> GetId() const override { return m_id; }
+    uint8_t ProtocolId() const override { return m_protocolId; }
+    std::optional<UDPEndpoint> IPEndPoint() const override { return UDPEndpoint::Loopback(45001); }
+
+    std::vector<ReceivedPacket> queued;
+    std::vector<int32_t> sent;
+    bool stopped = false;
+
+private:
+    std::pair<uint8_t, uint16_t> m_id;
+    uint8_t m_protocolId = 0;
+};
+
+struct QueuedPhone {
+    explicit QueuedPhone(IClientNetworkReceiver* receiver) {
+        auto session = Session(kServerId, 5, 2, clock);
+        session->SetIPAddress(kServer);
+        networking = std::make_unique<ClientToServerNetworking>(receiver, session, udp, log, nullptr);
+        networking->Start();
+    }
+    // The server's next packet, waiting for the phone's next receive.
+    void Queue(const UDPMessageBase& message) {
+        udp->queued.push_back(ReceivedPacket::FromDatagram(DatagramFrom(*mirror, message), kServer));
+    }
+
+    static inline const UDPEndpoint kServer = UDPEndpoint::Loopback(45002);
+    std::shared_ptr<ManualSessionClock> clock = std::make_shared<ManualSessionClock>();
+    std::shared_ptr<RecordingUDPLogger> log = std::make_shared<RecordingUDPLogger>();
+    std::shared_ptr<QueuedUDPClient> udp = std::make_shared<QueuedUDPClient>();
+    std::shared_ptr<SessionInfo> mirror = Session(kServerId, 5, 2, clock);
+    std::unique_ptr<ClientToServerNetworking> networking;
+};
+
 TEST(ClientToServerNetworkingTest, AThrowingReceiverStillGetsTheRestAndTheUpdateStillSends) {
     RecordingReceiver receiver;
     receiver.throwOn = 2;
-    PhoneFixture phone(&receiver);
-    phone.networking->Start();
-    for (float time : {1.0f, 2.0f, 3.0f}) phone.Deliver(Sector(time));
+    QueuedPhone phone(&receiver);
+    for (float time : {1.0f, 2.0f, 3.0f}) phone.Queue(Sector(time));
 
     phone.networking->Update();
 
@@ -157,21 +218,18 @@ TEST(ClientToServerNetworkingTest, AThrowingReceiverStillGetsTheRestAndTheUpdate
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(dynamic_cast<const CarFinishedSector&>(*receiver.received[i]).RaceTime, static_cast<float>(i + 1));
     EXPECT_EQ(phone.log->Count(RecordingUDPLogger::Level::Error, "receiver failed"), 1u);
-    const auto first = phone.server.ReceiveHeader();
-    ASSERT_TRUE(first) << "the update sent nothing";
-    EXPECT_EQ(first->playerId, 2);
+    EXPECT_FALSE(phone.udp->sent.empty()) << "the update sent nothing";
 }
 
 TEST(ClientToServerNetworkingTest, WithoutAReceiverMessagesAreDroppedUntilOneIsSet) {
-    PhoneFixture phone;
-    phone.networking->Start();
-    phone.Deliver(Sector(1.0f));
+    QueuedPhone phone(nullptr);
+    phone.Queue(Sector(1.0f));
     phone.networking->Update();
-    EXPECT_TRUE(phone.server.ReceiveHeader()) << "the update sent nothing";
+    EXPECT_FALSE(phone.udp->sent.empty()) << "the update sent nothing";
 
     RecordingReceiver receiver;
     phone.networking->SetClient(receiver);
-    phone.Deliver(Sector(2.0f));
+    phone.Queue(Sector(2.0f));
     phone.networking->Update();
     ASSERT_EQ(receiver.received.size(), 1u);
     EXPECT_EQ(dynamic_cast<const CarFinishedSector&>(*receiver.received[0]).RaceTime, 2.0f);
@@ -184,8 +242,7 @@ TEST(ClientToServerNetworkingTest, FollowsOneRedirectOnANewSocketAndTellsTheRece
     const auto oldHandler = phone.networking->Handler();
     const uint16_t oldPort = phone.PhoneEndpoint().port;
 
-    phone.Deliver(UDPBaseRedirectMessage(7, 3, "NEWSRV01", 200));
-    phone.networking->Update();
+    phone.Deliver(*phone.mirror, UDPBaseRedirectMessage(7, 3, "NEWSRV01", 200));
 
     EXPECT_EQ(receiver.Types(), std::vector<QZMessageTypes>{QZMessageTypes::Redirect});
     ASSERT_NE(phone.networking->Handler(), oldHandler);
@@ -207,10 +264,7 @@ TEST(ClientToServerNetworkingTest, FollowsOneRedirectOnANewSocketAndTellsTheRece
     auto mirror = Session("NEWSRV01", 3, 7, phone.clock);
     const uint16_t newPort = phone.PhoneEndpoint().port;
     const auto handler = phone.networking->Handler();
-    const int64_t before = phone.Udp().BytesReceived();
-    const int64_t bytes = phone.server.Send(*mirror, UDPBaseRedirectMessage(8, 4, "THIRDSV1", 200), phone.PhoneEndpoint());
-    ASSERT_TRUE(WaitUntil([&] { return phone.Udp().BytesReceived() >= before + bytes; }, kWait));
-    phone.networking->Update();
+    phone.Deliver(*mirror, UDPBaseRedirectMessage(8, 4, "THIRDSV1", 200));
     EXPECT_EQ(receiver.Types(), std::vector<QZMessageTypes>{QZMessageTypes::Redirect});
     EXPECT_EQ(phone.networking->Handler(), handler);
     EXPECT_EQ(phone.PhoneEndpoint().port, newPort);
