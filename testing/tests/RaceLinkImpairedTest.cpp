@@ -81,8 +81,9 @@ TEST_P(RaceLinkImpairedTest, EveryReliableMessageArrivesAndEachCommandAppliesOnc
         for (int step = 0; step < 15; ++step) link.rig.Step();
     }
     ASSERT_TRUE(link.rig.StepUntil([&] { return team.RaceFinished(); }, 3000));
-    // Resends come every second until acknowledged: give the last ones time to land.
-    for (int step = 0; step < 800; ++step) link.rig.Step();
+    // Resends come every retry time (a second, two once the server has slowed the link down)
+    // until acknowledged: give the last ones several tries to land.
+    for (int step = 0; step < 1500; ++step) link.rig.Step();
 
     // The phone got every reliable message the race sent (some perhaps twice).
     EXPECT_FALSE(team.Received(QZMessageTypes::RaceStarted).empty());
