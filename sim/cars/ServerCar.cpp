@@ -157,12 +157,16 @@ float ServerCar::GetCurrentPerformanceFactor() const {
     return raceState().LookupTable->GetPerformanceFactor(m_carIndex, m_currentLap);
 }
 
+void ServerCar::PlaceAt(HVector3 position, const HQuaternion& rotation) {
+    Transform.SetPosition(HVector2(position.x, position.z));
+    Transform.SetYaw(YawOf(rotation));
+}
+
 void ServerCar::TeleportToStartingPosition(int32_t rank) {
     HVector3 position;
     HQuaternion rotation;
     layout().GetGridPositionAndRotation(rank, position, rotation);
-    Transform.SetPosition(HVector2(position.x, position.z));
-    Transform.SetYaw(YawOf(rotation));
+    PlaceAt(position, rotation);
     ResetPhysics();
     UpdateTyreFriction(false);
     BuildRacingLine(layout().GetRacingSpanFromPosition(Transform.Position()));
@@ -173,29 +177,23 @@ void ServerCar::TeleportToPosition(int32_t span, float line) {
     HVector3 position;
     HQuaternion rotation;
     layout().GetPositionAndRotation(span, line, position, rotation);
-    Transform.SetPosition(HVector2(position.x, position.z));
-    Transform.SetYaw(YawOf(rotation));
+    PlaceAt(position, rotation);
     ResetPhysics();
     BuildRacingLine(span);
     InferPrevSpansFromNext();
 }
 
-void ServerCar::TeleportToTeamPits() {
-    if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
-    const HVector3 direction = layout().GetPointDir(m_pitStopPointIndex, true, false);
-    const HQuaternion rotation = HQuaternion::LookRotation(direction, HVector3::upVector);
-    const HVector3 position = layout().GetPitStopPosition(*m_pitStopTrackPoint);
-    Transform.SetPosition(HVector2(position.x, position.z));
-    Transform.SetYaw(YawOf(rotation));
-}
+void ServerCar::TeleportToTeamPits() { PlaceInTeamBay(0.0f); }
 
-void ServerCar::TeleportToTeamPitsWaiting() {
+void ServerCar::TeleportToTeamPitsWaiting() { PlaceInTeamBay(k_pitWaitingDistance); }
+
+void ServerCar::PlaceInTeamBay(float distanceBefore) {
     if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
     const HVector3 direction = layout().GetPointDir(m_pitStopPointIndex, true, false);
     const HQuaternion rotation = HQuaternion::LookRotation(direction, HVector3::upVector);
-    const HVector3 position = layout().GetPitStopPosition(*m_pitStopTrackPoint) - direction * k_pitWaitingDistance;
-    Transform.SetPosition(HVector2(position.x, position.z));
-    Transform.SetYaw(YawOf(rotation));
+    HVector3 position = layout().GetPitStopPosition(*m_pitStopTrackPoint);
+    if (distanceBefore != 0.0f) position = position - direction * distanceBefore;
+    PlaceAt(position, rotation);
 }
 
 void ServerCar::ResetPhysics() {
@@ -237,27 +235,15 @@ std::string ServerCar::ToString() const {
     return base::Format("[{0}] [Pos:{1}] {2}{3} Car {4}", m_carIndex, m_raceRank, teamName, who, m_driverIndex);
 }
 
-void ServerCar::LogInfo(const std::string& message) const {
+void ServerCar::Log(HDebugLevel level, const std::string& message) const {
     if (m_logger) {
-        m_logger(HDebugLevel::Information, message);
+        m_logger(level, message);
+    } else if (level == HDebugLevel::Error) {
+        HDebug::LogError(message);
+    } else if (level == HDebugLevel::Warning) {
+        HDebug::LogWarning(message);
     } else {
         HDebug::Log(message);
-    }
-}
-
-void ServerCar::LogWarning(const std::string& message) const {
-    if (m_logger) {
-        m_logger(HDebugLevel::Warning, message);
-    } else {
-        HDebug::LogWarning(message);
-    }
-}
-
-void ServerCar::LogError(const std::string& message) const {
-    if (m_logger) {
-        m_logger(HDebugLevel::Error, message);
-    } else {
-        HDebug::LogError(message);
     }
 }
 

@@ -32,6 +32,7 @@
 #include "sim/cars/SpanBlockers.h"
 #include "sim/cars/SpanCarMap.h"
 #include "sim/cars/TyreChangeRecord.h"
+#include "sim/math/HQuaternion.h"
 #include "sim/math/HVector2.h"
 #include "sim/math/HVector3.h"
 #include "sim/race/DuelEnums.h"
@@ -567,10 +568,13 @@ public:
 private:
     friend struct ServerCarTestAccess;
 
-    // Logging through the race's logger; nothing when the car has none.
-    void LogInfo(const std::string& message) const;
-    void LogWarning(const std::string& message) const;
-    void LogError(const std::string& message) const;
+    // Logging through the race's logger, or the debug log when the car has none.
+    void Log(HDebugLevel level, const std::string& message) const;
+    void LogInfo(const std::string& message) const { Log(HDebugLevel::Information, message); }
+    void LogError(const std::string& message) const { Log(HDebugLevel::Error, message); }
+
+    void PlaceAt(HVector3 position, const KilnEngineNetStandard::HQuaternion& rotation);
+    void PlaceInTeamBay(float distanceBefore);
 
     const pitlune::GameRules& rules() const { return *m_rules; }
     const TrackLayout& layout() const;

@@ -108,36 +108,29 @@ void ServerCar::CollideWithCar(ServerCar& otherCar) {
     float best = std::numeric_limits<float>::lowest();
     HVector2 contact;
     HVector2 normal;
-    // This car's corners against the other car's box.
-    for (int32_t i = 0; i < 4; ++i) {
-        Transform.m_localCorners[static_cast<std::size_t>(i)] =
-            otherCar.Transform.WorldPosToLocal(Transform.GetWorldCorner(i));
-    }
-    for (const Plane2d& plane : carBoxPlanes) {
-        float depth = 0.0f;
-        int32_t corner = 0;
-        DeepestCorner(plane, Transform.m_localCorners, depth, corner);
-        if (!(depth > best)) continue;
-        if (depth >= 0.0f) return;
-        best = depth;
-        contact = Transform.GetWorldCorner(corner);
-        normal = otherCar.Transform.LocalVectorToWorld(plane.Normal);
-    }
-    // The other car's corners against this car's box.
-    for (int32_t i = 0; i < 4; ++i) {
-        Transform.m_localCorners[static_cast<std::size_t>(i)] =
-            Transform.WorldPosToLocal(otherCar.Transform.GetWorldCorner(i));
-    }
-    for (const Plane2d& plane : carBoxPlanes) {
-        float depth = 0.0f;
-        int32_t corner = 0;
-        DeepestCorner(plane, Transform.m_localCorners, depth, corner);
-        if (!(depth > best)) continue;
-        if (depth >= 0.0f) return;
-        best = depth;
-        contact = otherCar.Transform.GetWorldCorner(corner);
-        normal = Transform.LocalVectorToWorld(-plane.Normal);
-    }
+    std::array<HVector2, 4>& scratch = Transform.m_localCorners;
+    // One box's corners, in this car's scratch corners, against the other box's planes; the
+    // search for the plane of least penetration carries over from one call to the next.
+    // False as soon as a plane separates the boxes.
+    auto search = [&](const CarTransform2D& cornersOf, const CarTransform2D& frameOf, float normalSign) {
+        for (int32_t i = 0; i < 4; ++i) {
+            scratch[static_cast<std::size_t>(i)] = frameOf.WorldPosToLocal(cornersOf.GetWorldCorner(i));
+        }
+        for (const Plane2d& plane : carBoxPlanes) {
+            float depth = 0.0f;
+            int32_t corner = 0;
+            DeepestCorner(plane, scratch, depth, corner);
+            if (!(depth > best)) continue;
+            if (depth >= 0.0f) return false;
+            best = depth;
+            contact = cornersOf.GetWorldCorner(corner);
+            normal = frameOf.LocalVectorToWorld(plane.Normal * normalSign);
+        }
+        return true;
+    };
+    // This car's corners against the other car's box, then the other's against this one's.
+    if (!search(Transform, otherCar.Transform, 1.0f)) return;
+    if (!search(otherCar.Transform, Transform, -1.0f)) return;
     // The normal points from the other car towards this one; best is the depth along it.
     HandleCarCollision(otherCar, best, normal, contact);
 }
