@@ -38,6 +38,8 @@ int32_t SpeedBand(float startSpeed) {
 
 // The time estimate of a car closing on another, as the race server computes it.
 float TimeToOtherCar(float distance, float v, float r, float a, float d) {
+    // The correction term mixes speeds and times, with r / d and v / a divided first, as the
+    // race server writes it.
     const float c = v < r ? -(v - r / d) : r - v / a;
     float time = distance / ((v + r) * 0.5f) + c;
     if (time <= 0.0f) time = 0.01f;
@@ -334,6 +336,7 @@ float ServerCar::GetMaxDeceleration(float startSpeed) const {
     if (std::isnan(startSpeed)) throw base::ArgumentException("NaN passed into GetMaxDeceleration");
     const std::size_t band = static_cast<std::size_t>(SpeedBand(startSpeed));
     const float delta = HMathf::Max(m_decelSpeedTime[band + 1] - m_decelSpeedTime[band], 0.01f);
+    // Divided by the drag scale inside the brackets, as the race server groups it.
     const float result = k_kph100InMs / (delta / k_dragScale);
     if (std::isnan(result)) {
         throw base::Exception(base::Format("max decel is NaN, m_decelSpeedTimeDelta = {0}, m_dragScale = {1}", delta,
