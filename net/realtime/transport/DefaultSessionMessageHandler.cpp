@@ -126,6 +126,13 @@ void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessa
                       "from " + source.ToString() + ", not the session's address");
     if (!ValidateMessage(*message)) return;
     if (session->forceDisconnect) return;
+    // A proved datagram captured and replayed from elsewhere still checks; only a packet newer
+    // than any the session has had may move an established session to a new address.
+    const bool replayed = remote && !fromPeer &&
+                          static_cast<int32_t>(message->Header()->sequence - session->remoteSequenceNumber.load()) <= 0;
+    if (replayed)
+        return Reject(session->debugStats.packetsDroppedWrongSourceAddress,
+                      "from " + source.ToString() + ", an old packet replayed from a new address");
     if (!fromPeer) {
         session->SetIPAddress(source);
         Start();

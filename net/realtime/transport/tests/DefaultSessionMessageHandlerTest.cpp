@@ -289,6 +289,16 @@ TEST(DefaultSessionMessageHandler, OnlyAProvedPacketSetsOrMovesThePeerAddress) {
     EXPECT_EQ(f.handler.GetReceivedMessages().size(), 2u);  // commands 1 and 3
     EXPECT_EQ(f.session->debugStats.totalPacketsReceived, 3);
 
+    // A proved packet captured on the way and replayed from elsewhere still checks, but it is
+    // older than what the session has had, so it cannot take the session away.
+    auto captured = PacketFrom(*f.peer, Command(4), b);
+    f.Deliver(Command(5), b);
+    captured.endpoint = a;
+    f.handler.ReceivePacket(captured);
+    EXPECT_EQ(f.session->RemoteAddress(), b);
+    EXPECT_EQ(f.session->NumIPEndpointSwitches(), 1);
+    EXPECT_EQ(f.session->debugStats.packetsDroppedWrongSourceAddress, 4);
+
     // With no secret nothing can be proved, so any valid packet may set the address.
     Fixture open;
     open.session->SetSecret("");
