@@ -74,6 +74,24 @@ TEST(CarObstacleScanTest, ACarAheadBlocksTheSectionsUnderIt) {
     for (const RacingSpan& slot : car.RacingLine.GetSpans()) EXPECT_TRUE(slot.Blocked.IsClear());
 }
 
+TEST(CarObstacleScanTest, ACarOverTheRightEdgeSpillsIntoTheWordsTopBits) {
+    Scene scene(2);
+    ServerCar& car = scene.Car(0);
+    ServerCar& ahead = scene.Car(1);
+    const int32_t span = testing::SpanAtDistance(*scene.race.Layout, 250.0f);
+    scene.Place(car, span, 0.5f, 60.0f);
+    scene.Place(ahead, span + 3, 0.97f, 75.0f, 20.0f);
+    scene.Refresh();
+    Access::MaxSpeedField(car) = 50.0f;
+    car.UpdateObstacles();
+    const SpanBlockers& blocked = car.RacingLine.GetSpans()[3].Blocked;
+    EXPECT_EQ(blocked.Get(11), ahead.CarIndex());
+    // An interval reaching 1.0 ends on section 12: four bits above the twelve sections.
+    EXPECT_EQ(blocked.bits >> 60, static_cast<uint64_t>(ahead.CarIndex() + 1));
+    EXPECT_FALSE(blocked.IsPitGarage());
+    EXPECT_EQ(blocked.numBlockedSections(), 12 - 10);
+}
+
 TEST(CarObstacleScanTest, OfTwoCarsOnOneSectionTheOneFurtherBackInTheRaceIsNamed) {
     Scene scene(3);
     ServerCar& car = scene.Car(0);
