@@ -33,6 +33,7 @@
 #include "sim/race/instance/RaceInProgressMode.h"
 
 #include <algorithm>
+#include <array>
 
 namespace QZSimulation {
 
@@ -49,75 +50,50 @@ const TMessage& As(const Quarn::Core::UDP::UDPMessageBase& message) {
     return *typed;
 }
 
-// The commands whose receipt is not logged by the dispatch: frequent in-race commands and the
-// debug commands that log on their own.
-bool LogsReceipt(T type) {
-    switch (type) {
-        case T::SetDrivingStyle:
-        case T::DebugDisableCollisionBreakdowns:
-        case T::DebugForceOvertake:
-        case T::DebugTemporarilySetMaxStats:
-        case T::DebugTemporarilySetMinStats:
-        case T::TryOpenDrs:
-        case T::DebugSetFeatureRaceProgressOverride:
-        case T::DebugEndFeatureRace: return false;
-        default: return true;
-    }
-}
+// Every command the race takes: whether it is a debug command, and whether the dispatch logs
+// its receipt (frequent in-race commands and the debug commands that log on their own do not).
+struct CommandInfo {
+    T type;
+    bool debug;
+    bool logsReceipt;
+};
 
-bool IsCommand(T type) {
-    switch (type) {
-        case T::QualifyingPlayerLoaded:
-        case T::QualifyingPlayerReadyUp:
-        case T::SetPitState:
-        case T::SetDrivingStyle:
-        case T::SetBoost:
-        case T::SetStartingTyres:
-        case T::ForfeitRace:
-        case T::DebugMakeThisFinalLap:
-        case T::DebugEndMatch:
-        case T::DebugCrashCar:
-        case T::PurchaseBoosts:
-        case T::SendEmote:
-        case T::PlayerRaceReadyReceived:
-        case T::ConnectionQualityChanged:
-        case T::QualifyingPlayerFinishedAnim:
-        case T::DebugSetPowerUnitBattery:
-        case T::DebugSetTyres:
-        case T::DebugMakePenultimateLap:
-        case T::DebugSetBotStatBuff:
-        case T::DebugSetWeather:
-        case T::DebugWinBestLap:
-        case T::DebugDisableCollisionBreakdowns:
-        case T::DebugForceOvertake:
-        case T::DebugTemporarilySetMaxStats:
-        case T::DebugTemporarilySetMinStats:
-        case T::TryOpenDrs:
-        case T::DebugSetFeatureRaceProgressOverride:
-        case T::DebugEndFeatureRace: return true;
-        default: return false;
-    }
-}
+constexpr std::array<CommandInfo, 28> k_commands{{
+    {T::QualifyingPlayerLoaded, false, true},
+    {T::QualifyingPlayerReadyUp, false, true},
+    {T::SetPitState, false, true},
+    {T::SetDrivingStyle, false, false},
+    {T::SetBoost, false, true},
+    {T::SetStartingTyres, false, true},
+    {T::ForfeitRace, false, true},
+    {T::DebugMakeThisFinalLap, true, true},
+    {T::DebugEndMatch, true, true},
+    {T::DebugCrashCar, true, true},
+    {T::PurchaseBoosts, false, true},
+    {T::SendEmote, false, true},
+    {T::PlayerRaceReadyReceived, false, true},
+    {T::ConnectionQualityChanged, false, true},
+    {T::QualifyingPlayerFinishedAnim, false, true},
+    {T::DebugSetPowerUnitBattery, true, true},
+    {T::DebugSetTyres, true, true},
+    {T::DebugMakePenultimateLap, true, true},
+    {T::DebugSetBotStatBuff, true, true},
+    {T::DebugSetWeather, true, true},
+    {T::DebugWinBestLap, true, true},
+    {T::DebugDisableCollisionBreakdowns, true, false},
+    {T::DebugForceOvertake, true, false},
+    {T::DebugTemporarilySetMaxStats, true, false},
+    {T::DebugTemporarilySetMinStats, true, false},
+    {T::TryOpenDrs, false, false},
+    {T::DebugSetFeatureRaceProgressOverride, true, false},
+    {T::DebugEndFeatureRace, true, false},
+}};
 
-bool IsDebugCommand(T type) {
-    switch (type) {
-        case T::DebugMakeThisFinalLap:
-        case T::DebugEndMatch:
-        case T::DebugCrashCar:
-        case T::DebugSetPowerUnitBattery:
-        case T::DebugSetTyres:
-        case T::DebugMakePenultimateLap:
-        case T::DebugSetBotStatBuff:
-        case T::DebugSetWeather:
-        case T::DebugWinBestLap:
-        case T::DebugDisableCollisionBreakdowns:
-        case T::DebugForceOvertake:
-        case T::DebugTemporarilySetMaxStats:
-        case T::DebugTemporarilySetMinStats:
-        case T::DebugSetFeatureRaceProgressOverride:
-        case T::DebugEndFeatureRace: return true;
-        default: return false;
+const CommandInfo* FindCommand(T type) {
+    for (const CommandInfo& info : k_commands) {
+        if (info.type == type) return &info;
     }
+    return nullptr;
 }
 
 // A player's team and driver; anything else addresses no car and no nonce slot.
@@ -142,15 +118,20 @@ std::string WithoutBlanks(std::string text) {
 void AbstractRace::HandleNetworkMessage(const std::shared_ptr<UDPMessageBase>& message) {
     if (!message) return;
     const auto type = static_cast<T>(message->GetMessagePayloadType());
-    if (!IsCommand(type)) return;
+    const CommandInfo* command = FindCommand(type);
+    if (!command) return;
     const auto& header = message->Header();
     const int32_t sender = header ? static_cast<int32_t>(header->playerId) : -1;
     try {
-        if (LogsReceipt(type)) {
+        if (command->logsReceipt) {
             Helpers::RaceLogExtensions::LogRaceMessageReceived(*m_logger, type,
                                                                static_cast<uint16_t>(header ? header->playerId : 0));
         }
-        DispatchCommand(*message, sender);
+        if (command->debug) {
+            if (m_allowDebugCommands) DispatchDebugCommand(*message, static_cast<int32_t>(type));
+        } else {
+            DispatchCommand(*message, sender);
+        }
     } catch (const std::exception& error) {
         LogError(base::Format("ERROR: Caught exception when handling message from player {0} {1}", ToString(type),
                               sender));
@@ -159,12 +140,7 @@ void AbstractRace::HandleNetworkMessage(const std::shared_ptr<UDPMessageBase>& m
 }
 
 void AbstractRace::DispatchCommand(const UDPMessageBase& message, int32_t sender) {
-    const auto type = static_cast<T>(message.GetMessagePayloadType());
-    if (IsDebugCommand(type)) {
-        if (m_allowDebugCommands) DispatchDebugCommand(message, static_cast<int32_t>(type));
-        return;
-    }
-    switch (type) {
+    switch (static_cast<T>(message.GetMessagePayloadType())) {
         case T::QualifyingPlayerLoaded: CmdQualifyingPlayerLoaded(sender); break;
         case T::QualifyingPlayerReadyUp: CmdQualifyingPlayerReadyUp(message, sender); break;
         case T::SetPitState: CmdSetPitState(message, sender); break;
