@@ -303,7 +303,7 @@ void AbstractRace::MatchFinishedUpdate(float dt) {
     ReportResultAndFinish();
     m_raceFinishingTimer += dt;
     if (m_raceFinishingTimer >= EndMatchTimeOut()) {
-        LogError(base::Format("endmatch request has timed out after {0} seconds. ", m_raceFinishingTimer) +
+        LogError(base::Format("endmatch request has timed out after {0} seconds. ", EndMatchTimeOut()) +
                  "The simulation is now shutting down without being certain that results have been reported.");
         ChangeMode(RaceMode::Finished);
     }

@@ -84,6 +84,12 @@ TEST(RaceLifecycleTest, SameInitialisationAndSeedGiveTheSameTickBytesAndResult) 
         ASSERT_EQ(first.first[i], second.first[i]) << "tick message " << i << " differs";
     }
     EXPECT_EQ(first.second, second.second);
+    // The bytes' fingerprint, for comparing builds of other compilers and levels.
+    uint64_t fingerprint = 1469598103934665603ull;
+    for (const auto& message : first.first) {
+        for (uint8_t byte : message) fingerprint = (fingerprint ^ byte) * 1099511628211ull;
+    }
+    RecordProperty("tick_bytes_fingerprint", std::to_string(fingerprint));
 
     // Another seed is another race.
     const auto other = run(78);
