@@ -49,14 +49,6 @@ void HVector4::Set(int32_t index, float value) {
 }
 
 float HVector4::operator[](int32_t index) const { return Get(index); }
-HVector4::ComponentRef::operator float() const { return m_vector.Get(m_index); }
-HVector4::ComponentRef& HVector4::ComponentRef::operator=(float value) {
-    m_vector.Set(m_index, value);
-    return *this;
-}
-HVector4::ComponentRef& HVector4::ComponentRef::operator=(const ComponentRef& other) {
-    return *this = static_cast<float>(other);
-}
 
 float HVector4::Length() const { return HMathf::Sqrt(LengthSquared()); }
 float HVector4::LengthFast() const { return 1.0f / HMathHelper::InverseSqrtFast(LengthSquared()); }

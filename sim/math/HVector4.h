@@ -7,6 +7,7 @@
 // second calls the first, so `result` may alias an operand).
 
 #include "base/Determinism.h"
+#include "sim/math/HMathfInternal.h"
 #include "sim/math/HVector2.h"
 #include "sim/math/HVector3.h"
 
@@ -44,19 +45,7 @@ struct HVector4 {
     // Component access by index (0 = X ... 3 = W). Reading another index throws
     // IndexOutOfRangeException "You tried to access this vector at index: <i>", writing one
     // "You tried to set this vector at index: <i>".
-    class ComponentRef {
-    public:
-        operator float() const;  // NOLINT(google-explicit-constructor)
-        ComponentRef& operator=(float value);
-        ComponentRef& operator=(const ComponentRef& other);
-        ComponentRef(const ComponentRef&) = default;
-
-    private:
-        friend struct HVector4;
-        ComponentRef(HVector4& vector, int32_t index) : m_vector(vector), m_index(index) {}
-        HVector4& m_vector;
-        int32_t m_index;
-    };
+    using ComponentRef = VectorComponentRef<HVector4>;
     float operator[](int32_t index) const;
     ComponentRef operator[](int32_t index) { return ComponentRef(*this, index); }
 
@@ -257,6 +246,8 @@ struct HVector4 {
     void Wzyw(HVector4 value) { X = value.X; Z = value.Y; Y = value.Z; W = value.W; }
 
 private:
+    template <typename>
+    friend class VectorComponentRef;
     float Get(int32_t index) const;
     void Set(int32_t index, float value);
 };
