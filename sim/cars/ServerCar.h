@@ -13,7 +13,13 @@
 //   ServerCarStats.cpp         normalised stats, performance caches, race-start bonus
 //   ServerCarRacingLine.cpp    racing-line window, corner speeds, steering target, predicates
 //   ServerCarObstacles.cpp     obstacle scans and decisions, safety-car queue and AI
-//   ServerCarRaceState.cpp     crash checks, duel bookkeeping, pit state and style queries
+//   ServerCarDuels.cpp         duel conditions, scores and bookkeeping
+//   ServerCarDrs.cpp           drag-reduction system
+//   ServerCarPitStops.cpp      pit bay, queueing, stops and their timing
+//   ServerCarTyres.cpp         tyre wear and range, power-unit battery, boosts
+//   ServerCarStrategy.cpp      driving style and the AI's race decisions
+//   ServerCarBreakdowns.cpp    crash checks and breakdowns
+//   ServerCarTicks.cpp         tick records and reconciliation
 //
 // Sub-step order, driven by the race (the car relies on it): a physics pass over the cars in
 // car-index order (UpdatePhysicsA, CollideWithTrack, CollideWithCar with higher indices,
@@ -261,6 +267,7 @@ public:
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
     const pitlune::GameRules& Rules() const { return *m_rules; }
     const std::vector<TyreChangeRecord>& TyreChangeRecords() const { return m_tyreChangeRecords; }
+    pitlune::TrackWetness Wetness() const;
 
     // ---- Body physics (ServerCarPhysics.cpp) ----
     void UpdatePhysicsA(float dt);
@@ -465,44 +472,17 @@ public:
     ServerCar* CarToOvertake() const { return m_carToOvertake; }
     const std::array<uint8_t, 12>& SpanSectionMaxSpeed() const { return m_spanSectionMaxSpeed; }
 
-    // ---- Crash checks, duel bookkeeping, pit state, style (ServerCarRaceState.cpp) ----
-    bool IsIgnoringCollisions() const;
-    bool IsTryingToCrash() const;
-    void CheckCrash(pitlune::ECrashType crashType);
-    void OnCarCrashed(pitlune::ECrashType crashType);
-    bool WaitingToBeRemoved() const { return RetiredState() == pitlune::ERetiredState::Crashed; }
-    bool IsBrokenDown() const { return m_breakdownState == EBreakdownState::BrokenDown; }
-    bool IsWaitingToBreakDown() const { return m_breakdownState == EBreakdownState::WaitingToBreakDown; }
-    EBreakdownState BreakdownState() const { return m_breakdownState; }
-    void DisableBreakdown() { m_breakdownState = EBreakdownState::CantBreakDown; }
-    float GetBreakdownTyreFriction(float speed) const;
-    float PowerReductionFactor() const { return m_powerReductionFactor; }
-    void InitDuels();
-    void StartDuel(EDuelRole role, ServerCar* other, EDuelOutcome outcome);
-    void FinishDuel();
-    void CancelDuel();
-    void UpdateDuelMetrics();
-    bool IsDueling() const { return DuelRole != EDuelRole::None; }
-    bool WonDuel() const;
-    bool IsEasyToOvertake() const;
-    bool IsCarEasyToOvertake(const ServerCar& other) const;
-    bool IsPlayerOrRival() const;
-    ServerCar* DuelOpponent() const { return m_duelOpponent; }
-    bool IsDrsOpen() const { return DrsBuff.IsActive(); }
-    bool PittingThisLap() const override { return m_doPitStop; }
-    // A change rebuilds the racing line from the next span, so it follows the new path.
-    void SetPittingThisLap(bool value);
-    void AssignPitStop();
-    bool WorkingInPit() const { return m_remainingPitTime > 0.0f; }
-    bool QueueingForPit() const { return m_remainingPitQueueTime > 0.0f; }
-    pitlune::EPitState PitState() const;
-    pitlune::ETyreType NextPitTyres() const { return m_nextPitTyres; }
-    void SetNextPitTyres(pitlune::ETyreType tyres) { m_nextPitTyres = tyres; }
-    float BestPitStopTime() const { return m_bestPitStopTime; }
-    pitlune::EDrivingStyle DrivingStyle() const { return m_currentDrivingStyle; }
-    void SetDrivingStyle(pitlune::EDrivingStyle style);
-    pitlune::TrackWetness Wetness() const;
+    // ---- Race systems, one file each (declared in their .inc files, defined in the .cpp of the
+    // same name): duels, DRS, pit stops, tyres and battery, strategy, breakdowns, ticks ----
+#include "sim/cars/ServerCarDuels.inc"
+#include "sim/cars/ServerCarDrs.inc"
+#include "sim/cars/ServerCarPitStops.inc"
+#include "sim/cars/ServerCarTyres.inc"
+#include "sim/cars/ServerCarStrategy.inc"
+#include "sim/cars/ServerCarBreakdowns.inc"
+#include "sim/cars/ServerCarTicks.inc"
 
+public:
     // ---- Public state ----
     CarTransform2D Transform;
     CarPhysicsBody2D PhysicsBody;
