@@ -3,12 +3,9 @@
 // challenges and the one-driver flag for a feature race (read from the payload's JSON text).
 
 #include "base/Determinism.h"
+#include "sim/race/RaceChallengeSetup.h"
 
 #include <vector>
-
-namespace QZSimulation::FeatureRaces::RaceChallenges {
-struct RaceChallengeSetup;
-}
 
 namespace QZSimulation {
 
