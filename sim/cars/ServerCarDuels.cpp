@@ -5,11 +5,27 @@
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
+#include "sim/math/HVector2.h"
 #include "sim/race/GameRules.h"
+#include "sim/race/MinMaxFloat.h"
+#include "sim/race/NullReferenceException.h"
 
 namespace QZSimulation {
 
 using KilnEngineNetStandard::HMathf;
+using KilnEngineNetStandard::HVector2;
+
+namespace {
+
+constexpr float k_msToKph = 3.6f;
+constexpr float k_carLength = 5.5f;
+
+bool IsWinFor(EDuelRole role, EDuelOutcome outcome) {
+    return (role == EDuelRole::Attacker && outcome == EDuelOutcome::AttackWin) ||
+           (role == EDuelRole::Defender && outcome == EDuelOutcome::DefenseWin);
+}
+
+}  // namespace
 
 void ServerCar::InitDuels() {
     FinishDuel();
@@ -19,14 +35,144 @@ void ServerCar::InitDuels() {
     m_duelCooldownTimer = rules().DuelSettings.DuelCooldown;
 }
 
+void ServerCar::UpdateDuel(float dt) {
+    DebugCurrDuelRaceStartBonus = m_startOfRaceDuelBonus;
+    const bool isEasy = IsEasyToOvertake();
+    const bool wasEasy = m_wasEasyDuelOpponentLastTick;
+    m_wasEasyDuelOpponentLastTick = isEasy;
+
+    if ((isEasy && !wasEasy) || IsInOrHeadingForPitLane()) {
+        if (IsDueling()) {
+            // The opponent wins: it counts a won duel and this car a lost one.
+            const EDuelOutcome outcome =
+                DuelRole == EDuelRole::Attacker ? EDuelOutcome::DefenseWin : EDuelOutcome::AttackWin;
+            if (ServerCar* opponent = m_duelOpponent) {
+                opponent->LastDuelOutcome = outcome;
+                opponent->FinishDuel();
+            }
+            LastDuelOutcome = outcome;
+            FinishDuel();
+        }
+        m_duelCooldownTimer = FullDuelCooldown();
+        return;
+    }
+
+    if (!IsDueling()) {
+        const float before = m_duelCooldownTimer;
+        const float speed = rules().DuelSettings.DuelDrivingStyleCooldownSpeed.GetValueForDrivingStyle(m_currentDrivingStyle);
+        m_duelCooldownTimer = m_duelCooldownTimer - speed * dt;
+        if (IsPlayer() && before > 0.0f && m_duelCooldownTimer <= 0.0f) LogDuelCooldownOver();
+        return;
+    }
+    UpdateDuelInProgress(dt);
+}
+
+void ServerCar::UpdateDuelInProgress(float dt) {
+    m_currentDuelDuration += dt;
+    if (m_currentDuelDuration >= rules().DuelSettings.DuelMaxDuration) {
+        LastDuelOutcome = EDuelOutcome::Timeout;
+        if (rules().GeneralSteeringSettings.UseNewStrictDuelFinishingStrategy) {
+            FinishDuelForBoth();
+        } else {
+            FinishDuel();
+        }
+        return;
+    }
+    // A duel whose opponent is gone can only end.
+    if (m_duelOpponent == nullptr) {
+        FinishDuel();
+        return;
+    }
+    ServerCar& opponent = *m_duelOpponent;
+    if (LastDuelOutcome == EDuelOutcome::DefenseWin && DuelRole == EDuelRole::Defender) {
+        if (IsAttackerInFrontOfDefender()) {
+            LastDuelOutcome = EDuelOutcome::Error;
+            LogError("Duel Error> Expected a defense win, but attacker has overtaken the defending car. Cars Involved: " +
+                     DuelInfoDebugStr() + "; " + opponent.DuelInfoDebugStr());
+            FinishDuelForBoth();
+        } else if (HVector2::Distance(Transform.Position(), opponent.Transform.Position()) <
+                   rules().DuelSettings.DefenseCompleteDistanceCarLenghtMultiplier * k_carLength) {
+            FinishDuelForBoth();
+        }
+    } else if (LastDuelOutcome == EDuelOutcome::AttackWin && DuelRole == EDuelRole::Attacker) {
+        if (IsAttackerInFrontOfDefender()) FinishDuelForBoth();
+    }
+}
+
+void ServerCar::FinishDuelForBoth() {
+    if (m_duelOpponent != nullptr) m_duelOpponent->FinishDuel();
+    FinishDuel();
+}
+
+bool ServerCar::CanStartDuel(const ServerCar& opponent, bool& isPriority) const {
+    isPriority = false;
+    const pitlune::DuelSettings& duels = rules().DuelSettings;
+    if (opponent.IsDueling() && opponent.m_duelOpponent == this) return false;
+    if (opponent.IsCarEasyToOvertake(*this)) return false;
+    if (!CanParticipateInDuel() || !opponent.CanParticipateInDuel()) return false;
+    if (opponent.Congestion() >= duels.MaxCongestionToStartDuel) return false;
+
+    if (IsCarEasyToOvertake(opponent) || (Speed() - opponent.Speed()) * k_msToKph >= duels.SpeedDiffToAutoWinDuelKph) {
+        isPriority = true;
+        return true;
+    }
+    if (rules().GeneralSteeringSettings.UseNewStrictDuelFinishingStrategy && (IsDueling() || opponent.IsDueling())) {
+        return false;
+    }
+    if (IsPlayerOrRival() && m_teamIndex == opponent.m_teamIndex) return false;
+    if ((opponent.OnStartingStraight() || opponent.IsDueling()) && ConsecutiveDuelFails >= opponent.ConsecutiveDuelFails) {
+        return false;
+    }
+    return IsDuelCooldownOver();
+}
+
+float ServerCar::GetDuelScore(EDuelRole role) {
+    if (!raceState().LookupTable) throw pitlune::NullReferenceException();
+    const pitlune::DuelSettings& duels = rules().DuelSettings;
+    const float random = raceState().LookupTable->GetDuelRandomValue(m_carIndex);
+    const float stats = GetStatsScoreForDuel(role);
+    const float tyre = duels.DuelTyreTypeMultiplier.GetValueForTyreType(CurrentTyres);
+    const float style = duels.DuelDrivingStyleMultiplier.GetValueForDrivingStyle(m_currentDrivingStyle);
+    const float wet = GetWetnessDuelBonus();
+    const float raceStart = m_startOfRaceDuelBonus;
+    const float powerUnit = TrackProfileModifiersCache.PowerUnitDuelBuff;
+    // Innermost first, one operation at a time, as the race server groups it.
+    const float styled = style * stats;
+    const float tyred = tyre * styled;
+    const float randomFactor = random * duels.DuelRandomScale + 1.0f;
+    const float drawn = randomFactor * tyred;
+    const float boosted = raceStart * drawn;
+    const float score = powerUnit + (wet + boosted);
+
+    DebugLastDuelScore = score;
+    DebugLastDuelRaceStartBonus = raceStart;
+    if (score <= 0.0f) {
+        Log(HDebugLevel::Warning,
+            base::Format("{0} with role {1} has a duel score = {2} <= 0.  ", *this, pitlune::ToString(role), score) +
+                base::Format("Random: {0}; Tyre: {1}; Driving Style: {2}; ", random, tyre, style) +
+                base::Format("Stats: {0}; Race Start: {1}; Wet Track: {2}", stats, raceStart, wet) +
+                base::Format("PowerUnitBuff: {0}", powerUnit));
+    }
+    return score;
+}
+
+float ServerCar::GetStatsScoreForDuel(EDuelRole role) const {
+    const pitlune::CarPerformanceCache& cache = GetCarPerformanceCache();
+    return role == EDuelRole::Attacker ? cache.DuelAttackStatScore() : cache.DuelDefenseStatScore();
+}
+
+float ServerCar::GetWetnessDuelBonus() const {
+    if (Wetness() == pitlune::TrackWetness::Dry || !DoTyresMatchTrackWetness()) return 0.0f;
+    const float bonus = pitlune::RequireRange(rules().DuelSettings.WetnessBonus).Get(GetWetnessFrictionAmount());
+    return HMathf::Max(1.0f, bonus);
+}
+
 void ServerCar::StartDuel(EDuelRole role, ServerCar* other, EDuelOutcome outcome) {
     DuelRole = role;
     DebugLastDuelRole = role;
     LastDuelOutcome = outcome;
     m_duelOpponent = other;
-    const bool won = (role == EDuelRole::Attacker && outcome == EDuelOutcome::AttackWin) ||
-                     (role == EDuelRole::Defender && outcome == EDuelOutcome::DefenseWin);
-    ConsecutiveDuelFails = won ? 0 : ConsecutiveDuelFails + 1;
+    ConsecutiveDuelFails = IsWinFor(role, outcome) ? 0 : ConsecutiveDuelFails + 1;
     m_currentDuelDuration = 0.0f;
 }
 
@@ -36,7 +182,7 @@ void ServerCar::FinishDuel() {
     DuelRole = EDuelRole::None;
     m_currentDuelDuration = 0.0f;
     ShouldSlowDownForOpponent = false;
-    m_duelCooldownTimer = IsDrsOpen() ? DrsBuff.Config.DuelConfig.Cooldown : rules().DuelSettings.DuelCooldown;
+    m_duelCooldownTimer = FullDuelCooldown();
 }
 
 void ServerCar::CancelDuel() {
@@ -66,9 +212,17 @@ void ServerCar::UpdateDuelMetrics() {
     }
 }
 
-bool ServerCar::WonDuel() const {
-    return (DuelRole == EDuelRole::Attacker && LastDuelOutcome == EDuelOutcome::AttackWin) ||
-           (DuelRole == EDuelRole::Defender && LastDuelOutcome == EDuelOutcome::DefenseWin);
+bool ServerCar::IsAttackerInFrontOfDefender() const {
+    if (m_duelOpponent == nullptr) return false;
+    float distance = GetTrackDistanceToOtherCar(*m_duelOpponent);
+    if (DuelRole == EDuelRole::Defender) distance = -distance;
+    return distance < k_minCarSpacingBehind;
+}
+
+bool ServerCar::WonDuel() const { return IsWinFor(DuelRole, LastDuelOutcome); }
+
+bool ServerCar::CanParticipateInDuel() const {
+    return !IsInOrHeadingForPitLane() && PitState() == pitlune::EPitState::None;
 }
 
 bool ServerCar::IsEasyToOvertake() const { return Retired() || IsBrokenDown() || TyreCondition <= 0.0f; }
@@ -89,5 +243,13 @@ bool ServerCar::IsCarEasyToOvertake(const ServerCar& other) const {
 bool ServerCar::IsPlayerOrRival() const {
     return m_type == pitlune::ECarType::Player || m_type == pitlune::ECarType::AIBot;
 }
+
+float ServerCar::DuelCooldown() const { return rules().DuelSettings.DuelCooldown; }
+
+float ServerCar::FullDuelCooldown() const {
+    return IsDrsOpen() ? DrsBuff.Config.DuelConfig.Cooldown : DuelCooldown();
+}
+
+std::string ServerCar::DuelInfoDebugStr() const { return base::Format("{0} | role = {1}", *this, pitlune::ToString(DuelRole)); }
 
 }  // namespace QZSimulation
