@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/pitlune-sim/Demo.h"
+#include "apps/pitlune-sim/RaceCli.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"pitlune-sim: runs Pitlune's race simulation headless"};
@@ -10,7 +11,12 @@ int main(int argc, char** argv) {
     auto* demo = app.add_subcommand("demo", "Print a short demonstration of the simulation maths");
     demo->add_option("--seed", seed, "Seed of the random draws")->capture_default_str();
 
+    QZSimulation::RaceCommandOptions raceOptions;
+    bool quiet = false;
+    auto* race = pitlune::AddRaceCommand(app, raceOptions, quiet);
+
     CLI11_PARSE(app, argc, argv);
     if (*demo) return pitlune::RunMathDemo(seed);
+    if (*race) return pitlune::RunRaceCommand(raceOptions, quiet);
     return 0;
 }
