@@ -1,11 +1,15 @@
-// Crash checks on collisions, and breakdowns.
+// Crash checks on collisions, and breakdowns: a broken-down car loses power over a twentieth
+// of a lap, brakes on a fixed friction and is pitted by the AI for a repair.
 
+#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
+
+#include <cmath>
 
 namespace QZSimulation {
 
@@ -28,8 +32,9 @@ bool ServerCar::IsTryingToCrash() const { return CrashBehaviour.IsReadyToCrash &
 
 void ServerCar::CheckCrash(pitlune::ECrashType crashType) {
     if (!IsTryingToCrash()) return;
-    CrashBehaviour.Crash(crashType);
+    // Stored before the crash is raised, so that the crash's log line reports it.
     m_crashSectorDelta = CrashBehaviour.GetCrashSectorDelta(m_numberOfSectorsCompleted);
+    CrashBehaviour.Crash(crashType);
 }
 
 void ServerCar::OnCarCrashed(pitlune::ECrashType crashType) {
@@ -37,8 +42,61 @@ void ServerCar::OnCarCrashed(pitlune::ECrashType crashType) {
                          crashType, m_crashSectorDelta));
 }
 
+void ServerCar::Breakdown() {
+    if (Retired() || m_finishedRace) return;
+    m_breakdownState = EBreakdownState::BrokenDown;
+    if (m_currentDrivingStyle == pitlune::EDrivingStyle::Attack) SetDrivingStyle(pitlune::EDrivingStyle::Neutral);
+    CalculateBreakdownDistances();
+}
+
+void ServerCar::UpdateBreakdowns() {
+    if (IsSafetyCar() || Retired() || m_finishedRace) return;
+    switch (m_breakdownState) {
+        case EBreakdownState::WaitingToBreakDown:
+            if (CrashBehaviour.IsReadyToBreakdown) Breakdown();
+            // Measured afresh from the next step on, as the race server does.
+            m_hasCalculatedBreakdownDistances = false;
+            break;
+        case EBreakdownState::BrokenDown:
+            if (!m_hasCalculatedBreakdownDistances || m_distanceToReachFullBreakdownSeverity == 0.0f) {
+                CalculateBreakdownDistances();
+            }
+            m_remainingTrackToReachFullBreakdownSeverity =
+                HMathf::Max(0.0f, m_remainingTrackToReachFullBreakdownSeverity - m_lapDistanceTravelledLast);
+            UpdateBreakdownSeverity();
+            break;
+        case EBreakdownState::CantBreakDown: m_hasCalculatedBreakdownDistances = false; break;
+    }
+}
+
+void ServerCar::CalculateBreakdownDistances() {
+    m_hasCalculatedBreakdownDistances = true;
+    const float distance = layout().TrackDistance * k_lapCountToReachFullBreakdownSeverity;
+    m_distanceToReachFullBreakdownSeverity = distance;
+    m_remainingTrackToReachFullBreakdownSeverity = distance;
+    UpdateBreakdownSeverity();
+}
+
+void ServerCar::UpdateBreakdownSeverity() {
+    const float driven = m_distanceToReachFullBreakdownSeverity - m_remainingTrackToReachFullBreakdownSeverity;
+    const float amount = driven / m_distanceToReachFullBreakdownSeverity;
+    if (amount >= 1.0f && m_breakdownCurrentSeverity >= 1.0f) return;
+    m_breakdownCurrentSeverity = HMathf::Clamp01(amount);
+    m_powerReductionFactor = HMathf::Lerp(1.0f, rules().DegradationFactor, m_breakdownCurrentSeverity);
+    if (std::isnan(m_powerReductionFactor)) {
+        // Each of the three figures once, with its own name.
+        throw base::Exception(base::Format("Power Reduction Factor is NaN, {0} = {1}, {2} = {3}, {4} = {5}",
+                                           "m_breakdownCurrentSeverity", m_breakdownCurrentSeverity,
+                                           "m_distanceToReachFullBreakdownSeverity",
+                                           m_distanceToReachFullBreakdownSeverity,
+                                           "m_remainingTrackToReachFullBreakdownSeverity",
+                                           m_remainingTrackToReachFullBreakdownSeverity));
+    }
+}
+
 float ServerCar::GetBreakdownTyreFriction(float speed) const {
     const int32_t band = HMathf::FloorToInt(HMathf::Clamp(speed * k_msToKph, 0.0f, 399.0f) * 0.01f);
+    // The clamp keeps the band in 0..3 (a speed that is not a number converts to band 0).
     return HMathf::Lerp(1.0f, m_maxBreakdownGripFactor[static_cast<std::size_t>(band)], m_breakdownCurrentSeverity);
 }
 

@@ -114,5 +114,68 @@ TEST(CarCrashBehaviourTest, ARemovedCarIsPlacedInItsTeamsBay) {
     EXPECT_EQ(car.CurrentLapTime(), 0.0f);
 }
 
+// An AI car on the oval due to crash, half a car width into the left wall.
+struct CarAtTheWall {
+    CarAtTheWall() : race(testing::OvalLayout(), testing::MakeCarTestRules()), car(race.AddAICar(0.5f, 0, 0)) {
+        race.Start();
+        car.CrashBehaviour.ScheduleCrash(0, 10, 10);
+        car.CrashBehaviour.UpdateCrashIntention(0, 0);
+    }
+    void HitTheWall() {
+        const TrackLayout& layout = *race.Layout;
+        const int32_t span = testing::SpanAtDistance(layout, 60.0f);
+        const float runOff = layout.GetPoint(layout.GetSpan(span).TrackPoint0).RunOffWidthLeft;
+        car.TeleportToPosition(span, -(runOff + 0.5f) / layout.GetSpan(span).Width);
+        car.PhysicsBody.SetVelocity(car.Transform.Right() * -5.0f);
+        car.CollideWithTrack();
+    }
+    testing::TestRace race;
+    ServerCar& car;
+};
+
+TEST(CarCrashBehaviourTest, ACarDueToCrashRetiresOnAWallUnlessItIgnoresCollisions) {
+    struct Case {
+        const char* name;
+        void (*arrange)(CarAtTheWall&);
+        bool crashes;
+    };
+    const Case cases[] = {
+        {"due", [](CarAtTheWall&) {}, true},
+        {"window closed", [](CarAtTheWall& t) { t.car.CrashBehaviour.UpdateCrashIntention(10, 0); }, false},
+        {"tutorial race", [](CarAtTheWall& t) { t.car.DisableBreakdownsAndCollisions = true; }, false},
+        {"safety car out", [](CarAtTheWall& t) { t.race.State->IsSafetyCarActive = true; }, false},
+        {"finished", [](CarAtTheWall& t) { ServerCarTestAccess::Finished(t.car) = true; }, false},
+        {"heading for the pit lane",
+         [](CarAtTheWall& t) {
+             ServerCarTestAccess::InFirstRaceSector(t.car) = false;
+             ServerCarTestAccess::InOrHeadingForPitLane(t.car) = true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarAtTheWall t;
+        c.arrange(t);
+        EXPECT_EQ(t.car.IsTryingToCrash(), c.crashes);
+        t.HitTheWall();
+        EXPECT_GT(t.car.NumWallCollisions(), 0);
+        EXPECT_EQ(t.car.RetiredState(), c.crashes ? ERetiredState::Crashed : ERetiredState::None);
+    }
+}
+
+TEST(CarCrashBehaviourTest, TheCrashLogNamesTheSectorsSinceTheScheduledOne) {
+    testing::TestRace race(testing::OvalWithGridBeforeTheLine(), testing::MakeCarTestRules());
+    ServerCar& car = race.AddAICar(0.5f, 0, 0);
+    race.Start();
+    for (int step = 0; step < 20000 && car.NumberOfSectorsCompleted() < 2; ++step) race.Step();
+    ASSERT_EQ(car.NumberOfSectorsCompleted(), 2);
+    car.CrashBehaviour.ScheduleCrash(0, 10, 10);
+    car.CrashBehaviour.UpdateCrashIntention(car.NumberOfSectorsCompleted(), 0);
+    testing::CarLogCapture log;
+    car.CheckCrash(ECrashType::WallHit);
+    EXPECT_EQ(car.CrashSectorDelta(), 2);
+    EXPECT_EQ(log.Count("crash type: WallHit, crash sector delta = 2"), 1);
+}
+
 }  // namespace
 }  // namespace QZSimulation
