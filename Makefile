@@ -21,7 +21,7 @@ build: bootstrap
 	@$(call CMAKE_BUILD,gcc)
 
 run: build
-	@$(SIM) demo
+	@$(SIM) race
 
 # Every test: the main build (with the determinism check across compilers), then the
 # sanitizer build, the thread-sanitizer subset and short fuzz runs.
