@@ -1,0 +1,408 @@
+#include "sim/tools/RaceRunner.h"
+
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "sim/cars/WeatherSystem.h"
+#include "sim/tools/DeepCopy.h"
+#include "sim/tools/MetricsAggregation.h"
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/race/factory/RaceFactory.h"
+#include "sim/race/factory/RaceTemplate.h"
+#include "sim/tools/Utils.h"
+
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace QZSimulation::MetricsTool {
+
+using pitlune::ECarType;
+
+namespace {
+
+// Batches run thousands of races: their log lines would drown the tools' own output, and a
+// race's failure reaches the runner as an exception with its message.
+class SilentLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
+public:
+    void Log(const std::string&) override {}
+    void LogWarning(const std::string&) override {}
+    void LogError(const std::string&) override {}
+};
+
+bool IsTestCar(const ServerCar& car) { return car.CarIndex() == 1 || car.CarIndex() == 2; }
+
+// The cars the AI settings are for: every car but the test cars and the safety car.
+bool IsAiSettingsCar(const ServerCar& car) { return !IsTestCar(car) && !car.IsSafetyCar(); }
+
+std::shared_ptr<pitlune::GameRules> OwnRules(const pitlune::JsonDataProvider& data, const RaceSettings& settings) {
+    std::shared_ptr<pitlune::GameRules> rules;
+    if (settings.OverrideTrackCustomGameRules) {
+        if (!settings.GameRules) throw base::ArgumentNullException("GameRules");
+        rules = DeepCopy(*settings.GameRules);
+    } else {
+        rules = DeepCopy(*data.GetRules(settings.TrackData->gameRules));
+    }
+    if (settings.DrsConfigOverride) rules->DrsConfig = *DeepCopy(*settings.DrsConfigOverride);
+    return rules;
+}
+
+void ApplyForcedChoices(ServerRace& race, const RaceSettings& settings) {
+    for (const auto& car : race.Cars->AllCars()) {
+        if (settings.ForceAiTyres && IsAiSettingsCar(*car) && car->CurrentTyres != settings.AITyres) {
+            car->CurrentTyres = settings.AITyres;
+        }
+        if (settings.ForceTestLoadoutTyres && IsTestCar(*car) && car->CurrentTyres != settings.TestLoadoutTyres) {
+            car->CurrentTyres = settings.TestLoadoutTyres;
+        }
+        if (settings.ForceAIDrivingStyle && IsAiSettingsCar(*car) && car->DrivingStyle() != settings.AIDrivingStyle) {
+            car->SetDrivingStyle(settings.AIDrivingStyle);
+        }
+    }
+}
+
+CarRaceResult MeasureCar(const ServerCar& car, const pitlune::GameRules& scoring) {
+    CarRaceResult result;
+    result.CarName = base::Format("Driver {0}", car.DriverIndex());
+    result.LapTimes = {car.BestLapTime()};
+    result.QualifyingGridPosition = static_cast<float>(car.QualifyingRank());
+    result.FinalGridPosition = static_cast<float>(car.RaceRank());
+    result.RaceScore = static_cast<float>(scoring.GetScoreForRank(car.RaceRank()));
+    if (car.DriverIndex() == 0) {
+        result.Driver1RaceScore = result.RaceScore;
+        result.Driver1Races = 1.0f;
+    } else if (car.DriverIndex() == 1) {
+        result.Driver2RaceScore = result.RaceScore;
+        result.Driver2Races = 1.0f;
+    }
+    result.RaceStartStatIndex = static_cast<float>(car.RaceStartIndex());
+    result.NumberOfOvertakes = static_cast<float>(car.QualifyingRank() - car.RaceRank());
+    result.AverageLapTime = result.MeanLapTime();
+    result.AttackDuelsWon = static_cast<float>(car.CarMetrics.Duel.AttackDuelsWon);
+    result.DefendDuelsWon = static_cast<float>(car.CarMetrics.Duel.DefendDuelsWon);
+    result.AttackDuelsLost = static_cast<float>(car.CarMetrics.Duel.AttackDuelsLost);
+    result.DefendDuelsLost = static_cast<float>(car.CarMetrics.Duel.DefendDuelsLost);
+    result.CarAvgHitImpulse = std::fabs(car.CrashBehaviour.MeanCollisionImpulse());
+    result.CarHitCount = static_cast<float>(car.NumCarCollisions());
+    result.WallHitCount = static_cast<float>(car.NumWallCollisions());
+    result.CarOutOfTrackTime = car.GetPercentageOfTimeOutsideOfTrack();
+    return result;
+}
+
+RaceResult MeasureRace(const pitlune::JsonDataProvider& data, const ServerRace& race, const RaceSettings& settings) {
+    const auto scoring = data.GetRules();
+    RaceResult result;
+    result.TrackName = RaceRunner::GetTrackName(*settings.TrackData, settings.AiType);
+    result.LoadoutName = settings.TestLoadout.LoadoutName;
+    result.RaceSettings = settings;
+    for (const auto& car : RaceRunner::GetPlayerCars(race)) result.CarRaceResults.push_back(MeasureCar(*car, *scoring));
+
+    const SharedRaceState& state = *race.RaceState();
+    result.RaceDuration = state.ElapsedRealTime;
+    result.RaceTotalTicks = static_cast<float>(state.TotalTicks);
+    const auto& cars = race.Cars->AllCars();
+    const auto count = static_cast<float>(cars.size());
+    float crashes = 0.0f, carHits = 0.0f, wallHits = 0.0f, below10 = 0.0f, below50 = 0.0f, below100 = 0.0f;
+    float pitTime = 0.0f, pitSpeed = 0.0f, impulse = 0.0f, repairs = 0.0f, aiCars = 0.0f;
+    for (const auto& car : cars) {
+        if (car->CrashBehaviour.HasCrashed()) crashes += 1.0f;
+        carHits += static_cast<float>(car->NumCarCollisions());
+        wallHits += static_cast<float>(car->NumWallCollisions());
+        below10 += car->CarMetrics.Speed.TotalTimeBelow10kph / result.RaceDuration;
+        below50 += car->CarMetrics.Speed.TotalTimeBelow50kph / result.RaceDuration;
+        below100 += car->CarMetrics.Speed.TotalTimeBelow100kph / result.RaceDuration;
+        pitTime += car->CarMetrics.PitStops.TotalTimeInPitLane;
+        pitSpeed += car->CarMetrics.PitStops.AveragePitLaneSpeedKph();
+        impulse += std::fabs(car->CrashBehaviour.MeanCollisionImpulse());
+        if (car->Type() == ECarType::AI) {
+            repairs += static_cast<float>(car->PitRepairCount);
+            aiCars += 1.0f;
+        }
+    }
+    result.AverageRaceCrashes = crashes;
+    result.AverageCarOnCarCollisions = carHits / count;
+    result.AverageCarOnWallCollisions = wallHits / count;
+    result.CarsTimeBelow10kph = below10 / count;
+    result.CarsTimeBelow50kph = below50 / count;
+    result.CarsTimeBelow100kph = below100 / count;
+    result.CarsAverageTimeInPitLane = pitTime / count;
+    result.CarsAverageSpeedInPitLane = pitSpeed / count;
+    // A race without computer-team cars has no repairs to average.
+    result.AIAverageRepair = aiCars > 0.0f ? repairs / aiCars : 0.0f;
+    result.AllCarsAvgHitImpulse = impulse / count;
+    return result;
+}
+
+int32_t Workers(int32_t jobs) { return jobs > 0 ? jobs : tbb::this_task_arena::max_concurrency(); }
+
+RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings& test, const RunOptions& options) {
+    RaceRunner::CheckForErrors();
+    const std::vector<RaceSettings> all = RaceRunner::GetAllTestSettings(data, test);
+    const auto total = static_cast<int32_t>(all.size());
+    if (options.progress) options.progress(0, total);
+    std::vector<std::optional<RaceResult>> results(all.size());
+    std::vector<std::optional<std::string>> failures(all.size());
+    std::atomic<int32_t> completed{0};
+
+    tbb::task_arena arena(Workers(options.jobs));
+    arena.execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, all.size(), 1),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                    if (options.stop.stop_requested()) return;
+                    try {
+                        results[i] = RaceRunner::RunRace(data, all[i], options.tick);
+                    } catch (const std::exception& error) {
+                        failures[i] = error.what();
+                    }
+                    const int32_t done = completed.fetch_add(1) + 1;
+                    if (options.progress) options.progress(done, total);
+                }
+            },
+            tbb::simple_partitioner());
+    });
+
+    std::vector<RaceResult> ordered;
+    std::vector<RaceError> errors;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (results[i]) ordered.push_back(std::move(*results[i]));
+        if (failures[i]) errors.push_back(RaceError{static_cast<int32_t>(i), all[i], *failures[i]});
+    }
+    return RaceRunner::CreateResult(test, std::move(ordered), std::move(errors));
+}
+
+}  // namespace
+
+std::vector<RaceSettings> RaceRunner::GetAllTestSettings(const pitlune::JsonDataProvider& data,
+                                                         const TestSettings& test) {
+    std::vector<RaceSettings> all;
+    for (std::size_t t = 0; t < test.Tracks.size(); ++t) {
+        const TrackDataPtr& track = test.Tracks[t];
+        const int32_t series = data.GetTrackSeriesIndex(track->id);
+        std::optional<LoadoutInfo> rival;
+        if (test.HasRival) {
+            rival = test.CustomRivalLoadout ? *test.CustomRivalLoadout
+                                            : Utils::GetDefaultRivalLoadoutForSeries(data, series == -1 ? 11 : series);
+        }
+        for (const LoadoutInfo& loadout : test.TestLoadouts) {
+            for (int32_t j = 0; j < test.NumberOfRuns; ++j) {
+                RaceSettings settings;
+                settings.GameRules = test.GameRules;
+                settings.OverrideTrackCustomGameRules = test.OverrideTrackCustomGameRules;
+                settings.TestLoadout = loadout;
+                settings.RivalLoadout = rival;
+                settings.CustomAILoadouts = test.CustomAILoadouts;
+                settings.GridPosition = test.GridPosition;
+                settings.OverrideWeather = test.OverrideWeather;
+                settings.UseBotAiForPlayer = test.UseBotAiForPlayer;
+                settings.TrackIndex = static_cast<int32_t>(t);
+                settings.SeriesIndex = series;
+                settings.TrackData = track;
+                settings.AiType = test.DefaultAiType;
+                settings.InfiniteTyres = test.InfiniteTyres;
+                settings.InfinitePowerUnitBattery = test.InfinitePowerUnitBattery;
+                settings.InfiniteReliability = test.InfiniteReliability;
+                settings.DisableCarCrashes = test.DisableCarCrashes;
+                settings.RunForSeconds = test.RunForSeconds;
+                settings.RunForLaps = test.RunForLaps;
+                settings.ForceTestLoadoutTyres = test.ForceTestLoadoutTyres;
+                settings.TestLoadoutTyres = test.TestLoadoutTyres;
+                settings.ForceAiTyres = test.ForceAiTyres;
+                settings.AITyres = test.AITyres;
+                settings.ForceAIDrivingStyle = test.ForceAIDrivingStyle;
+                settings.AIDrivingStyle = test.AIDrivingStyle;
+                settings.Seed = test.StartingSeed + j;
+                settings.DrsConfigOverride = test.DrsConfigOverride;
+                all.push_back(std::move(settings));
+            }
+        }
+    }
+    return all;
+}
+
+RunResult RaceRunner::RunTest(const pitlune::JsonDataProvider& data, const TestSettings& test,
+                              const RunOptions& options) {
+    CheckForErrors();
+    const std::vector<RaceSettings> all = GetAllTestSettings(data, test);
+    const auto total = static_cast<int32_t>(all.size());
+    if (options.progress) options.progress(0, total);
+    std::vector<RaceResult> results;
+    std::vector<RaceError> errors;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (options.stop.stop_requested()) break;
+        try {
+            results.push_back(RunRace(data, all[i], options.tick));
+        } catch (const std::exception& error) {
+            errors.push_back(RaceError{static_cast<int32_t>(i), all[i], error.what()});
+        }
+        if (options.progress) options.progress(static_cast<int32_t>(i) + 1, total);
+    }
+    return CreateResult(test, std::move(results), std::move(errors));
+}
+
+RunResult RaceRunner::RunTestInParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
+                                        const RunOptions& options) {
+    return RunParallel(data, test, options);
+}
+
+std::packaged_task<RunResult()> RaceRunner::GetTestParallelTask(const pitlune::JsonDataProvider& data,
+                                                                const TestSettings& test, RunOptions options) {
+    return std::packaged_task<RunResult()>(
+        [&data, test, options = std::move(options)] { return RunParallel(data, test, options); });
+}
+
+RaceResult RaceRunner::RunRace(const pitlune::JsonDataProvider& data, const RaceSettings& settings,
+                               const TickCallback& tick) {
+    if (!settings.TrackData) throw base::ArgumentNullException("TrackData");
+    const pitlune::ServerTrackData& track = *settings.TrackData;
+    const RaceFactory factory(data);
+    const pitlune::CarStats noRival{};
+    RaceTemplate raceTemplate = factory.CreateTemplate(
+        OwnRules(data, settings), 1, settings.RivalLoadout.has_value(), settings.TestLoadout.CarStats,
+        settings.RivalLoadout ? settings.RivalLoadout->CarStats : noRival,
+        data.GetAILoadoutStats(Utils::GetAiConfigName(track, settings.AiType)), settings.TrackData,
+        data.GetTrack(track.trackGuid));
+    raceTemplate.SetSeed(settings.Seed);
+    raceTemplate.SetLogger(std::make_shared<SilentLogger>());
+    const TemplateRace built = settings.UseBotAiForPlayer ? raceTemplate.CreateBotsRace() : raceTemplate.CreateAIRace();
+    ServerRace& race = *built.Race;
+
+    if (settings.OverrideWeather != pitlune::WeatherType::None) {
+        auto logger = race.GetLogger();
+        race.RaceState()->SetWeather(std::make_shared<FixedWeather>(
+            settings.OverrideWeather, [logger](std::string_view line) { logger->Log(std::string(line)); }));
+    }
+    if (settings.RunForLaps > race.LapCount()) race.SetLapCount(settings.RunForLaps);
+
+    if (!settings.CustomAILoadouts.empty()) {
+        const auto aiCars = GetAiCars(race, settings.RivalLoadout.has_value());
+        for (std::size_t k = 0; k < settings.CustomAILoadouts.size(); ++k) {
+            if (2 * k + 1 >= aiCars.size()) {
+                throw base::ArgumentOutOfRangeException(
+                    "CustomAILoadouts", base::Format("{0} custom AI loadouts for {1} AI teams",
+                                                     settings.CustomAILoadouts.size(), aiCars.size() / 2));
+            }
+            for (std::size_t c = 2 * k; c <= 2 * k + 1; ++c) {
+                aiCars[c]->SetCarStats(settings.CustomAILoadouts[k].CarStats);
+                aiCars[c]->OverrideTeamName = settings.CustomAILoadouts[k].LoadoutName;
+            }
+        }
+    }
+
+    race.RunUntil(pitlune::RaceMode::RaceCountdown);
+    SetGridPositions(race, settings);
+    if (settings.InfinitePowerUnitBattery) RaceCheatIgnoreBatteryConsumption(race);
+    if (settings.InfiniteTyres) RaceCheatIgnoreTyreWear(race);
+    if (settings.DisableCarCrashes) RaceCheatDisableCarCrashes(race);
+
+    auto steps = race.RunNextUpdate();
+    for (int32_t update = 0;; ++update) {
+        if (update >= k_maxUpdatesPerRace) {
+            throw base::InvalidOperationException(
+                base::Format("The race did not end within {0} updates", k_maxUpdatesPerRace));
+        }
+        if (!steps.MoveNext()) break;
+        if (tick && !tick(race)) break;
+        if (settings.RunForSeconds > 0.0f && race.ElapsedRealTime() > settings.RunForSeconds) break;
+        if (settings.RunForLaps > 0) {
+            const auto leader = race.Cars->GetCarAtRaceRank(1);
+            if (leader && leader->CurrentLap() > settings.RunForLaps) break;
+        }
+        ApplyForcedChoices(race, settings);
+    }
+    return MeasureRace(data, race, settings);
+}
+
+void RaceRunner::CheckForErrors() {
+    const auto all = AllExportMetrics();
+    CheckForMissingExportMetrics(all);
+}
+
+RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceResult> results,
+                                   std::vector<RaceError> errors) {
+    RunResult run;
+    run.TestName = test.TestName;
+    run.DateTime = base::DateTime::Now();
+    run.TestLoadouts = test.TestLoadouts;
+    run.HasRival = test.HasRival;
+    run.RivalLoadout = test.CustomRivalLoadout;
+    run.StartSeed = test.StartingSeed;
+    run.NumberOfRuns = test.NumberOfRuns;
+    run.RaceResults = std::move(results);
+    run.Errors = std::move(errors);
+    return run;
+}
+
+void RaceRunner::SetGridPositions(ServerRace& race, const RaceSettings& settings) {
+    if (settings.GridPosition == GridPosition::QualifierResult) return;
+    std::array<int32_t, 2> slots = MetricsToolExtensions::ToRankArray(settings.GridPosition);
+    std::sort(slots.begin(), slots.end());
+    const int32_t n = 2;
+    std::vector<int32_t> order;
+    const int32_t carCount = race.Cars->NumCars();
+    for (int32_t rank = 1; rank < carCount; ++rank) {
+        for (const auto& car : race.Cars->AllCars()) {
+            if (car->QualifyingRank() != rank) continue;
+            if (car->CarIndex() < 1 || car->CarIndex() > n) order.push_back(car->CarIndex());
+            break;
+        }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const auto slot = static_cast<std::size_t>(slots[static_cast<std::size_t>(i)]);
+        if (slot < order.size()) {
+            order.insert(order.begin() + static_cast<std::ptrdiff_t>(slot), i + 1);
+        } else {
+            order.push_back(i + 1);
+        }
+    }
+    race.OverrideGridPositions(order);
+}
+
+void RaceRunner::RaceCheatIgnoreBatteryConsumption(ServerRace& race) {
+    auto& drainage = race.Rules->PowerUnitSettings.DrainagePerLapScale;
+    drainage.Conserve = std::make_shared<pitlune::MinMaxFloat>(0.0f, 0.0f);
+    drainage.Neutral = std::make_shared<pitlune::MinMaxFloat>(0.0f, 0.0f);
+    drainage.Attack = std::make_shared<pitlune::MinMaxFloat>(0.0f, 0.0f);
+}
+
+void RaceRunner::RaceCheatIgnoreTyreWear(ServerRace& race) {
+    for (pitlune::TyreValue* range : {&race.Rules->TyreRangeKM_DrivingConserve, &race.Rules->TyreRangeKM_DrivingNeutral,
+                                      &race.Rules->TyreRangeKM_DrivingAttack}) {
+        *range = pitlune::TyreValue{999.0f, 999.0f, 999.0f, 999.0f};
+    }
+}
+
+void RaceRunner::RaceCheatDisableCarCrashes(ServerRace& race) {
+    race.Rules->IsCrashSystemActive = false;
+    for (const auto& car : race.Cars->AllCars()) {
+        if (!car->IsSafetyCar()) car->CrashBehaviour.ResetCrashSchedule();
+    }
+}
+
+std::array<std::shared_ptr<ServerCar>, 2> RaceRunner::GetPlayerCars(const ServerRace& race) {
+    return {race.Cars->GetCar(1), race.Cars->GetCar(2)};
+}
+
+std::array<std::shared_ptr<ServerCar>, 2> RaceRunner::GetRivalCars(const ServerRace& race) {
+    return {race.Cars->GetCar(3), race.Cars->GetCar(4)};
+}
+
+std::vector<std::shared_ptr<ServerCar>> RaceRunner::GetAiCars(const ServerRace& race, bool hasRival) {
+    const auto& all = race.Cars->AllCars();
+    const std::size_t skip = hasRival ? 5 : 3;
+    std::vector<std::shared_ptr<ServerCar>> cars;
+    for (std::size_t i = skip; i < all.size(); ++i) cars.push_back(all[i]);
+    std::stable_sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) { return a->TeamIndex() < b->TeamIndex(); });
+    return cars;
+}
+
+std::string RaceRunner::GetTrackName(const pitlune::ServerTrackData& trackData, TrackAiType type) {
+    return "(" + trackData.id + ") " + pitlune::JsonDataProvider::TrackNameFromGUID(trackData.trackGuid) + "_" +
+           Utils::GetAiConfigName(trackData, type);
+}
+
+}  // namespace QZSimulation::MetricsTool
