@@ -1,6 +1,7 @@
 #include "sim/tools/RaceRunner.h"
 
 #include "base/Exceptions.h"
+#include "sim/race/HDebug.h"
 #include "sim/tools/TestExporter.h"
 #include "sim/tools/Utils.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <cstdio>
 
 namespace QZSimulation::MetricsTool {
 namespace {
@@ -18,9 +20,17 @@ namespace {
 namespace fs = std::filesystem;
 
 const pitlune::JsonDataProvider& Data() {
-    static const pitlune::JsonDataProvider data(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
+    static const pitlune::JsonDataProvider data = [] {
+        // The races' backend signals log every call; only warnings and errors are of interest.
+        HDebug::SetSink([](HDebugLevel level, std::string_view message) {
+            if (level != HDebugLevel::Information) std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+        });
+        return pitlune::JsonDataProvider(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
+    }();
     return data;
 }
+
+TrackDataPtr Track(const std::string& id) { return Data().GetTrackData(id); }
 
 LoadoutInfo Loadout(const std::string& name, float level) {
     return LoadoutInfo{name, Data().GetRules()->CreateLoadout(level, false)};
@@ -123,6 +133,135 @@ TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     fs::remove_all(root);
     EXPECT_EQ(a.size(), 27u);
     EXPECT_EQ(a, b);
+}
+
+TEST(RaceRunnerTest, EveryRaceChangesOnlyItsOwnRules) {
+    auto shared = Data().GetRules("GameRules");
+    const float sharedAttack = shared->PowerUnitSettings.DrainagePerLapScale.Attack->Max;
+    const float providerWear = Data().GetRules("GameRules")->DriverTyreWearScale->Max;
+    TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S01_CrescentPark")}, 4);
+    test.GameRules = shared;
+    test.OverrideTrackCustomGameRules = true;
+    test.InfinitePowerUnitBattery = true;
+    test.InfiniteTyres = true;
+    test.DisableCarCrashes = true;
+    pitlune::DrsConfig drs = shared->DrsConfig;
+    drs.ActivationConfig.MaxGapTime = 0.25f;
+    test.DrsConfigOverride = drs;
+
+    std::mutex mutex;
+    std::vector<const pitlune::GameRules*> seen;
+    RunOptions options;
+    options.jobs = 4;
+    options.tick = [&](ServerRace& race) {
+        // Changes inside nested ranges, as a debug command would make them.
+        race.Rules->DriverTyreWearScale->Max += 1.0f;
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(race.Rules->PowerUnitSettings.DrainagePerLapScale.Attack->Max, 0.0f);
+        EXPECT_EQ(race.Rules->TyreRangeKM_DrivingNeutral.Soft, 999.0f);
+        EXPECT_FALSE(race.Rules->IsCrashSystemActive);
+        EXPECT_EQ(race.Rules->DrsConfig.ActivationConfig.MaxGapTime, 0.25f);
+        if (std::find(seen.begin(), seen.end(), race.Rules.get()) == seen.end()) seen.push_back(race.Rules.get());
+        return race.RaceState()->TotalTicks < 20;
+    };
+    const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
+    ASSERT_TRUE(run.Errors.empty()) << run.Errors.front().Describe();
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(shared->PowerUnitSettings.DrainagePerLapScale.Attack->Max, sharedAttack);
+    EXPECT_TRUE(shared->IsCrashSystemActive);
+    EXPECT_NE(shared->DrsConfig.ActivationConfig.MaxGapTime, 0.25f);
+    EXPECT_EQ(shared->DriverTyreWearScale->Max, providerWear);
+    EXPECT_EQ(Data().GetRules("GameRules")->DriverTyreWearScale->Max, providerWear);
+}
+
+TEST(RaceRunnerTest, ForcedTyresAndStyleReachTheCarsTheyNameAndHitsAreExported) {
+    TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S12_LuneOval")}, 1);
+    test.RunForSeconds = 20.0f;
+    test.ForceTestLoadoutTyres = true;
+    test.TestLoadoutTyres = pitlune::ETyreType::Wet;
+    test.ForceAiTyres = true;
+    test.AITyres = pitlune::ETyreType::Hard;
+    test.ForceAIDrivingStyle = true;
+    test.AIDrivingStyle = pitlune::EDrivingStyle::Attack;
+    test.GridPosition = GridPosition::Middle;
+
+    struct Seen {
+        std::vector<pitlune::ETyreType> tyres;
+        std::vector<pitlune::EDrivingStyle> styles;
+        float carHits = 0.0f, wallHits = 0.0f, impulse = 0.0f;
+    } last;
+    RunOptions options;
+    options.tick = [&](ServerRace& race) {
+        last = {};
+        for (const auto& car : race.Cars->AllCars()) {
+            last.tyres.push_back(car->CurrentTyres);
+            last.styles.push_back(car->DrivingStyle());
+        }
+        const auto& car = race.Cars->GetCar(1);
+        last.carHits = static_cast<float>(car->NumCarCollisions());
+        last.wallHits = static_cast<float>(car->NumWallCollisions());
+        last.impulse = std::fabs(car->CrashBehaviour.MeanCollisionImpulse());
+        return true;
+    };
+    const RunResult run = RaceRunner::RunTest(Data(), test, options);
+    ASSERT_EQ(run.RaceResults.size(), 1u);
+    const RaceResult& result = run.RaceResults[0];
+    for (std::size_t c = 1; c < last.tyres.size(); ++c) {
+        const bool testCar = c == 1 || c == 2;
+        EXPECT_EQ(last.tyres[c], testCar ? pitlune::ETyreType::Wet : pitlune::ETyreType::Hard) << "car " << c;
+        if (!testCar) EXPECT_EQ(last.styles[c], pitlune::EDrivingStyle::Attack) << "car " << c;
+    }
+    const CarRaceResult& first = result.CarRaceResults.at(0);
+    EXPECT_GT(result.AverageCarOnCarCollisions, 0.0f);
+    EXPECT_EQ(first.CarHitCount, last.carHits);
+    EXPECT_EQ(first.WallHitCount, last.wallHits);
+    EXPECT_EQ(first.CarAvgHitImpulse, last.impulse);
+    EXPECT_EQ(first.QualifyingGridPosition, 12.0f);
+    EXPECT_EQ(result.CarRaceResults.at(1).QualifyingGridPosition, 13.0f);
+    EXPECT_GT(result.RaceDuration, 20.0f);
+    EXPECT_LT(result.RaceDuration, 20.2f);
+}
+
+TEST(RaceRunnerTest, LapLimitRaisesTheLapCountAndStopsAfterTheLeadersLap) {
+    TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S01_CrescentPark")}, 1);
+    test.RunForSeconds = 0.0f;
+    test.RunForLaps = 30;
+    int32_t laps = 0;
+    RunOptions options;
+    options.tick = [&](ServerRace& race) {
+        laps = race.LapCount();
+        return false;
+    };
+    ASSERT_EQ(RaceRunner::RunTest(Data(), test, options).RaceResults.size(), 1u);
+    EXPECT_EQ(laps, 30);
+
+    test.Tracks = {Track("S12_LuneOval")};
+    test.RunForLaps = 1;
+    int32_t leaderLap = 0;
+    options.tick = [&](ServerRace& race) {
+        laps = race.LapCount();
+        leaderLap = race.Cars->GetCarAtRaceRank(1)->CurrentLap();
+        return true;
+    };
+    ASSERT_EQ(RaceRunner::RunTest(Data(), test, options).RaceResults.size(), 1u);
+    EXPECT_EQ(laps, Track("S12_LuneOval")->lapcount);
+    EXPECT_EQ(leaderLap, 2);
+}
+
+TEST(RaceRunnerTest, AFailedRaceIsReportedWithItsSeedAndTheOthersAreKept) {
+    auto broken = std::make_shared<pitlune::ServerTrackData>(*Track("S01_CrescentPark"));
+    broken->trackGuid = "00000000-0000-0000-0000-00000000beef";
+    TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S12_LuneOval"), broken}, 2);
+    RunOptions options;
+    options.jobs = 2;
+    options.tick = [](ServerRace& race) { return race.RaceState()->TotalTicks < 10; };
+    const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
+    ASSERT_EQ(run.RaceResults.size(), 2u);
+    ASSERT_EQ(run.Errors.size(), 2u);
+    EXPECT_EQ(run.Errors[0].Index, 2);
+    EXPECT_EQ(run.Errors[1].RaceSettings.Seed, 41);
+    EXPECT_NE(run.Errors[1].Describe().find("seed 41"), std::string::npos);
+    EXPECT_NE(run.Errors[1].Describe().find("beef"), std::string::npos);
 }
 
 }  // namespace
