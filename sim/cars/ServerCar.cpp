@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "sim/cars/PitTimeCalculator.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
@@ -55,6 +56,7 @@ ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceStat
     m_crashBehaviourSubscriptions[0] = CrashBehaviour.OnCarRemovedFromTrack.Subscribe([this] { TeleportToTeamPits(); });
     m_crashBehaviourSubscriptions[1] =
         CrashBehaviour.OnCarCrashed.Subscribe([this](pitlune::ECrashType crashType) { OnCarCrashed(crashType); });
+    m_pitTimeCalculator = std::make_unique<PitTimeCalculator>(m_rules, m_stats);
 }
 
 ServerCar::~ServerCar() = default;

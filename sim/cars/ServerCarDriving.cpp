@@ -98,6 +98,8 @@ void ServerCar::RaceUpdate(float dt) {
         UpdateTrackSpeed();
     }
     if (IsSafetyCar() || Retired() || m_finishedRace) return;
+    UpdatePowerUnitBattery();
+    UpdateTyres(dt, TrackSpeed, IsSafetyCarActive());
     CrashBehaviour.UpdateStuck(IsStuck(), dt);
 }
 
@@ -120,7 +122,7 @@ void ServerCar::UpdateDriving(float dt) {
         m_distanceToPitEntrance = std::numeric_limits<float>::max();
     }
     if (Retired()) CrashBehaviour.UpdateTrackRemoval(dt);
-    if (!IsSafetyCar()) m_pitWaitToLeave = HMathf::Max(0.0f, m_pitWaitToLeave - dt);
+    if (!IsSafetyCar()) UpdatePitTimers(dt);
 
     m_hardStop = m_remainingPitTime > 0.0f || m_remainingPitQueueTime > 0.0f || RemovedFromTrack();
     if (IsSafetyCar() && raceState().SafetyCarState == ESafetyCarState::WaitingInPit) m_hardStop = true;
