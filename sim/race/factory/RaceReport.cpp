@@ -58,8 +58,16 @@ const ClassifiedCar* FastestCar(const RaceClassification& classification) {
     return nullptr;
 }
 
-// Seconds rounded to the millisecond, so the JSON shows what the table shows.
-double Seconds(float seconds) { return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0; }
+// Rounded to the thousandth (seconds to the millisecond), so the JSON shows what the table shows.
+double Rounded(float seconds) { return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0; }
+
+// The winning team of the player and the rival, or a draw.
+std::string WinnerText(const RaceClassification& classification) {
+    for (const ClassifiedCar& car : classification.Cars) {
+        if (car.TeamIndex == classification.Summary.WinningTeam) return TeamName(car.Team);
+    }
+    return "draw";
+}
 
 }  // namespace
 
@@ -109,8 +117,7 @@ std::string RaceReport::Text(const RaceReportHeading& heading, const RaceClassif
     } else {
         out += "Fastest lap: -\n";
     }
-    out += fmt::format("Winner:      {}\n", summary.WinningTeam < 0 ? std::string("draw")
-                                                                    : "team " + std::to_string(summary.WinningTeam));
+    out += fmt::format("Winner:      {}\n", WinnerText(classification));
     return out;
 }
 
@@ -130,11 +137,11 @@ std::string RaceReport::Json(const RaceReportHeading& heading, const RaceClassif
             {"driver", car.DriverIndex + 1},
             {"type", pitlune::ToString(car.Type)},
             {"qualifyingPosition", car.QualifyingPosition},
-            {"bestLap", car.BestLapTime > 0.0f ? ordered_json(Seconds(car.BestLapTime)) : ordered_json(nullptr)},
+            {"bestLap", car.BestLapTime > 0.0f ? ordered_json(Rounded(car.BestLapTime)) : ordered_json(nullptr)},
             {"lapsCompleted", car.LapsCompleted},
             {"finished", car.Finished},
-            {"time", car.Finished ? ordered_json(Seconds(car.FinishTime)) : ordered_json(nullptr)},
-            {"gap", car.Retired == pitlune::ERetiredState::None ? ordered_json(Seconds(car.Gap)) : ordered_json(nullptr)},
+            {"time", car.Finished ? ordered_json(Rounded(car.FinishTime)) : ordered_json(nullptr)},
+            {"gap", car.Retired == pitlune::ERetiredState::None ? ordered_json(Rounded(car.Gap)) : ordered_json(nullptr)},
             {"pitStops", car.PitStops},
             {"tyres", tyres},
             {"retired", car.Retired == pitlune::ERetiredState::None ? ordered_json(nullptr)
@@ -145,22 +152,23 @@ std::string RaceReport::Json(const RaceReportHeading& heading, const RaceClassif
     ordered_json raceWeather = ordered_json::array();
     for (const auto kind : summary.RaceWeather) raceWeather.push_back(pitlune::ToString(kind));
     ordered_json fastest = nullptr;
-    if (summary.FastestLapCar >= 0) fastest = {{"car", summary.FastestLapCar}, {"time", Seconds(summary.FastestLap)}};
+    if (summary.FastestLapCar >= 0) fastest = {{"car", summary.FastestLapCar}, {"time", Rounded(summary.FastestLap)}};
     const ordered_json document = {
         {"track", heading.Track},
         {"trackData", heading.TrackDataId},
         {"series", heading.Series},
         {"laps", summary.Laps},
         {"seed", summary.Seed},
-        {"raceTime", Seconds(summary.RaceTime)},
+        {"raceTime", Rounded(summary.RaceTime)},
         {"classification", cars},
         {"summary",
          {{"qualifyingWeather", pitlune::ToString(summary.QualifyingWeather)},
-          {"qualifyingTemperature", Seconds(summary.QualifyingTemperature)},
+          {"qualifyingTemperature", Rounded(summary.QualifyingTemperature)},
           {"raceWeather", raceWeather},
           {"safetyCarLaps", summary.SafetyCarLaps},
           {"fastestLap", fastest},
-          {"winningTeam", summary.WinningTeam}}},
+          {"winningTeam", summary.WinningTeam},
+          {"winner", WinnerText(classification)}}},
     };
     return document.dump(2) + "\n";
 }

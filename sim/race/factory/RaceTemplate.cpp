@@ -120,22 +120,24 @@ std::shared_ptr<RaceInProgressMode> RaceTemplate::CreateRaceInProgressMode(
                                                 std::move(networking), ModeLogger());
 }
 
-std::shared_ptr<QualifyingMode> RaceTemplate::CreateQualifyingMode(std::shared_ptr<INetworkingServer> networking,
-                                                                   QualifyingMode::StartConditions startConditions) const {
+template <typename TMode>
+std::shared_ptr<TMode> RaceTemplate::BuildQualifying(std::shared_ptr<INetworkingServer> networking,
+                                                     QualifyingMode::StartConditions startConditions) const {
     const auto state = CreateStartingState();
-    return std::make_shared<QualifyingMode>(
+    return std::make_shared<TMode>(
         CreateCarSystems(state), std::move(networking), state,
         m_init.liveries.value_or(std::vector<pitlune::CarLiveryData>(2)), startConditions,
         std::make_shared<QualifyingTimesGenerator>(m_init.TrackData, m_init.gameRules), ModeLogger());
 }
 
+std::shared_ptr<QualifyingMode> RaceTemplate::CreateQualifyingMode(std::shared_ptr<INetworkingServer> networking,
+                                                                   QualifyingMode::StartConditions startConditions) const {
+    return BuildQualifying<QualifyingMode>(std::move(networking), startConditions);
+}
+
 std::shared_ptr<QualifyingModeDebug> RaceTemplate::CreateQualifyingModeDebug(
     std::shared_ptr<INetworkingServer> networking, QualifyingMode::StartConditions startConditions) const {
-    const auto state = CreateStartingState();
-    return std::make_shared<QualifyingModeDebug>(
-        CreateCarSystems(state), std::move(networking), state,
-        m_init.liveries.value_or(std::vector<pitlune::CarLiveryData>(2)), startConditions,
-        std::make_shared<QualifyingTimesGenerator>(m_init.TrackData, m_init.gameRules), ModeLogger());
+    return BuildQualifying<QualifyingModeDebug>(std::move(networking), startConditions);
 }
 
 std::shared_ptr<QualifyingEndCountdownMode> RaceTemplate::CreateQualifyingEndCountdownMode(
