@@ -1,7 +1,7 @@
 #include "sim/tools/RaceRunner.h"
 
 #include "base/Exceptions.h"
-#include "sim/race/HDebug.h"
+#include "sim/tools/tests/ToolTestData.h"
 #include "sim/tools/TestExporter.h"
 #include "sim/tools/Utils.h"
 
@@ -12,23 +12,13 @@
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <cstdio>
 
 namespace QZSimulation::MetricsTool {
 namespace {
 
 namespace fs = std::filesystem;
 
-const pitlune::JsonDataProvider& Data() {
-    static const pitlune::JsonDataProvider data = [] {
-        // The races' backend signals log every call; only warnings and errors are of interest.
-        HDebug::SetSink([](HDebugLevel level, std::string_view message) {
-            if (level != HDebugLevel::Information) std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-        });
-        return pitlune::JsonDataProvider(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
-    }();
-    return data;
-}
+const pitlune::JsonDataProvider& Data() { return testing::SampleData(); }
 
 TrackDataPtr Track(const std::string& id) { return Data().GetTrackData(id); }
 

@@ -1,0 +1,120 @@
+#include "sim/tools/SeriesBenchmarkRunner.h"
+
+#include "sim/tools/BenchmarkRunner.h"
+#include "sim/tools/MetricsAggregation.h"
+#include "sim/tools/TestExporter.h"
+#include "sim/tools/Utils.h"
+
+#include <atomic>
+#include <memory>
+
+namespace QZSimulation::MetricsTool {
+
+namespace {
+
+const std::vector<std::string> k_gpTracks{"efea0dd6-570a-4d09-ad28-325545073b91", "14990686-735f-43b7-95cd-708f4d516892"};
+
+std::vector<TrackDataPtr> TracksOf(const pitlune::JsonDataProvider& data, const SeriesBenchmarkRunner::Scenario& s) {
+    if (s.TrackDataIds.empty()) return data.GetAllTracksInSeries(s.TracksOfSeries);
+    std::vector<TrackDataPtr> tracks;
+    for (const auto& id : s.TrackDataIds) tracks.push_back(data.GetTrackData(id));
+    return tracks;
+}
+
+struct RowContext {
+    const pitlune::JsonDataProvider& data;
+    const SeriesBenchmarkRunner::Options& options;
+    std::vector<RaceError>* errors;
+    ProgressCallback progress;
+};
+
+void RunSeriesBalanceMetrics(const std::string& title, QZSimulation::Table& table, const RowContext& context,
+                             const std::vector<TrackDataPtr>& tracks, TrackAiType aiType, const LoadoutInfo& rival,
+                             const std::string& loadoutName, const std::string& boostName, bool enablePowerUnit) {
+    const auto boost = BenchmarkRunner::FindBoost(context.data, boostName);
+    const LoadoutInfo loadout =
+        context.data.GetLoadoutInfo(loadoutName, context.data.GetTestLoadout(loadoutName), -1);
+    RunOptions options = context.options.Run;
+    options.progress = context.progress;
+    options.tick = BenchmarkRunner::BoostOnFirstTick(boost);
+    std::vector<RaceResult> results;
+    for (const TrackDataPtr& track : tracks) {
+        TestSettings test(Utils::FormatTestName("Series Benchmark"), context.data.GetRules(), loadout, track);
+        test.CustomRivalLoadout = rival;
+        test.OverrideWeather = pitlune::WeatherType::Sunny;
+        test.UseBotAiForPlayer = enablePowerUnit;
+        test.NumberOfRuns = context.options.RunsPerRace;
+        test.DefaultAiType = aiType;
+        test.RunForSeconds = context.options.RunForSeconds;
+        RunResult run = RaceRunner::RunTestInParallel(context.data, test, options);
+        for (auto& result : run.RaceResults) results.push_back(std::move(result));
+        if (context.errors) context.errors->insert(context.errors->end(), run.Errors.begin(), run.Errors.end());
+    }
+    std::vector<std::string> cells(SeriesBenchmarkRunner::exportMetrics.size(), "-");
+    if (!results.empty()) cells = SeriesBenchmarkRunner::GetRowContents(AverageMetrics(results));
+    const std::string label = title + " | " + loadoutName + " [Power Unit: " + (enablePowerUnit ? "ON" : "OFF") +
+                              "] [Boost: " + (boostName.empty() ? std::string("None") : boostName) + "]";
+    table.AddRowWithLabel(label, std::move(cells));
+}
+
+}  // namespace
+
+std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::DefaultScenarios() {
+    return {
+        {"Series 1", 0, {}, TrackAiType::Duels, 0, "Series1_AverageLoadout", "Series1_GoodLoadout", "Eclipse"},
+        {"Series 2", 1, {}, TrackAiType::Duels, 1, "Series2_AverageLoadout", "Series2_GoodLoadout", "Vice"},
+        {"Series 12 - Cornering", 0, {"9f0b0a91-9c70-4c51-a487-76acf3a46f10"}, TrackAiType::Duels, 11,
+         "Series12_AverageLoadout_Cornering", "Series12_GoodLoadout_Cornering", "Cuppa"},
+        {"Series 12 - Speed", 0, {"c1237b92-c719-4c4a-b495-e98b8e6ae2ed"}, TrackAiType::Duels, 11,
+         "Series12_AverageLoadout_Speed", "Series12_GoodLoadout_Speed", "Rainbow"},
+        {"Power Unit GP Races - Contender (3)", 0, k_gpTracks, TrackAiType::GpContender, 11,
+         "GPs_Contenteder_AverageLoadout_PowerUnit", "GPs_Contenteder_GoodLoadout_PowerUnit", "Butterfly"},
+        {"Power Unit GP Races - Champion (4)", 0, k_gpTracks, TrackAiType::GpChampion, 11,
+         "GPs_Champion_AverageLoadout_PowerUnit", "GPs_Champion_GoodLoadout_PowerUnit", "Butterfly"},
+    };
+}
+
+QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
+                                                                   const std::vector<Scenario>& scenarios,
+                                                                   const Options& options,
+                                                                   std::vector<RaceError>* errors) {
+    QZSimulation::Table table(static_cast<int32_t>(exportMetrics.size()) + 1);
+    std::vector<std::string> header{"Series | Loadout"};
+    for (const ExportMetric metric : exportMetrics) header.push_back(ToStringShorter(metric));
+    table.AddRow(std::move(header));
+
+    // The real total: every row runs its tracks' races once per run.
+    std::vector<std::vector<TrackDataPtr>> tracks;
+    int32_t total = 0;
+    for (const Scenario& scenario : scenarios) {
+        tracks.push_back(TracksOf(data, scenario));
+        total += 6 * static_cast<int32_t>(tracks.back().size()) * options.RunsPerRace;
+    }
+    const auto completed = std::make_shared<std::atomic<int32_t>>(0);
+    const ProgressCallback outer = options.Run.progress;
+    if (outer) outer(0, total);
+    ProgressCallback progress = [completed, outer, total](int32_t done, int32_t) {
+        if (done > 0 && outer) outer(completed->fetch_add(1) + 1, total);
+    };
+    const RowContext context{data, options, errors, progress};
+
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        const Scenario& s = scenarios[i];
+        const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(s.RivalSeries);
+        for (const std::string& loadout : {s.AverageLoadout, s.GoodLoadout}) {
+            RunSeriesBalanceMetrics(s.Title, table, context, tracks[i], s.AiType, rival, loadout, "", false);
+            RunSeriesBalanceMetrics(s.Title, table, context, tracks[i], s.AiType, rival, loadout, "", true);
+            RunSeriesBalanceMetrics(s.Title, table, context, tracks[i], s.AiType, rival, loadout, s.Boost, true);
+        }
+    }
+    return table;
+}
+
+std::vector<std::string> SeriesBenchmarkRunner::GetRowContents(const RaceResult& mean) {
+    const CarRaceResult car = AverageMetrics(mean.CarRaceResults);
+    std::vector<std::string> cells;
+    for (const ExportMetric metric : exportMetrics) cells.push_back(TestExporter::GetResultString(metric, mean, car));
+    return cells;
+}
+
+}  // namespace QZSimulation::MetricsTool

@@ -1,0 +1,63 @@
+#pragma once
+// The game-balance benchmark: a list of scenarios, each a named test loadout (an average and
+// a good one) raced on a series' tracks against that series' rival bot, three times over
+// (no boost and power unit off, no boost and power unit on, the scenario's boost and power
+// unit on), six metrics averaged over all races of a row. The result is one table that
+// designers compare from one game-data version to the next (Table::Diff).
+
+#include "base/Determinism.h"
+#include "sim/race/JsonDataProvider.h"
+#include "sim/tools/ExportMetric.h"
+#include "sim/tools/RaceRunner.h"
+#include "sim/tools/RunResult.h"
+#include "sim/tools/Table.h"
+#include "sim/tools/TestSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QZSimulation::MetricsTool {
+
+class SeriesBenchmarkRunner {
+public:
+    static constexpr std::array<ExportMetric, 6> exportMetrics{
+        ExportMetric::AverageLapTime,         ExportMetric::NumberOfOvertakes, ExportMetric::RaceDuration,
+        ExportMetric::QualifyingGridPosition, ExportMetric::FinalGridPosition, ExportMetric::RaceScore};
+    static constexpr int32_t numberOfRunsPerRace = 15;
+
+    // Two table lines (average and good loadout) sharing tracks, AI and rival.
+    struct Scenario {
+        std::string Title;
+        // The tracks: those of the series when TrackDataIds is empty, else these ids.
+        int32_t TracksOfSeries = 0;
+        std::vector<std::string> TrackDataIds;
+        TrackAiType AiType = TrackAiType::Duels;
+        int32_t RivalSeries = 0;
+        std::string AverageLoadout;
+        std::string GoodLoadout;
+        std::string Boost;
+    };
+
+    struct Options {
+        int32_t RunsPerRace = numberOfRunsPerRace;
+        // Above 0: each race stops after this many seconds (for quick looks, not for balancing).
+        float RunForSeconds = 0.0f;
+        RunOptions Run;  // progress reports the races completed over all rows
+    };
+
+    // The game's scenario list.
+    static std::vector<Scenario> DefaultScenarios();
+
+    // Fails with the data provider's error on a missing loadout, track or rival, and with
+    // base::ArgumentException on a missing boost; failed races go to errors.
+    static QZSimulation::Table RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
+                                                       const std::vector<Scenario>& scenarios, const Options& options,
+                                                       std::vector<RaceError>* errors = nullptr);
+
+    // The six cells of a row from the mean of its races.
+    static std::vector<std::string> GetRowContents(const RaceResult& mean);
+};
+
+}  // namespace QZSimulation::MetricsTool
