@@ -6,7 +6,7 @@
 #include "sim/race/JsonDataProvider.h"
 #include "sim/race/factory/RaceFactory.h"
 #include "sim/race/factory/RaceReport.h"
-#include "sim/race/factory/RaceRunner.h"
+#include "sim/race/factory/HeadlessRace.h"
 
 #include <array>
 #include <charconv>
@@ -173,9 +173,9 @@ int RunRace(const RaceCommandOptions& options, std::ostream& out, std::ostream& 
     recipe.SetLogger(std::make_shared<StreamLogger>(options.Verbose ? &err : nullptr));
 
     TemplateRace race = recipe.CreateBotsRace();
-    RaceRunner::Progress progress;
+    HeadlessRace::Progress progress;
     if (options.ShowProgress) progress = [&err](const std::string& line) { err << "race: " << line << "\n"; };
-    const RaceClassification classification = RaceRunner::Run(race, RaceRunner::k_defaultMaxSteps, progress);
+    const RaceClassification classification = HeadlessRace::Run(race, HeadlessRace::k_defaultMaxSteps, progress);
 
     RaceReportHeading heading;
     heading.Track = data->GetTrackName(series, track);

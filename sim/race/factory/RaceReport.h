@@ -3,7 +3,7 @@
 // same facts; times are seconds of race time.
 
 #include "base/Determinism.h"
-#include "sim/race/factory/RaceRunner.h"
+#include "sim/race/factory/HeadlessRace.h"
 
 #include <string>
 

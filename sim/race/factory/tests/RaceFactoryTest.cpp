@@ -3,7 +3,7 @@
 // single modes and the solo car, and the same race again from the same seed.
 
 #include "sim/race/factory/RaceFactory.h"
-#include "sim/race/factory/RaceRunner.h"
+#include "sim/race/factory/HeadlessRace.h"
 #include "sim/race/factory/tests/FactoryTestSupport.h"
 
 #include "base/Guid.h"
@@ -129,7 +129,7 @@ TEST(RaceFactoryTest, EveryTemplateRaceRunsFromReadyToStartToItsEnd) {
         EXPECT_EQ(TypesOfTeam(*race.Race, 0), std::set<ECarType>{c.humanType});
         EXPECT_EQ(race.Race->RaceState()->LookupTable->Seed(), 5);
 
-        const RaceClassification result = RaceRunner::Run(race);
+        const RaceClassification result = HeadlessRace::Run(race);
         EXPECT_EQ(race.Race->GetState(), InstanceState::ReadyToQuit);
         // The safety car, then two cars for each of two human teams and five AI teams.
         ASSERT_EQ(result.Cars.size(), 14u);
@@ -157,7 +157,7 @@ TEST(RaceFactoryTest, CreateRaceSwitchesATwoPlayerDuelToTheMode) {
 TEST(RaceFactoryTest, SameTemplateAndSeedGiveTheSameRaceAndAnotherSeedAnotherRace) {
     auto run = [](int32_t seed) {
         TemplateRace race = OneLapDuel(1, seed).CreateBotsRace();
-        return RaceRunner::Run(race);
+        return HeadlessRace::Run(race);
     };
     const RaceClassification first = run(42);
     const RaceClassification second = run(42);

@@ -1,4 +1,4 @@
-#include "sim/race/factory/RaceRunner.h"
+#include "sim/race/factory/HeadlessRace.h"
 
 #include "base/Event.h"
 #include "base/Exceptions.h"
@@ -19,7 +19,7 @@ const ServerCar* Leader(const AbstractRace& race) { return race.Cars->CarAtRaceR
 // car's call-outs, each car's moment at the line, and the progress lines.
 class RaceWatch {
 public:
-    RaceWatch(AbstractRace& race, const RaceRunner::Progress& progress) : m_race(race), m_progress(progress) {
+    RaceWatch(AbstractRace& race, const HeadlessRace::Progress& progress) : m_race(race), m_progress(progress) {
         for (const auto& car : *race.Cars) {
             if (car->IsSafetyCar()) continue;
             const int32_t carIndex = car->CarIndex();
@@ -62,7 +62,7 @@ private:
     }
 
     AbstractRace& m_race;
-    const RaceRunner::Progress& m_progress;
+    const HeadlessRace::Progress& m_progress;
     std::vector<base::ScopedEventHandle> m_subscriptions;
     RaceMode m_mode = RaceMode::None;
     ESafetyCarState m_safety = ESafetyCarState::NotInPlay;
@@ -86,7 +86,7 @@ std::string TeamName(pitlune::Team team) {
     }
 }
 
-RaceClassification RaceRunner::Run(TemplateRace& race, int32_t maxSteps, const Progress& progress) {
+RaceClassification HeadlessRace::Run(TemplateRace& race, int32_t maxSteps, const Progress& progress) {
     if (!race.Race) throw base::ArgumentNullException("race");
     AbstractRace& instance = *race.Race;
     RaceWatch watch(instance, progress);
@@ -105,7 +105,7 @@ RaceClassification RaceRunner::Run(TemplateRace& race, int32_t maxSteps, const P
     return result;
 }
 
-RaceClassification RaceRunner::Classify(const AbstractRace& race, const std::map<int32_t, float>& finishTimes) {
+RaceClassification HeadlessRace::Classify(const AbstractRace& race, const std::map<int32_t, float>& finishTimes) {
     RaceClassification result;
     std::vector<const ServerCar*> cars;
     for (const auto& car : *race.Cars) {

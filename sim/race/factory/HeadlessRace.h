@@ -70,7 +70,7 @@ struct RaceClassification {
     bool operator==(const RaceClassification&) const = default;
 };
 
-class RaceRunner {
+class HeadlessRace {
 public:
     // One line at each new race mode and at each lap the leader starts.
     using Progress = std::function<void(const std::string& line)>;
