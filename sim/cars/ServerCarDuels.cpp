@@ -185,9 +185,11 @@ void ServerCar::FinishDuel() {
     m_duelCooldownTimer = FullDuelCooldown();
 }
 
+// A cancelled duel counts as neither won nor lost: its outcome is dropped before the duel
+// finishes.
 void ServerCar::CancelDuel() {
-    FinishDuel();
     LastDuelOutcome = EDuelOutcome::None;
+    FinishDuel();
 }
 
 void ServerCar::UpdateDuelMetrics() {
