@@ -74,6 +74,21 @@ std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::DefaultScena
     };
 }
 
+std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::SampleDataScenarios() {
+    const std::vector<std::string> gpTracks{"S10_Ridgeway", "S11_ValeSpeedway"};
+    return {
+        {"Series 1", 0, {}, TrackAiType::Duels, 0, "Starter", "Rookie", "boost_slipstream"},
+        {"Series 2", 1, {}, TrackAiType::Duels, 1, "Rookie", "Midfield", "boost_grip"},
+        {"Series 12 - Cornering", 0, {"S12_CopseHollow"}, TrackAiType::Duels, 11, "Contender", "CorneringSpecialist",
+         "boost_lunge"},
+        {"Series 12 - Speed", 0, {"S12_LuneOval"}, TrackAiType::Duels, 11, "Contender", "Champion", "boost_rocket"},
+        {"Power Unit GP Races - Contender (3)", 0, gpTracks, TrackAiType::GpContender, 11, "Midfield", "Contender",
+         "boost_battery"},
+        {"Power Unit GP Races - Champion (4)", 0, gpTracks, TrackAiType::GpChampion, 11, "Contender", "Champion",
+         "boost_battery"},
+    };
+}
+
 QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
                                                                    const std::vector<Scenario>& scenarios,
                                                                    const Options& options,

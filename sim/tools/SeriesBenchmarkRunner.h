@@ -49,6 +49,9 @@ public:
 
     // The game's scenario list.
     static std::vector<Scenario> DefaultScenarios();
+    // The same list drawn on the bundled sample design data, whose loadouts, boosts and
+    // tracks have other names.
+    static std::vector<Scenario> SampleDataScenarios();
 
     // Fails with the data provider's error on a missing loadout, track or rival, and with
     // base::ArgumentException on a missing boost; failed races go to errors.

@@ -135,21 +135,6 @@ TEST(BenchmarkRunnerTest, RunsEveryConfigurationOnEveryTrackWithItsBoost) {
     EXPECT_EQ(table.RowCount(), 3);
 }
 
-// The game's scenario list drawn on the sample data's names.
-std::vector<SeriesBenchmarkRunner::Scenario> SampleScenarios() {
-    return {
-        {"Series 1", 0, {}, TrackAiType::Duels, 0, "Starter", "Rookie", "boost_slipstream"},
-        {"Series 2", 1, {}, TrackAiType::Duels, 1, "Rookie", "Midfield", "boost_grip"},
-        {"Series 12 - Cornering", 0, {"S12_CopseHollow"}, TrackAiType::Duels, 11, "Contender", "CorneringSpecialist",
-         "boost_lunge"},
-        {"Series 12 - Speed", 0, {"S12_LuneOval"}, TrackAiType::Duels, 11, "Contender", "Champion", "boost_rocket"},
-        {"Power Unit GP Races - Contender (3)", 0, {"S10_Ridgeway", "S11_ValeSpeedway"}, TrackAiType::GpContender, 11,
-         "Midfield", "Contender", "boost_battery"},
-        {"Power Unit GP Races - Champion (4)", 0, {"S10_Ridgeway", "S11_ValeSpeedway"}, TrackAiType::GpChampion, 11,
-         "Contender", "Champion", "boost_battery"},
-    };
-}
-
 TEST(SeriesBenchmarkRunnerTest, SampleDataGivesTheFullTable) {
     SeriesBenchmarkRunner::Options options;
     options.RunsPerRace = 1;
@@ -164,7 +149,7 @@ TEST(SeriesBenchmarkRunnerTest, SampleDataGivesTheFullTable) {
         total = all;
     };
     std::vector<RaceError> errors;
-    const Table table = SeriesBenchmarkRunner::RunGameBalanceBenchmark(SampleData(), SampleScenarios(), options, &errors);
+    const Table table = SeriesBenchmarkRunner::RunGameBalanceBenchmark(SampleData(), SeriesBenchmarkRunner::SampleDataScenarios(), options, &errors);
     EXPECT_TRUE(errors.empty()) << errors.front().Describe();
     ASSERT_EQ(table.RowCount(), 37);
     EXPECT_EQ(table.Width(), 7);
