@@ -1,0 +1,71 @@
+#include "testing/LiveRaceInit.h"
+
+#include <map>
+#include <mutex>
+
+#include "base/Exceptions.h"
+#include "sim/race/GameRules.h"
+#include "sim/race/JsonDataProvider.h"
+#include "sim/race/ServerTrackData.h"
+
+namespace pitlune::testing {
+
+namespace {
+
+constexpr const char* k_roadCircuitTrackData = "S01_CrescentPark";
+
+const JsonDataProvider& DesignData(const std::string& folder) {
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<JsonDataProvider>> providers;
+    std::lock_guard guard(lock);
+    auto& provider = providers[folder];
+    if (!provider) provider = std::make_unique<JsonDataProvider>(folder);
+    return *provider;
+}
+
+}  // namespace
+
+QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
+    const std::string& designFolder, const LiveRaceOptions& options,
+    std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger) {
+    if (options.players < 1 || options.players > 2) throw base::ArgumentOutOfRangeException("players");
+    if (options.secrets.size() < static_cast<std::size_t>(options.players)) throw base::ArgumentException("A secret per player", "secrets");
+    const auto& data = DesignData(designFolder);
+    const auto track = data.GetTrackData(k_roadCircuitTrackData);
+
+    QZSimulation::QZServerRaceInitializationObject init;
+    init.raceType = RaceType::Regular;
+    init.LiveMatch = true;
+    init.matchId = k_matchId;
+    init.layout = data.GetTrack(track->trackGuid);
+    // The race sends the track data's id to the phones as a GUID: the layout's.
+    init.TrackData = std::make_shared<ServerTrackData>(*track);
+    init.TrackData->id = track->trackGuid;
+    init.TrackData->lapcount = options.laps;
+    init.weather = track->weather;
+    init.gameRules = std::make_shared<GameRules>(*data.GetRules(track->gameRules));
+    if (options.timeWarp > 0.0f) init.gameRules->TimeWarp = options.timeWarp;
+
+    const CarStats stats = data.GetBotStats(0);
+    for (int32_t player = 0; player < options.players; ++player) {
+        init.players.push_back(stats);
+        init.PlayerIDs.push_back("player-" + std::to_string(player));
+    }
+    if (options.players == 1) init.botRivals = std::vector<CarStats>{stats};
+    const auto& ai = data.GetAILoadoutStats("Series 1");
+    for (int32_t i = 0; i < options.aiTeams && i < static_cast<int32_t>(ai.size()); ++i)
+        init.aiTeams.push_back(ai[static_cast<std::size_t>(i)]);
+    for (int32_t team = 0; team < 2; ++team) {
+        init.boosts.push_back({std::make_shared<BoostRaceData>(k_ownedBoostGuid, false, 3, 0)});
+        PlayerMatchmakingData player;
+        player.Name = team == 0 ? "Tester" : "Rival";
+        player.SocialID = team < options.players ? 1001 + team : 0;
+        player.Loadout = data.GetTestLoadout("Starter");
+        init.PlayerMatchmakingData.push_back(std::move(player));
+    }
+    init.secrets.assign(options.secrets.begin(), options.secrets.begin() + options.players);
+    init.QuarnUDPLogger = std::move(logger);
+    return init;
+}
+
+}  // namespace pitlune::testing

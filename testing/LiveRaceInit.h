@@ -1,0 +1,40 @@
+#pragma once
+// The initialisation object of a live race on the sample design data's road circuit, as the
+// race server's host would receive it from matchmaking: the players' and rivals' cars, a few
+// AI teams, one owned boost per human team, display data, the players' session secrets and
+// the race's logger. The rules and the track data are the race's own copies, so a test may
+// shorten the race (laps, time warp) without touching the shared design data.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/race/QZServerRaceInitializationObject.h"
+
+namespace pitlune::testing {
+
+struct LiveRaceOptions {
+    // One or two phones; with one, the rival is a bot.
+    int32_t players = 1;
+    int32_t aiTeams = 2;
+    int32_t laps = 1;
+    // Above 0: replaces the rules' time warp (race seconds per real second).
+    float timeWarp = 0.0f;
+    // By player id; the race proves each player's packets with its secret.
+    std::vector<std::string> secrets = {"0f8fad5b-d9cb-469f-a165-70867728950e", "7c9e6679-7425-40de-944b-e07fc1f90ae7"};
+};
+
+class LiveRaceInit {
+public:
+    static constexpr const char* k_ownedBoostGuid = "0b3c1c2e-5c8e-4d0e-9a7a-1f2b3c4d5e6f";
+    static constexpr const char* k_matchId = "5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e";
+
+    // `designFolder` is the design data root (ending in '/'); it is read once per folder.
+    static QZSimulation::QZServerRaceInitializationObject Build(
+        const std::string& designFolder, const LiveRaceOptions& options,
+        std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger);
+};
+
+}  // namespace pitlune::testing
