@@ -61,10 +61,11 @@ const ClassifiedCar* FastestCar(const RaceClassification& classification) {
 // Rounded to the thousandth (seconds to the millisecond), so the JSON shows what the table shows.
 double Rounded(float seconds) { return std::round(static_cast<double>(seconds) * 1000.0) / 1000.0; }
 
-// The winning team of the player and the rival, or a draw.
+// The match between the player and the rival as the race decides it: a race without a
+// player at the wheel (bots on both sides) is a draw.
 std::string WinnerText(const RaceClassification& classification) {
     for (const ClassifiedCar& car : classification.Cars) {
-        if (car.TeamIndex == classification.Summary.WinningTeam) return TeamName(car.Team);
+        if (car.TeamIndex == classification.Summary.WinningTeam) return TeamName(car.Team) + " wins";
     }
     return "draw";
 }
@@ -117,7 +118,7 @@ std::string RaceReport::Text(const RaceReportHeading& heading, const RaceClassif
     } else {
         out += "Fastest lap: -\n";
     }
-    out += fmt::format("Winner:      {}\n", WinnerText(classification));
+    out += fmt::format("Match:       {}\n", WinnerText(classification));
     return out;
 }
 
