@@ -6,6 +6,10 @@
 int main(int argc, char** argv) {
     CLI::App app{"pitlune-sim: runs Pitlune's race simulation headless"};
     app.require_subcommand(1);
+    // A bad argument is one line, like every other error of the program.
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string("pitlune-sim: ") + error.what() + " (see --help)\n";
+    });
 
     int32_t seed = 1234;
     auto* demo = app.add_subcommand("demo", "Print a short demonstration of the simulation maths");

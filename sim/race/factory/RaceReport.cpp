@@ -90,8 +90,8 @@ std::string RaceReport::FormatTyres(const std::vector<TyreStint>& stints) {
 
 std::string RaceReport::Text(const RaceReportHeading& heading, const RaceClassification& classification) {
     const RaceSummary& summary = classification.Summary;
-    std::string out = fmt::format("{} ({}), series {}, {} laps, seed {}\n\n", heading.Track, heading.TrackDataId,
-                                  heading.Series, summary.Laps, summary.Seed);
+    std::string out = fmt::format("{} ({}), series {}, {} lap{}, seed {}\n\n", heading.Track, heading.TrackDataId,
+                                  heading.Series, summary.Laps, summary.Laps == 1 ? "" : "s", summary.Seed);
     out += fmt::format("{:>3}  {:<4} {:<7} {:>3}  {:>6}  {:>9}  {:>16}  {:>5}  {}\n", "Pos", "Car", "Team", "Drv",
                        "Grid", "Best lap", "Time / gap", "Stops", "Tyres");
     for (const ClassifiedCar& car : classification.Cars) {

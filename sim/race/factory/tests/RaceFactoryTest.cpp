@@ -152,6 +152,11 @@ TEST(RaceFactoryTest, CreateRaceSwitchesATwoPlayerDuelToTheMode) {
     EXPECT_EQ(race.Race->Mode(), RaceMode::Qualifying);
     EXPECT_EQ(race.Race->NumPlayers(), 2);
     EXPECT_EQ(race.Clients.size(), 2u);
+    // From qualifying on, the race runs its course like any other.
+    const RaceClassification result = HeadlessRace::Run(race);
+    EXPECT_EQ(race.Race->GetState(), InstanceState::ReadyToQuit);
+    EXPECT_EQ(result.Summary.Laps, 4);
+    EXPECT_EQ(result.Cars.size(), 14u);
 }
 
 TEST(RaceFactoryTest, SameTemplateAndSeedGiveTheSameRaceAndAnotherSeedAnotherRace) {
