@@ -69,6 +69,7 @@ void ServerCar::RaceUpdate(float dt) {
         UpdateAccelerationScale();
         UpdateDecelerationScale();
     }
+    UpdateDuel(dt);
 
     m_onStartingStraight = m_trackDistance < layout().DriveStraightAtStartDistance;
     const bool heading = m_isInFirstRaceSector ? false : m_inOrHeadingForPitLane;
@@ -89,6 +90,7 @@ void ServerCar::RaceUpdate(float dt) {
 
     m_currentLapTime += dt / rules().TimeWarp;
     UpdateDriving(dt);
+    UpdateDrs(dt);
 
     if (IsSafetyCar()) UpdateSafetyCarAI(raceState().SafetyCarState, raceState().BrokenDownCarsOnTrack);
     if (IsSafetyCarActive()) SetMaxDrivingStyleToNeutral();
@@ -101,6 +103,7 @@ void ServerCar::RaceUpdate(float dt) {
     UpdatePowerUnitBattery();
     UpdateTyres(dt, TrackSpeed, IsSafetyCarActive());
     CrashBehaviour.UpdateStuck(IsStuck(), dt);
+    UpdateBreakdowns();
 }
 
 void ServerCar::QualifyingUpdate(float dt) {
