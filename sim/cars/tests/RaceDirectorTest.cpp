@@ -5,6 +5,7 @@
 #include "sim/cars/RaceDirector.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/tests/CarTestSupport.h"
+#include "sim/race/EnabledRaceManipulator.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"
 #include "testing/RecordingUDPLogger.h"
@@ -243,6 +244,26 @@ TEST(RaceDirectorTest, EachStepRunsTheDuelsThenTheManipulator) {
     EXPECT_EQ(r.manipulator->steps, std::vector<float>{0.033f});
     EXPECT_TRUE(attacker.IsDueling());
     EXPECT_EQ(r.manipulator->watchedWasDueling, std::vector<bool>{true});
+}
+
+// The working manipulator runs over the simulated car: a car given the best stats for one
+// second gets its own back once the director has stepped a second of race time.
+TEST(RaceDirectorTest, TheWorkingManipulatorStepsWithTheRace) {
+    DirectorRace r(1);
+    auto manipulator = std::make_shared<pitlune::EnabledRaceManipulator>(r.race.Rules, r.logger);
+    std::shared_ptr<ServerCarManager> manager(r.race.Cars.get(), [](ServerCarManager*) {});
+    RaceDirector director(r.race.Rules, manager, r.race.State, manipulator, r.logger);
+    const auto car = r.race.Cars->GetCar(5);
+    const pitlune::NormalisedCarStats own = car->NormalisedStats;
+    manipulator->TemporarilySetMaxStats(car, 1);
+    ASSERT_NE(own.PowerUnit, pitlune::NormalisedCarStats::Max.PowerUnit);
+    EXPECT_EQ(car->NormalisedStats.PowerUnit, pitlune::NormalisedCarStats::Max.PowerUnit);
+
+    director.Update(0.6f);
+    EXPECT_EQ(manipulator->TemporaryStatModifiers().size(), 1u);
+    director.Update(0.6f);
+    EXPECT_TRUE(manipulator->TemporaryStatModifiers().empty());
+    EXPECT_EQ(car->NormalisedStats.PowerUnit, own.PowerUnit);
 }
 
 }  // namespace
