@@ -129,6 +129,35 @@ TEST(TyreWearTest, RangeFiguresAndInitialTyres) {
     EXPECT_EQ(car.TyreChangeRecords()[0], TyreChangeRecord(ETyreType::Medium, car.CurrentLap()));
 }
 
+TEST(TyreWearTest, TheRaceStepWearsOnlyCarsStillRacing) {
+    enum class Kind { Racing, Retired, Finished };
+    for (Kind kind : {Kind::Racing, Kind::Retired, Kind::Finished}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        testing::TestRace race(testing::RoadLayout(), testing::ShippedRules());
+        ServerCar& safety = race.AddSafetyCar();
+        ServerCar& car = race.AddAICar(0.5f, 0, 0);
+        race.Start();
+        for (int step = 0; step < 200; ++step) race.Step();
+        if (kind == Kind::Retired) car.CrashBehaviour.RetiredState = pitlune::ERetiredState::Crashed;
+        if (kind == Kind::Finished) Access::Finished(car) = true;
+        const float condition = car.TyreCondition;
+        const float meters = car.TyreMetersTravelled;
+        const float battery = car.PowerUnitBattery;
+        for (int step = 0; step < 200; ++step) race.Step();
+        if (kind == Kind::Racing) {
+            EXPECT_LT(car.TyreCondition, condition);
+            EXPECT_GT(car.TyreMetersTravelled, meters + 100.0f);
+            EXPECT_NE(car.PowerUnitBattery, battery);
+        } else {
+            EXPECT_EQ(car.TyreCondition, condition);
+            EXPECT_EQ(car.TyreMetersTravelled, meters);
+            EXPECT_EQ(car.PowerUnitBattery, battery);
+        }
+        EXPECT_EQ(safety.TyreCondition, 1.0f);
+        EXPECT_EQ(safety.TyreMetersTravelled, 0.0f);
+    }
+}
+
 // A car on a circuit whose battery a test drives by hand: a lap share per sub-step.
 struct BatteryCar {
     BatteryCar() : race(testing::RoadLayout(), testing::ShippedRules()), car(race.AddAICar(0.5f, 0, 0)) {
