@@ -2,12 +2,23 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "sim/cars/SharedRaceState.h"
+#include "sim/cars/TrackLayout.h"
+#include "sim/math/HMathf.h"
+#include "sim/race/GameRules.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/PrecomputedRNGLookupTable.h"
 #include "sim/race/UnstableSort.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace QZSimulation {
+
+using KilnEngineNetStandard::HMathf;
+using pitlune::ECarType;
+using pitlune::ETyreType;
 
 namespace {
 
@@ -20,7 +31,11 @@ int32_t CompareFloats(float a, float b) {
     return 1;
 }
 
+bool IsBotOrAI(const ServerCar& car) { return car.Type() == ECarType::AIBot || car.Type() == ECarType::AI; }
+
 }  // namespace
+
+// ---- Look-ups ----
 
 ServerCarManager::CarPtr ServerCarManager::GetCar(int32_t carIndex) const {
     if (carIndex < 0 || static_cast<std::size_t>(carIndex) >= m_fastServerCars.size()) {
@@ -53,6 +68,24 @@ ServerCar* ServerCarManager::CarAtRaceRank(int32_t raceRank) const {
     return m_carsSortedByTrackDistance[static_cast<std::size_t>(raceRank)];
 }
 
+void ServerCarManager::LogError(const std::string& line) const {
+    if (m_logger) {
+        m_logger(HDebugLevel::Error, line);
+    } else {
+        HDebug::LogError(line);
+    }
+}
+
+void ServerCarManager::LogInfo(const std::string& line) const {
+    if (m_logger) {
+        m_logger(HDebugLevel::Information, line);
+    } else {
+        HDebug::Log(line);
+    }
+}
+
+// ---- Grid ----
+
 void ServerCarManager::SetupRace() {
     if (const CarPtr& safety = GetSafetyCar()) safety->SetupSafety();
     for (const CarPtr& car : m_cars) {
@@ -76,6 +109,56 @@ void ServerCarManager::SetStartingPositions(std::span<const int32_t> carIndices)
     }
     UpdateRaceRank();
 }
+
+void ServerCarManager::SetInitialTyres(float timeUntilRain, float durationOfRain) {
+    for (const CarPtr& car : m_cars) car->SetInitialTyres(PickStartingTyres(*car, timeUntilRain, durationOfRain));
+    // Bot rivals share one group (their Team value); each AI team is its own.
+    std::vector<pitlune::Team> order;
+    std::map<pitlune::Team, std::vector<ServerCar*>> groups;
+    for (const CarPtr& car : m_cars) {
+        if (!IsBotOrAI(*car)) continue;
+        auto [it, added] = groups.try_emplace(car->Team());
+        if (added) order.push_back(car->Team());
+        it->second.push_back(car.get());
+    }
+    for (pitlune::Team team : order) {
+        const auto& group = groups[team];
+        if (group.size() < 2) continue;
+        ServerCar& second = *group[1];
+        // Only the compound changes: the fitting record keeps the first choice.
+        if (group[0]->CurrentTyres == second.CurrentTyres && second.CurrentTyres != ETyreType::Wet) {
+            second.CurrentTyres = PickNextDryTyre(second.CurrentTyres);
+        }
+    }
+    m_haveInitialTyresBeenSet = true;
+}
+
+ETyreType ServerCarManager::PickStartingTyres(const ServerCar& car, float timeToRain, float durationOfRain) const {
+    const SharedRaceState& raceState = *car.RaceState();
+    const pitlune::GameRules& rules = car.Rules();
+    if (timeToRain < raceState.BestPossibleLapTime && durationOfRain >= rules.MinSecondsOfRainForWetTyreSelection) {
+        return ETyreType::Wet;
+    }
+    if (!IsBotOrAI(car)) return ETyreType::Soft;
+    const float trackLength = car.Layout() ? car.Layout()->TrackDistance : 0.0f;
+    const float raceDistance = trackLength * static_cast<float>(raceState.LapCount);
+    const float remaining = raceDistance - car.TrackDistance();
+    const float wearScale = car.GetCarPerformanceCache().TyreUseWearScale();
+    for (ETyreType tyre : {ETyreType::Soft, ETyreType::Medium, ETyreType::Hard}) {
+        if (rules.GetTyreRangeMeters(tyre, car.DrivingStyle(), wearScale) > remaining) return tyre;
+    }
+    return raceState.LookupTable->GetAITyreChoice(car.CarIndex(), car.CurrentLap());
+}
+
+ETyreType ServerCarManager::PickNextDryTyre(ETyreType current) {
+    switch (current) {
+        case ETyreType::Soft: return ETyreType::Medium;
+        case ETyreType::Medium: return ETyreType::Hard;
+        default: return ETyreType::Soft;
+    }
+}
+
+// ---- Every sub-step ----
 
 void ServerCarManager::UpdateCachedCars() {
     if (m_cars.empty()) throw base::Exception("Updating cachedCars before they've been created");
@@ -119,12 +202,7 @@ void ServerCarManager::UpdateRaceRank() {
             car->SetRaceRank(counter);
             counter += 1;
         } else {
-            const std::string line = base::Format("Invalid race rank: {0} for car: {1}", counter, *car);
-            if (m_logger) {
-                m_logger(HDebugLevel::Error, line);
-            } else {
-                HDebug::LogError(line);
-            }
+            LogError(base::Format("Invalid race rank: {0} for car: {1}", counter, *car));
         }
     }
 }
@@ -134,6 +212,147 @@ bool ServerCarManager::HasToUpdateFinalRaceRanks() const {
         if (car->IsWaitingForFinalRaceRank()) return true;
     }
     return false;
+}
+
+void ServerCarManager::Update() {
+    UpdateRaceRank();
+    UpdateTeamRankings();
+    UpdateGapTimes();
+}
+
+void ServerCarManager::MarkGapTimes(float raceTime) {
+    const std::size_t marks = m_gapTimes.size();
+    for (ServerCar* car : m_fastServerCars) {
+        const int32_t mark = HMathf::FloorToInt(car->TrackDistance() / k_gapMarkSpacing);
+        if (mark >= 0 && static_cast<std::size_t>(mark) > marks) {
+            m_gapTimes.push_back(raceTime);
+            return;
+        }
+    }
+}
+
+void ServerCarManager::UpdateGapTimes() {
+    const std::size_t marks = m_gapTimes.size();
+    for (ServerCar* car : m_fastServerCars) {
+        const int32_t mark = HMathf::FloorToInt(car->TrackDistance() / k_gapMarkSpacing);
+        if (mark > 0 && static_cast<std::size_t>(mark) < marks) {
+            car->GapTime = m_gapTimes.back() - m_gapTimes[static_cast<std::size_t>(mark)];
+        } else {
+            car->GapTime = 0.0f;
+        }
+    }
+}
+
+// ---- End of the race ----
+
+bool ServerCarManager::HavePlayersFinished(int32_t lapCount) const {
+    bool allDone = true;
+    for (const auto& team : m_teamInfo) {
+        if (!team->IsPlayerOrRival()) continue;
+        const auto& cars = team->Cars();
+        if (cars.size() >= 2 && cars[0]->RemovedFromTrack() && cars[1]->RemovedFromTrack()) return true;
+        for (const auto& entry : cars) {
+            const ServerCar& car = CarAtIndex(entry->CarIndex());
+            if (car.CurrentLap() <= lapCount && !car.RemovedFromTrack()) allDone = false;
+        }
+    }
+    return allDone;
+}
+
+int32_t ServerCarManager::GetWinningTeam() const {
+    std::vector<std::shared_ptr<pitlune::TeamInfo>> taken;
+    for (const auto& team : m_teamInfo) {
+        if (team->IsPlayerOrRival() && team->HighestRaceRank() < 99) taken.push_back(team);
+    }
+    for (const CarPtr& car : m_cars) {
+        if (car->IsSafetyCar()) continue;
+        LogInfo(base::Format("[GetWinningTeam] {0} in position {1}, Score: {2}, Retired State: {3}, Finished race: {4}",
+                             *car, car->FinalRaceRank, car->Score(), car->RetiredState(), car->FinishedRace()));
+    }
+    const bool anyPlayer = std::any_of(taken.begin(), taken.end(),
+                                       [](const auto& team) { return team->Type() == ECarType::Player; });
+    if (!anyPlayer) {
+        LogInfo("[GetWinningTeam] no players connected, return -1 (draw)");
+        return -1;
+    }
+    std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) {
+        const int32_t scoreA = a->Score();
+        const int32_t scoreB = b->Score();
+        if (scoreA != scoreB) return scoreA > scoreB;
+        return a->HighestRaceRank() < b->HighestRaceRank();
+    });
+    if (taken.empty()) {
+        LogInfo("[GetWinningTeam] No ranked teams found, return -1 (draw)");
+        return -1;
+    }
+    return taken.front()->Index();
+}
+
+std::vector<int32_t> ServerCarManager::GetFinishers() const {
+    std::vector<int32_t> finishers;
+    for (const auto& team : m_teamInfo) {
+        if (team->Type() == ECarType::Player) finishers.push_back(team->Index());
+    }
+    std::sort(finishers.begin(), finishers.end());
+    return finishers;
+}
+
+// ---- Tick records ----
+
+std::vector<Messages::CarTickFast> ServerCarManager::GetFastTicks() {
+    std::vector<Messages::CarTickFast> ticks(m_fastServerCars.size());
+    GetFastTicks(ticks);
+    return ticks;
+}
+
+void ServerCarManager::GetFastTicks(std::vector<Messages::CarTickFast>& ticks) {
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        ticks[i] = CarAtIndex(static_cast<int32_t>(i)).GetCarFastTick<Messages::CarTickFast>();
+    }
+}
+
+void ServerCarManager::GetSlowTicks(std::vector<Messages::CarTickSlow>& ticks) const {
+    if (ticks.size() < m_fastServerCars.size()) ticks.resize(m_fastServerCars.size());
+    for (std::size_t i = 0; i < m_fastServerCars.size(); ++i) {
+        ticks[i] = m_fastServerCars[i]->GetSlowTick<Messages::CarTickSlow>();
+    }
+}
+
+std::vector<Messages::CarInitTick> ServerCarManager::GetInitTicks() const {
+    std::vector<Messages::CarInitTick> ticks;
+    ticks.reserve(m_fastServerCars.size());
+    for (ServerCar* car : m_fastServerCars) ticks.push_back(car->GetInitTick<Messages::CarInitTick>());
+    return ticks;
+}
+
+// ---- Queries ----
+
+std::vector<ServerCar*> ServerCarManager::GetCarsScheduledToCrash() const {
+    std::vector<ServerCar*> cars;
+    for (ServerCar* car : m_fastServerCars) {
+        if (car->CrashBehaviour.IsSetToCrash()) cars.push_back(car);
+    }
+    return cars;
+}
+
+std::vector<ServerCar*> ServerCarManager::GetCarsScheduledToBreakdown() const {
+    std::vector<ServerCar*> cars;
+    for (ServerCar* car : m_fastServerCars) {
+        if (car->CrashBehaviour.IsSetToBreakdown()) cars.push_back(car);
+    }
+    return cars;
+}
+
+float ServerCarManager::GetCarPitStopTime(int32_t carIndex) const { return CarAtIndex(carIndex).GetPitTyreChangeTime(); }
+
+std::pair<float, float> ServerCarManager::GetMaxSpeedFor(int32_t carIndex) const {
+    if (carIndex < 0 || static_cast<std::size_t>(carIndex) >= m_fastServerCars.size()) return {0.0f, 0.0f};
+    const ServerCar& car = *m_fastServerCars[static_cast<std::size_t>(carIndex)];
+    const auto& normal = car.GetNormalCarPerformanceCache();
+    if (!normal) return {0.0f, 0.0f};
+    const float maxSpeed = normal->MaxSpeedOnStraights();
+    const auto& drs = car.GetDrsCarPerformanceCacheOnStraights();
+    return {maxSpeed, drs ? drs->MaxSpeedOnStraights() : maxSpeed};
 }
 
 }  // namespace QZSimulation

@@ -1,16 +1,22 @@
 #pragma once
 // The race's car collection over the simulated car: a snapshot of the cars in car-index
-// order, the per-car values other cars read while they steer (copied once per sub-step), and
-// the cars sorted by track distance with the race ranks taken from that order. The race
-// steps it: UpdateCachedCars and UpdateRaceRank before the cars' race pass.
+// order, the per-car values other cars read while they steer (copied once per sub-step), the
+// cars sorted by track distance with the race ranks taken from that order, the gap times
+// behind the leader, the grid's starting tyres, the per-car tick records and the end-of-race
+// questions (have the players finished, which team won, which teams finished). The race steps
+// it: UpdateCachedCars and UpdateRaceRank before the cars' race pass, MarkGapTimes after it.
 
 #include "base/Determinism.h"
+#include "net/realtime/race/CarTickFast.h"
+#include "net/realtime/race/RaceInitTick.h"
+#include "net/realtime/race/RaceTickSlow.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/TeamInfo.h"
 #include "sim/race/CarManager.h"
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace QZSimulation {
@@ -19,6 +25,8 @@ class ServerCarManager : public CarManager<ServerCar, pitlune::TeamInfo> {
 public:
     static constexpr int32_t k_minRank = 1;
     static constexpr int32_t k_maxRank = 24;
+    // The distance between two gap marks along the race (m).
+    static constexpr float k_gapMarkSpacing = 5.0f;
 
     explicit ServerCarManager(ServerCar::Logger logger = {}) : m_logger(std::move(logger)) {}
 
@@ -32,24 +40,68 @@ public:
     CarPtr GetCarAtRaceRank(int32_t raceRank) const override;
     ServerCar* CarAtRaceRank(int32_t raceRank) const;
 
+    // ---- Grid ----
     void SetupRace();
     void SetStartingPositions(std::span<const int32_t> carIndices);
+    // Every car picks and fits its starting tyres; AI teammates that picked the same dry
+    // compound leave on different ones.
+    void SetInitialTyres(float timeUntilRain, float durationOfRain);
+    bool HaveInitialTyresBeenSet() const { return m_haveInitialTyresBeenSet; }
+
+    // ---- Every sub-step ----
     void UpdateCachedCars();
     const ServerCar::CachedServerCarData& GetCachedCar(int32_t carIndex) const;
     void UpdateRaceRank();
     bool HasToUpdateFinalRaceRanks() const;
+    // Race ranks, team rankings, then every car's gap to the leader.
+    void Update();
+    // Appends the time at which the leading distance first reached its next mark, at most one
+    // mark per call.
+    void MarkGapTimes(float raceTime);
+    void UpdateGapTimes();
+    const std::vector<float>& GapTimes() const { return m_gapTimes; }
+
+    // ---- End of the race ----
+    bool HavePlayersFinished(int32_t lapCount) const;
+    // The winning team's index, -1 for a draw.
+    int32_t GetWinningTeam() const;
+    // The indices of the players' teams, ascending.
+    std::vector<int32_t> GetFinishers() const;
+
+    // ---- Tick records, one per car index ----
+    std::vector<Messages::CarTickFast> GetFastTicks();
+    // Fills the records the vector already holds, up to its length.
+    void GetFastTicks(std::vector<Messages::CarTickFast>& ticks);
+    // Grows the vector to one record per car when it is shorter.
+    void GetSlowTicks(std::vector<Messages::CarTickSlow>& ticks) const;
+    std::vector<Messages::CarInitTick> GetInitTicks() const;
+
+    // ---- Queries of the phone's displays and the debug tools ----
+    std::vector<ServerCar*> GetCarsScheduledToCrash() const;
+    std::vector<ServerCar*> GetCarsScheduledToBreakdown() const;
+    // The car's tyre-change time (s).
+    float GetCarPitStopTime(int32_t carIndex) const;
+    // (maximum speed on straights, the same with the drag reduction open; the first again for a
+    // car without that cache); (0, 0) for an index without a car.
+    std::pair<float, float> GetMaxSpeedFor(int32_t carIndex) const;
 
     const std::vector<ServerCar*>& CarsSortedByTrackDistance() const { return m_carsSortedByTrackDistance; }
     const std::vector<ServerCar*>& FastServerCars() const { return m_fastServerCars; }
 
 private:
     static int32_t CompareByTrackDistance(const ServerCar* a, const ServerCar* b);
+    void LogError(const std::string& line) const;
+    void LogInfo(const std::string& line) const;
+    pitlune::ETyreType PickStartingTyres(const ServerCar& car, float timeToRain, float durationOfRain) const;
+    static pitlune::ETyreType PickNextDryTyre(pitlune::ETyreType current);
 
     ServerCar::Logger m_logger;
     std::vector<ServerCar::CachedServerCarData> m_cachedCars;
     std::vector<ServerCar*> m_fastServerCars;
     std::vector<ServerCar*> m_carsSortedByTrackDistance;
+    std::vector<float> m_gapTimes;
     int32_t m_bestFinalRaceRank = 1;
+    bool m_haveInitialTyresBeenSet = false;
 };
 
 }  // namespace QZSimulation

@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "net/realtime/race/RaceFinished.h"
 #include "net/realtime/race/ServerToClientNetworking.h"
+#include "sim/cars/ServerCarFactory.h"
 #include "sim/cars/SpanCarMap.h"
 #include "sim/race/BackendSettings.h"
 #include "sim/race/FakeSignalManager.h"
@@ -131,7 +132,7 @@ AbstractRace::AbstractRace(const QZServerRaceInitializationObject& init, bool va
 
     if (validateSetup) ValidateSetup();
 
-    Cars = std::make_shared<ServerCarManager>(RaceCarSystems::CarLogger(m_logger));
+    Cars = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(m_logger));
     m_carSystems = std::make_shared<RaceCarSystems>(Cars, m_raceState, Rules, m_logger);
     // The working manipulator reads what the simulated car does not show yet (the closest car
     // ahead), so every race takes the inert one; the debug commands that steer it do nothing.
@@ -173,7 +174,7 @@ std::string AbstractRace::InstanceStateName(InstanceState state) {
 void AbstractRace::Init() {
     m_networking = std::make_shared<ServerToClientNetworking>(*this, m_logger, m_numPlayers, m_sendRate,
                                                               m_playerConnectionSecrets);
-    const auto created = RaceCarSystems::CreateCars(m_init, m_raceState, *Cars, m_logger);
+    const auto created = ServerCarFactory(m_init, m_raceState, *Cars, m_logger).CreateCars();
     for (const CarPtr& car : created) {
         if (IsFtue()) car->DisableBreakdownsAndCollisions = true;
         Cars->RegisterCar(car);
@@ -426,14 +427,14 @@ void AbstractRace::DebugReRollCrashSystem() {
     m_raceState->LookupTable->DebugReRollCrashChances();
     std::vector<CarPtr> aiCars;
     for (const CarPtr& car : Cars->CarsOfType(pitlune::ECarType::AI)) aiCars.push_back(car);
-    RaceCarSystems::SelectCarsToCrash(m_init, *m_raceState, aiCars, *m_logger);
+    ServerCarFactory(m_init, m_raceState, *Cars, m_logger).SelectCarsToCrash(aiCars);
 }
 
 void AbstractRace::DebugReRollBreakdownSystem() {
     m_raceState->LookupTable->DebugReRollBreakdownChances();
     std::vector<CarPtr> aiCars;
     for (const CarPtr& car : Cars->CarsOfType(pitlune::ECarType::AI)) aiCars.push_back(car);
-    RaceCarSystems::SelectCarsToBreakdown(m_init, *m_raceState, aiCars, *m_logger);
+    ServerCarFactory(m_init, m_raceState, *Cars, m_logger).SelectCarsToBreakdown(aiCars);
 }
 
 void AbstractRace::OverrideGridPositions(const std::vector<int32_t>& carIndices) {

@@ -196,7 +196,7 @@ void AbstractRace::CmdSetPitState(const UDPMessageBase& message, int32_t sender)
     if (!AcceptNonce(m_latestPitStateNonce, sender, pit.DriverIndex, pit.Nonce)) return;
     ServerCar& car = CarOf(sender, pit.DriverIndex);
     const pitlune::ETyreType tyres = pit.TyreType();
-    if (!RaceCarSystems::CanSetPitState(car, tyres)) {
+    if (!car.CanSetPitState(tyres)) {
         Log(base::Format("Player {0} trying to send pit command when they're not allowed", sender));
         return;
     }
@@ -291,7 +291,7 @@ void AbstractRace::CmdSetStartingTyres(const UDPMessageBase& message, int32_t se
     }
     ServerCar& car = CarOf(sender, tyres.DriverIndex);
     TakeBack(car, sender, "Player {0} is trying to set starting tyres of {1}, but it's type is {2}. Attempting fix...");
-    RaceCarSystems::SetInitialTyres(car, tyres.TyreType);
+    car.SetInitialTyres(tyres.TyreType);
 }
 
 void AbstractRace::CmdForfeitRace(int32_t sender) {
@@ -452,7 +452,7 @@ void AbstractRace::DispatchDebugCommand(const UDPMessageBase& message, int32_t t
             Log(base::Format("cmdDebugSetBotStatBuff. AIBot Stat Buff set to: {0}.", buff));
             for (const CarPtr& car : Cars->CarsOfType(ECarType::AIBot)) {
                 car->SetBoost(std::make_shared<pitlune::BoostRaceData>(*Rules, static_cast<float>(buff) / 100.0f));
-                m_carSystems->ApplyBoost(*car);
+                car->ApplyBoost();
             }
             break;
         }

@@ -89,7 +89,7 @@ void QualifyingEndCountdownMode::RpcUpdateOpponentBoosts() {
 }
 
 void QualifyingEndCountdownMode::Exit() {
-    for (const auto& car : m_carSystems->Cars()) m_carSystems->ApplyBoost(*car);
+    for (const auto& car : m_carSystems->Cars()) car->ApplyBoost();
     RpcUpdateOpponentBoosts();
 }
 

@@ -1,11 +1,8 @@
 #pragma once
-// The car-side services the race instance and its modes use that the simulated car and its
-// manager do not offer themselves: building a race's cars from its initialisation object and
-// scheduling the AI cars' crashes and breakdowns, the grid's starting tyres, the gap times,
-// the end-of-race questions (have the players finished, who won, who finished), the per-car
-// tick records, boosts and pit requests, and the start-of-race set-up of the race director
-// (race-start order, track-profile buffs, who may break down). One object per race, over the
-// race's car manager; everything runs on the race's thread.
+// The race modes' handle on the race's cars: the car manager, the car factory's operations and
+// the car's own actions reached through one object, plus the start-of-race set-up of the race
+// director (race-start order, track-profile buffs, who may break down). One object per race, over the race's car
+// manager; everything runs on the race's thread.
 //
 // Duels and the drag-reduction system are not run here: the race steps the race manipulator
 // in their place, and no car's drag reduction opens.
@@ -25,7 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace QZSimulation {
@@ -35,64 +31,35 @@ public:
     using Logger = Quarn::Core::UDP::IQuarnUDPLogger;
     using CarPtr = std::shared_ptr<ServerCar>;
 
-    // Rain nearer than a best lap that lasts at least this long (the rules' figure) puts a car
-    // on wets; a drawn skid force above this marks a wheel as skidding.
-    static constexpr float k_skidForceThreshold = 2500.0f;
-
     RaceCarSystems(std::shared_ptr<ServerCarManager> cars, std::shared_ptr<SharedRaceState> raceState,
                    std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<Logger> logger);
 
     // The car's log sink over a race logger.
     static ServerCar::Logger CarLogger(std::shared_ptr<Logger> logger);
 
-    // ---- Building the cars ----
+    // ---- Building the cars (ServerCarFactory) ----
 
-    // The safety car, then DriversPerTeam cars for each player, each bot rival and each AI
-    // team, car indices in that order; then the AI cars' crash and breakdown schedules.
     static std::vector<CarPtr> CreateCars(const QZServerRaceInitializationObject& init,
                                           const std::shared_ptr<SharedRaceState>& raceState, ServerCarManager& cars,
                                           const std::shared_ptr<Logger>& logger);
-    static void SelectCarsToCrash(const QZServerRaceInitializationObject& init, const SharedRaceState& raceState,
-                                  const std::vector<CarPtr>& aiCars, Logger& logger);
-    static void SelectCarsToBreakdown(const QZServerRaceInitializationObject& init, const SharedRaceState& raceState,
-                                      const std::vector<CarPtr>& aiCars, Logger& logger);
 
-    // ---- Grid ----
+    // ---- The car manager's grid, ranks, gaps, end of race and tick records ----
 
-    // Every car picks and fits its starting tyres; AI teammates that picked the same dry
-    // compound leave on different ones.
-    void SetInitialTyres(float timeUntilRain, float durationOfRain);
-    bool HaveInitialTyresBeenSet() const { return m_haveInitialTyresBeenSet; }
-    pitlune::ETyreType PickNextTyres(const ServerCar& car, float timeToRain, float durationOfRain) const;
-    static pitlune::ETyreType PickNextDryTyre(pitlune::ETyreType current);
-
-    // ---- Ranks, gaps and the end of the race ----
-
-    // Race ranks, team rankings, then every car's gap to the leader.
-    void Update();
-    // One entry per 5 m of the leading distance, at most one per call.
-    void MarkGapTimes(float raceTime);
-    const std::vector<float>& GapTimes() const { return m_gapTimes; }
-    bool HavePlayersFinished(int32_t lapCount) const;
-    // -1 for a draw.
-    int32_t GetWinningTeam() const;
-    std::vector<int32_t> GetFinishers() const;
-
-    // ---- Tick records, one per car index ----
-
-    void GetFastTicks(std::vector<Messages::CarTickFast>& ticks);
-    void GetSlowTicks(std::vector<Messages::CarTickSlow>& ticks) const;
-    std::vector<Messages::CarInitTick> GetInitTicks() const;
-    Messages::CarTickFast GetCarFastTick(const ServerCar& car);
-    static pitlune::EPitState ConvertSafetyStateToPitState(pitlune::ESafetyCarState safetyCarState);
-    bool IsOffTrackOrSkidding(const ServerCar& car) const;
+    void SetInitialTyres(float timeUntilRain, float durationOfRain) { m_cars->SetInitialTyres(timeUntilRain, durationOfRain); }
+    bool HaveInitialTyresBeenSet() const { return m_cars->HaveInitialTyresBeenSet(); }
+    void Update() { m_cars->Update(); }
+    void MarkGapTimes(float raceTime) { m_cars->MarkGapTimes(raceTime); }
+    const std::vector<float>& GapTimes() const { return m_cars->GapTimes(); }
+    bool HavePlayersFinished(int32_t lapCount) const { return m_cars->HavePlayersFinished(lapCount); }
+    int32_t GetWinningTeam() const { return m_cars->GetWinningTeam(); }
+    std::vector<int32_t> GetFinishers() const { return m_cars->GetFinishers(); }
+    void GetFastTicks(std::vector<Messages::CarTickFast>& ticks) { m_cars->GetFastTicks(ticks); }
+    void GetSlowTicks(std::vector<Messages::CarTickSlow>& ticks) const { m_cars->GetSlowTicks(ticks); }
+    std::vector<Messages::CarInitTick> GetInitTicks() const { return m_cars->GetInitTicks(); }
 
     // ---- Car actions ----
 
-    // Bot cars activate their boost without spending it; other cars spend one use.
-    void ApplyBoost(ServerCar& car) const;
-    static void SetInitialTyres(ServerCar& car, pitlune::ETyreType tyreType);
-    static bool CanSetPitState(const ServerCar& car, pitlune::ETyreType tyreType);
+    void ApplyBoost(ServerCar& car) const { car.ApplyBoost(); }
 
     // ---- Race director ----
 
@@ -107,17 +74,12 @@ public:
     ServerCarManager& Cars() const { return *m_cars; }
 
 private:
-    void UpdateGapTimes();
     std::vector<CarPtr> CarsExceptSafety() const;
 
     std::shared_ptr<ServerCarManager> m_cars;
     std::shared_ptr<SharedRaceState> m_raceState;
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<Logger> m_logger;
-    bool m_haveInitialTyresBeenSet = false;
-    std::vector<float> m_gapTimes;
-    // Cars whose next span has been reported out of range, so each is reported once.
-    std::set<int32_t> m_reportedSpanOutOfRange;
 };
 
 }  // namespace QZSimulation

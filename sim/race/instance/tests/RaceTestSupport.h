@@ -130,8 +130,9 @@ inline QZServerRaceInitializationObject SampleInit(const SampleRaceOptions& opti
     }
     if (options.botRival) init.botRivals = std::vector<pitlune::CarStats>{second};
     const auto& ai = data.GetAILoadoutStats("Series 1");
-    for (int32_t i = 0; i < options.aiTeams && i < static_cast<int32_t>(ai.size()); ++i) {
-        init.aiTeams.push_back(ai[static_cast<std::size_t>(i)]);
+    // A field larger than the series' loadouts takes them again from the first.
+    for (int32_t i = 0; i < options.aiTeams && !ai.empty(); ++i) {
+        init.aiTeams.push_back(ai[static_cast<std::size_t>(i) % ai.size()]);
     }
     for (int32_t team = 0; team < 2; ++team) {
         init.boosts.push_back({std::make_shared<pitlune::BoostRaceData>(k_testBoostGuid, false, 3, 0)});
