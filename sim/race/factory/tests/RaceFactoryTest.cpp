@@ -29,6 +29,7 @@ RaceTemplate OneLapDuel(int32_t numPlayers, int32_t seed) {
     RaceTemplate recipe = factory.CreateDuelsTemplate(numPlayers);
     recipe.SetSeed(seed);
     recipe.SetLapCount(1);
+    recipe.SetLogger(std::make_shared<QuietLogger>());
     return recipe;
 }
 
