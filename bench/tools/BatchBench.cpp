@@ -1,0 +1,53 @@
+// Races per second of one balancing batch at 1, 2, 4 and 8 workers: 32 races of 60 simulated
+// seconds (qualifying in full) on two circuits of the bundled design data. The same batch
+// at every worker count, so the rates show how the batch scales.
+
+#include "sim/race/HDebug.h"
+#include "sim/race/JsonDataProvider.h"
+#include "sim/tools/RaceRunner.h"
+#include "sim/tools/TestSettings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using namespace QZSimulation::MetricsTool;
+
+const pitlune::JsonDataProvider& Data() {
+    static const pitlune::JsonDataProvider data = [] {
+        QZSimulation::HDebug::SetSink([](QZSimulation::HDebugLevel, std::string_view) {});
+        return pitlune::JsonDataProvider(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
+    }();
+    return data;
+}
+
+TestSettings Batch() {
+    const auto& data = Data();
+    TestSettings test("Bench", data.GetRules(), data.GetRivalBotLoadoutInfo(4),
+                      std::vector<TrackDataPtr>{data.GetTrackData("S01_CrescentPark"), data.GetTrackData("S05_LuneOval")});
+    test.NumberOfRuns = 16;
+    test.RunForSeconds = 60.0f;
+    return test;
+}
+
+void BM_BatchRacesPerSecond(benchmark::State& state) {
+    const TestSettings test = Batch();
+    RunOptions options;
+    options.jobs = static_cast<int32_t>(state.range(0));
+    int64_t races = 0;
+    for (auto _ : state) {
+        const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
+        if (!run.Errors.empty()) state.SkipWithError(run.Errors.front().Describe().c_str());
+        races += static_cast<int64_t>(run.RaceResults.size());
+    }
+    state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
