@@ -40,8 +40,6 @@ public:
     // Player and rival cars and the safety car never break down.
     void RemovePlayerAndRivalBreakdown();
 
-    DuelManager& Duels() { return m_duelManager; }
-
 private:
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<SharedRaceState> m_raceState;
