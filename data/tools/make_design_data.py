@@ -138,7 +138,7 @@ def default_rules():
         },
         "DuelSettings": {
             "DuelMaxDuration": 3.0, "DuelCooldown": 1.0, "DuelDrivingStyleCooldownSpeed": style(0.5, 1.0, 2.0),
-            "DuelStartDistanceThreshold": 10.0, "MinDistBetweenDuels": 4.0, "MaxCongestionToStartDuel": 0,
+            "DuelStartDistanceThreshold": 10.0, "MinDistBetweenDuels": 4.0, "MaxCongestionToStartDuel": 3,
             "DuelStartDistanceThresholdOnStraights": 20.0, "UseNewDuelStartDistanceForStraights": True,
             "AttackerScore": weights(overtaking=1.0, speed=0.5, cornering=0.5),
             "DefenderScore": weights(defending=1.0, speed=0.5, cornering=0.5),
