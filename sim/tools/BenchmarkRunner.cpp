@@ -36,19 +36,19 @@ std::vector<RaceResult> BenchmarkRunner::Run(const BenchmarkConfig& config, cons
     const auto boost = FindBoost(_dataProvider, runConfig.BoostName);
     RunOptions options = _options;
     options.tick = BoostOnFirstTick(boost);
-    std::vector<RaceResult> results;
-    for (const TrackDataPtr& track : config.Tracks) {
-        TestSettings test(Utils::FormatTestName(runConfig.Name), _dataProvider.GetRules(), runConfig.TargetLoadout, track);
-        test.CustomRivalLoadout = runConfig.RivalLoadout;
-        test.UseBotAiForPlayer = runConfig.UseBotAiForPlayers;
-        test.NumberOfRuns = config.NumberOfRunsPerTrack;
-        test.OverrideWeather = runConfig.WeatherType;
-        test.DefaultAiType = runConfig.TrackAiType;
-        test.DrsConfigOverride = runConfig.DrsConfigOverride;
-        RunResult run = RaceRunner::RunTestInParallel(_dataProvider, test, options);
-        for (auto& result : run.RaceResults) results.push_back(std::move(result));
-        if (errors) errors->insert(errors->end(), run.Errors.begin(), run.Errors.end());
-    }
+    // One test over all tracks expands into the races of one test per track, track after
+    // track, and lets the races of every track run at once.
+    TestSettings test(Utils::FormatTestName(runConfig.Name), _dataProvider.GetRules(), runConfig.TargetLoadout,
+                      config.Tracks);
+    test.CustomRivalLoadout = runConfig.RivalLoadout;
+    test.UseBotAiForPlayer = runConfig.UseBotAiForPlayers;
+    test.NumberOfRuns = config.NumberOfRunsPerTrack;
+    test.OverrideWeather = runConfig.WeatherType;
+    test.DefaultAiType = runConfig.TrackAiType;
+    test.DrsConfigOverride = runConfig.DrsConfigOverride;
+    RunResult run = RaceRunner::RunTestInParallel(_dataProvider, test, options);
+    if (errors) errors->insert(errors->end(), run.Errors.begin(), run.Errors.end());
+    std::vector<RaceResult> results = std::move(run.RaceResults);
     return results;
 }
 

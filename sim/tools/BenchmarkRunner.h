@@ -1,6 +1,6 @@
 #pragma once
-// Runs a benchmark: each run configuration as one test per track (with its loadout, rival,
-// AI, weather, DRS override and boost), track after track.
+// Runs a benchmark: each run configuration over all tracks (with its loadout, rival, AI,
+// weather, DRS override and boost); its races come track after track.
 
 #include "base/Determinism.h"
 #include "sim/race/BoostRaceData.h"

@@ -37,19 +37,17 @@ void RunSeriesBalanceMetrics(const std::string& title, QZSimulation::Table& tabl
     RunOptions options = context.options.Run;
     options.progress = context.progress;
     options.tick = BenchmarkRunner::BoostOnFirstTick(boost);
-    std::vector<RaceResult> results;
-    for (const TrackDataPtr& track : tracks) {
-        TestSettings test(Utils::FormatTestName("Series Benchmark"), context.data.GetRules(), loadout, track);
-        test.CustomRivalLoadout = rival;
-        test.OverrideWeather = pitlune::WeatherType::Sunny;
-        test.UseBotAiForPlayer = enablePowerUnit;
-        test.NumberOfRuns = context.options.RunsPerRace;
-        test.DefaultAiType = aiType;
-        test.RunForSeconds = context.options.RunForSeconds;
-        RunResult run = RaceRunner::RunTestInParallel(context.data, test, options);
-        for (auto& result : run.RaceResults) results.push_back(std::move(result));
-        if (context.errors) context.errors->insert(context.errors->end(), run.Errors.begin(), run.Errors.end());
-    }
+    // One test over all tracks: the same races, track after track, all run at once.
+    TestSettings test(Utils::FormatTestName("Series Benchmark"), context.data.GetRules(), loadout, tracks);
+    test.CustomRivalLoadout = rival;
+    test.OverrideWeather = pitlune::WeatherType::Sunny;
+    test.UseBotAiForPlayer = enablePowerUnit;
+    test.NumberOfRuns = context.options.RunsPerRace;
+    test.DefaultAiType = aiType;
+    test.RunForSeconds = context.options.RunForSeconds;
+    RunResult run = RaceRunner::RunTestInParallel(context.data, test, options);
+    if (context.errors) context.errors->insert(context.errors->end(), run.Errors.begin(), run.Errors.end());
+    const std::vector<RaceResult>& results = run.RaceResults;
     std::vector<std::string> cells(SeriesBenchmarkRunner::exportMetrics.size(), "-");
     if (!results.empty()) cells = SeriesBenchmarkRunner::GetRowContents(AverageMetrics(results));
     const std::string label = title + " | " + loadoutName + " [Power Unit: " + (enablePowerUnit ? "ON" : "OFF") +

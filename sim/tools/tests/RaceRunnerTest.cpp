@@ -140,23 +140,24 @@ TEST(RaceRunnerTest, EveryRaceChangesOnlyItsOwnRules) {
     test.DrsConfigOverride = drs;
 
     std::mutex mutex;
-    std::vector<const pitlune::GameRules*> seen;
+    // Races that found their rules as loaded: every race, when no race sees another's change.
+    int32_t freshRules = 0;
     RunOptions options;
     options.jobs = 4;
     options.tick = [&](ServerRace& race) {
+        std::lock_guard lock(mutex);
+        if (race.Rules->DriverTyreWearScale->Max == providerWear) ++freshRules;
         // Changes inside nested ranges, as a debug command would make them.
         race.Rules->DriverTyreWearScale->Max += 1.0f;
-        std::lock_guard lock(mutex);
         EXPECT_EQ(race.Rules->PowerUnitSettings.DrainagePerLapScale.Attack->Max, 0.0f);
         EXPECT_EQ(race.Rules->TyreRangeKM_DrivingNeutral.Soft, 999.0f);
         EXPECT_FALSE(race.Rules->IsCrashSystemActive);
         EXPECT_EQ(race.Rules->DrsConfig.ActivationConfig.MaxGapTime, 0.25f);
-        if (std::find(seen.begin(), seen.end(), race.Rules.get()) == seen.end()) seen.push_back(race.Rules.get());
         return race.RaceState()->TotalTicks < 20;
     };
     const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
     ASSERT_TRUE(run.Errors.empty()) << run.Errors.front().Describe();
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(freshRules, 4);
     EXPECT_EQ(shared->PowerUnitSettings.DrainagePerLapScale.Attack->Max, sharedAttack);
     EXPECT_TRUE(shared->IsCrashSystemActive);
     EXPECT_NE(shared->DrsConfig.ActivationConfig.MaxGapTime, 0.25f);
