@@ -1,0 +1,426 @@
+#include "apps/pitlune-sim/ToolCommands.h"
+
+#include "apps/pitlune-sim/ToolProgressBar.h"
+#include "base/DateTime.h"
+#include "base/Format.h"
+#include "sim/race/HDebug.h"
+#include "sim/race/JsonDataProvider.h"
+#include "sim/tools/BenchmarkRunner.h"
+#include "sim/tools/ExportMetric.h"
+#include "sim/tools/QualifyingRunner.h"
+#include "sim/tools/RaceRunner.h"
+#include "sim/tools/SeriesBenchmarkRunner.h"
+#include "sim/tools/Table.h"
+#include "sim/tools/TestExporter.h"
+#include "sim/tools/Utils.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace QZSimulation::MetricsTool;
+using QZSimulation::Table;
+
+// What every batch command takes.
+struct CommonOptions {
+    std::string dataFolder;
+    std::string outFolder = ".";
+    int32_t jobs = 0;
+};
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options) {
+    command.add_option("--data", options.dataFolder, "Design data folder (default: data/design)");
+    command.add_option("--out", options.outFolder, "Folder under which \"Results\" is written")->capture_default_str();
+    command.add_option("--jobs", options.jobs, "Races run at once (default: one per core)")->check(CLI::NonNegativeNumber);
+}
+
+std::string DataFolder(const std::string& given) {
+    if (!given.empty()) return given.back() == '/' ? given : given + "/";
+    for (const std::string candidate : {std::string("data/design"), std::string(PITLUNE_SOURCE_DIR) + "/data/design"}) {
+        if (fs::is_directory(candidate)) return candidate + "/";
+    }
+    throw std::runtime_error("No design data folder: give one with --data");
+}
+
+std::unique_ptr<JsonDataProvider> LoadData(const std::string& given) {
+    // The races' backend signals log every call; warnings and errors still reach standard error.
+    QZSimulation::HDebug::SetSink([](QZSimulation::HDebugLevel level, std::string_view message) {
+        if (level != QZSimulation::HDebugLevel::Information) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+        }
+    });
+    return std::make_unique<JsonDataProvider>(DataFolder(given));
+}
+
+// A test loadout of the design data (levels as the game shows them), or a preset by name.
+LoadoutInfo ResolveLoadout(const JsonDataProvider& data, const std::string& name) {
+    for (int32_t i = 0; i <= 5; ++i) {
+        const auto preset = static_cast<LoadoutPreset>(i);
+        if (pitlune::EnumName(preset) == name) {
+            return LoadoutInfo{name, MetricsToolExtensions::ToCarStats(preset, *data.GetRules())};
+        }
+    }
+    return data.GetLoadoutInfo(name, data.GetTestLoadout(name), -1);
+}
+
+std::vector<TrackDataPtr> ResolveTracks(const JsonDataProvider& data, const std::vector<std::string>& ids,
+                                        const std::vector<int32_t>& series) {
+    std::vector<TrackDataPtr> tracks;
+    for (const auto& id : ids) tracks.push_back(data.GetTrackData(id));
+    for (const int32_t s : series) {
+        const auto& inSeries = data.GetAllTracksInSeries(s - 1);
+        tracks.insert(tracks.end(), inSeries.begin(), inSeries.end());
+    }
+    if (tracks.empty()) throw std::runtime_error("No tracks: give --track or --series");
+    return tracks;
+}
+
+std::vector<ExportMetric> ResolveMetrics(const std::vector<std::string>& names) {
+    if (names.empty()) {
+        const auto all = AllExportMetrics();
+        return {all.begin(), all.end()};
+    }
+    std::vector<ExportMetric> metrics;
+    for (const auto& name : names) {
+        ExportMetric metric{};
+        if (!TryParseExportMetric(name, metric)) throw std::runtime_error("Unknown metric: " + name);
+        metrics.push_back(metric);
+    }
+    return metrics;
+}
+
+template <typename E>
+E ParseEnum(const std::string& text, int32_t count, const char* what) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (pitlune::EnumName(static_cast<E>(i)) == text) return static_cast<E>(i);
+    }
+    throw std::runtime_error(std::string("Unknown ") + what + ": " + text);
+}
+
+RunOptions BatchOptions(const CommonOptions& common, ToolProgressBar& bar) {
+    RunOptions options;
+    options.jobs = common.jobs;
+    options.progress = [&bar](int32_t done, int32_t total) { bar.Report(done, total); };
+    return options;
+}
+
+int ReportErrors(const std::vector<RaceError>& errors) {
+    for (const RaceError& error : errors) std::cerr << "Failed: " << error.Describe() << "\n";
+    return errors.empty() ? 0 : 1;
+}
+
+void ReportFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    std::cout << "\nWritten:\n";
+    for (const auto& file : files) std::cout << "  " << file << "\n";
+}
+
+void ExportError(const std::string& message, const std::string& where) {
+    std::cerr << "Could not create " << where << ": " << message << "\n";
+}
+
+int Guarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        std::cerr << "Error: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+// ---- balance: one test, exported per metric ----
+
+struct BalanceOptions {
+    CommonOptions common;
+    std::string name = "Balance";
+    std::vector<std::string> loadouts;
+    std::vector<std::string> tracks;
+    std::vector<int32_t> series;
+    std::vector<std::string> metrics;
+    int32_t runs = 1;
+    int32_t seed = 0;
+    float seconds = 0.0f;
+    int32_t laps = 0;
+    std::string grid = "QualifierResult";
+    std::string weather = "None";
+    std::string ai = "Duels";
+    std::string rival;
+    bool noRival = false;
+    bool botAi = false;
+    bool infiniteTyres = false;
+    bool infiniteBattery = false;
+    bool noCrashes = false;
+    bool detailed = false;
+};
+
+int RunBalance(const BalanceOptions& o) {
+    const auto data = LoadData(o.common.dataFolder);
+    std::vector<LoadoutInfo> loadouts;
+    for (const auto& name : o.loadouts) loadouts.push_back(ResolveLoadout(*data, name));
+    TestSettings test(o.name, data->GetRules(), loadouts,
+                      ResolveTracks(*data, o.tracks, o.series));
+    test.NumberOfRuns = o.runs;
+    test.StartingSeed = o.seed;
+    test.RunForSeconds = o.seconds;
+    test.RunForLaps = o.laps;
+    test.GridPosition = ParseEnum<GridPosition>(o.grid, 4, "grid position");
+    test.OverrideWeather = ParseEnum<pitlune::WeatherType>(o.weather, 6, "weather");
+    test.DefaultAiType = ParseEnum<TrackAiType>(o.ai, 5, "AI type");
+    test.HasRival = !o.noRival;
+    if (!o.rival.empty()) test.CustomRivalLoadout = ResolveLoadout(*data, o.rival);
+    test.UseBotAiForPlayer = o.botAi;
+    test.InfiniteTyres = o.infiniteTyres;
+    test.InfinitePowerUnitBattery = o.infiniteBattery;
+    test.DisableCarCrashes = o.noCrashes;
+    test.DisplayMetricDetailedCount = o.detailed;
+    const auto metrics = ResolveMetrics(o.metrics);
+
+    ToolProgressBar bar("races");
+    const RunResult run = RaceRunner::RunTestInParallel(*data, test, BatchOptions(o.common, bar));
+    bar.Finish();
+    if (!run.RaceResults.empty()) std::cout << TestExporter::ExportToTablePerTrack(run, metrics).ToString();
+    std::vector<std::string> files;
+    if (!run.RaceResults.empty()) TestExporter::ExportToCSV(o.common.outFolder, run, metrics, test, ExportError, &files);
+    ReportFiles(files);
+    return ReportErrors(run.Errors);
+}
+
+// ---- benchmark: one run configuration per loadout ----
+
+struct BenchmarkOptions {
+    CommonOptions common;
+    std::string name = "Benchmark";
+    std::vector<std::string> loadouts;
+    std::vector<std::string> tracks;
+    std::vector<int32_t> series;
+    std::vector<std::string> metrics;
+    int32_t runs = 5;
+    std::string boost;
+    std::string weather = "None";
+    std::string ai = "Duels";
+    bool botAi = false;
+};
+
+int RunBenchmark(const BenchmarkOptions& o) {
+    const auto data = LoadData(o.common.dataFolder);
+    std::vector<std::shared_ptr<BenchmarkRunConfig>> configs;
+    for (const auto& name : o.loadouts) {
+        configs.push_back(BenchmarkRunConfig::Builder()
+                              .WithName(name)
+                              .WithTargetLoadout(ResolveLoadout(*data, name))
+                              .WithBotAiForPlayers(o.botAi)
+                              .WithWeather(ParseEnum<pitlune::WeatherType>(o.weather, 6, "weather"))
+                              .WithTrackAi(ParseEnum<TrackAiType>(o.ai, 5, "AI type"))
+                              .WithBoost(o.boost)
+                              .Build());
+    }
+    const auto metrics = ResolveMetrics(o.metrics);
+    const auto config = BenchmarkConfig::Builder()
+                            .WithName(o.name)
+                            .WithNumberOfRunsPerTrack(o.runs)
+                            .WithMetrics(metrics)
+                            .WithTracks(ResolveTracks(*data, o.tracks, o.series))
+                            .WithRunConfigs(configs)
+                            .Build();
+    BenchmarkRunner::FindBoost(*data, o.boost);
+
+    ToolProgressBar bar("races");
+    const int32_t total = static_cast<int32_t>(configs.size() * config->Tracks.size()) * o.runs;
+    auto completed = std::make_shared<std::atomic<int32_t>>(0);
+    RunOptions options;
+    options.jobs = o.common.jobs;
+    options.progress = [&bar, completed, total](int32_t done, int32_t) {
+        if (done > 0) bar.Report(completed->fetch_add(1) + 1, total);
+    };
+    bar.Report(0, total);
+    std::vector<RaceError> errors;
+    const auto results = BenchmarkRunner(*data, options).Run(*config, &errors);
+    bar.Finish();
+
+    std::vector<BenchmarkRunResult> filled;
+    for (const auto& result : results) {
+        if (!result.second.empty()) filled.push_back(result);
+    }
+    const Table table = ToTable(filled, o.name, metrics);
+    std::cout << table.ToString();
+    std::vector<std::string> files;
+    const std::string stamp = Utils::FormatTimeStamp(base::DateTime::Now());
+    TestExporter::ExportToCSV(o.common.outFolder, table, "Benchmarks", o.name, stamp, ExportError, &files);
+    ReportFiles(files);
+    return ReportErrors(errors);
+}
+
+// ---- qualifying ----
+
+struct QualifyingOptions {
+    std::string dataFolder;
+    std::string loadout = "Starter";
+    int32_t series = 1;
+    int32_t track = 1;
+    int32_t runs = 10;
+    int32_t seed = 0;
+    std::string weather = "Sunny";
+    int32_t temperature = 20;
+};
+
+std::string Times(const std::vector<pitlune::QualifyingRun>& runs, std::size_t i) {
+    if (i >= runs.size()) return "-";
+    return base::Format("{0:0.000} ({1})", runs[i].Time(), pitlune::ToString(runs[i].Tyres()));
+}
+
+int RunQualifyingCommand(const QualifyingOptions& o) {
+    const auto data = LoadData(o.dataFolder);
+    QualifyingRunner::Settings settings;
+    settings.TestLoadout = ResolveLoadout(*data, o.loadout).CarStats;
+    settings.SeriesIndex = o.series - 1;
+    settings.TrackIndex = o.track - 1;
+    settings.StartSeed = o.seed;
+    settings.RunCount = o.runs;
+    settings.WeatherType = ParseEnum<pitlune::WeatherType>(o.weather, 6, "weather");
+    settings.Temperature = o.temperature;
+    ToolProgressBar bar("seeds");
+    bar.Report(0, o.runs);
+    const auto results = QualifyingRunner::RunQualifying(settings, *data);
+    bar.Report(o.runs, o.runs);
+    bar.Finish();
+    Table table(5);
+    table.AddRow({"Run", "Driver", "Mean", "Min", "Max"});
+    for (std::size_t run = 0; run < 4; ++run) {
+        table.AddRow({std::to_string(run + 1), "1", Times(results.Driver1Times, run), Times(results.MinDriver1Times, run),
+                      Times(results.MaxDriver1Times, run)});
+        table.AddRow({std::to_string(run + 1), "2", Times(results.Driver2Times, run), Times(results.MinDriver2Times, run),
+                      Times(results.MaxDriver2Times, run)});
+    }
+    std::cout << table.ToString();
+    return 0;
+}
+
+// ---- series-benchmark ----
+
+struct SeriesOptions {
+    CommonOptions common;
+    std::string scenarios = "sample";
+    int32_t runs = SeriesBenchmarkRunner::numberOfRunsPerRace;
+    float seconds = 0.0f;
+    std::string compare;
+};
+
+int RunSeries(const SeriesOptions& o) {
+    const auto data = LoadData(o.common.dataFolder);
+    if (o.scenarios != "game" && o.scenarios != "sample") throw std::runtime_error("--scenarios is game or sample");
+    const auto scenarios =
+        o.scenarios == "game" ? SeriesBenchmarkRunner::DefaultScenarios() : SeriesBenchmarkRunner::SampleDataScenarios();
+    SeriesBenchmarkRunner::Options options;
+    options.RunsPerRace = o.runs;
+    options.RunForSeconds = o.seconds;
+    options.Run.jobs = o.common.jobs;
+    ToolProgressBar bar("races");
+    options.Run.progress = [&bar](int32_t done, int32_t total) { bar.Report(done, total); };
+    std::vector<RaceError> errors;
+    Table table = SeriesBenchmarkRunner::RunGameBalanceBenchmark(*data, scenarios, options, &errors);
+    bar.Finish();
+    if (!o.compare.empty()) {
+        std::ifstream in(o.compare, std::ios::binary);
+        if (!in) throw std::runtime_error("Cannot read " + o.compare);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const auto& message : table.Diff(Table::FromCSV(text.str()))) std::cerr << message << "\n";
+    }
+    std::cout << table.ToString();
+    std::vector<std::string> files;
+    const std::string stamp = Utils::FormatTimeStamp(base::DateTime::Now());
+    TestExporter::ExportToCSV(o.common.outFolder, table, "SeriesBenchmark", "SeriesBenchmark", stamp, ExportError, &files);
+    ReportFiles(files);
+    return ReportErrors(errors);
+}
+
+template <typename Options>
+void Exit(CLI::App* command, const std::shared_ptr<Options>& options, int (*run)(const Options&)) {
+    command->callback([options, run] {
+        const int code = Guarded([&] { return run(*options); });
+        if (code != 0) throw CLI::RuntimeError(code);
+    });
+}
+
+}  // namespace
+
+void AddToolCommands(CLI::App& app) {
+    {
+        auto o = std::make_shared<BalanceOptions>();
+        auto* c = app.add_subcommand("balance", "Race test loadouts on tracks over many seeds and export every metric");
+        AddCommonOptions(*c, o->common);
+        c->add_option("--name", o->name, "Test name (the export folder's prefix)")->capture_default_str();
+        c->add_option("--loadout", o->loadouts, "Test loadout name or preset (repeatable)")->required();
+        c->add_option("--track", o->tracks, "Track data id (repeatable)");
+        c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)");
+        c->add_option("--metric", o->metrics, "Exported metric (repeatable; default: all)");
+        c->add_option("--runs", o->runs, "Runs per loadout and track")->capture_default_str();
+        c->add_option("--seed", o->seed, "Seed of the first run; run j uses seed + j")->capture_default_str();
+        c->add_option("--seconds", o->seconds, "Stop each race after this many seconds (0: whole race)");
+        c->add_option("--laps", o->laps, "Stop each race after the leader's lap (0: whole race)");
+        c->add_option("--grid", o->grid, "QualifierResult, Back, Middle or Front")->capture_default_str();
+        c->add_option("--weather", o->weather, "Fixed weather (None: the track's)")->capture_default_str();
+        c->add_option("--ai", o->ai, "AI field: Duels, GpJunior, GpChallenger, GpContender, GpChampion")->capture_default_str();
+        c->add_option("--rival", o->rival, "Rival loadout (default: the series' bot)");
+        c->add_flag("--no-rival", o->noRival, "Race without a rival team");
+        c->add_flag("--bot-ai", o->botAi, "The test and rival teams drive with the bot AI");
+        c->add_flag("--infinite-tyres", o->infiniteTyres, "Tyres never wear");
+        c->add_flag("--infinite-battery", o->infiniteBattery, "The power-unit battery never drains");
+        c->add_flag("--no-crashes", o->noCrashes, "No car crashes");
+        c->add_flag("--detailed", o->detailed, "Value counts in the grid and overtake cells");
+        Exit(c, o, &RunBalance);
+    }
+    {
+        auto o = std::make_shared<BenchmarkOptions>();
+        auto* c = app.add_subcommand("benchmark", "One row per loadout: the mean of its races over the tracks");
+        AddCommonOptions(*c, o->common);
+        c->add_option("--name", o->name, "Benchmark name")->capture_default_str();
+        c->add_option("--loadout", o->loadouts, "Test loadout name or preset (repeatable)")->required();
+        c->add_option("--track", o->tracks, "Track data id (repeatable)");
+        c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)");
+        c->add_option("--metric", o->metrics, "Column metric (repeatable; default: all)");
+        c->add_option("--runs", o->runs, "Runs per track")->capture_default_str();
+        c->add_option("--boost", o->boost, "Boost (internal name) for the test team's cars");
+        c->add_option("--weather", o->weather, "Fixed weather (None: the track's)")->capture_default_str();
+        c->add_option("--ai", o->ai, "AI field")->capture_default_str();
+        c->add_flag("--bot-ai", o->botAi, "The test and rival teams drive with the bot AI");
+        Exit(c, o, &RunBenchmark);
+    }
+    {
+        auto o = std::make_shared<QualifyingOptions>();
+        auto* c = app.add_subcommand("qualifying", "Qualifying times of a loadout on one track over many seeds");
+        c->add_option("--data", o->dataFolder, "Design data folder (default: data/design)");
+        c->add_option("--loadout", o->loadout, "Test loadout name or preset")->capture_default_str();
+        c->add_option("--series", o->series, "Series, from 1")->capture_default_str();
+        c->add_option("--track", o->track, "Track of the series, from 1")->capture_default_str();
+        c->add_option("--runs", o->runs, "Seeds")->capture_default_str();
+        c->add_option("--seed", o->seed, "First seed")->capture_default_str();
+        c->add_option("--weather", o->weather, "Qualifying weather")->capture_default_str();
+        c->add_option("--temperature", o->temperature, "Qualifying temperature")->capture_default_str();
+        Exit(c, o, &RunQualifyingCommand);
+    }
+    {
+        auto o = std::make_shared<SeriesOptions>();
+        auto* c = app.add_subcommand("series-benchmark", "The game-balance table: every scenario three times over");
+        AddCommonOptions(*c, o->common);
+        c->add_option("--scenarios", o->scenarios, "game (the game's names) or sample (the bundled data's)")
+            ->capture_default_str();
+        c->add_option("--runs", o->runs, "Runs per loadout and track")->capture_default_str();
+        c->add_option("--seconds", o->seconds, "Stop each race after this many seconds (0: whole race)");
+        c->add_option("--compare", o->compare, "An earlier table's CSV: changed cells are marked");
+        Exit(c, o, &RunSeries);
+    }
+}
+
+}  // namespace pitlune

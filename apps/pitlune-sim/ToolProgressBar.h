@@ -1,0 +1,41 @@
+#pragma once
+// The progress line of a batch on standard error: races done of the total, races per second
+// and the time left, redrawn in place at most ten times a second and ended with a line feed.
+// Reports may come from several worker threads at once and out of order.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace pitlune {
+
+class ToolProgressBar {
+public:
+    explicit ToolProgressBar(std::string label, std::FILE* out = stderr);
+    ToolProgressBar(const ToolProgressBar&) = delete;
+    ToolProgressBar& operator=(const ToolProgressBar&) = delete;
+    ~ToolProgressBar();
+
+    void Report(int32_t completed, int32_t total);
+    // Draws the final state once and ends the line.
+    void Finish();
+
+    // The line for a state: "<label> [####----] 12/40  3.2 races/s  0:08 left".
+    static std::string Line(const std::string& label, int32_t completed, int32_t total, double seconds);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::string m_label;
+    std::FILE* m_out;
+    std::mutex m_mutex;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_lastDraw{};
+    int32_t m_completed = 0;
+    int32_t m_total = 0;
+    bool m_finished = false;
+};
+
+}  // namespace pitlune
