@@ -30,15 +30,15 @@ FeatureRaceInProgressMode::FeatureRaceInProgressMode(std::shared_ptr<const pitlu
         !m_networking || !m_logger) {
         throw base::ArgumentNullException();
     }
-    m_cachedRaceTickFast = std::make_shared<Messages::RaceTickFast>(
-        std::make_shared<std::vector<Messages::CarTickFast>>(), 0.0f);
-    m_cachedRaceTickSlow = std::make_shared<Messages::RaceTickSlow>(
-        0.0f, 0.0f, std::make_shared<std::vector<Messages::CarTickSlow>>());
+    m_cachedRaceTickFast = std::make_shared<QZSimulation::Messages::RaceTickFast>(
+        std::make_shared<std::vector<QZSimulation::Messages::CarTickFast>>(), 0.0f);
+    m_cachedRaceTickSlow = std::make_shared<QZSimulation::Messages::RaceTickSlow>(
+        0.0f, 0.0f, std::make_shared<std::vector<QZSimulation::Messages::CarTickSlow>>());
     m_weatherSystem = m_raceState->GetWeather();
     ServerCarManager& cars = m_carSystems->Cars();
     const auto numCars = static_cast<std::size_t>(cars.NumCars());
-    m_carTicksFast = std::make_shared<std::vector<Messages::CarTickFast>>(numCars);
-    m_carTicksSlow = std::make_shared<std::vector<Messages::CarTickSlow>>(numCars);
+    m_carTicksFast = std::make_shared<std::vector<QZSimulation::Messages::CarTickFast>>(numCars);
+    m_carTicksSlow = std::make_shared<std::vector<QZSimulation::Messages::CarTickSlow>>(numCars);
     _raceSpeedController = std::make_unique<RaceSpeedController>(m_raceState, m_logger);
     _raceChallengeManager = std::make_unique<RaceChallenges::RaceChallengesManager>(
         _mainPlayerIndex, cars, m_raceState, m_networking, m_logger);
@@ -78,7 +78,7 @@ void FeatureRaceInProgressMode::Enter() {
     SendRaceInitTick();
     m_networking->SendMessageToClients(GetFastTick());
     m_networking->SendMessageToClients(GetSlowTick());
-    m_networking->SendMessageToClients(std::make_shared<Messages::RaceStarted>());
+    m_networking->SendMessageToClients(std::make_shared<QZSimulation::Messages::RaceStarted>());
     SendWeatherUpdate();
     m_weatherSubscription = m_weatherSystem->OnWeatherChanged().Subscribe([this] { SendWeatherUpdate(); });
     Helpers::RaceLogExtensions::LogRaceStarted(*m_logger, cars, *m_rules);
@@ -154,13 +154,13 @@ void FeatureRaceInProgressMode::ResumeRace() {
     _raceSpeedController->SetSpeedMultipler(1.0f, k_defaultRaceSpeedChangeDuration, k_defaultResumeEase);
 }
 
-std::shared_ptr<Messages::RaceTickFast> FeatureRaceInProgressMode::GetFastTick() {
+std::shared_ptr<QZSimulation::Messages::RaceTickFast> FeatureRaceInProgressMode::GetFastTick() {
     m_carSystems->GetFastTicks(*m_carTicksFast);
     m_cachedRaceTickFast->Init(m_carTicksFast, m_raceState->ElapsedRealTime);
     return m_cachedRaceTickFast;
 }
 
-std::shared_ptr<Messages::RaceTickSlow> FeatureRaceInProgressMode::GetSlowTick() {
+std::shared_ptr<QZSimulation::Messages::RaceTickSlow> FeatureRaceInProgressMode::GetSlowTick() {
     m_carSystems->GetSlowTicks(*m_carTicksSlow);
     m_cachedRaceTickSlow->Init(m_weatherSystem->m_trackWetness, m_weatherSystem->CurrentTemperature(), m_carTicksSlow);
     return m_cachedRaceTickSlow;
@@ -172,12 +172,12 @@ void FeatureRaceInProgressMode::OnFinishLap(int32_t carIndex) {
 }
 
 void FeatureRaceInProgressMode::SendRaceInitTick() {
-    m_networking->SendMessageToClients(std::make_shared<Messages::RaceInitTick>(m_carSystems->GetInitTicks()));
+    m_networking->SendMessageToClients(std::make_shared<QZSimulation::Messages::RaceInitTick>(m_carSystems->GetInitTicks()));
 }
 
 void FeatureRaceInProgressMode::SendCarHasFinishedSector(int32_t carIndex, int32_t lap, int32_t sector,
                                                          float raceTime) {
-    m_networking->SendMessageToClients(std::make_shared<Messages::CarFinishedSector>(carIndex, lap, sector, raceTime));
+    m_networking->SendMessageToClients(std::make_shared<QZSimulation::Messages::CarFinishedSector>(carIndex, lap, sector, raceTime));
 }
 
 void FeatureRaceInProgressMode::SendWeatherUpdate() {
@@ -193,7 +193,7 @@ void FeatureRaceInProgressMode::SendWeatherUpdate() {
     const std::array<int16_t, 3> intervals{static_cast<int16_t>(HMathf::RoundToInt(nextChange)),
                                            static_cast<int16_t>(HMathf::RoundToInt(weather.GetWeatherDuration(1))),
                                            static_cast<int16_t>(HMathf::RoundToInt(weather.GetWeatherDuration(2)))};
-    auto update = std::make_shared<Messages::WeatherUpdate>(nextChange, forecast, temperatures, intervals);
+    auto update = std::make_shared<QZSimulation::Messages::WeatherUpdate>(nextChange, forecast, temperatures, intervals);
     m_raceState->HighestServerNonce = static_cast<uint16_t>(m_raceState->HighestServerNonce + 1);
     update->Nonce = m_raceState->HighestServerNonce;
     m_networking->SendMessageToClients(update);

@@ -92,8 +92,8 @@ public:
     void ResumeRace();
     const RaceSpeedController& SpeedController() const { return *_raceSpeedController; }
 
-    std::shared_ptr<Messages::RaceTickFast> GetFastTick();
-    std::shared_ptr<Messages::RaceTickSlow> GetSlowTick();
+    std::shared_ptr<QZSimulation::Messages::RaceTickFast> GetFastTick();
+    std::shared_ptr<QZSimulation::Messages::RaceTickSlow> GetSlowTick();
 
 private:
     bool CheckIfPlayerFinishedRace() const;
@@ -115,10 +115,10 @@ private:
     std::unique_ptr<RaceSimRunner> _simRunner;
     std::unique_ptr<RaceSpeedController> _raceSpeedController;
     std::unique_ptr<RaceChallenges::RaceChallengesManager> _raceChallengeManager;
-    std::shared_ptr<std::vector<Messages::CarTickFast>> m_carTicksFast;
-    std::shared_ptr<std::vector<Messages::CarTickSlow>> m_carTicksSlow;
-    std::shared_ptr<Messages::RaceTickFast> m_cachedRaceTickFast;
-    std::shared_ptr<Messages::RaceTickSlow> m_cachedRaceTickSlow;
+    std::shared_ptr<std::vector<QZSimulation::Messages::CarTickFast>> m_carTicksFast;
+    std::shared_ptr<std::vector<QZSimulation::Messages::CarTickSlow>> m_carTicksSlow;
+    std::shared_ptr<QZSimulation::Messages::RaceTickFast> m_cachedRaceTickFast;
+    std::shared_ptr<QZSimulation::Messages::RaceTickSlow> m_cachedRaceTickSlow;
     float m_nextSlowTick = 0.0f;
     float m_nextUpdateRank = 0.0f;
     bool _isFinished = false;

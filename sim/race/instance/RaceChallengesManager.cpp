@@ -80,7 +80,7 @@ void RaceChallengesManager::Update(float deltaTime) {
 
 // The message keeps its own copy of the snapshot, so a resend carries what was sent.
 void RaceChallengesManager::SendRaceObjectivesUpdateMsg() {
-    auto message = std::make_shared<Messages::MsgRaceChallengesUpdate>(_objectiveProgress);
+    auto message = std::make_shared<FeatureRaces::Messages::MsgRaceChallengesUpdate>(_objectiveProgress);
     _networking->SendMessageToClient(message, static_cast<uint8_t>(_playerIndex));
 }
 
