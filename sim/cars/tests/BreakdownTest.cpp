@@ -146,5 +146,28 @@ TEST_F(BreakdownTest, ANotANumberPowerFactorStopsTheStepNamingEveryFigure) {
     }
 }
 
+TEST(BreakdownRaceTest, InARaceADueCarReachesFullSeverityAfterATwentiethOfALap) {
+    testing::TestRace race(testing::OvalWithGridBeforeTheLine(), testing::MakeCarTestRules());
+    race.Rules->DegradationFactor = 0.6f;
+    ServerCar& car = race.AddAICar(0.5f, 0, 0);
+    race.Start();
+    car.CrashBehaviour.ScheduleBreakdown(0);
+    const float full = race.Layout->TrackDistance * 0.05f;
+    float brokeDownAt = -1.0f;
+    float drivenBefore = 0.0f;
+    for (int step = 0; step < 20000 && car.BreakdownSeverity() < 1.0f; ++step) {
+        drivenBefore = brokeDownAt < 0.0f ? 0.0f : car.TrackDistance() - brokeDownAt;
+        race.Step();
+        // The distance of the breakdown's own step does not count.
+        if (brokeDownAt < 0.0f && car.IsBrokenDown()) brokeDownAt = car.TrackDistance();
+    }
+    ASSERT_GE(brokeDownAt, 0.0f);
+    EXPECT_EQ(car.BreakdownSeverity(), 1.0f);
+    EXPECT_LT(drivenBefore, full + 0.01f);
+    EXPECT_GE(car.TrackDistance() - brokeDownAt, full - 0.01f);
+    EXPECT_EQ(car.PowerReductionFactor(), 0.6f);
+    EXPECT_EQ(car.CrashBehaviour.LapToBreakdown(), 1);
+}
+
 }  // namespace
 }  // namespace QZSimulation
