@@ -1,0 +1,465 @@
+// A live race's traffic on loopback, three ways in one run: our session layer (proved
+// reliable commands acknowledged through the 32-bit history, newest-only unreliable ticks),
+// plain UDP sendto/recvfrom echoing the same datagrams, and ENet doing the same exchange.
+// Both ends run on the benchmark's one thread over real sockets, so the time and CPU counted
+// are those of both ends together. Send pacing is taken out: the sessions' virtual clock is
+// moved past the send interval before each pass, so a round trip is the layer's cost alone.
+//
+// Each benchmark reports packets per second, round-trip percentiles (the request/ack
+// exchanges) and CPU per packet; the summary after the run gives the ratios, the cost of one
+// race step and of one session's tick, and from those how many live races one core can
+// step at 30 Hz.
+
+#include <benchmark/benchmark.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "net/realtime/race/ClientToLocalServerNetworking.h"
+#include "net/realtime/race/DummyClient.h"
+#include "net/realtime/race/QZUDPMessageFactory.h"
+#include "net/realtime/race/RaceTickFast.h"
+#include "net/realtime/race/SetPitState.h"
+#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/transport/DatagramSocket.h"
+#include "net/realtime/transport/IQuarnUDPClient.h"
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/transport/ServerSessionMessageHandler.h"
+#include "net/realtime/transport/SessionClock.h"
+#include "sim/race/instance/ServerRace.h"
+#include "testing/LiveRaceInit.h"
+
+namespace {
+
+using namespace Quarn::Core::UDP;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCars = 24;
+constexpr const char* kSecret = "0f8fad5b-d9cb-469f-a165-70867728950e";
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What one benchmark measured, for the summary.
+struct Result {
+    double packetsPerSecond = 0.0;
+    double cpuMicrosPerPacket = 0.0;
+    double p50 = 0.0, p90 = 0.0, p99 = 0.0;  // round trips, microseconds
+};
+std::map<std::string, Result> g_results;
+
+// Counts, times and CPU of one benchmark run; `packets` datagrams per iteration.
+class Meter {
+public:
+    explicit Meter(int packetsPerIteration) : m_packets(packetsPerIteration) { m_rtts.reserve(1 << 16); }
+    void Begin() { m_wall = Clock::now(), m_cpu = CpuSeconds(); }
+    void RoundTrip(Clock::time_point from) {
+        m_rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - from).count());
+    }
+    void End(benchmark::State& state, const std::string& name) {
+        const double wall = std::chrono::duration<double>(Clock::now() - m_wall).count();
+        const double cpu = CpuSeconds() - m_cpu;
+        const double packets = static_cast<double>(state.iterations()) * m_packets;
+        Result r;
+        r.packetsPerSecond = packets / wall;
+        r.cpuMicrosPerPacket = cpu * 1e6 / packets;
+        if (!m_rtts.empty()) {
+            std::sort(m_rtts.begin(), m_rtts.end());
+            const auto at = [&](double q) { return m_rtts[static_cast<std::size_t>(q * static_cast<double>(m_rtts.size() - 1))]; };
+            r.p50 = at(0.50), r.p90 = at(0.90), r.p99 = at(0.99);
+            state.counters["rtt_p50_us"] = r.p50;
+            state.counters["rtt_p90_us"] = r.p90;
+            state.counters["rtt_p99_us"] = r.p99;
+        }
+        state.counters["packets/s"] = r.packetsPerSecond;
+        state.counters["cpu_us/packet"] = r.cpuMicrosPerPacket;
+        g_results[name] = r;
+    }
+
+private:
+    int m_packets;
+    std::vector<double> m_rtts;
+    Clock::time_point m_wall;
+    double m_cpu = 0.0;
+};
+
+std::shared_ptr<QZSimulation::Messages::RaceTickFast> FullTick() {
+    auto records = std::make_shared<QZSimulation::Messages::RaceTickFast::Records>();
+    for (int i = 0; i < kCars; ++i) {
+        QZSimulation::Messages::CarTickFast car;
+        car.index = static_cast<uint8_t>(i);
+        car.Yaw = -3.0f + 0.25f * static_cast<float>(i);
+        car.NextSpan = static_cast<int16_t>(100 + 7 * i);
+        car.WorldPosX = -800.0f + 65.0f * static_cast<float>(i);
+        car.WorldPosY = 420.0f - 31.0f * static_cast<float>(i);
+        car.VelocityX = 55.0f - 2.5f * static_cast<float>(i);
+        car.RaceRank = static_cast<uint8_t>(i + 1);
+        records->push_back(car);
+    }
+    return std::make_shared<QZSimulation::Messages::RaceTickFast>(records, 123.25f);
+}
+
+class QuietLogger final : public IQuarnUDPLogger {
+public:
+    void Log(const std::string&) override {}
+    void LogWarning(const std::string&) override {}
+    void LogError(const std::string&) override {}
+};
+
+// A session's socket, sent on and read by the benchmark's thread.
+class SocketClient final : public IQuarnUDPClient {
+public:
+    SocketClient() : m_socket(IDatagramSocketFactory::System()->Create()) { m_socket->Bind(UDPEndpoint::Loopback(0)); }
+    bool Init(int32_t, ProtocolIds, IUDPConnectionManager*, uint8_t, uint16_t, std::shared_ptr<IQuarnUDPLogger>) override { return true; }
+    bool Start() override { return true; }
+    void Stop() override {}
+    bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
+        const auto to = session.RemoteAddress();
+        if (!to) return false;
+        session.TrackSent(session.Now(), message);
+        pitlune::ByteWriter writer(m_out);
+        message->SerializeHeader(writer);
+        message->Serialize(writer);
+        m_socket->SendTo(std::span<const uint8_t>(m_out.data(), static_cast<std::size_t>(writer.Count())), *to);
+        return true;
+    }
+    std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
+        std::promise<bool> sent;
+        sent.set_value(Send(message, session));
+        return sent.get_future();
+    }
+    std::vector<ReceivedPacket> GetMessages() override { return {}; }
+    std::pair<uint8_t, uint16_t> GetId() const override { return {3, 1}; }
+    uint8_t ProtocolId() const override { return 2; }
+    std::optional<UDPEndpoint> IPEndPoint() const override { return m_socket->LocalEndpoint(); }
+
+    // Waits for one datagram and hands it to the handler.
+    bool ReceiveInto(DefaultSessionMessageHandler& handler) {
+        const ReceiveResult got = m_socket->Receive(m_in, 1000);
+        if (got.status != ReceiveResult::Status::Datagram) return false;
+        handler.ReceivePacket(ReceivedPacket::FromDatagram(std::vector<uint8_t>(m_in.begin(), m_in.begin() + static_cast<long>(got.size)), got.from));
+        return true;
+    }
+
+private:
+    std::unique_ptr<IDatagramSocket> m_socket;
+    std::vector<uint8_t> m_out = std::vector<uint8_t>(4096);
+    std::vector<uint8_t> m_in = std::vector<uint8_t>(4096);
+};
+
+// The session handler with its send passes driven by the benchmark instead of a thread.
+class SteppedHandler final : public ServerSessionMessageHandler {
+public:
+    using ServerSessionMessageHandler::ServerSessionMessageHandler;
+    void Start() override {}
+};
+
+// A phone's session and the server's, each over its own socket, on one virtual clock.
+struct SessionPair {
+    SessionPair() {
+        for (auto* side : {&phone, &server}) {
+            auto info = std::make_shared<SessionInfo>(ProtocolIds::QZ, QZSimulation::QZUDPMessageFactory::c_ProtocolVersion,
+                                                      ProofOfIdentity::ServerIdFromText("RACE0042"), 3, 1, true, clock);
+            info->SetSecret(kSecret);
+            auto client = std::make_shared<SocketClient>();
+            (side == &phone ? phoneSocket : serverSocket) = client;
+            *side = std::make_shared<SteppedHandler>(info, std::make_shared<QZSimulation::QZUDPMessageFactory>(), client,
+                                                     std::make_shared<QuietLogger>());
+        }
+        // The phone knows the server's address; the server learns the phone's from its first
+        // proved command.
+        phone->GetSessionInfo()->SetIPAddress(*serverSocket->IPEndPoint());
+        auto hello = std::make_shared<QZSimulation::Messages::SetPitState>(0, pitlune::ETyreType::Soft);
+        const auto handle = phone->QueueSendMessageWithHandle(hello);
+        Pass(*phone, *phoneSocket);
+        serverSocket->ReceiveInto(*server);
+        server->GetReceivedMessages();
+        Pass(*server, *serverSocket);
+        while (!handle->WasReceived() && phoneSocket->ReceiveInto(*phone)) {
+        }
+        if (!handle->WasReceived()) throw std::runtime_error("the sessions did not connect");
+    }
+    // One send pass, due at once.
+    int Pass(DefaultSessionMessageHandler& side, SocketClient& socket) {
+        clock->Advance(40);
+        int sent = 0;
+        for (const auto& message : side.GetMessagesToSend()) sent += socket.Send(message, *side.GetSessionInfo()) ? 1 : 0;
+        return sent;
+    }
+
+    std::shared_ptr<ManualSessionClock> clock = std::make_shared<ManualSessionClock>();
+    std::shared_ptr<SteppedHandler> phone, server;
+    std::shared_ptr<SocketClient> phoneSocket, serverSocket;
+};
+
+void BM_Session_ReliableCommand(benchmark::State& state) {
+    SessionPair pair;
+    Meter meter(2);
+    auto command = std::make_shared<QZSimulation::Messages::SetPitState>(1, pitlune::ETyreType::Hard);
+    meter.Begin();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const auto handle = pair.phone->QueueSendMessageWithHandle(command);
+        pair.Pass(*pair.phone, *pair.phoneSocket);
+        pair.serverSocket->ReceiveInto(*pair.server);
+        benchmark::DoNotOptimize(pair.server->GetReceivedMessages());
+        // The server's next pass carries the acknowledgement (in its keep-alive when idle).
+        pair.Pass(*pair.server, *pair.serverSocket);
+        while (!handle->WasReceived())
+            if (!pair.phoneSocket->ReceiveInto(*pair.phone)) state.SkipWithError("acknowledgement lost");
+        meter.RoundTrip(start);
+    }
+    meter.End(state, "session reliable");
+}
+
+void BM_Session_TickStream(benchmark::State& state) {
+    SessionPair pair;
+    Meter meter(1);
+    const auto tick = FullTick();
+    int64_t n = 0;
+    meter.Begin();
+    for (auto _ : state) {
+        pair.server->QueueSendMessage(tick);
+        pair.Pass(*pair.server, *pair.serverSocket);
+        pair.phoneSocket->ReceiveInto(*pair.phone);
+        benchmark::DoNotOptimize(pair.phone->GetReceivedMessages());
+        // The phone's keep-alive, so the server's session does not time out.
+        if (++n % 16 == 0) {
+            pair.Pass(*pair.phone, *pair.phoneSocket);
+            pair.serverSocket->ReceiveInto(*pair.server);
+            pair.server->GetReceivedMessages();
+        }
+    }
+    meter.End(state, "session ticks");
+}
+
+// The same datagram sizes as the session layer puts on the wire.
+std::size_t CommandDatagramSize() { return 42 + 4; }
+std::size_t TickDatagramSize() {
+    std::vector<uint8_t> buffer(4096);
+    pitlune::ByteWriter writer(buffer);
+    FullTick()->Serialize(writer);
+    return 42 + static_cast<std::size_t>(writer.Count());
+}
+
+struct PlainPair {
+    PlainPair() {
+        for (int* fd : {&a, &b}) {
+            *fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in any{};
+            any.sin_family = AF_INET;
+            any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(*fd, reinterpret_cast<sockaddr*>(&any), sizeof any);
+        }
+        socklen_t length = sizeof addressB;
+        getsockname(b, reinterpret_cast<sockaddr*>(&addressB), &length);
+        length = sizeof addressA;
+        getsockname(a, reinterpret_cast<sockaddr*>(&addressA), &length);
+    }
+    ~PlainPair() { close(a), close(b); }
+    int a = -1, b = -1;
+    sockaddr_in addressA{}, addressB{};
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(4096, 0x5a);
+};
+
+void BM_PlainUDP_Echo(benchmark::State& state) {
+    PlainPair pair;
+    Meter meter(2);
+    const std::size_t size = CommandDatagramSize();
+    meter.Begin();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        sendto(pair.a, pair.buffer.data(), size, 0, reinterpret_cast<sockaddr*>(&pair.addressB), sizeof pair.addressB);
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const auto got = recvfrom(pair.b, pair.buffer.data(), pair.buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+        sendto(pair.b, pair.buffer.data(), static_cast<std::size_t>(got), 0, reinterpret_cast<sockaddr*>(&from), length);
+        recvfrom(pair.a, pair.buffer.data(), pair.buffer.size(), 0, nullptr, nullptr);
+        meter.RoundTrip(start);
+    }
+    meter.End(state, "plain reliable");
+}
+
+void BM_PlainUDP_TickStream(benchmark::State& state) {
+    PlainPair pair;
+    Meter meter(1);
+    const std::size_t size = TickDatagramSize();
+    meter.Begin();
+    for (auto _ : state) {
+        sendto(pair.a, pair.buffer.data(), size, 0, reinterpret_cast<sockaddr*>(&pair.addressB), sizeof pair.addressB);
+        benchmark::DoNotOptimize(recvfrom(pair.b, pair.buffer.data(), pair.buffer.size(), 0, nullptr, nullptr));
+    }
+    meter.End(state, "plain ticks");
+}
+
+struct EnetPair {
+    EnetPair() {
+        if (enet_initialize() != 0) throw std::runtime_error("enet_initialize");
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = 0;
+        server = enet_host_create(&address, 4, 2, 0, 0);
+        ENetAddress bound{};
+        enet_socket_get_address(server->socket, &bound);
+        bound.host = address.host;
+        client = enet_host_create(nullptr, 1, 2, 0, 0);
+        toServer = enet_host_connect(client, &bound, 2, 0);
+        ENetEvent event;
+        while (!toClient || toServer->state != ENET_PEER_STATE_CONNECTED) {
+            if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) toClient = event.peer;
+            enet_host_service(client, &event, 1);
+        }
+    }
+    ~EnetPair() {
+        enet_host_destroy(client);
+        enet_host_destroy(server);
+        enet_deinitialize();
+    }
+    // Services a host until an event of that type arrives.
+    static void Await(ENetHost* host, ENetEventType type) {
+        ENetEvent event;
+        for (;;) {
+            if (enet_host_service(host, &event, 1) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (event.type == type) return;
+        }
+    }
+    ENetHost* server = nullptr;
+    ENetHost* client = nullptr;
+    ENetPeer* toServer = nullptr;
+    ENetPeer* toClient = nullptr;
+    std::vector<uint8_t> payload = std::vector<uint8_t>(4096, 0x5a);
+};
+
+// ENet frees a reliable packet once its peer has acknowledged it.
+bool g_enetAcknowledged = false;
+void OnEnetPacketFreed(ENetPacket*) { g_enetAcknowledged = true; }
+
+void BM_ENet_ReliableCommand(benchmark::State& state) {
+    EnetPair pair;
+    Meter meter(2);
+    meter.Begin();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        g_enetAcknowledged = false;
+        ENetPacket* packet = enet_packet_create(pair.payload.data(), 4, ENET_PACKET_FLAG_RELIABLE);
+        packet->freeCallback = OnEnetPacketFreed;
+        enet_peer_send(pair.toServer, 0, packet);
+        enet_host_flush(pair.client);
+        EnetPair::Await(pair.server, ENET_EVENT_TYPE_RECEIVE);
+        enet_host_flush(pair.server);  // sends the acknowledgement
+        ENetEvent event;
+        while (!g_enetAcknowledged) {
+            // Taking in an acknowledgement raises no event: poll, or the call waits out its time-out.
+            enet_host_service(pair.client, &event, 0);
+            // ENet's own keep-alives are acknowledged by the server's side.
+            if (!g_enetAcknowledged && enet_host_service(pair.server, &event, 0) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+        meter.RoundTrip(start);
+    }
+    meter.End(state, "enet reliable");
+}
+
+void BM_ENet_TickStream(benchmark::State& state) {
+    EnetPair pair;
+    Meter meter(1);
+    const std::size_t size = TickDatagramSize() - 42;
+    meter.Begin();
+    for (auto _ : state) {
+        enet_peer_send(pair.toClient, 1, enet_packet_create(pair.payload.data(), size, 0));
+        enet_host_flush(pair.server);
+        EnetPair::Await(pair.client, ENET_EVENT_TYPE_RECEIVE);
+    }
+    meter.End(state, "enet ticks");
+}
+
+// One step of a server race in its race mode, on the road circuit with a full field: one
+// player (a stand-in client on the in-process link, so no session cost is counted here; the
+// tick stream measures that) and a bot rival.
+double g_raceStepMicros = 0.0;
+
+void BM_ServerRace_Step(benchmark::State& state) {
+    double total = 0.0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        pitlune::testing::LiveRaceOptions options;
+        options.aiTeams = 10;
+        auto init = pitlune::testing::LiveRaceInit::Build(std::string(PITLUNE_SOURCE_DIR) + "/data/design/", options,
+                                                          std::make_shared<QuietLogger>());
+        QZSimulation::ServerRace race(init);
+        race.Init();
+        auto link = std::make_shared<QZSimulation::ClientToLocalServerNetworking>(race);
+        race.ReplaceNetworking(link);
+        QZSimulation::DummyClient player(0, race);
+        link->AddClient(player);
+        auto sequence = race.RunNextUpdate();
+        for (;;) {
+            const bool racing = race.Mode() == pitlune::RaceMode::Race;
+            const auto start = Clock::now();
+            if (!sequence.MoveNext()) break;
+            if (!racing) continue;
+            total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            ++steps;
+        }
+    }
+    g_raceStepMicros = total / static_cast<double>(steps);
+    state.counters["us/step"] = g_raceStepMicros;
+    state.counters["race_steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+
+void Summary() {
+    const auto ratio = [](const std::string& ours, const std::string& theirs) {
+        const Result& a = g_results[ours];
+        const Result& b = g_results[theirs];
+        std::printf("  %-16s vs %-15s  packets/s x%.2f   cpu/packet x%.2f", ours.c_str(), theirs.c_str(),
+                    a.packetsPerSecond / b.packetsPerSecond, a.cpuMicrosPerPacket / b.cpuMicrosPerPacket);
+        if (a.p50 > 0.0 && b.p50 > 0.0) std::printf("   rtt p50 x%.2f  p99 x%.2f", a.p50 / b.p50, a.p99 / b.p99);
+        std::printf("\n");
+    };
+    std::printf("\nRatios (ours / theirs):\n");
+    ratio("session reliable", "plain reliable");
+    ratio("session reliable", "enet reliable");
+    ratio("session ticks", "plain ticks");
+    ratio("session ticks", "enet ticks");
+    // A session's share of one tick: its tick datagram (sent and received counted together in
+    // the stream, so half of it is the server's) and its queueing inside the race's step.
+    const double sessionMicros = g_results["session ticks"].cpuMicrosPerPacket / 2.0;
+    const double perRaceTick = g_raceStepMicros + 2.0 * sessionMicros;
+    std::printf("\nOne race step %.1f us, one session's tick send %.1f us: %.1f us per race tick with two players.\n",
+                g_raceStepMicros, sessionMicros, perRaceTick);
+    std::printf("Live races one core can step at 30 Hz: %.0f\n", 1e6 / (30.0 * perRaceTick));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Session_ReliableCommand)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_PlainUDP_Echo)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_ENet_ReliableCommand)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_Session_TickStream)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_PlainUDP_TickStream)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_ENet_TickStream)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_ServerRace_Step)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("PODIP", "127.0.0.1", 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Summary();
+    benchmark::Shutdown();
+    return 0;
+}
