@@ -166,6 +166,18 @@ std::shared_ptr<QZSimulation::Messages::RaceTickSlow> FeatureRaceInProgressMode:
     return m_cachedRaceTickSlow;
 }
 
+void FeatureRaceInProgressMode::ReconcileWithTick(const QZSimulation::Messages::RaceTickFast& tick) {
+    ServerCarManager& cars = m_carSystems->Cars();
+    const int32_t numCars = cars.NumCars();
+    if (!tick.TickUpdates || static_cast<int32_t>(tick.TickUpdates->size()) < numCars) {
+        throw base::ArgumentOutOfRangeException("tick", "The tick has fewer car records than the race has cars");
+    }
+    m_raceState->ElapsedRealTime = tick.RaceTime;
+    for (int32_t i = 0; i < numCars; ++i) {
+        cars.CarAtIndex(i).ReconcileWithTick((*tick.TickUpdates)[static_cast<std::size_t>(i)]);
+    }
+}
+
 void FeatureRaceInProgressMode::OnFinishLap(int32_t carIndex) {
     const ServerCar& car = m_carSystems->Cars().CarAtIndex(carIndex);
     m_raceState->RegisterLapTime(car.BestLapTime(), carIndex);

@@ -94,6 +94,9 @@ public:
 
     std::shared_ptr<QZSimulation::Messages::RaceTickFast> GetFastTick();
     std::shared_ptr<QZSimulation::Messages::RaceTickSlow> GetSlowTick();
+    // For a predicting copy of the race: the tick's race time and every car from its record.
+    // A tick with fewer records than cars fails with an argument error before anything changes.
+    void ReconcileWithTick(const QZSimulation::Messages::RaceTickFast& tick);
 
 private:
     bool CheckIfPlayerFinishedRace() const;

@@ -1,5 +1,6 @@
 #include "sim/race/instance/FeatureRaceInProgressMode.h"
 
+#include "base/Exceptions.h"
 #include "net/realtime/race/DummyServerNetworking.h"
 #include "net/realtime/race/MsgRaceChallengesUpdate.h"
 #include "net/realtime/transport/ByteWriter.h"
@@ -246,6 +247,29 @@ TEST(FeatureRaceMode, APauseStopsTheSimulationButNotTheClockOrTheTicks) {
     for (int32_t i = 0; i < 61; ++i) stand.Step();
     EXPECT_GT(stand.State().TotalTicks, ticks);
     EXPECT_FLOAT_EQ(stand.State().RaceTimeScale, stand.State().GameModeTimeWarp);
+}
+
+// A predicting copy takes the race time and every car from a tick of the race it follows.
+TEST(FeatureRaceMode, ACopyReconciledFromATickFollowsTheRace) {
+    FeatureRaceStand race(3, EveryKind());
+    FeatureRaceStand copy(3, EveryKind());
+    race.mode->Enter();
+    copy.mode->Enter();
+    for (int32_t i = 0; i < 40; ++i) race.Step();
+    const auto tick = race.mode->GetFastTick();
+    copy.mode->ReconcileWithTick(*tick);
+    EXPECT_EQ(copy.State().ElapsedRealTime, race.State().ElapsedRealTime);
+    const auto copied = copy.mode->GetFastTick();
+    ASSERT_EQ(copied->TickUpdates->size(), tick->TickUpdates->size());
+    for (std::size_t i = 0; i < tick->TickUpdates->size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*copied->TickUpdates)[i].WorldPosX, (*tick->TickUpdates)[i].WorldPosX);
+        EXPECT_EQ((*copied->TickUpdates)[i].WorldPosY, (*tick->TickUpdates)[i].WorldPosY);
+    }
+    QZSimulation::Messages::RaceTickFast shortTick(std::make_shared<QZSimulation::Messages::RaceTickFast::Records>(2),
+                                                   99.0f);
+    EXPECT_THROW(copy.mode->ReconcileWithTick(shortTick), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(copy.State().ElapsedRealTime, race.State().ElapsedRealTime);
 }
 
 TEST(FeatureRaceMode, DebugEndAndRestart) {
