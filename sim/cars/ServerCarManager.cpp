@@ -345,9 +345,25 @@ std::vector<ServerCar*> ServerCarManager::GetCarsScheduledToBreakdown() const {
 
 float ServerCarManager::GetCarPitStopTime(int32_t carIndex) const { return CarAtIndex(carIndex).GetPitTyreChangeTime(); }
 
+ServerCar* ServerCarManager::CarOrNone(int32_t carIndex) const {
+    if (carIndex < 0 || static_cast<std::size_t>(carIndex) >= m_fastServerCars.size()) return nullptr;
+    return m_fastServerCars[static_cast<std::size_t>(carIndex)];
+}
+
+bool ServerCarManager::IsDrsInstalledOn(int32_t carIndex) const {
+    const ServerCar* car = CarOrNone(carIndex);
+    return car != nullptr && car->DrsScale() > 0.0f;
+}
+
+float ServerCarManager::GetDrsCooldownMaxInMillis(int32_t carIndex) const {
+    const ServerCar* car = CarOrNone(carIndex);
+    return car != nullptr ? car->DrsCooldownMaxInMilliseconds() : 0.0f;
+}
+
 std::pair<float, float> ServerCarManager::GetMaxSpeedFor(int32_t carIndex) const {
-    if (carIndex < 0 || static_cast<std::size_t>(carIndex) >= m_fastServerCars.size()) return {0.0f, 0.0f};
-    const ServerCar& car = *m_fastServerCars[static_cast<std::size_t>(carIndex)];
+    const ServerCar* found = CarOrNone(carIndex);
+    if (found == nullptr) return {0.0f, 0.0f};
+    const ServerCar& car = *found;
     const auto& normal = car.GetNormalCarPerformanceCache();
     if (!normal) return {0.0f, 0.0f};
     const float maxSpeed = normal->MaxSpeedOnStraights();

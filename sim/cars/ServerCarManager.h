@@ -79,6 +79,10 @@ public:
     // ---- Queries of the phone's displays and the debug tools ----
     std::vector<ServerCar*> GetCarsScheduledToCrash() const;
     std::vector<ServerCar*> GetCarsScheduledToBreakdown() const;
+    // Whether the car has a drag-reduction stat; false for an index without a car.
+    bool IsDrsInstalledOn(int32_t carIndex) const;
+    // The car's full drag-reduction cool-down in milliseconds; 0 for an index without a car.
+    float GetDrsCooldownMaxInMillis(int32_t carIndex) const;
     // The car's tyre-change time (s).
     float GetCarPitStopTime(int32_t carIndex) const;
     // (maximum speed on straights, the same with the drag reduction open; the first again for a
@@ -89,6 +93,7 @@ public:
     const std::vector<ServerCar*>& FastServerCars() const { return m_fastServerCars; }
 
 private:
+    ServerCar* CarOrNone(int32_t carIndex) const;
     static int32_t CompareByTrackDistance(const ServerCar* a, const ServerCar* b);
     void LogError(const std::string& line) const;
     void LogInfo(const std::string& line) const;

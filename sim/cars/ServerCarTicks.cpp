@@ -68,10 +68,8 @@ TCarTickSlow ServerCar::GetSlowTick() const {
     TCarTickSlow tick;
     tick.Index = static_cast<uint8_t>(m_carIndex);
     tick.PowerUnitBattery = NormalisedToUShort(PowerUnitBattery);
-    const float boostProgress = DrsBoostTimeMax > 0.0f ? DrsBoostTimeCurrent / DrsBoostTimeMax : 0.0f;
-    const float cooldownProgress = DrsCooldownMax > 0.0f ? DrsCooldownCurrent / DrsCooldownMax : 0.0f;
-    tick.DrsBoostTimeProgress = NormalisedToUShort(HMathf::Clamp01(boostProgress));
-    tick.DrsCooldownProgress = NormalisedToUShort(HMathf::Clamp01(cooldownProgress));
+    tick.DrsBoostTimeProgress = NormalisedToUShort(DrsBoostTimeProgress());
+    tick.DrsCooldownProgress = NormalisedToUShort(DrsCooldownProgress());
     tick.GapTime = GapTime;
     return tick;
 }

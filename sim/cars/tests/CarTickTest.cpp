@@ -102,14 +102,16 @@ TEST(CarTickTest, TheSlowAndInitRecordsCarryTheNormalisedValues) {
     car.GapTime = 1.25f;
     car.DrsBoostTimeMax = 4.0f;
     car.DrsBoostTimeCurrent = 1.0f;
-    car.DrsCooldownMax = 0.0f;
+    car.DrsCooldownMax = 4.0f;
+    car.DrsCooldownCurrent = 3.0f;
+    ServerCarTestAccess::Lap(car) = 10;  // long past the drag reduction's activation laps
     car.SetRaceStartIndex(3);
     car.TrackProfileModifiersCache.StrongStatBuff = 0.5f;
     const auto slow = car.GetSlowTick<Messages::CarTickSlow>();
     EXPECT_EQ(slow.Index, 2);
     EXPECT_EQ(slow.PowerUnitBattery, 32768);  // ceiling of 0.5 x 65535
     EXPECT_EQ(slow.DrsBoostTimeProgress, 16384);
-    EXPECT_EQ(slow.DrsCooldownProgress, 0);
+    EXPECT_EQ(slow.DrsCooldownProgress, 49152);
     EXPECT_EQ(slow.GapTime, 1.25f);
     const auto init = car.GetInitTick<Messages::CarInitTick>();
     EXPECT_EQ(init.Index, 2);

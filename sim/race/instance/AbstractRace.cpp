@@ -134,9 +134,7 @@ AbstractRace::AbstractRace(const QZServerRaceInitializationObject& init, bool va
 
     Cars = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(m_logger));
     m_carSystems = std::make_shared<RaceCarSystems>(Cars, m_raceState, Rules, m_logger);
-    // The working manipulator reads what the simulated car does not show yet (the closest car
-    // ahead), so every race takes the inert one; the debug commands that steer it do nothing.
-    m_raceManipulator = std::make_shared<pitlune::DisabledRaceManipulatorOf<ServerCar>>();
+    m_raceManipulator = m_init.CreateRaceManipulator<ServerCar>(m_logger);
 
     m_raceState->RaceTimeScale = Rules->TimeWarp;
     m_raceState->GameModeTimeWarp = Rules->TimeWarp;

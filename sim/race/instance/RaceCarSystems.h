@@ -12,6 +12,8 @@
 #include "net/realtime/race/RaceInitTick.h"
 #include "net/realtime/race/RaceTickSlow.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/DuelManager.h"
+#include "sim/cars/RaceDirector.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
@@ -61,25 +63,24 @@ public:
 
     void ApplyBoost(ServerCar& car) const { car.ApplyBoost(); }
 
-    // ---- Race director ----
+    // ---- Race director, over the inert race manipulator; a race mode that steps the race's own
+    // manipulator passes it to UpdateRaceDirector ----
 
-    // Race-start order, then the track-profile buffs, then who may break down.
-    void InitRaceDirector();
+    void InitRaceDirector() { m_director->Init(); }
+    // The duels, then the given manipulator.
     void UpdateRaceDirector(float dt, pitlune::IRaceManipulator& raceManipulator);
-    void UpdateTrackProfileBuffsAndCarStats();
-    void InitializeRaceStartIndex();
-    void InitializeCarsTrackProfileBuffs();
-    void RemovePlayerAndRivalBreakdown();
+    void UpdateTrackProfileBuffsAndCarStats() { m_director->UpdateTrackProfileBuffsAndCarStats(); }
+    void InitializeRaceStartIndex() { m_director->InitializeRaceStartIndex(); }
+    void InitializeCarsTrackProfileBuffs() { m_director->InitializeCarsTrackProfileBuffs(); }
+    void RemovePlayerAndRivalBreakdown() { m_director->RemovePlayerAndRivalBreakdown(); }
 
     ServerCarManager& Cars() const { return *m_cars; }
+    const std::shared_ptr<ServerCarManager>& CarManager() const { return m_cars; }
 
 private:
-    std::vector<CarPtr> CarsExceptSafety() const;
-
     std::shared_ptr<ServerCarManager> m_cars;
-    std::shared_ptr<SharedRaceState> m_raceState;
-    std::shared_ptr<const pitlune::GameRules> m_rules;
-    std::shared_ptr<Logger> m_logger;
+    std::unique_ptr<RaceDirector> m_director;
+    std::unique_ptr<DuelManager> m_duels;
 };
 
 }  // namespace QZSimulation

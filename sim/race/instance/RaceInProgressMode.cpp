@@ -17,6 +17,15 @@ namespace QZSimulation {
 using KilnEngineNetStandard::HMathf;
 using pitlune::ESafetyCarState;
 
+namespace {
+
+std::shared_ptr<ServerCarManager> CarManagerOf(const std::shared_ptr<RaceCarSystems>& carSystems) {
+    if (!carSystems) throw base::ArgumentNullException("carSystems");
+    return carSystems->CarManager();
+}
+
+}  // namespace
+
 RaceInProgressMode::RaceInProgressMode(std::shared_ptr<const pitlune::GameRules> rules,
                                        StartConditions startConditions, std::shared_ptr<RaceCarSystems> carSystems,
                                        std::shared_ptr<SharedRaceState> sharedRaceState,
@@ -26,10 +35,10 @@ RaceInProgressMode::RaceInProgressMode(std::shared_ptr<const pitlune::GameRules>
                                        std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger)
     : m_rules(std::move(rules)), m_startConditions(startConditions), m_carSystems(std::move(carSystems)),
       m_raceState(std::move(sharedRaceState)), m_raceManipulator(std::move(raceManipulator)),
-      m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)) {
-    if (!m_rules || !m_carSystems || !m_raceState || !m_raceManipulator || !m_networking || !m_logger) {
-        throw base::ArgumentNullException();
-    }
+      m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)),
+      m_raceDirector(m_rules, CarManagerOf(m_carSystems), m_raceState, m_raceManipulator, m_logger),
+      m_drsManager(m_rules, CarManagerOf(m_carSystems), m_logger) {
+    if (!m_networking) throw base::ArgumentNullException();
     m_cachedRaceTickFast = std::make_shared<Messages::RaceTickFast>(
         std::make_shared<std::vector<Messages::CarTickFast>>(), 0.0f);
     m_cachedRaceTickSlow = std::make_shared<Messages::RaceTickSlow>(
@@ -49,7 +58,7 @@ void RaceInProgressMode::Enter() {
     m_raceState->ElapsedRealTime = 0.0f;
     cars.UpdateTeamRankings();
     cars.SetupRace();
-    m_carSystems->InitRaceDirector();
+    m_raceDirector.Init();
     if (!m_startConditions.StartingTyresHaveBeenSet) {
         const float timeToRain = weather.GetTimeToNextRain();
         const float duration = weather.GetDurationOfNextRain();
@@ -62,6 +71,7 @@ void RaceInProgressMode::Enter() {
                     std::make_shared<Messages::CarFinishedSector>(carIndex, lap, sector, raceTime));
             }));
     }
+    m_drsManager.TryPutAllCarsWithOnCooldown();
     SendStartState(true);
     m_weatherSubscription = weather.OnWeatherChanged().Subscribe([this] { SendWeatherUpdate(); });
     Helpers::RaceLogExtensions::LogRaceStarted(*m_logger, cars, *m_rules);
@@ -98,7 +108,7 @@ void RaceInProgressMode::Update(float dt) {
     }
     if (m_raceState->NeedsToUpdateTrackProfileBuffs) {
         m_raceState->NeedsToUpdateTrackProfileBuffs = false;
-        m_carSystems->UpdateTrackProfileBuffsAndCarStats();
+        m_raceDirector.UpdateTrackProfileBuffsAndCarStats();
     }
 }
 
@@ -183,7 +193,7 @@ void RaceInProgressMode::RaceUpdate(float dt) {
     const ESafetyCarState state = UpdateSafety(m_raceState->SafetyCarState, m_raceState->BrokenDownCarsOnTrack);
     m_raceState->SafetyCarState = state;
     m_raceState->IsSafetyCarActive = state != ESafetyCarState::NotInPlay && state != ESafetyCarState::ReturningToPit;
-    m_carSystems->UpdateRaceDirector(dt, *m_raceManipulator);
+    m_raceDirector.Update(dt);
 }
 
 ESafetyCarState RaceInProgressMode::UpdateSafety(ESafetyCarState state, bool brokenDownCarsOnTrack) const {
@@ -276,7 +286,7 @@ void RaceInProgressMode::Reset() {
         m_carSystems->SetInitialTyres(timeToRain, duration);
     }
     AllocateTickArrays();
-    m_carSystems->InitRaceDirector();
+    m_raceDirector.Init();
     SendStartState(false);
 }
 

@@ -13,6 +13,8 @@
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/DrsManager.h"
+#include "sim/cars/RaceDirector.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/GameRules.h"
@@ -64,6 +66,7 @@ public:
 
     ServerCarManager& CarManager() const { return m_carSystems->Cars(); }
     const std::shared_ptr<RaceCarSystems>& CarSystems() const { return m_carSystems; }
+    RaceDirector& Director() { return m_raceDirector; }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
     float DtCarry() const { return m_dtCarry; }
 
@@ -87,6 +90,10 @@ private:
     std::shared_ptr<const TrackLayout> m_trackLayout;
     std::shared_ptr<INetworkingServer> m_networking;
     std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> m_logger;
+    // The race proper's referee (duels, the race manipulator, race-start order and buffs) and
+    // the race-start cool-down of the drag reduction.
+    RaceDirector m_raceDirector;
+    DrsManager m_drsManager;
     float m_nextSlowTick = 0.0f;
     float m_nextUpdateRank = 0.0f;
     bool m_playerAndRivalFinished = false;

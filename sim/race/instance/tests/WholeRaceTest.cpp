@@ -2,6 +2,7 @@
 // run by a local race on the in-process link from the first mode to the last; and the same
 // race replayed from its initialisation object and seed.
 
+#include "net/realtime/race/SetPitState.h"
 #include "sim/race/instance/LocalRace.h"
 #include "sim/race/instance/tests/RaceTestSupport.h"
 
@@ -26,14 +27,40 @@ struct RaceRun {
     std::vector<RaceMode> modes;
     std::vector<std::vector<uint8_t>> ticks;
     int32_t winningTeam = -2;
+    // Race ticks in which some car had its drag reduction open, or was in a duel.
+    int32_t ticksWithDrsOpen = 0;
+    int32_t ticksWithDuels = 0;
+    // Race ticks the player's called car spent in the pit lane.
+    int32_t ticksCalledCarInPitLane = 0;
 };
 
+// Runs the race to its end. The player calls its first car in for hard tyres once it is on
+// its second lap, as a phone would.
 RaceRun RunFullRace(RaceStand<LocalRace>& stand) {
     RaceRun run;
     run.modes.push_back(stand.Race->Mode());
+    bool pitCalled = false;
     auto steps = stand.Race->RunNextUpdate();
     for (int32_t i = 0; i < 100000 && steps.MoveNext(); ++i) {
         if (stand.Race->Mode() != run.modes.back()) run.modes.push_back(stand.Race->Mode());
+        if (stand.Race->Mode() != RaceMode::Race) continue;
+        const auto& cars = stand.Race->Cars->FastServerCars();
+        bool drsOpen = false;
+        bool dueling = false;
+        for (const ServerCar* car : cars) {
+            drsOpen = drsOpen || car->IsDrsOpen();
+            dueling = dueling || car->IsDueling();
+        }
+        run.ticksWithDrsOpen += drsOpen ? 1 : 0;
+        run.ticksWithDuels += dueling ? 1 : 0;
+        run.ticksCalledCarInPitLane += pitCalled && cars[1]->InPitLane ? 1 : 0;
+        if (!pitCalled && cars[1]->CurrentLap() == 2) {
+            auto message = RaceStand<LocalRace>::From<Messages::SetPitState>(0, uint8_t{0}, pitlune::ETyreType::Hard);
+            message->Nonce = 100;
+            stand.Race->HandleNetworkMessage(message);
+            EXPECT_EQ(cars[1]->NextPitTyres(), pitlune::ETyreType::Hard);
+            pitCalled = true;
+        }
     }
     run.ticks = stand.Recorder->Messages;
     run.winningTeam = stand.Race->WinningTeam();
@@ -74,6 +101,11 @@ TEST(WholeRaceTest, AFullFieldRacesThroughEveryModeAndEveryCarFinishesOrRetiresF
     EXPECT_GE(finalRanks.size(), 20u);
 
     EXPECT_TRUE(run.winningTeam == 0 || run.winningTeam == 1);
+
+    // The player's called car took the pit lane; drag reduction opened and duels were fought.
+    EXPECT_GT(run.ticksCalledCarInPitLane, 0);
+    EXPECT_GT(run.ticksWithDrsOpen, 0);
+    EXPECT_GT(run.ticksWithDuels, 0);
     EXPECT_TRUE(stand.Logger->Contains("[Crash Scheduler] Number of crashes = "));
     EXPECT_EQ(stand.Logger->Contains("[Crash Scheduler] Number of breakdowns = "), stand.Race->Rules->IsBreakdownEnabled);
 }
