@@ -94,6 +94,10 @@ void ServerCar::RaceUpdate(float dt) {
 
     if (IsSafetyCar()) UpdateSafetyCarAI(raceState().SafetyCarState, raceState().BrokenDownCarsOnTrack);
     if (IsSafetyCarActive()) SetMaxDrivingStyleToNeutral();
+    if (m_type == pitlune::ECarType::AIBot || m_type == pitlune::ECarType::AI) MakeAIPitCommands(dt);
+    if ((m_type == pitlune::ECarType::PlayerBot || m_type == pitlune::ECarType::AIBot) && !m_finishedRace) {
+        MakeAIDrivingStyleChanges(dt);
+    }
 
     if (!RemovedFromTrack()) {
         UpdateTrackDistance();

@@ -51,6 +51,8 @@ struct TeamRace {
     explicit TeamRace(ECarType type = ECarType::AI, float pitStopTime = 6.0f)
         : race(testing::RoadWithGridBeforeTheLine(), testing::ShippedRules(), 7, 5) {
         race.Rules->PitTimeRandomness = 0.2f;
+        // The stops are the test's to call: the AI never pits for worn tyres here.
+        race.Rules->RemainingTyreLapsThresholdForPitting = -1.0f;
         const pitlune::CarStats stats = WithPitStopTime(race.Rules->CreateLoadout(0.5f, false), pitStopTime);
         first = &race.AddCar(type, pitlune::Team::Player, 0, 0, stats);
         second = &race.AddCar(type, pitlune::Team::Player, 0, 1, stats);
