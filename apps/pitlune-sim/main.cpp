@@ -2,6 +2,7 @@
 
 #include "apps/pitlune-sim/Demo.h"
 #include "apps/pitlune-sim/RaceCli.h"
+#include "apps/pitlune-sim/ToolCommands.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"pitlune-sim: runs Pitlune's race simulation headless"};
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     QZSimulation::RaceCommandOptions raceOptions;
     bool quiet = false;
     auto* race = pitlune::AddRaceCommand(app, raceOptions, quiet);
+    // The balancing tools run from their subcommands' callbacks during the parse.
+    pitlune::AddToolCommands(app);
 
     CLI11_PARSE(app, argc, argv);
     if (*demo) return pitlune::RunMathDemo(seed);
