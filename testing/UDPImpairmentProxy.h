@@ -35,6 +35,19 @@ struct ImpairmentSettings {
     int64_t reorderDelayMilliseconds = 0;
     uint64_t seed = 1;
     std::size_t maxHeldDatagrams = 4096;
+
+    // A poor mobile link: 20 % loss, 10 % duplicates, 10 % reordered by 80 ms, 100 +- 50 ms.
+    static ImpairmentSettings MobileLink(uint64_t seed) {
+        ImpairmentSettings link;
+        link.lossRate = 0.20;
+        link.duplicateRate = 0.10;
+        link.reorderRate = 0.10;
+        link.reorderDelayMilliseconds = 80;
+        link.delayMilliseconds = 100;
+        link.jitterMilliseconds = 50;
+        link.seed = seed;
+        return link;
+    }
 };
 
 enum class ProxyDirection { ToServer = 0, ToClient = 1 };

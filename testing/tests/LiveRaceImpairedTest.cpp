@@ -18,18 +18,6 @@ namespace {
 using QZSimulation::QZMessageTypes;
 using namespace QZSimulation::Messages;
 
-ImpairmentSettings MobileLink(uint64_t seed) {
-    ImpairmentSettings link;
-    link.lossRate = 0.20;
-    link.duplicateRate = 0.10;
-    link.reorderRate = 0.10;
-    link.reorderDelayMilliseconds = 80;
-    link.delayMilliseconds = 100;
-    link.jitterMilliseconds = 50;
-    link.seed = seed;
-    return link;
-}
-
 // The newest nonces the race has accepted for one driver, watched after every race step.
 struct DriverWatch {
     int32_t driver;
@@ -51,7 +39,7 @@ TEST_P(LiveRaceImpairedTest, TheRaceCompletesAndEveryNonceCommandTakesEffectOnce
     LiveRaceOptions options;
     options.timeWarp = 4.0f;
     RaceLinkRigSettings settings = LiveLink::Settings();
-    settings.impairment = MobileLink(GetParam());
+    settings.impairment = ImpairmentSettings::MobileLink(GetParam());
     LiveLink link(options, settings);
     PhoneTeamReceiver& team = link.Phone(0).Team();
     auto& race = link.race.Race();

@@ -72,7 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Teams, LiveRaceLoopbackTest,
 
 TEST(LiveRacePitCallTest, APitCallFromThePhoneShowsInTheTicksThatFollow) {
     LiveRaceOptions options;
-    options.laps = 2;
     options.timeWarp = 4.0f;
     LiveLink link(options);
     ASSERT_TRUE(link.rig.StepUntil([&] { return link.InMode(RaceMode::Race); }, 40000));

@@ -21,18 +21,6 @@ using namespace QZSimulation::Messages;
 const std::vector<std::string> kSecrets = {"0f8fad5b-d9cb-469f-a165-70867728950e"};
 constexpr uint8_t kRaceId = 4;
 
-ImpairmentSettings MobileLink(uint64_t seed) {
-    ImpairmentSettings link;
-    link.lossRate = 0.20;
-    link.duplicateRate = 0.10;
-    link.reorderRate = 0.10;
-    link.reorderDelayMilliseconds = 80;
-    link.delayMilliseconds = 100;
-    link.jitterMilliseconds = 50;
-    link.seed = seed;
-    return link;
-}
-
 struct ImpairedRace {
     ImpairedRace(RaceLinkRigSettings settings, RaceScript script)
         : rig(settings), race(kRaceId, rig.ServerLog(), 1, kSecrets, rig.Clock(), script) {
@@ -52,7 +40,7 @@ class RaceLinkImpairedTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(RaceLinkImpairedTest, EveryReliableMessageArrivesAndEachCommandAppliesOnce) {
     RaceLinkRigSettings settings;
-    settings.impairment = MobileLink(GetParam());
+    settings.impairment = ImpairmentSettings::MobileLink(GetParam());
     RaceScript script;
     script.ticks = 400;
     script.finishSteps = 150;
