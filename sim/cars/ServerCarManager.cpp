@@ -2,12 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "sim/cars/SharedRaceState.h"
-#include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
-#include "sim/race/GameRules.h"
 #include "sim/race/HDebug.h"
-#include "sim/race/PrecomputedRNGLookupTable.h"
 #include "sim/race/UnstableSort.h"
 
 #include <algorithm>
@@ -111,7 +107,7 @@ void ServerCarManager::SetStartingPositions(std::span<const int32_t> carIndices)
 }
 
 void ServerCarManager::SetInitialTyres(float timeUntilRain, float durationOfRain) {
-    for (const CarPtr& car : m_cars) car->SetInitialTyres(PickStartingTyres(*car, timeUntilRain, durationOfRain));
+    for (const CarPtr& car : m_cars) car->SetInitialTyres(car->PickNextTyres(timeUntilRain, durationOfRain));
     // Bot rivals share one group (their Team value); each AI team is its own.
     std::vector<pitlune::Team> order;
     std::map<pitlune::Team, std::vector<ServerCar*>> groups;
@@ -127,35 +123,10 @@ void ServerCarManager::SetInitialTyres(float timeUntilRain, float durationOfRain
         ServerCar& second = *group[1];
         // Only the compound changes: the fitting record keeps the first choice.
         if (group[0]->CurrentTyres == second.CurrentTyres && second.CurrentTyres != ETyreType::Wet) {
-            second.CurrentTyres = PickNextDryTyre(second.CurrentTyres);
+            second.CurrentTyres = second.PickNextDryTyre();
         }
     }
     m_haveInitialTyresBeenSet = true;
-}
-
-ETyreType ServerCarManager::PickStartingTyres(const ServerCar& car, float timeToRain, float durationOfRain) const {
-    const SharedRaceState& raceState = *car.RaceState();
-    const pitlune::GameRules& rules = car.Rules();
-    if (timeToRain < raceState.BestPossibleLapTime && durationOfRain >= rules.MinSecondsOfRainForWetTyreSelection) {
-        return ETyreType::Wet;
-    }
-    if (!IsBotOrAI(car)) return ETyreType::Soft;
-    const float trackLength = car.Layout() ? car.Layout()->TrackDistance : 0.0f;
-    const float raceDistance = trackLength * static_cast<float>(raceState.LapCount);
-    const float remaining = raceDistance - car.TrackDistance();
-    const float wearScale = car.GetCarPerformanceCache().TyreUseWearScale();
-    for (ETyreType tyre : {ETyreType::Soft, ETyreType::Medium, ETyreType::Hard}) {
-        if (rules.GetTyreRangeMeters(tyre, car.DrivingStyle(), wearScale) > remaining) return tyre;
-    }
-    return raceState.LookupTable->GetAITyreChoice(car.CarIndex(), car.CurrentLap());
-}
-
-ETyreType ServerCarManager::PickNextDryTyre(ETyreType current) {
-    switch (current) {
-        case ETyreType::Soft: return ETyreType::Medium;
-        case ETyreType::Medium: return ETyreType::Hard;
-        default: return ETyreType::Soft;
-    }
 }
 
 // ---- Every sub-step ----

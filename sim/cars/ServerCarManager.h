@@ -97,8 +97,6 @@ private:
     static int32_t CompareByTrackDistance(const ServerCar* a, const ServerCar* b);
     void LogError(const std::string& line) const;
     void LogInfo(const std::string& line) const;
-    pitlune::ETyreType PickStartingTyres(const ServerCar& car, float timeToRain, float durationOfRain) const;
-    static pitlune::ETyreType PickNextDryTyre(pitlune::ETyreType current);
 
     ServerCar::Logger m_logger;
     std::vector<ServerCar::CachedServerCarData> m_cachedCars;
