@@ -8,24 +8,12 @@
 #include <vector>
 
 #include "base/Exceptions.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "fuzz/net/WireBytes.h"
 #include "net/realtime/transport/UDPBaseMessageFactory.h"
 
 using Quarn::Core::UDP::ByteArrayReader;
 using Quarn::Core::UDP::UDPBaseMessageFactory;
 using Quarn::Core::UDP::UDPMessageBase;
-
-namespace {
-
-std::vector<uint8_t> Write(const UDPMessageBase& message) {
-    std::vector<uint8_t> out(65536);
-    pitlune::ByteWriter writer(out);
-    message.Serialize(writer);
-    out.resize(static_cast<std::size_t>(writer.Count()));
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -50,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (message->GetMessagePayloadType() != type || message->GetProtocolId() != 0) __builtin_trap();
     if (reader.GetBytesRead() != message->GetMessageSizeBytes()) __builtin_trap();
 
-    const std::vector<uint8_t> first = Write(*message);
+    const std::vector<uint8_t> first = WireBytes(*message);
     if (static_cast<int32_t>(first.size()) != message->GetMessageSizeBytes()) __builtin_trap();
-    if (Write(*message->Clone()) != first) __builtin_trap();
+    if (WireBytes(*message->Clone()) != first) __builtin_trap();
     ByteArrayReader again(first);
     const auto reread = UDPBaseMessageFactory::StaticDeserializeMessage(type, again);
     if (!reread || again.GetBytesRead() != static_cast<int32_t>(first.size())) __builtin_trap();
-    if (Write(*reread) != first) __builtin_trap();
+    if (WireBytes(*reread) != first) __builtin_trap();
     (void)message->ToJson();
     return 0;
 }

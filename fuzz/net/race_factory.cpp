@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "fuzz/net/WireBytes.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
 #include "net/realtime/transport/UDPBaseMessageFactory.h"
 #include "sim/race/HDebug.h"
@@ -19,14 +20,6 @@ using Quarn::Core::UDP::UDPMessageBase;
 namespace {
 
 int g_logLines = 0;
-
-std::vector<uint8_t> Write(const UDPMessageBase& message) {
-    std::vector<uint8_t> out(65536);
-    pitlune::ByteWriter writer(out);
-    message.Serialize(writer);
-    out.resize(static_cast<std::size_t>(writer.Count()));
-    return out;
-}
 
 }  // namespace
 
@@ -56,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (message) {
         if (message->GetMessagePayloadType() != type || message->GetProtocolId() != 2) __builtin_trap();
         // A decoded message must write out again, and its re-read must write the same bytes.
-        const std::vector<uint8_t> first = Write(*message);
+        const std::vector<uint8_t> first = WireBytes(*message);
         ByteArrayReader again(first);
         auto reread = factory.DeserializeMessage(type, again);
         if (!reread) __builtin_trap();
-        const std::vector<uint8_t> second = Write(*reread);
+        const std::vector<uint8_t> second = WireBytes(*reread);
         const bool quantised = type == 57 || type == 62;
         if (quantised ? first.size() != second.size() : first != second) __builtin_trap();
         (void)message->ToJson();
