@@ -67,9 +67,11 @@ class GameRules;
 
 namespace QZSimulation {
 
+class PitTimeCalculator;
 class ServerCarManager;
 class SharedRaceState;
 class TrackLayout;
+class WeatherSystem;
 
 class ServerCar : public ICar, public ICarTypeControl {
 public:
@@ -336,6 +338,7 @@ public:
     int32_t NextNextSpan() const;
     void PassSpans(int32_t numPassed);
     void HandlePassingSpan(int32_t span, bool& isPassingPitLaneSpan);
+    void HandlePassingSpanSafety(int32_t span);
     float GetSpanDataForPointOnCar(HVector2 worldPos2d, int32_t& span0, int32_t& span1) const;
     void UpdateTrackDistance();
     void SetLapDistance(float value);

@@ -65,8 +65,12 @@ void ServerCar::PassSpans(int32_t numPassed) {
         const int32_t span = PrevSpan();
 
         bool isPassingPitLaneSpan = false;
-        if (!IsSafetyCar() && track.IsSpanTheFirstBetweenTwoTrackPoints(span)) {
-            HandlePassingSpan(span, isPassingPitLaneSpan);
+        if (track.IsSpanTheFirstBetweenTwoTrackPoints(span)) {
+            if (IsSafetyCar()) {
+                HandlePassingSpanSafety(span);
+            } else {
+                HandlePassingSpan(span, isPassingPitLaneSpan);
+            }
         }
 
         RacingLine.ShuffleDown();
@@ -98,8 +102,23 @@ void ServerCar::PassSpans(int32_t numPassed) {
 void ServerCar::HandlePassingSpan(int32_t span, bool& isPassingPitLaneSpan) {
     const TrackLayout& track = layout();
     const EType start = track.GetPointType(track.GetSpanStartTrackPoint(span));
+    const EType end = track.GetPointType(track.GetSpanEndTrackPoint(span));
     isPassingPitLaneSpan = IsPitLaneStartType(start);
+    if (m_doPitStop && end == m_pitStopType) {
+        // A team's cars share one bay: the second waits while the first is in its stop.
+        const ServerCar* teammate = TeammateCar();
+        if (teammate != nullptr && teammate->m_remainingPitTime > 0.0f) {
+            StartQueuing();
+        } else {
+            StartPitting();
+        }
+    }
     if (IsSectorBoundary(start)) FinishSector();
+}
+
+void ServerCar::HandlePassingSpanSafety(int32_t span) {
+    const TrackLayout& track = layout();
+    if (m_doPitStop && track.GetPointType(track.GetSpanStartTrackPoint(span)) == m_pitStopType) StartPitting();
 }
 
 float ServerCar::GetSpanDataForPointOnCar(HVector2 worldPos2d, int32_t& span0, int32_t& span1) const {

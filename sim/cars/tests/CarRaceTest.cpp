@@ -27,15 +27,21 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
         float lineNoise;
         bool checkLapSpread;
         bool hasLongStraight;
+        // The slowest corner's speed is below this share of the top speed.
+        float cornerSpeedShare;
     };
     // The shipped line noise moves a car's line by up to a fifth of the track's width, with
     // a new phase every lap; on the oval's hairpins that alone spreads lap times by about
-    // 3 %, so the lap-to-lap check runs with the noise off.
+    // 3 %, so the lap-to-lap check runs with the noise off there.
     const Case cases[] = {
-        {"oval, no line noise", testing::k_ovalGuid, 0.0f, true, false},
-        {"road, no line noise", testing::k_roadGuid, 0.0f, true, true},
-        {"oval, shipped rules", testing::k_ovalGuid, -1.0f, false, false},
-        {"road, shipped rules", testing::k_roadGuid, -1.0f, true, true},
+        {"oval, no line noise", testing::k_ovalGuid, 0.0f, true, false, 0.5f},
+        {"road, no line noise", testing::k_roadGuid, 0.0f, true, true, 0.5f},
+        {"oval, shipped rules", testing::k_ovalGuid, -1.0f, false, false, 0.5f},
+        {"road, shipped rules", testing::k_roadGuid, -1.0f, true, true, 0.5f},
+        {"speedway", "0bed1df1-73a0-4234-8118-aafbc343bfe6", -1.0f, true, true, 0.5f},
+        // The flowing circuit's tightest bend is taken at well over half the top speed.
+        {"flowing", "3de4de68-210d-4893-ba72-0d4606caa787", -1.0f, true, true, 0.7f},
+        {"twisty", "dde50d08-0afe-9422-99ee-2e200ecf2191", -1.0f, true, false, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,6 +50,9 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
         testing::TestRace race(testing::LoadRaceLayout(c.guid), rules, 7, 3);
         ServerCar& car = race.AddAICar(0.5f, 0, 0);
         race.Start();
+        // Hard tyres last the three laps, so the car neither pits nor drives on a worn set:
+        // its laps show its driving alone.
+        car.SetInitialTyres(pitlune::ETyreType::Hard);
         std::vector<float> laps;
         auto handle = car.OnFinishLap.Subscribe([&](int32_t, int32_t, float) { laps.push_back(car.LastLapTime()); });
         float fastest = 0.0f;
@@ -57,6 +66,8 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
         }
         ASSERT_TRUE(car.FinishedRace());
         ASSERT_EQ(laps.size(), 3u);
+        EXPECT_EQ(car.NumPitStops(), 0);
+        EXPECT_GT(car.TyreCondition, 0.0f);
         EXPECT_EQ(car.NumWallCollisions(), 0);
         EXPECT_EQ(car.GetPercentageOfTimeOutsideOfTrack(), 0.0f);
         if (c.checkLapSpread) {
@@ -64,7 +75,7 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
             EXPECT_LE((hi - lo) / lo, 0.01f) << laps[1] << " " << laps[2];
         }
         // It slows for the corners ...
-        EXPECT_LT(slowest, fastest * 0.5f);
+        EXPECT_LT(slowest, fastest * c.cornerSpeedShare);
         // ... and on a long straight reaches its top speed.
         if (c.hasLongStraight) {
             EXPECT_GE(fastest, car.GetMaxSpeedOnStraights() * 0.995f);
