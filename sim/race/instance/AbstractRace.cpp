@@ -16,6 +16,8 @@
 #include "sim/race/instance/QualifyingEndCountdownMode.h"
 #include "sim/race/instance/QualifyingMode.h"
 #include "sim/race/instance/RaceCountdownMode.h"
+#include "net/realtime/race/MsgFeatureRaceInit.h"
+#include "sim/race/instance/FeatureRaceInProgressMode.h"
 #include "sim/race/instance/RaceInProgressMode.h"
 #include "sim/race/instance/WaitForStartMode.h"
 
@@ -144,6 +146,8 @@ AbstractRace::AbstractRace(const QZServerRaceInitializationObject& init, bool va
         m_playerEmoteFilters.emplace_back(Rules->EmoteMsgLimit, Rules->EmoteMsgTime, Rules->EmoteMsgTimeLockOut);
     }
 
+    m_featureRacePayload = FeatureRacePayloadExtensions::SetExtraPayload(RaceType, init.extraPayload);
+    if (m_featureRacePayload) m_raceTypePayload = "QZSimulation.FeatureRacePayload";
     if (RaceType == pitlune::RaceType::Regular) {
         m_raceTypePayload = "RegularRacePayload";
         Helpers::RaceLogExtensions::LogRaceInitialization(*m_logger, m_init);
@@ -379,7 +383,18 @@ std::shared_ptr<IRaceMode> AbstractRace::CreateRaceMode(RaceMode mode) {
         }
         case RaceMode::WaitingForConnection:
             return CreateStartMode([this] { OnConnectionModeExit(); });
-        case RaceMode::FeatureRace: ThrowFeatureRaceUnavailable();
+        case RaceMode::FeatureRace: {
+            const auto payload = std::dynamic_pointer_cast<FeatureRacePayload>(m_featureRacePayload);
+            if (!payload) ThrowFeatureRaceUnavailable();
+            FeatureRaces::FeatureRaceInProgressMode::StartConditions conditions;
+            conditions.StartingTyresHaveBeenSet = m_carSystems->HaveInitialTyresBeenSet();
+            conditions.IsLocalRace = !LiveMatch();
+            conditions.RaceChallenges = FeatureRaceChallenges(*payload);
+            conditions.IsOneDriverRace = payload->IsOneDriverRace;
+            return std::make_shared<FeatureRaces::FeatureRaceInProgressMode>(
+                Rules, std::move(conditions), m_carSystems, m_raceState, m_raceManipulator, m_trackLayout,
+                m_networking, m_logger);
+        }
         default: return nullptr;
     }
 }
@@ -393,7 +408,22 @@ void AbstractRace::ThrowFeatureRaceUnavailable() const {
 }
 
 void AbstractRace::OnConnectionModeExit() {
-    if (RaceType == pitlune::RaceType::FeatureRace) ThrowFeatureRaceUnavailable();
+    if (RaceType != pitlune::RaceType::FeatureRace) return;
+    const auto payload = std::dynamic_pointer_cast<FeatureRacePayload>(m_featureRacePayload);
+    if (!payload) ThrowFeatureRaceUnavailable();
+    m_networking->SendMessageToClient(std::make_shared<FeatureRaces::Messages::MsgFeatureRaceInit>(
+                                          payload->IsOneDriverRace, FeatureRaceChallenges(*payload)),
+                                      0);
+}
+
+std::vector<std::shared_ptr<FeatureRaces::RaceChallenges::RaceChallengeBase>> AbstractRace::FeatureRaceChallenges(
+    const FeatureRacePayload& payload) const {
+    const auto cardId = [](const pitlune::CardIdentifier& card) {
+        return card.Guid.empty() ? std::optional<std::string>() : std::optional<std::string>(card.Guid);
+    };
+    const pitlune::TeamLoadoutData& loadout = m_players[0].Loadout;
+    return FeatureRacePayloadExtensions::GetSimChallenges(payload, cardId(loadout.m_driver1Component),
+                                                          cardId(loadout.m_driver2Component));
 }
 
 std::shared_ptr<IRaceMode> AbstractRace::CreateStartMode(std::function<void()> onExitCallback) {
@@ -452,6 +482,7 @@ void AbstractRace::OverrideGridPositions(const std::vector<int32_t>& carIndices)
 
 void AbstractRace::DebugRestartRace() {
     if (auto* race = dynamic_cast<RaceInProgressMode*>(m_currentMode.get())) race->Reset();
+    if (auto* race = dynamic_cast<FeatureRaces::FeatureRaceInProgressMode*>(m_currentMode.get())) race->Reset();
 }
 
 // ---- Stop ----

@@ -39,6 +39,7 @@
 #include "sim/race/TeamLoadoutData.h"
 #include "sim/race/instance/IRaceMode.h"
 #include "sim/race/instance/QualifyingTimesGenerator.h"
+#include "sim/race/FeatureRacePayloadExtensions.h"
 #include "sim/race/instance/RaceCarSystems.h"
 
 #include <array>
@@ -284,6 +285,11 @@ protected:
     std::shared_ptr<INetworkingServer> m_networking;
     // The race-type payload's name; a feature race's payload is not read by this build.
     std::string m_raceTypePayload;
+    // The feature-race payload; none for other race types.
+    std::shared_ptr<QZServerRaceTypePayload> m_featureRacePayload;
+    // The payload's challenges for the player team's two driver cards.
+    std::vector<std::shared_ptr<FeatureRaces::RaceChallenges::RaceChallengeBase>> FeatureRaceChallenges(
+        const FeatureRacePayload& payload) const;
     float m_speed = 1.0f;
     std::array<bool, 2> m_playersJoinedMatch{};
     std::vector<int32_t> m_playersThatFinishedRace;

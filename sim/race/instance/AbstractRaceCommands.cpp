@@ -11,6 +11,9 @@
 #include "net/realtime/race/ConnectionQualityChangeMessage.h"
 #include "net/realtime/race/DebugCrashCar.h"
 #include "net/realtime/race/DebugEndMatch.h"
+#include "net/realtime/race/MsgDebugEndFeatureRace.h"
+#include "net/realtime/race/MsgDebugSetFeatureRaceProgressOverride.h"
+#include "sim/race/instance/FeatureRaceInProgressMode.h"
 #include "net/realtime/race/DebugForceOvertake.h"
 #include "net/realtime/race/DebugSetBotStatBuff.h"
 #include "net/realtime/race/DebugSetPowerUnitBattery.h"
@@ -489,10 +492,27 @@ void AbstractRace::DispatchDebugCommand(const UDPMessageBase& message, int32_t t
             m_raceManipulator->TemporarilySetMinStats(Cars->GetCar(stats.CarIndex), stats.ModifierSeconds);
             break;
         }
-        case T::DebugEndFeatureRace:
+        case T::DebugSetFeatureRaceProgressOverride: {
+            const auto& set = As<FeatureRaces::Messages::MsgDebugSetFeatureRaceProgressOverride>(message);
+            if (auto* race = dynamic_cast<FeatureRaces::FeatureRaceInProgressMode*>(m_currentMode.get())) {
+                race->RaceChallengesManager().DebugSetRaceChallengeProgressOverride(set.ChallengeIndex,
+                                                                                    set.ProgressOverride);
+            }
+            break;
+        }
+        case T::DebugEndFeatureRace: {
+            const auto& end = As<FeatureRaces::Messages::MsgDebugEndFeatureRace>(message);
             for (const CarPtr& car : *Cars) car->DebugSetLap(LapCount());
+            if (auto* race = dynamic_cast<FeatureRaces::FeatureRaceInProgressMode*>(m_currentMode.get())) {
+                if (end.CompleteAllChallenges) {
+                    race->RaceChallengesManager().DebugCompleteAllChallenges();
+                    race->RaceChallengesManager().SendRaceObjectivesUpdateMsg();
+                }
+                race->EndNow();
+            }
             DebugCompleteEndOfMatch();
             break;
+        }
         default: break;
     }
 }
@@ -527,6 +547,7 @@ void AbstractRace::DebugEndMatch(const UDPMessageBase& message) {
         }
     }
     if (auto* race = dynamic_cast<RaceInProgressMode*>(m_currentMode.get())) race->EndNow();
+    if (auto* race = dynamic_cast<FeatureRaces::FeatureRaceInProgressMode*>(m_currentMode.get())) race->EndNow();
     DebugCompleteEndOfMatch();
 }
 
