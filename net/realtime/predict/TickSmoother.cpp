@@ -1,0 +1,251 @@
+#include "net/realtime/predict/TickSmoother.h"
+
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "net/realtime/race/NullNetworking.h"
+#include "sim/cars/ServerCarFactory.h"
+#include "sim/cars/SpanCarMap.h"
+#include "sim/cars/WeatherSystem.h"
+#include "sim/math/HMathf.h"
+#include "sim/race/HDebugWrapper.h"
+#include "sim/race/MathHelpers.h"
+#include "sim/race/ServerTrackData.h"
+
+#include <algorithm>
+#include <span>
+
+namespace QZSimulation {
+
+using KilnEngineNetStandard::HMathf;
+using KilnEngineNetStandard::HVector2;
+
+namespace {
+
+// The car manager's team-and-driver look-up, which the server car manager's own GetCar hides.
+std::shared_ptr<ServerCar> TeamCar(const ServerCarManager& cars, int32_t teamIndex, int32_t driverIndex) {
+    const QZSimulation::CarManager<ServerCar, pitlune::TeamInfo>& base = cars;
+    return base.GetCar(teamIndex, driverIndex);
+}
+
+}  // namespace
+
+TickSmoother::TickSmoother(const QZServerRaceInitializationObject& init, int32_t seed) {
+    if (!init.gameRules) throw base::ArgumentException("Rules have not been assigned in constructor");
+    if (!init.TrackData) throw base::ArgumentException("Server Track Data is null");
+    if (!init.layout) throw base::ArgumentNullException("layout");
+    const std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger =
+        init.QuarnUDPLogger ? init.QuarnUDPLogger : std::make_shared<pitlune::HDebugWrapper>();
+    const auto& rules = init.gameRules;
+    const auto& track = *init.TrackData;
+
+    m_carManager = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(logger));
+    m_raceManipulator = init.CreateRaceManipulator<ServerCar>(logger);
+
+    m_raceState = std::make_shared<SharedRaceState>(seed, track.corneringXSpeed, track.strongStatA, track.strongStatB,
+                                                    track.strongStatBalance);
+    const QZSimulation::Weather definition = init.weather ? *init.weather : QZSimulation::Weather{};
+    m_raceState->SetWeather(std::make_shared<WeatherSystem>(
+        definition, rules->GetWetnessRates(), [logger](std::string_view line) { logger->Log(std::string(line)); }));
+    init.layout->SetupSpans();
+    init.layout->SetupFastSpans();
+    m_raceState->m_spanCarMap = std::make_shared<SpanCarMap>(init.layout->NumSpans());
+    m_raceState->SafetyCarState = pitlune::ESafetyCarState::NotInPlay;
+    m_raceState->IsSafetyCarActive = false;
+    m_raceState->LapCount = track.lapcount;
+    m_raceState->ElapsedRealTime = 0.0f;
+    m_raceState->RaceTimeScale = rules->TimeWarp;
+    m_raceState->GameModeTimeWarp = rules->TimeWarp;
+
+    for (const auto& car : ServerCarFactory(init, m_raceState, *m_carManager, logger).CreateCars()) {
+        car->DisableBreakdownsAndCollisions = true;
+        car->SetQualifyingRank(car->CarIndex());
+        car->SetRaceRank(car->CarIndex());
+        m_carManager->RegisterCar(car);
+    }
+    m_carManager->SetUpTeams();
+
+    m_carSystems = std::make_shared<RaceCarSystems>(m_carManager, m_raceState, rules, logger);
+    RaceInProgressMode::StartConditions conditions;
+    conditions.StartingTyresHaveBeenSet = true;
+    conditions.ScalePhysicsTickWithTimeScale = false;
+    m_localSimulation = std::make_shared<RaceInProgressMode>(rules, conditions, m_carSystems, m_raceState,
+                                                             m_raceManipulator, init.layout,
+                                                             std::make_shared<NullNetworking>(), logger);
+    m_localSimulation->Enter();
+}
+
+void TickSmoother::CheckRecords(const Messages::RaceTickFast& tick) const {
+    const auto& records = *tick.TickUpdates;
+    const int32_t cars = m_carManager->NumCars();
+    if (static_cast<int32_t>(records.size()) != cars) {
+        throw base::ArgumentOutOfRangeException(
+            "tickFast", base::Format("The tick holds {0} car records for a race of {1} cars", records.size(), cars));
+    }
+    for (int32_t i = 0; i < cars; ++i) {
+        if (records[static_cast<std::size_t>(i)].index != i) {
+            throw base::ArgumentOutOfRangeException(
+                "tickFast", base::Format("Car record {0} belongs to car {1}", i, records[static_cast<std::size_t>(i)].index));
+        }
+    }
+}
+
+void TickSmoother::ReconcileWithTick(const Messages::RaceTickFast& tick) {
+    m_raceState->ElapsedRealTime = tick.RaceTime;
+    const auto& records = *tick.TickUpdates;
+    for (int32_t i = 0; i < m_carManager->NumCars(); ++i) {
+        m_carManager->CarAtIndex(i).ReconcileWithTick(records[static_cast<std::size_t>(i)]);
+    }
+}
+
+void TickSmoother::PutTick(TickPtr tickFast) {
+    if (!tickFast || !tickFast->TickUpdates) throw base::ArgumentNullException("tickFast");
+    // A tick that does not hold every car would fail every later step while it stays buffered.
+    CheckRecords(*tickFast);
+    if (!_hasFirstTick) {
+        _hasFirstTick = true;
+        ReconcileWithTick(*tickFast);
+    }
+    m_realTicks.push_back(std::move(tickFast));
+}
+
+void TickSmoother::SetSlowTick(const Messages::RaceTickSlow& raceSlowTick) {
+    if (!raceSlowTick.CarUpdates) return;
+    for (const Messages::CarTickSlow& record : *raceSlowTick.CarUpdates) {
+        ServerCar& car = m_carManager->CarAtIndex(record.Index);
+        car.PowerUnitBattery = Helpers::MathHelpers::ToNormalisedFloat(record.PowerUnitBattery);
+        car.SetDrsBoostTimeProgress(Helpers::MathHelpers::ToNormalisedFloat(record.DrsBoostTimeProgress));
+        car.SetDrsCooldownProgress(Helpers::MathHelpers::ToNormalisedFloat(record.DrsCooldownProgress));
+        car.GapTime = record.GapTime;
+    }
+}
+
+void TickSmoother::SetInitTick(const Messages::RaceInitTick& raceInitTick) {
+    for (const Messages::CarInitTick& record : raceInitTick.AllCarInitTicks) {
+        ServerCar& car = m_carManager->CarAtIndex(record.Index);
+        car.SetRaceStartIndex(record.RaceStartIndex);
+        const float twice = 2.0f * record.TrackProfileScore;
+        car.GetTrackProfileModifiersCache().StrongStatBuff = -1.0f + twice;
+    }
+}
+
+float TickSmoother::reconcileRaceTime(float dt, float localRaceTime, float latestServerTime) const {
+    if (!m_raceStarted || m_predictions >= MaxPredictionLength) return localRaceTime;
+    const float target = latestServerTime - k_maxBufferDuration;
+    const float behind = target - localRaceTime;
+    if (behind > 0.0f) return localRaceTime + behind;
+    const float step = k_playbackRate * dt;
+    return localRaceTime + step;
+}
+
+TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
+    std::erase_if(m_realTicks, [this](const TickPtr& tick) { return tick->RaceTime < m_raceTime; });
+    std::stable_sort(m_realTicks.begin(), m_realTicks.end(),
+                     [](const TickPtr& a, const TickPtr& b) { return a->Sequence() < b->Sequence(); });
+    const auto n = static_cast<int32_t>(m_realTicks.size());
+    m_jitterBufferLength = n;
+
+    if (!m_raceStarted) {
+        if (m_oldTicksFast[0] && m_oldTicksFast[0]->RaceTime > k_raceStartedTime) m_raceStarted = true;
+        for (const TickPtr& tick : m_realTicks) {
+            if (tick->RaceTime > k_raceStartedTime) {
+                m_raceStarted = true;
+                m_raceState->NeedsToUpdateTrackProfileBuffs = true;
+                break;
+            }
+        }
+    }
+    if (m_raceStarted && m_predictions < MaxPredictionLength) m_localSimulation->Update(k_localStep);
+
+    TickPtr predicted = m_localSimulation->GetFastTick();
+    if (m_oldTicksFast[0]) predicted = m_oldTicksFast[0]->WithPredictionDataFrom(*predicted);
+    predicted->FakeTick = true;
+
+    if (n == 0) {
+        ++m_predictions;
+        ++m_totalPredicted;
+        return predicted;
+    }
+    m_predictions = 0;
+    m_latestServerTime = m_realTicks.back()->RaceTime;
+    m_raceTime = reconcileRaceTime(dt, m_raceTime, m_latestServerTime);
+
+    const TickPtr oldest = m_realTicks.front();
+    if (oldest->RaceTime > m_raceTime) {
+        ++m_totalFilled;
+        return predicted;
+    }
+    // A consumed tick leaves the buffer, so a tick due exactly at the playback time is not
+    // applied a second time at the next step.
+    m_realTicks.erase(m_realTicks.begin());
+    ConsumeTick(oldest, *predicted);
+    return predicted;
+}
+
+void TickSmoother::ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted) {
+    const std::vector<HVector2> predictedPositions = predicted.GetPositions();
+    const std::vector<HVector2> realPositions = real->GetPositions();
+    const std::vector<float> predictedYaws = predicted.GetYaws();
+    const std::vector<float> realYaws = real->GetYaws();
+    const std::size_t cars = std::min(predictedPositions.size(), realPositions.size());
+
+    std::vector<HVector2> positionAdjustments(realPositions.size(), HVector2(0.0f, 0.0f));
+    std::vector<float> yawAdjustments(realYaws.size(), 0.0f);
+    for (std::size_t i = 0; i < cars; ++i) {
+        const HVector2 e = predictedPositions[i] - realPositions[i];
+        const float xx = e.x * e.x;
+        const float yy = e.y * e.y;
+        const float sqr = xx + yy;
+        positionAdjustments[i] = sqr > k_maxPositionErrorSqr ? HVector2(0.0f, 0.0f) : k_positionKeep * e;
+        const float d = predictedYaws[i] - realYaws[i];
+        yawAdjustments[i] = HMathf::Abs(d) > k_maxYawError ? 0.0f : k_yawKeep * d;
+    }
+    const TickPtr adjusted = real->WithAdjustments(std::span<const HVector2>(positionAdjustments),
+                                                   std::span<const float>(yawAdjustments));
+    ReconcileWithTick(*adjusted);
+
+    m_highestSeq = real->Sequence();
+    m_oldTicksFast[1] = m_oldTicksFast[0];
+    m_oldTicksFast[0] = real;
+    ++m_totalReal;
+}
+
+void TickSmoother::SetBoost(int32_t teamIndex, int32_t driverIndex, std::shared_ptr<pitlune::BoostRaceData> boost) {
+    const auto car = TeamCar(*m_carManager, teamIndex, driverIndex);
+    if (boost) {
+        const auto teamCars = m_carManager->GetTeamCars(teamIndex);
+        const auto count = static_cast<int32_t>(teamCars.size());
+        if (count > 0) {
+            const auto mate = TeamCar(*m_carManager, teamIndex, (driverIndex + 1) % count);
+            if (mate != car && mate->Boost() && mate->Boost()->Guid == boost->Guid) boost = mate->Boost();
+        }
+    }
+    car->SetBoost(std::move(boost));
+    car->ApplyBoost();
+}
+
+void TickSmoother::ApplyPitChanges(int32_t teamIndex, int32_t driverIndex, pitlune::ETyreType tyreType) {
+    const auto car = TeamCar(*m_carManager, teamIndex, driverIndex);
+    car->SetNextPitTyres(tyreType);
+    car->ApplyPitStopChanges();
+}
+
+float TickSmoother::Jitter() const {
+    if (m_highestSeq == 0) return 0.0f;
+    return static_cast<float>(m_totalFilled) / static_cast<float>(m_highestSeq);
+}
+
+float TickSmoother::Gaps() const {
+    if (m_highestSeq == 0) return 0.0f;
+    return static_cast<float>(m_totalPredicted) / static_cast<float>(m_highestSeq);
+}
+
+std::string TickSmoother::DebugString() const {
+    std::string text = "Smoothing: With Jitter Fix";
+    text += base::Format("\nJitter buffer: {0}", m_jitterBufferLength);
+    text += base::Format("\nPrediction: {0}/{1}", m_predictions, MaxPredictionLength);
+    text += base::Format("\nJitter: {0:P}", Jitter());
+    text += base::Format("\nGaps: {0:P}", Gaps());
+    return text;
+}
+
+}  // namespace QZSimulation
