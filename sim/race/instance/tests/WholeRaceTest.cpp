@@ -102,8 +102,13 @@ TEST(WholeRaceTest, AFullFieldRacesThroughEveryModeAndEveryCarFinishesOrRetiresF
 
     EXPECT_TRUE(run.winningTeam == 0 || run.winningTeam == 1);
 
-    // The player's called car took the pit lane; drag reduction opened and duels were fought.
+    // The player's called car took the pit lane and stopped once for its hard tyres; drag
+    // reduction opened and duels were fought.
     EXPECT_GT(run.ticksCalledCarInPitLane, 0);
+    const auto& called = stand.Race->Cars->FastServerCars()[1];
+    EXPECT_EQ(called->NumPitStops(), 1);
+    EXPECT_EQ(called->CurrentTyres, pitlune::ETyreType::Hard);
+    ASSERT_EQ(called->TyreChangeRecords().size(), 2u);
     EXPECT_GT(run.ticksWithDrsOpen, 0);
     EXPECT_GT(run.ticksWithDuels, 0);
     EXPECT_TRUE(stand.Logger->Contains("[Crash Scheduler] Number of crashes = "));
