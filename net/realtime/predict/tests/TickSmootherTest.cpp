@@ -5,6 +5,7 @@
 #include "net/realtime/predict/TickSmoother.h"
 
 #include "base/Exceptions.h"
+#include "sim/race/NullReferenceException.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/transport/ByteArrayReader.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
@@ -227,6 +229,54 @@ TEST(TickSmootherTest, SlowAndInitTicksSetTheLocalCars) {
     ServerCar& started = smoother->CarManager().CarAtIndex(1);
     EXPECT_EQ(started.RaceStartIndex(), 4);
     EXPECT_FLOAT_EQ(started.GetTrackProfileModifiersCache().StrongStatBuff, 0.5f);
+}
+
+TEST(TickSmootherTest, TeamMatesShareOneBoostRecordAndPitChangesFitTheTyresAtOnce) {
+    auto smoother = MakeSmoother();
+    const auto first = std::make_shared<pitlune::BoostRaceData>(k_testBoostGuid, false, 3, 0);
+    smoother->SetBoost(0, 0, first);
+    // The team-mate gets the same record when it is sent the same boost again...
+    smoother->SetBoost(0, 1, std::make_shared<pitlune::BoostRaceData>(k_testBoostGuid, false, 3, 0));
+    const auto& teamCars = smoother->CarManager().GetTeamCars(0);
+    ASSERT_EQ(teamCars.size(), 2u);
+    EXPECT_EQ(teamCars[0]->Boost(), first);
+    EXPECT_EQ(teamCars[1]->Boost(), first);
+    // ...but its own for another boost, and none once it is taken away.
+    const auto other = std::make_shared<pitlune::BoostRaceData>("another-boost", false, 1, 0);
+    smoother->SetBoost(0, 1, other);
+    EXPECT_EQ(teamCars[1]->Boost(), other);
+    smoother->SetBoost(0, 1, nullptr);
+    EXPECT_EQ(teamCars[1]->Boost(), nullptr);
+    EXPECT_EQ(teamCars[0]->Boost(), first);
+
+    smoother->ApplyPitChanges(0, 1, pitlune::ETyreType::Hard);
+    EXPECT_EQ(teamCars[1]->CurrentTyres, pitlune::ETyreType::Hard);
+    EXPECT_EQ(teamCars[1]->NextPitTyres(), pitlune::ETyreType::None);
+    EXPECT_THROW(smoother->ApplyPitChanges(7, 0, pitlune::ETyreType::Hard), pitlune::NullReferenceException);
+}
+
+TEST(TickSmootherTest, DebugStringReportsTheBufferThePredictionRunAndTheRatios) {
+    auto smoother = MakeSmoother();
+    EXPECT_EQ(smoother->DebugString(),
+              "Smoothing: With Jitter Fix\nJitter buffer: 0\nPrediction: 0/64\nJitter: 0.00 %\nGaps: 0.00 %");
+    // Sequence 4 consumed after one call that found the tick not yet due and two without ticks.
+    smoother->PutTick(LocalStateTick(*smoother, 0.0f, 4));
+    smoother->PutTick(LocalStateTick(*smoother, 0.6f, 5));
+    smoother->GetTick(k_dt);
+    EXPECT_EQ(smoother->HighestSeq(), 4u);
+    EXPECT_FLOAT_EQ(smoother->Jitter(), 0.0f);
+    while (smoother->JitterBufferLength() > 0 || smoother->TotalReal() < 2) smoother->GetTick(k_dt);
+    smoother->GetTick(k_dt);
+    smoother->GetTick(k_dt);
+    EXPECT_EQ(smoother->HighestSeq(), 5u);
+    EXPECT_FLOAT_EQ(smoother->Jitter(), static_cast<float>(smoother->TotalFilled()) / 5.0f);
+    EXPECT_FLOAT_EQ(smoother->Gaps(), static_cast<float>(smoother->TotalPredicted()) / 5.0f);
+    EXPECT_GE(smoother->TotalPredicted(), 2);
+    char ratios[96];
+    std::snprintf(ratios, sizeof ratios, "\nJitter: %.2f %%\nGaps: %.2f %%", static_cast<double>(smoother->Jitter() * 100.0f),
+                  static_cast<double>(smoother->Gaps() * 100.0f));
+    const std::string expected = "\nPrediction: " + std::to_string(smoother->Predictions()) + "/64" + ratios;
+    EXPECT_NE(smoother->DebugString().find(expected), std::string::npos) << smoother->DebugString();
 }
 
 TEST(TickSmootherTest, ATickWithoutEveryCarIsRefusedBeforeItIsBuffered) {
