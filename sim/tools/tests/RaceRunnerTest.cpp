@@ -181,12 +181,19 @@ TEST(RaceRunnerTest, ForcedTyresAndStyleReachTheCarsTheyNameAndHitsAreExported) 
         std::vector<pitlune::EDrivingStyle> styles;
         float carHits = 0.0f, wallHits = 0.0f, impulse = 0.0f;
     } last;
+    // Whether each car drove in Attack at some update: Attack empties the battery within the
+    // run, and a car with a drained battery is refused Attack until it has recharged.
+    std::vector<bool> attacked;
     RunOptions options;
     options.tick = [&](ServerRace& race) {
         last = {};
         for (const auto& car : race.Cars->AllCars()) {
             last.tyres.push_back(car->CurrentTyres);
             last.styles.push_back(car->DrivingStyle());
+        }
+        attacked.resize(last.styles.size(), false);
+        for (std::size_t c = 0; c < last.styles.size(); ++c) {
+            attacked[c] = attacked[c] || last.styles[c] == pitlune::EDrivingStyle::Attack;
         }
         const auto& car = race.Cars->GetCar(1);
         last.carHits = static_cast<float>(car->NumCarCollisions());
@@ -200,7 +207,7 @@ TEST(RaceRunnerTest, ForcedTyresAndStyleReachTheCarsTheyNameAndHitsAreExported) 
     for (std::size_t c = 1; c < last.tyres.size(); ++c) {
         const bool testCar = c == 1 || c == 2;
         EXPECT_EQ(last.tyres[c], testCar ? pitlune::ETyreType::Wet : pitlune::ETyreType::Hard) << "car " << c;
-        if (!testCar) EXPECT_EQ(last.styles[c], pitlune::EDrivingStyle::Attack) << "car " << c;
+        if (!testCar) EXPECT_TRUE(attacked[c]) << "car " << c;
     }
     const CarRaceResult& first = result.CarRaceResults.at(0);
     EXPECT_GT(result.AverageCarOnCarCollisions, 0.0f);
