@@ -131,6 +131,24 @@ void ServerCarManager::SetInitialTyres(float timeUntilRain, float durationOfRain
 
 // ---- Every sub-step ----
 
+void ServerCarManager::UpdatePhysics(float dt) {
+    const auto& cars = m_fastServerCars;
+    const int32_t count = static_cast<int32_t>(cars.size());
+    for (int32_t i = 0; i < count; ++i) {
+        ServerCar* car = cars[static_cast<std::size_t>(i)];
+        if (car == nullptr) continue;
+        car->IsColliding = false;
+        car->UpdatePhysicsA(dt);
+        if (!car->IsSafetyCar()) car->CollideWithTrack();
+        uint32_t overlap = i + 1 < 32 ? car->GetOverlapCars() >> (i + 1) : 0u;
+        // The collision itself ignores cars that are too far away.
+        for (int32_t j = i + 1; overlap != 0 && j < count; ++j, overlap >>= 1) {
+            if (ServerCar* other = cars[static_cast<std::size_t>(j)]) car->CollideWithCar(*other);
+        }
+        car->UpdatePhysicsB(dt);
+    }
+}
+
 void ServerCarManager::UpdateCachedCars() {
     if (m_cars.empty()) throw base::Exception("Updating cachedCars before they've been created");
     if (m_cachedCars.empty()) m_cachedCars.resize(m_cars.size());

@@ -49,6 +49,10 @@ public:
     bool HaveInitialTyresBeenSet() const { return m_haveInitialTyresBeenSet; }
 
     // ---- Every sub-step ----
+    // The physics pass of a sub-step, in car-index order: each car's first half-step, its wall
+    // collisions, its collisions with the higher-index cars it may touch (every index up to
+    // its highest overlapping one, before those cars have moved), its second half-step.
+    void UpdatePhysics(float dt);
     void UpdateCachedCars();
     const ServerCar::CachedServerCarData& GetCachedCar(int32_t carIndex) const;
     void UpdateRaceRank();

@@ -1,5 +1,7 @@
 #include "sim/race/instance/FeatureRaceInProgressMode.h"
 
+#include "sim/race/instance/RaceWeatherUpdate.h"
+
 #include "base/Exceptions.h"
 #include "net/realtime/race/CarFinishedSector.h"
 #include "net/realtime/race/EmptyMessages.h"
@@ -193,22 +195,7 @@ void FeatureRaceInProgressMode::SendCarHasFinishedSector(int32_t carIndex, int32
 }
 
 void FeatureRaceInProgressMode::SendWeatherUpdate() {
-    const WeatherSystem& weather = *m_weatherSystem;
-    const float now = m_raceState->ElapsedRealTime;
-    const float nextChange = now + weather.GetTimeToNextWeather();
-    const std::array<pitlune::WeatherType, 3> forecast{weather.GetWeather(0), weather.GetWeather(1),
-                                                       weather.GetWeather(2)};
-    std::array<uint8_t, 3> temperatures{};
-    for (int32_t i = 0; i < 3; ++i) {
-        temperatures[static_cast<std::size_t>(i)] = static_cast<uint8_t>(HMathf::RoundToInt(weather.GetTemperature(i)));
-    }
-    const std::array<int16_t, 3> intervals{static_cast<int16_t>(HMathf::RoundToInt(nextChange)),
-                                           static_cast<int16_t>(HMathf::RoundToInt(weather.GetWeatherDuration(1))),
-                                           static_cast<int16_t>(HMathf::RoundToInt(weather.GetWeatherDuration(2)))};
-    auto update = std::make_shared<QZSimulation::Messages::WeatherUpdate>(nextChange, forecast, temperatures, intervals);
-    m_raceState->HighestServerNonce = static_cast<uint16_t>(m_raceState->HighestServerNonce + 1);
-    update->Nonce = m_raceState->HighestServerNonce;
-    m_networking->SendMessageToClients(update);
+    m_networking->SendMessageToClients(NextRaceWeatherUpdate(*m_weatherSystem, *m_raceState));
 }
 
 }  // namespace QZSimulation::FeatureRaces

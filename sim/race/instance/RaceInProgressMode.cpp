@@ -1,5 +1,7 @@
 #include "sim/race/instance/RaceInProgressMode.h"
 
+#include "sim/race/instance/RaceWeatherUpdate.h"
+
 #include "base/Exceptions.h"
 #include "net/realtime/race/CarFinishedSector.h"
 #include "net/realtime/race/EmptyMessages.h"
@@ -153,24 +155,7 @@ void RaceInProgressMode::SubStep(float dt) {
     RaceUpdate(dt);
 }
 
-void RaceInProgressMode::PhysicsUpdate(float dt) {
-    const auto& cars = m_carSystems->Cars().FastServerCars();
-    const int32_t count = static_cast<int32_t>(cars.size());
-    for (int32_t i = 0; i < count; ++i) {
-        ServerCar* car = cars[static_cast<std::size_t>(i)];
-        if (car == nullptr) continue;
-        car->IsColliding = false;
-        car->UpdatePhysicsA(dt);
-        if (!car->IsSafetyCar()) car->CollideWithTrack();
-        uint32_t overlap = i + 1 < 32 ? car->GetOverlapCars() >> (i + 1) : 0u;
-        // Every index up to the highest set bit is tried; the collision itself ignores cars
-        // that are too far away.
-        for (int32_t j = i + 1; overlap != 0 && j < count; ++j, overlap >>= 1) {
-            if (ServerCar* other = cars[static_cast<std::size_t>(j)]) car->CollideWithCar(*other);
-        }
-        car->UpdatePhysicsB(dt);
-    }
-}
+void RaceInProgressMode::PhysicsUpdate(float dt) { m_carSystems->Cars().UpdatePhysics(dt); }
 
 void RaceInProgressMode::RaceUpdate(float dt) {
     ServerCarManager& cars = m_carSystems->Cars();
@@ -244,22 +229,7 @@ std::shared_ptr<Messages::RaceTickSlow> RaceInProgressMode::GetSlowTick() {
 }
 
 void RaceInProgressMode::SendWeatherUpdate() {
-    const WeatherSystem& weather = *m_raceState->GetWeather();
-    const float now = m_raceState->ElapsedRealTime;
-    const float nextChange = now + weather.GetTimeToNextWeather();
-    const std::array<pitlune::WeatherType, 3> forecast{weather.GetWeather(0), weather.GetWeather(1),
-                                                       weather.GetWeather(2)};
-    std::array<uint8_t, 3> temperatures{};
-    for (int32_t i = 0; i < 3; ++i) {
-        temperatures[static_cast<std::size_t>(i)] = static_cast<uint8_t>(HMathf::RoundToInt(weather.GetTemperature(i)));
-    }
-    const std::array<int16_t, 3> intervals{static_cast<int16_t>(HMathf::RoundToInt(nextChange)),
-                                           static_cast<int16_t>(HMathf::RoundToInt(weather.GetWeatherDuration(1))),
-                                           static_cast<int16_t>(HMathf::RoundToInt(weather.GetWeatherDuration(2)))};
-    auto update = std::make_shared<Messages::WeatherUpdate>(nextChange, forecast, temperatures, intervals);
-    m_raceState->HighestServerNonce = static_cast<uint16_t>(m_raceState->HighestServerNonce + 1);
-    update->Nonce = m_raceState->HighestServerNonce;
-    m_networking->SendMessageToClients(update);
+    m_networking->SendMessageToClients(NextRaceWeatherUpdate(*m_raceState->GetWeather(), *m_raceState));
 }
 
 void RaceInProgressMode::Exit() {

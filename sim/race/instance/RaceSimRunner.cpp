@@ -72,24 +72,7 @@ void RaceSimRunner::UpdateSimulation(float deltaTime) {
     }
 }
 
-void RaceSimRunner::PhysicsUpdate(float dt) {
-    const auto& cars = _carSystems->Cars().FastServerCars();
-    const int32_t count = static_cast<int32_t>(cars.size());
-    for (int32_t k = 0; k < count; ++k) {
-        ServerCar* car = cars[static_cast<std::size_t>(k)];
-        if (car == nullptr) continue;
-        car->IsColliding = false;
-        car->UpdatePhysicsA(dt);
-        if (!car->IsSafetyCar()) car->CollideWithTrack();
-        uint32_t overlap = k + 1 < 32 ? car->GetOverlapCars() >> (k + 1) : 0u;
-        // Every index up to the highest overlapping one is tried; the collision itself ignores
-        // cars that are too far away.
-        for (int32_t j = k + 1; overlap != 0 && j < count; ++j, overlap >>= 1) {
-            if (ServerCar* other = cars[static_cast<std::size_t>(j)]) car->CollideWithCar(*other);
-        }
-        car->UpdatePhysicsB(dt);
-    }
-}
+void RaceSimRunner::PhysicsUpdate(float dt) { _carSystems->Cars().UpdatePhysics(dt); }
 
 void RaceSimRunner::RaceUpdate(float dt) {
     ServerCarManager& cars = _carSystems->Cars();
