@@ -27,8 +27,8 @@ if [[ "$gcc_out" != "$clang_out" ]]; then
   echo "race-determinism: the two compilers' races differ" >&2
   exit 1
 fi
-seed1=$(sed -n 1p <<<"$gcc_out" | sed 's/^seed [0-9]*://')
-seed2=$(sed -n 2p <<<"$gcc_out" | sed 's/^seed [0-9]*://')
+seed1=$(grep "^seed 1 race:" <<<"$gcc_out" | sed 's/^seed [0-9]* race://')
+seed2=$(grep "^seed 2 race:" <<<"$gcc_out" | sed 's/^seed [0-9]* race://')
 if [[ "$seed1" == "$seed2" ]]; then
   echo "race-determinism: seeds 1 and 2 gave the same race" >&2
   exit 1

@@ -1,6 +1,6 @@
-// Runs whole races on the bundled design data and prints, per seed, one 64-bit FNV-1a hash
-// over the wire bytes of every tick and result message the race sent, followed by the
-// classification's figures. Built with g++ and with clang the program must print the same
+// Runs whole races on the bundled design data (a regular race and a feature race per seed)
+// and prints, per race, one 64-bit FNV-1a hash over the wire bytes of every tick and result
+// message the race sent, and one over the classification's figures. Built with g++ and with clang the program must print the same
 // lines: the race server and the phones' predictors run the same simulation and must agree
 // to the bit.
 //
@@ -107,19 +107,21 @@ public:
     void LogError(const std::string&) override {}
 };
 
-void RunSeed(const pitlune::JsonDataProvider& data, int32_t seed) {
-    constexpr int32_t series = 0;
-    constexpr int32_t track = 0;
-    const auto trackData = data.GetTrackData(series, track);
-    const pitlune::CarStats player = data.GetBotStats(series);
-    const QZSimulation::RaceFactory factory(data);
-    QZSimulation::RaceTemplate recipe = factory.CreateTemplate(nullptr, 1, true, player, player,
-                                                               data.GetAILoadoutStats("GP Junior"), trackData,
-                                                               data.GetTrack(series, track));
-    recipe.SetSeed(seed);
-    recipe.SetLapCount(3);
-    recipe.SetLogger(std::make_shared<QuietLogger>());
+// A feature race's challenges: finish in the top ten, gain places, hold a grid place.
+constexpr const char* k_featureRacePayload = R"({
+  "Challenges": [
+    {"Index": 0, "Type": 7, "Amount": 1, "Progress": 0, "Target": 0, "TargetTeam": 0, "TargetDriverIndex": 0,
+     "RequiredDrivers": [], "SecondDriverId": ""},
+    {"Index": 1, "Type": 6, "Amount": 1, "Progress": 0, "Target": 0, "TargetTeam": 4, "TargetDriverIndex": 1,
+     "RequiredDrivers": []},
+    {"Index": 2, "Type": 3, "Amount": 4, "Progress": 0, "Target": 0, "TargetTeam": 0, "TargetDriverIndex": 0,
+     "RequiredDrivers": []}
+  ],
+  "IsOneDriverRace": false
+})";
 
+// Runs the template's bots race to its end and prints its hash line.
+void RunAndPrint(const QZSimulation::RaceTemplate& recipe, const char* kind) {
     QZSimulation::TemplateRace race = recipe.CreateBotsRace();
     auto hasher = std::make_shared<HashingNetworking>(race.Race->Networking());
     race.Race->ReplaceNetworking(hasher);
@@ -136,9 +138,31 @@ void RunSeed(const pitlune::JsonDataProvider& data, int32_t seed) {
     }
     result.Add(classification.Summary.RaceTime);
     result.Add(classification.Summary.WinningTeam);
-    std::printf("seed %d: %zu cars, %d messages, ticks %016llx, result %016llx\n", seed, classification.Cars.size(),
-                hasher->Messages, static_cast<unsigned long long>(hasher->Hash.Value()),
+    std::printf("seed %d %s: %zu cars, %d messages, ticks %016llx, result %016llx\n", recipe.Seed(), kind,
+                classification.Cars.size(), hasher->Messages, static_cast<unsigned long long>(hasher->Hash.Value()),
                 static_cast<unsigned long long>(result.Value()));
+}
+
+void RunSeed(const pitlune::JsonDataProvider& data, int32_t seed) {
+    constexpr int32_t series = 0;
+    constexpr int32_t track = 0;
+    const auto trackData = data.GetTrackData(series, track);
+    const pitlune::CarStats player = data.GetBotStats(series);
+    const QZSimulation::RaceFactory factory(data);
+    QZSimulation::RaceTemplate recipe = factory.CreateTemplate(nullptr, 1, true, player, player,
+                                                               data.GetAILoadoutStats("GP Junior"), trackData,
+                                                               data.GetTrack(series, track));
+    recipe.SetSeed(seed);
+    recipe.SetLapCount(3);
+    recipe.SetLogger(std::make_shared<QuietLogger>());
+    RunAndPrint(recipe, "race");
+
+    QZSimulation::QZServerRaceInitializationObject featureInit = recipe.Init();
+    featureInit.raceType = pitlune::RaceType::FeatureRace;
+    featureInit.extraPayload = k_featureRacePayload;
+    QZSimulation::RaceTemplate feature(std::move(featureInit), recipe.NumPlayers());
+    feature.SetSeed(seed);
+    RunAndPrint(feature, "feature race");
 }
 
 }  // namespace
