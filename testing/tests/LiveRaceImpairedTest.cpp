@@ -74,6 +74,8 @@ TEST_P(LiveRaceImpairedTest, TheRaceCompletesAndEveryNonceCommandTakesEffectOnce
         for (int step = 0; step < 15; ++step) link.rig.Step();
     }
     ASSERT_TRUE(link.RunToEnd(80000)) << "race mode " << ToString(race.Mode());
+    // A phone whose acknowledgement of the race-ready message was lost still raced: no forfeit.
+    EXPECT_EQ(race.GetForfeits(), std::vector<int32_t>{});
 
     // The race took each command once: its accepted nonces only ever moved forward, and ended
     // on the newest sent.

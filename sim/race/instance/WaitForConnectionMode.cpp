@@ -134,7 +134,10 @@ void WaitForConnectionMode::ReportMatchStart() {
     std::vector<int32_t> forfeits;
     const auto& previous = *m_previousConnectionStates;
     for (std::size_t i = 0; i < previous.size(); ++i) {
-        if (previous[i] != ConnectionState::Connected || !Team(i).m_raceReadyReceived) {
+        // A player whose track-loaded message arrived has had the race-ready message, even
+        // when its acknowledgement of it is still being resent after a loss.
+        const pitlune::TeamInfo& team = Team(i);
+        if (previous[i] != ConnectionState::Connected || !(team.m_raceReadyReceived || team.m_readyToStartQualifying)) {
             forfeits.push_back(static_cast<int32_t>(i));
         }
     }
