@@ -88,21 +88,7 @@ public:
         RacePass(dt);
     }
 
-    void PhysicsPass(float dt) {
-        const auto& cars = Cars->FastServerCars();
-        const int32_t count = static_cast<int32_t>(cars.size());
-        for (int32_t i = 0; i < count; ++i) {
-            ServerCar& car = *cars[static_cast<std::size_t>(i)];
-            car.IsColliding = false;
-            car.UpdatePhysicsA(dt);
-            if (!car.IsSafetyCar()) car.CollideWithTrack();
-            uint32_t overlap = i + 1 < 32 ? car.GetOverlapCars() >> (i + 1) : 0u;
-            for (int32_t j = i + 1; overlap != 0 && j < count; ++j, overlap >>= 1) {
-                car.CollideWithCar(*cars[static_cast<std::size_t>(j)]);
-            }
-            car.UpdatePhysicsB(dt);
-        }
-    }
+    void PhysicsPass(float dt) { Cars->UpdatePhysics(dt); }
 
     void RacePass(float dt) {
         State->TotalTicks += 1;
