@@ -553,7 +553,7 @@ uint16_t AbstractRace::LatestPitStateNonce(int32_t team, int32_t driver) const {
 int32_t AbstractRace::PurchaseBoostCount(int32_t player, const std::string& storeEntryId) const {
     const auto& counts = m_purchaseBoostCounts.at(static_cast<std::size_t>(player));
     const auto found = counts.find(storeEntryId);
-    return found == counts.end() ? 0 : found->second;
+    return found == counts.end() ? 0 : static_cast<int32_t>(found->second.size());
 }
 
 }  // namespace QZSimulation

@@ -48,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -294,8 +295,10 @@ protected:
     std::array<bool, 2> m_playersJoinedMatch{};
     std::vector<int32_t> m_playersThatFinishedRace;
     std::array<bool, 2> m_playersThatForfeitedViaPauseMenu{};
-    // Accepted purchases per player, then per store entry id.
-    std::array<std::map<std::string, int32_t>, 2> m_purchaseBoostCounts;
+    // Accepted purchase indices per player, then per store entry id. A set rather than a running
+    // count: a resent purchase may arrive after a later one, and must neither be dropped nor be
+    // counted twice.
+    std::array<std::map<std::string, std::set<int32_t>>, 2> m_purchaseBoostCounts;
     int32_t m_winningTeam = -1;
     int32_t m_forfeitedPlayer = -1;
     bool m_forfeitedAfterReady = false;
@@ -337,7 +340,7 @@ private:
     void CmdSetStartingTyres(const UDPMessageBase& message, int32_t sender);
     void CmdForfeitRace(int32_t sender);
     void CmdPurchaseBoosts(const UDPMessageBase& message, int32_t sender);
-    void OnBoostPurchased(int32_t sender, const base::Guid& storeEntry, bool success,
+    void OnBoostPurchased(int32_t sender, const base::Guid& storeEntry, int32_t purchaseIndex, bool success,
                           const pitlune::SignalManager::ResponseMap& response);
     void CmdSendEmote(const UDPMessageBase& message, int32_t sender);
     void CmdPlayerRaceReadyReceived(int32_t sender);

@@ -318,21 +318,24 @@ void AbstractRace::CmdPurchaseBoosts(const UDPMessageBase& message, int32_t send
         return;
     }
     // Counted per player: each player's purchase indices run on their own.
-    int32_t& count = m_purchaseBoostCounts[PlayerSlot(sender)][purchase.StoreEntryGuid.ToString()];
-    if (purchase.PurchaseIndex < count) return;
-    count += 1;
+    // A purchase index seen before is a repeat of an accepted purchase (a resend whose
+    // acknowledgement was lost) and is ignored silently.
+    std::set<int32_t>& accepted = m_purchaseBoostCounts[PlayerSlot(sender)][purchase.StoreEntryGuid.ToString()];
+    if (!accepted.insert(purchase.PurchaseIndex).second) return;
     if (!LiveMatch()) {
         LogError("ERROR Player tried to purchase boosts during a local match which is not yet supported");
         return;
     }
     const base::Guid storeEntry = purchase.StoreEntryGuid;
-    m_signalManager->PurchaseBoosts(sender, storeEntry,
-                                    [this, sender, storeEntry](bool success, const pitlune::SignalManager::ResponseMap& response) {
-                                        OnBoostPurchased(sender, storeEntry, success, response);
-                                    });
+    const int32_t purchaseIndex = purchase.PurchaseIndex;
+    m_signalManager->PurchaseBoosts(
+        sender, storeEntry,
+        [this, sender, storeEntry, purchaseIndex](bool success, const pitlune::SignalManager::ResponseMap& response) {
+            OnBoostPurchased(sender, storeEntry, purchaseIndex, success, response);
+        });
 }
 
-void AbstractRace::OnBoostPurchased(int32_t sender, const base::Guid& storeEntry, bool success,
+void AbstractRace::OnBoostPurchased(int32_t sender, const base::Guid& storeEntry, int32_t purchaseIndex, bool success,
                                     const pitlune::SignalManager::ResponseMap& response) {
     const std::string id = storeEntry.ToString();
     if (!success || response.contains("errorCode")) {
@@ -343,7 +346,8 @@ void AbstractRace::OnBoostPurchased(int32_t sender, const base::Guid& storeEntry
         }
         LogError(base::Format("Client tried to purchase boosts with the guid '{0}', but it failed with errorCode '{1}'.",
                               id, code));
-        m_purchaseBoostCounts[PlayerSlot(sender)][id] -= 1;
+        // The same purchase index may be tried again.
+        m_purchaseBoostCounts[PlayerSlot(sender)][id].erase(purchaseIndex);
         return;
     }
     std::string boostId;

@@ -292,6 +292,32 @@ TEST(RaceCommandsTest, PurchasesAreCountedPerPlayerAndAFailedOneMayBeRetried) {
     EXPECT_EQ(signals.NumQueuedRequests(), 1u);
 }
 
+TEST(RaceCommandsTest, PurchasesArrivingOutOfOrderAreEachTakenOnce) {
+    // A resend of purchase 0 can arrive after purchase 1, and purchase 1 can then arrive again.
+    auto stand = ServerRaceIn(RaceMode::QualifyingEndCountdown);
+    stand->Race->OverrideSignalManager(
+        std::make_shared<pitlune::SignalManager>("http://backend", "token", "match", stand->Logger));
+    const base::Guid entry = base::Guid::Parse("aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
+    auto& signals = *stand->Race->GetSignalManager();
+    const struct {
+        int32_t index;
+        std::size_t queued;
+    } arrivals[] = {{1, 1u}, {0, 2u}, {1, 2u}, {0, 2u}, {2, 3u}};
+    for (const auto& arrival : arrivals) {
+        stand->Race->HandleNetworkMessage(Stand::From<Messages::PurchaseBoosts>(0, entry, arrival.index));
+        EXPECT_EQ(signals.NumQueuedRequests(), arrival.queued) << "after purchase " << arrival.index;
+    }
+    EXPECT_EQ(stand->Race->PurchaseBoostCount(0, entry.ToString()), 3);
+
+    // Purchase 1 fails (answers come back in request order: 1, 0, 2): only index 1 may be tried again.
+    Answer(*stand->Race, 200, R"({"errorCode": 5})", nullptr);
+    EXPECT_EQ(stand->Race->PurchaseBoostCount(0, entry.ToString()), 2);
+    stand->Race->HandleNetworkMessage(Stand::From<Messages::PurchaseBoosts>(0, entry, 0));
+    EXPECT_EQ(signals.NumQueuedRequests(), 2u);
+    stand->Race->HandleNetworkMessage(Stand::From<Messages::PurchaseBoosts>(0, entry, 1));
+    EXPECT_EQ(signals.NumQueuedRequests(), 3u);
+}
+
 TEST(RaceCommandsTest, PurchaseOutsideTheCountdownOrInALocalRaceSendsNothing) {
     auto stand = ServerRaceIn(RaceMode::Race);
     stand->Race->OverrideSignalManager(
