@@ -1,6 +1,7 @@
 #include "sim/race/instance/ServerRace.h"
 
 #include "base/Format.h"
+#include "sim/race/instance/FeatureRaceInProgressMode.h"
 #include "sim/race/instance/WaitForConnectionMode.h"
 
 #include <algorithm>
@@ -26,16 +27,22 @@ void ServerRace::ReportResultAndFinish() {
     TakeResult();
     auto callback = [this](bool success, const pitlune::SignalManager::ResponseMap&) { OnMatchReported(success); };
     if (RaceType == pitlune::RaceType::FeatureRace) {
-        LogWarning(base::Format("Expected [{0}], but got [{1}] - not sending RaceChallenge progress to endmatch. ",
-                                pitlune::RaceMode::FeatureRace, Mode()) +
-                   "This can be caused by a player disconnection, and should be fine in this case");
+        std::vector<FeatureRaces::FeatureRaceInProgressMode::ChallengePtr> challenges;
+        const auto featureMode = std::dynamic_pointer_cast<FeatureRaces::FeatureRaceInProgressMode>(CurrentMode());
+        if (Mode() == pitlune::RaceMode::FeatureRace && featureMode) {
+            challenges = featureMode->GetRaceChallenges();
+        } else {
+            LogWarning(base::Format("Expected [{0}], but got [{1}] - not sending RaceChallenge progress to endmatch. ",
+                                    pitlune::RaceMode::FeatureRace, Mode()) +
+                       "This can be caused by a player disconnection, and should be fine in this case");
+        }
         std::optional<std::vector<std::string>> guids;
         std::optional<std::vector<int32_t>> uses;
         AddPlayersUsedBoosts(0, guids, uses);
         std::vector<pitlune::SignalManager::BoostGuids> equipped{guids};
         std::vector<pitlune::SignalManager::BoostUses> used{uses};
-        m_signalManager->EndFeatureRaceWithReports(equipped, used, GetForfeits(), GetPlayersThatFinishedRace(), {},
-                                                   callback);
+        m_signalManager->EndFeatureRace(equipped, used, GetForfeits(), GetPlayersThatFinishedRace(), challenges,
+                                        callback);
         return;
     }
     ReportMatchResult(m_winningTeam, callback);
