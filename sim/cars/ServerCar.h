@@ -363,6 +363,8 @@ public:
     void SetCurrentSectorInLap(int32_t value) { m_currentSectorInLap = value; }
     int32_t NumberOfSectorsCompleted() const { return m_numberOfSectorsCompleted; }
     bool FinishedRace() const override { return m_finishedRace; }
+    // Debug aid only: the race sets it when the car crosses the line on its last lap.
+    void SetFinishedRace(bool finished) { m_finishedRace = finished; }
     int32_t QualifyingRank() const override { return m_qualifyingRank; }
     void SetQualifyingRank(int32_t rank) override { m_qualifyingRank = rank; }
     int32_t RaceRank() const override { return m_raceRank; }

@@ -349,6 +349,13 @@ float ServerCarManager::GetDrsCooldownMaxInMillis(int32_t carIndex) const {
     return car != nullptr ? car->DrsCooldownMaxInMilliseconds() : 0.0f;
 }
 
+void ServerCarManager::ForceRaceRankIssue() {
+    for (const auto& car : GetTeamCars(0)) {
+        car->SetRaceRank(1);
+        car->SetFinishedRace(true);
+    }
+}
+
 std::pair<float, float> ServerCarManager::GetMaxSpeedFor(int32_t carIndex) const {
     const ServerCar* found = CarOrNone(carIndex);
     if (found == nullptr) return {0.0f, 0.0f};

@@ -92,6 +92,8 @@ public:
     // (maximum speed on straights, the same with the drag reduction open; the first again for a
     // car without that cache); (0, 0) for an index without a car.
     std::pair<float, float> GetMaxSpeedFor(int32_t carIndex) const;
+    // Debug aid: both cars of team 0 rank first and have finished, a tie no race can produce.
+    void ForceRaceRankIssue();
 
     const std::vector<ServerCar*>& CarsSortedByTrackDistance() const { return m_carsSortedByTrackDistance; }
     const std::vector<ServerCar*>& FastServerCars() const { return m_fastServerCars; }
