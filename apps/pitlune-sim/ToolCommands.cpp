@@ -8,6 +8,7 @@
 #include "sim/tools/BenchmarkRunner.h"
 #include "sim/tools/ExportMetric.h"
 #include "sim/tools/QualifyingRunner.h"
+#include "sim/tools/QualifyingStatsRunner.h"
 #include "sim/tools/RaceRunner.h"
 #include "sim/tools/SeriesBenchmarkRunner.h"
 #include "sim/tools/Table.h"
@@ -130,12 +131,13 @@ void ExportError(const std::string& message, const std::string& where) {
     std::cerr << "Could not create " << where << ": " << message << "\n";
 }
 
+// Bad input (an unknown name, a missing folder) is one line on standard error and exit code 1.
 int Guarded(const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::exception& error) {
         std::cerr << "Error: " << error.what() << "\n";
-        return 2;
+        return 1;
     }
 }
 
@@ -345,6 +347,25 @@ int RunSeries(const SeriesOptions& o) {
     return ReportErrors(errors);
 }
 
+// ---- lap-times: the tracks' best and worst lap on each compound, cold, hot and wet ----
+
+struct LapTimesOptions {
+    std::string dataFolder;
+    std::string outFolder = ".";
+    std::vector<std::string> tracks;
+};
+
+int RunLapTimes(const LapTimesOptions& o) {
+    const auto data = LoadData(o.dataFolder);
+    ToolProgressBar bar("tracks");
+    const Table table = QZSimulation::QualifyingStatsRunner::QualifyingTimesTable(
+        *data, o.tracks, [&bar](int32_t done, int32_t total) { bar.Report(done, total); });
+    bar.Finish();
+    std::cout << table.ToString();
+    ReportFiles({QZSimulation::QualifyingStatsRunner::WriteQualifyingTimes(table, o.outFolder)});
+    return 0;
+}
+
 template <typename Options>
 void Exit(CLI::App* command, const std::shared_ptr<Options>& options, int (*run)(const Options&)) {
     command->callback([options, run] {
@@ -420,6 +441,17 @@ void AddToolCommands(CLI::App& app) {
         c->add_option("--seconds", o->seconds, "Stop each race after this many seconds (0: whole race)");
         c->add_option("--compare", o->compare, "An earlier table's CSV: changed cells are marked");
         Exit(c, o, &RunSeries);
+    }
+    {
+        auto o = std::make_shared<LapTimesOptions>();
+        auto* c = app.add_subcommand(
+            "lap-times",
+            "Each track's best and worst lap on every compound (maximum and minimum loadout driving alone), "
+            "cold, hot and wet, written as \"" + std::string(QZSimulation::QualifyingStatsRunner::k_fileName) + "\"");
+        c->add_option("--data", o->dataFolder, "Design data folder (default: data/design)");
+        c->add_option("--out", o->outFolder, "Folder the CSV file is written to")->capture_default_str();
+        c->add_option("--track", o->tracks, "Track data id (repeatable; default: every track)");
+        Exit(c, o, &RunLapTimes);
     }
 }
 

@@ -31,9 +31,9 @@ std::string ToolProgressBar::Line(const std::string& label, int32_t completed, i
                        std::string(static_cast<std::size_t>(k_barWidth - filled), '-') + "] " +
                        std::to_string(completed) + "/" + std::to_string(total);
     const double rate = seconds > 0.0 ? completed / seconds : 0.0;
-    char figures[64];
-    std::snprintf(figures, sizeof figures, "  %.1f races/s", rate);
-    line += figures;
+    char figures[32];
+    std::snprintf(figures, sizeof figures, "  %.1f ", rate);
+    line += figures + label + "/s";
     if (completed >= total) {
         line += "  " + ClockText(seconds) + " total";
     } else if (rate > 0.0) {
@@ -47,6 +47,7 @@ std::string ToolProgressBar::Line(const std::string& label, int32_t completed, i
 void ToolProgressBar::Report(int32_t completed, int32_t total) {
     std::lock_guard lock(m_mutex);
     if (m_finished) return;
+    m_reported = true;
     m_completed = std::max(m_completed, completed);
     m_total = total;
     const auto now = Clock::now();
@@ -61,6 +62,8 @@ void ToolProgressBar::Finish() {
     std::lock_guard lock(m_mutex);
     if (m_finished) return;
     m_finished = true;
+    // A batch that never started (its input was refused) leaves no line behind.
+    if (!m_reported) return;
     const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
     std::fprintf(m_out, "\r%s\033[K\n", Line(m_label, m_completed, m_total, seconds).c_str());
     std::fflush(m_out);

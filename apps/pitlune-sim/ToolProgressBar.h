@@ -1,5 +1,5 @@
 #pragma once
-// The progress line of a batch on standard error: races done of the total, races per second
+// The progress line of a batch on standard error: items done of the total, items per second
 // and the time left, redrawn in place at most ten times a second and ended with a line feed.
 // Reports may come from several worker threads at once and out of order.
 
@@ -19,10 +19,10 @@ public:
     ~ToolProgressBar();
 
     void Report(int32_t completed, int32_t total);
-    // Draws the final state once and ends the line.
+    // Draws the final state once and ends the line; nothing when nothing was reported.
     void Finish();
 
-    // The line for a state: "<label> [####----] 12/40  3.2 races/s  0:08 left".
+    // The line for a state: "<label> [####----] 12/40  3.2 <label>/s  0:08 left".
     static std::string Line(const std::string& label, int32_t completed, int32_t total, double seconds);
 
 private:
@@ -35,6 +35,7 @@ private:
     Clock::time_point m_lastDraw{};
     int32_t m_completed = 0;
     int32_t m_total = 0;
+    bool m_reported = false;
     bool m_finished = false;
 };
 

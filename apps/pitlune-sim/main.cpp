@@ -22,7 +22,12 @@ int main(int argc, char** argv) {
     // The balancing tools run from their subcommands' callbacks during the parse.
     pitlune::AddToolCommands(app);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help is a success; every other stop (bad arguments, a failed tool run) is exit code 1.
+        return app.exit(error) == 0 ? 0 : 1;
+    }
     if (*demo) return pitlune::RunMathDemo(seed);
     if (*race) return pitlune::RunRaceCommand(raceOptions, quiet);
     return 0;

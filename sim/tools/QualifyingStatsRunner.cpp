@@ -4,6 +4,7 @@
 #include "base/FloatToInt.h"
 #include "base/Format.h"
 #include "base/Guid.h"
+#include "net/realtime/transport/IQuarnUDPLogger.h"
 #include "sim/race/HDebug.h"
 #include "sim/tools/DeepCopy.h"
 
@@ -14,6 +15,15 @@
 namespace QZSimulation {
 
 namespace {
+
+// The measuring race has no players to hear it: its progress lines and warnings (the missing
+// connection secrets among them) are dropped; its errors reach the debug log.
+class ErrorsOnlyLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
+public:
+    void Log(const std::string&) override {}
+    void LogWarning(const std::string&) override {}
+    void LogError(const std::string& message) override { HDebug::LogError(message); }
+};
 
 QZServerRaceInitializationObject MakeInit(const pitlune::JsonDataProvider& data, const std::string& trackDataId) {
     auto rules = MetricsTool::DeepCopy(*data.GetRules());
@@ -37,6 +47,7 @@ QZServerRaceInitializationObject MakeInit(const pitlune::JsonDataProvider& data,
     init.secrets = {"", ""};
     init.PlayerIDs = {"", ""};
     init.PlayerMatchmakingData = std::vector<pitlune::PlayerMatchmakingData>(2);
+    init.SetLogger(std::make_shared<ErrorsOnlyLogger>());
     return init;
 }
 
@@ -70,10 +81,10 @@ QualifyingTimesResult QualifyingStatsRunner::Run() {
     m_weather->m_trackWetness = TrackWetness;
     m_weather->OverrideDefinition(definition);
     m_weather->Update(0.0f);
-    TrackLapTimeMeasurer measurer(m_race->RaceState(), m_carManager, m_weather);
-    measurer.MaxSecondsPerCar = MaxSecondsPerCar;
-    measurer.Run();
-    Times = measurer.GetAverageTimes(worstTeamIndex, bestTeamIndex);
+    m_measurer = std::make_unique<TrackLapTimeMeasurer>(m_race->RaceState(), m_carManager, m_weather);
+    m_measurer->MaxSecondsPerCar = MaxSecondsPerCar;
+    m_measurer->Run();
+    Times = m_measurer->GetAverageTimes(worstTeamIndex, bestTeamIndex);
     return Times;
 }
 
@@ -86,13 +97,18 @@ QualifyingTimesResult QualifyingStatsRunner::GetTimes(const pitlune::JsonDataPro
 }
 
 Table QualifyingStatsRunner::QualifyingTimesTable(const pitlune::JsonDataProvider& data,
+                                                  const std::vector<std::string>& trackIds,
                                                   const std::function<void(int32_t, int32_t)>& progress) {
     const auto rules = data.GetRules();
     const int32_t cold = base::FloatToInt32(rules->ColdTyreTemperature);
     const int32_t hot = base::FloatToInt32(rules->HotTyreTemperature);
-    std::vector<std::string> ids;
-    for (const auto& track : data.AllTrackDatas()) ids.push_back(track->id);
+    std::vector<std::string> ids = trackIds;
+    if (ids.empty()) {
+        for (const auto& track : data.AllTrackDatas()) ids.push_back(track->id);
+    }
+    for (const auto& id : ids) (void)data.GetTrackData(id);
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
     Table table(14);
     table.AddRow({"TrackName", "BestSoftTime", "WorstSoftTime", "BestHardTime", "WorstHardTime", "BestWetTime",
@@ -135,8 +151,14 @@ Table QualifyingStatsRunner::QualifyingTimesTable(const pitlune::JsonDataProvide
 }
 
 std::string QualifyingStatsRunner::ExportQualifyingTimes(const pitlune::JsonDataProvider& data, const std::string& folder,
+                                                         const std::vector<std::string>& trackIds,
                                                          const std::function<void(int32_t, int32_t)>& progress) {
-    const Table table = QualifyingTimesTable(data, progress);
+    return WriteQualifyingTimes(QualifyingTimesTable(data, trackIds, progress), folder);
+}
+
+std::string QualifyingStatsRunner::WriteQualifyingTimes(const Table& table, const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
     const std::string path = (std::filesystem::path(folder) / k_fileName).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << table.ToCSV();

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,15 +46,23 @@ public:
     QualifyingTimesResult Times;
 
     QualifyingTimesResult Run();
+    // The measurer of the last Run, with every measured car's laps; none before a Run.
+    const TrackLapTimeMeasurer* Measurer() const { return m_measurer.get(); }
 
     static QualifyingTimesResult GetTimes(const pitlune::JsonDataProvider& data, const std::string& trackDataId,
                                           int32_t temperature, bool wet);
-    // Every track at the rules' cold and hot temperatures and cold in the wet, in ascending
-    // id order; progress gets (tracks done, tracks). Nothing is written here.
+    // The given tracks (every track of the data when none is given), each at the rules' cold
+    // and hot temperatures and cold in the wet, in ascending id order; progress gets (tracks
+    // done, tracks). An unknown id fails before anything is measured. Nothing is written here.
     static Table QualifyingTimesTable(const pitlune::JsonDataProvider& data,
+                                      const std::vector<std::string>& trackIds = {},
                                       const std::function<void(int32_t, int32_t)>& progress = {});
-    // The table written as "qualifyingLapTimes.csv" in the folder; returns the file's path.
+    // A lap-time table written as "qualifyingLapTimes.csv" in the folder (created when
+    // missing), replacing any file of that name; returns the file's path.
+    static std::string WriteQualifyingTimes(const Table& table, const std::string& folder);
+    // The table of those tracks, written as above.
     static std::string ExportQualifyingTimes(const pitlune::JsonDataProvider& data, const std::string& folder,
+                                             const std::vector<std::string>& trackIds = {},
                                              const std::function<void(int32_t, int32_t)>& progress = {});
 
 private:
@@ -62,6 +71,7 @@ private:
     std::array<std::unique_ptr<DummyClient>, 2> clients;
     std::shared_ptr<WeatherSystem> m_weather;
     std::shared_ptr<ServerCarManager> m_carManager;
+    std::unique_ptr<TrackLapTimeMeasurer> m_measurer;
 };
 
 }  // namespace QZSimulation

@@ -30,6 +30,9 @@ void TrackLapTimeMeasurer::Run() {
         car->Init();
         car->UpdatedCachedStats(true);
         car->SetDrivingStyle(pitlune::EDrivingStyle::Neutral);
+        // A car pulls away from the grid over a time that grows with its grid rank; without
+        // one (rank 99) that is two minutes. Every car here starts from the first slot.
+        car->SetQualifyingRank(1);
         car->TeleportToStartingPosition(1);
         car->DebugSetLap(-1);
     }
@@ -65,6 +68,9 @@ void TrackLapTimeMeasurer::ScaledUpdate(float dt) {
 
 void TrackLapTimeMeasurer::Update(float deltaTime) {
     m_raceState->ElapsedRealTime += deltaTime;
+    // The car's pull-away from the grid is timed on the simulated clock, which only the race
+    // modes advance; a car stepped without it would never leave the grid.
+    m_raceState->ElapsedSimTime += deltaTime;
     for (const auto& car : m_carManager->AllCars()) {
         if (!IsPlayerType(*car)) continue;
         const auto found = m_sessions.find(car->CarIndex());
