@@ -64,11 +64,10 @@ TickSmoother::TickSmoother(const QZServerRaceInitializationObject& init, int32_t
     }
     m_carManager->SetUpTeams();
 
-    m_carSystems = std::make_shared<RaceCarSystems>(m_carManager, m_raceState, rules, logger);
     RaceInProgressMode::StartConditions conditions;
     conditions.StartingTyresHaveBeenSet = true;
     conditions.ScalePhysicsTickWithTimeScale = false;
-    m_localSimulation = std::make_shared<RaceInProgressMode>(rules, conditions, m_carSystems, m_raceState,
+    m_localSimulation = std::make_shared<RaceInProgressMode>(rules, conditions, m_carManager, m_raceState,
                                                              m_raceManipulator, init.layout,
                                                              std::make_shared<NullNetworking>(), logger);
     m_localSimulation->Enter();

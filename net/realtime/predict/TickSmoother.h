@@ -17,7 +17,6 @@
 #include "sim/race/PrecomputedRNGLookupTable.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 #include "sim/race/RaceEnums.h"
-#include "sim/race/instance/RaceCarSystems.h"
 #include "sim/race/instance/RaceInProgressMode.h"
 
 #include <array>
@@ -95,7 +94,6 @@ private:
 
     std::shared_ptr<SharedRaceState> m_raceState;
     std::shared_ptr<ServerCarManager> m_carManager;
-    std::shared_ptr<RaceCarSystems> m_carSystems;
     std::shared_ptr<pitlune::IRaceManipulator> m_raceManipulator;
     std::shared_ptr<RaceInProgressMode> m_localSimulation;
     std::vector<TickPtr> m_realTicks;

@@ -3,11 +3,11 @@
 #include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "net/realtime/race/ClientToLocalServerNetworking.h"
+#include "sim/cars/ServerCarFactory.h"
 #include "sim/cars/SpanCarMap.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/race/HDebugWrapper.h"
 #include "sim/race/instance/QualifyingTimesGenerator.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <string>
 #include <utility>
@@ -93,19 +93,15 @@ std::shared_ptr<SharedRaceState> RaceTemplate::CreateStartingState() const {
 
 std::shared_ptr<ServerCarManager> RaceTemplate::CreateCarManager(const std::shared_ptr<SharedRaceState>& raceState) const {
     const auto logger = ModeLogger();
-    auto cars = std::make_shared<ServerCarManager>(RaceCarSystems::CarLogger(logger));
-    for (const auto& car : RaceCarSystems::CreateCars(m_init, raceState, *cars, logger)) cars->RegisterCar(car);
+    auto cars = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(logger));
+    for (const auto& car : ServerCarFactory(m_init, raceState, *cars, logger).CreateCars()) cars->RegisterCar(car);
     cars->SetUpTeams();
     return cars;
 }
 
-std::shared_ptr<RaceCarSystems> RaceTemplate::CreateCarSystems(const std::shared_ptr<SharedRaceState>& raceState) const {
-    return std::make_shared<RaceCarSystems>(CreateCarManager(raceState), raceState, m_init.gameRules, ModeLogger());
-}
-
 std::shared_ptr<RaceCountdownMode> RaceTemplate::CreateRaceCountdownMode(
     std::shared_ptr<INetworkingServer> networking, RaceCountdownMode::StartConditions startConditions) const {
-    return std::make_shared<RaceCountdownMode>(startConditions, CreateCarSystems(CreateStartingState()),
+    return std::make_shared<RaceCountdownMode>(startConditions, CreateCarManager(CreateStartingState()),
                                                std::move(networking));
 }
 
@@ -114,7 +110,7 @@ std::shared_ptr<RaceInProgressMode> RaceTemplate::CreateRaceInProgressMode(
     const auto state = CreateStartingState();
     // The inert manipulator, as the race itself takes: the working one reads what the simulated
     // car does not show yet.
-    return std::make_shared<RaceInProgressMode>(m_init.gameRules, startConditions, CreateCarSystems(state), state,
+    return std::make_shared<RaceInProgressMode>(m_init.gameRules, startConditions, CreateCarManager(state), state,
                                                 std::make_shared<pitlune::DisabledRaceManipulatorOf<ServerCar>>(),
                                                 m_init.layout,
                                                 std::move(networking), ModeLogger());
@@ -125,7 +121,7 @@ std::shared_ptr<TMode> RaceTemplate::BuildQualifying(std::shared_ptr<INetworking
                                                      QualifyingMode::StartConditions startConditions) const {
     const auto state = CreateStartingState();
     return std::make_shared<TMode>(
-        CreateCarSystems(state), std::move(networking), state,
+        CreateCarManager(state), std::move(networking), state,
         m_init.liveries.value_or(std::vector<pitlune::CarLiveryData>(2)), startConditions,
         std::make_shared<QualifyingTimesGenerator>(m_init.TrackData, m_init.gameRules), ModeLogger());
 }
@@ -142,7 +138,7 @@ std::shared_ptr<QualifyingModeDebug> RaceTemplate::CreateQualifyingModeDebug(
 
 std::shared_ptr<QualifyingEndCountdownMode> RaceTemplate::CreateQualifyingEndCountdownMode(
     std::shared_ptr<INetworkingServer> networking, float duration, bool hasRival, int32_t driversPerTeam) const {
-    return std::make_shared<QualifyingEndCountdownMode>(CreateCarSystems(CreateStartingState()), std::move(networking),
+    return std::make_shared<QualifyingEndCountdownMode>(CreateCarManager(CreateStartingState()), std::move(networking),
                                                         duration, hasRival, driversPerTeam);
 }
 

@@ -91,7 +91,6 @@ private:
 
     TemplateRace Build(Drivers drivers) const;
     std::shared_ptr<Logger> ModeLogger() const;
-    std::shared_ptr<RaceCarSystems> CreateCarSystems(const std::shared_ptr<SharedRaceState>& raceState) const;
     template <typename TMode>
     std::shared_ptr<TMode> BuildQualifying(std::shared_ptr<INetworkingServer> networking,
                                            QualifyingMode::StartConditions startConditions) const;

@@ -135,7 +135,6 @@ AbstractRace::AbstractRace(const QZServerRaceInitializationObject& init, bool va
     if (validateSetup) ValidateSetup();
 
     Cars = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(m_logger));
-    m_carSystems = std::make_shared<RaceCarSystems>(Cars, m_raceState, Rules, m_logger);
     m_raceManipulator = m_init.CreateRaceManipulator<ServerCar>(m_logger);
 
     m_raceState->RaceTimeScale = Rules->TimeWarp;
@@ -357,11 +356,11 @@ std::shared_ptr<IRaceMode> AbstractRace::CreateRaceMode(RaceMode mode) {
             conditions.RaceTemperatureForecast = temperatures;
             conditions.RaceWeatherIntervals = {toChange, duration1, duration2};
             timesService = std::make_shared<QualifyingTimesGenerator>(TrackData, Rules);
-            return std::make_shared<QualifyingMode>(m_carSystems, m_networking, m_raceState, m_liveries, conditions,
+            return std::make_shared<QualifyingMode>(Cars, m_networking, m_raceState, m_liveries, conditions,
                                                     timesService, m_logger);
         }
         case RaceMode::QualifyingEndCountdown:
-            return std::make_shared<QualifyingEndCountdownMode>(m_carSystems, m_networking,
+            return std::make_shared<QualifyingEndCountdownMode>(Cars, m_networking,
                                                                 Rules->QualificationEndCountdown,
                                                                 PlayerAndRivalCount() > 1, DriversPerTeam());
         case RaceMode::RaceCountdown: {
@@ -371,14 +370,14 @@ std::shared_ptr<IRaceMode> AbstractRace::CreateRaceMode(RaceMode mode) {
             conditions.Temperature = weather.CurrentTemperature();
             conditions.TimeUntilRain = weather.GetTimeToNextRain();
             conditions.DurationInSecondsOfNextRain = weather.GetDurationOfNextRain();
-            conditions.StartingTyresHaveBeenSet = m_carSystems->HaveInitialTyresBeenSet();
-            return std::make_shared<RaceCountdownMode>(conditions, m_carSystems, m_networking);
+            conditions.StartingTyresHaveBeenSet = Cars->HaveInitialTyresBeenSet();
+            return std::make_shared<RaceCountdownMode>(conditions, Cars, m_networking);
         }
         case RaceMode::Race: {
             RaceInProgressMode::StartConditions conditions;
-            conditions.StartingTyresHaveBeenSet = m_carSystems->HaveInitialTyresBeenSet();
+            conditions.StartingTyresHaveBeenSet = Cars->HaveInitialTyresBeenSet();
             conditions.ScalePhysicsTickWithTimeScale = IsFtue();
-            return std::make_shared<RaceInProgressMode>(Rules, conditions, m_carSystems, m_raceState,
+            return std::make_shared<RaceInProgressMode>(Rules, conditions, Cars, m_raceState,
                                                         m_raceManipulator, m_trackLayout, m_networking, m_logger);
         }
         case RaceMode::WaitingForConnection:
@@ -387,12 +386,12 @@ std::shared_ptr<IRaceMode> AbstractRace::CreateRaceMode(RaceMode mode) {
             const auto payload = std::dynamic_pointer_cast<FeatureRacePayload>(m_featureRacePayload);
             if (!payload) ThrowFeatureRaceUnavailable();
             FeatureRaces::FeatureRaceInProgressMode::StartConditions conditions;
-            conditions.StartingTyresHaveBeenSet = m_carSystems->HaveInitialTyresBeenSet();
+            conditions.StartingTyresHaveBeenSet = Cars->HaveInitialTyresBeenSet();
             conditions.IsLocalRace = !LiveMatch();
             conditions.RaceChallenges = FeatureRaceChallenges(*payload);
             conditions.IsOneDriverRace = payload->IsOneDriverRace;
             return std::make_shared<FeatureRaces::FeatureRaceInProgressMode>(
-                Rules, std::move(conditions), m_carSystems, m_raceState, m_raceManipulator, m_trackLayout,
+                Rules, std::move(conditions), Cars, m_raceState, m_raceManipulator, m_trackLayout,
                 m_networking, m_logger);
         }
         default: return nullptr;

@@ -29,6 +29,7 @@
 #include "sim/cars/WeatherSystem.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/CarLiveryData.h"
+#include "sim/race/FeatureRacePayloadExtensions.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"
 #include "sim/race/PlayerMatchmakingData.h"
@@ -39,8 +40,6 @@
 #include "sim/race/TeamLoadoutData.h"
 #include "sim/race/instance/IRaceMode.h"
 #include "sim/race/instance/QualifyingTimesGenerator.h"
-#include "sim/race/FeatureRacePayloadExtensions.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <array>
 #include <cstdint>
@@ -155,7 +154,6 @@ public:
     }
     const std::shared_ptr<pitlune::SignalManager>& GetSignalManager() const { return m_signalManager; }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
-    const std::shared_ptr<RaceCarSystems>& CarSystems() const { return m_carSystems; }
     const std::shared_ptr<pitlune::IRaceManipulator>& RaceManipulator() const { return m_raceManipulator; }
     const base::Guid& MatchId() const { return m_matchId; }
     const std::string& ClusterUrl() const { return m_clusterUrl; }
@@ -280,7 +278,6 @@ protected:
     int32_t m_numAITeams = 0;
     QZServerRaceInitializationObject m_init;
     std::shared_ptr<SharedRaceState> m_raceState;
-    std::shared_ptr<RaceCarSystems> m_carSystems;
     std::shared_ptr<pitlune::IRaceManipulator> m_raceManipulator;
     std::shared_ptr<QZSimulation::TrackLayout> m_trackLayout;
     std::shared_ptr<INetworkingServer> m_networking;

@@ -556,9 +556,9 @@ void AbstractRace::DebugEndMatch(const UDPMessageBase& message) {
 }
 
 void AbstractRace::DebugCompleteEndOfMatch() {
-    m_carSystems->Update();
+    Cars->Update();
     std::vector<Messages::CarTickFast> ticks(static_cast<std::size_t>(Cars->NumCars()));
-    m_carSystems->GetFastTicks(ticks);
+    Cars->GetFastTicks(ticks);
     m_networking->SendMessageToClients(std::make_shared<Messages::RaceTickFast>(
         std::make_shared<std::vector<Messages::CarTickFast>>(std::move(ticks)), ElapsedRealTime()));
     m_raceFinishingTimer = Rules->TimeAtEndOfRace;

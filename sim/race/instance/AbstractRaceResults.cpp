@@ -221,9 +221,9 @@ void AbstractRace::OnRaceForfeitReported(bool success, const pitlune::SignalMana
 // ---- Results ----
 
 bool AbstractRace::TakeResult() {
-    m_carSystems->Update();
-    m_winningTeam = m_carSystems->GetWinningTeam();
-    m_playersThatFinishedRace = m_carSystems->GetFinishers();
+    Cars->Update();
+    m_winningTeam = Cars->GetWinningTeam();
+    m_playersThatFinishedRace = Cars->GetFinishers();
     Log(base::Format("Player {0} Wins!", m_winningTeam));
     return true;
 }

@@ -19,33 +19,32 @@ using KilnEngineNetStandard::HMathf;
 
 FeatureRaceInProgressMode::FeatureRaceInProgressMode(std::shared_ptr<const pitlune::GameRules> rules,
                                                      StartConditions startConditions,
-                                                     std::shared_ptr<RaceCarSystems> carSystems,
+                                                     std::shared_ptr<ServerCarManager> carManager,
                                                      std::shared_ptr<SharedRaceState> sharedRaceState,
                                                      std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
                                                      std::shared_ptr<const TrackLayout> trackLayout,
                                                      std::shared_ptr<INetworkingServer> networking,
                                                      std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger)
-    : m_rules(std::move(rules)), m_carSystems(std::move(carSystems)), m_startConditions(std::move(startConditions)),
+    : m_rules(std::move(rules)), m_carManager(std::move(carManager)), m_startConditions(std::move(startConditions)),
       m_raceState(std::move(sharedRaceState)), m_raceManipulator(std::move(raceManipulator)),
-      m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)) {
-    if (!m_rules || !m_carSystems || !m_raceState || !m_raceState->GetWeather() || !m_raceManipulator ||
-        !m_networking || !m_logger) {
-        throw base::ArgumentNullException();
-    }
+      m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)),
+      m_raceDirector(m_rules, m_carManager, m_raceState, m_raceManipulator, m_logger) {
+    // The race director has refused the other absent collaborators.
+    if (!m_raceState->GetWeather() || !m_networking) throw base::ArgumentNullException();
     m_cachedRaceTickFast = std::make_shared<QZSimulation::Messages::RaceTickFast>(
         std::make_shared<std::vector<QZSimulation::Messages::CarTickFast>>(), 0.0f);
     m_cachedRaceTickSlow = std::make_shared<QZSimulation::Messages::RaceTickSlow>(
         0.0f, 0.0f, std::make_shared<std::vector<QZSimulation::Messages::CarTickSlow>>());
     m_weatherSystem = m_raceState->GetWeather();
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     const auto numCars = static_cast<std::size_t>(cars.NumCars());
     m_carTicksFast = std::make_shared<std::vector<QZSimulation::Messages::CarTickFast>>(numCars);
     m_carTicksSlow = std::make_shared<std::vector<QZSimulation::Messages::CarTickSlow>>(numCars);
     _raceSpeedController = std::make_unique<RaceSpeedController>(m_raceState, m_logger);
     _raceChallengeManager = std::make_unique<RaceChallenges::RaceChallengesManager>(
         _mainPlayerIndex, cars, m_raceState, m_networking, m_logger);
-    _simRunner = std::make_unique<RaceSimRunner>(m_carSystems, m_weatherSystem, m_raceState, m_raceManipulator,
-                                                 m_trackLayout, m_logger);
+    _simRunner = std::make_unique<RaceSimRunner>(m_carManager, m_weatherSystem, m_raceState, m_trackLayout, m_logger,
+                                                 m_raceDirector);
     const auto playerTeam = cars.GetTeam(_mainPlayerIndex);
     if (!playerTeam) throw base::ArgumentException("A feature race needs the player's team");
     _playerCars = playerTeam->Cars();
@@ -54,11 +53,11 @@ FeatureRaceInProgressMode::FeatureRaceInProgressMode(std::shared_ptr<const pitlu
 FeatureRaceInProgressMode::~FeatureRaceInProgressMode() = default;
 
 void FeatureRaceInProgressMode::Enter() {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     m_raceState->ElapsedRealTime = 0.0f;
     cars.UpdateTeamRankings();
     cars.SetupRace();
-    m_carSystems->InitRaceDirector();
+    m_raceDirector.Init();
     _raceChallengeManager->Init(m_startConditions.RaceChallenges);
     for (const auto& car : cars) {
         car->CrashBehaviour.ResetBreakdownSchedule();
@@ -67,7 +66,7 @@ void FeatureRaceInProgressMode::Enter() {
     if (!m_startConditions.StartingTyresHaveBeenSet) {
         const float timeToRain = m_weatherSystem->GetTimeToNextRain();
         const float duration = m_weatherSystem->GetDurationOfNextRain();
-        m_carSystems->SetInitialTyres(timeToRain, duration);
+        m_carManager->SetInitialTyres(timeToRain, duration);
     }
     for (const auto& car : cars) {
         m_carSubscriptions.push_back(car->OnFinishSector.Subscribe(
@@ -96,7 +95,7 @@ void FeatureRaceInProgressMode::Update(float dt) {
     m_nextUpdateRank -= dt;
     if (m_nextUpdateRank <= 0.0f) {
         m_nextUpdateRank += k_rankUpdateFrequency;
-        m_carSystems->Update();
+        m_carManager->Update();
     }
     _raceSpeedController->Update(dt);
     _simRunner->Update(dt);
@@ -109,7 +108,7 @@ void FeatureRaceInProgressMode::Update(float dt) {
     _raceChallengeManager->Update(dt);
     if (m_raceState->NeedsToUpdateTrackProfileBuffs) {
         m_raceState->NeedsToUpdateTrackProfileBuffs = false;
-        m_carSystems->UpdateTrackProfileBuffsAndCarStats();
+        m_raceDirector.UpdateTrackProfileBuffsAndCarStats();
     }
     if (!_isFinished && CheckIfPlayerFinishedRace()) {
         m_logger->Log("All player cars have finished or retired");
@@ -123,13 +122,13 @@ bool FeatureRaceInProgressMode::CheckIfPlayerFinishedRace() const {
 }
 
 void FeatureRaceInProgressMode::FinishRace() {
-    if (const auto& safety = m_carSystems->Cars().GetSafetyCar()) safety->FinalRaceRank = 0;
+    if (const auto& safety = m_carManager->GetSafetyCar()) safety->FinalRaceRank = 0;
     _isFinished = true;
     _raceChallengeManager->FinalObjectivesUpdate();
 }
 
 void FeatureRaceInProgressMode::Exit() {
-    for (const auto& car : m_carSystems->Cars()) {
+    for (const auto& car : *m_carManager) {
         car->SetPittingThisLap(false);
         car->SetNextPitTyres(pitlune::ETyreType::None);
     }
@@ -157,19 +156,19 @@ void FeatureRaceInProgressMode::ResumeRace() {
 }
 
 std::shared_ptr<QZSimulation::Messages::RaceTickFast> FeatureRaceInProgressMode::GetFastTick() {
-    m_carSystems->GetFastTicks(*m_carTicksFast);
+    m_carManager->GetFastTicks(*m_carTicksFast);
     m_cachedRaceTickFast->Init(m_carTicksFast, m_raceState->ElapsedRealTime);
     return m_cachedRaceTickFast;
 }
 
 std::shared_ptr<QZSimulation::Messages::RaceTickSlow> FeatureRaceInProgressMode::GetSlowTick() {
-    m_carSystems->GetSlowTicks(*m_carTicksSlow);
+    m_carManager->GetSlowTicks(*m_carTicksSlow);
     m_cachedRaceTickSlow->Init(m_weatherSystem->m_trackWetness, m_weatherSystem->CurrentTemperature(), m_carTicksSlow);
     return m_cachedRaceTickSlow;
 }
 
 void FeatureRaceInProgressMode::ReconcileWithTick(const QZSimulation::Messages::RaceTickFast& tick) {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     const int32_t numCars = cars.NumCars();
     if (!tick.TickUpdates || static_cast<int32_t>(tick.TickUpdates->size()) < numCars) {
         throw base::ArgumentOutOfRangeException("tick", "The tick has fewer car records than the race has cars");
@@ -181,12 +180,12 @@ void FeatureRaceInProgressMode::ReconcileWithTick(const QZSimulation::Messages::
 }
 
 void FeatureRaceInProgressMode::OnFinishLap(int32_t carIndex) {
-    const ServerCar& car = m_carSystems->Cars().CarAtIndex(carIndex);
+    const ServerCar& car = m_carManager->CarAtIndex(carIndex);
     m_raceState->RegisterLapTime(car.BestLapTime(), carIndex);
 }
 
 void FeatureRaceInProgressMode::SendRaceInitTick() {
-    m_networking->SendMessageToClients(std::make_shared<QZSimulation::Messages::RaceInitTick>(m_carSystems->GetInitTicks()));
+    m_networking->SendMessageToClients(std::make_shared<QZSimulation::Messages::RaceInitTick>(m_carManager->GetInitTicks()));
 }
 
 void FeatureRaceInProgressMode::SendCarHasFinishedSector(int32_t carIndex, int32_t lap, int32_t sector,

@@ -20,6 +20,8 @@
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/RaceDirector.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HEase.h"
@@ -28,7 +30,6 @@
 #include "sim/race/RaceChallengeBase.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/instance/IRaceMode.h"
-#include "sim/race/instance/RaceCarSystems.h"
 #include "sim/race/instance/RaceChallengesManager.h"
 #include "sim/race/instance/RaceSimRunner.h"
 #include "sim/race/instance/RaceSpeedController.h"
@@ -64,7 +65,7 @@ public:
     static constexpr int32_t _mainPlayerIndex = 0;
 
     FeatureRaceInProgressMode(std::shared_ptr<const pitlune::GameRules> rules, StartConditions startConditions,
-                              std::shared_ptr<RaceCarSystems> carSystems,
+                              std::shared_ptr<ServerCarManager> carManager,
                               std::shared_ptr<SharedRaceState> sharedRaceState,
                               std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
                               std::shared_ptr<const TrackLayout> trackLayout,
@@ -107,7 +108,7 @@ private:
     void SendCarHasFinishedSector(int32_t carIndex, int32_t lap, int32_t sector, float raceTime);
 
     std::shared_ptr<const pitlune::GameRules> m_rules;
-    std::shared_ptr<RaceCarSystems> m_carSystems;
+    std::shared_ptr<ServerCarManager> m_carManager;
     StartConditions m_startConditions;
     std::shared_ptr<WeatherSystem> m_weatherSystem;
     std::shared_ptr<SharedRaceState> m_raceState;
@@ -115,6 +116,9 @@ private:
     std::shared_ptr<const TrackLayout> m_trackLayout;
     std::shared_ptr<INetworkingServer> m_networking;
     std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> m_logger;
+    // The race proper's referee (duels, the race manipulator, race-start order and buffs). The
+    // sim runner steps it, so it is declared before the runner and outlives it.
+    RaceDirector m_raceDirector;
     std::unique_ptr<RaceSimRunner> _simRunner;
     std::unique_ptr<RaceSpeedController> _raceSpeedController;
     std::unique_ptr<RaceChallenges::RaceChallengesManager> _raceChallengeManager;

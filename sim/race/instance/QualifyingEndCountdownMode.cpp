@@ -19,13 +19,13 @@ int32_t QualifyingEndCountdownMode::DrawBotReadyUpTime() {
     return std::uniform_int_distribution<int32_t>(5, 11)(generator);
 }
 
-QualifyingEndCountdownMode::QualifyingEndCountdownMode(std::shared_ptr<RaceCarSystems> carSystems,
+QualifyingEndCountdownMode::QualifyingEndCountdownMode(std::shared_ptr<ServerCarManager> carManager,
                                                        std::shared_ptr<INetworkingServer> networking, float duration,
                                                        bool hasRival, int32_t driversPerTeam,
                                                        BotReadyUpDraw drawBotReadyUpTime)
-    : m_carSystems(std::move(carSystems)), m_networking(std::move(networking)), m_duration(duration),
+    : m_carManager(std::move(carManager)), m_networking(std::move(networking)), m_duration(duration),
       m_hasRival(hasRival), m_driversPerTeam(driversPerTeam), m_drawBotReadyUpTime(std::move(drawBotReadyUpTime)) {
-    if (!m_carSystems || !m_networking || !m_drawBotReadyUpTime) throw base::ArgumentNullException();
+    if (!m_carManager || !m_networking || !m_drawBotReadyUpTime) throw base::ArgumentNullException();
 }
 
 void QualifyingEndCountdownMode::Enter() {
@@ -39,7 +39,7 @@ void QualifyingEndCountdownMode::Update(float deltaTime) {
     if (m_countdown <= static_cast<float>(m_countdownInt - 1)) {
         m_countdownInt = HMathf::CeilToInt(m_countdown);
         if (m_countdown < m_duration - static_cast<float>(m_botReadyUpTime)) {
-            for (const auto& team : m_carSystems->Cars().Teams()) {
+            for (const auto& team : m_carManager->Teams()) {
                 if (team->Type() == ECarType::AIBot && !team->m_qualifyingReadiedUp) {
                     RpcQualifyingPlayerReadyUp(team->Index(), true);
                 }
@@ -51,20 +51,20 @@ void QualifyingEndCountdownMode::Update(float deltaTime) {
 }
 
 bool QualifyingEndCountdownMode::AllTeamsReady() const {
-    for (const auto& team : m_carSystems->Cars().Teams()) {
+    for (const auto& team : m_carManager->Teams()) {
         if (!team->m_qualifyingReadiedUp) return false;
     }
     return true;
 }
 
 void QualifyingEndCountdownMode::RpcQualifyingPlayerReadyUp(int32_t teamIndex, bool ready) {
-    const auto team = m_carSystems->Cars().GetTeam(teamIndex);
+    const auto team = m_carManager->GetTeam(teamIndex);
     if (!team) throw base::ArgumentOutOfRangeException("teamIndex");
     team->m_qualifyingReadiedUp = ready;
 }
 
 void QualifyingEndCountdownMode::RpcQualifyingFinishCountdown(int32_t count) {
-    const ServerCarManager& cars = m_carSystems->Cars();
+    const ServerCarManager& cars = *m_carManager;
     const auto team0 = cars.GetTeam(0);
     const auto team1 = cars.GetTeam(1);
     const auto shown = static_cast<uint16_t>(count);
@@ -82,14 +82,14 @@ void QualifyingEndCountdownMode::RpcUpdateOpponentBoosts() {
     if (!m_hasRival) return;
     for (int32_t t = 0; t < m_driversPerTeam; ++t) {
         std::vector<std::shared_ptr<pitlune::BoostRaceData>> boosts;
-        for (const auto& car : m_carSystems->Cars().GetTeamCars(t)) boosts.push_back(car->Boost());
+        for (const auto& car : m_carManager->GetTeamCars(t)) boosts.push_back(car->Boost());
         m_networking->SendMessageToClient(std::make_shared<Messages::UpdateOpponentBoosts>(boosts),
                                           static_cast<uint8_t>(1 - t));
     }
 }
 
 void QualifyingEndCountdownMode::Exit() {
-    for (const auto& car : m_carSystems->Cars()) car->ApplyBoost();
+    for (const auto& car : *m_carManager) car->ApplyBoost();
     RpcUpdateOpponentBoosts();
 }
 

@@ -5,9 +5,9 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/INetworkingServer.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/instance/IRaceMode.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ public:
 
     static constexpr float k_allReadyCountdown = 3.0f;
 
-    QualifyingEndCountdownMode(std::shared_ptr<RaceCarSystems> carSystems,
+    QualifyingEndCountdownMode(std::shared_ptr<ServerCarManager> carManager,
                                std::shared_ptr<INetworkingServer> networking, float duration, bool hasRival,
                                int32_t driversPerTeam, BotReadyUpDraw drawBotReadyUpTime = DrawBotReadyUpTime);
 
@@ -46,7 +46,7 @@ public:
 private:
     bool AllTeamsReady() const;
 
-    std::shared_ptr<RaceCarSystems> m_carSystems;
+    std::shared_ptr<ServerCarManager> m_carManager;
     std::shared_ptr<INetworkingServer> m_networking;
     float m_duration;
     bool m_hasRival;

@@ -16,23 +16,23 @@ using KilnEngineNetStandard::HMathf;
 using pitlune::ECarType;
 using pitlune::ETyreType;
 
-QualifyingMode::QualifyingMode(std::shared_ptr<RaceCarSystems> carSystems,
+QualifyingMode::QualifyingMode(std::shared_ptr<ServerCarManager> carManager,
                                std::shared_ptr<INetworkingServer> networking,
                                std::shared_ptr<SharedRaceState> raceState,
                                std::vector<pitlune::CarLiveryData> liveries, StartConditions startConditions,
                                std::shared_ptr<const QualifyingTimesGenerator> timesService,
                                std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger)
-    : m_carSystems(std::move(carSystems)), m_networking(std::move(networking)), m_raceState(std::move(raceState)),
+    : m_carManager(std::move(carManager)), m_networking(std::move(networking)), m_raceState(std::move(raceState)),
       m_liveries(std::move(liveries)), m_qualifyingTimesService(std::move(timesService)), m_logger(std::move(logger)),
       m_startConditions(startConditions) {
-    if (!m_carSystems || !m_networking || !m_raceState || !m_qualifyingTimesService || !m_logger) {
+    if (!m_carManager || !m_networking || !m_raceState || !m_qualifyingTimesService || !m_logger) {
         throw base::ArgumentNullException();
     }
 }
 
 void QualifyingMode::Enter() {
     m_watchQualifyingTimeout = m_startConditions.MaxQualifyingAnimSeconds;
-    const auto rival = m_carSystems->Cars().GetTeam(1);
+    const auto rival = m_carManager->GetTeam(1);
     if (!rival || rival->Type() != ECarType::Player) {
         m_networking->SendMessageToClients(std::make_shared<Messages::PlayerSwappedForBot>());
     }
@@ -58,7 +58,7 @@ void QualifyingMode::Update(float deltaTime) {
     if (!results) {
         CreateResultMessages();
         SendTeamLiveries();
-        m_carSystems->SetInitialTyres(m_startConditions.TimeInRaceUntilRain,
+        m_carManager->SetInitialTyres(m_startConditions.TimeInRaceUntilRain,
                                       m_startConditions.DurationInSecondsOfNextRain);
         SendResultMessages();
     }
@@ -69,7 +69,7 @@ void QualifyingMode::Update(float deltaTime) {
 }
 
 void QualifyingMode::CreateResultMessages() {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     const auto& table = *m_raceState->LookupTable;
     std::vector<float> times(static_cast<std::size_t>(std::max(cars.NumCarsExceptSafety(), 0)), 0.0f);
     for (const auto& car : cars) {
@@ -113,7 +113,7 @@ void QualifyingMode::CreateResultMessages() {
 }
 
 void QualifyingMode::SendTeamLiveries() {
-    for (const auto& team : m_carSystems->Cars().Teams()) {
+    for (const auto& team : m_carManager->Teams()) {
         if (team->Type() != ECarType::Player && team->Type() != ECarType::AIBot) continue;
         const auto index = static_cast<std::size_t>(team->Index());
         const pitlune::CarLiveryData livery = index < m_liveries.size() ? m_liveries[index] : pitlune::CarLiveryData{};
@@ -124,7 +124,7 @@ void QualifyingMode::SendTeamLiveries() {
 
 void QualifyingMode::SendResultMessages() {
     for (const auto& [teamIndex, message] : *results) {
-        const auto team = m_carSystems->Cars().GetTeam(teamIndex);
+        const auto team = m_carManager->GetTeam(teamIndex);
         if (team && team->m_readyToStartQualifyingCountdown) continue;
         m_logger->Log(base::Format("Sending qualifying results to {0}", teamIndex));
         m_networking->SendMessageToClient(message, static_cast<uint8_t>(teamIndex));
@@ -133,7 +133,7 @@ void QualifyingMode::SendResultMessages() {
 
 void QualifyingMode::DisconnectPlayersNotFinishedWatching() {
     for (int32_t i = 0; i < m_startConditions.NumPlayers; ++i) {
-        const auto team = m_carSystems->Cars().GetTeam(i);
+        const auto team = m_carManager->GetTeam(i);
         if (!team) continue;
         m_logger->Log(base::Format("Player {0} ({1}) ready for qualifying = {2}", i, team->Type(),
                                    team->m_readyToStartQualifyingCountdown));
@@ -145,14 +145,14 @@ void QualifyingMode::DisconnectPlayersNotFinishedWatching() {
 }
 
 bool QualifyingMode::IsFinished() {
-    for (const auto& team : m_carSystems->Cars().Teams()) {
+    for (const auto& team : m_carManager->Teams()) {
         if (!team->m_readyToStartQualifyingCountdown) return false;
     }
     return true;
 }
 
 void QualifyingMode::FakePlayerConfirmations() {
-    for (const auto& team : m_carSystems->Cars().Teams()) team->m_readyToStartQualifyingCountdown = true;
+    for (const auto& team : m_carManager->Teams()) team->m_readyToStartQualifyingCountdown = true;
 }
 
 }  // namespace QZSimulation

@@ -8,12 +8,12 @@
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/QualifyingResults.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/race/CarLiveryData.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/instance/IRaceMode.h"
 #include "sim/race/instance/QualifyingTimesGenerator.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <array>
 #include <cstdint>
@@ -41,7 +41,7 @@ public:
     };
     using Results = std::vector<std::pair<int32_t, std::shared_ptr<Messages::QualifyingResults>>>;
 
-    QualifyingMode(std::shared_ptr<RaceCarSystems> carSystems, std::shared_ptr<INetworkingServer> networking,
+    QualifyingMode(std::shared_ptr<ServerCarManager> carManager, std::shared_ptr<INetworkingServer> networking,
                    std::shared_ptr<SharedRaceState> raceState, std::vector<pitlune::CarLiveryData> liveries,
                    StartConditions startConditions, std::shared_ptr<const QualifyingTimesGenerator> timesService,
                    std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger);
@@ -64,7 +64,7 @@ private:
     void SendResultMessages();
     void DisconnectPlayersNotFinishedWatching();
 
-    std::shared_ptr<RaceCarSystems> m_carSystems;
+    std::shared_ptr<ServerCarManager> m_carManager;
     std::shared_ptr<INetworkingServer> m_networking;
     std::shared_ptr<SharedRaceState> m_raceState;
     std::vector<pitlune::CarLiveryData> m_liveries;

@@ -9,11 +9,11 @@ namespace QZSimulation {
 
 using KilnEngineNetStandard::HMathf;
 
-RaceCountdownMode::RaceCountdownMode(StartConditions startConditions, std::shared_ptr<RaceCarSystems> carSystems,
+RaceCountdownMode::RaceCountdownMode(StartConditions startConditions, std::shared_ptr<ServerCarManager> carManager,
                                      std::shared_ptr<INetworkingServer> networking)
-    : m_carSystems(std::move(carSystems)), m_startConditions(startConditions), m_networking(std::move(networking)) {
-    if (!m_carSystems || !m_networking) throw base::ArgumentNullException();
-    const auto numCars = static_cast<std::size_t>(m_carSystems->Cars().NumCars());
+    : m_carManager(std::move(carManager)), m_startConditions(startConditions), m_networking(std::move(networking)) {
+    if (!m_carManager || !m_networking) throw base::ArgumentNullException();
+    const auto numCars = static_cast<std::size_t>(m_carManager->NumCars());
     m_carTicksFast = std::make_shared<std::vector<Messages::CarTickFast>>(numCars);
     m_carTicksSlow = std::make_shared<std::vector<Messages::CarTickSlow>>(numCars);
 }
@@ -21,15 +21,15 @@ RaceCountdownMode::RaceCountdownMode(StartConditions startConditions, std::share
 void RaceCountdownMode::Enter() {
     m_countdown = m_startConditions.Duration;
     m_countdownInt = HMathf::CeilToInt(m_startConditions.Duration);
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     cars.UpdateTeamRankings();
     cars.SetupRace();
     if (!m_startConditions.StartingTyresHaveBeenSet) {
-        m_carSystems->SetInitialTyres(m_startConditions.TimeUntilRain, m_startConditions.DurationInSecondsOfNextRain);
+        m_carManager->SetInitialTyres(m_startConditions.TimeUntilRain, m_startConditions.DurationInSecondsOfNextRain);
     }
-    m_carSystems->GetFastTicks(*m_carTicksFast);
+    m_carManager->GetFastTicks(*m_carTicksFast);
     m_networking->SendMessageToClients(std::make_shared<Messages::RaceTickFast>(m_carTicksFast, 0.0f));
-    m_carSystems->GetSlowTicks(*m_carTicksSlow);
+    m_carManager->GetSlowTicks(*m_carTicksSlow);
     m_networking->SendMessageToClients(std::make_shared<Messages::RaceTickSlow>(
         m_startConditions.Wetness, m_startConditions.Temperature, m_carTicksSlow));
 }

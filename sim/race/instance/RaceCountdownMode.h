@@ -6,9 +6,9 @@
 #include "net/realtime/race/CarTickFast.h"
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/RaceTickSlow.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/instance/IRaceMode.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +27,7 @@ public:
         bool StartingTyresHaveBeenSet = false;
     };
 
-    RaceCountdownMode(StartConditions startConditions, std::shared_ptr<RaceCarSystems> carSystems,
+    RaceCountdownMode(StartConditions startConditions, std::shared_ptr<ServerCarManager> carManager,
                       std::shared_ptr<INetworkingServer> networking);
 
     void Enter() override;
@@ -39,7 +39,7 @@ public:
     int32_t CountdownInt() const { return m_countdownInt; }
 
 private:
-    std::shared_ptr<RaceCarSystems> m_carSystems;
+    std::shared_ptr<ServerCarManager> m_carManager;
     StartConditions m_startConditions;
     std::shared_ptr<INetworkingServer> m_networking;
     float m_countdown = 0.0f;

@@ -19,27 +19,18 @@ namespace QZSimulation {
 using KilnEngineNetStandard::HMathf;
 using pitlune::ESafetyCarState;
 
-namespace {
-
-std::shared_ptr<ServerCarManager> CarManagerOf(const std::shared_ptr<RaceCarSystems>& carSystems) {
-    if (!carSystems) throw base::ArgumentNullException("carSystems");
-    return carSystems->CarManager();
-}
-
-}  // namespace
-
 RaceInProgressMode::RaceInProgressMode(std::shared_ptr<const pitlune::GameRules> rules,
-                                       StartConditions startConditions, std::shared_ptr<RaceCarSystems> carSystems,
+                                       StartConditions startConditions, std::shared_ptr<ServerCarManager> carManager,
                                        std::shared_ptr<SharedRaceState> sharedRaceState,
                                        std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
                                        std::shared_ptr<const TrackLayout> trackLayout,
                                        std::shared_ptr<INetworkingServer> networking,
                                        std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger)
-    : m_rules(std::move(rules)), m_startConditions(startConditions), m_carSystems(std::move(carSystems)),
+    : m_rules(std::move(rules)), m_startConditions(startConditions), m_carManager(std::move(carManager)),
       m_raceState(std::move(sharedRaceState)), m_raceManipulator(std::move(raceManipulator)),
       m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)),
-      m_raceDirector(m_rules, CarManagerOf(m_carSystems), m_raceState, m_raceManipulator, m_logger),
-      m_drsManager(m_rules, CarManagerOf(m_carSystems), m_logger) {
+      m_raceDirector(m_rules, m_carManager, m_raceState, m_raceManipulator, m_logger),
+      m_drsManager(m_rules, m_carManager, m_logger) {
     if (!m_networking) throw base::ArgumentNullException();
     m_cachedRaceTickFast = std::make_shared<Messages::RaceTickFast>(
         std::make_shared<std::vector<Messages::CarTickFast>>(), 0.0f);
@@ -49,13 +40,13 @@ RaceInProgressMode::RaceInProgressMode(std::shared_ptr<const pitlune::GameRules>
 }
 
 void RaceInProgressMode::AllocateTickArrays() {
-    const auto numCars = static_cast<std::size_t>(m_carSystems->Cars().NumCars());
+    const auto numCars = static_cast<std::size_t>(m_carManager->NumCars());
     m_carTicksFast = std::make_shared<std::vector<Messages::CarTickFast>>(numCars);
     m_carTicksSlow = std::make_shared<std::vector<Messages::CarTickSlow>>(numCars);
 }
 
 void RaceInProgressMode::Enter() {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     WeatherSystem& weather = *m_raceState->GetWeather();
     m_raceState->ElapsedRealTime = 0.0f;
     cars.UpdateTeamRankings();
@@ -64,7 +55,7 @@ void RaceInProgressMode::Enter() {
     if (!m_startConditions.StartingTyresHaveBeenSet) {
         const float timeToRain = weather.GetTimeToNextRain();
         const float duration = weather.GetDurationOfNextRain();
-        m_carSystems->SetInitialTyres(timeToRain, duration);
+        m_carManager->SetInitialTyres(timeToRain, duration);
     }
     for (const auto& car : cars) {
         m_sectorSubscriptions.push_back(
@@ -81,7 +72,7 @@ void RaceInProgressMode::Enter() {
 
 void RaceInProgressMode::SendStartState(bool withInitTick) {
     if (withInitTick) {
-        m_networking->SendMessageToClients(std::make_shared<Messages::RaceInitTick>(m_carSystems->GetInitTicks()));
+        m_networking->SendMessageToClients(std::make_shared<Messages::RaceInitTick>(m_carManager->GetInitTicks()));
     }
     m_networking->SendMessageToClients(GetFastTick());
     m_networking->SendMessageToClients(GetSlowTick());
@@ -96,7 +87,7 @@ void RaceInProgressMode::Update(float dt) {
     m_nextUpdateRank -= dt;
     if (m_nextUpdateRank <= 0.0f) {
         m_nextUpdateRank += k_rankUpdateFrequency;
-        m_carSystems->Update();
+        m_carManager->Update();
     }
     m_networking->SendMessageToClients(GetFastTick());
     m_nextSlowTick -= dt;
@@ -104,7 +95,7 @@ void RaceInProgressMode::Update(float dt) {
         m_networking->SendMessageToClients(GetSlowTick());
         m_nextSlowTick = k_slowTickFrequency;
     }
-    if (!m_playerAndRivalFinished && m_carSystems->HavePlayersFinished(m_raceState->LapCount)) {
+    if (!m_playerAndRivalFinished && m_carManager->HavePlayersFinished(m_raceState->LapCount)) {
         m_logger->Log("All player cars have finished or retired");
         m_playerAndRivalFinished = true;
     }
@@ -155,10 +146,10 @@ void RaceInProgressMode::SubStep(float dt) {
     RaceUpdate(dt);
 }
 
-void RaceInProgressMode::PhysicsUpdate(float dt) { m_carSystems->Cars().UpdatePhysics(dt); }
+void RaceInProgressMode::PhysicsUpdate(float dt) { m_carManager->UpdatePhysics(dt); }
 
 void RaceInProgressMode::RaceUpdate(float dt) {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     m_raceState->TotalTicks += 1;
     m_raceState->ElapsedSimTime += dt;
     m_raceState->m_spanCarMap->UpdateTouchedSpans(cars.FastServerCars());
@@ -174,7 +165,7 @@ void RaceInProgressMode::RaceUpdate(float dt) {
         car->RaceUpdate(dt);
         car->UpdateWheels(wetness, true, dt);
     }
-    m_carSystems->MarkGapTimes(m_raceState->ElapsedSimTime);
+    m_carManager->MarkGapTimes(m_raceState->ElapsedSimTime);
     const ESafetyCarState state = UpdateSafety(m_raceState->SafetyCarState, m_raceState->BrokenDownCarsOnTrack);
     m_raceState->SafetyCarState = state;
     m_raceState->IsSafetyCarActive = state != ESafetyCarState::NotInPlay && state != ESafetyCarState::ReturningToPit;
@@ -182,7 +173,7 @@ void RaceInProgressMode::RaceUpdate(float dt) {
 }
 
 ESafetyCarState RaceInProgressMode::UpdateSafety(ESafetyCarState state, bool brokenDownCarsOnTrack) const {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     const ServerCar* leader = cars.CarAtRaceRank(1);
     const auto& safety = cars.GetSafetyCar();
     switch (state) {
@@ -216,13 +207,13 @@ ESafetyCarState RaceInProgressMode::UpdateSafety(ESafetyCarState state, bool bro
 }
 
 std::shared_ptr<Messages::RaceTickFast> RaceInProgressMode::GetFastTick() {
-    m_carSystems->GetFastTicks(*m_carTicksFast);
+    m_carManager->GetFastTicks(*m_carTicksFast);
     m_cachedRaceTickFast->Init(m_carTicksFast, m_raceState->ElapsedRealTime);
     return m_cachedRaceTickFast;
 }
 
 std::shared_ptr<Messages::RaceTickSlow> RaceInProgressMode::GetSlowTick() {
-    m_carSystems->GetSlowTicks(*m_carTicksSlow);
+    m_carManager->GetSlowTicks(*m_carTicksSlow);
     const WeatherSystem& weather = *m_raceState->GetWeather();
     m_cachedRaceTickSlow->Init(weather.m_trackWetness, weather.CurrentTemperature(), m_carTicksSlow);
     return m_cachedRaceTickSlow;
@@ -233,7 +224,7 @@ void RaceInProgressMode::SendWeatherUpdate() {
 }
 
 void RaceInProgressMode::Exit() {
-    for (const auto& car : m_carSystems->Cars()) {
+    for (const auto& car : *m_carManager) {
         car->SetPittingThisLap(false);
         car->SetNextPitTyres(pitlune::ETyreType::None);
     }
@@ -243,17 +234,17 @@ void RaceInProgressMode::Exit() {
 }
 
 void RaceInProgressMode::Reset() {
-    ServerCarManager& cars = m_carSystems->Cars();
+    ServerCarManager& cars = *m_carManager;
     m_raceState->SetSeed(m_raceState->LookupTable->Seed());
     m_raceState->ElapsedRealTime = 0.0f;
     m_raceState->ElapsedSimTime = 0.0f;
     cars.UpdateTeamRankings();
     cars.SetupRace();
-    if (!m_carSystems->HaveInitialTyresBeenSet()) {
+    if (!m_carManager->HaveInitialTyresBeenSet()) {
         const WeatherSystem& weather = *m_raceState->GetWeather();
         const float timeToRain = weather.GetTimeToNextRain();
         const float duration = weather.GetDurationOfNextRain();
-        m_carSystems->SetInitialTyres(timeToRain, duration);
+        m_carManager->SetInitialTyres(timeToRain, duration);
     }
     AllocateTickArrays();
     m_raceDirector.Init();

@@ -15,13 +15,13 @@
 #include "net/realtime/transport/IQuarnUDPLogger.h"
 #include "sim/cars/DrsManager.h"
 #include "sim/cars/RaceDirector.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/instance/IRaceMode.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +46,7 @@ public:
     static constexpr float k_safetyCarPitLaneForwardSlack = -70.0f;
 
     RaceInProgressMode(std::shared_ptr<const pitlune::GameRules> rules, StartConditions startConditions,
-                       std::shared_ptr<RaceCarSystems> carSystems, std::shared_ptr<SharedRaceState> sharedRaceState,
+                       std::shared_ptr<ServerCarManager> carManager, std::shared_ptr<SharedRaceState> sharedRaceState,
                        std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
                        std::shared_ptr<const TrackLayout> trackLayout, std::shared_ptr<INetworkingServer> networking,
                        std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger);
@@ -64,8 +64,7 @@ public:
     std::shared_ptr<Messages::RaceTickFast> GetFastTick();
     std::shared_ptr<Messages::RaceTickSlow> GetSlowTick();
 
-    ServerCarManager& CarManager() const { return m_carSystems->Cars(); }
-    const std::shared_ptr<RaceCarSystems>& CarSystems() const { return m_carSystems; }
+    ServerCarManager& CarManager() const { return *m_carManager; }
     RaceDirector& Director() { return m_raceDirector; }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
     float DtCarry() const { return m_dtCarry; }
@@ -84,7 +83,7 @@ private:
 
     std::shared_ptr<const pitlune::GameRules> m_rules;
     StartConditions m_startConditions;
-    std::shared_ptr<RaceCarSystems> m_carSystems;
+    std::shared_ptr<ServerCarManager> m_carManager;
     std::shared_ptr<SharedRaceState> m_raceState;
     std::shared_ptr<pitlune::IRaceManipulator> m_raceManipulator;
     std::shared_ptr<const TrackLayout> m_trackLayout;

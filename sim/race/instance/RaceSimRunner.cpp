@@ -12,16 +12,13 @@ namespace QZSimulation::FeatureRaces {
 using KilnEngineNetStandard::HMathf;
 using pitlune::ESafetyCarState;
 
-RaceSimRunner::RaceSimRunner(std::shared_ptr<RaceCarSystems> carSystems, std::shared_ptr<WeatherSystem> weatherSystem,
-                             std::shared_ptr<SharedRaceState> raceState,
-                             std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
-                             std::shared_ptr<const TrackLayout> trackLayout, std::shared_ptr<Logger> logger)
-    : _carSystems(std::move(carSystems)), _weatherSystem(std::move(weatherSystem)), _raceState(std::move(raceState)),
-      _raceManipulator(std::move(raceManipulator)), _trackLayout(std::move(trackLayout)), _logger(std::move(logger)) {
-    if (!_carSystems || !_weatherSystem || !_raceState || !_raceManipulator || !_logger) {
-        throw base::ArgumentNullException();
-    }
-    _carSystems->RemovePlayerAndRivalBreakdown();
+RaceSimRunner::RaceSimRunner(std::shared_ptr<ServerCarManager> carManager, std::shared_ptr<WeatherSystem> weatherSystem,
+                             std::shared_ptr<SharedRaceState> raceState, std::shared_ptr<const TrackLayout> trackLayout,
+                             std::shared_ptr<Logger> logger, RaceDirector& raceDirector)
+    : _carManager(std::move(carManager)), _weatherSystem(std::move(weatherSystem)), _raceState(std::move(raceState)),
+      _trackLayout(std::move(trackLayout)), _logger(std::move(logger)), _raceDirector(raceDirector) {
+    if (!_carManager || !_weatherSystem || !_raceState || !_logger) throw base::ArgumentNullException();
+    _raceDirector.RemovePlayerAndRivalBreakdown();
 }
 
 void RaceSimRunner::Update(float dt) {
@@ -72,10 +69,10 @@ void RaceSimRunner::UpdateSimulation(float deltaTime) {
     }
 }
 
-void RaceSimRunner::PhysicsUpdate(float dt) { _carSystems->Cars().UpdatePhysics(dt); }
+void RaceSimRunner::PhysicsUpdate(float dt) { _carManager->UpdatePhysics(dt); }
 
 void RaceSimRunner::RaceUpdate(float dt) {
-    ServerCarManager& cars = _carSystems->Cars();
+    ServerCarManager& cars = *_carManager;
     _raceState->TotalTicks += 1;
     _raceState->ElapsedSimTime += dt;
     _raceState->m_spanCarMap->UpdateTouchedSpans(cars.FastServerCars());
@@ -90,17 +87,17 @@ void RaceSimRunner::RaceUpdate(float dt) {
         car->RaceUpdate(dt);
         car->UpdateWheels(wetness, true, dt);
     }
-    _carSystems->MarkGapTimes(_raceState->ElapsedSimTime);
+    _carManager->MarkGapTimes(_raceState->ElapsedSimTime);
     const ESafetyCarState state = UpdateSafety(_raceState->SafetyCarState, _raceState->BrokenDownCarsOnTrack);
     _raceState->SafetyCarState = state;
     _raceState->IsSafetyCarActive = state != ESafetyCarState::NotInPlay && state != ESafetyCarState::ReturningToPit;
     // Feature races rank the cars after they have moved, just before the race director.
     cars.UpdateRaceRank();
-    _carSystems->UpdateRaceDirector(dt, *_raceManipulator);
+    _raceDirector.Update(dt);
 }
 
 ESafetyCarState RaceSimRunner::UpdateSafety(ESafetyCarState oldState, bool brokenDownCarsOnTrack) {
-    ServerCarManager& cars = _carSystems->Cars();
+    ServerCarManager& cars = *_carManager;
     const ServerCar* leader = cars.CarAtRaceRank(1);
     const auto& safety = cars.GetSafetyCar();
     switch (oldState) {

@@ -8,12 +8,12 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/RaceDirector.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/cars/WeatherSystem.h"
-#include "sim/race/IRaceManipulator.h"
 #include "sim/race/RaceEnums.h"
-#include "sim/race/instance/RaceCarSystems.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,10 +32,11 @@ public:
     // infinite) time scale would step for ever; far above any speed a debug command asks for.
     static constexpr int32_t k_maxSubStepsPerUpdate = 1000;
 
-    // Disables the breakdowns of the player and rival cars.
-    RaceSimRunner(std::shared_ptr<RaceCarSystems> carSystems, std::shared_ptr<WeatherSystem> weatherSystem,
-                  std::shared_ptr<SharedRaceState> raceState, std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
-                  std::shared_ptr<const TrackLayout> trackLayout, std::shared_ptr<Logger> logger);
+    // Disables the breakdowns of the player and rival cars. The race director is the mode's (it
+    // runs the duels and the mode's race manipulator) and must outlive the runner.
+    RaceSimRunner(std::shared_ptr<ServerCarManager> carManager, std::shared_ptr<WeatherSystem> weatherSystem,
+                  std::shared_ptr<SharedRaceState> raceState, std::shared_ptr<const TrackLayout> trackLayout,
+                  std::shared_ptr<Logger> logger, RaceDirector& raceDirector);
     virtual ~RaceSimRunner() = default;
     RaceSimRunner(const RaceSimRunner&) = delete;
     RaceSimRunner& operator=(const RaceSimRunner&) = delete;
@@ -50,12 +51,12 @@ protected:
     virtual pitlune::ESafetyCarState UpdateSafety(pitlune::ESafetyCarState oldState, bool brokenDownCarsOnTrack);
 
 private:
-    std::shared_ptr<RaceCarSystems> _carSystems;
+    std::shared_ptr<ServerCarManager> _carManager;
     std::shared_ptr<WeatherSystem> _weatherSystem;
     std::shared_ptr<SharedRaceState> _raceState;
-    std::shared_ptr<pitlune::IRaceManipulator> _raceManipulator;
     std::shared_ptr<const TrackLayout> _trackLayout;
     std::shared_ptr<Logger> _logger;
+    RaceDirector& _raceDirector;
     float _dtCarry = 0.0f;
     bool _reportedSubStepCap = false;
 };

@@ -64,11 +64,11 @@ struct FeatureRaceStand {
         EXPECT_TRUE(race.StepUntil(RaceMode::RaceCountdown));
         const auto& r = *race.Race;
         FeatureRaceInProgressMode::StartConditions conditions;
-        conditions.StartingTyresHaveBeenSet = r.CarSystems()->HaveInitialTyresBeenSet();
+        conditions.StartingTyresHaveBeenSet = r.Cars->HaveInitialTyresBeenSet();
         conditions.IsLocalRace = true;
         conditions.RaceChallenges = this->challenges;
         conditions.IsOneDriverRace = oneDriver;
-        mode = std::make_shared<FeatureRaceInProgressMode>(r.Rules, conditions, r.CarSystems(), r.RaceState(),
+        mode = std::make_shared<FeatureRaceInProgressMode>(r.Rules, conditions, r.Cars, r.RaceState(),
                                                            r.RaceManipulator(), r.GetTrackLayout(), networking,
                                                            race.Logger);
     }

@@ -44,12 +44,13 @@ protected:
 
     std::unique_ptr<RecordingSimRunner> MakeRunner() {
         const auto& race = *stand.Race;
-        return std::make_unique<RecordingSimRunner>(race.CarSystems(), race.RaceState()->GetWeather(),
-                                                    race.RaceState(), race.RaceManipulator(), race.GetTrackLayout(),
-                                                    stand.Logger);
+        return std::make_unique<RecordingSimRunner>(race.Cars, race.RaceState()->GetWeather(), race.RaceState(),
+                                                    race.GetTrackLayout(), stand.Logger, director);
     }
 
     RaceStand<LocalRace> stand{SampleRaceOptions{}, 3, true, false};
+    RaceDirector director{stand.Race->Rules, stand.Race->Cars, stand.Race->RaceState(), stand.Race->RaceManipulator(),
+                          stand.Logger};
 };
 
 TEST_F(FeatureRaceSimRunnerTest, SubStepsFollowTheTimeScaleWithoutCollapsing) {
@@ -127,8 +128,8 @@ TEST_F(FeatureRaceSimRunnerTest, SteppingAdvancesSimTimeAndTicksPerSubStep) {
     auto& state = *race.RaceState();
     race.Cars->SetupRace();
     state.RaceTimeScale = state.GameModeTimeWarp * 4.0f;
-    RaceSimRunner runner(race.CarSystems(), state.GetWeather(), race.RaceState(), race.RaceManipulator(),
-                         race.GetTrackLayout(), stand.Logger);
+    RaceSimRunner runner(race.Cars, state.GetWeather(), race.RaceState(), race.GetTrackLayout(), stand.Logger,
+                         director);
     const int32_t ticksBefore = state.TotalTicks;
     const float simBefore = state.ElapsedSimTime;
     for (int32_t i = 0; i < 10; ++i) runner.Update(0.033f);

@@ -123,7 +123,7 @@ std::vector<uint16_t> CountsSent(DummyClient& client) {
 TEST(QualifyingEndCountdownTest, EveryoneReadyCutsTheCountdownToThreeSeconds) {
     RaceStand<LocalRace> stand({}, 3, true, false);
     for (const auto& team : stand.Race->Cars->Teams()) team->m_qualifyingReadiedUp = true;
-    QualifyingEndCountdownMode mode(stand.Race->CarSystems(), stand.Link, 10.0f, true, 2, [] { return 5; });
+    QualifyingEndCountdownMode mode(stand.Race->Cars, stand.Link, 10.0f, true, 2, [] { return 5; });
     mode.Enter();
     mode.Update(0.033f);
     EXPECT_EQ(CountsSent(*stand.Clients[0]).front(), 10);
@@ -141,7 +141,7 @@ TEST(QualifyingEndCountdownTest, BotsReadyUpOnceTheCountdownFallsBelowTheirMomen
     RaceStand<LocalRace> stand({}, 3, true, false);
     auto rival = stand.Race->Cars->GetTeam(1);
     ASSERT_EQ(rival->Type(), pitlune::ECarType::AIBot);
-    QualifyingEndCountdownMode mode(stand.Race->CarSystems(), stand.Link, 10.0f, true, 2, [] { return 5; });
+    QualifyingEndCountdownMode mode(stand.Race->Cars, stand.Link, 10.0f, true, 2, [] { return 5; });
     mode.Enter();
     EXPECT_EQ(mode.BotReadyUpTime(), 5);
     while (!rival->m_qualifyingReadiedUp && !mode.IsFinished()) mode.Update(0.033f);
@@ -171,9 +171,9 @@ TEST(RaceCountdownTest, CountsWholeSecondsDownAndFinishesOnTheTickThatSendsZero)
     RaceStand<LocalRace> stand({}, 3, true, false);
     RaceCountdownMode::StartConditions conditions;
     conditions.Duration = 3.0f;
-    RaceCountdownMode mode(conditions, stand.Race->CarSystems(), stand.Link);
+    RaceCountdownMode mode(conditions, stand.Race->Cars, stand.Link);
     mode.Enter();
-    EXPECT_TRUE(stand.Race->CarSystems()->HaveInitialTyresBeenSet());
+    EXPECT_TRUE(stand.Race->Cars->HaveInitialTyresBeenSet());
     std::vector<uint8_t> distinct;
     int32_t ticks = 0;
     while (!mode.IsFinished() && ticks < 1000) {
@@ -224,7 +224,9 @@ TEST(RaceInProgressTest, TimeScaleDecidesTheSubStepsOfEachTick) {
         if (c.scaleOfWarp == 10.0f) {
             EXPECT_EQ(simTime.front(), state.RaceTimeScale * 0.033f);
         }
-        if (c.scaleOfWarp == 1.0f) EXPECT_EQ(mode->DtCarry(), 0.0f);
+        if (c.scaleOfWarp == 1.0f) {
+            EXPECT_EQ(mode->DtCarry(), 0.0f);
+        }
     }
 }
 
