@@ -1,6 +1,7 @@
 #include "sim/race/RaceChallenges.h"
 
 #include "sim/race/CarManager.h"
+#include "sim/race/tests/FakeCar.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 using namespace QZSimulation::FeatureRaces::RaceChallenges;
 using Team = pitlune::Team;
 using Restriction = pitlune::RaceChallengeDriverRestriction;
+using QZSimulation::testing::FakeCar;
 
 // The least a race must offer to be asked for target ranks: teams by slot, cars in team order.
 struct RankedCar {
@@ -101,45 +103,15 @@ TEST(RaceChallengesTest, ReceivedCopiesAskForTheSameRanks) {
     }
 }
 
-class Car final : public QZSimulation::ICar {
-public:
-    Car(int32_t carIndex, int32_t teamIndex, int32_t driverIndex, pitlune::Team team, int32_t rank)
-        : m_carIndex(carIndex), m_teamIndex(teamIndex), m_driverIndex(driverIndex), m_team(team), m_rank(rank) {}
-    int32_t CarIndex() const override { return m_carIndex; }
-    int32_t DriverIndex() const override { return m_driverIndex; }
-    int32_t RaceRank() const override { return m_rank; }
-    void SetRaceRank(int32_t rank) override { m_rank = rank; }
-    int32_t Score() const override { return 0; }
-    int32_t QualifyingRank() const override { return 0; }
-    void SetQualifyingRank(int32_t) override {}
-    pitlune::Team Team() const override { return m_team; }
-    int32_t TeamIndex() const override { return m_teamIndex; }
-    float TrackDistance() const override { return 0.0f; }
-    bool PittingThisLap() const override { return false; }
-    pitlune::ECarType Type() const override {
-        return m_team == pitlune::Team::Safety ? pitlune::ECarType::SafetyCar : pitlune::ECarType::AI;
-    }
-    float LapProgress() const override { return 0.0f; }
-    bool FinishedRace() const override { return false; }
-    bool RemovedFromTrack() const override { return false; }
-    bool IsSafetyCar() const override { return m_team == pitlune::Team::Safety; }
-    float BestLapTime() const override { return 0.0f; }
-
-private:
-    int32_t m_carIndex, m_teamIndex, m_driverIndex;
-    pitlune::Team m_team;
-    int32_t m_rank;
-};
-
-class Cars final : public QZSimulation::CarManager<Car> {};
+class Cars final : public QZSimulation::CarManager<FakeCar> {};
 
 TEST(RaceChallengesTest, TargetRaceRankOverTheRacesCarManager) {
     Cars cars;
-    cars.RegisterCar(std::make_shared<Car>(0, -1, 0, Team::Safety, 0));
-    cars.RegisterCar(std::make_shared<Car>(1, 0, 0, Team::Player, 3));
-    cars.RegisterCar(std::make_shared<Car>(2, 0, 1, Team::Player, 4));
-    cars.RegisterCar(std::make_shared<Car>(3, 1, 0, Team::AITeam2, 1));
-    cars.RegisterCar(std::make_shared<Car>(4, 1, 1, Team::AITeam2, 2));
+    cars.RegisterCar(std::make_shared<FakeCar>(0, -1, Team::Safety, 0, 0));
+    cars.RegisterCar(std::make_shared<FakeCar>(1, 0, Team::Player, 0, 3));
+    cars.RegisterCar(std::make_shared<FakeCar>(2, 0, Team::Player, 1, 4));
+    cars.RegisterCar(std::make_shared<FakeCar>(3, 1, Team::AITeam2, 0, 1));
+    cars.RegisterCar(std::make_shared<FakeCar>(4, 1, Team::AITeam2, 1, 2));
     cars.SetUpTeams();
     EXPECT_EQ(Make(RaceChallengeType::FinishAheadOfDriverX, 1, 31)->GetTargetRaceRank(0, cars), 2);
     EXPECT_EQ(Make(RaceChallengeType::FinishAheadOfDriverX, 1, 32)->GetTargetRaceRank(0, cars), -1);
