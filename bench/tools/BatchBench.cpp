@@ -1,6 +1,11 @@
 // Races per second of one balancing batch at 1, 2, 4 and 8 workers: 32 races of 60 simulated
 // seconds (qualifying in full) on two circuits of the bundled design data. The same batch
 // at every worker count, so the rates show how the batch scales.
+//
+// "cpus" is the processor time the whole process got per second of the run: about the number
+// of workers when they ran undisturbed. On a shared machine (and with the scheduler's per-session
+// groups, which split the processors between sessions, not threads) it falls short of the
+// workers, and the rate with it: read the rates against it.
 
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
@@ -9,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -22,6 +29,12 @@ const pitlune::JsonDataProvider& Data() {
         return pitlune::JsonDataProvider(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
     }();
     return data;
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 TestSettings Batch() {
@@ -38,12 +51,16 @@ void BM_BatchRacesPerSecond(benchmark::State& state) {
     RunOptions options;
     options.jobs = static_cast<int32_t>(state.range(0));
     int64_t races = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
         if (!run.Errors.empty()) state.SkipWithError(run.Errors.front().Describe().c_str());
         races += static_cast<int64_t>(run.RaceResults.size());
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+    state.counters["cpus"] = wall > 0.0 ? (ProcessCpuSeconds() - cpuStart) / wall : 0.0;
 }
 
 BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,6 +1,7 @@
 #include "sim/race/HDebug.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -13,8 +14,14 @@ std::mutex& StateMutex() {
     return mutex;
 }
 
-HDebug::Sink& CurrentSink() {
-    static HDebug::Sink sink;
+// Held behind a shared pointer, so that a line takes the lock only to copy the pointer: copying
+// the sink itself would copy (and may allocate) its captured state on every line, under the lock
+// that every race writing to the log shares. A sink replaced meanwhile stays alive for the lines
+// already on their way to it.
+using SinkPtr = std::shared_ptr<const HDebug::Sink>;
+
+SinkPtr& CurrentSink() {
+    static SinkPtr sink;
     return sink;
 }
 
@@ -36,8 +43,9 @@ const char* LevelName(HDebugLevel level) {
 }  // namespace
 
 void HDebug::SetSink(Sink sink) {
+    SinkPtr next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
     std::lock_guard lock(StateMutex());
-    CurrentSink() = std::move(sink);
+    CurrentSink().swap(next);
 }
 
 std::string HDebug::SessionID() {
@@ -61,13 +69,13 @@ void HDebug::LogException(const std::exception& ex) {
 }
 
 void HDebug::Write(HDebugLevel level, std::string_view message) {
-    Sink sink;
+    SinkPtr sink;
     {
         std::lock_guard lock(StateMutex());
         sink = CurrentSink();
     }
     if (sink) {
-        sink(level, message);
+        (*sink)(level, message);
         return;
     }
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());

@@ -10,7 +10,6 @@
 #include "sim/race/factory/RaceTemplate.h"
 #include "sim/tools/Utils.h"
 
-#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 

@@ -207,7 +207,9 @@ TEST(RaceRunnerTest, ForcedTyresAndStyleReachTheCarsTheyNameAndHitsAreExported) 
     for (std::size_t c = 1; c < last.tyres.size(); ++c) {
         const bool testCar = c == 1 || c == 2;
         EXPECT_EQ(last.tyres[c], testCar ? pitlune::ETyreType::Wet : pitlune::ETyreType::Hard) << "car " << c;
-        if (!testCar) EXPECT_TRUE(attacked[c]) << "car " << c;
+        if (!testCar) {
+            EXPECT_TRUE(attacked[c]) << "car " << c;
+        }
     }
     const CarRaceResult& first = result.CarRaceResults.at(0);
     EXPECT_GT(result.AverageCarOnCarCollisions, 0.0f);
