@@ -43,10 +43,13 @@ void PrintSummary(const TrackDesign& design, const TrackLayout& layout) {
         ++cornerSpans;
         if (tightest == 0.0f || radius < tightest) tightest = radius;
     }
-    std::printf("%s (%s): lap %.1f m, %d track points, %d spans (%d in the pit lane), %d corner spans, tightest %.1f m\n",
+    int32_t wallSpan = 0;
+    const float wallClearance = TrackAuthoring::MainLoopWallClearance(layout, wallSpan);
+    std::printf("%s (%s): lap %.1f m, %d track points, %d spans (%d in the pit lane), %d corner spans, tightest %.1f m, "
+                "walls at least %.2f m beyond the edges (after span %d)\n",
                 design.Name.c_str(), design.LayoutGuid.c_str(), static_cast<double>(layout.TrackDistance),
                 layout.NumPoints(), layout.NumSpans(), layout.NumSpans() - layout.NumMainLoopSpans, cornerSpans,
-                static_cast<double>(tightest));
+                static_cast<double>(tightest), static_cast<double>(wallClearance), wallSpan);
 }
 
 int Run(const std::vector<std::string>& designs, std::string designRoot, bool check, bool quiet) {

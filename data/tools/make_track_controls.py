@@ -41,7 +41,7 @@ CIRCUITS = [
             (-700, 380, 240),
         ],
         "options": {"Width": 14.0, "PitOnLeft": True, "PitEntryPoints": 16, "PitFastExitPoints": 10,
-                    "Grid1Distance": 160.0},
+                    "Grid1Distance": -12.0},
     },
     {
         # Twisty: short straights, a hairpin and chains of medium corners.
@@ -55,22 +55,24 @@ CIRCUITS = [
             (-120, 380, 45), (-300, 300, 30), (-240, 120, 40), (-420, 20, 55),
         ],
         "options": {"Width": 12.0, "PitOnLeft": True, "PitEntryPoints": 10, "PitFastExitPoints": 8,
-                    "Grid1Distance": 160.0, "RunOffWidth": 6.0, "GravelWidth": 4.0},
+                    "Grid1Distance": -12.0, "RunOffWidth": 6.0, "GravelWidth": 4.0},
     },
     {
-        # Street: narrow, walls close, right-angle corners and a tight harbour hairpin.
+        # Street: narrow, walls close, right-angle corners. Centred on the origin with the
+        # tightest corners nearest it: the walls a car meets between two spans lean in where
+        # the track turns sharply far from the origin, and here they stand only 4 m off.
         "file": "port-lune-streets.json",
         "Name": "Port Lune Streets",
         "LayoutGuid": "ae3cad6b-751a-4fbd-b0a8-f4db9c9acf2d",
         "start": 300.0,
         "corners": [
-            (-360, -300, 40), (260, -300, 18), (260, -150, 18), (120, -150, 16), (120, 20, 22),
-            (300, 20, 18), (300, 260, 14), (180, 300, 12), (60, 200, 20), (-120, 260, 18),
-            (-240, 120, 18), (-360, 120, 25),
+            (-330, -300, 40), (290, -300, 32), (290, -150, 28), (150, -150, 22), (150, 20, 18),
+            (330, 20, 30), (330, 260, 30), (210, 300, 28), (90, 200, 22), (-90, 260, 25),
+            (-210, 120, 25), (-330, 120, 30),
         ],
         "options": {"Width": 10.0, "PitOnLeft": True, "PitEntryPoints": 8, "PitFastExitPoints": 6,
-                    "Grid1Distance": 160.0, "KerbWidth": 0.5, "AsphaltWidth": 0.5, "GravelWidth": 0.5,
-                    "RunOffWidth": 1.5, "PitLaneWidth": 8.0, "PitLaneGap": 2.0},
+                    "Grid1Distance": -12.0, "KerbWidth": 1.0, "AsphaltWidth": 2.5, "GravelWidth": 2.5,
+                    "RunOffWidth": 4.0, "PitLaneWidth": 8.0, "PitLaneGap": 4.0},
     },
     {
         # Flowing: long fast sweepers of both hands, one slow corner at the far end.
@@ -83,7 +85,7 @@ CIRCUITS = [
             (360, 640, 35), (-80, 520, 180), (-420, 660, 150), (-720, 300, 200), (-540, -40, 160),
         ],
         "options": {"Width": 13.0, "PitOnLeft": True, "PitEntryPoints": 14, "PitFastExitPoints": 10,
-                    "Grid1Distance": 160.0},
+                    "Grid1Distance": -12.0},
     },
 ]
 

@@ -24,6 +24,8 @@ namespace {
 constexpr float k_degreesToRadians = 0.017453292f;
 // Three sectors a lap over the 30 laps a race can count, and the grid's partial lap.
 constexpr std::size_t k_sectorTimesCapacity = 3 * 31;
+// A fitting per lap at most, over the laps a tyre record can name (0 to 31).
+constexpr std::size_t k_tyreChangeRecordsCapacity = 32;
 // How far before its bay a car waits for its teammate: one and a half car lengths.
 constexpr float k_pitWaitingDistance = 8.25f;
 
@@ -49,8 +51,10 @@ ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceStat
       m_rules(std::move(rules)),
       m_layout(std::move(layout)) {
     if (!m_rules || !m_raceState) throw pitlune::NullReferenceException();
-    // Room for every sector of the longest race, so that finishing one never allocates.
+    // Room for every sector of the longest race and every tyre fitting, so that finishing a
+    // sector or a pit stop never allocates.
     m_sectorTimes.reserve(k_sectorTimesCapacity);
+    m_tyreChangeRecords.reserve(k_tyreChangeRecordsCapacity);
     SetCarStats(std::move(stats));
     SetupWheels();
     m_crashBehaviourSubscriptions[0] = CrashBehaviour.OnCarRemovedFromTrack.Subscribe([this] { TeleportToTeamPits(); });

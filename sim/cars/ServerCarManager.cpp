@@ -1,7 +1,10 @@
 #include "sim/cars/ServerCarManager.h"
 
 #include "base/Exceptions.h"
+#include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "sim/cars/SharedRaceState.h"
+#include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/UnstableSort.h"
@@ -88,12 +91,25 @@ void ServerCarManager::SetupRace() {
         if (!car->IsSafetyCar()) car->SetupRace();
     }
     m_bestFinalRaceRank = 1;
+    ReserveGapMarks();
     m_carsSortedByTrackDistance.clear();
     for (const CarPtr& car : m_cars) m_carsSortedByTrackDistance.push_back(car.get());
     pitlune::UnstableSort(m_carsSortedByTrackDistance, [](const ServerCar* a, const ServerCar* b) {
         if (a->IsSafetyCar() != b->IsSafetyCar()) return a->IsSafetyCar() ? -1 : 1;
         return a->RaceRank() < b->RaceRank() ? -1 : (a->RaceRank() > b->RaceRank() ? 1 : 0);
     });
+}
+
+void ServerCarManager::ReserveGapMarks() {
+    for (const CarPtr& car : m_cars) {
+        if (!car->Layout() || !car->RaceState()) continue;
+        // The race's marks and a lap more, which the leader drives before the field is in, so
+        // that marking never allocates during the race.
+        const float raceLength = car->Layout()->TrackDistance * static_cast<float>(car->RaceState()->LapCount + 1);
+        const int32_t marks = base::FloatToInt32(raceLength / k_gapMarkSpacing);
+        if (marks > 0) m_gapTimes.reserve(static_cast<std::size_t>(marks) + 2);
+        return;
+    }
 }
 
 void ServerCarManager::SetStartingPositions(std::span<const int32_t> carIndices) {

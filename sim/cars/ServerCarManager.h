@@ -100,6 +100,7 @@ public:
 
 private:
     ServerCar* CarOrNone(int32_t carIndex) const;
+    void ReserveGapMarks();
     static int32_t CompareByTrackDistance(const ServerCar* a, const ServerCar* b);
     void LogError(const std::string& line) const;
     void LogInfo(const std::string& line) const;

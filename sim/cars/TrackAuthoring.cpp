@@ -4,11 +4,13 @@
 #include "base/FloatToInt.h"
 #include "base/JsonReader.h"
 #include "sim/cars/CubicSpline.h"
+#include "sim/cars/Plane2d.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/MathHelpers.h"
 
 #include <array>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -188,8 +190,9 @@ std::vector<AITrackPoint> LayMainLoop(const TrackDesign& design, const Sampling&
         SetSideWidths(point, design.KerbWidth, design.AsphaltWidth, design.GravelWidth, design.RunOffWidth);
         points.push_back(point);
     }
-    const int32_t grid = HMathf::RoundToInt(design.Grid1Distance / sampling.spacing);
-    if (grid <= 0 || grid >= stations) Reject(design, "the first grid position is not on the lap");
+    const float lapLength = sampling.spacing * static_cast<float>(stations);
+    if (!(HMathf::Abs(design.Grid1Distance) < lapLength)) Reject(design, "the first grid position is not on the lap");
+    const int32_t grid = MathHelpers::Wrap(HMathf::RoundToInt(design.Grid1Distance / sampling.spacing), stations);
     const std::array<std::pair<int32_t, EType>, 4> marks = {
         std::pair{0, EType::StartLine}, std::pair{plan.startStation, EType::PitStart},
         std::pair{plan.endStation, EType::PitEnd}, std::pair{grid, EType::Grid1}};
@@ -208,6 +211,34 @@ void CheckCoordinate(const TrackDesign& design, HVector3 v) {
     }
 }
 
+void CheckGrid(const TrackDesign& design, const TrackLayout& layout) {
+    HVector3 position;
+    HQuaternion rotation;
+    for (int32_t slot = 1; slot <= design.GridSlots; ++slot) {
+        try {
+            layout.GetGridPositionAndRotation(slot, position, rotation);
+        } catch (const base::Exception&) {
+            Reject(design, "grid slot " + std::to_string(slot) + " lies before the lap line");
+        }
+    }
+    if (layout.Grid1AITrackPointIndex < 0) Reject(design, "the circuit has no first grid position");
+    const std::vector<int32_t> sectorPoints = layout.GetSectorPoints();
+    const float lastSectorLine = layout.CumulativeAITrackPointDistances[Index(sectorPoints.back())];
+    const float grid1 = layout.CumulativeAITrackPointDistances[Index(layout.Grid1AITrackPointIndex)];
+    const float lastSlot = grid1 - design.GridPositionSpacing * static_cast<float>(design.GridSlots - 1);
+    if (!(lastSlot > lastSectorLine)) Reject(design, "the grid must stand between the last sector line and the lap line");
+}
+
+void CheckWalls(const TrackDesign& design, const TrackLayout& layout) {
+    int32_t span = 0;
+    const float clearance = TrackAuthoring::MainLoopWallClearance(layout, span);
+    if (clearance < TrackAuthoring::k_minWallClearance) {
+        Reject(design, "the walls after span " + std::to_string(span) + " come within " + std::to_string(clearance) +
+                           " m of the track's edge: the corner needs a wider radius, more run-off or a place nearer "
+                           "the origin");
+    }
+}
+
 void CheckLayout(const TrackDesign& design, const TrackLayout& layout) {
     for (const AITrackPoint& point : layout.TrackPoints) {
         CheckCoordinate(design, point.PositionLeft);
@@ -218,15 +249,8 @@ void CheckLayout(const TrackDesign& design, const TrackLayout& layout) {
     if (!layout.PlayerTeam1PitLaneSplineData || !layout.PlayerTeam2PitLaneSplineData) {
         Reject(design, "the pit lane gives no path to the player bays");
     }
-    HVector3 position;
-    HQuaternion rotation;
-    for (int32_t slot = 1; slot <= design.GridSlots; ++slot) {
-        try {
-            layout.GetGridPositionAndRotation(slot, position, rotation);
-        } catch (const base::Exception&) {
-            Reject(design, "grid slot " + std::to_string(slot) + " lies before the lap line");
-        }
-    }
+    CheckGrid(design, layout);
+    CheckWalls(design, layout);
 }
 
 }  // namespace
@@ -263,8 +287,28 @@ std::shared_ptr<TrackLayout> TrackAuthoring::Build(const TrackDesign& design) {
     SetRacingLine(*layout, design.RacingLineMargin);
     SetSpanRadii(*layout);
     layout->FixRunoffData();
+    layout->SetupSpans();
     CheckLayout(design, *layout);
     return layout;
+}
+
+float TrackAuthoring::MainLoopWallClearance(const TrackLayout& layout, int32_t& span) {
+    float worst = std::numeric_limits<float>::max();
+    span = 0;
+    for (int32_t i = 0; i < layout.NumMainLoopSpans; ++i) {
+        const Span& here = layout.GetSpan(i);
+        const Span& next = layout.GetSpan(layout.GetNextSpan(i, false));
+        const float left =
+            Plane2d::Lerp(here.WallLeft, next.WallLeft, 0.5f).PointDistance((here.Left2d + next.Left2d) * 0.5f);
+        const float right =
+            Plane2d::Lerp(here.WallRight, next.WallRight, 0.5f).PointDistance((here.Right2d + next.Right2d) * 0.5f);
+        const float clearance = HMathf::Min(left, right);
+        if (clearance < worst) {
+            worst = clearance;
+            span = i;
+        }
+    }
+    return worst;
 }
 
 void TrackAuthoring::SetRacingLine(TrackLayout& layout, float edgeMargin) {

@@ -30,7 +30,7 @@ struct TrackControlPoint {
 };
 
 // The control file of one circuit (data/tracks/<name>.json). Control point 0 lies on the
-// lap line; distances are metres along the centre line from it.
+// lap line; distances are metres along the centre line from it, negative ones before it.
 struct TrackDesign {
     std::string Name;
     std::string LayoutGuid;
@@ -59,7 +59,10 @@ struct TrackDesign {
     int32_t PitFastExitPoints = 4;
     float PitGarageDistance = 3.0f;
 
-    float Grid1Distance = 160.0f;
+    // The first grid position; the grid runs back from it, GridPositionSpacing a slot. A car
+    // starts its race in the last sector of lap 0, so the whole grid stands between the last
+    // sector line and the lap line: the first line the field crosses is the lap line.
+    float Grid1Distance = -12.0f;
     float GridPositionSpacing = 6.0f;
     bool GridStartOnRight = false;
     int32_t GridSlots = 24;
@@ -87,6 +90,19 @@ public:
 
     // The design file's path under a design-data root ("TrackLayout/TrackLayout_<GUID>.json").
     static std::string DesignFilePath(const std::string& designRoot, const TrackDesign& design);
+
+    // The walls a car meets between two main-loop spans, as the race interpolates them, keep
+    // at least this far beyond the track's edges. The interpolated wall leans in where the
+    // track turns sharply far from the world origin (the blend renormalises the two walls'
+    // normals but not their distances from the origin), so a tight corner there needs more
+    // run-off, a wider radius or a place nearer the origin. A car running wide out of a
+    // corner reaches about a metre past the edge.
+    static constexpr float k_minWallClearance = 2.0f;
+
+    // The smallest distance from a main-loop track edge to the wall interpolated between two
+    // consecutive spans, and the first of those spans. The layout's spans need their walls
+    // (TrackLayout::SetupSpans).
+    static float MainLoopWallClearance(const TrackLayout& layout, int32_t& span);
 
     // The two steps after baking, for layouts built by other means.
     static void SetRacingLine(TrackLayout& layout, float edgeMargin);

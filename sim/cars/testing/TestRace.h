@@ -45,7 +45,7 @@ public:
                       const pitlune::CarStats& stats) {
         const int32_t carIndex = Cars->NumCars();
         ServerCar::CarIdentity identity(type, team, "", teamIndex, driverIndex, carIndex);
-        auto car = std::make_shared<ServerCar>(identity, State, Cars.get(), Rules, stats, Layout, ServerCar::Logger{});
+        auto car = std::make_shared<ServerCar>(identity, State, Cars.get(), Rules, stats, Layout, CarLogger);
         Cars->RegisterCar(car);
         return *car;
     }
@@ -139,6 +139,8 @@ public:
 
     std::shared_ptr<const TrackLayout> Layout;
     std::shared_ptr<pitlune::GameRules> Rules;
+    // Where the cars added from now on log; none: the debug log.
+    ServerCar::Logger CarLogger;
     std::shared_ptr<SharedRaceState> State;
     std::unique_ptr<ServerCarManager> Cars;
 };

@@ -147,7 +147,7 @@ TEST_F(BreakdownTest, ANotANumberPowerFactorStopsTheStepNamingEveryFigure) {
 }
 
 TEST(BreakdownRaceTest, InARaceADueCarReachesFullSeverityAfterATwentiethOfALap) {
-    testing::TestRace race(testing::OvalWithGridBeforeTheLine(), testing::MakeCarTestRules());
+    testing::TestRace race(testing::OvalLayout(), testing::MakeCarTestRules());
     race.Rules->DegradationFactor = 0.6f;
     ServerCar& car = race.AddAICar(0.5f, 0, 0);
     race.Start();

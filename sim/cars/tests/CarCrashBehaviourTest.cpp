@@ -164,7 +164,7 @@ TEST(CarCrashBehaviourTest, ACarDueToCrashRetiresOnAWallUnlessItIgnoresCollision
 }
 
 TEST(CarCrashBehaviourTest, TheCrashLogNamesTheSectorsSinceTheScheduledOne) {
-    testing::TestRace race(testing::OvalWithGridBeforeTheLine(), testing::MakeCarTestRules());
+    testing::TestRace race(testing::OvalLayout(), testing::MakeCarTestRules());
     ServerCar& car = race.AddAICar(0.5f, 0, 0);
     race.Start();
     for (int step = 0; step < 20000 && car.NumberOfSectorsCompleted() < 2; ++step) race.Step();

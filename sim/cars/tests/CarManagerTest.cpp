@@ -15,7 +15,7 @@ using pitlune::ETyreType;
 using pitlune::Team;
 
 struct ManagerStand {
-    ManagerStand() : race(testing::RoadWithGridBeforeTheLine(), testing::ShippedRules(), 7, 3) {
+    ManagerStand() : race(testing::RoadLayout(), testing::ShippedRules(), 7, 3) {
         race.AddSafetyCar();
     }
     ServerCar& Add(ECarType type, Team team, int32_t teamIndex, int32_t driver, float level = 0.5f) {

@@ -20,45 +20,70 @@ using KilnEngineNetStandard::HMathf;
 using KilnEngineNetStandard::HVector2;
 using Access = ServerCarTestAccess;
 
+// How much the racing-line noise may spread two laps' times apart. The noise shifts the
+// car's line sideways by up to its amount times the track's width, with a new phase every
+// lap; a line shifted by o through a bend of angle a is shorter or longer by o x a, so two
+// laps' paths differ by at most twice the noise's width times the lap's total turning. The
+// car drives both at the same speeds, so the lap times part by the same share.
+float NoiseLapSpread(const TrackLayout& layout, float noise) {
+    float sum = 0.0f;
+    for (int32_t i = 0; i < layout.NumMainLoopSpans; ++i) {
+        const Span& here = layout.GetSpan(i);
+        const Span& next = layout.GetSpan(layout.GetNextSpan(i, false));
+        const float turn = HMathf::Acos(HMathf::Clamp(HVector2::Dot(here.Fwd2d, next.Fwd2d), -1.0f, 1.0f));
+        sum += here.Width * turn;
+    }
+    return 2.0f * noise * sum / layout.TrackDistance;
+}
+
 TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
     struct Case {
         const char* name;
         const char* guid;
-        float lineNoise;
-        bool checkLapSpread;
+        float lineNoise;  // negative: the shipped rules' amount
         bool hasLongStraight;
         // The slowest corner's speed is below this share of the top speed.
         float cornerSpeedShare;
     };
-    // The shipped line noise moves a car's line by up to a fifth of the track's width, with
-    // a new phase every lap; on the oval's hairpins that alone spreads lap times by about
-    // 3 %, so the lap-to-lap check runs with the noise off there.
     const Case cases[] = {
-        {"oval, no line noise", testing::k_ovalGuid, 0.0f, true, false, 0.5f},
-        {"road, no line noise", testing::k_roadGuid, 0.0f, true, true, 0.5f},
-        {"oval, shipped rules", testing::k_ovalGuid, -1.0f, false, false, 0.5f},
-        {"road, shipped rules", testing::k_roadGuid, -1.0f, true, true, 0.5f},
-        {"speedway", "0bed1df1-73a0-4234-8118-aafbc343bfe6", -1.0f, true, true, 0.5f},
+        {"oval, no line noise", testing::k_ovalGuid, 0.0f, false, 0.5f},
+        {"road, no line noise", testing::k_roadGuid, 0.0f, true, 0.5f},
+        // On the short oval, all bends and half of them hairpins, the shipped noise alone
+        // spreads lap times by about 3 % (up to 4.7 % by the bound above).
+        {"oval, shipped rules", testing::k_ovalGuid, -1.0f, false, 0.5f},
+        {"road, shipped rules", testing::k_roadGuid, -1.0f, true, 0.5f},
+        {"speedway", "0bed1df1-73a0-4234-8118-aafbc343bfe6", -1.0f, true, 0.5f},
         // The flowing circuit's tightest bend is taken at well over half the top speed.
-        {"flowing", "3de4de68-210d-4893-ba72-0d4606caa787", -1.0f, true, true, 0.7f},
-        {"twisty", "dde50d08-0afe-9422-99ee-2e200ecf2191", -1.0f, true, false, 0.5f},
+        {"flowing", "3de4de68-210d-4893-ba72-0d4606caa787", -1.0f, true, 0.7f},
+        {"twisty", "dde50d08-0afe-9422-99ee-2e200ecf2191", -1.0f, false, 0.5f},
+        // Narrow, with walls 4 m off the edges.
+        {"street", "ae3cad6b-751a-4fbd-b0a8-f4db9c9acf2d", -1.0f, true, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto rules = testing::ShippedRules();
         if (c.lineNoise >= 0.0f) rules->GeneralSteeringSettings.LineNoiseAmount = c.lineNoise;
+        const float noise = rules->GeneralSteeringSettings.LineNoiseAmount;
         testing::TestRace race(testing::LoadRaceLayout(c.guid), rules, 7, 3);
         ServerCar& car = race.AddAICar(0.5f, 0, 0);
         race.Start();
         // Hard tyres last the three laps, so the car neither pits nor drives on a worn set:
         // its laps show its driving alone.
         car.SetInitialTyres(pitlune::ETyreType::Hard);
+        const float dt = testing::TestRace::k_realStep * rules->TimeWarp;
         std::vector<float> laps;
-        auto handle = car.OnFinishLap.Subscribe([&](int32_t, int32_t, float) { laps.push_back(car.LastLapTime()); });
+        std::vector<float> paths;
+        float path = 0.0f;
+        auto handle = car.OnFinishLap.Subscribe([&](int32_t, int32_t, float) {
+            laps.push_back(car.LastLapTime());
+            paths.push_back(path);
+            path = 0.0f;
+        });
         float fastest = 0.0f;
         float slowest = 1000.0f;
         for (int step = 0; step < 40000 && !car.FinishedRace(); ++step) {
             race.Step();
+            if (car.CurrentLap() >= 1) path += car.Speed() * dt;
             if (car.CurrentLap() >= 2) {
                 fastest = HMathf::Max(fastest, car.Speed());
                 slowest = HMathf::Min(slowest, car.Speed());
@@ -70,10 +95,14 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
         EXPECT_GT(car.TyreCondition, 0.0f);
         EXPECT_EQ(car.NumWallCollisions(), 0);
         EXPECT_EQ(car.GetPercentageOfTimeOutsideOfTrack(), 0.0f);
-        if (c.checkLapSpread) {
-            const auto [lo, hi] = std::minmax(laps[1], laps[2]);
-            EXPECT_LE((hi - lo) / lo, 0.01f) << laps[1] << " " << laps[2];
-        }
+        // After the standing start the laps take the same time, up to what the line noise
+        // makes of their paths ...
+        const auto [lo, hi] = std::minmax(laps[1], laps[2]);
+        EXPECT_LE((hi - lo) / lo, 0.01f + NoiseLapSpread(*race.Layout, noise)) << laps[1] << " " << laps[2];
+        // ... and whatever the noise, the car drives them at the same average speed.
+        const float speed1 = paths[1] / laps[1];
+        const float speed2 = paths[2] / laps[2];
+        EXPECT_LE(HMathf::Abs(speed1 - speed2) / HMathf::Min(speed1, speed2), 0.01f) << speed1 << " " << speed2;
         // It slows for the corners ...
         EXPECT_LT(slowest, fastest * c.cornerSpeedShare);
         // ... and on a long straight reaches its top speed.
@@ -83,8 +112,7 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
     }
 }
 
-// Two cars on a circuit whose grid lies before the lap line: `ahead` on pole, `behind`
-// five grid slots (30 m) back, so that they meet on the track rather than off the grid.
+// Two cars: `ahead` on pole, `behind` five grid slots (30 m) back, so that they meet on the track rather than off the grid.
 struct Duo {
     Duo(const std::shared_ptr<TrackLayout>& layout, float aheadLevel, float behindLevel, bool sameTeam, int32_t laps)
         : race(layout, testing::ShippedRules(), 7, laps),
@@ -110,7 +138,7 @@ TEST(CarTwoCarsTest, AFasterCarPassesEasyPreyOffTheLine) {
     const Case cases[] = {{"worn-out tyres", true, false, 0}, {"team-mate in Conserve", false, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Duo duo(testing::RoadWithGridBeforeTheLine(), 0.0f, 1.0f, c.sameTeamConserving, 3);
+        Duo duo(testing::RoadLayout(), 0.0f, 1.0f, c.sameTeamConserving, 3);
         if (c.sameTeamConserving) duo.ahead.SetDrivingStyle(pitlune::EDrivingStyle::Conserve);
         float widestApart = 0.0f;
         int passedAt = -1;
@@ -132,7 +160,7 @@ TEST(CarTwoCarsTest, AFasterCarPassesEasyPreyOffTheLine) {
 }
 
 TEST(CarTwoCarsTest, ALappedCarIsAskedToPullOverAndIsPassed) {
-    Duo duo(testing::OvalWithGridBeforeTheLine(), 0.0f, 1.0f, false, 20);
+    Duo duo(testing::OvalLayout(), 0.0f, 1.0f, false, 20);
     const float length = duo.race.Layout->TrackDistance;
     bool pulledOver = false;
     int lappedAt = -1;
@@ -146,7 +174,7 @@ TEST(CarTwoCarsTest, ALappedCarIsAskedToPullOverAndIsPassed) {
 }
 
 TEST(CarTwoCarsTest, AFasterCarCatchesAnEqualRivalAndFollowsIt) {
-    Duo duo(testing::RoadWithGridBeforeTheLine(), 0.0f, 1.0f, false, 3);
+    Duo duo(testing::RoadLayout(), 0.0f, 1.0f, false, 3);
     int catchStep = -1;
     bool braked = false;
     bool targeted = false;
@@ -170,7 +198,7 @@ TEST(CarTwoCarsTest, AFasterCarCatchesAnEqualRivalAndFollowsIt) {
 }
 
 TEST(CarSafetyCarRaceTest, TheFieldQueuesBehindTheSafetyCarInRaceOrder) {
-    testing::TestRace race(testing::RoadWithGridBeforeTheLine(), testing::ShippedRules(), 7, 5);
+    testing::TestRace race(testing::RoadLayout(), testing::ShippedRules(), 7, 5);
     ServerCar& safety = race.AddSafetyCar();
     std::vector<ServerCar*> field;
     for (int i = 0; i < 4; ++i) field.push_back(&race.AddAICar(0.3f + 0.2f * static_cast<float>(i), i, 0));

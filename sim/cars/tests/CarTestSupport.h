@@ -7,7 +7,6 @@
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/SpanCarMap.h"
-#include "sim/cars/TrackAuthoring.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/cars/testing/CarTestRules.h"
@@ -111,29 +110,6 @@ inline const std::shared_ptr<TrackLayout>& OvalLayout() {
 
 inline const std::shared_ptr<TrackLayout>& RoadLayout() {
     static const std::shared_ptr<TrackLayout> layout = LoadRaceLayout(k_roadGuid);
-    return layout;
-}
-
-// A shipped circuit rebuilt from its control file with the grid just before the lap line,
-// where the first sector boundary a car reaches from the grid is the start line: there its
-// lap count and its lap distance turn over together, and track distances order the field.
-inline std::shared_ptr<TrackLayout> BuildWithGridBeforeTheLine(const std::string& controlName) {
-    TrackDesign design = TrackAuthoring::LoadDesign(ControlFile(controlName));
-    const float length = TrackAuthoring::Build(design)->TrackDistance;
-    design.Grid1Distance = length - 12.0f;
-    std::shared_ptr<TrackLayout> layout = TrackAuthoring::Build(design);
-    layout->SetupSpans();
-    layout->SetupFastSpans();
-    return layout;
-}
-
-inline const std::shared_ptr<TrackLayout>& RoadWithGridBeforeTheLine() {
-    static const std::shared_ptr<TrackLayout> layout = BuildWithGridBeforeTheLine("crescent-park");
-    return layout;
-}
-
-inline const std::shared_ptr<TrackLayout>& OvalWithGridBeforeTheLine() {
-    static const std::shared_ptr<TrackLayout> layout = BuildWithGridBeforeTheLine("lune-oval");
     return layout;
 }
 

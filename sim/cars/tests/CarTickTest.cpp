@@ -18,7 +18,7 @@ using Messages::CarTickFast;
 // A safety car and a few AI cars on the road circuit, on the grid.
 struct TickStand {
     explicit TickStand(int32_t aiCars = 4, int32_t seed = 7)
-        : race(testing::RoadWithGridBeforeTheLine(), testing::ShippedRules(), seed, 3) {
+        : race(testing::RoadLayout(), testing::ShippedRules(), seed, 3) {
         race.AddSafetyCar();
         for (int32_t i = 0; i < aiCars; ++i) race.AddAICar(0.5f, i / 2, i % 2);
         race.Start();

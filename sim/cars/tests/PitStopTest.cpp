@@ -49,7 +49,7 @@ double ExpectedStopSeconds(const ServerCar& car, const pitlune::GameRules& rules
 // Both cars of one team on the road circuit, far enough into the race that the start is over.
 struct TeamRace {
     explicit TeamRace(ECarType type = ECarType::AI, float pitStopTime = 6.0f)
-        : race(testing::RoadWithGridBeforeTheLine(), testing::ShippedRules(), 7, 5) {
+        : race(testing::RoadLayout(), testing::ShippedRules(), 7, 5) {
         race.Rules->PitTimeRandomness = 0.2f;
         // The stops are the test's to call: the AI never pits for worn tyres here.
         race.Rules->RemainingTyreLapsThresholdForPitting = -1.0f;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace QZSimulation {
 namespace {
@@ -81,6 +82,20 @@ TEST_P(SampleCircuitTest, CircuitIsRaceable) {
         EXPECT_GE(point.RunOffWidthLeft, point.GravelWidthLeft);
         EXPECT_GE(point.RunOffWidthRight, point.AsphaltWidthRight);
     }
+    // The grid stands after the last sector line and before the lap line: a car starts in the
+    // last sector of lap 0, so the first line the field crosses must be the lap line.
+    const std::vector<int32_t> sectorPoints = layout->GetSectorPoints();
+    ASSERT_EQ(sectorPoints.size(), 3u);
+    const float lastSectorLine = layout->CumulativeAITrackPointDistances[static_cast<size_t>(sectorPoints.back())];
+    for (int slot = 1; slot <= 24; ++slot) {
+        layout->GetGridPositionAndRotation(slot, position, rotation);
+        const int32_t span = layout->GetRacingSpanFromPosition({position.x, position.z});
+        EXPECT_GT(layout->GetSpan(span).Distance, lastSectorLine) << slot;
+    }
+    // The walls a car meets between two spans stand clear of the edges all round the lap.
+    int32_t wallSpan = 0;
+    EXPECT_GE(TrackAuthoring::MainLoopWallClearance(*layout, wallSpan), TrackAuthoring::k_minWallClearance) << wallSpan;
+
     // Edges on the right of the direction of travel: each span's forward vector points back
     // along the lap, towards the span before it.
     for (int i = 1; i < layout->NumMainLoopSpans; ++i) {
@@ -112,12 +127,16 @@ TEST_P(SampleCircuitTest, RacingLineUsesTheWidthAndCornersHaveRadii) {
     }
     EXPECT_LT(lowest, 0.2f);
     EXPECT_GT(highest, 0.8f);
-    EXPECT_GT(corners, layout->NumMainLoopSpans / 10);
+    EXPECT_GT(corners, layout->NumMainLoopSpans / 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SampleCircuitTest,
                          ::testing::Values(Circuit{"lune-oval", testing::k_ovalGuid, 796.0f, 804.0f},
-                                           Circuit{"crescent-park", testing::k_roadGuid, 3000.0f, 5000.0f}),
+                                           Circuit{"crescent-park", testing::k_roadGuid, 3000.0f, 5000.0f},
+                                           Circuit{"vale-speedway", "0bed1df1-73a0-4234-8118-aafbc343bfe6", 4500.0f, 5200.0f},
+                                           Circuit{"copse-hollow", "dde50d08-0afe-9422-99ee-2e200ecf2191", 3000.0f, 3400.0f},
+                                           Circuit{"port-lune-streets", "ae3cad6b-751a-4fbd-b0a8-f4db9c9acf2d", 2400.0f, 2800.0f},
+                                           Circuit{"ridgeway", "3de4de68-210d-4893-ba72-0d4606caa787", 4400.0f, 5000.0f}),
                          [](const auto& info) {
                              std::string name = info.param.control;
                              for (char& c : name) {
@@ -160,10 +179,20 @@ TEST(TrackAuthoringTest, DesignsThatCannotMakeACircuitAreRefused) {
              for (TrackControlPoint& p : d.ControlPoints) p.x += 950.0f;
          },
          "1000 m"},
-        {"grid before the lap line", [](TrackDesign& d) { d.Grid1Distance = 100.0f; }, "grid slot"},
+        {"grid across the lap line", [](TrackDesign& d) { d.Grid1Distance = 100.0f; }, "grid slot"},
+        {"grid after the lap line", [](TrackDesign& d) { d.Grid1Distance = 300.0f; },
+         "between the last sector line and the lap line"},
+        {"grid off the lap", [](TrackDesign& d) { d.Grid1Distance = -900.0f; }, "not on the lap"},
         {"no fast pit exit", [](TrackDesign& d) { d.PitFastExitPoints = 0; }, "fast exit point"},
         {"pit lane longer than the lap", [](TrackDesign& d) { d.PitEntryPoints = 200; }, "longer than the lap"},
         {"marks on one point", [](TrackDesign& d) { d.Grid1Distance = 0.0f; }, "first grid position"},
+        {"walls on the edges",
+         [](TrackDesign& d) {
+             d.RunOffWidth = 1.0f;
+             d.AsphaltWidth = 1.0f;
+             d.GravelWidth = 1.0f;
+         },
+         "walls after span"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +205,28 @@ TEST(TrackAuthoringTest, DesignsThatCannotMakeACircuitAreRefused) {
             EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find("Lune Oval"), std::string::npos) << error.what();
         }
+    }
+}
+
+TEST(TrackAuthoringTest, WallsLeanInAtBendsFarFromTheOrigin) {
+    // Between two spans the race blends their walls: the blend renormalises the normals but
+    // keeps the mean distance from the world origin, so at a bend the wall moves by that
+    // distance times the normals' shortening. The same oval with 3 m of run-off passes at the
+    // origin and is refused 780 m away, where its bends' walls lean in by more than a metre.
+    TrackDesign design = TrackAuthoring::LoadDesign(testing::ControlFile("lune-oval"));
+    design.RunOffWidth = 3.0f;
+    design.GravelWidth = 3.0f;
+    const auto atOrigin = TrackAuthoring::Build(design);
+    int32_t span = 0;
+    const float nearClearance = TrackAuthoring::MainLoopWallClearance(*atOrigin, span);
+    EXPECT_GT(nearClearance, 2.8f);
+    EXPECT_LE(nearClearance, 3.0f);
+    for (TrackControlPoint& point : design.ControlPoints) point.x += 780.0f;
+    try {
+        TrackAuthoring::Build(design);
+        ADD_FAILURE() << "built an oval whose walls cut into its bends";
+    } catch (const base::ArgumentException& error) {
+        EXPECT_NE(std::string(error.what()).find("walls after span"), std::string::npos) << error.what();
     }
 }
 

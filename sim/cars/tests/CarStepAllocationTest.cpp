@@ -1,0 +1,137 @@
+// A race step allocates nothing once the race is under way: a full field on the road circuit,
+// with the race director, the car manager's rank and gap updates and the tick exports the
+// server sends, counted allocation by allocation. Only a step that writes a log line may
+// allocate (the line's text).
+//
+// The global allocation functions are replaced for this whole test binary; they count only
+// on a thread that has switched counting on, and only while it is on.
+
+#include "sim/cars/RaceDirector.h"
+#include "sim/cars/ServerCar.h"
+#include "sim/cars/tests/CarTestSupport.h"
+
+#include "net/realtime/race/CarTickFast.h"
+#include "net/realtime/race/RaceTickSlow.h"
+#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/race/DisabledRaceManipulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+thread_local bool t_counting = false;
+thread_local int64_t t_allocations = 0;
+
+void* Allocate(std::size_t size) {
+    if (t_counting) ++t_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateNoThrow(std::size_t size) noexcept {
+    if (t_counting) ++t_allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateNoThrow(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateNoThrow(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace QZSimulation {
+namespace {
+
+// Counts the lines it is given; counting a line allocates nothing.
+class CountingLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
+public:
+    void Log(const std::string&) override { ++lines; }
+    void LogWarning(const std::string&) override { ++lines; }
+    void LogError(const std::string&) override { ++lines; }
+    int64_t lines = 0;
+};
+
+class AllocationCount {
+public:
+    AllocationCount() : m_start(t_allocations) { t_counting = true; }
+    ~AllocationCount() { t_counting = false; }
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+    int64_t Count() const { return t_allocations - m_start; }
+
+private:
+    int64_t m_start;
+};
+
+TEST(CarStepAllocationTest, TheCounterSeesAnAllocation) {
+    // Kept beyond the test, so the allocation cannot be optimised away.
+    static std::vector<int32_t> kept;
+    kept.clear();
+    kept.shrink_to_fit();
+    AllocationCount count;
+    kept.assign(1000, 1);
+    EXPECT_EQ(count.Count(), 1);
+}
+
+TEST(CarStepAllocationTest, AFullFieldRacesWithoutAllocatingInStepsThatLogNothing) {
+    auto logger = std::make_shared<CountingLogger>();
+    testing::TestRace race(testing::RoadLayout(), testing::ShippedRules(), 7, 4);
+    race.CarLogger = [logger](HDebugLevel, std::string_view) { ++logger->lines; };
+    race.AddSafetyCar();
+    for (int32_t i = 0; i < 24; ++i) race.AddAICar(0.1f + 0.035f * static_cast<float>(i), i / 2, i % 2);
+    race.Start();
+    std::shared_ptr<ServerCarManager> manager(race.Cars.get(), [](ServerCarManager*) {});
+    RaceDirector director(race.Rules, manager, race.State, std::make_shared<pitlune::DisabledRaceManipulator>(),
+                          logger);
+    director.Init();
+    std::vector<Messages::CarTickFast> fastTicks(static_cast<std::size_t>(race.Cars->NumCars()));
+    std::vector<Messages::CarTickSlow> slowTicks(static_cast<std::size_t>(race.Cars->NumCars()));
+    const float dt = testing::TestRace::k_realStep * race.Rules->TimeWarp;
+
+    int32_t quietSteps = 0;
+    int32_t allocatingSteps = 0;
+    int32_t pitStops = 0;
+    for (int32_t step = 0; step < 5000; ++step) {
+        const int64_t linesBefore = logger->lines;
+        int64_t allocations = 0;
+        {
+            AllocationCount count;
+            race.Step();
+            race.Cars->MarkGapTimes(race.State->ElapsedSimTime);
+            director.Update(dt);
+            if (step % 10 == 0) race.Cars->Update();
+            race.Cars->GetFastTicks(fastTicks);
+            if (step % 30 == 0) race.Cars->GetSlowTicks(slowTicks);
+            allocations = count.Count();
+        }
+        if (logger->lines != linesBefore) continue;
+        ++quietSteps;
+        if (allocations != 0) {
+            ++allocatingSteps;
+            ADD_FAILURE() << "step " << step << " allocated " << allocations << " times without logging";
+            if (allocatingSteps > 5) break;
+        }
+    }
+    for (ServerCar* car : race.Cars->FastServerCars()) pitStops += car->NumPitStops();
+    // Most steps log nothing, and the run saw the race's events: its pit stops among them.
+    EXPECT_GT(quietSteps, 4500);
+    EXPECT_GT(pitStops, 0);
+    EXPECT_EQ(allocatingSteps, 0);
+}
+
+}  // namespace
+}  // namespace QZSimulation
