@@ -18,7 +18,7 @@ TickCallback BenchmarkRunner::BoostOnFirstTick(std::shared_ptr<pitlune::BoostRac
         if (!boost || race.RaceState()->TotalTicks >= 1) return true;
         for (const auto& car : race.Cars->GetTeamCars(0)) {
             car->SetBoost(Utils::GetUsableBoostCopy(*boost));
-            race.CarSystems()->ApplyBoost(*car);
+            car->ApplyBoost();
         }
         return true;
     };
