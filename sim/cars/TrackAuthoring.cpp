@@ -218,7 +218,7 @@ void CheckGrid(const TrackDesign& design, const TrackLayout& layout) {
         try {
             layout.GetGridPositionAndRotation(slot, position, rotation);
         } catch (const base::Exception&) {
-            Reject(design, "grid slot " + std::to_string(slot) + " lies before the lap line");
+            Reject(design, "grid slot " + std::to_string(slot) + " reaches back across the lap line");
         }
     }
     if (layout.Grid1AITrackPointIndex < 0) Reject(design, "the circuit has no first grid position");

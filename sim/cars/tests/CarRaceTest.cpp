@@ -48,8 +48,8 @@ TEST(CarLoneLapsTest, ALoneCarLapsEachSampleTrackCleanly) {
     const Case cases[] = {
         {"oval, no line noise", testing::k_ovalGuid, 0.0f, false, 0.5f},
         {"road, no line noise", testing::k_roadGuid, 0.0f, true, 0.5f},
-        // On the short oval, all bends and half of them hairpins, the shipped noise alone
-        // spreads lap times by about 3 % (up to 4.7 % by the bound above).
+        // On the short oval, two half-circle bends and two straights, the shipped noise alone
+        // spreads lap times by about 3 % (the bound above allows 4.9 %).
         {"oval, shipped rules", testing::k_ovalGuid, -1.0f, false, 0.5f},
         {"road, shipped rules", testing::k_roadGuid, -1.0f, true, 0.5f},
         {"speedway", "0bed1df1-73a0-4234-8118-aafbc343bfe6", -1.0f, true, 0.5f},
