@@ -467,8 +467,7 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
         const float slotsToCheck = lookahead.CornerCheckScale * static_cast<float>(k_racingLineLength);
         for (int32_t i = 0; static_cast<float>(i) < slotsToCheck && i < k_racingLineLength; ++i) {
             const RacingSpan& span = spans[static_cast<std::size_t>(i)];
-            const HVector2 direction = -track.GetSpan(span.TrackSpanIndex).Fwd2d;
-            const float heading = HMathf::Atan2(direction.y, direction.x);
+            const float heading = track.GetSpan(span.TrackSpanIndex).TravelHeading;
             const float step = (previousHeading - heading) * k_radiansToDegrees;
             if (HMathf::Sign(step) != HMathf::Sign(angle)) {
                 if (HMathf::Abs(angle) > lookahead.MinCornerAngle) {

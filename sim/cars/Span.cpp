@@ -25,6 +25,8 @@ Span::Span(SpanDirection direction, HVector3 left, HVector3 right, float line, i
     LinePosition = Left + (Right - Left) * Line;
     LinePosition2d = MathHelpers::Vector3dTo2d(LinePosition);
     Fwd2d = MathHelpers::Perp2d(Right2d - Left2d).Normalized();
+    const HVector2 travel = -Fwd2d;
+    TravelHeading = HMathf::Atan2(travel.y, travel.x);
     RightToLeft2d = Right2d - Left2d;
     RightToLeft = Right - Left;
     LeftWallNormal = (Right2d - Left2d).Normalized();

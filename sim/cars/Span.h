@@ -38,6 +38,7 @@ public:
     HVector3 LinePosition;
     HVector2 LinePosition2d;
     HVector2 Fwd2d;          // points against the direction of travel (see GetDistanceToSpan)
+    float TravelHeading = 0.0f;  // the angle of -Fwd2d, the direction of travel, in radians
     HVector2 RightToLeft2d;  // from the left edge to the right edge
     HVector3 RightToLeft;
     HVector2 LeftWallNormal;
