@@ -64,11 +64,7 @@ void TrackLayout::SetupFastSpans() {
 
 // ---- Span navigation ----
 
-const Span& TrackLayout::GetSpan(int32_t spanIndex) const {
-    const std::vector<Span>& list = useFastSpans ? fastSpans : spans;
-    if (spanIndex < 0 || Index(spanIndex) >= list.size()) throw base::IndexOutOfRangeException();
-    return list[Index(spanIndex)];
-}
+void TrackLayout::ThrowSpanIndexOutOfRange() { throw base::IndexOutOfRangeException(); }
 
 int32_t TrackLayout::GetNextSpan(int32_t span, bool pittingThisLap) const {
     const Span& current = GetSpan(span);

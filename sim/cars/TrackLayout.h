@@ -21,6 +21,7 @@
 #include "sim/math/HVector3.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -103,7 +104,11 @@ public:
 
     // ---- Span navigation ----
     // A span index outside the spans is an index error.
-    const Span& GetSpan(int32_t spanIndex) const;
+    const Span& GetSpan(int32_t spanIndex) const {
+        const std::vector<Span>& list = useFastSpans ? fastSpans : spans;
+        if (spanIndex < 0 || static_cast<std::size_t>(spanIndex) >= list.size()) ThrowSpanIndexOutOfRange();
+        return list[static_cast<std::size_t>(spanIndex)];
+    }
     int32_t GetStartLineSpan() const { return 0; }
     int32_t GetPitLaneStartSpan() const { return pitLaneStartSpan; }
     int32_t GetPitLaneEndSpan() const { return pitLaneEndSpan; }
@@ -227,6 +232,9 @@ private:
     void SetupPitLaneSplines();
     std::shared_ptr<PitLineSplineData> SetupPitLaneSplineData(EType pitBoxType) const;
     void CheckNotFrozen(const char* message) const;
+    // Kept out of line so that the span lookup, the hottest query of a race step, stays small
+    // enough to inline.
+    [[noreturn]] static void ThrowSpanIndexOutOfRange();
 
     bool useFastSpans = false;
     std::vector<Span> fastSpans;
