@@ -96,7 +96,8 @@ void ServerCar::UpdatePhysicsA(float dt) {
     const float brakePerWheel = brakeForceTotal * 0.25f;
     // The heading and steering do not change between the wheels, so each frame is taken once.
     const HVector2 steeredForward = ForwardSteered();
-    const HVector2 steeredRight = RightSteered();
+    // RightSteered's (cos, -sin) of the same steered heading.
+    const HVector2 steeredRight(steeredForward.y, -steeredForward.x);
     const HVector2 forward = Transform.Forward();
     const HVector2 right = Transform.Right();
     for (std::size_t i = 0; i < m_wheels.size(); ++i) {
@@ -290,8 +291,10 @@ void ServerCar::UpdateWheels(TrackWetness wetness, bool useRaceStartGripMultipli
     span.GetKerbLeft(leftInner, leftOuter, leftAsphalt, leftGravel, track);
     span.GetKerbRight(rightInner, rightOuter, rightAsphalt, rightGravel, track);
     const HVector2 position = Transform.Position();
-    const float sin = HMathf::Sin(Transform.Yaw());
-    const float cos = HMathf::Cos(Transform.Yaw());
+    // The pose's forward vector is (sin yaw, cos yaw), taken once per heading.
+    const HVector2 forward = Transform.Forward();
+    const float sin = forward.x;
+    const float cos = forward.y;
     for (int32_t i = 0; i < k_numWheels; ++i) {
         const HVector2 w = WorldWheelPos(i, position, sin, cos);
         WheelSurface surface;
