@@ -9,6 +9,7 @@
 #include "sim/math/HMathf.h"
 #include "sim/race/NullReferenceException.h"
 
+#include <array>
 #include <limits>
 
 namespace QZSimulation {
@@ -47,15 +48,37 @@ void ServerCar::CollideWithTrack() {
     if (ApproachingPitStop()) return;
     const TrackLayout& track = layout();
     bool hitWall = false;
+    // A corner lies between one of two pairs of spans, the walls never move, and so the
+    // blended walls of each pair are taken once per call.
+    struct BlendedWalls {
+        bool valid = false;
+        int32_t span0 = 0;
+        int32_t span1 = 0;
+        Plane2d left;
+        Plane2d right;
+    };
+    std::array<BlendedWalls, 2> blended{};
     for (int32_t c = 0; c < 4; ++c) {
         const HVector2 corner = Transform.GetWorldCorner(c);
         int32_t span0 = 0;
         int32_t span1 = 0;
         GetSpanDataForPointOnCar(corner, span0, span1);
-        const Span& s0 = track.GetSpan(span0);
-        const Span& s1 = track.GetSpan(span1);
-        const Plane2d left = Plane2d::Lerp(s0.WallLeft, s1.WallLeft, 0.5f);
-        const Plane2d right = Plane2d::Lerp(s0.WallRight, s1.WallRight, 0.5f);
+        BlendedWalls* walls = nullptr;
+        for (BlendedWalls& entry : blended) {
+            if (entry.valid && entry.span0 == span0 && entry.span1 == span1) walls = &entry;
+        }
+        if (walls == nullptr) {
+            walls = blended[0].valid ? &blended[1] : &blended[0];
+            const Span& s0 = track.GetSpan(span0);
+            const Span& s1 = track.GetSpan(span1);
+            walls->left = Plane2d::Lerp(s0.WallLeft, s1.WallLeft, 0.5f);
+            walls->right = Plane2d::Lerp(s0.WallRight, s1.WallRight, 0.5f);
+            walls->span0 = span0;
+            walls->span1 = span1;
+            walls->valid = true;
+        }
+        const Plane2d& left = walls->left;
+        const Plane2d& right = walls->right;
         const float dl = left.PointDistance(corner);
         const float dr = right.PointDistance(corner);
         HandleWallCollision(dl, left.Normal, corner);
