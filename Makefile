@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run test test-gcc test-asan test-tsan test-clang fuzz bench clean
+.PHONY: all bootstrap build run test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench clean
 
 all: build
 
@@ -48,6 +48,10 @@ test-tsan:
 
 fuzz:
 	@scripts/run-fuzz
+
+# Each fuzz target for FUZZ_SECONDS (default 600) instead of a share of the short budget.
+fuzz-long:
+	@FUZZ_SECONDS=$${FUZZ_SECONDS:-600} scripts/run-fuzz
 
 bench: bootstrap
 	@$(call CMAKE_CFG,bench)
