@@ -150,11 +150,9 @@ void Engine::CompleteDueOperations() {
     const int64_t frame = m_time.GetFrameCount();
     const auto isDue = [frame](const PendingOperation& pending) { return pending.dueFrame <= frame; };
     if (std::none_of(m_operations.begin(), m_operations.end(), isDue)) return;
+    // Taken out before any completion runs: a completion may schedule further operations.
     std::vector<PendingOperation> due;
-    for (PendingOperation& pending : m_operations) {
-        if (isDue(pending)) due.push_back(std::move(pending));
-    }
-    std::erase_if(m_operations, [](const PendingOperation& pending) { return !pending.complete; });
+    detail::MoveOutIf(m_operations, due, isDue);
     for (PendingOperation& pending : due) {
         try {
             pending.complete();

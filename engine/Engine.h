@@ -42,6 +42,25 @@
 
 namespace kiln {
 
+namespace detail {
+// Moves the entries for which `take` holds from `list` to the end of `taken`, both in their
+// order, and closes the gaps. Each entry is judged before it is moved, and a moved-from entry
+// is never looked at again (the state a move leaves behind is the type's own business).
+template <typename T, typename Take>
+void MoveOutIf(std::vector<T>& list, std::vector<T>& taken, Take&& take) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (take(list[i])) {
+            taken.push_back(std::move(list[i]));
+        } else {
+            if (kept != i) list[kept] = std::move(list[i]);
+            ++kept;
+        }
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+}  // namespace detail
+
 struct EngineConfig {
     std::shared_ptr<TimeSource> timeSource;  // the steady clock when empty
     ApplicationConfig application;
