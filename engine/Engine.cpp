@@ -205,7 +205,7 @@ void Engine::Broadcast(const std::function<void(Component&)>& send, const char* 
         for (const auto& component : object.m_components) {
             if (component->m_awake && component->m_enabled) targets.push_back(component.get());
         }
-        for (GameObject* child : object.m_children) collect(*child);
+        for (GameObject* child : object.m_children.Items()) collect(*child);
     };
     m_scenes.ForEachRoot(collect);
     for (Component* component : targets) {
@@ -270,7 +270,7 @@ GameObject& Engine::NewObject(std::string name, GameObject* parent, bool isTempl
 void Engine::AttachTo(GameObject& object, GameObject* parent, int sceneHandle) {
     object.m_parent = parent;
     if (parent != nullptr) {
-        parent->m_children.push_back(&object);
+        parent->m_children.PushBack(object);
         object.m_sceneHandle = -1;
     } else if (!object.m_isTemplate) {
         m_scenes.AddRoot(object, sceneHandle);
@@ -279,7 +279,7 @@ void Engine::AttachTo(GameObject& object, GameObject* parent, int sceneHandle) {
 
 void Engine::Detach(GameObject& object) {
     if (object.m_parent != nullptr) {
-        std::erase(object.m_parent->m_children, &object);
+        object.m_parent->m_children.Remove(object);
         object.m_parent = nullptr;
     } else if (object.m_sceneHandle >= 0) {
         m_scenes.RemoveRoot(object);
@@ -294,7 +294,7 @@ void Engine::RefreshActive(GameObject& object) {
         if (active == node.m_activeInHierarchy) return;
         node.m_activeInHierarchy = active;
         changed.push_back(&node);
-        for (GameObject* child : node.m_children) propagate(*child, active);
+        for (GameObject* child : node.m_children.Items()) propagate(*child, active);
     };
     propagate(object, object.m_parent != nullptr ? object.m_parent->m_activeInHierarchy : !object.m_isTemplate);
     // Hooks may change the tree again; each object is handled by the state it has when reached.
@@ -446,7 +446,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
     std::vector<GameObject*> tree;
     const std::function<void(GameObject&)> collect = [&](GameObject& node) {
         tree.push_back(&node);
-        for (GameObject* child : node.m_children) collect(*child);
+        for (GameObject* child : node.m_children.Items()) collect(*child);
     };
     collect(root);
     for (GameObject* node : tree) node->m_destroying = true;
@@ -533,7 +533,7 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
                               std::unordered_map<const Object*, Object*>& copies,
                               std::vector<Component*>& clonedComponents) {
     // Taken first: a copy placed under its own original must not be copied again.
-    const std::vector<GameObject*> children = original.m_children;
+    const std::vector<GameObject*> children = original.m_children.Items();
     GameObject& copy = NewObject(original.m_name, parent, false);
     copies[&original] = &copy;
     copy.m_activeSelf = original.m_activeSelf;
@@ -580,7 +580,7 @@ GameObject* Engine::FindGameObject(std::string_view name) const {
             found = &node;
             return;
         }
-        for (GameObject* child : node.m_children) search(*child);
+        for (GameObject* child : node.m_children.Items()) search(*child);
     };
     m_scenes.ForEachRoot(search);
     return found;

@@ -23,7 +23,35 @@
 namespace kiln {
 
 class Engine;
+class GameObject;
 struct Scene;
+
+namespace detail {
+// The ordered siblings of one level (a parent's children, a scene's roots). Taking one out
+// leaves a hole, closed the next time the list is read, so destroying many siblings or
+// unloading a scene costs time in proportion to the objects, and the rest keep their order.
+// Each object knows its place in the list it is in.
+class SiblingList {
+public:
+    const std::vector<GameObject*>& Items() const {
+        if (m_holes != 0) Compact();
+        return m_items;
+    }
+    std::size_t Size() const { return m_items.size() - m_holes; }
+    bool Empty() const { return Size() == 0; }
+    void PushBack(GameObject& object);
+    void Remove(GameObject& object);
+    // Moves a member to the index, clamped to the list.
+    void Move(GameObject& object, int index);
+    std::size_t IndexOf(const GameObject& object) const;
+
+private:
+    void Compact() const;
+
+    mutable std::vector<GameObject*> m_items;
+    mutable std::size_t m_holes = 0;
+};
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -46,10 +74,10 @@ public:
     void SetParent(GameObject* parent);
     GameObject& GetRoot();
     bool IsChildOf(const GameObject& ancestor) const;  // true for the object itself
-    std::size_t GetChildCount() const { return m_children.size(); }
+    std::size_t GetChildCount() const { return m_children.Size(); }
     // Fails with ArgumentOutOfRangeException for an index past the children.
     GameObject& GetChild(std::size_t index) const;
-    const std::vector<GameObject*>& GetChildren() const { return m_children; }
+    const std::vector<GameObject*>& GetChildren() const { return m_children.Items(); }
     int GetSiblingIndex() const;
     // Clamped to the sibling range.
     void SetSiblingIndex(int index);
@@ -79,6 +107,7 @@ public:
 private:
     friend class Engine;
     friend class SceneManager;
+    friend class detail::SiblingList;
 
     GameObject(Engine& engine, std::string name, bool isTemplate);
 
@@ -91,10 +120,11 @@ private:
     Engine* m_engine;
     std::string m_name;
     GameObject* m_parent = nullptr;
-    std::vector<GameObject*> m_children;
+    detail::SiblingList m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     int m_sceneHandle = -1;
     std::size_t m_storageIndex = 0;
+    std::size_t m_siblingSlot = 0;  // place in the parent's children or the scene's roots
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_isTemplate = false;
@@ -139,7 +169,7 @@ void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive,
             if (firstOnly) return;
         }
     }
-    for (const GameObject* child : m_children) {
+    for (const GameObject* child : m_children.Items()) {
         child->CollectInChildren(found, includeInactive, firstOnly);
         if (firstOnly && !found.empty()) return;
     }
