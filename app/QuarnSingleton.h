@@ -11,6 +11,7 @@
 // `static constexpr std::string_view k_fullTypeName`; otherwise its C++ name is used, with
 // "::" written as "." and the pitlune and anonymous namespaces left out.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,7 @@ protected:
 private:
     static inline kiln::Ref<T> g_instance;
     static inline bool g_bLazyCreate = true;
+    static inline uint64_t g_missedAt = 0;  // the engine's hierarchy version at the last search that found nothing
 };
 
 template <typename T>
@@ -105,10 +107,16 @@ T* QuarnSingleton<T>::Get() {
     if (engine == nullptr) {
         return nullptr;
     }
+    // A search that found nothing stays true until the scenes change.
+    if (!g_bLazyCreate && g_missedAt == engine->GetHierarchyVersion()) {
+        return nullptr;
+    }
     T* found = engine->FindObjectOfType<T>();
     if (found != nullptr) {
         g_bLazyCreate = false;
-    } else if (g_bLazyCreate) {
+    } else if (!g_bLazyCreate) {
+        g_missedAt = engine->GetHierarchyVersion();
+    } else {
         g_bLazyCreate = false;
         bool fromTemplate = false;
         kiln::GameObject& object = MakeObject(*engine, FullTypeName(), fromTemplate);

@@ -11,6 +11,7 @@ namespace kiln {
 namespace {
 
 std::atomic<Engine*> g_current{nullptr};
+std::atomic<uint64_t> g_lastHierarchyVersion{0};
 
 std::shared_ptr<TimeSource> SourceOrSteady(const std::shared_ptr<TimeSource>& source) {
     return source ? source : std::make_shared<SteadyTimeSource>();
@@ -30,6 +31,7 @@ Engine::Engine(EngineConfig config)
       m_scenes(*this, m_config.sceneLoadFrames),
       m_resources(*this, m_config.resourcesFolder, m_config.resourceLoadFrames) {
     m_log.SetEcho(m_config.echoLog);
+    HierarchyChanged();
     Engine* none = nullptr;
     g_current.compare_exchange_strong(none, this);
 }
@@ -52,6 +54,10 @@ Engine& Engine::Current() {
 Engine* Engine::TryCurrent() { return g_current.load(); }
 
 void Engine::SetCurrent(Engine* engine) { g_current.store(engine); }
+
+void Engine::HierarchyChanged() {
+    m_hierarchyVersion = g_lastHierarchyVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void Engine::DestroyEverything() {
     // Hooks may make new objects while others die, so go round until nothing is left.
@@ -268,6 +274,7 @@ GameObject& Engine::NewObject(std::string name, GameObject* parent, bool isTempl
 }
 
 void Engine::AttachTo(GameObject& object, GameObject* parent, int sceneHandle) {
+    HierarchyChanged();
     object.m_parent = parent;
     if (parent != nullptr) {
         parent->m_children.PushBack(object);
@@ -293,6 +300,7 @@ void Engine::RefreshActive(GameObject& object) {
         const bool active = parentActive && node.m_activeSelf && !node.m_isTemplate;
         if (active == node.m_activeInHierarchy) return;
         node.m_activeInHierarchy = active;
+        if (active) HierarchyChanged();
         changed.push_back(&node);
         for (GameObject* child : node.m_children.Items()) propagate(*child, active);
     };
@@ -353,6 +361,7 @@ void Engine::QueueStart(Component& component) {
 }
 
 void Engine::AttachComponent(GameObject& object, Component& component) {
+    HierarchyChanged();
     if (!object.IsAlive() || object.m_destroying) {
         component.MarkDead();
         return;
@@ -426,6 +435,7 @@ void Engine::DestroyComponentNow(Component& component) {
     if (it == object.m_components.end()) return;
     m_deadComponents.push_back(std::move(*it));
     object.m_components.erase(it);
+    object.ForgetLookups();
 }
 
 void Engine::RetireComponent(Component& component) {
@@ -498,6 +508,7 @@ void Engine::DontDestroyOnLoad(Object* object) {
     }
     const int kept = m_scenes.GetKeptScene().handle;
     if (target->m_sceneHandle == kept) return;
+    HierarchyChanged();
     m_scenes.RemoveRoot(*target);
     m_scenes.AddRoot(*target, kept);
 }

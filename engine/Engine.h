@@ -129,6 +129,14 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The same into a buffer of the caller's, emptied first.
+    template <typename T>
+    void FindObjectsOfType(std::vector<T*>& results, bool includeInactive = false) const;
+    // Changes whenever a search of the loaded scenes may find more than before (an object
+    // made or moved, a component added, an object activated); callers that remember a search
+    // that found nothing (the scene singletons) search again only then. Never repeats, also
+    // across engines.
+    uint64_t GetHierarchyVersion() const { return m_hierarchyVersion; }
     // An active object with this name.
     GameObject* FindGameObject(std::string_view name) const;
 
@@ -195,6 +203,7 @@ private:
     // Waking is held back while a scene or a copy is being put together.
     void BeginDeferredWake() { ++m_wakeDeferral; }
     void EndDeferredWake();
+    void HierarchyChanged();
 
     void ScheduleOperation(std::shared_ptr<AsyncOperation> operation, int framesLater, std::function<void()> complete);
 
@@ -221,6 +230,7 @@ private:
     std::vector<Ref<Object>> m_pendingDestroys;
     std::vector<Ref<GameObject>> m_deferredWake;
     std::vector<PendingOperation> m_operations;
+    uint64_t m_hierarchyVersion = 0;
     int m_wakeDeferral = 0;
     bool m_inFrame = false;
     bool m_shuttingDown = false;
@@ -262,11 +272,15 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 }
 
 template <typename T>
+void Engine::FindObjectsOfType(std::vector<T*>& results, bool includeInactive) const {
+    results.clear();
+    m_scenes.ForEachRoot([&](const GameObject& root) { root.CollectInChildren(results, includeInactive, false); });
+}
+
+template <typename T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
-    m_scenes.ForEachRoot([&](const GameObject& root) {
-        for (T* match : root.GetComponentsInChildren<T>(includeInactive)) found.push_back(match);
-    });
+    FindObjectsOfType(found, includeInactive);
     return found;
 }
 

@@ -104,6 +104,12 @@ GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+void* GameObject::RememberLookup(const void* type, void* found) const {
+    m_lookups[m_nextLookup] = Lookup{type, found};
+    m_nextLookup = static_cast<uint8_t>((m_nextLookup + 1) % m_lookups.size());
+    return found;
+}
+
 Component& GameObject::GetComponentAt(std::size_t index) const {
     if (index >= m_components.size()) throw base::ArgumentOutOfRangeException("index");
     return *m_components[index];
@@ -117,6 +123,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t hook
     attached.m_cloner = cloner;
     attached.m_typeName = typeName;
     m_components.push_back(std::move(component));
+    ForgetLookups();
     m_engine->AttachComponent(*this, attached);
     return attached;
 }

@@ -12,7 +12,9 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +55,12 @@ private:
 };
 }  // namespace detail
 
+namespace detail {
+// One address per type, the key of the per-object lookup cache.
+template <typename T>
+inline constexpr char kTypeKey = 0;
+}  // namespace detail
+
 class GameObject final : public Object {
 public:
     ~GameObject() override;
@@ -86,18 +94,25 @@ public:
     // A direct child by name, or a path of names separated by '/'; null when absent.
     GameObject* FindChild(std::string_view nameOrPath) const;
 
-    // Components. T may be an interface that components implement.
+    // Components. T may be an interface that components implement. GetComponent remembers its
+    // last few answers per object (forgotten when a component is added or removed), so asking
+    // again each frame costs about as much as a virtual call. The plural forms also fill a
+    // buffer of the caller's (emptied first), which allocates nothing once it has grown.
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args);
     template <typename T>
     T* GetComponent() const;
     template <typename T>
     std::vector<T*> GetComponents() const;
+    template <typename T>
+    void GetComponents(std::vector<T*>& results) const;
     // This object first, then its descendants depth first; inactive objects only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& results, bool includeInactive = false) const;
     // This object first, then its ancestors.
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const;
@@ -116,12 +131,23 @@ private:
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
+    template <typename T>
+    T* FindComponent() const;
+    void* RememberLookup(const void* type, void* found) const;
+    void ForgetLookups() { m_lookups = {}; }
+
+    struct Lookup {
+        const void* type = nullptr;
+        void* found = nullptr;
+    };
 
     Engine* m_engine;
     std::string m_name;
     GameObject* m_parent = nullptr;
     detail::SiblingList m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::array<Lookup, 4> m_lookups{};  // the last answers of GetComponent, by type
+    mutable uint8_t m_nextLookup = 0;
     int m_sceneHandle = -1;
     std::size_t m_storageIndex = 0;
     std::size_t m_siblingSlot = 0;  // place in the parent's children or the scene's roots
@@ -144,7 +170,7 @@ T& GameObject::AddComponent(Args&&... args) {
 }
 
 template <typename T>
-T* GameObject::GetComponent() const {
+T* GameObject::FindComponent() const {
     for (const auto& component : m_components) {
         if (auto* match = dynamic_cast<T*>(component.get())) return match;
     }
@@ -152,11 +178,26 @@ T* GameObject::GetComponent() const {
 }
 
 template <typename T>
+T* GameObject::GetComponent() const {
+    const void* type = &detail::kTypeKey<T>;
+    for (const Lookup& lookup : m_lookups) {
+        if (lookup.type == type) return static_cast<T*>(lookup.found);
+    }
+    return static_cast<T*>(RememberLookup(type, static_cast<void*>(FindComponent<T>())));
+}
+
+template <typename T>
+void GameObject::GetComponents(std::vector<T*>& results) const {
+    results.clear();
+    for (const auto& component : m_components) {
+        if (auto* match = dynamic_cast<T*>(component.get())) results.push_back(match);
+    }
+}
+
+template <typename T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> found;
-    for (const auto& component : m_components) {
-        if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
-    }
+    GetComponents(found);
     return found;
 }
 
@@ -190,6 +231,12 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 }
 
 template <typename T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& results, bool includeInactive) const {
+    results.clear();
+    CollectInChildren(results, includeInactive, false);
+}
+
+template <typename T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
     for (const GameObject* object = this; object != nullptr; object = object->m_parent) {
         if (!includeInactive && !object->m_activeInHierarchy) continue;
@@ -206,6 +253,11 @@ T* Component::GetComponent() const {
 template <typename T>
 std::vector<T*> Component::GetComponents() const {
     return m_gameObject->GetComponents<T>();
+}
+
+template <typename T>
+void Component::GetComponents(std::vector<T*>& results) const {
+    m_gameObject->GetComponents(results);
 }
 
 template <typename T>

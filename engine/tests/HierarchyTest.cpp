@@ -167,5 +167,49 @@ TEST(Hierarchy, DestroyingSiblingsAndUnloadingKeepTheOrderOfWhatRemains) {
     EXPECT_EQ(engine.GetObjectCount(), 2u);
 }
 
+
+class Other : public Component {};
+template <int N>
+class Kind : public Component {};
+
+// GetComponent answers from its per-object memory; every change of the components is seen.
+TEST(Hierarchy, RememberedLookupsFollowAddedAndRemovedComponents) {
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    GameObject& object = engine.CreateGameObject("Object");
+    EXPECT_EQ(object.GetComponent<IScore>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Scorer>(), nullptr);
+    Scorer& first = object.AddComponent<Scorer>(1);
+    EXPECT_EQ(object.GetComponent<IScore>(), &first);
+    Scorer& second = object.AddComponent<Scorer>(2);
+    object.AddComponent<Plain>();
+    // More types than the memory holds, asked in turn.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(object.GetComponent<IScore>()->Score(), 1);
+        EXPECT_NE(object.GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Other>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Kind<1>>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Kind<2>>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Component>(), &first);
+    }
+    engine.DestroyImmediate(&first);
+    EXPECT_EQ(object.GetComponent<IScore>(), &second);
+    EXPECT_EQ(object.GetComponent<Component>(), &second);
+    Other& other = object.AddComponent<Other>();
+    EXPECT_EQ(second.GetComponent<Other>(), &other);
+    engine.DestroyImmediate(&second);
+    EXPECT_EQ(object.GetComponent<Scorer>(), nullptr);
+
+    std::vector<Component*> buffer;
+    object.GetComponents(buffer);
+    EXPECT_EQ(buffer.size(), 2u);
+    other.GetComponents(buffer);  // emptied first
+    EXPECT_EQ(buffer.size(), 2u);
+    engine.FindObjectsOfType(buffer);
+    EXPECT_EQ(buffer.size(), 2u);
+    object.GetComponentsInChildren(buffer);
+    EXPECT_EQ(buffer.size(), 2u);
+}
+
 }  // namespace
 }  // namespace kiln::test
