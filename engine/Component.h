@@ -14,6 +14,14 @@
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit: sent by the host
 // An exception that a hook lets out is written to the engine log; the frame goes on.
 //
+// Execution order: a component type may declare `static constexpr int kExecutionOrder`
+// (0 when it declares none; derived types inherit it). Start, StartTask, FixedUpdate, Update,
+// LateUpdate and the host's pause, focus and quit messages reach lower values first; within
+// one value Start and the frame hooks go in the order the components started, the host's
+// messages in scene order. Awake, OnEnable, OnDisable and OnDestroy run when their cause
+// happens (activation, a scene build, destruction), in scene order, whatever the value. The
+// event system and the composition root use it to run before the components they serve.
+//
 // Instantiate copies a component with its copy constructor (a component type that cannot be
 // copied cannot be instantiated), then calls RemapReferences on the copy so that references
 // into the copied tree can be pointed at the copies.
@@ -32,6 +40,9 @@ namespace kiln {
 
 class Engine;
 class GameObject;
+namespace detail {
+struct HookBucket;
+}
 
 // Given to RemapReferences during Instantiate: maps each object of the original tree to its copy.
 class ReferenceRemap {
@@ -124,6 +135,8 @@ private:
     GameObject* m_gameObject = nullptr;
     Cloner m_cloner = nullptr;
     const char* m_typeName = "";
+    detail::HookBucket* m_hookBucket = nullptr;  // the engine's hook lists of its execution order
+    int32_t m_executionOrder = 0;
     uint8_t m_hooks = 0;
     bool m_enabled = true;
     bool m_awake = false;
@@ -131,7 +144,7 @@ private:
     bool m_startQueued = false;
     bool m_enableNotified = false;  // OnEnable ran without a matching OnDisable yet
     bool m_destroying = false;      // its OnDisable and OnDestroy are running
-    int32_t m_listIndex[3] = {-1, -1, -1};  // positions in the engine's fixed, update and late lists
+    int32_t m_listIndex[3] = {-1, -1, -1};  // positions in its bucket's fixed, update and late lists
     uint32_t m_firstTask = Coroutine::kNone;  // the tasks this component owns, linked by the scheduler
 };
 
@@ -163,6 +176,15 @@ constexpr uint8_t HookMaskOf() {
 }
 
 #undef KILN_DETAIL_OVERRIDES
+
+template <typename T>
+constexpr int32_t ExecutionOrderOf() {
+    if constexpr (requires { T::kExecutionOrder; }) {
+        return static_cast<int32_t>(T::kExecutionOrder);
+    } else {
+        return 0;
+    }
+}
 
 template <typename T>
 std::unique_ptr<Component> CloneComponent(const Component& original) {

@@ -99,33 +99,64 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunStarts() {
-    // Components that Start wakes are started in the same pass.
-    for (std::size_t i = 0; i < m_startQueue.size(); ++i) {
-        Component* component = m_startQueue[i].Get();
-        if (component == nullptr) continue;
-        component->m_startQueued = false;
-        if (component->m_started || !component->m_awake || component->m_destroying ||
-            !component->IsActiveAndEnabled()) {
-            continue;
+    // In batches: those queued so far by execution order (ties in queue order), then those
+    // that their Start hooks woke, and so on.
+    const auto order = [](const Ref<Component>& reference) {
+        const Component* component = reference.Get();
+        return component != nullptr ? component->m_executionOrder : 0;
+    };
+    const auto earlier = [&order](const Ref<Component>& a, const Ref<Component>& b) { return order(a) < order(b); };
+    for (std::size_t batch = 0; batch < m_startQueue.size();) {
+        const std::size_t end = m_startQueue.size();
+        const auto first = m_startQueue.begin() + static_cast<std::ptrdiff_t>(batch);
+        const auto last = m_startQueue.begin() + static_cast<std::ptrdiff_t>(end);
+        if (!std::is_sorted(first, last, earlier)) std::stable_sort(first, last, earlier);
+        for (std::size_t i = batch; i < end; ++i) {
+            if (Component* component = m_startQueue[i].Get()) StartComponent(*component);
         }
-        component->m_started = true;
-        const uint8_t hooks = component->m_hooks;
-        const std::pair<uint8_t, HookList> lists[] = {{detail::kHookFixedUpdate, kFixedList},
-                                                      {detail::kHookUpdate, kUpdateList},
-                                                      {detail::kHookLateUpdate, kLateList}};
-        for (const auto& [bit, list] : lists) {
-            if ((hooks & bit) == 0) continue;
-            component->m_listIndex[list] = static_cast<int32_t>(m_hookLists[list].size());
-            m_hookLists[list].push_back(component);
-        }
-        Guarded(*component, "Start", [component] { component->Start(); });
-        if ((hooks & detail::kHookStartTask) != 0 && component->IsAlive()) {
-            Task task;
-            Guarded(*component, "Start", [&] { task = component->StartTask(); });
-            if (task) m_tasks.Start(*component, std::move(task));
-        }
+        batch = end;
     }
     m_startQueue.clear();
+}
+
+void Engine::StartComponent(Component& component) {
+    component.m_startQueued = false;
+    if (component.m_started || !component.m_awake || component.m_destroying || !component.IsActiveAndEnabled()) {
+        return;
+    }
+    component.m_started = true;
+    const uint8_t hooks = component.m_hooks;
+    const std::pair<uint8_t, HookList> lists[] = {{detail::kHookFixedUpdate, kFixedList},
+                                                  {detail::kHookUpdate, kUpdateList},
+                                                  {detail::kHookLateUpdate, kLateList}};
+    if ((hooks & (detail::kHookFixedUpdate | detail::kHookUpdate | detail::kHookLateUpdate)) != 0) {
+        detail::HookBucket& bucket = BucketFor(component.m_executionOrder);
+        component.m_hookBucket = &bucket;
+        for (const auto& [bit, list] : lists) {
+            if ((hooks & bit) == 0) continue;
+            component.m_listIndex[list] = static_cast<int32_t>(bucket.lists[list].size());
+            bucket.lists[list].push_back(&component);
+        }
+    }
+    Guarded(component, "Start", [&component] { component.Start(); });
+    if ((hooks & detail::kHookStartTask) != 0 && component.IsAlive()) {
+        Task task;
+        Guarded(component, "Start", [&] { task = component.StartTask(); });
+        if (task) m_tasks.Start(component, std::move(task));
+    }
+}
+
+detail::HookBucket& Engine::BucketFor(int32_t order) {
+    auto it = std::lower_bound(m_hookBuckets.begin(), m_hookBuckets.end(), order,
+                               [](const std::unique_ptr<detail::HookBucket>& bucket, int32_t value) {
+                                   return bucket->order < value;
+                               });
+    if (it == m_hookBuckets.end() || (*it)->order != order) {
+        auto bucket = std::make_unique<detail::HookBucket>();
+        bucket->order = order;
+        it = m_hookBuckets.insert(it, std::move(bucket));
+    }
+    return **it;
 }
 
 void Engine::RunFixedSteps() {
@@ -137,12 +168,17 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunHookList(HookList list, void (Component::*hook)(), const char* hookName) {
-    // Entries are only appended by RunStarts and only nulled meanwhile, so indices hold.
-    const std::size_t count = m_hookLists[list].size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = m_hookLists[list][i];
-        if (component == nullptr || !component->m_enabled || !component->m_gameObject->m_activeInHierarchy) continue;
-        Guarded(*component, hookName, [component, hook] { (component->*hook)(); });
+    // Buckets and entries are only added by RunStarts and only nulled meanwhile, so indices hold.
+    for (const std::unique_ptr<detail::HookBucket>& bucket : m_hookBuckets) {
+        const std::vector<Component*>& entries = bucket->lists[list];
+        const std::size_t count = entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = entries[i];
+            if (component == nullptr || !component->m_enabled || !component->m_gameObject->m_activeInHierarchy) {
+                continue;
+            }
+            Guarded(*component, hookName, [component, hook] { (component->*hook)(); });
+        }
     }
 }
 
@@ -187,17 +223,19 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::CompactHookLists() {
-    for (int list = 0; list < 3; ++list) {
-        if (m_hookListHoles[list] == 0) continue;
-        std::vector<Component*>& entries = m_hookLists[list];
-        std::size_t kept = 0;
-        for (Component* component : entries) {
-            if (component == nullptr) continue;
-            component->m_listIndex[list] = static_cast<int32_t>(kept);
-            entries[kept++] = component;
+    for (const std::unique_ptr<detail::HookBucket>& bucket : m_hookBuckets) {
+        for (int list = 0; list < 3; ++list) {
+            if (bucket->holes[list] == 0) continue;
+            std::vector<Component*>& entries = bucket->lists[list];
+            std::size_t kept = 0;
+            for (Component* component : entries) {
+                if (component == nullptr) continue;
+                component->m_listIndex[list] = static_cast<int32_t>(kept);
+                entries[kept++] = component;
+            }
+            entries.resize(kept);
+            bucket->holes[list] = 0;
         }
-        entries.resize(kept);
-        m_hookListHoles[list] = 0;
     }
 }
 
@@ -214,6 +252,8 @@ void Engine::Broadcast(const std::function<void(Component&)>& send, const char* 
         for (GameObject* child : object.m_children.Items()) collect(*child);
     };
     m_scenes.ForEachRoot(collect);
+    const auto earlier = [](const Component* a, const Component* b) { return a->m_executionOrder < b->m_executionOrder; };
+    if (!std::is_sorted(targets.begin(), targets.end(), earlier)) std::stable_sort(targets.begin(), targets.end(), earlier);
     for (Component* component : targets) {
         if (component->IsAlive() && !component->m_destroying) Guarded(*component, hookName, [&] { send(*component); });
     }
@@ -445,8 +485,8 @@ void Engine::RetireComponent(Component& component) {
     for (int list = 0; list < 3; ++list) {
         int32_t& index = component.m_listIndex[list];
         if (index < 0) continue;
-        m_hookLists[list][static_cast<std::size_t>(index)] = nullptr;
-        ++m_hookListHoles[list];
+        component.m_hookBucket->lists[list][static_cast<std::size_t>(index)] = nullptr;
+        ++component.m_hookBucket->holes[list];
         index = -1;
     }
 }
@@ -557,7 +597,8 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
                                                   " cannot be copied.");
         }
         Component& added =
-            copy.Attach(component->m_cloner(*component), component->m_hooks, component->m_cloner, component->m_typeName);
+            copy.Attach(component->m_cloner(*component), component->m_hooks, component->m_executionOrder,
+                        component->m_cloner, component->m_typeName);
         copies[component.get()] = &added;
         clonedComponents.push_back(&added);
     }

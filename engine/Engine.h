@@ -61,6 +61,16 @@ void MoveOutIf(std::vector<T>& list, std::vector<T>& taken, Take&& take) {
 }
 }  // namespace detail
 
+namespace detail {
+// The per-frame hook lists of the components of one execution order, in start order. A
+// destroyed component leaves a null, closed at the end of the frame.
+struct HookBucket {
+    int32_t order = 0;
+    std::vector<Component*> lists[3];
+    std::size_t holes[3] = {0, 0, 0};
+};
+}  // namespace detail
+
 struct EngineConfig {
     std::shared_ptr<TimeSource> timeSource;  // the steady clock when empty
     ApplicationConfig application;
@@ -179,6 +189,8 @@ private:
     void CompleteDueOperations();
     void FlushDestroyed();
     void CompactHookLists();
+    detail::HookBucket& BucketFor(int32_t order);
+    void StartComponent(Component& component);
 
     // Object life.
     GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
@@ -224,8 +236,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;
     std::vector<std::unique_ptr<Component>> m_deadComponents;
-    std::vector<Component*> m_hookLists[3];
-    std::size_t m_hookListHoles[3] = {0, 0, 0};
+    std::vector<std::unique_ptr<detail::HookBucket>> m_hookBuckets;  // by ascending execution order
     std::vector<Ref<Component>> m_startQueue;
     std::vector<Ref<Object>> m_pendingDestroys;
     std::vector<Ref<GameObject>> m_deferredWake;

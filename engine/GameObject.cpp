@@ -115,11 +115,12 @@ Component& GameObject::GetComponentAt(std::size_t index) const {
     return *m_components[index];
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks, Component::Cloner cloner,
-                              const char* typeName) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks, int32_t executionOrder,
+                              Component::Cloner cloner, const char* typeName) {
     Component& attached = *component;
     attached.m_gameObject = this;
     attached.m_hooks = hooks;
+    attached.m_executionOrder = executionOrder;
     attached.m_cloner = cloner;
     attached.m_typeName = typeName;
     m_components.push_back(std::move(component));

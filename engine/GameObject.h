@@ -126,8 +126,8 @@ private:
 
     GameObject(Engine& engine, std::string name, bool isTemplate);
 
-    Component& Attach(std::unique_ptr<Component> component, uint8_t hooks, Component::Cloner cloner,
-                      const char* typeName);
+    Component& Attach(std::unique_ptr<Component> component, uint8_t hooks, int32_t executionOrder,
+                      Component::Cloner cloner, const char* typeName);
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
@@ -165,7 +165,7 @@ T& GameObject::AddComponent(Args&&... args) {
     if constexpr (std::is_copy_constructible_v<T>) cloner = &detail::CloneComponent<T>;
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& added = *component;
-    Attach(std::move(component), detail::HookMaskOf<T>(), cloner, typeid(T).name());
+    Attach(std::move(component), detail::HookMaskOf<T>(), detail::ExecutionOrderOf<T>(), cloner, typeid(T).name());
     return added;
 }
 
