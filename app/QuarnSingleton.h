@@ -7,9 +7,7 @@
 //     class QuarnStore : public QuarnSingleton<QuarnStore> { ... };
 //     QuarnStore* store = QuarnStore::Get();   // none after Destroy until Create
 //
-// A type names itself for the scene object and the template search by declaring
-// `static constexpr std::string_view k_fullTypeName`; otherwise its C++ name is used, with
-// "::" written as "." and the pitlune and anonymous namespaces left out.
+// The scene object and the template search use FullTypeNameOf<T>() (app/FullTypeName.h).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/FullTypeName.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -50,7 +49,6 @@ protected:
     static kiln::GameObject& MakeObject(kiln::Engine& engine, const std::string& typeName, bool& fromTemplate);
     // Names the instance's scene object and keeps it through scene loads.
     static void Adopt(kiln::Component& instance, const std::string& typeName);
-    static std::string NameFromCompiler(const char* mangledName);
 };
 
 template <typename T>
@@ -87,14 +85,7 @@ private:
 
 template <typename T>
 const std::string& QuarnSingleton<T>::FullTypeName() {
-    static const std::string name = [] {
-        if constexpr (requires { T::k_fullTypeName; }) {
-            return std::string(T::k_fullTypeName);
-        } else {
-            return NameFromCompiler(typeid(T).name());
-        }
-    }();
-    return name;
+    return FullTypeNameOf<T>();
 }
 
 template <typename T>
