@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -40,9 +41,18 @@ namespace kiln {
 
 class Engine;
 class GameObject;
+class Component;
+
 namespace detail {
-struct HookBucket;
-}
+// What the engine knows of one component type, shared by all its components (one pointer
+// each, which keeps components small for the per-frame walks).
+struct ComponentType {
+    const char* name = "";  // as typeid gives it
+    std::unique_ptr<Component> (*cloner)(const Component&) = nullptr;  // null: cannot be copied
+    uint8_t hooks = 0;      // HookBits of the hooks it overrides
+    int32_t executionOrder = 0;
+};
+}  // namespace detail
 
 // Given to RemapReferences during Instantiate: maps each object of the original tree to its copy.
 class ReferenceRemap {
@@ -130,14 +140,8 @@ private:
     friend class GameObject;
     friend class TaskScheduler;
 
-    using Cloner = std::unique_ptr<Component> (*)(const Component&);
-
     GameObject* m_gameObject = nullptr;
-    Cloner m_cloner = nullptr;
-    const char* m_typeName = "";
-    detail::HookBucket* m_hookBucket = nullptr;  // the engine's hook lists of its execution order
-    int32_t m_executionOrder = 0;
-    uint8_t m_hooks = 0;
+    const detail::ComponentType* m_type = nullptr;  // set when it is added to an object
     bool m_enabled = true;
     bool m_awake = false;
     bool m_started = false;
@@ -189,6 +193,19 @@ constexpr int32_t ExecutionOrderOf() {
 template <typename T>
 std::unique_ptr<Component> CloneComponent(const Component& original) {
     return std::make_unique<T>(static_cast<const T&>(original));
+}
+
+template <typename T>
+const ComponentType& ComponentTypeOf() {
+    static const ComponentType type = [] {
+        ComponentType made;
+        made.name = typeid(T).name();
+        if constexpr (std::is_copy_constructible_v<T>) made.cloner = &CloneComponent<T>;
+        made.hooks = HookMaskOf<T>();
+        made.executionOrder = ExecutionOrderOf<T>();
+        return made;
+    }();
+    return type;
 }
 
 }  // namespace detail

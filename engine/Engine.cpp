@@ -103,7 +103,7 @@ void Engine::RunStarts() {
     // that their Start hooks woke, and so on.
     const auto order = [](const Ref<Component>& reference) {
         const Component* component = reference.Get();
-        return component != nullptr ? component->m_executionOrder : 0;
+        return component != nullptr ? component->m_type->executionOrder : 0;
     };
     const auto earlier = [&order](const Ref<Component>& a, const Ref<Component>& b) { return order(a) < order(b); };
     for (std::size_t batch = 0; batch < m_startQueue.size();) {
@@ -125,13 +125,12 @@ void Engine::StartComponent(Component& component) {
         return;
     }
     component.m_started = true;
-    const uint8_t hooks = component.m_hooks;
+    const uint8_t hooks = component.m_type->hooks;
     const std::pair<uint8_t, HookList> lists[] = {{detail::kHookFixedUpdate, kFixedList},
                                                   {detail::kHookUpdate, kUpdateList},
                                                   {detail::kHookLateUpdate, kLateList}};
     if ((hooks & (detail::kHookFixedUpdate | detail::kHookUpdate | detail::kHookLateUpdate)) != 0) {
-        detail::HookBucket& bucket = BucketFor(component.m_executionOrder);
-        component.m_hookBucket = &bucket;
+        detail::HookBucket& bucket = BucketFor(component.m_type->executionOrder);
         for (const auto& [bit, list] : lists) {
             if ((hooks & bit) == 0) continue;
             component.m_listIndex[list] = static_cast<int32_t>(bucket.lists[list].size());
@@ -169,15 +168,25 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunHookList(HookList list, void (Component::*hook)(), const char* hookName) {
     // Buckets and entries are only added by RunStarts and only nulled meanwhile, so indices hold.
+    // One try block per list, not per call: a hook that throws is logged and the walk goes on
+    // with the next component.
     for (const std::unique_ptr<detail::HookBucket>& bucket : m_hookBuckets) {
         const std::vector<Component*>& entries = bucket->lists[list];
         const std::size_t count = entries.size();
+        Component* component = nullptr;  // the one running: its memory lasts the frame, even if it died
         for (std::size_t i = 0; i < count; ++i) {
-            Component* component = entries[i];
-            if (component == nullptr || !component->m_enabled || !component->m_gameObject->m_activeInHierarchy) {
-                continue;
+            try {
+                for (; i < count; ++i) {
+                    component = entries[i];
+                    if (component == nullptr || !component->m_enabled ||
+                        !component->m_gameObject->m_activeInHierarchy) {
+                        continue;
+                    }
+                    (component->*hook)();
+                }
+            } catch (...) {
+                LogHookFailure(*component, hookName);
             }
-            Guarded(*component, hookName, [component, hook] { (component->*hook)(); });
         }
     }
 }
@@ -252,7 +261,9 @@ void Engine::Broadcast(const std::function<void(Component&)>& send, const char* 
         for (GameObject* child : object.m_children.Items()) collect(*child);
     };
     m_scenes.ForEachRoot(collect);
-    const auto earlier = [](const Component* a, const Component* b) { return a->m_executionOrder < b->m_executionOrder; };
+    const auto earlier = [](const Component* a, const Component* b) {
+        return a->m_type->executionOrder < b->m_type->executionOrder;
+    };
     if (!std::is_sorted(targets.begin(), targets.end(), earlier)) std::stable_sort(targets.begin(), targets.end(), earlier);
     for (Component* component : targets) {
         if (component->IsAlive() && !component->m_destroying) Guarded(*component, hookName, [&] { send(*component); });
@@ -485,8 +496,9 @@ void Engine::RetireComponent(Component& component) {
     for (int list = 0; list < 3; ++list) {
         int32_t& index = component.m_listIndex[list];
         if (index < 0) continue;
-        component.m_hookBucket->lists[list][static_cast<std::size_t>(index)] = nullptr;
-        ++component.m_hookBucket->holes[list];
+        detail::HookBucket& bucket = BucketFor(component.m_type->executionOrder);
+        bucket.lists[list][static_cast<std::size_t>(index)] = nullptr;
+        ++bucket.holes[list];
         index = -1;
     }
 }
@@ -592,13 +604,12 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
         !copy.m_isTemplate && copy.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
     for (const auto& component : original.m_components) {
         if (!component->IsAlive()) continue;
-        if (component->m_cloner == nullptr) {
-            throw base::InvalidOperationException("The component " + DemangledTypeName(component->m_typeName) +
+        if (component->m_type->cloner == nullptr) {
+            throw base::InvalidOperationException("The component " + DemangledTypeName(component->m_type->name) +
                                                   " cannot be copied.");
         }
         Component& added =
-            copy.Attach(component->m_cloner(*component), component->m_hooks, component->m_executionOrder,
-                        component->m_cloner, component->m_typeName);
+            copy.Attach(component->m_type->cloner(*component), *component->m_type);
         copies[component.get()] = &added;
         clonedComponents.push_back(&added);
     }
@@ -640,7 +651,7 @@ GameObject* Engine::FindGameObject(std::string_view name) const {
 
 void Engine::LogHookFailure(const Component& component, const char* hookName) {
     m_log.WriteException(std::current_exception(), std::string(hookName) + " of " +
-                                                        DemangledTypeName(component.m_typeName) + " on '" +
+                                                        DemangledTypeName(component.m_type->name) + " on '" +
                                                         component.GetName() + "'");
 }
 

@@ -115,14 +115,10 @@ Component& GameObject::GetComponentAt(std::size_t index) const {
     return *m_components[index];
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks, int32_t executionOrder,
-                              Component::Cloner cloner, const char* typeName) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, const detail::ComponentType& type) {
     Component& attached = *component;
     attached.m_gameObject = this;
-    attached.m_hooks = hooks;
-    attached.m_executionOrder = executionOrder;
-    attached.m_cloner = cloner;
-    attached.m_typeName = typeName;
+    attached.m_type = &type;
     m_components.push_back(std::move(component));
     ForgetLookups();
     m_engine->AttachComponent(*this, attached);

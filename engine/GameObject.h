@@ -126,8 +126,7 @@ private:
 
     GameObject(Engine& engine, std::string name, bool isTemplate);
 
-    Component& Attach(std::unique_ptr<Component> component, uint8_t hooks, int32_t executionOrder,
-                      Component::Cloner cloner, const char* typeName);
+    Component& Attach(std::unique_ptr<Component> component, const detail::ComponentType& type);
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
@@ -161,11 +160,9 @@ private:
 template <typename T, typename... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-    Component::Cloner cloner = nullptr;
-    if constexpr (std::is_copy_constructible_v<T>) cloner = &detail::CloneComponent<T>;
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& added = *component;
-    Attach(std::move(component), detail::HookMaskOf<T>(), detail::ExecutionOrderOf<T>(), cloner, typeid(T).name());
+    Attach(std::move(component), detail::ComponentTypeOf<T>());
     return added;
 }
 
