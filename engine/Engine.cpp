@@ -505,12 +505,21 @@ void Engine::RetireComponent(Component& component) {
 
 void Engine::DestroyObjectNow(GameObject& root) {
     if (!root.IsAlive() || root.m_destroying) return;
+    // The subtree, top down, in a list lent for the call (hooks may destroy others meanwhile).
     std::vector<GameObject*> tree;
-    const std::function<void(GameObject&)> collect = [&](GameObject& node) {
-        tree.push_back(&node);
-        for (GameObject* child : node.m_children.Items()) collect(*child);
-    };
-    collect(root);
+    if (!m_treeLists.empty()) {
+        tree.swap(m_treeLists.back());
+        m_treeLists.pop_back();
+    }
+    struct Lend {
+        std::vector<GameObject*>& tree;
+        std::vector<std::vector<GameObject*>>& lists;
+        ~Lend() {
+            tree.clear();
+            lists.push_back(std::move(tree));
+        }
+    } lend{tree, m_treeLists};
+    CollectTree(root, tree);
     for (GameObject* node : tree) node->m_destroying = true;
 
     // OnDisable for the whole tree, then OnDestroy, each from the top down.
@@ -545,6 +554,11 @@ void Engine::DestroyObjectNow(GameObject& root) {
         m_objects.pop_back();
         m_deadObjects.push_back(std::move(owned));
     }
+}
+
+void Engine::CollectTree(GameObject& node, std::vector<GameObject*>& tree) {
+    tree.push_back(&node);
+    for (GameObject* child : node.m_children.Items()) CollectTree(*child, tree);
 }
 
 void Engine::DontDestroyOnLoad(Object* object) {

@@ -205,6 +205,7 @@ private:
     // Marks a component dead and unhooks it, without calling it.
     void RetireComponent(Component& component);
     void DestroyObjectNow(GameObject& object);
+    static void CollectTree(GameObject& node, std::vector<GameObject*>& tree);
     void Detach(GameObject& object);
     void AttachTo(GameObject& object, GameObject* parent, int sceneHandle);
     void DestroyEverything();
@@ -241,6 +242,7 @@ private:
     std::vector<Ref<Object>> m_pendingDestroys;
     std::vector<Ref<GameObject>> m_deferredWake;
     std::vector<PendingOperation> m_operations;
+    std::vector<std::vector<GameObject*>> m_treeLists;  // lent to destructions, kept for reuse
     uint64_t m_hierarchyVersion = 0;
     int m_wakeDeferral = 0;
     bool m_inFrame = false;
