@@ -328,13 +328,12 @@ TEST(Tasks, AConditionThatEndsItsOwnTaskNeitherResumesNorFreesItWhileRunning) {
         for (const bool result : {true, false}) {
             SCOPED_TRACE(std::string(name) + (result ? ", then true" : ", then false"));
             Probe probe;
+            Probe before;  // neighbours in the wait list on both sides, which keep running
+            Probe after;
             testing::TestWorld world;
             Engine& engine = world.GetEngine();
             GameObject& screen = engine.CreateGameObject("Screen");
             Owner& owner = engine.CreateGameObject("Owner", &screen).AddComponent<Owner>();
-            // Neighbours in the wait list on both sides keep running.
-            Probe before;
-            Probe after;
             owner.GetEngine().CreateGameObject("Other").AddComponent<Owner>().StartCoroutine(CountsFrames(before));
             probe.self = owner.StartCoroutine(WaitsOnEndingCondition(owner, probe, how, result));
             engine.FindGameObject("Other")->GetComponent<Owner>()->StartCoroutine(CountsFrames(after));

@@ -90,8 +90,8 @@ TEST_F(QZStaticCoroutineTest, StopAllFromInsideARunningTaskEndsEveryTask) {
 class QuitWatcher : public kiln::Component {
 public:
     kiln::Coroutine watched;
-    bool runningAtQuit = true;
-    void OnApplicationQuit() override { runningAtQuit = GetEngine().GetTasks().IsRunning(watched); }
+    bool* runningAtQuit = nullptr;  // outlives the watcher, which the quit destroys
+    void OnApplicationQuit() override { *runningAtQuit = GetEngine().GetTasks().IsRunning(watched); }
 };
 
 TEST_F(QZStaticCoroutineTest, QuittingStopsTheRunnersTasksBeforeAnythingIsDestroyed) {
@@ -99,10 +99,12 @@ TEST_F(QZStaticCoroutineTest, QuittingStopsTheRunnersTasksBeforeAnythingIsDestro
     kiln::Coroutine counter = QZStaticCoroutine::Start(CountFrames(frames));
     Frame();
     // The runner lives in the kept scene, which hears the quit first; the watcher comes after.
+    bool runningAtQuit = true;
     QuitWatcher& watcher = engine.CreateGameObject("Watcher").AddComponent<QuitWatcher>();
     watcher.watched = counter;
+    watcher.runningAtQuit = &runningAtQuit;
     engine.Quit();
-    EXPECT_FALSE(watcher.runningAtQuit);
+    EXPECT_FALSE(runningAtQuit);
     EXPECT_FALSE(IsRunning(counter));
     EXPECT_EQ(frames, 1);
 }
