@@ -129,14 +129,22 @@ class Part : public kiln::Component {};
 class Callee {
 public:
     virtual ~Callee() = default;
-    virtual int Value() const { return 1; }
+    [[gnu::noinline]] virtual int Value() const { return 1; }
 };
 
-// The yardstick for GetComponent: one call through a virtual table the compiler cannot see.
+class OtherCallee final : public Callee {
+public:
+    [[gnu::noinline]] int Value() const override { return 2; }
+};
+
+// The yardstick for GetComponent: one call through a virtual table, with two possible
+// targets so that the compiler cannot guess the one taken and inline it.
 void BM_VirtualCall(benchmark::State& state) {
     Callee callee;
-    Callee* pointer = &callee;
-    benchmark::DoNotOptimize(pointer);
+    OtherCallee other;
+    bool first = true;
+    benchmark::DoNotOptimize(first);
+    Callee* pointer = first ? &callee : &other;
     for (auto _ : state) {
         benchmark::DoNotOptimize(pointer);
         benchmark::DoNotOptimize(pointer->Value());
