@@ -12,6 +12,8 @@
 //   6. LateUpdate
 //   7. tasks waiting for the end of the frame
 //   8. deferred destroys run, and destroyed objects are freed
+// Start and the fixed, frame and late hooks go by the components' execution order (see
+// Component.h), then by the order in which they started.
 // The host calls SetPaused, SetFocused and Quit between frames.
 //
 // One engine is the current one (the first made, unless set otherwise); Debug, the static
