@@ -348,7 +348,8 @@ private:
     void DispatchDebugCommand(const UDPMessageBase& message, int32_t type);
     void DebugMakeLastLaps(int32_t extraLaps);
     void DebugEndMatch(const UDPMessageBase& message);
-    // What both debug ends of the match share: ranks, a final fast tick, the end time-out.
+    // What both debug ends of the match share: every car finished with its final rank, a final
+    // fast tick to every client, and the end time-out.
     void DebugCompleteEndOfMatch();
     ServerCar& CarAtIndex(int32_t carIndex) const;
 };
