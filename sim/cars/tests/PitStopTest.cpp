@@ -59,30 +59,8 @@ struct TeamRace {
         race.Start();
     }
 
-    // The span walk's pit entry, where it has not started the stop itself: a car pitting
-    // this lap that has passed the span ending at its bay stops there, or queues while its
-    // teammate is still in the bay.
-    void EnterBayIfReached(ServerCar& car, int32_t previousSpan) {
-        if (car.PrevSpan() == previousSpan) return;
-        if (!car.PittingThisLap() || car.CurrentLap() >= race.State->LapCount) return;
-        const TrackLayout& layout = *race.Layout;
-        const AITrackPoint::EType bay = Access::PitStopPoint(car).Type;
-        if (layout.GetPointType(layout.GetSpanEndTrackPoint(car.PrevSpan())) != bay) return;
-        ServerCar* teammate = car.TeammateCar();
-        if (teammate != nullptr && teammate->WorkingInPit()) {
-            car.StartQueuing();
-        } else {
-            car.StartPitting();
-        }
-    }
-
-    void Step() {
-        const int32_t firstSpan = first->PrevSpan();
-        const int32_t secondSpan = second->PrevSpan();
-        race.Step();
-        EnterBayIfReached(*first, firstSpan);
-        EnterBayIfReached(*second, secondSpan);
-    }
+    // The cars' own span walk takes them into the bay: nothing here starts a stop.
+    void Step() { race.Step(); }
 
     // Steps until the condition holds; false when it never did.
     template <typename Condition>
