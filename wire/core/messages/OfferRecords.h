@@ -1,0 +1,177 @@
+#pragma once
+// Store products, offers and the player's receipts, store entries, the spin game and the
+// creator-code state. IAPDTO and the spinner definitions are content (written by the
+// content cache); the rest is only read.
+
+#include "base/DateTime.h"
+#include "base/JsonWire.h"
+#include "wire/core/messages/QuarnResponse.h"
+#include "wire/core/messages/RewardDataDTO.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pitlune {
+
+class IAPDTO {
+public:
+    base::WireText id;  // the store product id
+    std::optional<int32_t> rewardType;
+    std::optional<int32_t> reward;
+    base::WireText referencePrice;
+    bool restorable = false;  // a restorable product is not consumable
+
+    BASE_WIRE(IAPDTO, void, Written, (id, rewardType, reward, referencePrice, restorable), ())
+};
+
+class OfferDTO {
+public:
+    base::WireText id;
+    int32_t version = 0;
+    base::WireText name;
+    base::WireText description;
+    int32_t type = 0;  // an OfferType value
+    base::WireText analyticsCategory;
+    int32_t maxClaims = 0;
+    int64_t softCurrency1Cost = 0;
+    int64_t hardCurrency1Cost = 0;
+    int32_t duration = 0;
+    base::DateTime startDate;
+    base::DateTime expiryDate;
+    int64_t priority = 0;
+    bool isKilled = false;
+    base::WireText iap;  // the product id when the offer is paid with money
+    int32_t cooldown = 0;
+    int32_t claimCooldown = 0;
+    base::WireText triggerEvent;
+    base::WireText storeId;
+    base::WireRecordArray<RewardDataDTO> rewards;
+    int32_t primaryRewardIndex = 0;
+    base::WireText backgroundImage;
+    base::WireText badgeText;
+    std::optional<int32_t> nonDiscountedCost;
+    base::WireText buttonText;
+    base::WireText buttonIcon;
+    base::WireText buttonBackground;
+    base::WireText groupId;
+    base::WireText offerDetails;
+    base::WireText internalName;
+
+    int32_t NonDiscountedCost() const { return nonDiscountedCost.value_or(0); }
+
+    BASE_WIRE(OfferDTO, void, ReceiveOnly,
+              (id, version, name, description, type, analyticsCategory, maxClaims, softCurrency1Cost,
+               hardCurrency1Cost, duration, startDate, expiryDate, priority, isKilled, iap, cooldown, claimCooldown,
+               triggerEvent, storeId, rewards, primaryRewardIndex, backgroundImage, badgeText, nonDiscountedCost,
+               buttonText, buttonIcon, buttonBackground, groupId, offerDetails, internalName),
+              ())
+};
+
+class OfferReceiptDTO {
+public:
+    base::WireText offerId;
+    std::optional<base::DateTime> triggeredDate;
+    int32_t numTimesClaimed = 0;
+    std::shared_ptr<OfferDTO> offer;
+    std::optional<base::DateTime> lastClaimDate;
+
+    BASE_WIRE(OfferReceiptDTO, void, ReceiveOnly, (offerId, triggeredDate, numTimesClaimed, offer, lastClaimDate), ())
+};
+
+// The base of store entries; never read on its own.
+class StoreItemBaseDTO {
+public:
+    virtual ~StoreItemBaseDTO() = default;
+
+    base::WireText id;
+    base::WireText displayName;
+    base::WireText displayIcon;
+    int32_t type = 0;  // a store item kind
+    base::WireText itemId;
+    int64_t amount = 0;
+    int64_t maxAmount = 0;
+    int32_t numberPurchased = 0;
+
+    BASE_WIRE(StoreItemBaseDTO, void, ReceiveOnly,
+              (id, displayName, displayIcon, type, itemId, amount, maxAmount, numberPurchased), ())
+};
+
+// Its own three members come before the base's eight on the wire.
+class StoreItemDTO : public StoreItemBaseDTO {
+public:
+    int64_t softCurrencyPrice = 0;
+    int64_t hardCurrencyPrice = 0;
+    base::WireText iapID;
+
+    BASE_WIRE(StoreItemDTO, StoreItemBaseDTO, ReceiveOnly, (softCurrencyPrice, hardCurrencyPrice, iapID), ())
+};
+
+class SpinnerSlotRewardDTO {
+public:
+    std::optional<int32_t> rollChanceShares;  // the slot's share of the roll
+    std::shared_ptr<RewardDataDTO> reward;
+
+    BASE_WIRE(SpinnerSlotRewardDTO, void, Written, (rollChanceShares, reward), ())
+};
+
+class SpinnerDefinitionDTO {
+public:
+    base::WireText name;
+    int32_t series = 0;
+    base::WireText iap;
+    base::WireRecordArray<SpinnerSlotRewardDTO> slots;
+
+    BASE_WIRE(SpinnerDefinitionDTO, void, Written, (name, series, iap, slots), ())
+};
+
+class SpinnerInfoDTO {
+public:
+    std::optional<int32_t> freeSpinTickets;
+    std::optional<int32_t> goldSpinTickets;
+    std::optional<base::DateTime> nextAvailableFreeSpinUse;
+    std::optional<base::DateTime> nextAvailableGoldSpinUse;
+
+    BASE_WIRE(SpinnerInfoDTO, void, ReceiveOnly,
+              (freeSpinTickets, goldSpinTickets, nextAvailableFreeSpinUse, nextAvailableGoldSpinUse), ())
+};
+
+class DevadCreatorDTO {
+public:
+    base::WireText code;
+    base::WireText name;
+
+    BASE_WIRE(DevadCreatorDTO, void, ReceiveOnly, (code, name), ())
+};
+
+// The creator-code state. publicApiKey is a key of the creator-code service: never logged.
+class DevadDTO {
+public:
+    base::WireText groupId;
+    base::WireText publicApiKey;
+    bool currentCreatorValid = false;
+    std::shared_ptr<DevadCreatorDTO> currentCreator;
+    base::WireRecordArray<DevadCreatorDTO> topCreators;
+
+    BASE_WIRE(DevadDTO, void, ReceiveOnly, (groupId, publicApiKey, currentCreatorValid, currentCreator, topCreators), ())
+};
+
+enum class CodeApplicationResult : int32_t { Valid = 0, Invalid = 1, DevadDisabled = 2 };
+BASE_WIRE_ENUM(CodeApplicationResult, Valid, Invalid, DevadDisabled)
+
+struct CodeApplicationResultExtensions {
+    static std::string_view DescriptionMessage(CodeApplicationResult result) {
+        switch (result) {
+        case CodeApplicationResult::Valid: return "Valid code applied.";
+        case CodeApplicationResult::Invalid: return "Invalid code provided.";
+        case CodeApplicationResult::DevadDisabled: return "Failure to reach Devad API.";
+        }
+        return "Failure to apply code.";
+    }
+};
+
+
+
+}  // namespace pitlune

@@ -1,0 +1,131 @@
+#pragma once
+// The pit pass: its events with their milestones, the player's progress, the themes (content,
+// written by the content cache) and the replies that carry only these.
+
+#include "base/DateTime.h"
+#include "base/Guid.h"
+#include "base/JsonWire.h"
+#include "wire/core/messages/ObjectiveRecords.h"
+#include "wire/core/messages/QZUserAppProfile.h"
+#include "wire/core/messages/QuarnResponse.h"
+#include "wire/core/messages/RewardDataDTO.h"
+
+#include <memory>
+#include <optional>
+
+namespace pitlune {
+
+class MilestoneDTO {
+public:
+    base::WireRecordArray<RewardDataDTO> basicRewards;
+    base::WireRecordArray<RewardDataDTO> premiumRewards;  // for holders of the paid pass
+    int32_t points = 0;
+    bool featured = false;
+    int32_t calendarDayIndex = 0;
+
+    BASE_WIRE(MilestoneDTO, void, ReceiveOnly, (basicRewards, premiumRewards, points, featured, calendarDayIndex), ())
+};
+
+class PitPassEventDTO {
+public:
+    int32_t version = 0;
+    base::Guid id;
+    int32_t index = 0;
+    base::WireRecordArray<MilestoneDTO> milestones;
+    base::DateTime startDate;
+    base::DateTime endDate;
+    base::WireText theme;
+    base::WireText iapCode;
+    std::optional<float> debugCalendarDaySpanInMinutes;
+    int32_t trophiesWinReward = 0;
+    int32_t trophiesLossReward = 0;
+    int32_t trophiesBestLapReward = 0;
+    float clubReputationPercentageIncrease = 0.0f;
+    int32_t bonusBankMaxBucks = 0;
+    int32_t bonusBankTrophiesPerBuck = 0;
+    int32_t skipMilestoneBucksCostPerTrophy = 0;
+    std::optional<int32_t> trophiesWinSecondHighestSeriesReward;
+    int32_t activationGiftMaxClaims = 0;
+
+    BASE_WIRE(PitPassEventDTO, void, ReceiveOnly,
+              (version, id, index, milestones, startDate, endDate, theme, iapCode, debugCalendarDaySpanInMinutes,
+               trophiesWinReward, trophiesLossReward, trophiesBestLapReward, clubReputationPercentageIncrease,
+               bonusBankMaxBucks, bonusBankTrophiesPerBuck, skipMilestoneBucksCostPerTrophy,
+               trophiesWinSecondHighestSeriesReward, activationGiftMaxClaims),
+              ())
+};
+
+class PitPassPlayerDataDTO {
+public:
+    base::WireText quarnId;
+    base::WireText passId;
+    int32_t currentPoints = 0;
+    bool isPro = false;  // the player holds the paid pass
+    base::WireArray<int32_t> prizeLevelsClaimed;
+    base::WireArray<int32_t> prizeLevelsUnlockedSeries;
+    int32_t bonusBankHardCurrencyAmount = 0;
+    int32_t bonusBankTrophiesCount = 0;
+    std::optional<int64_t> bonusBankClaimedAt;
+
+    BASE_WIRE(PitPassPlayerDataDTO, void, ReceiveOnly,
+              (quarnId, passId, currentPoints, isPro, prizeLevelsClaimed, prizeLevelsUnlockedSeries,
+               bonusBankHardCurrencyAmount, bonusBankTrophiesCount, bonusBankClaimedAt),
+              ())
+};
+
+class PitPassDTO {
+public:
+    std::shared_ptr<PitPassEventDTO> pitPassEvent;
+    std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
+
+    BASE_WIRE(PitPassDTO, void, ReceiveOnly, (pitPassEvent, pitPassPlayerData), ())
+};
+
+class PitPassThemeMetadataDTO {
+public:
+    base::WireText theme;
+    base::WireText teamPrincipalName;
+    base::WireText teamName;
+    base::WireText teamPrincipalIcon;
+    base::WireText liveryId;
+
+    BASE_WIRE(PitPassThemeMetadataDTO, void, Written, (theme, teamPrincipalName, teamName, teamPrincipalIcon, liveryId),
+              ())
+};
+
+class PitPassSyncResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    base::WireRecordArray<PitPassDTO> pitPasses;
+
+    BASE_WIRE(PitPassSyncResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (pitPasses))
+};
+
+class UpdatedPitPassPlayerDataResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
+public:
+    std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
+
+    BASE_WIRE(UpdatedPitPassPlayerDataResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly,
+              (), (pitPassPlayerData))
+};
+
+class DebugAddTrophiesResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
+public:
+    std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
+    int32_t trophiesAwarded = 0;
+
+    BASE_WIRE(DebugAddTrophiesResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
+              (pitPassPlayerData, trophiesAwarded))
+};
+
+// The objectives feature applies every member itself.
+class ClaimObjectiveResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    std::shared_ptr<ProgressDTO> objectiveProgressUpdate;
+    base::WireRecordArray<RewardDataDTO> rewards;
+    std::shared_ptr<PitPassPlayerDataDTO> pitPass;
+
+    BASE_WIRE(ClaimObjectiveResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
+              (objectiveProgressUpdate, rewards, pitPass))
+};
+
+}  // namespace pitlune
