@@ -54,9 +54,12 @@ void BM_BatchRacesPerSecond(benchmark::State& state) {
     const double cpuStart = ProcessCpuSeconds();
     const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
-        if (!run.Errors.empty()) state.SkipWithError(run.Errors.front().Describe().c_str());
-        races += static_cast<int64_t>(run.RaceResults.size());
+        try {
+            races += static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), test, options).RaceResults.size());
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);

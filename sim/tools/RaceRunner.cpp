@@ -10,6 +10,7 @@
 #include "sim/race/factory/RaceTemplate.h"
 #include "sim/tools/Utils.h"
 
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -135,16 +136,18 @@ RaceResult MeasureRace(const pitlune::JsonDataProvider& data, const ServerRace& 
     return result;
 }
 
-int32_t Workers(int32_t jobs) { return jobs > 0 ? jobs : tbb::this_task_arena::max_concurrency(); }
+int32_t Workers(int32_t jobs) { return jobs > 0 ? std::min(jobs, RaceRunner::MaxWorkers()) : RaceRunner::MaxWorkers(); }
 
-RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings& test, const RunOptions& options) {
-    RaceRunner::CheckForErrors();
-    const std::vector<RaceSettings> all = RaceRunner::GetAllTestSettings(data, test);
+// The races of an expanded test on the workers. A failure keeps further races from starting;
+// the races running finish. Failures end the run before a stop request does.
+RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
+                      const std::vector<RaceSettings>& all, const RunOptions& options) {
     const auto total = static_cast<int32_t>(all.size());
-    if (options.progress) options.progress(0, total);
     std::vector<std::optional<RaceResult>> results(all.size());
     std::vector<std::optional<std::string>> failures(all.size());
     std::atomic<int32_t> completed{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> skipped{false};
 
     tbb::task_arena arena(Workers(options.jobs));
     arena.execute([&] {
@@ -152,11 +155,16 @@ RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings&
             tbb::blocked_range<std::size_t>(0, all.size(), 1),
             [&](const tbb::blocked_range<std::size_t>& range) {
                 for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                    if (options.stop.stop_requested()) return;
+                    if (failed.load() || options.stop.stop_requested()) {
+                        skipped.store(true);
+                        return;
+                    }
                     try {
                         results[i] = RaceRunner::RunRace(data, all[i], options.tick);
                     } catch (const std::exception& error) {
                         failures[i] = error.what();
+                        failed.store(true);
+                        continue;
                     }
                     const int32_t done = completed.fetch_add(1) + 1;
                     if (options.progress) options.progress(done, total);
@@ -165,16 +173,33 @@ RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings&
             tbb::simple_partitioner());
     });
 
-    std::vector<RaceResult> ordered;
     std::vector<RaceError> errors;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (results[i]) ordered.push_back(std::move(*results[i]));
         if (failures[i]) errors.push_back(RaceError{static_cast<int32_t>(i), all[i], *failures[i]});
     }
-    return RaceRunner::CreateResult(test, std::move(ordered), std::move(errors));
+    if (!errors.empty()) throw RaceFailuresException(std::move(errors));
+    if (skipped.load()) throw RunCancelledException();
+    std::vector<RaceResult> ordered;
+    ordered.reserve(all.size());
+    for (auto& result : results) ordered.push_back(std::move(*result));
+    return RaceRunner::CreateResult(test, std::move(ordered));
+}
+
+// The races' time warp: what one update advances the simulated clock, in updates' time.
+float TimeWarpOf(const ServerRace& race) {
+    const float warp = race.RaceTimeScale();
+    // A paused or broken clock still leaves the race a bound.
+    return std::isfinite(warp) && warp > 0.1f ? warp : 0.1f;
 }
 
 }  // namespace
+
+ProgressCallback CountEveryNotification(ProgressCallback outer, int32_t total) {
+    if (!outer) return {};
+    auto steps = std::make_shared<std::atomic<int32_t>>(0);
+    outer(0, total);
+    return [steps, outer = std::move(outer), total](int32_t, int32_t) { outer(steps->fetch_add(1) + 1, total); };
+}
 
 std::vector<RaceSettings> RaceRunner::GetAllTestSettings(const pitlune::JsonDataProvider& data,
                                                          const TestSettings& test) {
@@ -228,30 +253,47 @@ RunResult RaceRunner::RunTest(const pitlune::JsonDataProvider& data, const TestS
     CheckForErrors();
     const std::vector<RaceSettings> all = GetAllTestSettings(data, test);
     const auto total = static_cast<int32_t>(all.size());
-    if (options.progress) options.progress(0, total);
     std::vector<RaceResult> results;
-    std::vector<RaceError> errors;
+    results.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (options.stop.stop_requested()) break;
+        if (options.stop.stop_requested()) throw RunCancelledException();
         try {
             results.push_back(RunRace(data, all[i], options.tick));
         } catch (const std::exception& error) {
-            errors.push_back(RaceError{static_cast<int32_t>(i), all[i], error.what()});
+            throw RaceFailuresException({RaceError{static_cast<int32_t>(i), all[i], error.what()}});
         }
         if (options.progress) options.progress(static_cast<int32_t>(i) + 1, total);
     }
-    return CreateResult(test, std::move(results), std::move(errors));
+    return CreateResult(test, std::move(results));
 }
 
 RunResult RaceRunner::RunTestInParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
                                         const RunOptions& options) {
-    return RunParallel(data, test, options);
+    CheckForErrors();
+    const std::vector<RaceSettings> all = GetAllTestSettings(data, test);
+    if (options.progress) options.progress(0, static_cast<int32_t>(all.size()));
+    return RunParallel(data, test, all, options);
 }
 
 std::packaged_task<RunResult()> RaceRunner::GetTestParallelTask(const pitlune::JsonDataProvider& data,
                                                                 const TestSettings& test, RunOptions options) {
-    return std::packaged_task<RunResult()>(
-        [&data, test, options = std::move(options)] { return RunParallel(data, test, options); });
+    CheckForErrors();
+    std::vector<RaceSettings> all = GetAllTestSettings(data, test);
+    if (options.progress) options.progress(0, static_cast<int32_t>(all.size()));
+    return std::packaged_task<RunResult()>([&data, test, all = std::move(all), options = std::move(options)] {
+        return RunParallel(data, test, all, options);
+    });
+}
+
+int32_t RaceRunner::MaxWorkers() { return tbb::info::default_concurrency(); }
+
+int64_t RaceRunner::MaxUpdatesForRace(const ServerRace& race) {
+    const auto d = [](float value) { return static_cast<double>(value); };
+    const auto laps = static_cast<double>(std::max(race.LapCount(), 1));
+    const double realSeconds = laps * d(k_maxSimulatedSecondsPerLap) / d(TimeWarpOf(race)) +
+                               d(race.Rules->RaceStartCountdown) + d(race.Rules->TimeAtEndOfRace) +
+                               d(k_realSecondsBeyondLaps);
+    return static_cast<int64_t>(std::ceil(realSeconds / d(AbstractRace::k_tickRate)));
 }
 
 RaceResult RaceRunner::RunRace(const pitlune::JsonDataProvider& data, const RaceSettings& settings,
@@ -298,11 +340,15 @@ RaceResult RaceRunner::RunRace(const pitlune::JsonDataProvider& data, const Race
     if (settings.InfiniteTyres) RaceCheatIgnoreTyreWear(race);
     if (settings.DisableCarCrashes) RaceCheatDisableCarCrashes(race);
 
+    const int64_t maxUpdates = MaxUpdatesForRace(race);
+    const float timeWarp = TimeWarpOf(race);
     auto steps = race.RunNextUpdate();
-    for (int32_t update = 0;; ++update) {
-        if (update >= k_maxUpdatesPerRace) {
-            throw base::InvalidOperationException(
-                base::Format("The race did not end within {0} updates", k_maxUpdatesPerRace));
+    for (int64_t update = 0;; ++update) {
+        if (update >= maxUpdates) {
+            throw base::InvalidOperationException(base::Format(
+                "The race did not end within {0} updates, the most that a race of {1} laps at a time warp of {2} may take "
+                "(up to {3} simulated seconds a lap)",
+                maxUpdates, race.LapCount(), timeWarp, k_maxSimulatedSecondsPerLap));
         }
         if (!steps.MoveNext()) break;
         if (tick && !tick(race)) break;
@@ -321,8 +367,7 @@ void RaceRunner::CheckForErrors() {
     CheckForMissingExportMetrics(all);
 }
 
-RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceResult> results,
-                                   std::vector<RaceError> errors) {
+RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceResult> results) {
     RunResult run;
     run.TestName = test.TestName;
     run.DateTime = base::DateTime::Now();
@@ -332,7 +377,6 @@ RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceRes
     run.StartSeed = test.StartingSeed;
     run.NumberOfRuns = test.NumberOfRuns;
     run.RaceResults = std::move(results);
-    run.Errors = std::move(errors);
     return run;
 }
 
