@@ -98,11 +98,14 @@ std::map<std::string, std::string> ExportedFiles(const RunResult& run, const Tes
 
 TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     const std::vector<TrackDataPtr> tracks{Data().GetTrackData("S01_CrescentPark"), Data().GetTrackData("S12_LuneOval")};
-    const TestSettings test = ShortTest({Loadout("A", 0.3f), Loadout("B", 0.6f)}, tracks, 2);
+    // More races than the widest run has workers, so that every worker of it steps races.
+    const TestSettings test = ShortTest({Loadout("A", 0.3f), Loadout("B", 0.6f)}, tracks, 4);
     RunOptions one;
     one.jobs = 1;
     RunOptions eight;
     eight.jobs = 8;
+    RunOptions fifteen;
+    fifteen.jobs = 15;
     std::mutex mutex;
     std::vector<std::pair<int32_t, int32_t>> reports;
     eight.progress = [&](int32_t done, int32_t total) {
@@ -111,20 +114,24 @@ TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     };
     RunResult sequential = RaceRunner::RunTestInParallel(Data(), test, one);
     RunResult parallel = RaceRunner::RunTestInParallel(Data(), test, eight);
-    ASSERT_EQ(parallel.RaceResults.size(), 8u);
-    EXPECT_EQ(reports.size(), 9u);
-    EXPECT_EQ(std::max_element(reports.begin(), reports.end())->first, 8);
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(parallel.RaceResults[i].RaceSettings.Seed, 40 + static_cast<int32_t>(i % 2));
+    RunResult wide = RaceRunner::RunTestInParallel(Data(), test, fifteen);
+    ASSERT_EQ(parallel.RaceResults.size(), 16u);
+    EXPECT_EQ(reports.size(), 17u);
+    EXPECT_EQ(std::max_element(reports.begin(), reports.end())->first, 16);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(parallel.RaceResults[i].RaceSettings.Seed, 40 + static_cast<int32_t>(i % 4));
 
     // The same time stamp on both, so that only the contents can differ.
     parallel.DateTime = sequential.DateTime;
+    wide.DateTime = sequential.DateTime;
     const fs::path root = fs::temp_directory_path() / "pitlune_tools_workers";
     fs::remove_all(root);
     const auto a = ExportedFiles(sequential, test, root / "one");
     const auto b = ExportedFiles(parallel, test, root / "eight");
+    const auto c = ExportedFiles(wide, test, root / "fifteen");
     fs::remove_all(root);
     EXPECT_EQ(a.size(), 27u);
     EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
 }
 
 TEST(RaceRunnerTest, EveryRaceChangesOnlyItsOwnRules) {
