@@ -4,28 +4,22 @@
 // keeps the claim as a record of its own.
 
 #include "base/DateTime.h"
+#include "sim/race/RaceChallengeType.h"
 #include "sim/race/RaceEnums.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
+
+namespace QZSimulation::FeatureRaces::RaceChallenges {
+BASE_WIRE_ENUM(RaceChallengeType, None, FinishInTopXPlace, FinishOnThePodium, PerformXOvertakes, DontLosePositions,
+               PerformXDefenses, FinishAheadOfDriverX, WinRace, AchieveFastestLap, AchieveLapTime)
+}  // namespace QZSimulation::FeatureRaces::RaceChallenges
 
 namespace pitlune {
 
 BASE_WIRE_ENUM(Team, Player, Rival, AITeam1, AITeam2, AITeam3, AITeam4, AITeam5, AITeam6, AITeam7, AITeam8, AITeam9,
                AITeam10, Safety)
 
-enum class RaceChallengeType : int32_t {
-    None = 0,
-    FinishInTopXPlace = 1,
-    FinishOnThePodium = 2,
-    PerformXOvertakes = 3,
-    DontLosePositions = 4,
-    PerformXDefenses = 5,
-    FinishAheadOfDriverX = 6,
-    WinRace = 7,
-    AchieveFastestLap = 8,
-    AchieveLapTime = 9,
-};
-BASE_WIRE_ENUM(RaceChallengeType, None, FinishInTopXPlace, FinishOnThePodium, PerformXOvertakes, DontLosePositions,
-               PerformXDefenses, FinishAheadOfDriverX, WinRace, AchieveFastestLap, AchieveLapTime)
+// The simulation's own challenge kinds, named on the wire.
+using QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeType;
 
 enum class ChampionsGrandSlamQualificationResult : int32_t { NotSet = 0, NotQualified = 1, Qualified = 2 };
 BASE_WIRE_ENUM(ChampionsGrandSlamQualificationResult, NotSet, NotQualified, Qualified)
