@@ -326,8 +326,11 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
         }
     } else if constexpr (IsSequence<T>::value || IsSet<T>::value) {
         out.clear();
-        if (IsNull(reader, value)) return;
-        simdjson::ondemand::array array = ReadArray(reader, value);
+        simdjson::ondemand::array array;
+        if (const auto error = value.get_array().get(array)) {
+            if (!IsNull(reader, value)) reader.Unexpected(value, error, "an array");
+            return;
+        }
         std::size_t index = 0;
         for (auto item : array) {
             Value element;
@@ -342,8 +345,11 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
         }
     } else if constexpr (IsMap<T>::value) {
         out.clear();
-        if (IsNull(reader, value)) return;
-        simdjson::ondemand::object object = ReadObject(reader, value);
+        simdjson::ondemand::object object;
+        if (const auto error = value.get_object().get(object)) {
+            if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
+            return;
+        }
         for (auto item : object) {
             simdjson::ondemand::field field;
             if (const auto error = std::move(item).get(field)) reader.Malformed(error);
@@ -406,6 +412,11 @@ WireResult<T> ReadDocument(WireReader& reader, simdjson::ondemand::parser& parse
         if constexpr (!WireValueRecord<T> && !json_detail::IsOptional<T>::value) {
             reader.Fail("expected a value but found null");
         }
+    } else if constexpr (WireValueRecord<T>) {
+        ReadRecord(reader, root, result);
+    } else if constexpr (json_detail::IsOptional<T>::value) {
+        result.emplace();
+        ReadValue(reader, root, *result);
     } else {
         ReadValue(reader, root, result);
     }
@@ -427,7 +438,8 @@ WireResult<T> ReadWirePadded(simdjson::ondemand::parser& parser, simdjson::padde
     }
 }
 
-// Decodes UTF-8 JSON bytes; see the rules above.
+// Decodes UTF-8 JSON bytes; see the rules above. The root is a record, a container or an
+// optional one of them (a scalar root is not a document the backend sends).
 template <typename T>
 WireResult<T> ReadWire(std::string_view bytes, std::string_view documentName) {
     const wire_detail::Session session = wire_detail::BeginSession(bytes);
