@@ -125,13 +125,13 @@ bool Convert(const Json& value, base::DateTime& out) {
     return true;
 }
 
-std::string_view TypeName(const std::string*) { return "System.String"; }
-std::string_view TypeName(const int64_t*) { return "System.Int64"; }
-std::string_view TypeName(const int32_t*) { return "System.Int32"; }
-std::string_view TypeName(const uint8_t*) { return "System.Byte"; }
-std::string_view TypeName(const float*) { return "System.Single"; }
-std::string_view TypeName(const bool*) { return "System.Boolean"; }
-std::string_view TypeName(const base::DateTime*) { return "System.DateTime"; }
+std::string_view TypeName(const std::string*) { return "string"; }
+std::string_view TypeName(const int64_t*) { return "long"; }
+std::string_view TypeName(const int32_t*) { return "int"; }
+std::string_view TypeName(const uint8_t*) { return "byte"; }
+std::string_view TypeName(const float*) { return "float"; }
+std::string_view TypeName(const bool*) { return "bool"; }
+std::string_view TypeName(const base::DateTime*) { return "DateTime"; }
 
 }  // namespace response_detail
 
