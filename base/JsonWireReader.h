@@ -171,6 +171,15 @@ template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : 
 template <typename T>
 void ReadValue(WireReader& reader, Value& value, T& out);
 
+template <typename T>
+inline constexpr bool kIsOptionalSequence = false;
+template <typename X>
+inline constexpr bool kIsOptionalSequence<std::optional<X>> = IsSequence<X>::value || IsSet<X>::value;
+template <typename T>
+inline constexpr bool kIsOptionalMap = false;
+template <typename X>
+inline constexpr bool kIsOptionalMap<std::optional<X>> = json_detail::IsMap<X>::value;
+
 // The index of a raw key in a record's key table, or N for none. Keys mostly come in
 // table order, so the search starts after the last key found.
 template <std::size_t N>
@@ -266,6 +275,54 @@ K ReadMapKey(WireReader& reader, std::string_view key) {
     }
 }
 
+// Reads a list, set or map; false (and the container left empty) for null.
+template <typename T>
+bool ReadSequence(WireReader& reader, Value& value, T& out) {
+    out.clear();
+    simdjson::ondemand::array array;
+    if (const auto error = value.get_array().get(array)) {
+        if (!IsNull(reader, value)) reader.Unexpected(value, error, "an array");
+        return false;
+    }
+    std::size_t index = 0;
+    for (auto item : array) {
+        Value element;
+        if (const auto error = std::move(item).get(element)) reader.Malformed(error);
+        typename T::value_type decoded{};
+        AtIndex(index++, [&] { ReadValue(reader, element, decoded); });
+        if constexpr (IsSet<T>::value) {
+            out.insert(std::move(decoded));
+        } else {
+            out.push_back(std::move(decoded));
+        }
+    }
+    return true;
+}
+
+template <typename T>
+bool ReadMap(WireReader& reader, Value& value, T& out) {
+    out.clear();
+    simdjson::ondemand::object object;
+    if (const auto error = value.get_object().get(object)) {
+        if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
+        return false;
+    }
+    for (auto item : object) {
+        simdjson::ondemand::field field;
+        if (const auto error = std::move(item).get(field)) reader.Malformed(error);
+        std::string_view key;
+        if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
+        std::string keyCopy(key);  // the next string read reuses the parser's buffer
+        AtKey(keyCopy, [&] {
+            auto mapKey = ReadMapKey<typename T::key_type>(reader, keyCopy);
+            typename T::mapped_type decoded{};
+            ReadValue(reader, field.value(), decoded);
+            out.insert_or_assign(std::move(mapKey), std::move(decoded));
+        });
+    }
+    return true;
+}
+
 template <typename T>
 void ReadValue(WireReader& reader, Value& value, T& out) {
     using namespace json_detail;
@@ -305,6 +362,12 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
         out = ReadGuid(reader, value);
     } else if constexpr (std::is_same_v<T, DateTime>) {
         out = ReadDateTime(reader, value);
+    } else if constexpr (kIsOptionalSequence<T>) {
+        if (!out) out.emplace();
+        if (!ReadSequence(reader, value, *out)) out.reset();
+    } else if constexpr (kIsOptionalMap<T>) {
+        if (!out) out.emplace();
+        if (!ReadMap(reader, value, *out)) out.reset();
     } else if constexpr (IsOptional<T>::value) {
         if (IsNull(reader, value)) {
             out.reset();
@@ -325,44 +388,9 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
             out = std::move(item);
         }
     } else if constexpr (IsSequence<T>::value || IsSet<T>::value) {
-        out.clear();
-        simdjson::ondemand::array array;
-        if (const auto error = value.get_array().get(array)) {
-            if (!IsNull(reader, value)) reader.Unexpected(value, error, "an array");
-            return;
-        }
-        std::size_t index = 0;
-        for (auto item : array) {
-            Value element;
-            if (const auto error = std::move(item).get(element)) reader.Malformed(error);
-            typename T::value_type decoded{};
-            AtIndex(index++, [&] { ReadValue(reader, element, decoded); });
-            if constexpr (IsSet<T>::value) {
-                out.insert(std::move(decoded));
-            } else {
-                out.push_back(std::move(decoded));
-            }
-        }
+        ReadSequence(reader, value, out);
     } else if constexpr (IsMap<T>::value) {
-        out.clear();
-        simdjson::ondemand::object object;
-        if (const auto error = value.get_object().get(object)) {
-            if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
-            return;
-        }
-        for (auto item : object) {
-            simdjson::ondemand::field field;
-            if (const auto error = std::move(item).get(field)) reader.Malformed(error);
-            std::string_view key;
-            if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
-            std::string keyCopy(key);  // the next string read reuses the parser's buffer
-            AtKey(keyCopy, [&] {
-                auto mapKey = ReadMapKey<typename T::key_type>(reader, keyCopy);
-                typename T::mapped_type decoded{};
-                ReadValue(reader, field.value(), decoded);
-                out.insert_or_assign(std::move(mapKey), std::move(decoded));
-            });
-        }
+        ReadMap(reader, value, out);
     } else if constexpr (WireRecord<T>) {
         static_assert(WireValueRecord<T>,
                       "a class wire record is held through std::shared_ptr (null is no record); "
