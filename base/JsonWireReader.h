@@ -198,11 +198,19 @@ std::size_t FindKey(const std::array<std::string_view, N>& keys, std::string_vie
 template <WireRecord T>
 inline constexpr auto kKeys = WireKeys<T>();
 
-template <WireRecord T, std::size_t... I>
-void ReadMemberAt(WireReader& reader, Value& value, T& out, std::size_t index, std::index_sequence<I...>) {
-    constexpr auto fields = WireFieldsOf<T>();
-    (void)((index == I ? (ReadValue(reader, value, fields.template Get<I>().Of(out)), true) : false) || ...);
+template <WireRecord T, std::size_t I>
+void ReadMember(WireReader& reader, Value& value, T& out) {
+    ReadValue(reader, value, WireFieldsOf<T>().template Get<I>().Of(out));
 }
+
+template <WireRecord T, std::size_t... I>
+constexpr auto MakeMemberReaders(std::index_sequence<I...>) {
+    return std::array<void (*)(WireReader&, Value&, T&), sizeof...(I)>{&ReadMember<T, I>...};
+}
+
+// One reader per member, indexed by the member's place in the key table.
+template <WireRecord T>
+inline constexpr auto kMemberReaders = MakeMemberReaders<T>(std::make_index_sequence<kWireFieldCount<T>>{});
 
 template <WireRecord T, std::size_t... I>
 void MoveSeen(T& to, T& from, const std::bitset<sizeof...(I)>& seen, std::index_sequence<I...>) {
@@ -223,13 +231,13 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
         const std::size_t index = FindKey(kKeys<T>, key, hint);
         if (index == count) continue;  // the iteration skips the value whole
         hint = index + 1 == count ? 0 : index + 1;
-        AtKey(key, [&] { ReadMemberAt(reader, field.value(), out, index, std::make_index_sequence<count>{}); });
+        AtKey(key, [&] { kMemberReaders<T>[index](reader, field.value(), out); });
         seen.set(index);
     }
     return seen;
 }
 
-// Reads a record from an object.
+// Reads a record from an object into a freshly constructed `out`.
 template <WireRecord T>
 void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T& out) {
     if constexpr (WireConstructedRecord<T>) {
@@ -238,15 +246,15 @@ void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T&
         out = WireConstruct(RecordTag<T>{}, locals);
         MoveSeen(out, locals, seen, std::make_index_sequence<kWireFieldCount<T>>{});
     } else {
-        out = T{};
         ReadMembers(reader, object, out);
     }
 }
 
-// Reads a record from a value known not to be null.
+// Reads a record from a value known not to be null, replacing what `out` held.
 template <WireRecord T>
 void ReadRecord(WireReader& reader, Value& value, T& out) {
     simdjson::ondemand::object object = ReadObject(reader, value);
+    out = T{};
     ReadRecordObject(reader, object, out);
 }
 
