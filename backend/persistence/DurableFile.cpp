@@ -9,8 +9,11 @@
 namespace pitlune {
 namespace {
 
-[[noreturn]] void Fail(int error, const std::string& what, const std::filesystem::path& path) {
-    throw std::system_error(error, std::generic_category(), what + " " + path.string());
+using Stage = DurableWriteError::Stage;
+
+[[noreturn]] void Fail(int error, const std::string& what, const std::filesystem::path& path,
+                       Stage stage = Stage::WriteTemp) {
+    throw DurableWriteError(stage, error, what + " " + path.string());
 }
 
 // Closes the descriptor on every path out of a scope.
@@ -47,8 +50,8 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path)
 
 void SyncFolder(const std::filesystem::path& folder) {
     Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) Fail(errno, "cannot open the folder", folder);
-    if (::fsync(dir.Get()) != 0) Fail(errno, "cannot flush the folder", folder);
+    if (dir.Get() < 0) Fail(errno, "cannot open the folder", folder, Stage::FlushFolder);
+    if (::fsync(dir.Get()) != 0) Fail(errno, "cannot flush the folder", folder, Stage::FlushFolder);
 }
 
 void WriteTemp(const std::filesystem::path& temp, std::string_view bytes, mode_t mode) {
@@ -61,8 +64,10 @@ void WriteTemp(const std::filesystem::path& temp, std::string_view bytes, mode_t
     if (const int error = file.Close(); error != 0) Fail(error, "cannot close", temp);
 }
 
-// Best effort: losing the previous copy never stops the new one from being written.
+// Best effort: losing the previous copy never stops the new one from being written. With no
+// target yet, an older previous copy stays (it may be all that is left of the player's data).
 void KeepPrevious(const std::filesystem::path& path, const std::filesystem::path& previous) {
+    if (::access(path.c_str(), F_OK) != 0) return;
     if (::unlink(previous.c_str()) != 0 && errno != ENOENT) return;
     (void)::link(path.c_str(), previous.c_str());
 }
@@ -75,7 +80,7 @@ void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
     try {
         WriteTemp(temp, bytes, options.mode);
         if (!options.keepPreviousAs.empty()) KeepPrevious(path, options.keepPreviousAs);
-        if (::rename(temp.c_str(), path.c_str()) != 0) Fail(errno, "cannot rename the new file over", path);
+        if (::rename(temp.c_str(), path.c_str()) != 0) Fail(errno, "cannot rename the new file over", path, Stage::Replace);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
@@ -87,7 +92,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno == ENOENT) return std::nullopt;
-        Fail(errno, "cannot open", path);
+        throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
     }
     std::string content;
     char buffer[16384];
@@ -95,7 +100,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
         const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, "cannot read", path);
+            throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
         }
         if (got == 0) break;
         content.append(buffer, static_cast<std::size_t>(got));

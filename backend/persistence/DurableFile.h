@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <system_error>
 
 namespace pitlune {
 
@@ -23,8 +24,23 @@ struct DurableWriteOptions {
     mode_t mode = 0644;
 };
 
-// Replaces `path` with `bytes` as described above. Fails with a std::system_error naming
-// the file; the target is then unchanged and the temporary file removed.
+// A failed durable write, with the step that failed: writing the temporary file (the target
+// is unchanged), replacing the target (unchanged too), or flushing the folder (the target
+// holds the new content, which a power cut may still undo).
+class DurableWriteError : public std::system_error {
+public:
+    enum class Stage { WriteTemp, Replace, FlushFolder };
+    DurableWriteError(Stage stage, int error, const std::string& what)
+        : std::system_error(error, std::generic_category(), what), m_stage(stage) {}
+    Stage GetStage() const { return m_stage; }
+
+private:
+    Stage m_stage;
+};
+
+// Replaces `path` with `bytes` as described above. Fails with a DurableWriteError naming
+// the file; unless only the folder flush failed, the target is unchanged and the temporary
+// file removed.
 void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, const DurableWriteOptions& options = {});
 
 // The whole content of a file, or nothing when it does not exist. Other errors fail with a
