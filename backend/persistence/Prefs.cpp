@@ -214,14 +214,16 @@ void Prefs::Changed() {
     if (m_autoSave) Save(false);
 }
 
-std::string Prefs::ToString() const {
-    std::string text = std::to_string(m_dict.size());
+std::string Prefs::ToString() const { return FormatText(m_dict, m_settings); }
+
+std::string Prefs::FormatText(const Map& entries, const PrefsSettings& settings) {
+    std::string text = std::to_string(entries.size());
     text += '\n';
-    for (const auto& [key, value] : m_dict) {
+    for (const auto& [key, value] : entries) {
         const std::string valueText = ValueText(value);
         text += key;
         text += '=';
-        AppendHex8(text, CheckValue(key, valueText, m_settings));
+        AppendHex8(text, CheckValue(key, valueText, settings));
         text += ',';
         text += TypeLetter(value);
         text += valueText;
@@ -261,7 +263,7 @@ void Prefs::Load() {
         return;
     }
     try {
-        ParseFile(*text);
+        m_dict = ParseText(*text, m_settings);
     } catch (const std::exception& e) {
         m_dict.clear();
         kiln::Debug::Log("Prefs: '" + FileName() + "' parse error! " + e.what());
@@ -273,7 +275,8 @@ void Prefs::Load() {
                      std::to_string(m_dict.size()) + " entries.");
 }
 
-void Prefs::ParseFile(std::string_view text) {
+Prefs::Map Prefs::ParseText(std::string_view text, const PrefsSettings& settings) {
+    Map entries;
     std::string_view line;
     if (!NextLine(text, line)) throw ParseError("Value cannot be null. (Parameter 's')");
     const int32_t count = ParseInteger<int32_t>(line);
@@ -288,12 +291,13 @@ void Prefs::ParseFile(std::string_view text) {
         const uint32_t check = ParseCheck(line.substr(equals + 1, 8));
         const char letter = line[comma + 1];
         const std::string_view valueText = line.substr(comma + 2);
-        if (CheckValue(key, valueText, m_settings) != check) throw ParseError("Check value error");
+        if (CheckValue(key, valueText, settings) != check) throw ParseError("Check value error");
         Value value = ParseValue(letter, valueText);
-        if (!m_dict.emplace(std::string(key), std::move(value)).second) {
+        if (!entries.emplace(std::string(key), std::move(value)).second) {
             throw ParseError("An item with the same key has already been added. Key: " + std::string(key));
         }
     }
+    return entries;
 }
 
 base::DateTime Prefs::LastWriteAccessUTC() const {

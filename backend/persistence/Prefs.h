@@ -122,10 +122,14 @@ public:
     // The file's text of a value and its type letter.
     static std::string ValueText(const Value& value);
     static char TypeLetter(const Value& value);
+    // The entries of a file's text; a text the loader rejects fails with an exception whose
+    // message names the cause ("Invalid count", "Check value error", ...).
+    static Map ParseText(std::string_view text, const PrefsSettings& settings);
+    // The file's text of these entries.
+    static std::string FormatText(const Map& entries, const PrefsSettings& settings);
 
 private:
     void Changed();
-    void ParseFile(std::string_view text);
     std::string FileName() const { return m_sFilename.filename().string(); }
 
     PrefsSettings m_settings;

@@ -3,6 +3,7 @@
 #include "backend/persistence/DurableFile.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -65,6 +66,11 @@ void QuarnSaveManagerBase::OnDestroy() {
     } catch (const std::exception& e) {
         kiln::Debug::LogException(e);
     }
+}
+
+void QuarnSaveManagerBase::SetEncryptionKey(std::span<const uint8_t> key) {
+    if (key.size() < m_encKey.size()) throw base::ArgumentException("The key must hold at least 32 bytes.", "key");
+    std::copy_n(key.begin(), m_encKey.size(), m_encKey.begin());
 }
 
 void QuarnSaveManagerBase::JoinWorker() {
@@ -146,6 +152,14 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ParseFile(const std::filesy
         return nullptr;
     }
     if (!text) return nullptr;
+    if (m_serializerType == SerializerType::EncryptedBinary) {
+        try {
+            text = DecryptSaveBytes(*text, m_encKey);
+        } catch (const std::exception& e) {
+            kiln::Debug::LogError("QuarnSave: exception loading local save '" + name + "': " + e.what());
+            return nullptr;
+        }
+    }
     return ParseText(*text, name);
 }
 
@@ -196,14 +210,15 @@ void QuarnSaveManagerBase::FinishAsyncLoad(std::unique_ptr<QuarnSaveRoot> root, 
 // ---- Saving ----
 
 std::string QuarnSaveManagerBase::PrepareBytes() {
-    if (m_serializerType != SerializerType::Json) {
-        throw base::InvalidOperationException("Only the JSON layout of the save can be written.");
+    if (m_serializerType == SerializerType::Binary) {
+        throw base::InvalidOperationException("The binary layout of the save has no writer.");
     }
     m_current->PreSave();
     std::string vendor = VendorIdentifier();
     if (m_current->_deviceId != vendor) m_current->_deviceId = std::move(vendor);
     std::string bytes = Serialize(*m_current, m_lastSize + m_lastSize / 8);
     m_lastSize = bytes.size();
+    if (m_serializerType == SerializerType::EncryptedBinary) return EncryptSaveBytes(bytes, m_encKey);
     return bytes;
 }
 

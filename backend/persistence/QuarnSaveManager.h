@@ -23,6 +23,7 @@
 
 #include "app/MainThreadExecutor.h"
 #include "backend/persistence/QuarnSave.h"
+#include "backend/persistence/SaveCipher.h"
 #include "base/Event.h"
 #include "base/Exceptions.h"
 #include "base/JsonDocument.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -65,8 +67,12 @@ public:
     const std::string& LocalName() const { return m_localName; }
     bool IsAsyncInProgress() const { return m_asyncInProgress.load(std::memory_order_acquire); }
     SerializerType SerializerFormat() const { return m_serializerType; }
-    // Only the JSON layout has a writer and a reader; saving in another fails.
+    // Json (the default) or EncryptedBinary (the JSON document encrypted, SaveCipher.h, under
+    // EncryptionKey); Binary has no writer, and saving in it fails. Set before loading.
     void SetSerializerFormat(SerializerType type) { m_serializerType = type; }
+    const SaveKeyMaterial& EncryptionKey() const { return m_encKey; }
+    // Takes the first 32 bytes (an ArgumentException for fewer), from the game's settings.
+    void SetEncryptionKey(std::span<const uint8_t> key);
 
     // Any thread: runs the action on the main thread at the end of the frame.
     void ExecuteOnMainThread(Action action) { m_actions.Append(std::move(action)); }
@@ -121,6 +127,7 @@ private:
     std::string m_localName;
     std::filesystem::path m_localSavePath;
     SerializerType m_serializerType = SerializerType::Json;
+    SaveKeyMaterial m_encKey{};
     MainThreadExecutor m_actions;
     std::atomic<bool> m_asyncInProgress{false};
     std::thread m_worker;

@@ -246,3 +246,35 @@ TEST_F(AsyncSaveTest, AThrowingActionNeitherStopsTheRestNorRunsAgain) {
 
 }  // namespace
 }  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+TEST_F(SaveManagerTest, EncryptedLayoutNeedsAKeyAndReadsBackAfterARestart) {
+    auto& manager = SaveManager::Instance();
+    manager.SetSerializerFormat(SerializerType::EncryptedBinary);
+    SaveManager::ResetLocal("save");
+    SaveManager::Current()->m_racesFinished = 11;
+    EXPECT_THROW(SaveManager::Save(), base::InvalidOperationException);  // no key set
+    std::vector<uint8_t> key(32);
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<uint8_t>(i * 7 + 1);
+    EXPECT_THROW(manager.SetEncryptionKey(std::span(key).first(16)), base::ArgumentException);
+    manager.SetEncryptionKey(key);
+    ASSERT_TRUE(SaveManager::Save());
+    const std::string stream = ReadText(File("save.dat"));
+    EXPECT_EQ(stream.find("m_racesFinished"), std::string::npos);
+    ASSERT_TRUE(SaveManager::Save());
+    EXPECT_NE(ReadText(File("save.dat")).substr(0, 24), stream.substr(0, 24));  // a fresh salt and IV
+
+    SaveManager::ClearLocal();
+    ASSERT_TRUE(SaveManager::LoadLocal("save"));
+    EXPECT_EQ(SaveManager::Current()->m_racesFinished, 11);
+
+    key[0] ^= 0xFF;  // another key does not read it
+    manager.SetEncryptionKey(key);
+    SaveManager::ClearLocal();
+    EXPECT_FALSE(SaveManager::LoadLocal("save"));
+}
+
+}  // namespace
+}  // namespace pitlune
