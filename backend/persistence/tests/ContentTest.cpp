@@ -155,12 +155,7 @@ protected:
         Cache::SetStorage(FileSystemContentPersistentStorage());
     }
     std::filesystem::path CacheFile() const { return world.DataFolder() / "content" / "content_cache"; }
-    bool Logged(const std::string& text) const {
-        for (const auto& m : world.Messages()) {
-            if (m.message.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return pitlune::testing::Logged(world, text); }
     // Caches complete content through a fetch and restarts the cache from its file.
     void CacheCompleteContent(const std::string& hash) {
         manager->Initialise();

@@ -34,12 +34,7 @@ protected:
     std::string Line(const std::string& key, char letter, const std::string& value) const {
         return key + "=" + Hex8(Prefs::CheckValue(key, value, Settings())) + "," + letter + value + "\n";
     }
-    bool Logged(const std::string& text) const {
-        for (const auto& m : world.Messages()) {
-            if (m.message.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return pitlune::testing::Logged(world, text); }
 
     kiln::testing::TestWorld world;
 };

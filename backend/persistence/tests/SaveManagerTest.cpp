@@ -52,12 +52,7 @@ protected:
         save.m_racesFinished = racesFinished;
         return SaveManager::SerializeSave(save);
     }
-    bool Logged(const std::string& text) const {
-        for (const auto& m : world.Messages()) {
-            if (m.message.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
+    bool Logged(const std::string& text) const { return pitlune::testing::Logged(world, text); }
 
     kiln::testing::TestWorld world;
     std::filesystem::path folder;
@@ -175,17 +170,7 @@ TEST_F(SaveManagerTest, AFailedWriteLeavesTheOldSave) {
 
 class AsyncSaveTest : public ::testing::Test {
 protected:
-    // Frames until the condition holds; the worker runs in real time, so each frame waits a
-    // millisecond (two seconds at most).
-    bool RunUntil(const std::function<bool()>& condition) {
-        return world.RunUntil(
-            [&] {
-                if (condition()) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return false;
-            },
-            2000);
-    }
+    bool RunUntil(const std::function<bool()>& condition) { return pitlune::testing::RunUntilRealTime(world, condition); }
 
     AsyncSaveTest() {
         CountingManager::Create();

@@ -19,15 +19,7 @@ namespace {
 class ThreadTest : public ::testing::Test {
 protected:
     ThreadTest() { SaveManager::Create<SaveManager>(); }
-    bool RunUntil(const std::function<bool()>& condition) {
-        return world.RunUntil(
-            [&] {
-                if (condition()) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return false;
-            },
-            4000);
-    }
+    bool RunUntil(const std::function<bool()>& condition) { return pitlune::testing::RunUntilRealTime(world, condition); }
     kiln::testing::TestWorld world;
 };
 
