@@ -230,6 +230,20 @@ TEST_F(ContentTest, WhatCountsAsCached) {
     EXPECT_EQ(Cache::Cache()->MissingFieldNames().size(), kRequiredContentMembers.size());
 }
 
+TEST_F(ContentTest, AWriteCutShortBeforeItsRenameIsRecovered) {
+    std::filesystem::create_directories(CacheFile().parent_path());
+    const std::string temp = CacheFile().string() + ".tmp";
+    pitlune::testing::WriteText(temp, base::WriteJson(FakeSaveData{"h", Complete("h")}));
+    Cache::Initialize();
+    EXPECT_TRUE(Cache::IsContentCached());
+    EXPECT_TRUE(std::filesystem::exists(CacheFile()));
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    // Beside a whole file, a torn temporary file is ignored.
+    pitlune::testing::WriteText(temp, "{\"_globalHash\":\"x");
+    Cache::Initialize();
+    EXPECT_EQ(Cache::GlobalHash(), "h");
+}
+
 TEST_F(ContentTest, FailedFetchesKeepTheOldCache) {
     CacheCompleteContent("old");
     const std::string before = pitlune::testing::ReadText(CacheFile());

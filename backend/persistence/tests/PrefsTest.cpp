@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace pitlune {
@@ -261,6 +264,82 @@ TEST_F(PrefsTest, PlayerPrefsSaveAtTheEndOfAChangedFrameAndOnPause) {
     EXPECT_EQ(QuarnPlayerPrefs::GetInt("LoginMethod", 9), 9);
     QuarnPlayerPrefs::SetInt("LoginMethod", 3);  // no component: nothing happens
     EXPECT_FALSE(QuarnPlayerPrefs::HasKey("LoginMethod"));
+    Prefs::SetDefaultSettings({});
+}
+
+// A cloud provider that keeps its own values and records what it was asked.
+class FakeCloud : public QuarnPlayerPrefs::ICloudPrefsProvider {
+public:
+    bool available = true;
+    std::map<std::string, int32_t, std::less<>> ints;
+    std::vector<std::string> calls;
+    bool IsAvailable() const override { return available; }
+    bool IsSignedIn() const override { return true; }
+    bool IsValidKey(std::string_view key) const override { return key != "local-only"; }
+    bool HasKey(std::string_view key) const override { return ints.find(key) != ints.end(); }
+    void SetInt(std::string_view key, int32_t value) override { ints[std::string(key)] = value; }
+    void SetBool(std::string_view, bool) override {}
+    void SetFloat(std::string_view, float) override {}
+    void SetString(std::string_view, std::string_view) override {}
+    int32_t GetInt(std::string_view key, int32_t defaultValue) const override {
+        const auto found = ints.find(key);
+        return found == ints.end() ? defaultValue : found->second;
+    }
+    bool GetBool(std::string_view, bool d) const override { return d; }
+    float GetFloat(std::string_view, float d) const override { return d; }
+    std::string GetString(std::string_view, std::string_view d) const override { return std::string(d); }
+    void Delete(std::string_view key) override { ints.erase(std::string(key)); }
+    void DeleteAll() override { ints.clear(); }
+    void Sync() override { calls.push_back("Sync"); }
+    void ResolveConflictTakeCloudPrefs() override { calls.push_back("TakeCloud"); }
+    void ResolveConflictTakeLocalPrefs() override { calls.push_back("TakeLocal"); }
+};
+
+TEST_F(PrefsTest, PlayerPrefsRouteToAnInstalledCloudProvider) {
+    Prefs::SetDefaultSettings(Settings());
+    auto cloud = std::make_shared<FakeCloud>();
+    auto handle = QuarnPlayerPrefs::RequestCloudPrefsInstance.Subscribe([&] { QuarnPlayerPrefs::SetCloudPrefsInstance(cloud); });
+    QuarnPlayerPrefs::Create();
+    EXPECT_TRUE(Logged("QuarnPlayerPrefs: Cloud storage is AVAILABLE"));
+    Prefs& local = *QuarnPlayerPrefs::LocalPrefs();
+
+    QuarnPlayerPrefs::SetInt("both", 1);
+    QuarnPlayerPrefs::SetInt("local-only", 2);  // the provider refuses the key
+    QuarnPlayerPrefs::SetInt("not-asked", 3, false);
+    EXPECT_EQ(cloud->ints, (std::map<std::string, int32_t, std::less<>>{{"both", 1}}));
+    EXPECT_EQ(local.Count(), 3);
+
+    cloud->ints["both"] = 10;
+    EXPECT_EQ(QuarnPlayerPrefs::GetInt("both"), 10);        // the cloud has it
+    EXPECT_EQ(QuarnPlayerPrefs::GetInt("local-only"), 2);   // falls through to the local store
+    EXPECT_FALSE(QuarnPlayerPrefs::HasKey("local-only"));   // the cloud's answer
+    EXPECT_TRUE(QuarnPlayerPrefs::HasKey("local-only", false));
+    QuarnPlayerPrefs::SetUseLocalFallThru(false);
+    EXPECT_EQ(QuarnPlayerPrefs::GetInt("local-only", 7), 7);
+    QuarnPlayerPrefs::SetUseLocalFallThru(true);
+
+    QuarnPlayerPrefs::MarkUnresolved();  // cloud off until resolved
+    EXPECT_EQ(QuarnPlayerPrefs::GetInt("both"), 1);
+    QuarnPlayerPrefs::ResolveConflictTakeCloudPrefs();
+    EXPECT_TRUE(QuarnPlayerPrefs::UseCloud());
+    EXPECT_FALSE(QuarnPlayerPrefs::ConflictInProgress());
+
+    QuarnPlayerPrefs::DeleteKey("both");
+    EXPECT_FALSE(local.HasKey("both"));
+    EXPECT_TRUE(cloud->ints.empty());
+    cloud->available = false;
+    QuarnPlayerPrefs::CloudSync();  // saves the local store; no sync without the cloud
+    EXPECT_EQ(cloud->calls, std::vector<std::string>{"TakeCloud"});
+    EXPECT_TRUE(std::filesystem::exists(File("user")));
+
+    QuarnPlayerPrefs::BackupTo("backup");
+    QuarnPlayerPrefs::DeleteAll(false);
+    EXPECT_EQ(local.Count(), 0);
+    QuarnPlayerPrefs::RestoreFrom("backup");
+    EXPECT_EQ(local.GetInt("not-asked"), 3);
+
+    QuarnPlayerPrefs::SetCloudPrefsInstance(nullptr);
+    QuarnPlayerPrefs::Destroy();
     Prefs::SetDefaultSettings({});
 }
 
