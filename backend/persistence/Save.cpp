@@ -3,6 +3,7 @@
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/persistence/SaveManager.h"
 #include "base/JsonDocument.h"
+#include "base/JsonWriter.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -16,20 +17,47 @@ Save::Services& InstalledServices() {
     return services;
 }
 
-// True when the race-weekend record holds a non-empty "RaceWeekendID".
-bool HasRaceWeekendId(const base::JsonText& record) {
-    if (record.IsNull()) return false;
-    try {
-        const auto document = base::JsonDocument::Parse(record.Text(), "RaceWeekendData");
-        const base::JsonValue root = document.Root();
-        if (root.Kind() != base::JsonKind::Object) return false;
-        for (base::JsonValue member : root) {
-            if (member.Key() == "RaceWeekendID") return member.Kind() == base::JsonKind::String && !member.String().empty();
-        }
-    } catch (const std::exception&) {
-        // Text the reader took is always one JSON value; nothing to do for anything else.
+// A text member of a kept record, or nothing when the record is null, not an object or
+// lacks the member.
+std::optional<std::string> TextMember(const base::JsonText& record, std::string_view key) {
+    if (record.IsNull()) return std::nullopt;
+    const auto document = base::JsonDocument::Parse(record.Text(), "record");
+    const base::JsonValue root = document.Root();
+    if (root.Kind() != base::JsonKind::Object) return std::nullopt;
+    for (base::JsonValue member : root) {
+        if (member.Key() == key && member.Kind() == base::JsonKind::String) return std::string(member.String());
     }
-    return false;
+    return std::nullopt;
+}
+
+// The record with one member set to a JSON value (added at the end when it is not there).
+base::JsonText WithMember(const base::JsonText& record, std::string_view key, std::string_view valueText) {
+    const auto document = base::JsonDocument::Parse(record.Text(), "record");
+    std::string text = "{";
+    bool found = false;
+    for (base::JsonValue member : document.Root()) {
+        if (text.size() > 1) text += ',';
+        base::json_detail::AppendString(text, member.Key());
+        text += ':';
+        if (member.Key() == key) {
+            found = true;
+            text += valueText;
+        } else {
+            text += base::JsonText::FromValue(member).Text();
+        }
+    }
+    if (!found) {
+        if (text.size() > 1) text += ',';
+        base::json_detail::AppendString(text, key);
+        text += ':';
+        text += valueText;
+    }
+    text += '}';
+    return base::JsonText::FromTrustedText(std::move(text));
+}
+
+bool OfRaceWeekend(const base::JsonText& record, std::string_view id) {
+    return TextMember(record, "RaceWeekendID") == std::optional<std::string>(std::string(id));
 }
 
 }  // namespace
@@ -121,6 +149,35 @@ std::string Save::GetMostUsedEmote() const {
     return name.empty() ? std::to_string(static_cast<int32_t>(best->EmoteCode)) : std::string(name);
 }
 
+void Save::AddNewRaceWeekendResultsToCache(base::JsonText data, base::JsonText results) {
+    m_raceWeekendData.push_back(std::move(data));
+    m_raceWeekendRewards.push_back(std::move(results));
+    SaveNow();
+}
+
+void Save::MarkRaceWeekendResultsAsFailingLeaderboard(std::string_view id) {
+    for (base::JsonText& results : m_raceWeekendRewards) {
+        if (OfRaceWeekend(results, id)) results = WithMember(results, "LeaderboardRequestFails", "true");
+    }
+    SaveNow();
+}
+
+void Save::HasSeenRaceWeekendResults(std::string_view id) {
+    std::erase_if(m_raceWeekendData, [id](const base::JsonText& entry) { return OfRaceWeekend(entry, id); });
+    std::erase_if(m_raceWeekendRewards, [id](const base::JsonText& entry) { return OfRaceWeekend(entry, id); });
+    SaveNow();
+}
+
+int32_t Save::GetTotalNewCards() const {
+    const Services& services = InstalledServices();
+    if (!services.badgeCountByGroup) return 0;
+    int32_t total = 0;
+    for (std::string_view group : {"GEARBOX", "BRAKES", "ENGINE", "SUSPENSION", "FRONTWING", "REARWING", "DRIVERS"}) {
+        total += services.badgeCountByGroup(group);
+    }
+    return total;
+}
+
 void Save::ClearNullRaceWeekendRewards() {
     std::erase_if(m_raceWeekendData, [](const base::JsonText& entry) { return entry.IsNull(); });
     std::erase_if(m_raceWeekendRewards, [](const base::JsonText& entry) { return entry.IsNull(); });
@@ -148,7 +205,10 @@ std::string Save::GetMajorAndMinorOnlyAppVersion(std::string_view version) {
 }
 
 void Save::PostLoad() {
-    std::erase_if(m_raceWeekendData, [](const base::JsonText& entry) { return !HasRaceWeekendId(entry); });
+    std::erase_if(m_raceWeekendData, [](const base::JsonText& entry) {
+        const auto id = TextMember(entry, "RaceWeekendID");
+        return !id || id->empty();
+    });
 }
 
 }  // namespace pitlune

@@ -74,6 +74,8 @@ public:
         std::function<void()> newSeriesReached;
         // Writes the save (SaveManager::Save()); the save manager's own when empty.
         std::function<void()> save;
+        // The new-item badge count of a badge group (the badge manager).
+        std::function<int32_t(std::string_view)> badgeCountByGroup;
     };
     static void SetServices(Services services);
 
@@ -209,8 +211,15 @@ public:
     // The most used emote's name (the earlier one on a tie), or "No Emote Used".
     std::string GetMostUsedEmote() const;
 
+    // The race weekends whose results are still to be shown, and their results (records of
+    // the race-weekend feature, kept as JSON; both carry "RaceWeekendID"). Each of these saves.
+    void AddNewRaceWeekendResultsToCache(base::JsonText data, base::JsonText results);
+    void MarkRaceWeekendResultsAsFailingLeaderboard(std::string_view id);
+    void HasSeenRaceWeekendResults(std::string_view id);
     // Removes race-weekend entries that are absent (null).
     void ClearNullRaceWeekendRewards();
+    // New-item badges over the card groups (0 without a badge manager).
+    int32_t GetTotalNewCards() const;
 
     bool HasSeenWhatsNewPopup(std::string_view id) const;
     void SetWhatsNewPopupAsSeen(std::string_view id, bool seen);

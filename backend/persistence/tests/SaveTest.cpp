@@ -128,7 +128,9 @@ TEST(Save, Operations) {
     EXPECT_THROW(save.GetQuarnIdGuid(), base::FormatException);
 
     int saves = 0;
-    Save::SetServices({.clearData = {}, .setLogUserId = {}, .newSeriesReached = {}, .save = [&] { ++saves; }});
+    Save::Services counting;
+    counting.save = [&] { ++saves; };
+    Save::SetServices(counting);
     save.SetWhatsNewPopupAsSeen("wn-1", true);
     save.SetWhatsNewPopupAsSeen("wn-1", true);
     EXPECT_EQ(save.m_whatsNewPopupSeenIds.size(), 1u);
@@ -147,6 +149,30 @@ TEST(Save, Operations) {
     EXPECT_EQ(save.m_raceWeekendRewards.size(), 2u);  // results stay
     save.ClearNullRaceWeekendRewards();
     EXPECT_EQ(save.m_raceWeekendRewards.size(), 1u);
+
+    // Race-weekend results by id, on records kept as JSON.
+    using base::JsonText;
+    save.m_raceWeekendData.clear();
+    save.m_raceWeekendRewards.clear();
+    save.AddNewRaceWeekendResultsToCache(JsonText::FromTrustedText(R"({"RaceWeekendID":"a"})"),
+                                         JsonText::FromTrustedText(R"({"RaceWeekendID":"a","LeaderboardRequestFails":false,"Success":true})"));
+    save.AddNewRaceWeekendResultsToCache(JsonText::FromTrustedText(R"({"RaceWeekendID":"b"})"),
+                                         JsonText::FromTrustedText(R"({"RaceWeekendID":"b"})"));
+    save.MarkRaceWeekendResultsAsFailingLeaderboard("a");
+    save.MarkRaceWeekendResultsAsFailingLeaderboard("b");
+    EXPECT_EQ(save.m_raceWeekendRewards[0].Text(), R"({"RaceWeekendID":"a","LeaderboardRequestFails":true,"Success":true})");
+    EXPECT_EQ(save.m_raceWeekendRewards[1].Text(), R"({"RaceWeekendID":"b","LeaderboardRequestFails":true})");
+    save.HasSeenRaceWeekendResults("a");
+    ASSERT_EQ(save.m_raceWeekendData.size(), 1u);
+    EXPECT_EQ(save.m_raceWeekendRewards.size(), 1u);
+    EXPECT_EQ(save.m_raceWeekendData[0].Text(), R"({"RaceWeekendID":"b"})");
+    EXPECT_EQ(saves, 9);
+
+    EXPECT_EQ(save.GetTotalNewCards(), 0);
+    Save::Services badges;
+    badges.badgeCountByGroup = [](std::string_view group) { return group == "DRIVERS" ? 3 : 1; };
+    Save::SetServices(badges);
+    EXPECT_EQ(save.GetTotalNewCards(), 9);
     Save::SetServices({});
 }
 
@@ -154,10 +180,12 @@ TEST(Save, ProfilesFromTheServer) {
     kiln::testing::TestWorld world;
     int saves = 0, clears = 0, announced = 0;
     std::string logUser;
-    Save::SetServices({.clearData = [&] { ++clears; },
-                       .setLogUserId = [&](std::string_view id) { logUser = id; },
-                       .newSeriesReached = [&] { ++announced; },
-                       .save = [&] { ++saves; }});
+    Save::Services services;
+    services.clearData = [&] { ++clears; };
+    services.setLogUserId = [&](std::string_view id) { logUser = id; };
+    services.newSeriesReached = [&] { ++announced; };
+    services.save = [&] { ++saves; };
+    Save::SetServices(services);
     Save save;
     save.m_lastUnlockedSeries = 2;
     save.UpdateProfileFromServer("player-1", 3);
