@@ -1,8 +1,9 @@
 #include "backend/persistence/ContentCache.h"
 #include "backend/persistence/ContentManager.h"
+#include "backend/persistence/tests/FakeContent.h"
 #include "backend/persistence/tests/PersistenceTestSupport.h"
-#include "base/JsonReader.h"
-#include "base/JsonWriter.h"
+#include "backend/persistence/ContentFileJsonSerializer.h"
+#include "base/JsonWire.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -13,57 +14,9 @@
 #include <vector>
 
 namespace pitlune {
-
-constexpr auto RecordMembers(base::RecordTag<ServerProduct>) {
-    return base::Fields(base::Field("id", &ServerProduct::id), base::Field("reward", &ServerProduct::reward),
-                        base::Field("rewardType", &ServerProduct::rewardType),
-                        base::Field("restorable", &ServerProduct::restorable),
-                        base::Field("referencePrice", &ServerProduct::referencePrice));
-}
-
 namespace {
 
-using List = std::optional<std::vector<int32_t>>;
-
-// The content reply's shape, with small stand-ins for its records.
-struct FakeContent {
-    std::optional<std::string> globalhash;
-    List carparts, drivers, boosts, series, crates, divisions, liveries, spinners, clubLeagueDivisions,
-        pitPassThemeMetadata;
-    std::optional<std::vector<std::shared_ptr<ServerProduct>>> iaps;
-    std::shared_ptr<int32_t> boostStats;
-    List gameRules, trackData, trackAILoadouts, collectionPoints, collectionMilestones, perSeasonDefaultLoadouts;
-    std::shared_ptr<int32_t> seasonRefreshConfig;
-    List featureFlagsDatabase, localisations;
-    BASE_RECORD(FakeContent, globalhash, carparts, drivers, boosts, series, crates, divisions, liveries, spinners,
-                clubLeagueDivisions, pitPassThemeMetadata, iaps, boostStats, gameRules, trackData, trackAILoadouts,
-                collectionPoints, collectionMilestones, perSeasonDefaultLoadouts, seasonRefreshConfig,
-                featureFlagsDatabase, localisations)
-};
-
-struct FakeSaveData {
-    std::optional<std::string> _globalHash = std::string();
-    std::shared_ptr<FakeContent> _contentResponse;
-    BASE_RECORD(FakeSaveData, _globalHash, _contentResponse)
-};
-
-struct FakeSerializer {
-    template <typename T>
-    static std::string Serialize(const T& value) {
-        return base::WriteJson(value);
-    }
-    template <typename T>
-    static std::shared_ptr<T> Deserialize(std::string_view bytes) {
-        if (bytes == "null") return nullptr;
-        return std::make_shared<T>(base::ReadJson<T>(bytes, "content_cache"));
-    }
-};
-
-struct FakeTraits {
-    using Response = FakeContent;
-    using SaveData = FakeSaveData;
-    using Serializer = FakeSerializer;
-};
+using namespace pitlune::testing::content;
 
 using Cache = BasicContentCacheManager<FakeTraits>;
 using Manager = BasicContentManager<FakeTraits>;
@@ -76,9 +29,9 @@ std::shared_ptr<FakeContent> Complete(const std::string& hash) {
                        &c->collectionPoints, &c->collectionMilestones, &c->localisations}) {
         *list = std::vector<int32_t>{1, 2};
     }
-    c->iaps = std::vector<std::shared_ptr<ServerProduct>>{std::make_shared<ServerProduct>(ServerProduct{"gems", 5, 2, false, 0.99f})};
-    c->boostStats = std::make_shared<int32_t>(3);
-    c->seasonRefreshConfig = std::make_shared<int32_t>(4);
+    c->iaps = std::vector<std::shared_ptr<FakeProduct>>{Product("gems", 5, 2, false, 0.99f)};
+    c->boostStats = std::make_shared<FakeTable>();
+    c->seasonRefreshConfig = std::make_shared<FakeTable>();
     return c;
 }
 
@@ -116,11 +69,11 @@ public:
     void SetDivisionData(const List&) override { calls.push_back("divisions"); }
     void SetClubDivisionData(const List&) override { calls.push_back("clubDivisions"); }
     void SetSpinnerRewards(const List&) override { calls.push_back("spinners"); }
-    void SetBoostStats(const std::shared_ptr<int32_t>&) override { calls.push_back("boostStats"); }
+    void SetBoostStats(const std::shared_ptr<FakeTable>&) override { calls.push_back("boostStats"); }
     void SetPitPassThemes(const List&) override { calls.push_back("pitPassThemes"); }
     void SetCollectionMilestones(const List&, const List&) override { calls.push_back("collection"); }
     void SetDefaultLoadouts(const List&) override { calls.push_back("loadouts"); }
-    void SetSeasonRefreshConfig(const std::shared_ptr<int32_t>&) override { calls.push_back("seasonConfig"); }
+    void SetSeasonRefreshConfig(const std::shared_ptr<FakeTable>&) override { calls.push_back("seasonConfig"); }
 };
 
 class RecordingStore : public IStoreProducts {
@@ -186,7 +139,7 @@ TEST_F(ContentTest, CacheIsWrittenAndReadBackEqual) {
     Cache::Initialize();
     EXPECT_TRUE(Cache::IsContentCached());
     EXPECT_EQ(Cache::GlobalHash(), "hash-1");
-    EXPECT_EQ(base::WriteJson(*Cache::ContentLatestCache()), base::WriteJson(*content));
+    EXPECT_EQ(base::WriteWire(*Cache::ContentLatestCache()), base::WriteWire(*content));
 }
 
 TEST_F(ContentTest, WhatCountsAsCached) {
@@ -198,9 +151,7 @@ TEST_F(ContentTest, WhatCountsAsCached) {
     };
     auto withoutIaps = Complete("h");
     withoutIaps->iaps.reset();
-    auto record = [](const std::optional<std::string>& hash, const std::shared_ptr<FakeContent>& content) {
-        return base::WriteJson(FakeSaveData{hash, content});
-    };
+    auto record = Record;
     const std::vector<Case> cases = {
         {"complete", record("h", Complete("h")), true, {}},
         {"no iaps", record("h", withoutIaps), false, {"iaps"}},
@@ -233,7 +184,7 @@ TEST_F(ContentTest, WhatCountsAsCached) {
 TEST_F(ContentTest, AWriteCutShortBeforeItsRenameIsRecovered) {
     std::filesystem::create_directories(CacheFile().parent_path());
     const std::string temp = CacheFile().string() + ".tmp";
-    pitlune::testing::WriteText(temp, base::WriteJson(FakeSaveData{"h", Complete("h")}));
+    pitlune::testing::WriteText(temp, Record("h", Complete("h")));
     Cache::Initialize();
     EXPECT_TRUE(Cache::IsContentCached());
     EXPECT_TRUE(std::filesystem::exists(CacheFile()));
@@ -303,7 +254,7 @@ TEST_F(ContentTest, SetStateHandsContentOutInOrderAndRegistersProducts) {
     Manager::SetBuiltInProducts({{"gems", 1, "9", true, 1.0f}, {"coins", 2, "1", true, 2.0f}});
     CacheCompleteContent("h");
     auto content = Cache::ContentLatestCache();
-    content->iaps->push_back(std::make_shared<ServerProduct>(ServerProduct{"pass", std::nullopt, std::nullopt, true, 4.5f}));
+    content->iaps->push_back(Product("pass", std::nullopt, std::nullopt, true, 4.5f));
     manager->SetStateFromCache();
     const std::vector<std::string> expected = {
         "flags",   "localisations", "cards",         "simulation", "series",          "crates",
