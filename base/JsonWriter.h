@@ -95,10 +95,15 @@ void Write(std::string& out, const T& value) {
         Write(out, static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendString(out, value);
-    } else if constexpr (std::is_same_v<T, Guid>) {
-        AppendString(out, value.ToString());
-    } else if constexpr (std::is_same_v<T, DateTime>) {
-        AppendString(out, value.ToIsoString());
+    } else if constexpr (std::is_same_v<T, Guid> || std::is_same_v<T, DateTime>) {
+        // Digits, hyphens, colons, points and letters: nothing to escape.
+        out += '"';
+        if constexpr (std::is_same_v<T, Guid>) {
+            value.AppendText(out);
+        } else {
+            value.AppendIsoString(out);
+        }
+        out += '"';
     } else if constexpr (std::is_same_v<T, JsonText>) {
         out += value.Text();
     } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -65,31 +66,65 @@ void BM_SaveManagerSave(benchmark::State& state) {
 BENCHMARK(BM_SaveManagerSave)->Unit(benchmark::kMillisecond);
 
 // The same bytes with open, write, fsync, close, link, rename and a folder fsync by hand.
+bool WriteByHand(const std::filesystem::path& folder, const std::string& bytes) {
+    const std::string main = (folder / "save.dat").string();
+    const std::string temp = (folder / "save_temp.dat").string();
+    const std::string previous = (folder / "save_prev.dat").string();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    ::unlink(previous.c_str());
+    (void)::link(main.c_str(), previous.c_str());
+    ok = ok && ::rename(temp.c_str(), main.c_str()) == 0;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && ::fsync(dir) == 0;
+    ::close(dir);
+    return ok;
+}
+
 void BM_HandWrittenSave(benchmark::State& state) {
     const auto folder = BenchFolder("hand");
     pitlune::Save save;
     FillHeavy(save);
     const std::string bytes = pitlune::SaveManager::SerializeSave(save);
-    const std::string main = (folder / "save.dat").string();
-    const std::string temp = (folder / "save_temp.dat").string();
-    const std::string previous = (folder / "save_prev.dat").string();
     for (auto _ : state) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
-            state.SkipWithError("write failed");
-        }
-        ::close(fd);
-        ::unlink(previous.c_str());
-        (void)::link(main.c_str(), previous.c_str());
-        ::rename(temp.c_str(), main.c_str());
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::fsync(dir);
-        ::close(dir);
+        if (!WriteByHand(folder, bytes)) state.SkipWithError("write failed");
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_HandWrittenSave)->Unit(benchmark::kMillisecond);
+
+// Both writes in turn, so that the disk's slow and quick moments fall on both alike; the
+// counter `ratio` is the save manager's time over the hand-written one (goal: at most 1.2).
+void BM_SaveAgainstHandInTurn(benchmark::State& state) {
+    const auto folder = BenchFolder("turn");
+    const auto handFolder = BenchFolder("turn-hand");
+    {
+        kiln::HeadlessHost host(ConfigIn(folder));
+        kiln::Engine::SetCurrent(&host.GetEngine());
+        pitlune::SaveManager::Create<pitlune::SaveManager>();
+        pitlune::SaveManager::ResetLocal("save");
+        FillHeavy(*pitlune::SaveManager::Current());
+        const std::string bytes = pitlune::SaveManager::SerializeSave(*pitlune::SaveManager::Current());
+        std::chrono::steady_clock::duration manager{}, hand{};
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            pitlune::SaveManager::Current()->m_racesFinished++;
+            if (!pitlune::SaveManager::Save()) state.SkipWithError("the save failed");
+            const auto t1 = std::chrono::steady_clock::now();
+            if (!WriteByHand(handFolder, bytes)) state.SkipWithError("write failed");
+            const auto t2 = std::chrono::steady_clock::now();
+            manager += t1 - t0;
+            hand += t2 - t1;
+        }
+        state.counters["ratio"] = std::chrono::duration<double>(manager) / std::chrono::duration<double>(hand);
+        kiln::Engine::SetCurrent(nullptr);
+    }
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(handFolder);
+}
+BENCHMARK(BM_SaveAgainstHandInTurn)->Unit(benchmark::kMillisecond);
 
 // A frame of the engine with the player preferences awake over an unchanged store.
 void BM_UnchangedUserStoreFrame(benchmark::State& state) {
