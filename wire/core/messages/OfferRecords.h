@@ -1,7 +1,7 @@
 #pragma once
-// Store products, offers and the player's receipts, store entries, the spin game and the
-// creator-code state. IAPDTO and the spinner definitions are content (written by the
-// content cache); the rest is only read.
+// Store products, offers and the player's receipts, store entries and the spin game. IAPDTO
+// and the spinner definitions are content (written by the content cache); the rest is only
+// read.
 
 #include "base/DateTime.h"
 #include "base/JsonWire.h"
@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace pitlune {
 
@@ -137,41 +136,5 @@ public:
     BASE_WIRE(SpinnerInfoDTO, void, ReceiveOnly,
               (freeSpinTickets, goldSpinTickets, nextAvailableFreeSpinUse, nextAvailableGoldSpinUse), ())
 };
-
-class DevadCreatorDTO {
-public:
-    base::WireText code;
-    base::WireText name;
-
-    BASE_WIRE(DevadCreatorDTO, void, ReceiveOnly, (code, name), ())
-};
-
-// The creator-code state. publicApiKey is a key of the creator-code service: never logged.
-class DevadDTO {
-public:
-    base::WireText groupId;
-    base::WireText publicApiKey;
-    bool currentCreatorValid = false;
-    std::shared_ptr<DevadCreatorDTO> currentCreator;
-    base::WireRecordArray<DevadCreatorDTO> topCreators;
-
-    BASE_WIRE(DevadDTO, void, ReceiveOnly, (groupId, publicApiKey, currentCreatorValid, currentCreator, topCreators), ())
-};
-
-enum class CodeApplicationResult : int32_t { Valid = 0, Invalid = 1, DevadDisabled = 2 };
-BASE_WIRE_ENUM(CodeApplicationResult, Valid, Invalid, DevadDisabled)
-
-struct CodeApplicationResultExtensions {
-    static std::string_view DescriptionMessage(CodeApplicationResult result) {
-        switch (result) {
-        case CodeApplicationResult::Valid: return "Valid code applied.";
-        case CodeApplicationResult::Invalid: return "Invalid code provided.";
-        case CodeApplicationResult::DevadDisabled: return "Failure to reach Devad API.";
-        }
-        return "Failure to apply code.";
-    }
-};
-
-
 
 }  // namespace pitlune

@@ -5,6 +5,7 @@
 
 #include "base/DateTime.h"
 #include "base/JsonWire.h"
+#include "wire/core/messages/ClubRecords.h"
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/RewardDataDTO.h"
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace pitlune {
-
-class TeamLoadoutDTO;
-class QZClubProperties;
 
 class SeasonDTO {
 public:
@@ -216,6 +214,38 @@ public:
 
     BASE_WIRE(WeeklyLeagueRewardsResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (prizes))
+};
+
+class LeaderboardEntryDTO {
+public:
+    base::WireText quarnId;
+    base::WireText socialId;
+    base::WireText socialName;
+    base::WireText region;
+    int64_t eventScore = 0;
+    int64_t flags = 0;
+    base::WireText profileFrame;
+    std::shared_ptr<QZClubProperties> clubProperties;
+    base::WireText pitPassProId;
+
+    BASE_WIRE(LeaderboardEntryDTO, void, ReceiveOnly,
+              (quarnId, socialId, socialName, region, eventScore, flags, profileFrame, clubProperties, pitPassProId), ())
+};
+
+class WeeklyLeagueLeaderboardResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    base::WireRecordArray<LeaderboardEntryDTO> leaderboardEntries;
+
+    BASE_WIRE(WeeklyLeagueLeaderboardResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
+              (leaderboardEntries))
+};
+
+// Its own playerData comes before the leaderboard of its base on the wire.
+class WeeklyLeagueRegisterResponse : public WeeklyLeagueLeaderboardResponse {
+public:
+    std::shared_ptr<WeeklyLeaguePlayerDataDTO> playerData;
+
+    BASE_WIRE(WeeklyLeagueRegisterResponse, WeeklyLeagueLeaderboardResponse, ReceiveOnly, (), (playerData))
 };
 
 }  // namespace pitlune

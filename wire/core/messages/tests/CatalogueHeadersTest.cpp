@@ -10,6 +10,7 @@
 #include "wire/core/messages/PitPassRecords.h"
 #include "wire/core/messages/SeasonRecords.h"
 #include "wire/core/messages/SprintRaceRecords.h"
+#include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/StatBonusRecords.h"
 
 #include <gmock/gmock.h>
@@ -165,8 +166,6 @@ TEST(CatalogueWriteTest, ContentRecordsWriteTheirKeysAndMaps) {
               R"({"version":0,"bonusCardMultiplier":0,"index":0,"name":null,"promotionThreshold":0,)"
               R"("demotionThreshold":0,"dataVersion":0,"prizeTiers":null,"firstPlaceCrate":null,)"
               R"("secondPlaceCrate":null,"thirdPlaceCrate":null,"rewardBracketCrate":null,"rewardBracketSize":0})");
-    EXPECT_EQ(CodeApplicationResultExtensions::DescriptionMessage(static_cast<CodeApplicationResult>(7)),
-              "Failure to apply code.");
     EXPECT_EQ(base::ReadWire<OfferDTO>(R"({"nonDiscountedCost":null})", "x")->NonDiscountedCost(), 0);
 }
 

@@ -1,0 +1,106 @@
+#pragma once
+// The club records the full sync carries: the clubs configuration, the player's club and the
+// player's chat state. Only read; the club managers take them from the sync.
+
+#include "base/DateTime.h"
+#include "base/Guid.h"
+#include "base/JsonWire.h"
+#include "wire/core/messages/ClubRecords.h"
+
+#include <optional>
+#include <vector>
+
+namespace Quarn::Clubs::DTOs {
+
+enum class ClubJoinType : int32_t { Open = 0, InviteOnly = 1, Closed = 2 };
+BASE_WIRE_ENUM(ClubJoinType, Open, InviteOnly, Closed)
+
+class Club {
+public:
+    virtual ~Club() = default;
+
+    base::Guid clubId;
+    base::Guid ownerId;  // the quarnId of the owner
+    base::WireText name;
+    base::WireText description;
+    base::WireText locale;  // the club's language code
+    int32_t numMembers = 0;
+    ClubJoinType joinType = ClubJoinType::Open;
+
+    BASE_WIRE(Club, void, ReceiveOnly, (clubId, ownerId, name, description, locale, numMembers, joinType), ())
+};
+
+}  // namespace Quarn::Clubs::DTOs
+
+namespace Quarn::Clubs::Chat::DTOs {
+
+class ClubChatPlayerDataObject {
+public:
+    base::Guid quarnId;
+    base::WireText appId;
+    base::DateTime rulesAccepted;
+    base::DateTime blocked;  // the end of the player's chat block
+    int32_t numChatBans = 0;
+    base::WireArray<base::Guid> gameWideMessageIds;
+    base::WireArray<base::Guid> mutedPlayers;  // kept in the order received
+    base::Guid lastMessageSeen;
+
+    BASE_WIRE(ClubChatPlayerDataObject, void, ReceiveOnly,
+              (quarnId, appId, rulesAccepted, blocked, numChatBans, gameWideMessageIds, mutedPlayers, lastMessageSeen),
+              ())
+};
+
+}  // namespace Quarn::Clubs::Chat::DTOs
+
+namespace QZ::Clubs {
+
+// The game's club: its own ten keys come before the seven of the generic club.
+class QZClub : public Quarn::Clubs::DTOs::Club {
+public:
+    int32_t minWeeklyLeagueDivision = 0;
+    int32_t clubDivision = 0;
+    int32_t clubRep = 0;
+    base::DateTime lastActive;
+    base::WireText region;
+    base::WireText location;  // a ClubLocation name
+    base::WireText shortcode;
+    bool hidden = false;
+    QZClubBadge clubBadge;
+    std::optional<base::DateTime> createdAtDate;
+
+    BASE_WIRE(QZClub, Quarn::Clubs::DTOs::Club, ReceiveOnly,
+              (minWeeklyLeagueDivision, clubDivision, clubRep, lastActive, region, location, shortcode, hidden,
+               clubBadge, createdAtDate),
+              ())
+};
+
+class ClubsConfigObject {
+public:
+    int32_t clubActivityUpdateIntervalMins = 0;
+    int32_t clubCreationCost = 0;
+    int32_t clubMaxMembers = 0;
+    int32_t clubsLeaderboardBroadcastIntervalSecs = 0;
+    int32_t clubsLeaderboardCacheRefreshBatchSize = 0;
+    int32_t clubsLeaderboardCacheRefreshIntervalSecs = 0;
+    int32_t clubsUpdateProcessorTickSeconds = 0;
+    base::WireText cohort;
+    int32_t maxDescLength = 0;
+    int32_t maxIndexToBeReturnedInSearch = 0;
+    int32_t maxNameLength = 0;
+    int32_t minsBeforeSearchIngestIsAssumedCrashed = 0;
+    int32_t minsBetweenScheduledSearchIngests = 0;
+    int32_t numberOfReportsForAutoHide = 0;
+    int32_t searchMaxMaxResults = 0;
+    int32_t searchMaxQueries = 0;
+    int32_t searchMaxQueryLength = 0;
+
+    BASE_WIRE(ClubsConfigObject, void, ReceiveOnly,
+              (clubActivityUpdateIntervalMins, clubCreationCost, clubMaxMembers, clubsLeaderboardBroadcastIntervalSecs,
+               clubsLeaderboardCacheRefreshBatchSize, clubsLeaderboardCacheRefreshIntervalSecs,
+               clubsUpdateProcessorTickSeconds, cohort, maxDescLength, maxIndexToBeReturnedInSearch, maxNameLength,
+               minsBeforeSearchIngestIsAssumedCrashed, minsBetweenScheduledSearchIngests, numberOfReportsForAutoHide,
+               searchMaxMaxResults, searchMaxQueries, searchMaxQueryLength),
+              ())
+};
+
+}  // namespace QZ::Clubs
