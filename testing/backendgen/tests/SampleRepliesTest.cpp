@@ -1,0 +1,59 @@
+#include "base/JsonWireReader.h"
+#include "base/JsonWireTesting.h"
+#include "base/JsonWireWriter.h"
+#include "testing/backendgen/SampleReplies.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace pitlune;
+using namespace pitlune::samples;
+
+std::string ReadSample(const char* name) {
+    std::ifstream in(std::string(PITLUNE_BACKEND_SAMPLES) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    if (!body.empty() && body.back() == '\n') body.pop_back();
+    return body;
+}
+
+TEST(SampleRepliesTest, CheckedInSamplesAreTheGeneratorsOutput) {
+    const auto sync = MakeHeavySync();
+    const auto content = MakeContent();
+    const std::string syncText = ReadSample(kSyncFile);
+    const std::string contentText = ReadSample(kContentFile);
+    // Regenerate with: backend-samples testing/data/backend
+    EXPECT_EQ(SampleJson(*sync), syncText);
+    EXPECT_EQ(SampleJson(*content), contentText);
+    EXPECT_GT(syncText.size(), 800000u);
+    EXPECT_LT(syncText.size(), 1300000u);
+}
+
+TEST(SampleRepliesTest, SamplesDecodeToEveryMemberAsGenerated) {
+    const auto sync = base::ReadWire<SyncResponse>(ReadSample(kSyncFile), "SyncResponse");
+    ASSERT_TRUE(sync);
+    EXPECT_TRUE(base::WireEqual(*sync, *MakeHeavySync()));
+    const auto content = base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse");
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(base::WireEqual(*content, *MakeContent()));
+}
+
+TEST(SampleRepliesTest, ContentCacheRecordWritesAndReadsBackEqual) {
+    const auto content = base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse");
+    ASSERT_TRUE(content);
+    const std::string written = base::WriteWire(*content);
+    const auto back = base::ReadWire<ContentLatestResponse>(written, "ContentLatestResponse");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(base::WireEqual(*back, *content));
+    EXPECT_EQ(base::WriteWire(*back), written);
+    // The content record's own members write exactly as the sample holds them (the base's
+    // reply keys are receive-only and drop out).
+    EXPECT_NE(written.find("\"globalhash\":"), std::string::npos);
+}
+
+}  // namespace
