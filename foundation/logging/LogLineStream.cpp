@@ -58,22 +58,12 @@ private:
     bool m_wasPending = false;
 };
 
-void SetTimeout(int fd, int option, std::chrono::milliseconds timeout) {
-    timeval tv{};
-    tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
-}
-
-// The socket options the service expects: no coalescing of small writes, keep-alive, the send
-// time-out and a 64 KiB send buffer.
-void ConfigureSocket(int fd, std::chrono::milliseconds sendTimeout) {
+// The socket options the service expects: no coalescing of small writes, keep-alive and a
+// 64 KiB send buffer. (The send time-out is kept by the writer's deadline.)
+void ConfigureSocket(int fd) {
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    SetTimeout(fd, SO_SNDTIMEO, sendTimeout);
-    // The handshake's reads are bounded by the same time.
-    SetTimeout(fd, SO_RCVTIMEO, sendTimeout);
     const int sendBuffer = 65536;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
 }
@@ -117,14 +107,14 @@ int ConnectTcp(const RemoteLogSettings& settings, ConnectAbort& abort) {
             continue;
         }
         abort.Publish(fd);
-        ConfigureSocket(fd, settings.sendTimeout);
-        const int flags = fcntl(fd, F_GETFL, 0);
-        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        ConfigureSocket(fd);
+        // Non-blocking from here on: the connect, the handshake and every write wait in poll
+        // with a deadline.
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
         const int result = connect(fd, a->ai_addr, a->ai_addrlen);
         const bool ok = result == 0 || (errno == EINPROGRESS && FinishConnect(fd, deadline, abort));
         abort.Publish(-1);
         if (ok && !abort.Aborted()) {
-            fcntl(fd, F_SETFL, flags);
             connected = fd;
         } else {
             close(fd);
@@ -132,6 +122,28 @@ int ConnectTcp(const RemoteLogSettings& settings, ConnectAbort& abort) {
     }
     freeaddrinfo(found);
     return connected;
+}
+
+// Runs the TLS handshake on the non-blocking socket, waiting in slices until the deadline.
+bool Handshake(SSL* ssl, int fd, Clock::time_point deadline, const ConnectAbort& abort) {
+    SigpipeGuard guard;
+    while (!abort.Aborted()) {
+        const int result = SSL_connect(ssl);
+        if (result == 1) {
+            return true;
+        }
+        const int error = SSL_get_error(ssl, result);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd p{fd, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+        poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 100)));
+    }
+    return false;
 }
 
 bool IsIpLiteral(const std::string& host) {
@@ -194,9 +206,10 @@ std::unique_ptr<LogLineStream> LogLineStream::Connect(const RemoteLogSettings& s
         }
     }
     if (ok) {
+        SSL_set_mode(tls->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
         abort.Publish(fd);
-        SigpipeGuard guard;
-        ok = !abort.Aborted() && SSL_connect(tls->ssl) == 1 && SSL_get_verify_result(tls->ssl) == X509_V_OK;
+        ok = Handshake(tls->ssl, fd, Clock::now() + settings.sendTimeout, abort) &&
+             SSL_get_verify_result(tls->ssl) == X509_V_OK;
         abort.Publish(-1);
     }
     ERR_clear_error();
@@ -223,27 +236,41 @@ LogLineStream::~LogLineStream() {
 void LogLineStream::Abort() { shutdown(m_fd, SHUT_RDWR); }
 
 bool LogLineStream::WriteLine(std::string_view line) {
+    // The send time-out bounds the whole line, however many sends it takes.
+    const auto deadline = Clock::now() + m_sendTimeout;
     std::unique_lock lock(m_writeMutex, std::defer_lock);
-    if (!lock.try_lock_for(m_sendTimeout)) {
+    if (!lock.try_lock_until(deadline)) {
         return false;
     }
     SigpipeGuard guard;
-    if (m_tls) {
-        std::size_t written = 0;
-        const int result = SSL_write_ex(m_tls->ssl, line.data(), line.size(), &written);
-        ERR_clear_error();
-        return result == 1 && written == line.size();
-    }
     std::size_t sent = 0;
     while (sent < line.size()) {
-        const ssize_t n = send(m_fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        bool wouldBlock = false;
+        if (m_tls) {
+            std::size_t written = 0;
+            const int result = SSL_write_ex(m_tls->ssl, line.data() + sent, line.size() - sent, &written);
+            if (result == 1) {
+                sent += written;
+                continue;
+            }
+            wouldBlock = SSL_get_error(m_tls->ssl, result) == SSL_ERROR_WANT_WRITE;
+            ERR_clear_error();
+        } else {
+            const ssize_t n = send(m_fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            wouldBlock = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
         }
-        if (n <= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (!wouldBlock || left.count() <= 0) {
             return false;
         }
-        sent += static_cast<std::size_t>(n);
+        pollfd p{m_fd, POLLOUT, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+            return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +33,15 @@ bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
         if (ready < 0 && errno != EINTR) return false;
     }
     return false;
+}
+
+// The server's threads hold SIGPIPE back for their whole life (a peer that went away must
+// not end the test process); a signal left pending goes with the thread.
+void BlockSigpipe() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 }  // namespace
@@ -81,6 +92,7 @@ LogLineServer::~LogLineServer() {
 }
 
 void LogLineServer::AcceptLoop() {
+    BlockSigpipe();
     while (WaitReadable(m_listener, m_stopping)) {
         const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
@@ -104,6 +116,7 @@ void LogLineServer::AcceptLoop() {
 }
 
 void LogLineServer::Serve(std::shared_ptr<Connection> connection) {
+    BlockSigpipe();
     const timeval handshakeTimeout{5, 0};
     setsockopt(connection->fd, SOL_SOCKET, SO_RCVTIMEO, &handshakeTimeout, sizeof handshakeTimeout);
     while (m_mode.load() == Mode::Hold && !m_stopping.load()) {
