@@ -12,10 +12,10 @@ namespace pitlune {
 
 SheetLocalisationStore::SheetLocalisationStore(LocalizationSettings settings) : m_settings(std::move(settings)) {}
 
-void SheetLocalisationStore::AddTable(const TranslationTable& table) {
-    Texts& texts = m_tables[{table.Language, table.Sheet}];
+void SheetLocalisationStore::AddTable(std::string_view sheet, const TranslationTable& table) {
+    Texts& texts = m_tables[{table.m_language, std::string(sheet)}];
     texts.clear();
-    for (const TranslationEntry& entry : table.Entries) texts[entry.Key] = entry.Text;
+    for (const TranslationTable::Translation& entry : table.m_translations) texts[entry.key] = entry.translation;
 }
 
 void SheetLocalisationStore::LoadTables(const std::string& folder) {
@@ -24,7 +24,8 @@ void SheetLocalisationStore::LoadTables(const std::string& folder) {
         std::ifstream in(file.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        AddTable(base::ReadJson<TranslationTable>(text.str(), file.path().string()));
+        AddTable(file.path().parent_path().filename().string(),
+                 base::ReadJson<TranslationTable>(text.str(), file.path().string()));
     }
 }
 

@@ -4,7 +4,7 @@
 // title of the settings is the default sheet. Main thread only.
 //
 //     SheetLocalisationStore store(settings);
-//     store.AddTable(table);                  // or LoadTables(folder)
+//     store.AddTable("Main", table);          // or LoadTables(folder)
 //     store.Start(chooser);                   // picks the language (device, culture or default)
 //     store.Localise("WEATHER_SUNNY");        // "Sunny"
 
@@ -37,9 +37,9 @@ public:
     const std::vector<std::string>& AvailableLanguages() const { return m_settings.m_availableLanguages; }
 
     // Adds or replaces a language's table of one sheet.
-    void AddTable(const TranslationTable& table);
-    // Reads every "*.json" table below the folder; throws base::FormatException naming a file
-    // that does not read.
+    void AddTable(std::string_view sheet, const TranslationTable& table);
+    // Reads the tables "<folder>/<sheet>/<language>.json"; throws base::FormatException naming
+    // a file that does not read.
     void LoadTables(const std::string& folder);
 
     // Chooses the start language and switches to it.

@@ -41,6 +41,13 @@ protected:
         return settings;
     }
 
+    static TranslationTable Table(std::string language, std::vector<TranslationTable::Translation> entries) {
+        TranslationTable table;
+        table.m_language = std::move(language);
+        table.m_translations = std::move(entries);
+        return table;
+    }
+
     kiln::HeadlessHost m_host;
     std::vector<std::pair<std::string, kiln::LogType>> m_log;
     base::ScopedEventHandle m_handle{m_host.GetEngine().GetLog().MessageReceived.Subscribe(
@@ -79,9 +86,9 @@ TEST_F(LocalisationTest, DeviceLanguageChoice) {
 
 TEST_F(LocalisationTest, SheetStoreListsPerLanguageAndFallsBack) {
     SheetLocalisationStore store(Settings({"EN", "DE"}));
-    store.AddTable({"Main", "EN", {{"WEATHER_SUNNY", "Sunny"}, {"GENERAL_OK", "OK"}}});
-    store.AddTable({"Main", "DE", {{"WEATHER_SUNNY", "Sonnig"}}});
-    store.AddTable({"Other", "DE", {{"X", "Anders"}}});
+    store.AddTable("Main", Table("EN", {{"WEATHER_SUNNY", "Sunny"}, {"GENERAL_OK", "OK"}}));
+    store.AddTable("Main", Table("DE", {{"WEATHER_SUNNY", "Sonnig"}}));
+    store.AddTable("Other", Table("DE", {{"X", "Anders"}}));
     std::vector<LanguageCode> changes;
     base::ScopedEventHandle watch(store.LanguageChanged.Subscribe([&](LanguageCode c) { changes.push_back(c); }));
 
@@ -107,14 +114,27 @@ TEST_F(LocalisationTest, SheetStoreListsPerLanguageAndFallsBack) {
 TEST_F(LocalisationTest, SheetStoreLoadsImportedTables) {
     const auto folder = std::filesystem::temp_directory_path() / ("pitlune-tables-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "Main");
-    std::ofstream(folder / "Main" / "EN.json") << base::WriteJson(TranslationTable{"Main", "EN", {{"GENERAL_OK", "OK"}}});
+    std::ofstream(folder / "Main" / "EN.json") << base::WriteJson(Table("EN", {{"GENERAL_OK", "OK"}}));
     SheetLocalisationStore store(Settings({"EN"}));
     store.LoadTables(folder.string());
     store.Start({});
     EXPECT_EQ(store.Localise("GENERAL_OK"), "OK");
-    std::ofstream(folder / "Main" / "Bad.json") << "{\"Entries\":7}";
+    std::ofstream(folder / "Main" / "Bad.json") << "{\"m_translations\":7}";
     EXPECT_THROW(store.LoadTables(folder.string()), base::FormatException);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(LocalisationTest, TranslationTableLookups) {
+    TranslationTable table = Table("EN", {{"K", "first"}, {"J", "j"}, {"K", "second"}});
+    EXPECT_EQ(table.Get("K"), "UNTRANSLATED");  // before Initialise
+    table.Initialise();
+    EXPECT_EQ(table.Get("K"), "second");
+    table.Set("J", "changed");
+    table.Set("N", "new");
+    EXPECT_EQ(table.Keys(), (std::vector<std::string>{"K", "J", "K", "N"}));
+    EXPECT_EQ(table.Translations(), (std::vector<std::string>{"first", "changed", "second", "new"}));
+    EXPECT_TRUE(table.HasKey("N"));
+    EXPECT_FALSE(table.HasKey("k"));
 }
 
 TEST_F(LocalisationTest, DynamicStoreReplacesAndOverridesByKey) {
