@@ -173,6 +173,9 @@ std::string LogHandler_LogEntries::BuildLine(LogSection section, std::string_vie
 
 void LogHandler_LogEntries::SendLogToLogEntries(LogSection section, std::string_view type, std::string_view message,
                                                 const std::string* stack) {
+    if (m_settings.host.empty()) {
+        return;  // no service set: nothing can be sent, and nothing is kept
+    }
     const base::DateTime now = m_clock();
     std::shared_ptr<LogLineStream> stream;
     std::string line;

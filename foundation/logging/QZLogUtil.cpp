@@ -10,8 +10,18 @@ namespace pitlune {
 
 namespace {
 
-std::atomic<std::shared_ptr<QZLogUtil>> g_instance;
-std::mutex g_instanceMutex;
+// The current hub and every hub's published state are guarded by g_registryMutex; every
+// change bumps g_generation, which threads compare against the generation of their cache.
+std::shared_ptr<QZLogUtil> g_instance;
+std::mutex g_registryMutex;
+std::atomic<uint64_t> g_generation{1};
+
+struct ThreadCache {
+    uint64_t generation = 0;
+    std::shared_ptr<QZLogUtil> hub;
+    std::shared_ptr<const void> state;
+};
+thread_local ThreadCache t_cache;
 
 // How deep the hub is on this thread: 1 while it runs its handlers, 2 while a handler's own
 // log call (the engine log's echo of an exception report) runs them again.
@@ -40,43 +50,87 @@ std::string Folded(std::string_view text) {
     return out;
 }
 
-// The hub as a shared reference, so a record being logged keeps it alive across a Destroy.
-std::shared_ptr<QZLogUtil> Instance() {
-    for (;;) {
-        if (std::shared_ptr<QZLogUtil> hub = g_instance.load()) {
-            return hub;
-        }
-        QZLogUtil::Get();
+}  // namespace
+
+namespace {
+
+// Refreshes this thread's cache when the generation moved; never while the hub runs handlers
+// on this thread, since the record in progress reads the cached snapshot.
+void RefreshCache() {
+    if (t_cache.generation == g_generation.load(std::memory_order_acquire) || t_depth > 0) {
+        return;
     }
+    std::lock_guard lock(g_registryMutex);
+    t_cache.generation = g_generation.load(std::memory_order_relaxed);
+    t_cache.hub = g_instance;
+    t_cache.state.reset();
+}
+
+// The hub for a static entry point, created on first use.
+QZLogUtil& Instance() {
+    RefreshCache();
+    if (!t_cache.hub) {
+        QZLogUtil& hub = QZLogUtil::Get();
+        if (t_depth > 0) return hub;
+        RefreshCache();
+        if (!t_cache.hub) return hub;
+    }
+    return *t_cache.hub;
 }
 
 }  // namespace
 
 QZLogUtil& QZLogUtil::Get() {
-    if (std::shared_ptr<QZLogUtil> hub = g_instance.load()) {
-        return *hub;
+    {
+        std::lock_guard lock(g_registryMutex);
+        if (g_instance) return *g_instance;
     }
-    std::lock_guard lock(g_instanceMutex);
-    std::shared_ptr<QZLogUtil> hub = g_instance.load();
-    if (!hub) {
-        hub = std::shared_ptr<QZLogUtil>(new QZLogUtil());
-        g_instance.store(hub);
+    // Built outside the lock (its constructor publishes its first state); when two threads
+    // race, the first one stored wins and the other is dropped.
+    std::shared_ptr<QZLogUtil> made(new QZLogUtil());
+    std::lock_guard lock(g_registryMutex);
+    if (!g_instance) {
+        g_instance = std::move(made);
+        g_generation.fetch_add(1, std::memory_order_release);
     }
-    return *hub;
+    return *g_instance;
 }
 
 void QZLogUtil::Destroy() {
     std::shared_ptr<QZLogUtil> old;
     {
-        std::lock_guard lock(g_instanceMutex);
-        old = g_instance.exchange(nullptr);
+        std::lock_guard lock(g_registryMutex);
+        old.swap(g_instance);
+        g_generation.fetch_add(1, std::memory_order_release);
     }
+    // This thread's cache lets go of the old hub now; other threads on their next record.
+    RefreshCache();
 }
 
-bool QZLogUtil::HasInstance() { return g_instance.load() != nullptr; }
+bool QZLogUtil::HasInstance() {
+    std::lock_guard lock(g_registryMutex);
+    return g_instance != nullptr;
+}
+
+QZLogUtil::StateRef QZLogUtil::Snapshot() const {
+    RefreshCache();
+    if (t_cache.hub.get() == this) {
+        if (!t_cache.state) {
+            std::lock_guard lock(g_registryMutex);
+            t_cache.state = m_state;
+        }
+        return {static_cast<const State*>(t_cache.state.get()), nullptr};
+    }
+    std::shared_ptr<const State> state;
+    {
+        std::lock_guard lock(g_registryMutex);
+        state = m_state;
+    }
+    return {state.get(), state};
+}
 
 QZLogUtil::QZLogUtil() {
-    Publish({}, std::make_shared<const Blacklists>());
+    m_state = std::make_shared<const State>(State{{}, std::make_shared<const Blacklists>()});
     std::lock_guard lock(m_writeMutex);
     EnableLoggerLocked(LoggerType::KilnLogs);
 }
@@ -87,32 +141,34 @@ void QZLogUtil::Publish(std::vector<std::shared_ptr<LogHandler>> handlers, std::
     auto state = std::make_shared<State>();
     state->handlers = std::move(handlers);
     state->blacklists = std::move(blacklists);
-    m_state.store(std::move(state));
+    std::lock_guard lock(g_registryMutex);
+    m_state = std::move(state);
+    g_generation.fetch_add(1, std::memory_order_release);
 }
 
 // ---- entry points ----
 
 void QZLogUtil::Log(std::string_view logMessage, LogContext referenceObject) {
-    Instance()->LogMessage(std::nullopt, logMessage, referenceObject);
+    Instance().LogMessage(std::nullopt, logMessage, referenceObject);
 }
 void QZLogUtil::Log(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
-    Instance()->LogMessage(logSection, logMessage, referenceObject);
+    Instance().LogMessage(logSection, logMessage, referenceObject);
 }
 void QZLogUtil::LogWarning(std::string_view logMessage, LogContext referenceObject) {
-    Instance()->LogWarningMessage(std::nullopt, logMessage, referenceObject);
+    Instance().LogWarningMessage(std::nullopt, logMessage, referenceObject);
 }
 void QZLogUtil::LogWarning(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
-    Instance()->LogWarningMessage(logSection, logMessage, referenceObject);
+    Instance().LogWarningMessage(logSection, logMessage, referenceObject);
 }
 void QZLogUtil::LogError(std::string_view logMessage, LogContext referenceObject) {
-    Instance()->LogErrorMessage(std::nullopt, logMessage, referenceObject);
+    Instance().LogErrorMessage(std::nullopt, logMessage, referenceObject);
 }
 void QZLogUtil::LogError(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
-    Instance()->LogErrorMessage(logSection, logMessage, referenceObject);
+    Instance().LogErrorMessage(logSection, logMessage, referenceObject);
 }
-void QZLogUtil::LogException(const LoggedException& e) { Instance()->LogExceptionMessage(e); }
+void QZLogUtil::LogException(const LoggedException& e) { Instance().LogExceptionMessage(e); }
 void QZLogUtil::LogException(std::string_view logSection, const LoggedException& e) {
-    Instance()->LogExceptionMessage(logSection, e);
+    Instance().LogExceptionMessage(logSection, e);
 }
 
 void QZLogUtil::LogMessageReceived(const std::string& condition, const std::string& stackTrace, kiln::LogType type) {
@@ -121,7 +177,7 @@ void QZLogUtil::LogMessageReceived(const std::string& condition, const std::stri
     }
 }
 
-std::vector<std::string> QZLogUtil::GetBlacklistedMessages() { return Instance()->BlacklistedMessages(); }
+std::vector<std::string> QZLogUtil::GetBlacklistedMessages() { return Instance().BlacklistedMessages(); }
 
 // ---- filters ----
 

@@ -11,13 +11,14 @@
 // platform, app version, player id) that it passes on to every handler.
 //
 // Any thread may log while another changes the handlers or the settings: a record runs over a
-// snapshot of the handler list and the blacklists, taken without waiting on a writer. A
+// snapshot of the handler list and the blacklists. Each thread keeps the last snapshot it saw
+// and takes a new one only when a generation counter says something changed, so records from
+// many threads share no written memory on their way through the hub. A
 // handler that fails is noted on standard error and the record goes on to the next handler;
 // nothing a handler throws reaches the caller. A handler that logs back into the hub (the
 // engine log echoing an exception report) is served once; deeper re-entry on the same thread
 // is dropped.
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -116,9 +117,17 @@ private:
         std::shared_ptr<const Blacklists> blacklists;
     };
 
+    // A snapshot kept alive for as long as the caller holds this.
+    struct StateRef {
+        const State* state = nullptr;
+        std::shared_ptr<const State> keep;  // set only when the thread's cached snapshot is not used
+        const State* operator->() const { return state; }
+        const State& operator*() const { return *state; }
+    };
+
     QZLogUtil();
 
-    std::shared_ptr<const State> Snapshot() const { return m_state.load(); }
+    StateRef Snapshot() const;
     static bool SectionBlacklisted(const Blacklists& lists, LogSection section);
     static bool MessageBlacklisted(const Blacklists& lists, std::string_view message);
     static bool StackTraceBlacklisted(const Blacklists& lists, std::string_view stacktrace);
@@ -130,7 +139,7 @@ private:
     void DisableLoggerLocked(LoggerType loggerType);
     void Publish(std::vector<std::shared_ptr<LogHandler>> handlers, std::shared_ptr<const Blacklists> blacklists);
 
-    std::atomic<std::shared_ptr<const State>> m_state;
+    std::shared_ptr<const State> m_state;  // replaced, never changed; guarded by the hub registry's mutex
 
     std::mutex m_writeMutex;  // serialises every change; never taken by a record
     std::optional<std::string> m_serverEnvironment;
