@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "base/TimeSpan.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "foundation/TreeNode.h"
-
-namespace kiln {
-class Component;
-class GameObject;
-}  // namespace kiln
 
 namespace ExtensionMethods::Extensions {
 
@@ -99,6 +96,16 @@ bool AreStringArraysEqual(const std::optional<std::vector<std::string>>& array1,
 }  // namespace ExtensionMethods::Extensions
 
 namespace ExtensionMethods::UIExtensionMethods {
+
+// The first component of a's object that is a T (in the engine's component order) and not a
+// itself; null when there is none.
+template <typename T>
+T* GetAnotherComponent(const kiln::Component& a) {
+    for (T* component : a.GetGameObject().template GetComponents<T>()) {
+        if (static_cast<const void*>(component) != static_cast<const void*>(&a)) return component;
+    }
+    return nullptr;
+}
 
 // False for empty text and text starting with a digit; otherwise whether every character is
 // an ASCII letter, digit or underscore.

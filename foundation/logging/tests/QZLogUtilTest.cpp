@@ -279,3 +279,27 @@ TEST(SystemUtil, ConnectionTypeFollowsTheEngineReachability) {
 
 }  // namespace
 }  // namespace pitlune::test
+
+#include "foundation/logging/HDebug.h"
+
+namespace pitlune::test {
+namespace {
+
+using EngineLines = HubTest;
+
+TEST_F(EngineLines, OnlyExceptionReportsComeBackToTheHandlers) {
+    auto recorder = AddRecorder();
+    base::ScopedEventHandle callback(host.GetEngine().GetLog().MessageReceived.Subscribe(&QZLogUtil::LogMessageReceived));
+    HDebug::LogFormat("lap {0} of {1}", {"3", "12"});
+    HDebug::LogWarning("late");
+    HDebug::LogErrorFormat("lost {0}", {"car 7"});
+    HDebug::LogException(std::runtime_error("gone"));
+    ASSERT_EQ(engineLog.size(), 5u);  // the last: the engine-log handler's copy of the echo
+    EXPECT_EQ(engineLog[0].condition, "lap 3 of 12");
+    EXPECT_EQ(engineLog[4].condition, LogHandler_Kiln::FormatColour("EXCEPTION", "std::runtime_error: gone -> "));
+    EXPECT_EQ(engineLog[2].condition, "lost car 7");
+    EXPECT_EQ(recorder->Calls(), std::vector<std::string>{"LogError|EXCEPTION|std::runtime_error: gone -> "});
+}
+
+}  // namespace
+}  // namespace pitlune::test

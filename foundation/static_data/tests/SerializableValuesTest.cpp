@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "foundation/static_data/EditorAttributes.h"
+#include "foundation/static_data/ExportableScriptableObject.h"
 #include "foundation/static_data/SerializableType.h"
 
 namespace pitlune {
@@ -64,6 +69,34 @@ TEST(SerializableValues, TypeListsOverTheRegistry) {
     EXPECT_EQ(LimitToAttribute("GoogleWorksheet").ValidTypes(),
               (std::vector<const TypeInfo*>{&k.cards, &k.both, &k.both}));
     EXPECT_EQ(VisibleDependingOnAttribute("m_enabled").values, std::vector<std::string>{"true"});
+}
+
+struct PaletteData {
+    std::string Name;
+    int32_t Slots = 0;
+    BASE_RECORD(PaletteData, Name, Slots)
+};
+
+struct CratePalette : ExportableScriptableObject<PaletteData> {
+    std::string ClassName() const override { return "CratePalette"; }
+};
+
+TEST(ExportableAssets, ExportWritesTheDataUnderItsClassAndName) {
+    CratePalette palette;
+    palette.name = "Gold";
+    palette.Data = {"gold", 3};
+    std::string fileName;
+    EXPECT_EQ(palette.GetJson(fileName), R"({"Name":"gold","Slots":3})");
+    EXPECT_EQ(fileName, "Gold");
+    const auto root = std::filesystem::temp_directory_path() / ("pitlune-export-" + std::to_string(::getpid()));
+    palette.Export(root.string());
+    palette.Data.Slots = 4;
+    palette.Export(root.string());  // replaces the file
+    std::ifstream in(root / "JSON" / "CratePalette" / "Gold.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "{\n  \"Name\": \"gold\",\n  \"Slots\": 4\n}\n");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

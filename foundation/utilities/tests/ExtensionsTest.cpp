@@ -182,4 +182,16 @@ TEST(Hierarchy, FullPathAndTree) {
     EXPECT_EQ(GetHierarchyTree(nullptr), nullptr);
 }
 
+struct Marker : kiln::Component {};
+
+TEST(Hierarchy, GetAnotherComponentSkipsItself) {
+    kiln::HeadlessHost host;
+    kiln::GameObject& object = host.GetEngine().CreateGameObject("Widget");
+    Marker& first = object.AddComponent<Marker>();
+    EXPECT_EQ(ExtensionMethods::UIExtensionMethods::GetAnotherComponent<Marker>(first), nullptr);
+    Marker& second = object.AddComponent<Marker>();
+    EXPECT_EQ(ExtensionMethods::UIExtensionMethods::GetAnotherComponent<Marker>(first), &second);
+    EXPECT_EQ(ExtensionMethods::UIExtensionMethods::GetAnotherComponent<Marker>(second), &first);
+}
+
 }  // namespace
