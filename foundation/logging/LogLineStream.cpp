@@ -238,10 +238,23 @@ void LogLineStream::Abort() { shutdown(m_fd, SHUT_RDWR); }
 bool LogLineStream::WriteLine(std::string_view line) {
     // The send time-out bounds the whole line, however many sends it takes.
     const auto deadline = Clock::now() + m_sendTimeout;
-    std::unique_lock lock(m_writeMutex, std::defer_lock);
-    if (!lock.try_lock_until(deadline)) {
-        return false;
+    {
+        std::unique_lock gate(m_gate);
+        if (!m_gateOpened.wait_until(gate, deadline, [this] { return !m_writing; })) {
+            return false;
+        }
+        m_writing = true;
     }
+    struct GateRelease {
+        LogLineStream& stream;
+        ~GateRelease() {
+            {
+                std::lock_guard gate(stream.m_gate);
+                stream.m_writing = false;
+            }
+            stream.m_gateOpened.notify_one();
+        }
+    } release{*this};
     SigpipeGuard guard;
     std::size_t sent = 0;
     while (sent < line.size()) {

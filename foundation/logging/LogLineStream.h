@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -63,7 +64,10 @@ private:
     int m_fd;
     std::unique_ptr<Tls> m_tls;
     std::chrono::milliseconds m_sendTimeout;
-    std::timed_mutex m_writeMutex;
+    // One writer at a time; the next waits for the gate at most the send time-out.
+    std::mutex m_gate;
+    std::condition_variable m_gateOpened;
+    bool m_writing = false;
 };
 
 }  // namespace pitlune
