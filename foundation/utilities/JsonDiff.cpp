@@ -14,6 +14,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Compact text; bytes of a text value that are not UTF-8 (a variant text at depth 0 is taken
+// as it is) come out as U+FFFD instead of failing the whole difference.
+std::string Compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Json InternalGetJsonDiff(std::string_view originalJson, std::string_view variantJson, int32_t depth) {
     Json original = Json::parse(originalJson, nullptr, false);
     if (depth <= 0 || !original.is_object()) {
@@ -29,8 +33,8 @@ Json InternalGetJsonDiff(std::string_view originalJson, std::string_view variant
         if (found == variant.end()) {
             throw base::KeyNotFoundException("The given key '" + key + "' was not present in the dictionary.");
         }
-        const std::string before = value.dump();
-        const std::string after = found->dump();
+        const std::string before = Compact(value);
+        const std::string after = Compact(*found);
         if (before != after) {
             result[key] = InternalGetJsonDiff(before, after, depth - 1);
         }
@@ -52,7 +56,7 @@ std::pair<int32_t, int32_t> GetWeekAndWeekendDaysCountBetweenDates(base::DateTim
 }
 
 std::string GetJsonDiff(std::string_view originalJson, std::string_view variantJson, int32_t depth) {
-    return InternalGetJsonDiff(originalJson, variantJson, depth).dump();
+    return Compact(InternalGetJsonDiff(originalJson, variantJson, depth));
 }
 
 bool IsValidEnumValueName(std::string_view valueName) {

@@ -161,6 +161,8 @@ TEST(JsonDiff, KeepsOnlyDifferingKeysDownToTheDepth) {
     EXPECT_EQ(Utils::GetJsonDiff(original, variant, 0), "\"" + std::string(R"({\"a\":1,\"b\":{\"c\":3,\"d\":[1,2]},\"extra\":true})") + "\"");
     EXPECT_EQ(Utils::GetJsonDiff(original, original, 3), "{}");
     EXPECT_EQ(Utils::GetJsonDiff("[1]", "anything", 3), R"("anything")");
+    // A variant text that is not UTF-8 still gives a difference, with U+FFFD in place of the bytes.
+    EXPECT_EQ(Utils::GetJsonDiff("[1]", "a\x9C", 3), "\"a\xEF\xBF\xBD\"");
     EXPECT_THROW(Utils::GetJsonDiff(original, R"({"a":1})", 2), base::KeyNotFoundException);
     EXPECT_THROW(Utils::GetJsonDiff(original, "[]", 2), base::FormatException);
 }
