@@ -15,8 +15,8 @@
 #include "foundation/static_data/SheetImporter.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"Imports design worksheets saved as CSV (RFC 4180, UTF-8): CarComponentList, Drivers, Boosts "
-                 "and Localisation. Writes Assets/<worksheet>.json, the design-data files under JSON/ and one "
+    CLI::App app{"Imports design worksheets saved as CSV (RFC 4180, UTF-8): CarComponentList, Drivers, Boosts, "
+                 "Tracks and Localisation. Writes Assets/<worksheet>.json, the design-data files under JSON/ and one "
                  "translation table per language under Localisation/. A bad cell is reported with its file, line "
                  "and column, and then nothing is written.",
                  "sheet-import"};

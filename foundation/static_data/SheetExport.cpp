@@ -98,4 +98,52 @@ std::vector<TranslationTable> ExportTranslations(const std::vector<LocalisationD
     return tables;
 }
 
+QZSimulation::Weather GetWeather(const SheetsTrackData& row) {
+    QZSimulation::Weather weather;
+    weather.MinWeatherFactor = static_cast<float>(row.minweatherfactor);
+    weather.MaxWeatherFactor = static_cast<float>(row.maxweatherfactor);
+    weather.Frequency = static_cast<float>(row.frequency);
+    weather.FrequencyVariation = static_cast<float>(row.frequencyvariation);
+    weather.RateOfChange = static_cast<float>(row.rateofchange);
+    weather.MinTemperature = static_cast<float>(row.mintemperature);
+    weather.MaxTemperature = static_cast<float>(row.maxtemperature);
+    return weather;
+}
+
+ServerTrackData ToServerTrackData(const SheetsTrackData& row) {
+    ServerTrackData data;
+    data.id = row.guid;
+    data.trackGuid = row.trackguid;
+    data.lapcount = row.lapcount;
+    data.weather = std::make_shared<QZSimulation::Weather>(GetWeather(row));
+    data.gameRules = row.gameRules;
+    data.bestSoftTime = row.bestsofttime;
+    data.bestHardTime = row.besthardtime;
+    data.bestWetTime = row.bestwettime;
+    data.bestMediumTime = row.bestmediumtime;
+    data.worstSoftTime = row.worstsofttime;
+    data.worstHardTime = row.worsthardtime;
+    data.worstWetTime = row.worstwettime;
+    data.worstMediumTime = row.worstmediumtime;
+    data.aiCarCrashChance = row.aiCrashChance;
+    data.maxAICarCrashes = row.aiMaxCarCrashes;
+    data.aiCarBreakdownChance = row.aiBreakdownChance;
+    data.maxAICarBreakdowns = row.aiMaxCarBreakdowns;
+    data.corneringXSpeed = row.corneringXSpeed;
+    data.strongStatA = row.strongStatA;
+    data.strongStatB = row.strongStatB;
+    data.strongStatBalance = row.strongStatBalance;
+    data.safetyCarPrefabIndex = row.safetyCarPrefabIndex;
+    data.aiStatsConfigDuels = row.duelsAILoadouts;
+    data.aiStatsConfigJunior = row.juniorAILoadouts;
+    data.aiStatsConfigChallenger = row.challengerAILoadouts;
+    data.aiStatsConfigContender = row.contenderAILoadouts;
+    data.aiStatsConfigChampion = row.championAILoadouts;
+    return data;
+}
+
+std::vector<std::string> GetGPAiLoadoutNames(const SheetsTrackData& row) {
+    return {row.juniorAILoadouts, row.challengerAILoadouts, row.contenderAILoadouts, row.championAILoadouts};
+}
+
 }  // namespace pitlune::SheetExport

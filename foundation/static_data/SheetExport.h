@@ -10,6 +10,7 @@
 #include "foundation/static_data/SheetRecords.h"
 #include "sim/race/CarComponentExportData.h"
 #include "sim/race/DriverExportData.h"
+#include "sim/race/ServerTrackData.h"
 
 namespace pitlune::SheetExport {
 
@@ -22,5 +23,12 @@ std::vector<std::pair<std::string, std::vector<CarComponentExportData>>> ExportC
 std::vector<DriverExportData> ExportDrivers(const std::vector<DriversData>& rows);
 // One table per language, entries in row order; rows without a key are skipped.
 std::vector<TranslationTable> ExportTranslations(const std::vector<LocalisationData>& rows);
+
+// The simulation's track record of a track row: id = the row's guid, the seven weather
+// settings as floats, and the times, AI chances and stats configuration names as they are.
+ServerTrackData ToServerTrackData(const SheetsTrackData& row);
+QZSimulation::Weather GetWeather(const SheetsTrackData& row);
+// Junior, challenger, contender, champion.
+std::vector<std::string> GetGPAiLoadoutNames(const SheetsTrackData& row);
 
 }  // namespace pitlune::SheetExport

@@ -66,7 +66,7 @@ RowAsset<Row> ReadAsset(const fs::path& file, const std::string& worksheet) {
 }  // namespace
 
 const std::vector<std::string>& KnownWorksheets() {
-    static const std::vector<std::string> kKnown{"CarComponentList", "Drivers", "Boosts", "Localisation"};
+    static const std::vector<std::string> kKnown{"CarComponentList", "Drivers", "Boosts", "Tracks", "Localisation"};
     return kKnown;
 }
 
@@ -97,6 +97,8 @@ Result Import(const std::string& sheetsFolder, const std::string& outFolder,
             outputs["JSON/Drivers/" + worksheet + ".json"] = base::WriteJson(SheetExport::ExportDrivers(asset.dataArray));
         } else if (worksheet == "Boosts") {
             outputs["Assets/" + worksheet + ".json"] = base::WriteJson(ReadAsset<SheetsBoostData>(file, worksheet));
+        } else if (worksheet == "Tracks") {
+            outputs["Assets/" + worksheet + ".json"] = base::WriteJson(ReadAsset<SheetsTrackData>(file, worksheet));
         } else if (worksheet == "Localisation") {
             const auto asset = ReadAsset<LocalisationData>(file, worksheet);
             outputs["Assets/" + worksheet + ".json"] = base::WriteJson(asset);

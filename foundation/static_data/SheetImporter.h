@@ -5,7 +5,8 @@
 // to a temporary file and renamed over the old one, and the same sheets give the same bytes.
 //
 // Outputs below the output folder:
-//   Assets/<worksheet>.json                 the row asset of each worksheet
+//   Assets/<worksheet>.json                 the row asset of each worksheet (cards, drivers,
+//                                           boosts, tracks, texts)
 //   JSON/CarComponentList/<part>.json       component cards per car part
 //   JSON/Drivers/<worksheet>.json           driver cards
 //   Localisation/<language>.json            a translation table per language

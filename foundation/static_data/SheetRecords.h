@@ -86,6 +86,39 @@ struct SheetsBoostData {
                 pitstoptimetier, accelerationttier)
 };
 
+// One track of the design sheet.
+struct SheetsTrackData {
+    std::string trackname;
+    std::string guid;
+    float besthardtime = 0.0f, bestsofttime = 0.0f, bestwettime = 0.0f, bestmediumtime = 0.0f;
+    float worsthardtime = 0.0f, worstsofttime = 0.0f, worstwettime = 0.0f, worstmediumtime = 0.0f;
+    int32_t lapcount = 0;
+    std::string trackguid;
+    // Weather settings, whole numbers in the sheet; temperatures in degrees C.
+    int32_t minweatherfactor = 0, maxweatherfactor = 0, frequency = 0, frequencyvariation = 0, rateofchange = 0;
+    int32_t mintemperature = 0, maxtemperature = 0;
+    std::string notes;
+    float aiCrashChance = 0.0f;
+    int32_t aiMaxCarCrashes = 0;
+    float aiBreakdownChance = 0.0f;
+    int32_t aiMaxCarBreakdowns = 0;
+    std::string gameRules;
+    int32_t exportTrackToEditor = 0;
+    std::string editorExportName;
+    float corneringXSpeed = 0.0f;
+    std::string strongStatA, strongStatB;
+    float strongStatBalance = 0.0f;
+    int32_t safetyCarPrefabIndex = 0;
+    std::string duelsAILoadouts, juniorAILoadouts, challengerAILoadouts, contenderAILoadouts, championAILoadouts;
+    BASE_RECORD(SheetsTrackData, trackname, guid, besthardtime, bestsofttime, bestwettime, bestmediumtime,
+                worsthardtime, worstsofttime, worstwettime, worstmediumtime, lapcount, trackguid, minweatherfactor,
+                maxweatherfactor, frequency, frequencyvariation, rateofchange, mintemperature, maxtemperature, notes,
+                aiCrashChance, aiMaxCarCrashes, aiBreakdownChance, aiMaxCarBreakdowns, gameRules,
+                exportTrackToEditor, editorExportName, corneringXSpeed, strongStatA, strongStatB,
+                strongStatBalance, safetyCarPrefabIndex, duelsAILoadouts, juniorAILoadouts, challengerAILoadouts,
+                contenderAILoadouts, championAILoadouts)
+};
+
 // One localisation row: the key, designer columns, then one text per language.
 struct LocalisationData {
     std::string key, wlimit, wlimitexample, notes, build;
@@ -111,5 +144,6 @@ using CarComponentList = RowAsset<CarComponent>;
 using Drivers = RowAsset<DriversData>;
 using Boosts = RowAsset<SheetsBoostData>;
 using Localisation = RowAsset<LocalisationData>;
+using Tracks = RowAsset<SheetsTrackData>;
 
 }  // namespace pitlune

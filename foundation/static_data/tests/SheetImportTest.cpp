@@ -10,6 +10,7 @@
 #include "engine/HeadlessHost.h"
 #include "foundation/localisation/SheetLocalisationStore.h"
 #include "foundation/static_data/CsvReader.h"
+#include "foundation/static_data/SheetExport.h"
 #include "foundation/static_data/SheetImporter.h"
 #include "foundation/static_data/SheetRecords.h"
 #include "foundation/static_data/SheetRows.h"
@@ -145,6 +146,29 @@ TEST_F(ImportTest, SampleSheetsExportTheDesignCardsAndTables) {
     store.Start({[] { return LanguageCode::ES_MX; }, {}});
     EXPECT_EQ(store.Localise("WEATHER_SUNNY"), "Soleado");
     EXPECT_EQ(store.Localise("RACE_LAPS_LEFT"), "Quedan {0} vueltas");
+}
+
+TEST_F(ImportTest, TrackRowsBecomeTheSimulationsTrackRecords) {
+    SheetImporter::Import(Sheets(), m_root.string());
+    std::ifstream in(m_root / "Assets" / "Tracks.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto tracks = base::ReadJson<Tracks>(text.str(), "Tracks");
+    ASSERT_EQ(tracks.dataArray.size(), 36u);
+    DataService::SetJSONFolder(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
+    std::vector<std::string> differing;
+    for (const SheetsTrackData& row : tracks.dataArray) {
+        const ServerTrackData converted = SheetExport::ToServerTrackData(row);
+        const auto design = DataService::GetTrackDataById(row.guid);
+        ASSERT_TRUE(design) << row.guid;
+        if (base::WriteJson(converted) != base::WriteJson(*design)) differing.push_back(row.guid);
+    }
+    // The sheet's weather settings are whole numbers; these design tracks run their weather at
+    // 1.2 times race time, which no sheet row can hold.
+    EXPECT_EQ(differing, (std::vector<std::string>{"S03_Ridgeway", "S04_Ridgeway", "S05_Ridgeway", "S07_Ridgeway",
+                                                   "S09_Ridgeway", "S10_Ridgeway", "S12_Ridgeway"}));
+    EXPECT_EQ(SheetExport::GetGPAiLoadoutNames(tracks.dataArray[0]),
+              (std::vector<std::string>{"GP Junior", "GP Challenger", "GP Contender", "GP Champion"}));
 }
 
 TEST_F(ImportTest, RerunsGiveEqualBytesAndABadCellChangesNothing) {
