@@ -10,21 +10,33 @@ namespace {
 
 constexpr const char* kPartFiles[] = {"Gearbox", "Brakes", "Engine", "Suspension", "Front Wing", "Rear Wing"};
 
+// Cards by GUID, in GUID order: the first row of a GUID starts the card, every row of it (in
+// row order) adds its level. A row without GUID is skipped with an engine error.
+template <typename Card, typename Row, typename Start, typename AddLevel>
+std::map<std::string, Card> GroupByGuid(const std::vector<Row>& rows, std::string_view asset, Start start,
+                                        AddLevel addLevel) {
+    std::map<std::string, Card> cards;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        if (row.guid.empty()) {
+            kiln::Debug::LogError(std::string(asset) + " Export Error: Element at [" + std::to_string(i) + "] (" +
+                                  row.name + ") has a null Guid!");
+            continue;
+        }
+        auto [at, added] = cards.try_emplace(row.guid);
+        if (added) start(at->second, row);
+        addLevel(at->second, row);
+    }
+    return cards;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<CarComponentExportData>>> ExportCarComponents(
     const std::vector<CarComponent>& rows) {
-    std::map<std::string, CarComponentExportData> cards;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const CarComponent& row = rows[i];
-        if (row.guid.empty()) {
-            kiln::Debug::LogError("CarComponentList Export Error: Element at [" + std::to_string(i) + "] (" + row.name +
-                                  ") has a null Guid!");
-            continue;
-        }
-        auto [at, added] = cards.try_emplace(row.guid);
-        CarComponentExportData& card = at->second;
-        if (added) {
+    const auto cards = GroupByGuid<CarComponentExportData>(
+        rows, "CarComponentList",
+        [](CarComponentExportData& card, const CarComponent& row) {
             card.id = row.guid;
             card.name = row.name;
             card.rarity = row.rarity;
@@ -33,10 +45,11 @@ std::vector<std::pair<std::string, std::vector<CarComponentExportData>>> ExportC
             card.cardType = CarComponent::k_carPartCardType;
             card.carPartType = row.carPart;
             card.drs = row.drs;
-        }
-        card.carPartStatsPerLevel.push_back({row.speed, row.cornering, row.powerUnit, row.qualifying, row.drs,
-                                             row.pitStopTime, row.cardsToUpgrade, row.coinsToUpgrade});
-    }
+        },
+        [](CarComponentExportData& card, const CarComponent& row) {
+            card.carPartStatsPerLevel.push_back({row.speed, row.cornering, row.powerUnit, row.qualifying, row.drs,
+                                                 row.pitStopTime, row.cardsToUpgrade, row.coinsToUpgrade});
+        });
     std::vector<std::pair<std::string, std::vector<CarComponentExportData>>> files;
     for (int32_t part = 0; part < 6; ++part) {
         std::vector<CarComponentExportData> ofPart;
@@ -49,17 +62,9 @@ std::vector<std::pair<std::string, std::vector<CarComponentExportData>>> ExportC
 }
 
 std::vector<DriverExportData> ExportDrivers(const std::vector<DriversData>& rows) {
-    std::map<std::string, DriverExportData> cards;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const DriversData& row = rows[i];
-        if (row.guid.empty()) {
-            kiln::Debug::LogError("Drivers Export Error: Element at [" + std::to_string(i) + "] (" + row.name +
-                                  ") has a null Guid!");
-            continue;
-        }
-        auto [at, added] = cards.try_emplace(row.guid);
-        DriverExportData& card = at->second;
-        if (added) {
+    auto cards = GroupByGuid<DriverExportData>(
+        rows, "Drivers",
+        [](DriverExportData& card, const DriversData& row) {
             card.id = row.guid;
             card.name = row.name;
             card.rarity = row.rarity;
@@ -67,10 +72,11 @@ std::vector<DriverExportData> ExportDrivers(const std::vector<DriversData>& rows
             card.season = row.season;
             card.cardType = DriversData::k_driversCardType;
             card.icon = row.icon;
-        }
-        card.driverStatsPerLevel.push_back({row.overtaking, row.blocking, row.qualifying, row.tyreuse, row.raceStart,
-                                            row.cardstoupgrade, row.coinstoupgrade});
-    }
+        },
+        [](DriverExportData& card, const DriversData& row) {
+            card.driverStatsPerLevel.push_back({row.overtaking, row.blocking, row.qualifying, row.tyreuse,
+                                                row.raceStart, row.cardstoupgrade, row.coinstoupgrade});
+        });
     std::vector<DriverExportData> out;
     for (auto& [guid, card] : cards) out.push_back(std::move(card));
     return out;
