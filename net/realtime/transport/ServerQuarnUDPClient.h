@@ -25,6 +25,7 @@ public:
     // Waits for a send in progress, then closes the socket.
     void Stop() override;
     std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
+    bool SendAndWait(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
     // Not supported: the server sends through SendAsync.
     bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
     // Not supported: packets go straight to the connection manager.
