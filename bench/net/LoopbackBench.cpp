@@ -151,7 +151,7 @@ public:
     bool ReceiveInto(DefaultSessionMessageHandler& handler) {
         const ReceiveResult got = m_socket->Receive(m_in, 1000);
         if (got.status != ReceiveResult::Status::Datagram) return false;
-        handler.ReceivePacket(ReceivedPacket::FromDatagram(std::vector<uint8_t>(m_in.begin(), m_in.begin() + static_cast<long>(got.size)), got.from));
+        handler.ReceivePacket(ReceivedPacket::FromDatagram(std::span<const uint8_t>(m_in).first(got.size), got.from));
         return true;
     }
 

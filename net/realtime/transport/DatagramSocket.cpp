@@ -103,6 +103,13 @@ public:
         if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) ThrowLastError("bind");
     }
 
+    void SetOptions(const SocketOptions& options) override {
+        const int share = !options.exclusiveAddressUse && options.reuseAddress ? 1 : 0;
+        if (::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &share, sizeof share) != 0) ThrowLastError("setsockopt");
+        const int off = 0;
+        if (::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &off, sizeof off) != 0) ThrowLastError("setsockopt");
+    }
+
     std::optional<UDPEndpoint> LocalEndpoint() const override {
         if (m_fd < 0) return std::nullopt;
         sockaddr_in addr{};

@@ -92,6 +92,15 @@ SessionInfo& DefaultSessionMessageHandler::ReceivingSession(std::shared_ptr<Sess
 }
 
 bool DefaultSessionMessageHandler::CheckProof(const UDPMessageBase& message, std::string_view linePrefix) {
+    return CheckProofLogged(message, [linePrefix] { return std::string(linePrefix); });
+}
+
+bool DefaultSessionMessageHandler::CheckProofWithPrefix(const UDPMessageBase& message) {
+    return CheckProofLogged(message, [this] { return Prefix() + " "; });
+}
+
+template <typename LinePrefix>
+bool DefaultSessionMessageHandler::CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix) {
     std::shared_ptr<SessionInfo> keep;
     SessionInfo& session = ReceivingSession(keep);
     const ProofCheck check = ProofCheck::Of(message, session);
@@ -100,7 +109,7 @@ bool DefaultSessionMessageHandler::CheckProof(const UDPMessageBase& message, std
                                  ? session.debugStats.packetsDroppedAESZeroLength
                                  : session.debugStats.packetsDroppedAESProofFailure);
     if (IsLoggedCount(count))
-        m_logger->LogError(check.Describe(linePrefix, message, session) + base::Format(" ({0} so far)", count));
+        m_logger->LogError(check.Describe(linePrefix(), message, session) + base::Format(" ({0} so far)", count));
     return false;
 }
 

@@ -104,6 +104,9 @@ protected:
     // after `linePrefix` when its count doubles (as every other rejection), so forged
     // traffic cannot flood the log.
     bool CheckProof(const UDPMessageBase& message, std::string_view linePrefix);
+    // The same with the line beginning "[Class][session,player] ", put together only when
+    // a line is written.
+    bool CheckProofWithPrefix(const UDPMessageBase& message);
     // Counts a dropped packet; logs the first drop of a kind and then each time the count
     // doubles, so a flood cannot flood the log.
     void Reject(NetworkStats::Counter& counter, std::string_view reason);
@@ -125,6 +128,8 @@ protected:
     int64_t ClampSendInterval(int64_t milliseconds) const;
 
 private:
+    template <typename LinePrefix>
+    bool CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix);
     void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
     void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint,
                         SessionInfo& session);

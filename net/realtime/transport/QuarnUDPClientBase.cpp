@@ -34,6 +34,7 @@ bool QuarnUDPClientBase::Init(int32_t protocolPort, ProtocolIds protocolId,
     m_playerId = playerId;
     m_protocolId = static_cast<uint8_t>(protocolId);
     auto socket = m_sockets->Create();
+    socket->SetOptions(SetSocketOptions());
     const UDPEndpoint listen = ListenAddress(std::getenv("PODIP"), static_cast<uint16_t>(protocolPort));
     socket->Bind(listen);
     m_listenEndpoint = listen;

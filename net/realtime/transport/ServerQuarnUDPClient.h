@@ -33,6 +33,8 @@ public:
 
 protected:
     std::string_view ClassName() const override { return "ServerQuarnUDPClient"; }
+    // Exclusive address use and address reuse; on Linux that leaves the port unshared.
+    SocketOptions SetSocketOptions() const override { return {.exclusiveAddressUse = true, .reuseAddress = true}; }
 
 private:
     void ReceiveLoop();

@@ -162,7 +162,7 @@ void ServerSessionMessageHandler::CheckConnectionQuality() {
 }
 
 bool ServerSessionMessageHandler::ValidateMessage(const UDPMessageBase& message) {
-    return CheckProof(message, Prefix() + " ");
+    return CheckProofWithPrefix(message);
 }
 
 void ServerSessionMessageHandler::ProccessBaseCommand(const UDPMessageBase& message) {
