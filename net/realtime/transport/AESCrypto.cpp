@@ -76,9 +76,35 @@ std::vector<uint8_t> AESCrypto::AES_Decrypt(std::span<const uint8_t> input, std:
     return out;
 }
 
+namespace {
+
+// One block of AES-256 with no chaining and no padding; the block cipher's key schedule stays
+// in the context, and a whole block leaves nothing buffered, so every call stands alone.
+CipherCtx MakeBlockContext(std::span<const uint8_t> key, bool encrypt) {
+    CheckKey(key);
+    static const EVP_CIPHER* const ecb = [] {
+        const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+        return fetched ? fetched : EVP_aes_256_ecb();
+    }();
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), ecb, nullptr, key.data(), nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
+        throw base::InvalidOperationException("The cipher could not be set up.");
+    return ctx;
+}
+
+bool RunBlock(EVP_CIPHER_CTX* ctx, const AESBlockCipher::Block& in, AESBlockCipher::Block& out) {
+    int written = 0;
+    return EVP_CipherUpdate(ctx, out.data(), &written, in.data(), 16) == 1 && written == 16;
+}
+
+}  // namespace
+
+// A single block in cipher-block chaining is the block cipher applied to the plaintext
+// XOR the IV (and back), so the bytes are those of AES-256-CBC with PKCS #7 padding.
 AESBlockCipher::AESBlockCipher(std::span<const uint8_t> key) {
-    m_encrypt = MakeContext(key, {}, true).release();
-    m_decrypt = MakeContext(key, {}, false).release();
+    m_encrypt = MakeBlockContext(key, true).release();
+    m_decrypt = MakeBlockContext(key, false).release();
 }
 
 AESBlockCipher::~AESBlockCipher() {
@@ -88,27 +114,27 @@ AESBlockCipher::~AESBlockCipher() {
 
 AESBlockCipher::Block AESBlockCipher::EncryptShort(std::span<const uint8_t> plain, const Block& iv) {
     if (plain.size() >= 16) throw base::ArgumentException("One block holds at most 15 bytes with its padding.", "plain");
-    std::array<uint8_t, 32> out{};
-    int total = 0;
-    std::lock_guard lock(m_encryptLock);
-    // Cipher and key stay; only the IV is set again.
-    if (EVP_CipherInit_ex(m_encrypt, nullptr, nullptr, nullptr, iv.data(), 1) != 1 ||
-        !Run(m_encrypt, plain, out.data(), total) || total != 16)
-        throw base::InvalidOperationException("Encryption failed.");
     Block block;
-    std::copy_n(out.begin(), 16, block.begin());
-    return block;
+    const auto pad = static_cast<uint8_t>(16 - plain.size());
+    for (std::size_t i = 0; i < 16; ++i) block[i] = static_cast<uint8_t>((i < plain.size() ? plain[i] : pad) ^ iv[i]);
+    Block out;
+    std::lock_guard lock(m_encryptLock);
+    if (!RunBlock(m_encrypt, block, out)) throw base::InvalidOperationException("Encryption failed.");
+    return out;
 }
 
 std::optional<std::size_t> AESBlockCipher::DecryptBlock(const Block& cipher, const Block& iv, Block& plain) {
-    std::array<uint8_t, 32> out{};
-    int total = 0;
-    std::lock_guard lock(m_decryptLock);
-    if (EVP_CipherInit_ex(m_decrypt, nullptr, nullptr, nullptr, iv.data(), 0) != 1 ||
-        !Run(m_decrypt, cipher, out.data(), total))
-        return std::nullopt;
-    std::copy_n(out.begin(), 16, plain.begin());
-    return static_cast<std::size_t>(total);
+    {
+        std::lock_guard lock(m_decryptLock);
+        if (!RunBlock(m_decrypt, cipher, plain)) return std::nullopt;
+    }
+    for (std::size_t i = 0; i < 16; ++i) plain[i] ^= iv[i];
+    // PKCS #7: the last byte n (1 to 16) repeated n times.
+    const uint8_t pad = plain[15];
+    if (pad == 0 || pad > 16) return std::nullopt;
+    for (std::size_t i = 16 - pad; i < 16; ++i)
+        if (plain[i] != pad) return std::nullopt;
+    return static_cast<std::size_t>(16 - pad);
 }
 
 }  // namespace Quarn::Core::UDP

@@ -21,9 +21,9 @@ struct AESCrypto {
                                             std::span<const uint8_t> passwordBytes, std::span<const uint8_t> IV);
 };
 
-// One key's cipher, set up once: the key schedules of both directions are kept and every
-// call only re-initialises the IV, so a proof costs one block and no allocation. Calls from
-// several threads are serialised per direction.
+// One key's cipher for single-block messages, set up once: the key schedules of both
+// directions are kept and the IV is applied to each block, so a proof costs one block and no
+// allocation. Calls from several threads are serialised per direction.
 class AESBlockCipher {
 public:
     using Block = std::array<uint8_t, 16>;
