@@ -20,29 +20,6 @@ using pitlune::ClientSessionMessageHandler;
 
 namespace {
 
-// An unreliable message whose decoding allocates nothing beyond the message itself.
-class Position final : public ClonableMessage<Position, UDPUnreliableMessageBase> {
-public:
-    static constexpr int32_t k_type = 58;
-    uint32_t x = 0, y = 0;
-    int32_t GetMessagePayloadType() const override { return k_type; }
-    int32_t GetProtocolId() const override { return 2; }
-    int32_t GetMessageSizeBytes() const override { return 8; }
-    void Serialize(pitlune::ByteWriter& w) const override { w.Write(x), w.Write(y); }
-    void Deserialize(ByteArrayReader& r) override { x = r.ReadUInt32(), y = r.ReadUInt32(); }
-};
-
-class Factory final : public UDPMessageFactory {
-public:
-    std::shared_ptr<UDPMessageBase> DeserializeMessage(int32_t type, ByteArrayReader& reader) const override {
-        std::shared_ptr<UDPMessageBase> m;
-        if (type == Command::k_type) m = std::make_shared<Command>();
-        if (type == Position::k_type) m = std::make_shared<Position>();
-        if (m) m->Deserialize(reader);
-        return m;
-    }
-};
-
 // The server's handler with its send passes stepped by the test instead of its send loop.
 class SteppedServerHandler final : public ServerSessionMessageHandler {
 public:
@@ -65,10 +42,10 @@ struct Link {
     std::shared_ptr<SessionInfo> serverSession = MakeSession(clock);
     std::shared_ptr<SessionInfo> phoneSession = MakeSession(clock);
     std::shared_ptr<ServerQuarnUDPClient> serverClient = std::make_shared<ServerQuarnUDPClient>();
-    SteppedServerHandler server{serverSession, std::make_shared<Factory>(), serverClient,
+    SteppedServerHandler server{serverSession, std::make_shared<TestFactory>(), serverClient,
                                 std::make_shared<RecordingLogger>()};
     Host host{server};
-    ClientSessionMessageHandler phone{phoneSession, std::make_shared<Factory>(), std::make_shared<KilnQuarnUDPClient>(),
+    ClientSessionMessageHandler phone{phoneSession, std::make_shared<TestFactory>(), std::make_shared<KilnQuarnUDPClient>(),
                                       std::make_shared<RecordingLogger>()};
     std::shared_ptr<Position> position = std::make_shared<Position>();
     std::shared_ptr<Command> command = std::make_shared<Command>();
