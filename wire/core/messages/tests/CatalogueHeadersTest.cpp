@@ -10,6 +10,7 @@
 #include "wire/core/messages/PitPassRecords.h"
 #include "wire/core/messages/SeasonRecords.h"
 #include "wire/core/messages/SprintRaceRecords.h"
+#include "wire/core/messages/CardCatalogueRecords.h"
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/StatBonusRecords.h"
 
@@ -167,6 +168,43 @@ TEST(CatalogueWriteTest, ContentRecordsWriteTheirKeysAndMaps) {
               R"("demotionThreshold":0,"dataVersion":0,"prizeTiers":null,"firstPlaceCrate":null,)"
               R"("secondPlaceCrate":null,"thirdPlaceCrate":null,"rewardBracketCrate":null,"rewardBracketSize":0})");
     EXPECT_EQ(base::ReadWire<OfferDTO>(R"({"nonDiscountedCost":null})", "x")->NonDiscountedCost(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pitlune;
+
+TEST(CardCatalogueTest, LocalisationKeysAndIncompleteAiLoadouts) {
+    LocalisationEntryDTO entry;
+    entry.ES_MX = "hola";
+    const auto text = base::WriteWire(entry);
+    EXPECT_NE(text.find(R"("ES-MX":"hola")"), std::string::npos);
+    EXPECT_FALSE(base::ReadWire<LocalisationEntryDTO>(R"({"ES_MX":"x","PT-BR":"y"})", "x")->ES_MX);
+    EXPECT_EQ(base::ReadWire<LocalisationEntryDTO>(R"({"PT-BR":"y"})", "x")->PT_BR, "y");
+
+    const auto config = base::ReadWire<AiStatsConfigDTO>(
+        R"({"name":"Duels","botLoadouts":[)"
+        R"({"teamName":"A","m_driver1":{"overtaking":7},"m_driver2":{},"m_frontWing":{"speed":3},"m_rearWing":{},)"
+        R"("m_suspension":{},"m_engine":{"pitStopTime":1.5},"m_gearbox":{},"m_brakes":{}},)"
+        R"({"teamName":"B","m_driver1":{},"m_driver2":{},"m_frontWing":{},"m_rearWing":{},"m_suspension":{},)"
+        R"("m_engine":null,"m_gearbox":{},"m_brakes":{}},null]})",
+        "AiStatsConfigDTO");
+    EXPECT_NE(base::WriteWire(*config).find(R"("m_engine":null)"), std::string::npos);
+    const auto stats = config->ToCarStats();  // B and the null entry are skipped, not dereferenced
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0].m_driver1.Overtaking, 7);
+    EXPECT_EQ(stats[0].m_frontWing.Speed, 3);
+    EXPECT_EQ(stats[0].m_engine.PitStopTime, 1.5f);
+    EXPECT_FALSE(base::ReadWire<AiStatsConfigDTO>(R"({"name":"n"})", "x")->botLoadouts);
+
+    DriverStatsDTO driver;
+    driver.raceStart = 4;
+    driver.legacyPointsToUpgrade = 9;
+    EXPECT_EQ(driver.ToDriverCardStats()->raceStart, 4);
+    EXPECT_EQ(base::WireKeys<TeamLoadoutDTO>()[5], "frontwing");
+    EXPECT_FALSE(base::ReadWire<TeamLoadoutDTO>(R"({"frontWing":{"level":1}})", "x")->frontwing);
 }
 
 }  // namespace
