@@ -87,10 +87,14 @@ private:
             for (auto& b : bytes) b = static_cast<uint8_t>(Next(256));
             return base::Guid::FromByteArray(bytes);
         } else if constexpr (std::is_same_v<T, base::DateTime>) {
-            return base::DateTime(2024 + static_cast<int32_t>(Next(3)), 1 + static_cast<int32_t>(Next(12)),
-                                  1 + static_cast<int32_t>(Next(28)), static_cast<int32_t>(Next(24)),
-                                  static_cast<int32_t>(Next(60)), static_cast<int32_t>(Next(60)),
-                                  base::DateTimeKind::Utc);
+            // One draw per statement: argument order is unspecified and differs between compilers.
+            const auto year = 2024 + static_cast<int32_t>(Next(3));
+            const auto month = 1 + static_cast<int32_t>(Next(12));
+            const auto day = 1 + static_cast<int32_t>(Next(28));
+            const auto hour = static_cast<int32_t>(Next(24));
+            const auto minute = static_cast<int32_t>(Next(60));
+            const auto second = static_cast<int32_t>(Next(60));
+            return base::DateTime(year, month, day, hour, minute, second, base::DateTimeKind::Utc);
         } else if constexpr (IsOptional<T>::value) {
             if (Absent(5)) return T{};
             return T(Fill<typename T::value_type>(depth));
@@ -102,7 +106,11 @@ private:
         } else if constexpr (IsMap<T>::value) {
             T map;
             const auto count = Count(depth + 1);
-            for (std::size_t i = 0; i < count; ++i) map.emplace(Fill<typename T::key_type>(depth + 1), Fill<typename T::mapped_type>(depth + 1));
+            for (std::size_t i = 0; i < count; ++i) {
+                auto key = Fill<typename T::key_type>(depth + 1);
+                auto item = Fill<typename T::mapped_type>(depth + 1);
+                map.emplace(std::move(key), std::move(item));
+            }
             return map;
         } else if constexpr (base::wire_detail::IsSequence<T>::value || base::wire_detail::IsSet<T>::value) {
             T items;

@@ -78,8 +78,6 @@ public:
     std::string ItemGuid;
     int64_t Amount = 0;
     base::WireText DisplayIcon;
-
-    bool operator==(const RewardData&) const = default;
 };
 
 // What one opened crate gave, as the crate feature keeps it.
