@@ -86,3 +86,4 @@ BENCHMARK(BM_WriteContentCacheRecord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NlohmannDumpContent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
