@@ -1,8 +1,9 @@
 #pragma once
 // A REST client on a headless engine with a virtual clock, talking to the fixture backend.
-// Frames move the clock by 1/60 s and are paced by a millisecond of real time, so the real
-// exchanges on loopback take a few virtual frames while time-outs and back-offs take only a
-// little real time. Every log line is kept and checked for secrets.
+// Each frame is paced by a millisecond of real time. While an exchange is on the wire a frame
+// moves the clock by 1 ms, so real latency (a TLS handshake on a loaded machine) costs about as
+// much virtual time as real time; otherwise by 1/60 s, so back-offs take little real time.
+// Every log line is kept and checked for secrets.
 
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
@@ -85,14 +86,16 @@ public:
     double Now() { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble(); }
 
     void Frame() {
-        host.RunFrames(1, 60.0);
-        const size_t seen = backend.Requests().size();
-        while (arrivals.size() < seen) arrivals.push_back(Now());
+        host.RunFrames(1, transport->ActiveCount() > 0 ? busyFramesPerSecond : 60.0);
+        const bool busy = transport->ActiveCount() > 0;
+        if (busy && !m_wasBusy) exchangeStarts.push_back(Now());
+        if (!busy && m_wasBusy) exchangeEnds.push_back(Now());
+        m_wasBusy = busy;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     bool RunUntil(const std::function<bool()>& condition, double virtualSeconds = 60.0) {
-        const int frames = static_cast<int>(virtualSeconds * 60.0);
-        for (int i = 0; i < frames; ++i) {
+        const double until = Now() + virtualSeconds;
+        while (Now() < until) {
             Frame();
             if (condition()) return true;
         }
@@ -141,16 +144,22 @@ public:
 
     FixtureBackend backend;
     kiln::HeadlessHost host;
+    // The frame rate while an exchange is on the wire (see above); 60 lets a time-out pass quickly.
+    double busyFramesPerSecond = 1000.0;
     std::shared_ptr<platform::HttpTransport> transport;
     std::shared_ptr<InMemoryKeyValueStore> backendStore = std::make_shared<InMemoryKeyValueStore>();
     std::shared_ptr<InMemoryKeyValueStore> userStore = std::make_shared<InMemoryKeyValueStore>();
     std::unique_ptr<QuarnBackend> facade;
     std::shared_ptr<QuarnBackend_RESTAPI> client;
     std::vector<std::string> logLines;
-    std::vector<double> arrivals;  // virtual time at which each recorded request was first seen
+    // Virtual time of the frames in which an exchange was first seen on the wire, and in which
+    // the wire was first seen idle again.
+    std::vector<double> exchangeStarts;
+    std::vector<double> exchangeEnds;
     std::vector<std::pair<GameEventCode, EventParameter>> events;
 
 private:
+    bool m_wasBusy = false;
     base::ScopedEventHandle m_logHandle;
     std::weak_ptr<const void> m_router;
     EventRouter::Handler2 m_eventHandler{[this](EventValue value, const EventParameter& parameter) {
