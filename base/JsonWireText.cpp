@@ -1,0 +1,153 @@
+#include "base/JsonWireText.h"
+
+#include "base/Exceptions.h"
+#include "base/TimeSpan.h"
+
+#include <cstdint>
+
+namespace base {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Reads `count` decimal digits at `pos`; false when any is not a digit.
+bool Digits(std::string_view text, std::size_t pos, std::size_t count, int32_t& value) {
+    if (pos + count > text.size()) return false;
+    value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = text[pos + i];
+        if (!IsDigit(c)) return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+void AppendTwo(std::string& out, int32_t value) {
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+std::optional<DateTime> MakeDate(int32_t year, int32_t month, int32_t day) {
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month)) {
+        return std::nullopt;
+    }
+    return DateTime(year, month, day);
+}
+
+}  // namespace
+
+std::optional<Guid> ParseWireGuid(std::string_view text) {
+    if (text.size() == 32) {
+        for (char c : text) {
+            if (!IsHex(c)) return std::nullopt;
+        }
+    } else if (text.size() == 36) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+            if (hyphen ? text[i] != '-' : !IsHex(text[i])) return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return Guid::TryParse(text);
+}
+
+std::optional<DateTime> ParseWireDateTime(std::string_view text) {
+    int32_t year = 0, month = 1, day = 1;
+    if (!Digits(text, 0, 4, year)) return std::nullopt;
+    if (text.size() == 4) return MakeDate(year, 1, 1);
+    if (text.size() < 7 || text[4] != '-' || !Digits(text, 5, 2, month)) return std::nullopt;
+    if (text.size() == 7) return MakeDate(year, month, 1);
+    if (text.size() < 10 || text[7] != '-' || !Digits(text, 8, 2, day)) return std::nullopt;
+    const auto date = MakeDate(year, month, day);
+    if (!date || text.size() == 10) return date;
+
+    int32_t hour = 0, minute = 0, second = 0;
+    if (text.size() < 19 || text[10] != 'T' || !Digits(text, 11, 2, hour) || text[13] != ':' ||
+        !Digits(text, 14, 2, minute) || text[16] != ':' || !Digits(text, 17, 2, second)) {
+        return std::nullopt;
+    }
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    int64_t ticks = date->Ticks() + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
+                    second * TimeSpan::TicksPerSecond;
+
+    std::size_t pos = 19;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        int64_t fraction = 0;
+        int digits = 0;
+        while (pos < text.size() && IsDigit(text[pos]) && digits < 7) {
+            fraction = fraction * 10 + (text[pos] - '0');
+            ++digits;
+            ++pos;
+        }
+        if (digits == 0) return std::nullopt;
+        for (int i = digits; i < 7; ++i) fraction *= 10;
+        ticks += fraction;
+    }
+    if (pos == text.size()) return DateTime(ticks, DateTimeKind::Unspecified);
+    if (text[pos] == 'Z' && pos + 1 == text.size()) return DateTime(ticks, DateTimeKind::Utc);
+
+    int32_t offsetHours = 0, offsetMinutes = 0;
+    const char sign = text[pos];
+    if ((sign != '+' && sign != '-') || pos + 6 != text.size() || !Digits(text, pos + 1, 2, offsetHours) ||
+        text[pos + 3] != ':' || !Digits(text, pos + 4, 2, offsetMinutes)) {
+        return std::nullopt;
+    }
+    if (offsetHours > 14 || offsetMinutes > 59) return std::nullopt;
+    int64_t offset = offsetHours * TimeSpan::TicksPerHour + offsetMinutes * TimeSpan::TicksPerMinute;
+    if (sign == '-') offset = -offset;
+    const int64_t utc = ticks - offset;
+    if (utc < 0 || utc > DateTime::MaxTicks) return std::nullopt;
+    return DateTime(utc, DateTimeKind::Utc).ToLocalTime();
+}
+
+void AppendWireDateTime(std::string& out, DateTime value) {
+    const int32_t year = value.Year();
+    AppendTwo(out, year / 100);
+    AppendTwo(out, year % 100);
+    out += '-';
+    AppendTwo(out, value.Month());
+    out += '-';
+    AppendTwo(out, value.Day());
+    out += 'T';
+    AppendTwo(out, value.Hour());
+    out += ':';
+    AppendTwo(out, value.Minute());
+    out += ':';
+    AppendTwo(out, value.Second());
+    const int64_t fraction = value.Ticks() % TimeSpan::TicksPerSecond;
+    if (fraction != 0) {
+        out += '.';
+        char digits[7];
+        int64_t rest = fraction;
+        for (int i = 6; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        out.append(digits, 7);
+    }
+    switch (value.Kind()) {
+        case DateTimeKind::Utc: out += 'Z'; break;
+        case DateTimeKind::Local: {
+            int64_t minutes = value.UtcOffset().Ticks() / TimeSpan::TicksPerMinute;
+            out += minutes < 0 ? '-' : '+';
+            if (minutes < 0) minutes = -minutes;
+            AppendTwo(out, static_cast<int32_t>(minutes / 60));
+            out += ':';
+            AppendTwo(out, static_cast<int32_t>(minutes % 60));
+            break;
+        }
+        case DateTimeKind::Unspecified: break;
+    }
+}
+
+std::string WireDateTimeText(DateTime value) {
+    std::string out;
+    AppendWireDateTime(out, value);
+    return out;
+}
+
+}  // namespace base

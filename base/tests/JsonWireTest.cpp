@@ -1,0 +1,350 @@
+#include "base/Exceptions.h"
+#include "base/JsonWireReader.h"
+#include "base/JsonWireWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wirefix {
+
+enum class Tier : int32_t { None = 0, Gold = 2, Platinum = 7 };
+BASE_WIRE_ENUM(Tier, None, Gold, Platinum)
+
+struct Badge {
+    int32_t shape = 0;
+    std::optional<std::string> colour;
+    bool operator==(const Badge&) const = default;
+    BASE_WIRE(Badge, void, Written, (), (shape, colour))
+    BASE_WIRE_VALUE_TYPE(Badge)
+};
+
+// Properties and fields on two levels: the keys run own properties, base properties, own
+// fields, base fields.
+struct Profile {
+    std::optional<std::string> id;
+    int32_t flags = 0;
+    std::optional<std::vector<int32_t>> series;
+    int64_t coins = 0;
+    BASE_WIRE(Profile, void, Written, (id, flags), (series, coins))
+};
+
+struct RichProfile : Profile {
+    std::optional<std::string> title;
+    base::Guid key;
+    std::optional<base::DateTime> since;
+    float ratio = 0.0f;
+    Tier tier = Tier::None;
+    std::optional<uint16_t> slot;
+    std::optional<uint8_t> small;
+    std::optional<std::map<std::string, int32_t>> counts;
+    std::optional<std::map<base::Guid, int64_t>> owned;
+    std::optional<std::set<base::Guid>> seen;
+    std::optional<std::vector<Badge>> badges;
+    bool operator==(const RichProfile& o) const {
+        return id == o.id && flags == o.flags && series == o.series && coins == o.coins && title == o.title &&
+               key == o.key && since == o.since && (since ? since->Kind() == o.since->Kind() : true) &&
+               ratio == o.ratio && tier == o.tier && slot == o.slot && small == o.small && counts == o.counts &&
+               owned == o.owned && seen == o.seen && badges == o.badges;
+    }
+    BASE_WIRE(RichProfile, Profile, Written, (title, key), (since, ratio, tier, slot, small, counts, owned, seen, badges))
+};
+
+struct Reply {
+    std::optional<std::string> serverId;
+    base::Guid requestId;
+    BASE_WIRE(Reply, void, ReceiveOnly, (serverId, requestId), ())
+};
+
+struct ProfileReply : Reply {
+    std::shared_ptr<Profile> user;
+    std::optional<std::string> token;
+    int32_t count = 5;  // a constructor value that an absent key keeps
+    std::optional<std::vector<std::shared_ptr<Profile>>> others;
+    Badge badge;
+    std::optional<Badge> maybeBadge;
+    BASE_WIRE(ProfileReply, Reply, ReceiveOnly, (user), (token, count, others, badge, maybeBadge))
+};
+
+// Built through a constructor that derives `label` from the values read.
+struct Effect {
+    int32_t type = 0;
+    std::optional<std::string> label;
+    static int constructions;
+    friend Effect WireConstruct(base::RecordTag<Effect>, const Effect& read) {
+        ++constructions;
+        Effect made;
+        made.type = read.type;
+        made.label = "type " + std::to_string(read.type);
+        return made;
+    }
+    BASE_WIRE(Effect, void, ReceiveOnly, (), (type, label))
+};
+int Effect::constructions = 0;
+
+struct Explicit {
+    std::optional<std::string> ES_MX;
+    friend constexpr auto WireMembers(base::RecordTag<Explicit>) {
+        return base::MakeWireTable<Explicit, void, base::WireMode::Written>(
+            base::Fields(), base::Fields(base::Field("ES-MX", &Explicit::ES_MX)));
+    }
+};
+
+}  // namespace wirefix
+
+namespace {
+
+using namespace wirefix;
+using base::DateTime;
+using base::DateTimeKind;
+using base::Guid;
+
+TEST(JsonWireTest, KeysRunOwnPropertiesThenBasePropertiesThenOwnFieldsThenBaseFields) {
+    EXPECT_THAT(base::WireKeys<RichProfile>(),
+                testing::ElementsAre("title", "key", "id", "flags", "since", "ratio", "tier", "slot", "small",
+                                     "counts", "owned", "seen", "badges", "series", "coins"));
+    EXPECT_THAT(base::WireKeys<ProfileReply>(),
+                testing::ElementsAre("user", "serverId", "requestId", "token", "count", "others", "badge",
+                                     "maybeBadge"));
+}
+
+TEST(JsonWireTest, WritesEveryMemberCompactWithNulls) {
+    EXPECT_EQ(base::WriteWire(Profile{}), R"({"id":null,"flags":0,"series":null,"coins":0})");
+    RichProfile p;
+    p.id = "q-1";
+    p.series = std::vector<int32_t>{3, 0, 1};
+    p.coins = -9007199254740993;
+    p.key = Guid::Parse("A0B1C2D3-E4F5-A6B7-C8D9-EAF1A2B3C4D5");
+    p.since = DateTime(2024, 5, 1, 10, 0, 0, DateTimeKind::Utc);
+    p.ratio = 0.1f;
+    p.tier = Tier::Platinum;
+    p.slot = 65535;
+    p.counts = std::map<std::string, int32_t>{{"a\"b", 1}};
+    p.owned = std::map<Guid, int64_t>{{Guid::Parse("00000000000000000000000000000001"), 4}};
+    p.badges = std::vector<Badge>{{1, std::nullopt}};
+    EXPECT_EQ(base::WriteWire(p),
+              R"({"title":null,"key":"a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5","id":"q-1","flags":0,)"
+              R"("since":"2024-05-01T10:00:00Z","ratio":0.1,"tier":"Platinum","slot":65535,"small":null,)"
+              R"("counts":{"a\"b":1},"owned":{"00000000-0000-0000-0000-000000000001":4},"seen":null,)"
+              R"("badges":[{"shape":1,"colour":null}],"series":[3,0,1],"coins":-9007199254740993})");
+    EXPECT_EQ(base::WriteWire(Explicit{"x"}), R"({"ES-MX":"x"})");
+    EXPECT_EQ(base::WriteWire(std::shared_ptr<Profile>()), "null");
+}
+
+TEST(JsonWireTest, ReceiveOnlyRecordsWriteNothing) {
+    ProfileReply reply;
+    reply.user = std::make_shared<Profile>();
+    EXPECT_EQ(base::WriteWire(reply), "");
+    EXPECT_EQ(base::WriteWire(std::make_shared<ProfileReply>()), "");
+    EXPECT_EQ(base::WriteWire(std::shared_ptr<ProfileReply>()), "");
+}
+
+TEST(JsonWireTest, WrittenRecordsReadBackEqual) {
+    RichProfile p;
+    p.id = "";
+    p.title = "Ünïcode \n \u2028";
+    p.flags = -1;
+    p.series = std::vector<int32_t>{};
+    p.key = Guid::NewGuid();
+    p.since = DateTime(2023, 12, 31, 23, 59, 59, DateTimeKind::Utc).AddTicks(1234567);
+    p.ratio = 3.4028235e38f;
+    p.tier = Tier::Gold;
+    p.small = 255;
+    p.counts = std::map<std::string, int32_t>{{"x", -5}, {"", 0}};
+    p.seen = std::set<Guid>{Guid::NewGuid(), Guid::NewGuid()};
+    p.badges = std::vector<Badge>{{2, "red"}, {0, ""}};
+    const auto back = base::ReadWire<RichProfile>(base::WriteWire(p), "profile");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, p);
+
+    RichProfile local;
+    local.since = DateTime(2020, 2, 29, 12, 30, 0, DateTimeKind::Local);
+    const auto localBack = base::ReadWire<RichProfile>(base::WriteWire(local), "profile");
+    EXPECT_EQ(*localBack, local);
+}
+
+TEST(JsonWireTest, ReadsByTheWireRules) {
+    struct Case {
+        const char* json;
+        std::optional<std::string> token;
+        int32_t count;
+        std::optional<std::string> serverId;
+    };
+    const Case cases[] = {
+        {"{}", std::nullopt, 5, std::nullopt},
+        {R"({"token":"a","count":1,"serverId":"s"})", "a", 1, "s"},
+        {R"({"serverId":"s","count":1,"token":"a"})", "a", 1, "s"},  // any order
+        {R"({"deep":{"a":[[[{"b":[1,{"c":null}]}]]],"d":"}"},"token":"t"})", "t", 5, std::nullopt},
+        {R"({"count":1,"count":2})", std::nullopt, 2, std::nullopt},   // the later value stands
+        {R"({"Token":"a","COUNT":9})", std::nullopt, 5, std::nullopt},  // case differs: unknown
+        {R"({"\u0074oken":"a","to\"ken":"b","token":null})", std::nullopt, 5, std::nullopt},  // escaped: unknown
+        {R"({"token":"","count":-2147483648})", "", INT32_MIN, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto reply = base::ReadWire<ProfileReply>(c.json, "reply");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->token, c.token);
+        EXPECT_EQ(reply->count, c.count);
+        EXPECT_EQ(reply->serverId, c.serverId);
+        EXPECT_FALSE(reply->user);
+    }
+    EXPECT_FALSE(base::ReadWire<ProfileReply>("null", "reply"));
+}
+
+TEST(JsonWireTest, NestedRecordsOptionalsAndEnumerations) {
+    const auto reply = base::ReadWire<ProfileReply>(
+        R"({"user":{"id":"q","flags":3,"series":null},"others":[null,{"coins":9}],"badge":{"shape":4},"maybeBadge":null})",
+        "reply");
+    ASSERT_TRUE(reply->user);
+    EXPECT_EQ(reply->user->id, "q");
+    EXPECT_EQ(reply->user->flags, 3);
+    EXPECT_FALSE(reply->user->series);
+    ASSERT_TRUE(reply->others);
+    ASSERT_EQ(reply->others->size(), 2u);
+    EXPECT_FALSE((*reply->others)[0]);
+    EXPECT_EQ((*reply->others)[1]->coins, 9);
+    EXPECT_EQ(reply->badge.shape, 4);
+    EXPECT_FALSE(reply->maybeBadge);
+
+    struct EnumCase {
+        const char* json;
+        std::optional<Tier> tier;  // none: the read fails
+    };
+    const EnumCase enums[] = {
+        {R"({"tier":"Gold"})", Tier::Gold}, {R"({"tier":7})", Tier::Platinum}, {R"({"tier":3})", static_cast<Tier>(3)},
+        {R"({"tier":"gold"})", std::nullopt}, {R"({"tier":"Bronze"})", std::nullopt}, {R"({"tier":true})", std::nullopt},
+        {R"({"tier":2.0})", std::nullopt},
+    };
+    for (const EnumCase& c : enums) {
+        SCOPED_TRACE(c.json);
+        if (c.tier) {
+            EXPECT_EQ(base::ReadWire<RichProfile>(c.json, "p")->tier, *c.tier);
+        } else {
+            EXPECT_THROW(base::ReadWire<RichProfile>(c.json, "p"), base::FormatException);
+        }
+    }
+
+    struct OptionalCase {
+        const char* json;
+        std::optional<uint16_t> slot;
+    };
+    for (const OptionalCase& c : {OptionalCase{R"({"slot":null})", std::nullopt}, OptionalCase{"{}", std::nullopt},
+                                  OptionalCase{R"({"slot":0})", 0}}) {
+        EXPECT_EQ(base::ReadWire<RichProfile>(c.json, "p")->slot, c.slot) << c.json;
+    }
+}
+
+TEST(JsonWireTest, ValueTypeRecordsRefuseNull) {
+    try {
+        base::ReadWire<ProfileReply>(R"({"badge":null})", "reply");
+        FAIL() << "null was accepted for a value-type record";
+    } catch (const base::InvalidOperationException& e) {
+        EXPECT_STREQ(e.what(), "typecode is null, struct not supported");
+    }
+    EXPECT_THROW(base::ReadWire<Badge>("null", "badge"), base::InvalidOperationException);
+    EXPECT_THROW(base::ReadWire<RichProfile>(R"({"badges":[null]})", "p"), base::InvalidOperationException);
+}
+
+TEST(JsonWireTest, ConstructedRecordsAreBuiltThenGivenTheMembersRead) {
+    Effect::constructions = 0;
+    const auto effect = base::ReadWire<Effect>(R"({"type":3})", "effect");
+    EXPECT_EQ(Effect::constructions, 1);
+    EXPECT_EQ(effect->type, 3);
+    EXPECT_EQ(effect->label, "type 3");  // not seen: the constructor's value stays
+    EXPECT_EQ(base::ReadWire<Effect>(R"({"label":null})", "effect")->label, std::nullopt);
+    EXPECT_EQ(base::ReadWire<Effect>("{}", "effect")->label, "type 0");
+}
+
+TEST(JsonWireTest, FailuresNameTheKeyPath) {
+    struct Case {
+        const char* json;
+        const char* message;  // a part of the error text
+    };
+    const Case cases[] = {
+        {R"({"flags":"1"})", "at flags: expected an integer but found a string"},
+        {R"({"flags":1.0})", "at flags: expected an integer but found a decimal number"},
+        {R"({"flags":null})", "at flags: expected an integer but found null"},
+        {R"({"flags":2147483648})", "at flags: the value 2147483648 is out of the member's range"},
+        {R"({"small":256})", "at small"},
+        {R"({"slot":-1})", "at slot"},
+        {R"({"series":[1,"2"]})", "at series[1]: expected an integer"},
+        {R"({"badges":[{"shape":{}}]})", "at badges[0].shape"},
+        {R"({"key":"a0b1c2d3e4f5a6b7c8d9eaf1a2b3c4d"})", "is not a GUID"},
+        {R"({"key":"a0b1c2d3-e4f5a-6b7-c8d9-eaf1a2b3c4d5"})", "is not a GUID"},
+        {R"({"key":"{a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5}"})", "is not a GUID"},
+        {R"({"key":"g0b1c2d3e4f5a6b7c8d9eaf1a2b3c4d5"})", "is not a GUID"},
+        {R"({"since":"2024-02-30"})", "is not a date and time"},
+        {R"({"since":"2024-01-01T10:00"})", "is not a date and time"},
+        {R"({"since":"2024-01-01 10:00:00"})", "is not a date and time"},
+        {R"({"since":"2024-01-01T10:00:00.12345678"})", "is not a date and time"},
+        {R"({"since":5})", "at since: expected a string"},
+        {R"({"counts":{"a":"b"}})", "at counts.a"},
+        {R"({"owned":{"nope":1}})", "is not a GUID"},
+        {R"([])", "expected an object but found an array"},
+        {R"({"flags":1} {"flags":2})", "goes on after the value"},
+        {R"({"id":"x")", "malformed"},
+        {"", "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            base::ReadWire<RichProfile>(c.json, "Rich");
+            ADD_FAILURE() << "read without error";
+        } catch (const base::FormatException& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.message));
+            EXPECT_THAT(e.what(), testing::HasSubstr("\"Rich\""));
+        }
+    }
+}
+
+// Unknown values are skipped by the parser's iterator without recursion, so hostile depth
+// costs no stack; unbalanced nesting is still malformed.
+TEST(JsonWireTest, DeepUnknownValuesAreSkippedWithoutRecursion) {
+    const std::string deep = R"({"unknown":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"flags":1})";
+    EXPECT_EQ(base::ReadWire<Profile>(deep, "deep")->flags, 1);
+    const std::string unbalanced = R"({"unknown":)" + std::string(5000, '[') + std::string(4999, ']') + R"(,"flags":1})";
+    EXPECT_THROW(base::ReadWire<Profile>(unbalanced, "deep"), base::FormatException);
+}
+
+TEST(JsonWireTest, DateTimeForms) {
+    struct Case {
+        const char* text;
+        DateTime value;
+        const char* written;  // the text it writes back
+    };
+    const Case cases[] = {
+        {"2024", DateTime(2024, 1, 1), "2024-01-01T00:00:00"},
+        {"2024-03", DateTime(2024, 3, 1), "2024-03-01T00:00:00"},
+        {"2024-03-05", DateTime(2024, 3, 5), "2024-03-05T00:00:00"},
+        {"2024-03-05T07:08:09Z", DateTime(2024, 3, 5, 7, 8, 9, DateTimeKind::Utc), "2024-03-05T07:08:09Z"},
+        {"2024-03-05T07:08:09.5Z", DateTime(2024, 3, 5, 7, 8, 9, DateTimeKind::Utc).AddTicks(5'000'000),
+         "2024-03-05T07:08:09.5000000Z"},
+        {"2024-03-05T07:08:09.1234567", DateTime(2024, 3, 5, 7, 8, 9).AddTicks(1'234'567), "2024-03-05T07:08:09.1234567"},
+        {"2024-03-05T07:08:09.000Z", DateTime(2024, 3, 5, 7, 8, 9, DateTimeKind::Utc), "2024-03-05T07:08:09Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = base::ParseWireDateTime(c.text);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->Ticks(), c.value.Ticks());
+        EXPECT_EQ(parsed->Kind(), c.value.Kind());
+        EXPECT_EQ(base::WireDateTimeText(*parsed), c.written);
+    }
+    const auto offset = base::ParseWireDateTime("2024-03-05T07:08:09+02:30");
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->Kind(), DateTimeKind::Local);
+    EXPECT_EQ(offset->ToUniversalTime().Ticks(), DateTime(2024, 3, 5, 4, 38, 9).Ticks());
+    for (const char* bad : {"24", "2024-1", "2024-13-01", "2024-01-01T", "2024-01-01T25:00:00", "2024-01-01T10:00:00+0200",
+                            "2024-01-01T10:00:00Zx", "2024-01-01T10:00:00.", "0000-01-01", "2024-01-01T10:00:60"}) {
+        EXPECT_FALSE(base::ParseWireDateTime(bad)) << bad;
+    }
+}
+
+}  // namespace

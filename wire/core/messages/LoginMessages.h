@@ -1,0 +1,55 @@
+#pragma once
+// Replies of the token sequence, account association, recovery and deletion, and of the
+// creator code. All are receive-only. Tokens are never logged or written from them.
+
+#include "base/DateTime.h"
+#include "wire/core/messages/QZUserAppProfile.h"
+#include "wire/core/messages/QuarnResponse.h"
+#include "wire/core/messages/ResponseInterfaces.h"
+
+#include <optional>
+
+namespace pitlune {
+
+using ProfileResponse = Quarn::ServerResponses::BaseResponse<QZUserAppProfile>;
+
+// The reply to every step of the token sequence and to the device and social logins;
+// each step takes the one token it names.
+class LoginResponse : public ProfileResponse {
+public:
+    base::WireText accessToken;        // taken by the login step and the social logins
+    base::WireText registrationToken;  // taken by the first step
+    base::WireText loginToken;         // taken by the registration step
+    base::WireText ip;                 // the client's address as the server saw it
+    std::optional<base::DateTime> regionWillSunsetAt;  // the day the player's region closes
+
+    BASE_WIRE(LoginResponse, ProfileResponse, ReceiveOnly, (),
+              (accessToken, registrationToken, loginToken, ip, regionWillSunsetAt))
+};
+
+class AssociateResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    base::WireText accessToken;  // a token of the account that owns the social sign-in
+    std::shared_ptr<QZUserAppProfile> newUser;
+    base::WireText socialId;
+    base::WireText socialName;
+
+    BASE_WIRE(AssociateResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
+              (accessToken, newUser, socialId, socialName))
+};
+
+class AccountRecoverResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    base::WireText accessToken;
+
+    BASE_WIRE(AccountRecoverResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (accessToken))
+};
+
+class AccountDeletionResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    base::WireText quarnId;  // the identity of the deleted account
+
+    BASE_WIRE(AccountDeletionResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (quarnId))
+};
+
+}  // namespace pitlune
