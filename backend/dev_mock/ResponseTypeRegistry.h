@@ -17,7 +17,7 @@ public:
         return registry;
     }
     template <class T>
-    void Register() { m_names.insert(ReplyDecoder<T>::kName); }
+    void Register() { m_names.insert(ReplyDecoder<T>::Name()); }
     bool Contains(const std::string& simpleName) const { return m_names.contains(simpleName); }
 
 private:

@@ -30,7 +30,7 @@ struct RequestCall {
     bool IsQuietRequest = false;
     int32_t MaxRetries = 3;
     std::shared_ptr<const ChangeContext> Context;
-    const char* ReplyTypeName = "";
+    std::string ReplyTypeName;
     std::function<void(const std::shared_ptr<void>& reply)> Succeed;
     FailureCallbackFn Fail;
     std::function<std::shared_ptr<RESTAPIRequestBase>(std::function<void(const std::shared_ptr<void>&)> onReply,
@@ -103,7 +103,7 @@ public:
         call.IsQuietRequest = IsQuietRequest;
         call.MaxRetries = MaxRetries;
         call.Context = ChangeContext;
-        call.ReplyTypeName = ReplyDecoder<T>::kName;
+        call.ReplyTypeName = ReplyDecoder<T>::Name();
         call.Succeed = [success = SuccessCallback](const std::shared_ptr<void>& reply) {
             if (success) success(std::static_pointer_cast<T>(reply));
         };

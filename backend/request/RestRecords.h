@@ -60,7 +60,7 @@ public:
     // (and nothing delivered) when it does not decode. Untyped records deliver any object.
     virtual bool TryDeliverDecoded(const std::string& raw) = 0;
     // The simple name of the reply type, for messages.
-    virtual const char* ReplyTypeName() const = 0;
+    virtual std::string ReplyTypeName() const = 0;
 };
 
 class RESTAPIRequest final : public RESTAPIRequestBase {
@@ -76,7 +76,7 @@ public:
     // Hands the decoded object on; text that is not a JSON object gives none.
     void OnSuccessCallback(const std::string& raw) override;
     bool TryDeliverDecoded(const std::string& raw) override;
-    const char* ReplyTypeName() const override { return "Dictionary"; }
+    std::string ReplyTypeName() const override { return "Dictionary"; }
 };
 
 template <class T>
@@ -118,7 +118,7 @@ public:
         if (ParsedSuccessCallback) ParsedSuccessCallback(reply);
         return true;
     }
-    const char* ReplyTypeName() const override { return ReplyDecoder<T>::kName; }
+    std::string ReplyTypeName() const override { return ReplyDecoder<T>::Name(); }
 
 private:
     static std::shared_ptr<T> DecodeOrNone(const std::string& bytes, bool logFailure);

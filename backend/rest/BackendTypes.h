@@ -4,6 +4,7 @@
 #include "backend/request/Payload.h"
 #include "base/DateTime.h"
 #include "base/Event.h"
+#include "wire/core/messages/LoginMessages.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,23 +34,9 @@ namespace QuarnSocial {
 enum class ESocialProvider : int32_t { k_eFacebook = 2, k_eGooglePlayGameServices = 32, k_eApple = 512 };
 }
 
-// The part of the token sequence's replies the client reads: the issued token, and the
-// player's address on a login. Held as the reply object handed to the login events.
-struct TokenStepReply {
-    std::optional<std::string> registrationToken;
-    std::optional<std::string> loginToken;
-    std::optional<std::string> accessToken;
-    std::optional<std::string> ip;
-
-    const std::optional<std::string>* TokenFor(const std::string& key) const {
-        if (key == "registrationToken") return &registrationToken;
-        if (key == "loginToken") return &loginToken;
-        if (key == "accessToken") return &accessToken;
-        return nullptr;
-    }
-};
-using LoginReply = TokenStepReply;
-using AssociateReply = TokenStepReply;
+// The replies the login events carry.
+using LoginReply = LoginResponse;
+using AssociateReply = AssociateResponse;
 
 namespace QuarnBackendTypes {
 enum class HostType : int32_t { Dev = 0, Test = 1, Prod = 2, Local = 3, Dev2026 = 4, Test2 = 5 };

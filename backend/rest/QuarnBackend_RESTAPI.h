@@ -142,7 +142,7 @@ private:
     void QueueStep(RESTAPIConnectionState forState, const std::string& path, Payload body, const std::string& tokenKey,
                    RESTAPIConnectionState nextState);
     void AddCommonEntries(Payload& body, const std::string& path, int32_t& deltaSeconds);
-    void OnStepSuccess(const std::shared_ptr<const TokenStepReply>& reply, const std::string& tokenKey,
+    void OnStepSuccess(const std::shared_ptr<const LoginResponse>& reply, const std::string& tokenKey,
                        RESTAPIConnectionState nextState, const std::string& path, int32_t deltaSeconds);
     void OnStepFailure(int32_t status, const std::string& message, const std::string& path, bool isRefresh);
     void WriteToken();

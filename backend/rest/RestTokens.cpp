@@ -3,7 +3,6 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/rest/RestInternal.h"
 #include "backend/rest/RestText.h"
-#include "backend/rest/TokenStepReplyDecoder.h"
 
 #include "foundation/EventRouter.h"
 
@@ -30,6 +29,14 @@ std::optional<std::string> SocialKey(QuarnSocial::ESocialProvider provider) {
         case QuarnSocial::ESocialProvider::k_eApple: return "applesignin";
     }
     return std::nullopt;
+}
+
+// The token a step's reply carries under the step's key.
+const base::WireText* TokenFor(const LoginResponse& reply, const std::string& key) {
+    if (key == "registrationToken") return &reply.registrationToken;
+    if (key == "loginToken") return &reply.loginToken;
+    if (key == "accessToken") return &reply.accessToken;
+    return nullptr;
 }
 
 bool IsIpAddress(const std::string& text) {
@@ -146,13 +153,13 @@ void QuarnBackend_RESTAPI::QueueStep(RESTAPIConnectionState forState, const std:
     AddCommonEntries(body, path, deltaSeconds);
     const bool isRefresh = path == kRefreshPath;
     std::weak_ptr<bool> alive = m_alive;
-    auto onSuccess = [this, alive, tokenKey, nextState, path, deltaSeconds](const std::shared_ptr<TokenStepReply>& reply) {
+    auto onSuccess = [this, alive, tokenKey, nextState, path, deltaSeconds](const std::shared_ptr<LoginResponse>& reply) {
         if (!alive.expired()) OnStepSuccess(reply, tokenKey, nextState, path, deltaSeconds);
     };
     auto onFailure = [this, alive, path, isRefresh](int32_t status, const std::string& message) {
         if (!alive.expired()) OnStepFailure(status, message, path, isRefresh);
     };
-    auto record = std::make_shared<RESTAPIRequestGeneric<TokenStepReply>>(
+    auto record = std::make_shared<RESTAPIRequestGeneric<LoginResponse>>(
         m_hostPath + path, EncodePayload(body), HeaderMap{{"Content-Type", "application/json"}}, std::move(onSuccess),
         std::move(onFailure), kStepRetries);
     m_requests.push_front(record);
@@ -179,9 +186,9 @@ void QuarnBackend_RESTAPI::QueueRefreshAhead(const std::shared_ptr<RESTAPIReques
               RESTAPIConnectionState::Access);
 }
 
-void QuarnBackend_RESTAPI::OnStepSuccess(const std::shared_ptr<const TokenStepReply>& reply, const std::string& tokenKey,
+void QuarnBackend_RESTAPI::OnStepSuccess(const std::shared_ptr<const LoginResponse>& reply, const std::string& tokenKey,
                                          RESTAPIConnectionState nextState, const std::string& path, int32_t deltaSeconds) {
-    const std::optional<std::string>* token = reply ? reply->TokenFor(tokenKey) : nullptr;
+    const base::WireText* token = reply ? TokenFor(*reply, tokenKey) : nullptr;
     if (token == nullptr || !token->has_value() || (*token)->empty()) {
         OnStepFailure(ERROR_DESERIALIZING_RESPONSE, "The reply to " + path + " carried no " + tokenKey + ".", path,
                       path == kRefreshPath);
@@ -365,7 +372,7 @@ void QuarnBackend_RESTAPI::Associate(Provider provider, const std::string& acces
         if (auto hash = m_settings.globalHash()) headers.Set("Quarn-Hash-Version", *hash);
     }
     std::weak_ptr<bool> alive = m_alive;
-    auto onSuccess = [this, alive, provider, relogin, payload](const std::shared_ptr<TokenStepReply>& reply) {
+    auto onSuccess = [this, alive, provider, relogin, payload](const std::shared_ptr<AssociateResponse>& reply) {
         if (alive.expired()) return;
         if (!reply || !reply->accessToken) {
             Guarded("associate", [&] { m_events.AssociateFailure.Invoke(provider, QuarnBackendTypes::AssociationError::Unknown); });
@@ -398,7 +405,7 @@ void QuarnBackend_RESTAPI::Associate(Provider provider, const std::string& acces
         m_events.AssociateFailure.Invoke(provider, same ? QuarnBackendTypes::AssociationError::SameAccount
                                                         : QuarnBackendTypes::AssociationError::Unknown);
     };
-    m_requests.push_back(std::make_shared<RESTAPIRequestGeneric<TokenStepReply>>(
+    m_requests.push_back(std::make_shared<RESTAPIRequestGeneric<AssociateResponse>>(
         m_hostPath + kAssociatePath, EncodePayload(payload), std::move(headers), std::move(onSuccess), std::move(onFailure),
         kStepRetries));
 }

@@ -115,6 +115,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     }
     curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
     m_active.push_back(exchange);
+    ++m_started;
     return exchange;
 }
 
@@ -139,6 +140,7 @@ void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
     if (found == m_active.end()) return;
     m_active.erase(found);
     Release(*exchange);
+    ++m_ended;
 }
 
 void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
@@ -151,6 +153,7 @@ void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
     curl_easy_getinfo(static_cast<CURL*>(exchange.m_easy), CURLINFO_RESPONSE_CODE, &exchange.m_curlStatus);
     Release(exchange);
     exchange.m_done = true;
+    ++m_ended;
 }
 
 void HttpTransport::Release(HttpExchange& exchange) {

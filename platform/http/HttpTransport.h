@@ -89,6 +89,9 @@ public:
     // Removes an unfinished transfer at once (its connection is dropped); it stays not done.
     void Cancel(const std::shared_ptr<HttpExchange>& exchange);
     size_t ActiveCount() const { return m_active.size(); }
+    // Exchanges started, and ended (done or cancelled), since the transport was made.
+    uint64_t StartedCount() const { return m_started; }
+    uint64_t EndedCount() const { return m_ended; }
     const HttpTransportSettings& Settings() const { return m_settings; }
 
 private:
@@ -98,6 +101,8 @@ private:
     HttpTransportSettings m_settings;
     void* m_multi = nullptr;
     std::vector<std::shared_ptr<HttpExchange>> m_active;
+    uint64_t m_started = 0;
+    uint64_t m_ended = 0;
 };
 
 }  // namespace pitlune::platform

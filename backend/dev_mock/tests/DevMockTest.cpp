@@ -13,7 +13,7 @@ struct MockReply {
 
 template <>
 struct ReplyDecoder<MockReply> {
-    static constexpr const char* kName = "MockReply";
+    static std::string Name() { return "MockReply"; }
     static std::shared_ptr<MockReply> Decode(std::string_view json) {
         return std::make_shared<MockReply>(MockReply{nlohmann::json::parse(json).at("name").get<std::string>()});
     }

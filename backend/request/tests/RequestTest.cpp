@@ -14,7 +14,7 @@ struct ProbeReply {
 
 template <>
 struct ReplyDecoder<ProbeReply> {
-    static constexpr const char* kName = "ProbeReply";
+    static std::string Name() { return "ProbeReply"; }
     static std::shared_ptr<ProbeReply> Decode(std::string_view json) {
         auto parsed = nlohmann::json::parse(json);  // throws on bad JSON
         return std::make_shared<ProbeReply>(ProbeReply{parsed.at("value").get<int>()});
@@ -69,7 +69,7 @@ TEST(RequestTest, ExecuteHandsTheCallToTheHandlerOrDoesNothingWithoutOne) {
     ASSERT_EQ(handler.calls.size(), 1u);
     const RequestCall& call = handler.calls[0];
     EXPECT_EQ(call.Url, "api/game/opencrate");
-    EXPECT_STREQ(call.ReplyTypeName, "ProbeReply");
+    EXPECT_EQ(call.ReplyTypeName, "ProbeReply");
     // The record the call makes decodes the reply bytes into the typed reply.
     std::shared_ptr<void> seen;
     auto record = call.MakeRecord([&](const std::shared_ptr<void>& reply) { seen = reply; }, nullptr);

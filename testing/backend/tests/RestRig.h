@@ -28,7 +28,7 @@ struct ProbeReply {
 
 template <>
 struct ReplyDecoder<ProbeReply> {
-    static constexpr const char* kName = "ProbeReply";
+    static std::string Name() { return "ProbeReply"; }
     static std::shared_ptr<ProbeReply> Decode(std::string_view json) {
         auto parsed = nlohmann::json::parse(json);
         return std::make_shared<ProbeReply>(ProbeReply{parsed.value("value", 0)});
@@ -47,8 +47,9 @@ struct Outcome {
 
 class RestRig {
 public:
-    explicit RestRig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted)
-        : backend(kind), host(kiln::EngineConfig{}, kiln::ClockMode::Virtual) {
+    explicit RestRig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted,
+                     kiln::ClockMode mode = kiln::ClockMode::Virtual)
+        : backend(kind), host(kiln::EngineConfig{}, mode) {
         transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{backend.CaFile()});
         m_logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe(
             [this](const std::string& line, const std::string&, kiln::LogType) { logLines.push_back(line); });
@@ -87,10 +88,8 @@ public:
 
     void Frame() {
         host.RunFrames(1, transport->ActiveCount() > 0 ? busyFramesPerSecond : 60.0);
-        const bool busy = transport->ActiveCount() > 0;
-        if (busy && !m_wasBusy) exchangeStarts.push_back(Now());
-        if (!busy && m_wasBusy) exchangeEnds.push_back(Now());
-        m_wasBusy = busy;
+        while (exchangeStarts.size() < transport->StartedCount()) exchangeStarts.push_back(Now());
+        while (exchangeEnds.size() < transport->EndedCount()) exchangeEnds.push_back(Now());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     bool RunUntil(const std::function<bool()>& condition, double virtualSeconds = 60.0) {
@@ -152,14 +151,12 @@ public:
     std::unique_ptr<QuarnBackend> facade;
     std::shared_ptr<QuarnBackend_RESTAPI> client;
     std::vector<std::string> logLines;
-    // Virtual time of the frames in which an exchange was first seen on the wire, and in which
-    // the wire was first seen idle again.
+    // Virtual time of the frames in which each exchange started, and in which each ended.
     std::vector<double> exchangeStarts;
     std::vector<double> exchangeEnds;
     std::vector<std::pair<GameEventCode, EventParameter>> events;
 
 private:
-    bool m_wasBusy = false;
     base::ScopedEventHandle m_logHandle;
     std::weak_ptr<const void> m_router;
     EventRouter::Handler2 m_eventHandler{[this](EventValue value, const EventParameter& parameter) {

@@ -60,6 +60,14 @@ TEST(TokenSequenceTest, FreshInstallRunsTheStepsOneAtATimeAndTheNextStartLogsInW
     rig.ExpectNoSecretsLogged();
 }
 
+TEST(TokenSequenceTest, OnTheRealClockTheSequenceEndsLoggedIn) {
+    RestRig rig(TestCertificates::ServerKind::Trusted, kiln::ClockMode::Real);
+    auto& client = rig.Start();
+    rig.facade->LogInWithDeviceId();
+    ASSERT_TRUE(rig.RunUntil([&] { return client.IsLoggedIn(); }, 10.0));
+    EXPECT_EQ(rig.backend.Requests().size(), 3u);
+}
+
 TEST(TokenSequenceTest, StoredTokensOfOtherKindsOrEmptyAreNotAdoptedAndOldStoresMigrate) {
     struct Case {
         const char* name;
