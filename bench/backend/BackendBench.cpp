@@ -1,6 +1,6 @@
 // The REST client's per-frame cost and the transport's exchange cost.
 //
-// SendRoutineGateClosed: one engine frame with the send gate closed and 0 or 10 000 requests
+// SendRoutineGateClosed: one engine frame with the send gate closed and 1 or 10 000 requests
 // queued; the cost should not grow with the queue, and the frame should allocate nothing
 // (reported as allocs_per_frame).
 // Exchange/Transport against Exchange/CurlEasy: one POST over TLS on loopback with the
@@ -52,7 +52,7 @@ void SendRoutineGateClosed(benchmark::State& state) {
         static_cast<double>(kiln::testing::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["queued"] = client->NumRequestsQueued();
 }
-BENCHMARK(SendRoutineGateClosed)->Arg(0)->Arg(10000);
+BENCHMARK(SendRoutineGateClosed)->Arg(1)->Arg(10000);
 
 testing::FixtureBackend& Backend() {
     static testing::FixtureBackend backend;

@@ -84,6 +84,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };
     m_server->set_keep_alive_max_count(100000);
+    m_server->set_tcp_nodelay(true);
     m_server->Get(R"(/.*)", handler);
     m_server->Post(R"(/.*)", handler);
     m_port = m_server->bind_to_any_port("127.0.0.1");
