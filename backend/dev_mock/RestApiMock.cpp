@@ -8,11 +8,6 @@ namespace {
 
 std::string OrNone(const std::string& text) { return text.empty() ? "None" : text; }
 
-template <class... Args>
-base::ScopedEventHandle Forward(base::Event<Args...>& from, base::Event<Args...>& to) {
-    return from.Subscribe([&to](Args... args) { to.Invoke(args...); });
-}
-
 }  // namespace
 
 std::string SerialisableRestApiResponseConfig::Description() const {
@@ -121,19 +116,19 @@ void RestApiMock::Execute(const std::string& endpoint, RESTAPIRequestBase& recor
 RestApiDecorator::RestApiDecorator(std::shared_ptr<RestApiMock> mock, std::shared_ptr<IBackend> backend)
     : m_mock(std::move(mock)), m_backend(std::move(backend)) {
     BackendEvents& from = m_backend->Events();
-    m_forwarders.push_back(Forward(from.LogInSuccess, m_events.LogInSuccess));
-    m_forwarders.push_back(Forward(from.LogInFailure, m_events.LogInFailure));
-    m_forwarders.push_back(Forward(from.AssociateSuccess, m_events.AssociateSuccess));
-    m_forwarders.push_back(Forward(from.AssociateFailure, m_events.AssociateFailure));
-    m_forwarders.push_back(Forward(from.AssociateConflict, m_events.AssociateConflict));
-    m_forwarders.push_back(Forward(from.ConnectionStateChanged, m_events.ConnectionStateChanged));
-    m_forwarders.push_back(Forward(from.UserChanged, m_events.UserChanged));
-    m_forwarders.push_back(Forward(from.UpgradeRequired, m_events.UpgradeRequired));
-    m_forwarders.push_back(Forward(from.AccountDeleted, m_events.AccountDeleted));
-    m_forwarders.push_back(Forward(from.MultiDeviceError, m_events.MultiDeviceError));
-    m_forwarders.push_back(Forward(from.LogWritten, m_events.LogWritten));
-    m_forwarders.push_back(Forward(from.LogErrorWritten, m_events.LogErrorWritten));
-    m_forwarders.push_back(Forward(from.LogWarningWritten, m_events.LogWarningWritten));
+    m_forwarders.push_back(ForwardEvent(from.LogInSuccess, m_events.LogInSuccess));
+    m_forwarders.push_back(ForwardEvent(from.LogInFailure, m_events.LogInFailure));
+    m_forwarders.push_back(ForwardEvent(from.AssociateSuccess, m_events.AssociateSuccess));
+    m_forwarders.push_back(ForwardEvent(from.AssociateFailure, m_events.AssociateFailure));
+    m_forwarders.push_back(ForwardEvent(from.AssociateConflict, m_events.AssociateConflict));
+    m_forwarders.push_back(ForwardEvent(from.ConnectionStateChanged, m_events.ConnectionStateChanged));
+    m_forwarders.push_back(ForwardEvent(from.UserChanged, m_events.UserChanged));
+    m_forwarders.push_back(ForwardEvent(from.UpgradeRequired, m_events.UpgradeRequired));
+    m_forwarders.push_back(ForwardEvent(from.AccountDeleted, m_events.AccountDeleted));
+    m_forwarders.push_back(ForwardEvent(from.MultiDeviceError, m_events.MultiDeviceError));
+    m_forwarders.push_back(ForwardEvent(from.LogWritten, m_events.LogWritten));
+    m_forwarders.push_back(ForwardEvent(from.LogErrorWritten, m_events.LogErrorWritten));
+    m_forwarders.push_back(ForwardEvent(from.LogWarningWritten, m_events.LogWarningWritten));
 }
 
 void RestApiDecorator::ExecuteTyped(const std::string& name, const std::optional<std::string>& hash,

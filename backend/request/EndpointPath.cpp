@@ -1,26 +1,12 @@
 #include "backend/request/EndpointPath.h"
 
+#include "platform/http/PercentEncoding.h"
+
 #include <stdexcept>
 
 namespace pitlune {
 
-std::string EncodePathSegment(std::string_view value) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(value.size());
-    for (unsigned char c : value) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
+std::string EncodePathSegment(std::string_view value) { return platform::PercentEncode(value); }
 
 namespace endpoint_detail {
 

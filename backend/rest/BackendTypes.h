@@ -75,4 +75,13 @@ struct BackendEvents {
     base::Event<std::string> LogWarningWritten;
 };
 
+// Re-raises every call of one event on another with the same arguments (only when the other
+// has listeners); the handle detaches the forwarding.
+template <class... Args>
+base::ScopedEventHandle ForwardEvent(base::Event<Args...>& from, base::Event<Args...>& to) {
+    return from.Subscribe([&to](Args... args) {
+        if (to.HasHandlers()) to.Invoke(args...);
+    });
+}
+
 }  // namespace pitlune

@@ -3,17 +3,6 @@
 #include "base/Exceptions.h"
 
 namespace pitlune {
-namespace {
-
-template <class... Args>
-base::ScopedEventHandle Forward(base::Event<Args...>& from, base::Event<Args...>& to) {
-    return from.Subscribe([&to](Args... args) {
-        if (to.HasHandlers()) to.Invoke(args...);
-    });
-}
-
-}  // namespace
-
 const char* QuarnBackendTypes::HostTypeName(HostType type) {
     switch (type) {
         case HostType::Dev: return "Dev";
@@ -33,19 +22,19 @@ void QuarnBackend::Init(std::shared_ptr<IBackend> backendImp) {
     m_backend = std::move(backendImp);
     m_backend->Init(this);
     BackendEvents& events = m_backend->Events();
-    m_forwarders.push_back(Forward(events.UpgradeRequired, UpgradeRequired));
-    m_forwarders.push_back(Forward(events.UserChanged, UserChanged));
-    m_forwarders.push_back(Forward(events.AccountDeleted, AccountDeleted));
-    m_forwarders.push_back(Forward(events.MultiDeviceError, MultideviceError));
-    m_forwarders.push_back(Forward(events.LogInSuccess, ServerLogInSuccess));
-    m_forwarders.push_back(Forward(events.LogInFailure, ServerLogInFail));
-    m_forwarders.push_back(Forward(events.AssociateSuccess, AssociateSuccess));
-    m_forwarders.push_back(Forward(events.AssociateFailure, AssociateFail));
-    m_forwarders.push_back(Forward(events.AssociateConflict, AssociateConflict));
-    m_forwarders.push_back(Forward(events.LogWritten, ServerLogWritten));
-    m_forwarders.push_back(Forward(events.LogErrorWritten, ServerLogErrorWritten));
-    m_forwarders.push_back(Forward(events.LogWarningWritten, ServerLogWarningWritten));
-    m_forwarders.push_back(Forward(events.ConnectionStateChanged, ConnectionStateChanged));
+    m_forwarders.push_back(ForwardEvent(events.UpgradeRequired, UpgradeRequired));
+    m_forwarders.push_back(ForwardEvent(events.UserChanged, UserChanged));
+    m_forwarders.push_back(ForwardEvent(events.AccountDeleted, AccountDeleted));
+    m_forwarders.push_back(ForwardEvent(events.MultiDeviceError, MultideviceError));
+    m_forwarders.push_back(ForwardEvent(events.LogInSuccess, ServerLogInSuccess));
+    m_forwarders.push_back(ForwardEvent(events.LogInFailure, ServerLogInFail));
+    m_forwarders.push_back(ForwardEvent(events.AssociateSuccess, AssociateSuccess));
+    m_forwarders.push_back(ForwardEvent(events.AssociateFailure, AssociateFail));
+    m_forwarders.push_back(ForwardEvent(events.AssociateConflict, AssociateConflict));
+    m_forwarders.push_back(ForwardEvent(events.LogWritten, ServerLogWritten));
+    m_forwarders.push_back(ForwardEvent(events.LogErrorWritten, ServerLogErrorWritten));
+    m_forwarders.push_back(ForwardEvent(events.LogWarningWritten, ServerLogWarningWritten));
+    m_forwarders.push_back(ForwardEvent(events.ConnectionStateChanged, ConnectionStateChanged));
 }
 
 bool QuarnBackend::CanSendRequests() const {

@@ -1,25 +1,9 @@
 #include "platform/http/DataEncoding.h"
 
-#include <cctype>
+#include "platform/http/PercentEncoding.h"
 
 namespace Quarn::Networking::KDP {
 namespace {
-
-std::string PercentEncode(std::string_view text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
 
 void DropNulls(nlohmann::json& value) {
     if (value.is_object()) {
@@ -37,22 +21,6 @@ void DropNulls(nlohmann::json& value) {
 }
 
 }  // namespace
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 const char* RequestStateName(RequestState state) {
     static const char* names[] = {"PendingRun", "RunningRequest", "PendingRead", "ReadingResponse", "Finished",
@@ -80,7 +48,7 @@ std::string UrlEncodePayload(const Dictionary& dictionary) {
     for (const auto& [key, value] : dictionary.items()) {
         if (!out.empty()) out += '&';
         const std::string text = value.is_null() ? std::string() : value.is_string() ? value.get<std::string>() : value.dump();
-        out += PercentEncode(key) + "=" + PercentEncode(text);
+        out += pitlune::platform::PercentEncode(key) + "=" + pitlune::platform::PercentEncode(text);
     }
     return out;
 }

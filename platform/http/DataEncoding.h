@@ -1,6 +1,8 @@
 #pragma once
 // Payload encoders and reply decoders of the platform requests, chosen by DataEncoding.
 
+#include "platform/http/PercentEncoding.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -37,9 +39,6 @@ std::string UrlEncodePayload(const Dictionary& dictionary);
 // Compact JSON with object members holding null left out, at every depth.
 std::string JsonEncodeWithoutNulls(const nlohmann::json& value);
 
-// Reverses the percent-encoding of a URL-encoded text; "+" reads as a blank.
-std::string PercentDecode(std::string_view text);
-
 // Fails with "Did not find Encoder: <name>" for an encoding without an encoder.
 void RequireEncoder(DataEncoding encoding);
 
@@ -64,7 +63,7 @@ std::optional<T> DecodeResponse(DataEncoding encoding, std::string_view body, co
             std::string_view pair = body.substr(start, end - start);
             const size_t eq = pair.find('=');
             if (eq != std::string_view::npos && pair.find('=', eq + 1) == std::string_view::npos) {
-                out[PercentDecode(pair.substr(0, eq))] = PercentDecode(pair.substr(eq + 1));
+                out[pitlune::platform::PercentDecode(pair.substr(0, eq))] = pitlune::platform::PercentDecode(pair.substr(eq + 1));
             }
             start = end + 1;
         }
