@@ -192,6 +192,7 @@ void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
     record.path = request.path.size() > 1 ? request.path.substr(1) : std::string();
     for (const auto& [key, value] : request.headers) record.headers[key] = value;
     record.body = request.body;
+    for (const auto& [name, part] : request.files) record.form[name] = part.content;
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(record);

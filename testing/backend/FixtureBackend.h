@@ -50,6 +50,7 @@ struct RecordedRequest {
     std::string path;  // without the leading slash
     std::map<std::string, std::string> headers;  // names as sent (case kept)
     std::string body;
+    std::map<std::string, std::string> form;  // the parts of a multipart form, by name
 
     // The header of that name, compared without regard to case; empty when absent.
     std::string Header(const std::string& name) const;
