@@ -302,6 +302,13 @@ def sample_rules():
     rules["RankScores"] = [0, 30, 25, 21, 18, 16, 14, 12, 10, 8, 6, 4, 3, 2, 1]
     # The strongest AI cars are the likeliest to break down, which mixes up the order.
     rules["WeightOfBreakDownForTeamScoreRank"] = [10, 10, 9, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 1]
+    # Dry grip that shows: with the constructor's planner share of a tyre's grip (0.5) every
+    # car takes every corner at its stat's speed cap on any compound, so soft, medium and hard
+    # lap alike. With 0.15 the cars plan corners within the compound's grip, and dry grip
+    # spaced 7.5, 6.5 and 5.75 puts soft ahead of medium and medium ahead of hard on every
+    # circuit. Wet-track grip stays as the constructor sets it.
+    rules["GeneralSteeringSettings"]["TotalFrictionMultiplier"] = 0.15
+    rules["TyreFrictionSettings"]["TrackDry"] = tyre(7.5, 5.75, 4.0, 6.5)
     rules["MinPitStopTime"] = 2.0
     rules["MinPitStopTimePerComponent"] = 0.25
     for stat in ("Overtake", "Block", "TyreUse", "RaceStart", "Speed", "Cornering", "PowerUnit", "PitStopTime", "Drs"):

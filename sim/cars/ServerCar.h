@@ -266,6 +266,9 @@ public:
     float DistanceToPitEntrance() const { return m_distanceToPitEntrance; }
     int32_t CrashSectorDelta() const { return m_crashSectorDelta; }
     const std::shared_ptr<const TrackLayout>& Layout() const { return m_layout; }
+    // The tools' layout swap: the car drives on the given layout from its next step (none
+    // leaves it without one).
+    void SetLayout(std::shared_ptr<const TrackLayout> layout) { m_layout = std::move(layout); }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
     const pitlune::GameRules& Rules() const { return *m_rules; }
     const std::vector<TyreChangeRecord>& TyreChangeRecords() const { return m_tyreChangeRecords; }

@@ -51,7 +51,6 @@ ECarStat ParseStatOrSpeed(std::string_view text) {
     }
 }
 
-constexpr float kOneTwelfth = 0.083333336f;  // 1/12 as a float
 constexpr int32_t kBadStartIndex = 12;
 
 }  // namespace
@@ -113,7 +112,7 @@ void TrackProfile::Init(std::span<const TrackProfileCar> cars, const GameRules& 
                     cache.RaceStartBonusMultiplier = RequireRange(settings.RaceStartBonusBuff).Get(v) + 1.0f;
                     cache.RaceStartDurationMultiplier = RequireRange(settings.RaceStartLapDurationBonus).Get(v) + 1.0f;
                     if (car.raceStartIndex > kBadStartIndex) {
-                        const float behind = static_cast<float>(car.raceStartIndex - kBadStartIndex) * kOneTwelfth;
+                        const float behind = static_cast<float>(car.raceStartIndex - kBadStartIndex) / 12.0f;
                         cache.RaceStartBadStartWaitSeconds = RequireRange(settings.RaceStartBadStartWaitSeconds).Get(behind);
                     }
                     break;

@@ -133,18 +133,26 @@ TEST(CarTwoCarsTest, AFasterCarPassesEasyPreyOffTheLine) {
         const char* name;
         bool wornTyres;
         bool sameTeamConserving;
-        int32_t maxContacts;  // a team-mate holds its line, so the pass may end with a touch
+        // A team-mate holds its line, so the pass may end with one touch (however many
+        // sub-steps the two cars stay in contact).
+        int32_t maxTouches;
     };
-    const Case cases[] = {{"worn-out tyres", true, false, 0}, {"team-mate in Conserve", false, true, 2}};
+    const Case cases[] = {{"worn-out tyres", true, false, 0}, {"team-mate in Conserve", false, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Duo duo(testing::RoadLayout(), 0.0f, 1.0f, c.sameTeamConserving, 3);
         if (c.sameTeamConserving) duo.ahead.SetDrivingStyle(pitlune::EDrivingStyle::Conserve);
         float widestApart = 0.0f;
         int passedAt = -1;
+        int32_t touches = 0;
+        bool touching = false;
         for (int step = 0; step < 6000 && passedAt < 0; ++step) {
             if (c.wornTyres) duo.ahead.TyreCondition = 0.0f;
+            const int32_t contacts = duo.behind.NumCarCollisions();
             duo.race.Step();
+            const bool touchingNow = duo.behind.NumCarCollisions() != contacts;
+            if (touchingNow && !touching) ++touches;
+            touching = touchingNow;
             const float gap = duo.Gap();
             if (gap > -2.0f && gap < 6.0f) {
                 widestApart = HMathf::Max(widestApart, HMathf::Abs(duo.ahead.RealLine() - duo.behind.RealLine()));
@@ -154,7 +162,7 @@ TEST(CarTwoCarsTest, AFasterCarPassesEasyPreyOffTheLine) {
         EXPECT_GE(passedAt, 0);
         // Alongside, the two cars are a car's width apart or more.
         EXPECT_GT(widestApart * 12.0f, 2.0f);
-        EXPECT_LE(duo.behind.NumCarCollisions(), c.maxContacts);
+        EXPECT_LE(touches, c.maxTouches);
         EXPECT_EQ(duo.behind.RaceRank(), 1);
     }
 }

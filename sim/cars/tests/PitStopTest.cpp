@@ -1,6 +1,7 @@
 // Pit stops: the road into the bay, the stop's length and the work done 0.1 s before its end,
 // the teammate queueing behind, repairs, the pit commands a car accepts, and the timers.
 
+#include "net/realtime/race/CarTickFast.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/tests/CarTestSupport.h"
 
@@ -48,41 +49,20 @@ double ExpectedStopSeconds(const ServerCar& car, const pitlune::GameRules& rules
 
 // Both cars of one team on the road circuit, far enough into the race that the start is over.
 struct TeamRace {
-    explicit TeamRace(ECarType type = ECarType::AI, float pitStopTime = 6.0f)
+    explicit TeamRace(ECarType type = ECarType::AI, float pitStopTime = 6.0f,
+                      pitlune::Team teamSlot = pitlune::Team::Player, int32_t teamIndex = 0)
         : race(testing::RoadLayout(), testing::ShippedRules(), 7, 5) {
         race.Rules->PitTimeRandomness = 0.2f;
         // The stops are the test's to call: the AI never pits for worn tyres here.
         race.Rules->RemainingTyreLapsThresholdForPitting = -1.0f;
         const pitlune::CarStats stats = WithPitStopTime(race.Rules->CreateLoadout(0.5f, false), pitStopTime);
-        first = &race.AddCar(type, pitlune::Team::Player, 0, 0, stats);
-        second = &race.AddCar(type, pitlune::Team::Player, 0, 1, stats);
+        first = &race.AddCar(type, teamSlot, teamIndex, 0, stats);
+        second = &race.AddCar(type, teamSlot, teamIndex, 1, stats);
         race.Start();
     }
 
-    // The span walk's pit entry, where it has not started the stop itself: a car pitting
-    // this lap that has passed the span ending at its bay stops there, or queues while its
-    // teammate is still in the bay.
-    void EnterBayIfReached(ServerCar& car, int32_t previousSpan) {
-        if (car.PrevSpan() == previousSpan) return;
-        if (!car.PittingThisLap() || car.CurrentLap() >= race.State->LapCount) return;
-        const TrackLayout& layout = *race.Layout;
-        const AITrackPoint::EType bay = Access::PitStopPoint(car).Type;
-        if (layout.GetPointType(layout.GetSpanEndTrackPoint(car.PrevSpan())) != bay) return;
-        ServerCar* teammate = car.TeammateCar();
-        if (teammate != nullptr && teammate->WorkingInPit()) {
-            car.StartQueuing();
-        } else {
-            car.StartPitting();
-        }
-    }
-
-    void Step() {
-        const int32_t firstSpan = first->PrevSpan();
-        const int32_t secondSpan = second->PrevSpan();
-        race.Step();
-        EnterBayIfReached(*first, firstSpan);
-        EnterBayIfReached(*second, secondSpan);
-    }
+    // The cars' own span walk takes them into the bay: nothing here starts a stop.
+    void Step() { race.Step(); }
 
     // Steps until the condition holds; false when it never did.
     template <typename Condition>
@@ -210,6 +190,46 @@ TEST(PitStopDriveTest, TheTeammateArrivingDuringTheStopQueuesBehindAndPitsAfter)
     EXPECT_EQ(queuer.CurrentTyres, ETyreType::Medium);
     EXPECT_EQ(leader.CurrentTyres, ETyreType::Medium);
     EXPECT_EQ(queuer.NumPitStops(), 1);
+}
+
+TEST(PitStopDriveTest, PlayerAndRivalTicksShowTheirWayDownThePitLane) {
+    struct Case {
+        const char* name;
+        pitlune::Team slot;
+        int32_t teamIndex;
+        bool shown;
+    };
+    for (const Case& c : {Case{"player", pitlune::Team::Player, 0, true}, Case{"rival", pitlune::Team::Rival, 1, true},
+                          Case{"AI team", pitlune::Team::AITeam1, 2, false}}) {
+        SCOPED_TRACE(c.name);
+        TeamRace team(ECarType::AI, 6.0f, c.slot, c.teamIndex);
+        ServerCar& car = *team.first;
+        ASSERT_TRUE(team.StepUntil([&] { return car.CurrentLap() == 2; }));
+        car.SetNextPitTyres(ETyreType::Hard);
+        car.SetPittingThisLap(true);
+        EXPECT_EQ(car.GetCarFastTick<Messages::CarTickFast>().PitProgress, 0) << "on track";
+
+        // Through the pit lane, in and out of the bay: the progress only grows while shown.
+        std::vector<uint16_t> progress;
+        ASSERT_TRUE(team.StepUntil([&] {
+            if (car.InPitLane) progress.push_back(car.GetCarFastTick<Messages::CarTickFast>().PitProgress);
+            return car.NumPitStops() == 1 && !car.InPitLane;
+        }));
+        ASSERT_FALSE(progress.empty());
+        const uint16_t highest = *std::max_element(progress.begin(), progress.end());
+        if (!c.shown) {
+            EXPECT_EQ(highest, 0);
+            continue;
+        }
+        EXPECT_GT(highest, 32768) << "past the middle of the lane";
+        // Placing the car at its bay may set it back by a hand's width (a few units of 65535).
+        int32_t last = 0;
+        for (const uint16_t value : progress) {
+            if (value == 0) continue;
+            EXPECT_GE(value + 32, last);
+            last = std::max<int32_t>(last, value);
+        }
+    }
 }
 
 TEST(PitStopTest, AQueueingAICarWaitsInTheBayItself) {

@@ -108,12 +108,12 @@ std::shared_ptr<RaceCountdownMode> RaceTemplate::CreateRaceCountdownMode(
 std::shared_ptr<RaceInProgressMode> RaceTemplate::CreateRaceInProgressMode(
     std::shared_ptr<INetworkingServer> networking, RaceInProgressMode::StartConditions startConditions) const {
     const auto state = CreateStartingState();
-    // The inert manipulator, as the race itself takes: the working one reads what the simulated
-    // car does not show yet.
+    // The manipulator the race itself would take: the working one when the init object allows
+    // debug commands, else the inert one.
+    const auto logger = ModeLogger();
     return std::make_shared<RaceInProgressMode>(m_init.gameRules, startConditions, CreateCarManager(state), state,
-                                                std::make_shared<pitlune::DisabledRaceManipulatorOf<ServerCar>>(),
-                                                m_init.layout,
-                                                std::move(networking), ModeLogger());
+                                                m_init.CreateRaceManipulator<ServerCar>(logger), m_init.layout,
+                                                std::move(networking), logger);
 }
 
 template <typename TMode>

@@ -390,6 +390,10 @@ std::shared_ptr<IRaceMode> AbstractRace::CreateRaceMode(RaceMode mode) {
             conditions.IsLocalRace = !LiveMatch();
             conditions.RaceChallenges = FeatureRaceChallenges(*payload);
             conditions.IsOneDriverRace = payload->IsOneDriverRace;
+            // The mode shares the race's manipulator rather than taking a fresh enabled one: the
+            // debug commands (forced overtakes, temporary stats) reach the race's manipulator, and
+            // only the one the mode's director updates makes them take effect. Without debug
+            // commands nothing ever asks a manipulator for anything, so the race is the same.
             return std::make_shared<FeatureRaces::FeatureRaceInProgressMode>(
                 Rules, std::move(conditions), Cars, m_raceState, m_raceManipulator, m_trackLayout,
                 m_networking, m_logger);
@@ -398,8 +402,8 @@ std::shared_ptr<IRaceMode> AbstractRace::CreateRaceMode(RaceMode mode) {
     }
 }
 
-// Feature races need their payload, their challenges and their mode, none of which this build
-// reads or carries: such a race fails where it would first need them.
+// A feature-race mode or set-up message asked of a race that carries no feature-race payload
+// (a regular race switched to the feature-race mode, or its race type changed after construction).
 void AbstractRace::ThrowFeatureRaceUnavailable() const {
     throw base::ArgumentException(base::Format("Can't create Feature Race: Payload [{0}] doesn't match Race Type [{1}]!",
                                                m_raceTypePayload.empty() ? "null" : m_raceTypePayload,
@@ -462,6 +466,28 @@ void AbstractRace::DebugReRollBreakdownSystem() {
     std::vector<CarPtr> aiCars;
     for (const CarPtr& car : Cars->CarsOfType(pitlune::ECarType::AI)) aiCars.push_back(car);
     ServerCarFactory(m_init, m_raceState, *Cars, m_logger).SelectCarsToBreakdown(aiCars);
+}
+
+void AbstractRace::DebugBreakdownLeadingAICar() {
+    std::vector<CarPtr> byRank(Cars->begin(), Cars->end());
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [](const CarPtr& a, const CarPtr& b) { return a->RaceRank() < b->RaceRank(); });
+    for (const CarPtr& car : byRank) {
+        if (!car->IsWaitingToBreakDown()) continue;
+        car->Breakdown();
+        Log(base::Format("Breakdown triggered for car: {0}", *car));
+        return;
+    }
+    LogError("No more cars available to breakdown!");
+}
+
+void AbstractRace::OverwriteTrackLayout(std::shared_ptr<QZSimulation::TrackLayout> layout) {
+    m_trackLayout = std::move(layout);
+    if (m_trackLayout) {
+        m_trackLayout->SetupSpans();
+        m_raceState->m_spanCarMap = std::make_shared<SpanCarMap>(m_trackLayout->NumSpans());
+    }
+    for (const CarPtr& car : *Cars) car->SetLayout(m_trackLayout);
 }
 
 void AbstractRace::OverrideGridPositions(const std::vector<int32_t>& carIndices) {

@@ -165,6 +165,10 @@ public:
 
     void DebugReRollCrashSystem();
     void DebugReRollBreakdownSystem();
+    // Breaks down the best-ranked car whose breakdown is still pending.
+    void DebugBreakdownLeadingAICar();
+    // Puts the race and every car on another layout (none leaves the cars without one).
+    void OverwriteTrackLayout(std::shared_ptr<QZSimulation::TrackLayout> layout);
     // Drops the safety car's 0 entries; the others get ranks 1, 2, ... in list order.
     void OverrideGridPositions(const std::vector<int32_t>& carIndices);
     void DebugRestartRace();
@@ -281,7 +285,7 @@ protected:
     std::shared_ptr<pitlune::IRaceManipulator> m_raceManipulator;
     std::shared_ptr<QZSimulation::TrackLayout> m_trackLayout;
     std::shared_ptr<INetworkingServer> m_networking;
-    // The race-type payload's name; a feature race's payload is not read by this build.
+    // The race-type payload's name, for the error of a feature-race mode without its payload.
     std::string m_raceTypePayload;
     // The feature-race payload; none for other race types.
     std::shared_ptr<QZServerRaceTypePayload> m_featureRacePayload;
@@ -348,7 +352,8 @@ private:
     void DispatchDebugCommand(const UDPMessageBase& message, int32_t type);
     void DebugMakeLastLaps(int32_t extraLaps);
     void DebugEndMatch(const UDPMessageBase& message);
-    // What both debug ends of the match share: ranks, a final fast tick, the end time-out.
+    // What both debug ends of the match share: every car finished with its final rank, a final
+    // fast tick to every client, and the end time-out.
     void DebugCompleteEndOfMatch();
     ServerCar& CarAtIndex(int32_t carIndex) const;
 };

@@ -422,8 +422,14 @@ void AbstractRace::CmdQualifyingPlayerFinishedAnim(int32_t sender) {
 void AbstractRace::CmdTryOpenDrs(const UDPMessageBase& message, int32_t sender) {
     const auto& drs = As<Messages::TryOpenDrs>(message);
     Log(base::Format("TryOpenDrs received from player {0} driver {1}", drs.TeamIndex, drs.DriverIndex));
-    // The cars carry no drag-reduction system yet: no car is ever ready to open it, so a
-    // request, even a valid one, changes nothing.
+    // A player opens only its own team's system; the car decides whether it is ready.
+    if (drs.TeamIndex != sender) return;
+    for (const CarPtr& car : *Cars) {
+        if (car->TeamIndex() == sender && car->DriverIndex() == drs.DriverIndex) {
+            car->TryOpenDrs();
+            return;
+        }
+    }
 }
 
 // ---- Debug commands ----
@@ -556,6 +562,8 @@ void AbstractRace::DebugEndMatch(const UDPMessageBase& message) {
 }
 
 void AbstractRace::DebugCompleteEndOfMatch() {
+    // Every car counts as finished, so the rank update gives each its final rank in track order.
+    for (const CarPtr& car : *Cars) car->SetFinishedRace(true);
     Cars->Update();
     std::vector<Messages::CarTickFast> ticks(static_cast<std::size_t>(Cars->NumCars()));
     Cars->GetFastTicks(ticks);

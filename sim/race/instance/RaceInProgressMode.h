@@ -67,6 +67,7 @@ public:
     ServerCarManager& CarManager() const { return *m_carManager; }
     RaceDirector& Director() { return m_raceDirector; }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
+    const std::shared_ptr<pitlune::IRaceManipulator>& RaceManipulator() const { return m_raceManipulator; }
     float DtCarry() const { return m_dtCarry; }
 
     // Exposed for the sub-step tests: the new safety-car state from the current one.

@@ -142,3 +142,28 @@ TEST(TrackProfileTest, AbsentRangeFailsAsAbsentReference) {
 }
 
 }  // namespace
+
+// The race server divides the places behind 12th by 12; multiplying by the float nearest 1/12
+// instead differs in the last bit for some places (17th, 19th, 22nd), which a wide range shows.
+TEST(TrackProfileTest, BadStartWaitIsTakenAtThePlacesBehindTwelfthDividedByTwelve) {
+    GameRules rules;
+    rules.TrackProfileSettings.RaceStartBadStartWaitSeconds = std::make_shared<pitlune::MinMaxFloat>(0.0f, 12.0f);
+    TrackProfile profile = TrackProfile::FromTrackDataStrings("RaceStart", "Speed", 0.0f);
+    Field field;
+    for (int32_t index = 0; index < 24; ++index) {
+        field.push_back(std::make_shared<FieldCar>(0.5f, 0, 0, 0, 0.5f, index));
+    }
+    profile.Init(field, rules);
+    int32_t differing = 0;
+    for (int32_t index = 0; index < 24; ++index) {
+        const float wait = field[static_cast<std::size_t>(index)]->Cache().RaceStartBadStartWaitSeconds;
+        if (index <= 12) {
+            EXPECT_EQ(wait, 0.0f) << index;
+            continue;
+        }
+        const volatile float behind = static_cast<float>(index - 12);
+        EXPECT_EQ(wait, rules.TrackProfileSettings.RaceStartBadStartWaitSeconds->Get(behind / 12.0f)) << index;
+        if (wait != rules.TrackProfileSettings.RaceStartBadStartWaitSeconds->Get(behind * 0.083333336f)) ++differing;
+    }
+    EXPECT_GT(differing, 0);
+}

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace QZSimulation {
 namespace {
@@ -18,7 +19,7 @@ using pitlune::ETyreType;
 
 // A lap is timed in whole sub-steps of 0.033 s, and a car's first run starts its clock at a
 // different point of a step than its later runs, so compounds that lap alike may differ by
-// up to one sub-step in a mean.
+// up to one sub-step in a mean: a compound counts as faster only by more than that.
 constexpr float k_oneStep = 0.034f;
 
 struct CompoundTimes {
@@ -41,24 +42,35 @@ void ExpectPlausible(const QualifyingTimesResult& times, float maxSecondsPerCar)
     EXPECT_LT(times.BestMedium, times.WorstMedium);
 }
 
-TEST(QualifyingStatsRunnerTest, DryLapsAreOrderedByTheCompoundsGripAndRepeatExactly) {
-    QualifyingStatsRunner runner(SampleData(), "S01_CrescentPark");
+// One track of each sample circuit.
+class DryCompoundOrderTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DryCompoundOrderTest, SoftLapsFasterThanMediumAndMediumFasterThanHard) {
+    QualifyingStatsRunner runner(SampleData(), GetParam());
     EXPECT_EQ(runner.Temperature, 20);
     EXPECT_EQ(runner.TrackWetness, 0.0f);
     const QualifyingTimesResult times = runner.Run();
     ExpectPlausible(times, runner.MaxSecondsPerCar);
     for (const CompoundTimes& team : {Best(times), Worst(times)}) {
-        // Dry grip: soft, then medium, then hard; wet tyres are the wrong ones on a dry track.
-        EXPECT_LE(team.Soft, team.Medium + k_oneStep);
-        EXPECT_LE(team.Medium, team.Hard + k_oneStep);
+        // Dry grip: soft, then medium, then hard, each by more than the timing's step, for the
+        // strongest and the weakest car alike; wet tyres are the wrong ones on a dry track.
+        EXPECT_LT(team.Soft + k_oneStep, team.Medium);
+        EXPECT_LT(team.Medium + k_oneStep, team.Hard);
         EXPECT_LT(team.Hard, team.Wet);
     }
-
-    QualifyingStatsRunner again(SampleData(), "S01_CrescentPark");
-    EXPECT_EQ(again.Run().ToArray(), times.ToArray());
 }
 
-TEST(QualifyingStatsRunnerTest, WetLapsAreSlowerAndFastestOnWetTyres) {
+INSTANTIATE_TEST_SUITE_P(SampleCircuits, DryCompoundOrderTest,
+                         ::testing::Values("S01_CopseHollow", "S01_CrescentPark", "S01_LuneOval",
+                                           "S02_PortLuneStreets", "S02_ValeSpeedway", "S03_Ridgeway"));
+
+TEST(QualifyingStatsRunnerTest, AMeasurementRepeatsExactly) {
+    QualifyingStatsRunner first(SampleData(), "S01_LuneOval");
+    QualifyingStatsRunner again(SampleData(), "S01_LuneOval");
+    EXPECT_EQ(first.Run().ToArray(), again.Run().ToArray());
+}
+
+TEST(QualifyingStatsRunnerTest, WetLapsAreFastestOnWetTyresAndSlowerOnEveryDryCompound) {
     const QualifyingTimesResult dry = QualifyingStatsRunner::GetTimes(SampleData(), "S01_CrescentPark", 20, false);
     const QualifyingTimesResult wet = QualifyingStatsRunner::GetTimes(SampleData(), "S01_CrescentPark", 20, true);
     ExpectPlausible(wet, TrackLapTimeMeasurer::k_defaultMaxSecondsPerCar);
@@ -68,10 +80,13 @@ TEST(QualifyingStatsRunnerTest, WetLapsAreSlowerAndFastestOnWetTyres) {
         EXPECT_LE(team.Soft, team.Medium + k_oneStep);
         EXPECT_LE(team.Medium, team.Hard + k_oneStep);
     }
-    // Rain slows every compound, the wet tyres too: the rain caps the straight-line speed.
-    const auto wetTimes = wet.ToArray();
-    const auto dryTimes = dry.ToArray();
-    for (std::size_t i = 0; i < wetTimes.size(); ++i) EXPECT_GT(wetTimes[i], dryTimes[i]) << i;
+    // Rain slows every dry compound. The wet tyres grip better in the rain than on a dry track,
+    // where they are the slowest compound of all.
+    for (const auto& [inRain, onDry] : {std::pair{Best(wet), Best(dry)}, std::pair{Worst(wet), Worst(dry)}}) {
+        EXPECT_GT(inRain.Soft, onDry.Soft);
+        EXPECT_GT(inRain.Medium, onDry.Medium);
+        EXPECT_GT(inRain.Hard, onDry.Hard);
+    }
 }
 
 TEST(QualifyingStatsRunnerTest, EveryPlayerCarLapsThreeTimesOnEachCompound) {

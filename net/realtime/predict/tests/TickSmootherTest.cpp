@@ -366,8 +366,9 @@ TEST(TickSmootherTest, OverALossyBunchingLinkThePredictionStaysNearTheServerRace
         float bunch;
         float bound;  // metres, measured with margin
     };
-    // Measured: 1.88 m clean and bunched, 3.38 m with a fifth dropped, 2.45 m with both.
-    for (const Case& c : {Case{"clean", 0.0f, 0.0f, 2.5f}, Case{"20% dropped", 0.2f, 0.0f, 4.5f},
+    // Measured: 1.90 m clean and bunched, 5.04 m with a fifth dropped, 3.00 m with both (the
+    // sample cars brake for their tyres' grip in the slow corners, which a lost tick hides).
+    for (const Case& c : {Case{"clean", 0.0f, 0.0f, 2.5f}, Case{"20% dropped", 0.2f, 0.0f, 6.0f},
                           Case{"20% bunched", 0.0f, 0.2f, 2.5f}, Case{"10% dropped, 10% bunched", 0.1f, 0.1f, 3.5f}}) {
         const LinkResult result = RunOverLink(server, 77u, c.drop, c.bunch);
         std::printf("%s: max error %.3f m, consumed %d\n", c.name, static_cast<double>(result.maxError), result.consumed);

@@ -210,6 +210,19 @@ TEST(RaceFactoryTest, ModeBuildersEachStandOnAFreshStateAndCarManager) {
     EXPECT_EQ(waiting->AsEnum(), RaceMode::WaitingForConnection);
 }
 
+TEST(RaceFactoryTest, RaceInProgressModeTakesTheManipulatorTheInitObjectAllows) {
+    for (const bool allowDebug : {false, true}) {
+        QZServerRaceInitializationObject init = OneLapDuel(1, 3).Init();
+        init.AllowDebugCommands = allowDebug;
+        const RaceTemplate recipe(init, 1);
+        const auto mode = recipe.CreateRaceInProgressMode(std::make_shared<NullNetworking>(), {});
+        const bool enabled =
+            std::dynamic_pointer_cast<pitlune::EnabledRaceManipulator>(mode->RaceManipulator()) != nullptr;
+        EXPECT_EQ(enabled, allowDebug);
+        EXPECT_NE(mode->RaceManipulator(), nullptr);
+    }
+}
+
 TEST(RaceFactoryTest, SoloCarRaceSetsUpOnePlayerCarOnTheSeasonsBestCards) {
     const RaceTemplate recipe = OneLapDuel(1, 3);
     const auto solo = recipe.CreateSoloCarRace();

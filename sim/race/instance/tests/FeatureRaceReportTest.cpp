@@ -1,7 +1,9 @@
-// What a server feature race reports to the backend when it ends.
+// What a server feature race reports to the backend when it ends, and how its debug stat
+// commands reach the manipulator its mode steps.
 
 #include <nlohmann/json.hpp>
 #include "sim/race/SignalManager.h"
+#include "net/realtime/race/DebugTemporarilySetMaxStats.h"
 #include "sim/race/instance/FeatureRaceInProgressMode.h"
 #include "sim/race/instance/ServerRace.h"
 #include "sim/race/instance/tests/RaceTestSupport.h"
@@ -31,10 +33,11 @@ constexpr const char* k_payload = R"({
 
 // A one-player server feature race on the in-process link, answered by a dummy client.
 struct FeatureStand {
-    FeatureStand() : Logger(std::make_shared<RecordingLogger>()) {
+    explicit FeatureStand(bool allowDebugCommands = false) : Logger(std::make_shared<RecordingLogger>()) {
         SampleRaceOptions options;
         options.botRival = false;
         options.recordTicks = false;
+        options.allowDebugCommands = allowDebugCommands;
         QZServerRaceInitializationObject init = SampleInit(options, Logger);
         init.raceType = pitlune::RaceType::FeatureRace;
         init.extraPayload = k_payload;
@@ -104,6 +107,21 @@ TEST(FeatureRaceReportTest, TheEndMatchCarriesEveryChallengesFinalProgress) {
     EXPECT_EQ(sent[1].at("type").get<int32_t>(), 6);
     EXPECT_EQ(sent[2].at("type").get<int32_t>(), 3);
     EXPECT_EQ(sent[2].at("amount").get<int32_t>(), 4);
+}
+
+// The feature-race mode steps the race's own manipulator, so the debug commands that go to
+// it take effect, and end, in a feature race too.
+TEST(FeatureRaceReportTest, DebugStatCommandsRunOutInAFeatureRace) {
+    FeatureStand stand(true);
+    stand.Race->RunUntil(pitlune::RaceMode::FeatureRace);
+    ASSERT_EQ(stand.Race->Mode(), pitlune::RaceMode::FeatureRace);
+    const auto manipulator = std::dynamic_pointer_cast<pitlune::EnabledRaceManipulator>(stand.Race->RaceManipulator());
+    ASSERT_NE(manipulator, nullptr);
+    stand.Race->HandleNetworkMessage(RaceStand<ServerRace>::From<Messages::DebugTemporarilySetMaxStats>(0, 5, 1));
+    ASSERT_EQ(manipulator->TemporaryStatModifiers().size(), 1u);
+    // One simulated second is less than 30 ticks at the rules' time warp.
+    for (int32_t tick = 0; tick < 30; ++tick) stand.Race->UpdateTick();
+    EXPECT_TRUE(manipulator->TemporaryStatModifiers().empty());
 }
 
 }  // namespace

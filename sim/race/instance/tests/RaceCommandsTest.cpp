@@ -14,6 +14,7 @@
 #include "net/realtime/race/SetDrivingStyle.h"
 #include "net/realtime/race/SetPitState.h"
 #include "net/realtime/race/SetStartingTyres.h"
+#include "net/realtime/race/TryOpenDrs.h"
 #include "sim/race/SignalManager.h"
 #include "sim/race/instance/LocalRace.h"
 #include "sim/race/instance/ServerRace.h"
@@ -47,6 +48,47 @@ std::unique_ptr<Stand> ServerRaceIn(RaceMode mode, bool allowDebug = false) {
     auto stand = std::make_unique<Stand>(TwoPlayers(allowDebug), 4242);
     EXPECT_TRUE(stand->StepUntil(mode));
     return stand;
+}
+
+// ---- Drag reduction ----
+
+// A two-player race stepped until one of the given team's cars may open its system (its DRS
+// state is Ready between two ticks); that car, or none when the budget runs out.
+ServerCar* StepUntilDrsReady(Stand& stand, int32_t team, int32_t maxSteps) {
+    auto steps = stand.Race->RunNextUpdate();
+    for (int32_t i = 0; i < maxSteps && steps.MoveNext(); ++i) {
+        if (stand.Race->Mode() != RaceMode::Race) continue;
+        for (const auto& car : stand.Race->Cars->GetTeamCars(team)) {
+            if (car->DrsBuff.DrsState == pitlune::ServerCarDrsState::Ready) return car.get();
+        }
+    }
+    return nullptr;
+}
+
+TEST(RaceCommandsTest, TryOpenDrsOpensOnlyTheSendersReadyCar) {
+    using State = pitlune::ServerCarDrsState;
+    SampleRaceOptions options = TwoPlayers();
+    options.laps = 4;
+    Stand stand(options, 31);
+    ASSERT_TRUE(stand.StepUntil(RaceMode::Race));
+    // Before the activation lap is complete no car may open: the request changes nothing.
+    for (const auto& car : stand.Race->Cars->GetTeamCars(0)) {
+        stand.Race->HandleNetworkMessage(Stand::From<Messages::TryOpenDrs>(0, 0, car->DriverIndex()));
+        EXPECT_NE(car->DrsBuff.DrsState, State::Active);
+    }
+
+    ServerCar* ready = StepUntilDrsReady(stand, 0, 20000);
+    ASSERT_NE(ready, nullptr);
+    // The other player cannot open it, nor can a message naming a driver the team lacks.
+    stand.Race->HandleNetworkMessage(Stand::From<Messages::TryOpenDrs>(1, 0, ready->DriverIndex()));
+    stand.Race->HandleNetworkMessage(Stand::From<Messages::TryOpenDrs>(0, 0, 5));
+    EXPECT_EQ(ready->DrsBuff.DrsState, State::Ready);
+    EXPECT_TRUE(stand.Logger->Contains("TryOpenDrs received from player 0 driver " +
+                                       std::to_string(ready->DriverIndex())));
+
+    stand.Race->HandleNetworkMessage(Stand::From<Messages::TryOpenDrs>(0, 0, ready->DriverIndex()));
+    EXPECT_EQ(ready->DrsBuff.DrsState, State::Active);
+    EXPECT_GT(ready->DrsBoostTimeCurrent, 0.0f);
 }
 
 // ---- Nonces ----

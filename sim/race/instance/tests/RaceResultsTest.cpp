@@ -5,6 +5,7 @@
 
 #include "net/realtime/race/DebugEndMatch.h"
 #include "net/realtime/race/EmptyMessages.h"
+#include "net/realtime/race/RaceFinished.h"
 #include "net/realtime/race/RaceReady.h"
 #include "sim/math/HMathf.h"
 #include "net/realtime/race/SetBoost.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -182,6 +184,29 @@ TEST(RaceResultsTest, DebugEndMatchPlacesTheTeamsAndEndsTheRace) {
     EXPECT_EQ(end["socialIDs"], nlohmann::json::array({1001, -1}));
     EXPECT_EQ(end["startPositions"].size(), 2u);
     EXPECT_EQ(end["positions"][1].size(), 2u);
+
+    // Every car is finished with a final rank: the four placed cars in their order, the cars
+    // taken off the track after them. The finish message carries the same ranks.
+    std::vector<int32_t> ranks;
+    for (const auto& car : cars) {
+        if (car->IsSafetyCar()) continue;
+        EXPECT_TRUE(car->FinishedRace()) << car->CarIndex();
+        ranks.push_back(car->FinalRaceRank);
+    }
+    EXPECT_EQ(std::vector<int32_t>(ranks.begin(), ranks.begin() + 4), (std::vector<int32_t>{2, 3, 1, 4}));
+    std::vector<int32_t> sorted = ranks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], static_cast<int32_t>(i) + 1);
+
+    stand.RunToEnd();
+    const auto finished =
+        stand.Clients[0]->GetReceivedMessagesOfType<Messages::RaceFinished>(QZMessageTypes::RaceFinished);
+    ASSERT_FALSE(finished.empty());
+    const auto& records = finished.back()->CarRaceResultRecords;
+    ASSERT_EQ(records.size(), ranks.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].CarFinishRank, ranks[i]) << "car " << static_cast<int32_t>(records[i].CarIndex);
+    }
 }
 
 TEST(RaceResultsTest, FinishedRaceReportsEachTeamsBestLapInMilliseconds) {
