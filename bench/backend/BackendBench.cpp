@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <thread>
+
 namespace pitlune {
 
 struct BenchReply {
@@ -68,7 +70,12 @@ void ExchangeTransport(benchmark::State& state) {
     spec.body = R"({"a":1})";
     for (auto _ : state) {
         auto exchange = transport.Start(spec);
-        while (!exchange->IsDone()) transport.Step();
+        // The client steps once per frame; here the thread steps as fast as it can and yields
+        // between steps so the server's thread gets the processor.
+        while (!exchange->IsDone()) {
+            transport.Step();
+            std::this_thread::yield();
+        }
         benchmark::DoNotOptimize(exchange->Body().size());
     }
 }
