@@ -85,3 +85,22 @@ TEST(RequestFormsTest, NothingLeavesWhileOfflineOrSettling) {
 
 }  // namespace
 }  // namespace pitlune::testing
+
+namespace pitlune::testing {
+namespace {
+
+TEST(RequestFormsTest, ACallbackThatThrowsIsLoggedAndTheQueueGoesOn) {
+    RestRig rig;
+    rig.Start();
+    rig.facade->Execute<ProbeReply>("api/throws", std::string("h"), Payload::object(),
+                                    [](const std::shared_ptr<ProbeReply>&) { throw std::runtime_error("caller bug"); });
+    auto next = rig.Send("api/next");
+    ASSERT_TRUE(rig.RunUntil([&] { return next->calls > 0; }));
+    EXPECT_TRUE(next->succeeded);
+    const bool logged = std::any_of(rig.logLines.begin(), rig.logLines.end(),
+                                    [](const std::string& l) { return l.find("caller bug") != std::string::npos; });
+    EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace pitlune::testing
