@@ -68,6 +68,8 @@ void DesignDataCheck::PositiveFinite(std::string_view key, float value) const {
 void CheckDesignValues(const GameRules& rules, const DesignDataCheck& check) {
     check.Range("MinLapForCarCrash", rules.MinLapForCarCrash, -k_maxLaps, k_maxLaps);
     check.PositiveFinite("TimeWarp", rules.TimeWarp);
+    // The emote filter lets this many messages through in its time span: at least one.
+    check.Range("EmoteMsgLimit", rules.EmoteMsgLimit, 1, std::numeric_limits<int32_t>::max());
     for (std::size_t i = 0; i < rules.RankScores.size(); ++i) {
         check.Range("RankScores[" + std::to_string(i) + "]", rules.RankScores[i], -k_maxRankScore, k_maxRankScore);
     }

@@ -56,6 +56,7 @@ TEST_F(DesignDataCheckTest, RulesValuesTheRaceCannotUseAreRefusedNamingDocumentA
          "RaceStartSettings.NumberOfCarsToSkidWithBadStart"},
         {R"("RankScores": [0, 25, 2147483647])", "RankScores[2]"},
         {R"("TimeWarp": 0)", "TimeWarp"},
+        {R"("EmoteMsgLimit": 0)", "EmoteMsgLimit"},
         {R"("TimeWarp": "Infinity")", "TimeWarp"},
         {R"("ColdTyreTemperature": "NaN")", "ColdTyreTemperature"},
         {R"("DriverTyreWearScale": {"Min": "-Infinity"})", "DriverTyreWearScale.Min"},
