@@ -1,13 +1,26 @@
 #pragma once
 // Base of the lazily created plain-object singletons. A type T derives from QZSingleton<T>,
-// declares its one parameterless constructor non-public and befriends QZSingleton<T>; that
-// rule is checked when the type is compiled, so creation cannot fail for it at run time.
-// Main thread only.
+// has exactly one constructor, non-public and without parameters, and befriends
+// QZSingleton<T> so that Get can call it. Main thread only.
+//
+//     class PoolManager : public QZSingleton<PoolManager> {
+//         friend class QZSingleton<PoolManager>;
+//         PoolManager() = default;
+//     };
+//
+// The constructor rule is checked where it can be exact, when Get is compiled: T derives from
+// this base, has no public parameterless, copy or move constructor, and has a parameterless
+// one that this base may call. What a compiler cannot see (a public constructor with
+// parameters, a further non-public constructor) is caught when it is used: every T not made by
+// Get fails with InvalidOperationException, its message T's full name followed by ErrorMessage.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
+#include "app/FullTypeName.h"
 #include "base/Exceptions.h"
 
 namespace pitlune {
@@ -21,19 +34,27 @@ public:
     // The instance, created on first use. A failure of T's constructor reaches the caller and
     // leaves no instance, so the next call tries again.
     static T& Get() {
-        static_assert(FollowsConstructorRule(),
-                      "T must derive from QZSingleton<T>, have a parameterless constructor, make all its "
-                      "constructors NonPublic and befriend QZSingleton<T> so that it can call the one it has.");
+        static_assert(std::is_base_of_v<QZSingleton<T>, T>,
+                      "T must derive from QZSingleton<T>: it must have a parameterless constructor and all "
+                      "constructors have to be NonPublic.");
+        static_assert(!std::is_default_constructible_v<T> && !std::is_copy_constructible_v<T> &&
+                          !std::is_move_constructible_v<T>,
+                      "T must have a parameterless constructor and all constructors have to be NonPublic.");
+        static_assert(CanMake(),
+                      "T must have a parameterless constructor and all constructors have to be NonPublic "
+                      "(and befriend QZSingleton<T>, which calls it).");
         if (!m_instance) {
             if (m_creating) {
                 // T's constructor asked for its own instance: without this it would recurse forever.
                 throw base::InvalidOperationException("A singleton was requested while it was being created.");
             }
             m_creating = true;
+            m_admitted = true;
             try {
                 m_instance.reset(new T());
             } catch (...) {
                 m_creating = false;
+                m_admitted = false;
                 throw;
             }
             m_creating = false;
@@ -44,15 +65,13 @@ public:
     // Forgets the instance (destroying it); the next Get creates a new one.
     static void Destroy() { m_instance.reset(); }
 
-    // T is derived from this base, cannot be made, copied or moved from outside, and has a
-    // parameterless constructor that this base may call (checked here, where T's friendship
-    // with this base counts).
+    // The compile-time part of the constructor rule (see above).
     static constexpr bool FollowsConstructorRule() {
         if constexpr (!std::is_base_of_v<QZSingleton<T>, T>) {
             return false;
         } else {
             return !std::is_default_constructible_v<T> && !std::is_copy_constructible_v<T> &&
-                   !std::is_move_constructible_v<T> && requires { new T(); };
+                   !std::is_move_constructible_v<T> && CanMake();
         }
     }
 
@@ -63,7 +82,12 @@ public:
     QZSingleton& operator=(const QZSingleton&) = delete;
 
 protected:
-    QZSingleton() = default;
+    // Runs first in every constructor of T: only the one call Get makes is let through.
+    QZSingleton() {
+        if (!std::exchange(m_admitted, false)) {
+            throw base::InvalidOperationException(FullTypeNameOf<T>() + std::string(ErrorMessage));
+        }
+    }
     ~QZSingleton() = default;
 
 private:
@@ -71,8 +95,14 @@ private:
         void operator()(T* instance) const { delete instance; }
     };
 
+    // Checked here, where T's friendship with this base counts.
+    static constexpr bool CanMake() {
+        return requires { new T(); };
+    }
+
     static inline std::unique_ptr<T, Deleter> m_instance;
     static inline bool m_creating = false;
+    static inline bool m_admitted = false;  // the next T constructed is the one Get makes
 };
 
 }  // namespace pitlune

@@ -1,8 +1,5 @@
 #include "app/QuarnSingleton.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -63,30 +60,6 @@ void QuarnSingletonBase::Adopt(kiln::Component& instance, const std::string& typ
     if (engine.GetApplication().IsPlaying()) {
         engine.DontDestroyOnLoad(&object);
     }
-}
-
-std::string QuarnSingletonBase::NameFromCompiler(const char* mangledName) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangledName, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangledName;
-    std::string dotted;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name.compare(i, 2, "::") == 0) {
-            dotted += '.';
-            ++i;
-        } else {
-            dotted += name[i];
-        }
-    }
-    // Names the original's type system has no counterpart for.
-    constexpr std::string_view kAnonymous = "(anonymous namespace).";
-    for (std::size_t at = dotted.find(kAnonymous); at != std::string::npos; at = dotted.find(kAnonymous)) {
-        dotted.erase(at, kAnonymous.size());
-    }
-    constexpr std::string_view kOwnNamespace = "pitlune.";
-    if (dotted.starts_with(kOwnNamespace)) dotted.erase(0, kOwnNamespace.size());
-    return dotted;
 }
 
 }  // namespace pitlune

@@ -7,16 +7,16 @@
 //     class QuarnStore : public QuarnSingleton<QuarnStore> { ... };
 //     QuarnStore* store = QuarnStore::Get();   // none after Destroy until Create
 //
-// A type names itself for the scene object and the template search by declaring
-// `static constexpr std::string_view k_fullTypeName`; otherwise its C++ name is used, with
-// "::" written as "." and the pitlune and anonymous namespaces left out.
+// The scene object and the template search use FullTypeNameOf<T>() (app/FullTypeName.h).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "app/FullTypeName.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -49,7 +49,6 @@ protected:
     static kiln::GameObject& MakeObject(kiln::Engine& engine, const std::string& typeName, bool& fromTemplate);
     // Names the instance's scene object and keeps it through scene loads.
     static void Adopt(kiln::Component& instance, const std::string& typeName);
-    static std::string NameFromCompiler(const char* mangledName);
 };
 
 template <typename T>
@@ -81,18 +80,12 @@ protected:
 private:
     static inline kiln::Ref<T> g_instance;
     static inline bool g_bLazyCreate = true;
+    static inline uint64_t g_missedAt = 0;  // the engine's hierarchy version at the last search that found nothing
 };
 
 template <typename T>
 const std::string& QuarnSingleton<T>::FullTypeName() {
-    static const std::string name = [] {
-        if constexpr (requires { T::k_fullTypeName; }) {
-            return std::string(T::k_fullTypeName);
-        } else {
-            return NameFromCompiler(typeid(T).name());
-        }
-    }();
-    return name;
+    return FullTypeNameOf<T>();
 }
 
 template <typename T>
@@ -105,10 +98,16 @@ T* QuarnSingleton<T>::Get() {
     if (engine == nullptr) {
         return nullptr;
     }
+    // A search that found nothing stays true until the scenes change.
+    if (!g_bLazyCreate && g_missedAt == engine->GetHierarchyVersion()) {
+        return nullptr;
+    }
     T* found = engine->FindObjectOfType<T>();
     if (found != nullptr) {
         g_bLazyCreate = false;
-    } else if (g_bLazyCreate) {
+    } else if (!g_bLazyCreate) {
+        g_missedAt = engine->GetHierarchyVersion();
+    } else {
         g_bLazyCreate = false;
         bool fromTemplate = false;
         kiln::GameObject& object = MakeObject(*engine, FullTypeName(), fromTemplate);

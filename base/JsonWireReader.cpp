@@ -28,6 +28,15 @@ std::string_view KindName(Value& value) {
     return "a value";
 }
 
+bool IsPlainKey(std::string_view key) {
+    if (key.empty()) return false;
+    for (char c : key) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 template <typename Int>
 Int ParseKeyNumber(WireReader& reader, std::string_view key) {
     Int parsed{};
@@ -46,6 +55,8 @@ struct ThreadState {
 
 }  // namespace
 
+void WireReader::Fail(std::string problem) const { throw WireError{std::move(problem), {}}; }
+
 void WireReader::Malformed(simdjson::error_code error) const {
     Fail(std::string("the text is malformed (") + simdjson::error_message(error) + ")");
 }
@@ -58,6 +69,26 @@ void WireReader::Unexpected(Value& value, simdjson::error_code error, std::strin
 
 void WireReader::StructNull() const { throw InvalidOperationException("typecode is null, struct not supported"); }
 
+void WireReader::Throw(const WireError& error) const {
+    std::string path;
+    for (auto step = error.path.rbegin(); step != error.path.rend(); ++step) {
+        if (step->indexPlusOne != 0) {
+            path += '[' + std::to_string(step->indexPlusOne - 1) + ']';
+        } else if (IsPlainKey(step->key)) {
+            if (!path.empty()) path += '.';
+            path += step->key;
+        } else {
+            path += "['" + step->key + "']";
+        }
+    }
+    throw FormatException("Cannot read the JSON document \"" + std::string(m_documentName) + "\" at " +
+                          (path.empty() ? std::string("its root") : path) + ": " + error.problem + ".");
+}
+
+void OutOfRange(WireReader& reader, std::string number) {
+    reader.Fail("the value " + number + " is out of the member's range");
+}
+
 std::string_view RawKey(simdjson::ondemand::raw_json_string key) {
     // The parser has already matched the quotes, so the closing one is the first quote
     // that an even number of backslashes precedes.
@@ -67,39 +98,18 @@ std::string_view RawKey(simdjson::ondemand::raw_json_string key) {
     return {start, static_cast<std::size_t>(p - start)};
 }
 
-bool IsNull(WireReader& reader, Value& value) {
-    bool isNull = false;
-    if (const auto error = value.is_null().get(isNull)) reader.Malformed(error);
-    return isNull;
-}
 
-int64_t ReadSigned(WireReader& reader, Value& value, int64_t min, int64_t max) {
-    int64_t number = 0;
-    if (const auto error = value.get_int64().get(number)) reader.Unexpected(value, error, "an integer");
-    if (number < min || number > max) reader.Fail("the value " + std::to_string(number) + " is out of the member's range");
-    return number;
-}
 
-uint64_t ReadUnsigned(WireReader& reader, Value& value, uint64_t max) {
-    uint64_t number = 0;
-    if (const auto error = value.get_uint64().get(number)) reader.Unexpected(value, error, "a non-negative integer");
-    if (number > max) reader.Fail("the value " + std::to_string(number) + " is out of the member's range");
-    return number;
-}
 
-double ReadDouble(WireReader& reader, Value& value) {
-    double number = 0;
-    if (const auto error = value.get_double().get(number)) {
-        // The writer's form of the values JSON has no number for.
-        std::string_view text;
-        if (!value.get_string().get(text)) {
-            if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
-            if (text == "Infinity") return std::numeric_limits<double>::infinity();
-            if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
-        }
-        reader.Unexpected(value, error, "a number");
+double ReadSpecialDouble(WireReader& reader, Value& value, simdjson::error_code error) {
+    // The writer's form of the values JSON has no number for.
+    std::string_view text;
+    if (!value.get_string().get(text)) {
+        if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+        if (text == "Infinity") return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
     }
-    return number;
+    reader.Unexpected(value, error, "a number");
 }
 
 float ReadFloat(WireReader& reader, Value& value) {
@@ -112,17 +122,7 @@ float ReadFloat(WireReader& reader, Value& value) {
     return static_cast<float>(number);
 }
 
-bool ReadBool(WireReader& reader, Value& value) {
-    bool flag = false;
-    if (const auto error = value.get_bool().get(flag)) reader.Unexpected(value, error, "a boolean");
-    return flag;
-}
 
-std::string_view ReadText(WireReader& reader, Value& value) {
-    std::string_view text;
-    if (const auto error = value.get_string().get(text)) reader.Unexpected(value, error, "a string");
-    return text;
-}
 
 Guid ReadGuid(WireReader& reader, Value& value) {
     const std::string_view text = ReadText(reader, value);
@@ -154,17 +154,7 @@ void UnknownEnumName(WireReader& reader, std::string_view name) {
     reader.Fail("\"" + std::string(name) + "\" names no member of the enumeration");
 }
 
-simdjson::ondemand::object ReadObject(WireReader& reader, Value& value) {
-    simdjson::ondemand::object object;
-    if (const auto error = value.get_object().get(object)) reader.Unexpected(value, error, "an object");
-    return object;
-}
 
-simdjson::ondemand::array ReadArray(WireReader& reader, Value& value) {
-    simdjson::ondemand::array array;
-    if (const auto error = value.get_array().get(array)) reader.Unexpected(value, error, "an array");
-    return array;
-}
 
 int64_t ParseSignedKey(WireReader& reader, std::string_view key, int64_t min, int64_t max) {
     const auto parsed = ParseKeyNumber<int64_t>(reader, key);

@@ -33,6 +33,7 @@
 #include <simdjson.h>
 
 #include <bitset>
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -44,26 +45,99 @@ namespace wire_detail {
 
 using Value = simdjson::ondemand::value;
 
-class WireReader : public json_detail::Reader {
-public:
-    using json_detail::Reader::Reader;
+// A failure inside a document, carrying the key path back up to the top of the read, where it
+// becomes a base::FormatException. Paths are built only on failure, so reading costs nothing
+// for them.
+struct WireError {
+    struct Step {
+        std::string key;
+        std::size_t indexPlusOne = 0;  // 0 for a key
+    };
+    std::string problem;
+    std::vector<Step> path;  // innermost first
+};
 
+class WireReader {
+public:
+    explicit WireReader(std::string_view documentName) : m_documentName(documentName) {}
+
+    [[noreturn]] void Fail(std::string problem) const;
     [[noreturn]] void Malformed(simdjson::error_code error) const;
     // A wrong kind or a number out of range; `value` is looked at for the message.
     [[noreturn]] void Unexpected(Value& value, simdjson::error_code error, std::string_view expected) const;
     [[noreturn]] void StructNull() const;
+    // The FormatException for a failure, with the document's name and the key path.
+    [[noreturn]] void Throw(const WireError& error) const;
+
+private:
+    std::string_view m_documentName;
 };
+
+// Runs `read`, adding the key (or the index) to the path of a failure inside it.
+template <typename Read>
+void AtKey(std::string_view key, Read&& read) {
+    try {
+        read();
+    } catch (WireError& error) {
+        error.path.push_back({std::string(key), 0});
+        throw;
+    }
+}
+
+template <typename Read>
+void AtIndex(std::size_t index, Read&& read) {
+    try {
+        read();
+    } catch (WireError& error) {
+        error.path.push_back({{}, index + 1});
+        throw;
+    }
+}
 
 // The raw (still escaped) bytes of a key.
 std::string_view RawKey(simdjson::ondemand::raw_json_string key);
 
-bool IsNull(WireReader& reader, Value& value);
-int64_t ReadSigned(WireReader& reader, Value& value, int64_t min, int64_t max);
-uint64_t ReadUnsigned(WireReader& reader, Value& value, uint64_t max);
-double ReadDouble(WireReader& reader, Value& value);
+[[noreturn]] void OutOfRange(WireReader& reader, std::string number);
+double ReadSpecialDouble(WireReader& reader, Value& value, simdjson::error_code error);
 float ReadFloat(WireReader& reader, Value& value);
-bool ReadBool(WireReader& reader, Value& value);
-std::string_view ReadText(WireReader& reader, Value& value);
+
+inline bool IsNull(WireReader& reader, Value& value) {
+    bool isNull = false;
+    if (const auto error = value.is_null().get(isNull)) reader.Malformed(error);
+    return isNull;
+}
+
+inline int64_t ReadSigned(WireReader& reader, Value& value, int64_t min, int64_t max) {
+    int64_t number = 0;
+    if (const auto error = value.get_int64().get(number)) reader.Unexpected(value, error, "an integer");
+    if (number < min || number > max) OutOfRange(reader, std::to_string(number));
+    return number;
+}
+
+inline uint64_t ReadUnsigned(WireReader& reader, Value& value, uint64_t max) {
+    uint64_t number = 0;
+    if (const auto error = value.get_uint64().get(number)) reader.Unexpected(value, error, "a non-negative integer");
+    if (number > max) OutOfRange(reader, std::to_string(number));
+    return number;
+}
+
+inline double ReadDouble(WireReader& reader, Value& value) {
+    double number = 0;
+    if (const auto error = value.get_double().get(number)) return ReadSpecialDouble(reader, value, error);
+    return number;
+}
+
+inline bool ReadBool(WireReader& reader, Value& value) {
+    bool flag = false;
+    if (const auto error = value.get_bool().get(flag)) reader.Unexpected(value, error, "a boolean");
+    return flag;
+}
+
+inline std::string_view ReadText(WireReader& reader, Value& value) {
+    std::string_view text;
+    if (const auto error = value.get_string().get(text)) reader.Unexpected(value, error, "a string");
+    return text;
+}
 Guid ReadGuid(WireReader& reader, Value& value);
 DateTime ReadDateTime(WireReader& reader, Value& value);
 // The member of an enumeration: its name or its number (`number` set, `name` empty).
@@ -73,8 +147,17 @@ struct EnumToken {
 };
 EnumToken ReadEnumToken(WireReader& reader, Value& value);
 [[noreturn]] void UnknownEnumName(WireReader& reader, std::string_view name);
-simdjson::ondemand::object ReadObject(WireReader& reader, Value& value);
-simdjson::ondemand::array ReadArray(WireReader& reader, Value& value);
+inline simdjson::ondemand::object ReadObject(WireReader& reader, Value& value) {
+    simdjson::ondemand::object object;
+    if (const auto error = value.get_object().get(object)) reader.Unexpected(value, error, "an object");
+    return object;
+}
+
+inline simdjson::ondemand::array ReadArray(WireReader& reader, Value& value) {
+    simdjson::ondemand::array array;
+    if (const auto error = value.get_array().get(array)) reader.Unexpected(value, error, "an array");
+    return array;
+}
 int64_t ParseSignedKey(WireReader& reader, std::string_view key, int64_t min, int64_t max);
 uint64_t ParseUnsignedKey(WireReader& reader, std::string_view key, uint64_t max);
 Guid ParseGuidKey(WireReader& reader, std::string_view key);
@@ -88,13 +171,26 @@ template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : 
 template <typename T>
 void ReadValue(WireReader& reader, Value& value, T& out);
 
+template <typename T>
+inline constexpr bool kIsOptionalSequence = false;
+template <typename X>
+inline constexpr bool kIsOptionalSequence<std::optional<X>> = IsSequence<X>::value || IsSet<X>::value;
+template <typename T>
+inline constexpr bool kIsOptionalMap = false;
+template <typename X>
+inline constexpr bool kIsOptionalMap<std::optional<X>> = json_detail::IsMap<X>::value;
+
 // The index of a raw key in a record's key table, or N for none. Keys mostly come in
 // table order, so the search starts after the last key found.
 template <std::size_t N>
 std::size_t FindKey(const std::array<std::string_view, N>& keys, std::string_view key, std::size_t hint) {
     for (std::size_t step = 0; step < N; ++step) {
         const std::size_t i = hint + step < N ? hint + step : hint + step - N;
-        if (keys[i] == key) return i;
+        const std::string_view candidate = keys[i];
+        if (candidate.size() == key.size() && (key.empty() || candidate[0] == key[0]) &&
+            std::char_traits<char>::compare(candidate.data(), key.data(), key.size()) == 0) {
+            return i;
+        }
     }
     return N;
 }
@@ -102,11 +198,19 @@ std::size_t FindKey(const std::array<std::string_view, N>& keys, std::string_vie
 template <WireRecord T>
 inline constexpr auto kKeys = WireKeys<T>();
 
-template <WireRecord T, std::size_t... I>
-void ReadMemberAt(WireReader& reader, Value& value, T& out, std::size_t index, std::index_sequence<I...>) {
-    constexpr auto fields = WireFieldsOf<T>();
-    (void)((index == I ? (ReadValue(reader, value, fields.template Get<I>().Of(out)), true) : false) || ...);
+template <WireRecord T, std::size_t I>
+void ReadMember(WireReader& reader, Value& value, T& out) {
+    ReadValue(reader, value, WireFieldsOf<T>().template Get<I>().Of(out));
 }
+
+template <WireRecord T, std::size_t... I>
+constexpr auto MakeMemberReaders(std::index_sequence<I...>) {
+    return std::array<void (*)(WireReader&, Value&, T&), sizeof...(I)>{&ReadMember<T, I>...};
+}
+
+// One reader per member, indexed by the member's place in the key table.
+template <WireRecord T>
+inline constexpr auto kMemberReaders = MakeMemberReaders<T>(std::make_index_sequence<kWireFieldCount<T>>{});
 
 template <WireRecord T, std::size_t... I>
 void MoveSeen(T& to, T& from, const std::bitset<sizeof...(I)>& seen, std::index_sequence<I...>) {
@@ -116,10 +220,9 @@ void MoveSeen(T& to, T& from, const std::bitset<sizeof...(I)>& seen, std::index_
 
 // Reads the members the object names into `out`; returns which were seen.
 template <WireRecord T>
-std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, Value& value, T& out) {
+std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondemand::object& object, T& out) {
     constexpr std::size_t count = kWireFieldCount<T>;
     std::bitset<count> seen;
-    simdjson::ondemand::object object = ReadObject(reader, value);
     std::size_t hint = 0;
     for (auto item : object) {
         simdjson::ondemand::field field;
@@ -128,25 +231,43 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, Value& value, T&
         const std::size_t index = FindKey(kKeys<T>, key, hint);
         if (index == count) continue;  // the iteration skips the value whole
         hint = index + 1 == count ? 0 : index + 1;
-        json_detail::Reader::Scope scope(reader, key);
-        ReadMemberAt(reader, field.value(), out, index, std::make_index_sequence<count>{});
+        AtKey(key, [&] { kMemberReaders<T>[index](reader, field.value(), out); });
         seen.set(index);
     }
     return seen;
 }
 
-// Reads a record from a value known not to be null.
+// Reads a record from an object into a freshly constructed `out`.
 template <WireRecord T>
-void ReadRecord(WireReader& reader, Value& value, T& out) {
+void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T& out) {
     if constexpr (WireConstructedRecord<T>) {
         T locals{};
-        const auto seen = ReadMembers(reader, value, locals);
+        const auto seen = ReadMembers(reader, object, locals);
         out = WireConstruct(RecordTag<T>{}, locals);
         MoveSeen(out, locals, seen, std::make_index_sequence<kWireFieldCount<T>>{});
     } else {
-        out = T{};
-        ReadMembers(reader, value, out);
+        ReadMembers(reader, object, out);
     }
+}
+
+// Reads a record from a value known not to be null, replacing what `out` held.
+template <WireRecord T>
+void ReadRecord(WireReader& reader, Value& value, T& out) {
+    simdjson::ondemand::object object = ReadObject(reader, value);
+    out = T{};
+    ReadRecordObject(reader, object, out);
+}
+
+// The common kind is tried first; null is looked for only when it fails.
+inline bool ReadNullableText(WireReader& reader, Value& value, std::string& out) {
+    std::string_view text;
+    const auto error = value.get_string().get(text);
+    if (!error) {
+        out.assign(text);
+        return true;
+    }
+    if (IsNull(reader, value)) return false;
+    reader.Unexpected(value, error, "a string");
 }
 
 template <typename K>
@@ -160,6 +281,54 @@ K ReadMapKey(WireReader& reader, std::string_view key) {
     } else {
         return static_cast<K>(ParseUnsignedKey(reader, key, std::numeric_limits<K>::max()));
     }
+}
+
+// Reads a list, set or map; false (and the container left empty) for null.
+template <typename T>
+bool ReadSequence(WireReader& reader, Value& value, T& out) {
+    out.clear();
+    simdjson::ondemand::array array;
+    if (const auto error = value.get_array().get(array)) {
+        if (!IsNull(reader, value)) reader.Unexpected(value, error, "an array");
+        return false;
+    }
+    std::size_t index = 0;
+    for (auto item : array) {
+        Value element;
+        if (const auto error = std::move(item).get(element)) reader.Malformed(error);
+        typename T::value_type decoded{};
+        AtIndex(index++, [&] { ReadValue(reader, element, decoded); });
+        if constexpr (IsSet<T>::value) {
+            out.insert(std::move(decoded));
+        } else {
+            out.push_back(std::move(decoded));
+        }
+    }
+    return true;
+}
+
+template <typename T>
+bool ReadMap(WireReader& reader, Value& value, T& out) {
+    out.clear();
+    simdjson::ondemand::object object;
+    if (const auto error = value.get_object().get(object)) {
+        if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
+        return false;
+    }
+    for (auto item : object) {
+        simdjson::ondemand::field field;
+        if (const auto error = std::move(item).get(field)) reader.Malformed(error);
+        std::string_view key;
+        if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
+        std::string keyCopy(key);  // the next string read reuses the parser's buffer
+        AtKey(keyCopy, [&] {
+            auto mapKey = ReadMapKey<typename T::key_type>(reader, keyCopy);
+            typename T::mapped_type decoded{};
+            ReadValue(reader, field.value(), decoded);
+            out.insert_or_assign(std::move(mapKey), std::move(decoded));
+        });
+    }
+    return true;
 }
 
 template <typename T>
@@ -193,15 +362,20 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
             out = *parsed;
         }
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (IsNull(reader, value)) {
-            out.clear();
-        } else {
-            out.assign(ReadText(reader, value));
-        }
+        if (!ReadNullableText(reader, value, out)) out.clear();
+    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+        if (!out) out.emplace();
+        if (!ReadNullableText(reader, value, *out)) out.reset();
     } else if constexpr (std::is_same_v<T, Guid>) {
         out = ReadGuid(reader, value);
     } else if constexpr (std::is_same_v<T, DateTime>) {
         out = ReadDateTime(reader, value);
+    } else if constexpr (kIsOptionalSequence<T>) {
+        if (!out) out.emplace();
+        if (!ReadSequence(reader, value, *out)) out.reset();
+    } else if constexpr (kIsOptionalMap<T>) {
+        if (!out) out.emplace();
+        if (!ReadMap(reader, value, *out)) out.reset();
     } else if constexpr (IsOptional<T>::value) {
         if (IsNull(reader, value)) {
             out.reset();
@@ -212,46 +386,19 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
     } else if constexpr (IsSharedPtr<T>::value) {
         using Item = typename T::element_type;
         static_assert(WireRecord<Item>, "only wire records are held through shared_ptr");
-        if (IsNull(reader, value)) {
+        simdjson::ondemand::object object;
+        if (const auto error = value.get_object().get(object)) {
+            if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
             out.reset();
         } else {
             auto item = std::make_shared<Item>();
-            ReadRecord(reader, value, *item);
+            ReadRecordObject(reader, object, *item);
             out = std::move(item);
         }
     } else if constexpr (IsSequence<T>::value || IsSet<T>::value) {
-        out.clear();
-        if (IsNull(reader, value)) return;
-        simdjson::ondemand::array array = ReadArray(reader, value);
-        std::size_t index = 0;
-        for (auto item : array) {
-            Value element;
-            if (const auto error = std::move(item).get(element)) reader.Malformed(error);
-            json_detail::Reader::Scope scope(reader, index++);
-            typename T::value_type decoded{};
-            ReadValue(reader, element, decoded);
-            if constexpr (IsSet<T>::value) {
-                out.insert(std::move(decoded));
-            } else {
-                out.push_back(std::move(decoded));
-            }
-        }
+        ReadSequence(reader, value, out);
     } else if constexpr (IsMap<T>::value) {
-        out.clear();
-        if (IsNull(reader, value)) return;
-        simdjson::ondemand::object object = ReadObject(reader, value);
-        for (auto item : object) {
-            simdjson::ondemand::field field;
-            if (const auto error = std::move(item).get(field)) reader.Malformed(error);
-            std::string_view key;
-            if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
-            std::string keyCopy(key);  // the next string read reuses the parser's buffer
-            json_detail::Reader::Scope scope(reader, keyCopy);
-            auto mapKey = ReadMapKey<typename T::key_type>(reader, keyCopy);
-            typename T::mapped_type decoded{};
-            ReadValue(reader, field.value(), decoded);
-            out.insert_or_assign(std::move(mapKey), std::move(decoded));
-        }
+        ReadMap(reader, value, out);
     } else if constexpr (WireRecord<T>) {
         static_assert(WireValueRecord<T>,
                       "a class wire record is held through std::shared_ptr (null is no record); "
@@ -282,35 +429,53 @@ simdjson::ondemand::document Iterate(WireReader& reader, simdjson::ondemand::par
 template <typename T>
 using WireResult = std::conditional_t<WireRecord<T> && !WireValueRecord<T>, std::shared_ptr<T>, T>;
 
+namespace wire_detail {
+
+template <typename T>
+WireResult<T> ReadDocument(WireReader& reader, simdjson::ondemand::parser& parser, simdjson::padded_string_view bytes) {
+    simdjson::ondemand::document document = Iterate(reader, parser, bytes);
+    bool isNull = false;
+    WireResult<T> result{};
+    Value root = RootValue(reader, document, isNull);
+    if constexpr (WireRecord<T> && !WireValueRecord<T>) {
+        static_assert(CheckTable<T>());
+        if (!isNull) {
+            result = std::make_shared<T>();
+            ReadRecord(reader, root, *result);
+        }
+    } else if (isNull) {
+        if constexpr (WireValueRecord<T>) reader.StructNull();
+        if constexpr (!WireValueRecord<T> && !json_detail::IsOptional<T>::value) {
+            reader.Fail("expected a value but found null");
+        }
+    } else if constexpr (WireValueRecord<T>) {
+        ReadRecord(reader, root, result);
+    } else if constexpr (json_detail::IsOptional<T>::value) {
+        result.emplace();
+        ReadValue(reader, root, *result);
+    } else {
+        ReadValue(reader, root, result);
+    }
+    ExpectEnd(reader, document);
+    return result;
+}
+
+}  // namespace wire_detail
+
 // Decodes padded bytes (at least simdjson::SIMDJSON_PADDING readable bytes after the end).
 template <typename T>
 WireResult<T> ReadWirePadded(simdjson::ondemand::parser& parser, simdjson::padded_string_view bytes,
                              std::string_view documentName) {
     wire_detail::WireReader reader(documentName);
-    simdjson::ondemand::document document = wire_detail::Iterate(reader, parser, bytes);
-    bool isNull = false;
-    WireResult<T> result{};
-    if constexpr (WireRecord<T> && !WireValueRecord<T>) {
-        static_assert(wire_detail::CheckTable<T>());
-        wire_detail::Value root = wire_detail::RootValue(reader, document, isNull);
-        if (!isNull) {
-            result = std::make_shared<T>();
-            wire_detail::ReadRecord(reader, root, *result);
-        }
-    } else {
-        wire_detail::Value root = wire_detail::RootValue(reader, document, isNull);
-        if (isNull) {
-            if constexpr (WireValueRecord<T>) reader.StructNull();
-            if constexpr (!WireValueRecord<T> && !json_detail::IsOptional<T>::value) reader.Fail("expected a value but found null");
-        } else {
-            wire_detail::ReadValue(reader, root, result);
-        }
+    try {
+        return wire_detail::ReadDocument<T>(reader, parser, bytes);
+    } catch (const wire_detail::WireError& error) {
+        reader.Throw(error);
     }
-    wire_detail::ExpectEnd(reader, document);
-    return result;
 }
 
-// Decodes UTF-8 JSON bytes; see the rules above.
+// Decodes UTF-8 JSON bytes; see the rules above. The root is a record, a container or an
+// optional one of them (a scalar root is not a document the backend sends).
 template <typename T>
 WireResult<T> ReadWire(std::string_view bytes, std::string_view documentName) {
     const wire_detail::Session session = wire_detail::BeginSession(bytes);

@@ -14,6 +14,14 @@
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit: sent by the host
 // An exception that a hook lets out is written to the engine log; the frame goes on.
 //
+// Execution order: a component type may declare `static constexpr int kExecutionOrder`
+// (0 when it declares none; derived types inherit it). Start, StartTask, FixedUpdate, Update,
+// LateUpdate and the host's pause, focus and quit messages reach lower values first; within
+// one value Start and the frame hooks go in the order the components started, the host's
+// messages in scene order. Awake, OnEnable, OnDisable and OnDestroy run when their cause
+// happens (activation, a scene build, destruction), in scene order, whatever the value. The
+// event system and the composition root use it to run before the components they serve.
+//
 // Instantiate copies a component with its copy constructor (a component type that cannot be
 // copied cannot be instantiated), then calls RemapReferences on the copy so that references
 // into the copied tree can be pointed at the copies.
@@ -25,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +41,18 @@ namespace kiln {
 
 class Engine;
 class GameObject;
+class Component;
+
+namespace detail {
+// What the engine knows of one component type, shared by all its components (one pointer
+// each, which keeps components small for the per-frame walks).
+struct ComponentType {
+    const char* name = "";  // as typeid gives it
+    std::unique_ptr<Component> (*cloner)(const Component&) = nullptr;  // null: cannot be copied
+    uint8_t hooks = 0;      // HookBits of the hooks it overrides
+    int32_t executionOrder = 0;
+};
+}  // namespace detail
 
 // Given to RemapReferences during Instantiate: maps each object of the original tree to its copy.
 class ReferenceRemap {
@@ -81,6 +102,8 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const;
     template <typename T>
+    void GetComponents(std::vector<T*>& results) const;
+    template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const;
@@ -117,19 +140,15 @@ private:
     friend class GameObject;
     friend class TaskScheduler;
 
-    using Cloner = std::unique_ptr<Component> (*)(const Component&);
-
     GameObject* m_gameObject = nullptr;
-    Cloner m_cloner = nullptr;
-    const char* m_typeName = "";
-    uint8_t m_hooks = 0;
+    const detail::ComponentType* m_type = nullptr;  // set when it is added to an object
     bool m_enabled = true;
     bool m_awake = false;
     bool m_started = false;
     bool m_startQueued = false;
     bool m_enableNotified = false;  // OnEnable ran without a matching OnDisable yet
     bool m_destroying = false;      // its OnDisable and OnDestroy are running
-    int32_t m_listIndex[3] = {-1, -1, -1};  // positions in the engine's fixed, update and late lists
+    int32_t m_listIndex[3] = {-1, -1, -1};  // positions in its bucket's fixed, update and late lists
     uint32_t m_firstTask = Coroutine::kNone;  // the tasks this component owns, linked by the scheduler
 };
 
@@ -163,8 +182,30 @@ constexpr uint8_t HookMaskOf() {
 #undef KILN_DETAIL_OVERRIDES
 
 template <typename T>
+constexpr int32_t ExecutionOrderOf() {
+    if constexpr (requires { T::kExecutionOrder; }) {
+        return static_cast<int32_t>(T::kExecutionOrder);
+    } else {
+        return 0;
+    }
+}
+
+template <typename T>
 std::unique_ptr<Component> CloneComponent(const Component& original) {
     return std::make_unique<T>(static_cast<const T&>(original));
+}
+
+template <typename T>
+const ComponentType& ComponentTypeOf() {
+    static const ComponentType type = [] {
+        ComponentType made;
+        made.name = typeid(T).name();
+        if constexpr (std::is_copy_constructible_v<T>) made.cloner = &CloneComponent<T>;
+        made.hooks = HookMaskOf<T>();
+        made.executionOrder = ExecutionOrderOf<T>();
+        return made;
+    }();
+    return type;
 }
 
 }  // namespace detail

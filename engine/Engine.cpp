@@ -11,6 +11,7 @@ namespace kiln {
 namespace {
 
 std::atomic<Engine*> g_current{nullptr};
+std::atomic<uint64_t> g_lastHierarchyVersion{0};
 
 std::shared_ptr<TimeSource> SourceOrSteady(const std::shared_ptr<TimeSource>& source) {
     return source ? source : std::make_shared<SteadyTimeSource>();
@@ -30,6 +31,7 @@ Engine::Engine(EngineConfig config)
       m_scenes(*this, m_config.sceneLoadFrames),
       m_resources(*this, m_config.resourcesFolder, m_config.resourceLoadFrames) {
     m_log.SetEcho(m_config.echoLog);
+    HierarchyChanged();
     Engine* none = nullptr;
     g_current.compare_exchange_strong(none, this);
 }
@@ -52,6 +54,10 @@ Engine& Engine::Current() {
 Engine* Engine::TryCurrent() { return g_current.load(); }
 
 void Engine::SetCurrent(Engine* engine) { g_current.store(engine); }
+
+void Engine::HierarchyChanged() {
+    m_hierarchyVersion = g_lastHierarchyVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void Engine::DestroyEverything() {
     // Hooks may make new objects while others die, so go round until nothing is left.
@@ -93,33 +99,63 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunStarts() {
-    // Components that Start wakes are started in the same pass.
-    for (std::size_t i = 0; i < m_startQueue.size(); ++i) {
-        Component* component = m_startQueue[i].Get();
-        if (component == nullptr) continue;
-        component->m_startQueued = false;
-        if (component->m_started || !component->m_awake || component->m_destroying ||
-            !component->IsActiveAndEnabled()) {
-            continue;
+    // In batches: those queued so far by execution order (ties in queue order), then those
+    // that their Start hooks woke, and so on.
+    const auto order = [](const Ref<Component>& reference) {
+        const Component* component = reference.Get();
+        return component != nullptr ? component->m_type->executionOrder : 0;
+    };
+    const auto earlier = [&order](const Ref<Component>& a, const Ref<Component>& b) { return order(a) < order(b); };
+    for (std::size_t batch = 0; batch < m_startQueue.size();) {
+        const std::size_t end = m_startQueue.size();
+        const auto first = m_startQueue.begin() + static_cast<std::ptrdiff_t>(batch);
+        const auto last = m_startQueue.begin() + static_cast<std::ptrdiff_t>(end);
+        if (!std::is_sorted(first, last, earlier)) std::stable_sort(first, last, earlier);
+        for (std::size_t i = batch; i < end; ++i) {
+            if (Component* component = m_startQueue[i].Get()) StartComponent(*component);
         }
-        component->m_started = true;
-        const uint8_t hooks = component->m_hooks;
-        const std::pair<uint8_t, HookList> lists[] = {{detail::kHookFixedUpdate, kFixedList},
-                                                      {detail::kHookUpdate, kUpdateList},
-                                                      {detail::kHookLateUpdate, kLateList}};
-        for (const auto& [bit, list] : lists) {
-            if ((hooks & bit) == 0) continue;
-            component->m_listIndex[list] = static_cast<int32_t>(m_hookLists[list].size());
-            m_hookLists[list].push_back(component);
-        }
-        Guarded(*component, "Start", [component] { component->Start(); });
-        if ((hooks & detail::kHookStartTask) != 0 && component->IsAlive()) {
-            Task task;
-            Guarded(*component, "Start", [&] { task = component->StartTask(); });
-            if (task) m_tasks.Start(*component, std::move(task));
-        }
+        batch = end;
     }
     m_startQueue.clear();
+}
+
+void Engine::StartComponent(Component& component) {
+    component.m_startQueued = false;
+    if (component.m_started || !component.m_awake || component.m_destroying || !component.IsActiveAndEnabled()) {
+        return;
+    }
+    component.m_started = true;
+    const uint8_t hooks = component.m_type->hooks;
+    const std::pair<uint8_t, HookList> lists[] = {{detail::kHookFixedUpdate, kFixedList},
+                                                  {detail::kHookUpdate, kUpdateList},
+                                                  {detail::kHookLateUpdate, kLateList}};
+    if ((hooks & (detail::kHookFixedUpdate | detail::kHookUpdate | detail::kHookLateUpdate)) != 0) {
+        detail::HookBucket& bucket = BucketFor(component.m_type->executionOrder);
+        for (const auto& [bit, list] : lists) {
+            if ((hooks & bit) == 0) continue;
+            component.m_listIndex[list] = static_cast<int32_t>(bucket.lists[list].size());
+            bucket.lists[list].push_back(&component);
+        }
+    }
+    Guarded(component, "Start", [&component] { component.Start(); });
+    if ((hooks & detail::kHookStartTask) != 0 && component.IsAlive()) {
+        Task task;
+        Guarded(component, "Start", [&] { task = component.StartTask(); });
+        if (task) m_tasks.Start(component, std::move(task));
+    }
+}
+
+detail::HookBucket& Engine::BucketFor(int32_t order) {
+    auto it = std::lower_bound(m_hookBuckets.begin(), m_hookBuckets.end(), order,
+                               [](const std::unique_ptr<detail::HookBucket>& bucket, int32_t value) {
+                                   return bucket->order < value;
+                               });
+    if (it == m_hookBuckets.end() || (*it)->order != order) {
+        auto bucket = std::make_unique<detail::HookBucket>();
+        bucket->order = order;
+        it = m_hookBuckets.insert(it, std::move(bucket));
+    }
+    return **it;
 }
 
 void Engine::RunFixedSteps() {
@@ -131,12 +167,27 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunHookList(HookList list, void (Component::*hook)(), const char* hookName) {
-    // Entries are only appended by RunStarts and only nulled meanwhile, so indices hold.
-    const std::size_t count = m_hookLists[list].size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* component = m_hookLists[list][i];
-        if (component == nullptr || !component->m_enabled || !component->m_gameObject->m_activeInHierarchy) continue;
-        Guarded(*component, hookName, [component, hook] { (component->*hook)(); });
+    // Buckets and entries are only added by RunStarts and only nulled meanwhile, so indices hold.
+    // One try block per list, not per call: a hook that throws is logged and the walk goes on
+    // with the next component.
+    for (const std::unique_ptr<detail::HookBucket>& bucket : m_hookBuckets) {
+        const std::vector<Component*>& entries = bucket->lists[list];
+        const std::size_t count = entries.size();
+        Component* component = nullptr;  // the one running: its memory lasts the frame, even if it died
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                for (; i < count; ++i) {
+                    component = entries[i];
+                    if (component == nullptr || !component->m_enabled ||
+                        !component->m_gameObject->m_activeInHierarchy) {
+                        continue;
+                    }
+                    (component->*hook)();
+                }
+            } catch (...) {
+                LogHookFailure(*component, hookName);
+            }
+        }
     }
 }
 
@@ -150,11 +201,9 @@ void Engine::CompleteDueOperations() {
     const int64_t frame = m_time.GetFrameCount();
     const auto isDue = [frame](const PendingOperation& pending) { return pending.dueFrame <= frame; };
     if (std::none_of(m_operations.begin(), m_operations.end(), isDue)) return;
+    // Taken out before any completion runs: a completion may schedule further operations.
     std::vector<PendingOperation> due;
-    for (PendingOperation& pending : m_operations) {
-        if (isDue(pending)) due.push_back(std::move(pending));
-    }
-    std::erase_if(m_operations, [](const PendingOperation& pending) { return !pending.complete; });
+    detail::MoveOutIf(m_operations, due, isDue);
     for (PendingOperation& pending : due) {
         try {
             pending.complete();
@@ -183,17 +232,19 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::CompactHookLists() {
-    for (int list = 0; list < 3; ++list) {
-        if (m_hookListHoles[list] == 0) continue;
-        std::vector<Component*>& entries = m_hookLists[list];
-        std::size_t kept = 0;
-        for (Component* component : entries) {
-            if (component == nullptr) continue;
-            component->m_listIndex[list] = static_cast<int32_t>(kept);
-            entries[kept++] = component;
+    for (const std::unique_ptr<detail::HookBucket>& bucket : m_hookBuckets) {
+        for (int list = 0; list < 3; ++list) {
+            if (bucket->holes[list] == 0) continue;
+            std::vector<Component*>& entries = bucket->lists[list];
+            std::size_t kept = 0;
+            for (Component* component : entries) {
+                if (component == nullptr) continue;
+                component->m_listIndex[list] = static_cast<int32_t>(kept);
+                entries[kept++] = component;
+            }
+            entries.resize(kept);
+            bucket->holes[list] = 0;
         }
-        entries.resize(kept);
-        m_hookListHoles[list] = 0;
     }
 }
 
@@ -207,9 +258,13 @@ void Engine::Broadcast(const std::function<void(Component&)>& send, const char* 
         for (const auto& component : object.m_components) {
             if (component->m_awake && component->m_enabled) targets.push_back(component.get());
         }
-        for (GameObject* child : object.m_children) collect(*child);
+        for (GameObject* child : object.m_children.Items()) collect(*child);
     };
     m_scenes.ForEachRoot(collect);
+    const auto earlier = [](const Component* a, const Component* b) {
+        return a->m_type->executionOrder < b->m_type->executionOrder;
+    };
+    if (!std::is_sorted(targets.begin(), targets.end(), earlier)) std::stable_sort(targets.begin(), targets.end(), earlier);
     for (Component* component : targets) {
         if (component->IsAlive() && !component->m_destroying) Guarded(*component, hookName, [&] { send(*component); });
     }
@@ -270,9 +325,10 @@ GameObject& Engine::NewObject(std::string name, GameObject* parent, bool isTempl
 }
 
 void Engine::AttachTo(GameObject& object, GameObject* parent, int sceneHandle) {
+    HierarchyChanged();
     object.m_parent = parent;
     if (parent != nullptr) {
-        parent->m_children.push_back(&object);
+        parent->m_children.PushBack(object);
         object.m_sceneHandle = -1;
     } else if (!object.m_isTemplate) {
         m_scenes.AddRoot(object, sceneHandle);
@@ -281,7 +337,7 @@ void Engine::AttachTo(GameObject& object, GameObject* parent, int sceneHandle) {
 
 void Engine::Detach(GameObject& object) {
     if (object.m_parent != nullptr) {
-        std::erase(object.m_parent->m_children, &object);
+        object.m_parent->m_children.Remove(object);
         object.m_parent = nullptr;
     } else if (object.m_sceneHandle >= 0) {
         m_scenes.RemoveRoot(object);
@@ -295,8 +351,9 @@ void Engine::RefreshActive(GameObject& object) {
         const bool active = parentActive && node.m_activeSelf && !node.m_isTemplate;
         if (active == node.m_activeInHierarchy) return;
         node.m_activeInHierarchy = active;
+        if (active) HierarchyChanged();
         changed.push_back(&node);
-        for (GameObject* child : node.m_children) propagate(*child, active);
+        for (GameObject* child : node.m_children.Items()) propagate(*child, active);
     };
     propagate(object, object.m_parent != nullptr ? object.m_parent->m_activeInHierarchy : !object.m_isTemplate);
     // Hooks may change the tree again; each object is handled by the state it has when reached.
@@ -355,6 +412,7 @@ void Engine::QueueStart(Component& component) {
 }
 
 void Engine::AttachComponent(GameObject& object, Component& component) {
+    HierarchyChanged();
     if (!object.IsAlive() || object.m_destroying) {
         component.MarkDead();
         return;
@@ -428,6 +486,7 @@ void Engine::DestroyComponentNow(Component& component) {
     if (it == object.m_components.end()) return;
     m_deadComponents.push_back(std::move(*it));
     object.m_components.erase(it);
+    object.ForgetLookups();
 }
 
 void Engine::RetireComponent(Component& component) {
@@ -437,20 +496,30 @@ void Engine::RetireComponent(Component& component) {
     for (int list = 0; list < 3; ++list) {
         int32_t& index = component.m_listIndex[list];
         if (index < 0) continue;
-        m_hookLists[list][static_cast<std::size_t>(index)] = nullptr;
-        ++m_hookListHoles[list];
+        detail::HookBucket& bucket = BucketFor(component.m_type->executionOrder);
+        bucket.lists[list][static_cast<std::size_t>(index)] = nullptr;
+        ++bucket.holes[list];
         index = -1;
     }
 }
 
 void Engine::DestroyObjectNow(GameObject& root) {
     if (!root.IsAlive() || root.m_destroying) return;
+    // The subtree, top down, in a list lent for the call (hooks may destroy others meanwhile).
     std::vector<GameObject*> tree;
-    const std::function<void(GameObject&)> collect = [&](GameObject& node) {
-        tree.push_back(&node);
-        for (GameObject* child : node.m_children) collect(*child);
-    };
-    collect(root);
+    if (!m_treeLists.empty()) {
+        tree.swap(m_treeLists.back());
+        m_treeLists.pop_back();
+    }
+    struct Lend {
+        std::vector<GameObject*>& tree;
+        std::vector<std::vector<GameObject*>>& lists;
+        ~Lend() {
+            tree.clear();
+            lists.push_back(std::move(tree));
+        }
+    } lend{tree, m_treeLists};
+    CollectTree(root, tree);
     for (GameObject* node : tree) node->m_destroying = true;
 
     // OnDisable for the whole tree, then OnDestroy, each from the top down.
@@ -487,6 +556,11 @@ void Engine::DestroyObjectNow(GameObject& root) {
     }
 }
 
+void Engine::CollectTree(GameObject& node, std::vector<GameObject*>& tree) {
+    tree.push_back(&node);
+    for (GameObject* child : node.m_children.Items()) CollectTree(*child, tree);
+}
+
 void Engine::DontDestroyOnLoad(Object* object) {
     if (!IsAlive(object)) return;
     GameObject* target = dynamic_cast<GameObject*>(object);
@@ -500,6 +574,7 @@ void Engine::DontDestroyOnLoad(Object* object) {
     }
     const int kept = m_scenes.GetKeptScene().handle;
     if (target->m_sceneHandle == kept) return;
+    HierarchyChanged();
     m_scenes.RemoveRoot(*target);
     m_scenes.AddRoot(*target, kept);
 }
@@ -535,7 +610,7 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
                               std::unordered_map<const Object*, Object*>& copies,
                               std::vector<Component*>& clonedComponents) {
     // Taken first: a copy placed under its own original must not be copied again.
-    const std::vector<GameObject*> children = original.m_children;
+    const std::vector<GameObject*> children = original.m_children.Items();
     GameObject& copy = NewObject(original.m_name, parent, false);
     copies[&original] = &copy;
     copy.m_activeSelf = original.m_activeSelf;
@@ -543,12 +618,12 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
         !copy.m_isTemplate && copy.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
     for (const auto& component : original.m_components) {
         if (!component->IsAlive()) continue;
-        if (component->m_cloner == nullptr) {
-            throw base::InvalidOperationException("The component " + DemangledTypeName(component->m_typeName) +
+        if (component->m_type->cloner == nullptr) {
+            throw base::InvalidOperationException("The component " + DemangledTypeName(component->m_type->name) +
                                                   " cannot be copied.");
         }
         Component& added =
-            copy.Attach(component->m_cloner(*component), component->m_hooks, component->m_cloner, component->m_typeName);
+            copy.Attach(component->m_type->cloner(*component), *component->m_type);
         copies[component.get()] = &added;
         clonedComponents.push_back(&added);
     }
@@ -582,7 +657,7 @@ GameObject* Engine::FindGameObject(std::string_view name) const {
             found = &node;
             return;
         }
-        for (GameObject* child : node.m_children) search(*child);
+        for (GameObject* child : node.m_children.Items()) search(*child);
     };
     m_scenes.ForEachRoot(search);
     return found;
@@ -590,7 +665,7 @@ GameObject* Engine::FindGameObject(std::string_view name) const {
 
 void Engine::LogHookFailure(const Component& component, const char* hookName) {
     m_log.WriteException(std::current_exception(), std::string(hookName) + " of " +
-                                                        DemangledTypeName(component.m_typeName) + " on '" +
+                                                        DemangledTypeName(component.m_type->name) + " on '" +
                                                         component.GetName() + "'");
 }
 

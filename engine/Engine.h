@@ -12,6 +12,8 @@
 //   6. LateUpdate
 //   7. tasks waiting for the end of the frame
 //   8. deferred destroys run, and destroyed objects are freed
+// Start and the fixed, frame and late hooks go by the components' execution order (see
+// Component.h), then by the order in which they started.
 // The host calls SetPaused, SetFocused and Quit between frames.
 //
 // One engine is the current one (the first made, unless set otherwise); Debug, the static
@@ -41,6 +43,35 @@
 #include <vector>
 
 namespace kiln {
+
+namespace detail {
+// Moves the entries for which `take` holds from `list` to the end of `taken`, both in their
+// order, and closes the gaps. Each entry is judged before it is moved, and a moved-from entry
+// is never looked at again (the state a move leaves behind is the type's own business).
+template <typename T, typename Take>
+void MoveOutIf(std::vector<T>& list, std::vector<T>& taken, Take&& take) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (take(list[i])) {
+            taken.push_back(std::move(list[i]));
+        } else {
+            if (kept != i) list[kept] = std::move(list[i]);
+            ++kept;
+        }
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+}  // namespace detail
+
+namespace detail {
+// The per-frame hook lists of the components of one execution order, in start order. A
+// destroyed component leaves a null, closed at the end of the frame.
+struct HookBucket {
+    int32_t order = 0;
+    std::vector<Component*> lists[3];
+    std::size_t holes[3] = {0, 0, 0};
+};
+}  // namespace detail
 
 struct EngineConfig {
     std::shared_ptr<TimeSource> timeSource;  // the steady clock when empty
@@ -110,6 +141,14 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // The same into a buffer of the caller's, emptied first.
+    template <typename T>
+    void FindObjectsOfType(std::vector<T*>& results, bool includeInactive = false) const;
+    // Changes whenever a search of the loaded scenes may find more than before (an object
+    // made or moved, a component added, an object activated); callers that remember a search
+    // that found nothing (the scene singletons) search again only then. Never repeats, also
+    // across engines.
+    uint64_t GetHierarchyVersion() const { return m_hierarchyVersion; }
     // An active object with this name.
     GameObject* FindGameObject(std::string_view name) const;
 
@@ -152,6 +191,8 @@ private:
     void CompleteDueOperations();
     void FlushDestroyed();
     void CompactHookLists();
+    detail::HookBucket& BucketFor(int32_t order);
+    void StartComponent(Component& component);
 
     // Object life.
     GameObject& NewObject(std::string name, GameObject* parent, bool isTemplate);
@@ -166,6 +207,7 @@ private:
     // Marks a component dead and unhooks it, without calling it.
     void RetireComponent(Component& component);
     void DestroyObjectNow(GameObject& object);
+    static void CollectTree(GameObject& node, std::vector<GameObject*>& tree);
     void Detach(GameObject& object);
     void AttachTo(GameObject& object, GameObject* parent, int sceneHandle);
     void DestroyEverything();
@@ -176,6 +218,7 @@ private:
     // Waking is held back while a scene or a copy is being put together.
     void BeginDeferredWake() { ++m_wakeDeferral; }
     void EndDeferredWake();
+    void HierarchyChanged();
 
     void ScheduleOperation(std::shared_ptr<AsyncOperation> operation, int framesLater, std::function<void()> complete);
 
@@ -196,12 +239,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;
     std::vector<std::unique_ptr<Component>> m_deadComponents;
-    std::vector<Component*> m_hookLists[3];
-    std::size_t m_hookListHoles[3] = {0, 0, 0};
+    std::vector<std::unique_ptr<detail::HookBucket>> m_hookBuckets;  // by ascending execution order
     std::vector<Ref<Component>> m_startQueue;
     std::vector<Ref<Object>> m_pendingDestroys;
     std::vector<Ref<GameObject>> m_deferredWake;
     std::vector<PendingOperation> m_operations;
+    std::vector<std::vector<GameObject*>> m_treeLists;  // lent to destructions, kept for reuse
+    uint64_t m_hierarchyVersion = 0;
     int m_wakeDeferral = 0;
     bool m_inFrame = false;
     bool m_shuttingDown = false;
@@ -243,11 +287,15 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 }
 
 template <typename T>
+void Engine::FindObjectsOfType(std::vector<T*>& results, bool includeInactive) const {
+    results.clear();
+    m_scenes.ForEachRoot([&](const GameObject& root) { root.CollectInChildren(results, includeInactive, false); });
+}
+
+template <typename T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
-    m_scenes.ForEachRoot([&](const GameObject& root) {
-        for (T* match : root.GetComponentsInChildren<T>(includeInactive)) found.push_back(match);
-    });
+    FindObjectsOfType(found, includeInactive);
     return found;
 }
 

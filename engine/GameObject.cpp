@@ -59,35 +59,28 @@ bool GameObject::IsChildOf(const GameObject& ancestor) const {
 }
 
 GameObject& GameObject::GetChild(std::size_t index) const {
-    if (index >= m_children.size()) throw base::ArgumentOutOfRangeException("index", "Transform child out of bounds");
-    return *m_children[index];
+    if (index >= m_children.Size()) throw base::ArgumentOutOfRangeException("index", "Transform child out of bounds");
+    return *m_children.Items()[index];
 }
 
 int GameObject::GetSiblingIndex() const {
-    const std::vector<GameObject*>* siblings = nullptr;
+    const detail::SiblingList* siblings = nullptr;
     if (m_parent != nullptr) {
         siblings = &m_parent->m_children;
     } else if (const auto* record = m_engine->GetSceneManager().FindRecord(m_sceneHandle)) {
         siblings = &record->roots;
     }
-    if (siblings == nullptr) return 0;
-    auto it = std::find(siblings->begin(), siblings->end(), this);
-    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+    return siblings == nullptr ? 0 : static_cast<int>(siblings->IndexOf(*this));
 }
 
 void GameObject::SetSiblingIndex(int index) {
-    std::vector<GameObject*>* siblings = nullptr;
+    detail::SiblingList* siblings = nullptr;
     if (m_parent != nullptr) {
         siblings = &m_parent->m_children;
     } else if (auto* record = m_engine->GetSceneManager().FindRecord(m_sceneHandle)) {
         siblings = &record->roots;
     }
-    if (siblings == nullptr) return;
-    auto it = std::find(siblings->begin(), siblings->end(), this);
-    if (it == siblings->end()) return;
-    siblings->erase(it);
-    const int clamped = std::clamp(index, 0, static_cast<int>(siblings->size()));
-    siblings->insert(siblings->begin() + clamped, this);
+    if (siblings != nullptr) siblings->Move(*this, index);
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
@@ -98,7 +91,7 @@ GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
         const std::size_t slash = nameOrPath.find('/');
         const std::string_view name = nameOrPath.substr(0, slash);
         GameObject* next = nullptr;
-        for (GameObject* child : current->m_children) {
+        for (GameObject* child : current->m_children.Items()) {
             if (child->m_name == name) {
                 next = child;
                 break;
@@ -111,21 +104,77 @@ GameObject* GameObject::FindChild(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+void* GameObject::RememberLookup(const void* type, void* found) const {
+    m_lookups[m_nextLookup] = Lookup{type, found};
+    m_nextLookup = static_cast<uint8_t>((m_nextLookup + 1) % m_lookups.size());
+    return found;
+}
+
 Component& GameObject::GetComponentAt(std::size_t index) const {
     if (index >= m_components.size()) throw base::ArgumentOutOfRangeException("index");
     return *m_components[index];
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks, Component::Cloner cloner,
-                              const char* typeName) {
+Component& GameObject::Attach(std::unique_ptr<Component> component, const detail::ComponentType& type) {
     Component& attached = *component;
     attached.m_gameObject = this;
-    attached.m_hooks = hooks;
-    attached.m_cloner = cloner;
-    attached.m_typeName = typeName;
+    attached.m_type = &type;
     m_components.push_back(std::move(component));
+    ForgetLookups();
     m_engine->AttachComponent(*this, attached);
     return attached;
 }
+
+namespace detail {
+
+void SiblingList::PushBack(GameObject& object) {
+    object.m_siblingSlot = m_items.size();
+    m_items.push_back(&object);
+}
+
+void SiblingList::Remove(GameObject& object) {
+    const std::size_t slot = object.m_siblingSlot;
+    if (slot >= m_items.size() || m_items[slot] != &object) return;
+    m_items[slot] = nullptr;
+    ++m_holes;
+    while (!m_items.empty() && m_items.back() == nullptr) {
+        m_items.pop_back();
+        --m_holes;
+    }
+}
+
+void SiblingList::Compact() const {
+    std::size_t kept = 0;
+    for (GameObject* object : m_items) {
+        if (object == nullptr) continue;
+        object->m_siblingSlot = kept;
+        m_items[kept++] = object;
+    }
+    m_items.resize(kept);
+    m_holes = 0;
+}
+
+std::size_t SiblingList::IndexOf(const GameObject& object) const {
+    const std::vector<GameObject*>& items = Items();
+    const std::size_t slot = object.m_siblingSlot;
+    return slot < items.size() && items[slot] == &object ? slot : 0;
+}
+
+void SiblingList::Move(GameObject& object, int index) {
+    const std::vector<GameObject*>& items = Items();
+    const std::size_t from = object.m_siblingSlot;
+    if (from >= items.size() || items[from] != &object) return;
+    const std::size_t to = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(items.size()) - 1));
+    if (from < to) {
+        std::rotate(m_items.begin() + static_cast<std::ptrdiff_t>(from), m_items.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    m_items.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    } else if (to < from) {
+        std::rotate(m_items.begin() + static_cast<std::ptrdiff_t>(to), m_items.begin() + static_cast<std::ptrdiff_t>(from),
+                    m_items.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+    }
+    for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i) m_items[i]->m_siblingSlot = i;
+}
+
+}  // namespace detail
 
 }  // namespace kiln

@@ -12,7 +12,9 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +25,41 @@
 namespace kiln {
 
 class Engine;
+class GameObject;
 struct Scene;
+
+namespace detail {
+// The ordered siblings of one level (a parent's children, a scene's roots). Taking one out
+// leaves a hole, closed the next time the list is read, so destroying many siblings or
+// unloading a scene costs time in proportion to the objects, and the rest keep their order.
+// Each object knows its place in the list it is in.
+class SiblingList {
+public:
+    const std::vector<GameObject*>& Items() const {
+        if (m_holes != 0) Compact();
+        return m_items;
+    }
+    std::size_t Size() const { return m_items.size() - m_holes; }
+    bool Empty() const { return Size() == 0; }
+    void PushBack(GameObject& object);
+    void Remove(GameObject& object);
+    // Moves a member to the index, clamped to the list.
+    void Move(GameObject& object, int index);
+    std::size_t IndexOf(const GameObject& object) const;
+
+private:
+    void Compact() const;
+
+    mutable std::vector<GameObject*> m_items;
+    mutable std::size_t m_holes = 0;
+};
+}  // namespace detail
+
+namespace detail {
+// One address per type, the key of the per-object lookup cache.
+template <typename T>
+inline constexpr char kTypeKey = 0;
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -46,10 +82,10 @@ public:
     void SetParent(GameObject* parent);
     GameObject& GetRoot();
     bool IsChildOf(const GameObject& ancestor) const;  // true for the object itself
-    std::size_t GetChildCount() const { return m_children.size(); }
+    std::size_t GetChildCount() const { return m_children.Size(); }
     // Fails with ArgumentOutOfRangeException for an index past the children.
     GameObject& GetChild(std::size_t index) const;
-    const std::vector<GameObject*>& GetChildren() const { return m_children; }
+    const std::vector<GameObject*>& GetChildren() const { return m_children.Items(); }
     int GetSiblingIndex() const;
     // Clamped to the sibling range.
     void SetSiblingIndex(int index);
@@ -58,18 +94,25 @@ public:
     // A direct child by name, or a path of names separated by '/'; null when absent.
     GameObject* FindChild(std::string_view nameOrPath) const;
 
-    // Components. T may be an interface that components implement.
+    // Components. T may be an interface that components implement. GetComponent remembers its
+    // last few answers per object (forgotten when a component is added or removed), so asking
+    // again each frame costs about as much as a virtual call. The plural forms also fill a
+    // buffer of the caller's (emptied first), which allocates nothing once it has grown.
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args);
     template <typename T>
     T* GetComponent() const;
     template <typename T>
     std::vector<T*> GetComponents() const;
+    template <typename T>
+    void GetComponents(std::vector<T*>& results) const;
     // This object first, then its descendants depth first; inactive objects only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& results, bool includeInactive = false) const;
     // This object first, then its ancestors.
     template <typename T>
     T* GetComponentInParent(bool includeInactive = false) const;
@@ -79,22 +122,34 @@ public:
 private:
     friend class Engine;
     friend class SceneManager;
+    friend class detail::SiblingList;
 
     GameObject(Engine& engine, std::string name, bool isTemplate);
 
-    Component& Attach(std::unique_ptr<Component> component, uint8_t hooks, Component::Cloner cloner,
-                      const char* typeName);
+    Component& Attach(std::unique_ptr<Component> component, const detail::ComponentType& type);
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool firstOnly) const;
+    template <typename T>
+    T* FindComponent() const;
+    void* RememberLookup(const void* type, void* found) const;
+    void ForgetLookups() { m_lookups = {}; }
+
+    struct Lookup {
+        const void* type = nullptr;
+        void* found = nullptr;
+    };
 
     Engine* m_engine;
     std::string m_name;
     GameObject* m_parent = nullptr;
-    std::vector<GameObject*> m_children;
+    detail::SiblingList m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::array<Lookup, 4> m_lookups{};  // the last answers of GetComponent, by type
+    mutable uint8_t m_nextLookup = 0;
     int m_sceneHandle = -1;
     std::size_t m_storageIndex = 0;
+    std::size_t m_siblingSlot = 0;  // place in the parent's children or the scene's roots
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_isTemplate = false;
@@ -105,16 +160,14 @@ private:
 template <typename T, typename... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-    Component::Cloner cloner = nullptr;
-    if constexpr (std::is_copy_constructible_v<T>) cloner = &detail::CloneComponent<T>;
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& added = *component;
-    Attach(std::move(component), detail::HookMaskOf<T>(), cloner, typeid(T).name());
+    Attach(std::move(component), detail::ComponentTypeOf<T>());
     return added;
 }
 
 template <typename T>
-T* GameObject::GetComponent() const {
+T* GameObject::FindComponent() const {
     for (const auto& component : m_components) {
         if (auto* match = dynamic_cast<T*>(component.get())) return match;
     }
@@ -122,11 +175,26 @@ T* GameObject::GetComponent() const {
 }
 
 template <typename T>
+T* GameObject::GetComponent() const {
+    const void* type = &detail::kTypeKey<T>;
+    for (const Lookup& lookup : m_lookups) {
+        if (lookup.type == type) return static_cast<T*>(lookup.found);
+    }
+    return static_cast<T*>(RememberLookup(type, static_cast<void*>(FindComponent<T>())));
+}
+
+template <typename T>
+void GameObject::GetComponents(std::vector<T*>& results) const {
+    results.clear();
+    for (const auto& component : m_components) {
+        if (auto* match = dynamic_cast<T*>(component.get())) results.push_back(match);
+    }
+}
+
+template <typename T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> found;
-    for (const auto& component : m_components) {
-        if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
-    }
+    GetComponents(found);
     return found;
 }
 
@@ -139,7 +207,7 @@ void GameObject::CollectInChildren(std::vector<T*>& found, bool includeInactive,
             if (firstOnly) return;
         }
     }
-    for (const GameObject* child : m_children) {
+    for (const GameObject* child : m_children.Items()) {
         child->CollectInChildren(found, includeInactive, firstOnly);
         if (firstOnly && !found.empty()) return;
     }
@@ -160,6 +228,12 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 }
 
 template <typename T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& results, bool includeInactive) const {
+    results.clear();
+    CollectInChildren(results, includeInactive, false);
+}
+
+template <typename T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
     for (const GameObject* object = this; object != nullptr; object = object->m_parent) {
         if (!includeInactive && !object->m_activeInHierarchy) continue;
@@ -176,6 +250,11 @@ T* Component::GetComponent() const {
 template <typename T>
 std::vector<T*> Component::GetComponents() const {
     return m_gameObject->GetComponents<T>();
+}
+
+template <typename T>
+void Component::GetComponents(std::vector<T*>& results) const {
+    m_gameObject->GetComponents(results);
 }
 
 template <typename T>

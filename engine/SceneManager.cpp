@@ -90,8 +90,15 @@ void SceneManager::Apply(const Request& request) {
     std::vector<Scene> unloaded;
     while (m_loaded.size() > 1) {
         Record& record = m_loaded.back();
-        if (!record.roots.empty()) {
-            m_engine.DestroyObjectNow(*record.roots.front());
+        if (!record.roots.Empty()) {
+            // Front to back in one pass; a root a hook moved elsewhere meanwhile stays.
+            const std::vector<Ref<GameObject>> roots(record.roots.Items().begin(), record.roots.Items().end());
+            for (const Ref<GameObject>& reference : roots) {
+                GameObject* root = reference.Get();
+                if (root != nullptr && root->m_parent == nullptr && root->m_sceneHandle == record.scene.handle) {
+                    m_engine.DestroyObjectNow(*root);
+                }
+            }
             continue;
         }
         unloaded.push_back(record.scene);
@@ -137,7 +144,7 @@ Scene SceneManager::GetKeptScene() const { return m_loaded.front().scene; }
 
 std::vector<GameObject*> SceneManager::GetRootGameObjects(const Scene& scene) const {
     const Record* record = FindRecord(scene.handle);
-    return record != nullptr ? record->roots : std::vector<GameObject*>{};
+    return record != nullptr ? record->roots.Items() : std::vector<GameObject*>{};
 }
 
 SceneManager::Record* SceneManager::FindRecord(int handle) {
@@ -155,12 +162,12 @@ void SceneManager::AddRoot(GameObject& object, int handle) {
     Record* record = FindRecord(handle);
     if (record == nullptr) record = FindRecord(m_activeHandle);
     if (record == nullptr) record = &m_loaded.back();
-    record->roots.push_back(&object);
+    record->roots.PushBack(object);
     object.m_sceneHandle = record->scene.handle;
 }
 
 void SceneManager::RemoveRoot(GameObject& object) {
-    if (Record* record = FindRecord(object.m_sceneHandle)) std::erase(record->roots, &object);
+    if (Record* record = FindRecord(object.m_sceneHandle)) record->roots.Remove(object);
     object.m_sceneHandle = -1;
 }
 

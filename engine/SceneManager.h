@@ -6,6 +6,7 @@
 
 #include "base/Event.h"
 #include "engine/AsyncOperation.h"
+#include "engine/GameObject.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +74,7 @@ private:
     };
     struct Record {
         Scene scene;
-        std::vector<GameObject*> roots;
+        detail::SiblingList roots;
     };
     class LoadOperation;
     struct Request {
@@ -96,7 +97,7 @@ private:
     template <typename F>
     void ForEachRoot(F&& visit) const {
         for (const Record& record : m_loaded) {
-            for (GameObject* root : record.roots) visit(*root);
+            for (GameObject* root : record.roots.Items()) visit(*root);
         }
     }
     bool HasPendingLoads() const { return !m_requests.empty(); }

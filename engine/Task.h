@@ -32,6 +32,9 @@
 // Rules that keep coroutine frames sound:
 //   - never write a lambda that captures as a coroutine (the captures die with the lambda
 //     object, before the task ends); write a function and pass what it needs as parameters;
+//   - with g++ 12, a task destroyed while it waits destroys the temporaries of the awaited
+//     expression a second time: give a WaitUntil or WaitWhile whose lambda captures anything
+//     with a destructor (a string, a shared pointer) a name first, then await the name;
 //   - take parameters by value, or by reference only to objects that outlive the task (scene
 //     objects and components, which end the task when they die, are safe to pass by reference
 //     from the component that owns the task).

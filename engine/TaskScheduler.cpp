@@ -177,26 +177,40 @@ void TaskScheduler::ResumeFrameWaiters() {
     const int64_t frame = m_engine.GetTime().GetFrameCount();
     for (const Waiter& waiter : m_frameScratch) {
         if (!IsCurrent(waiter, WaitKind::Frame)) continue;
-        Slot& slot = m_slots[waiter.index];
-        if (slot.waitMark >= frame) {
+        if (m_slots[waiter.index].waitMark >= frame) {
             m_frameWaiters.push_back(waiter);
             continue;
         }
-        bool ready = false;
-        try {
-            ready = slot.wait->IsReady(m_engine);
-        } catch (...) {
-            OnUnhandledException(waiter.index, std::current_exception());
-            StopSlot(waiter.index);
-            continue;
-        }
-        if (ready) {
+        const Readiness readiness = TestWait(waiter);
+        if (readiness == Readiness::Ready) {
             Resume(waiter.index);
-        } else {
+        } else if (readiness == Readiness::Waiting) {
             m_frameWaiters.push_back(waiter);
         }
     }
     m_frameScratch.clear();
+}
+
+TaskScheduler::Readiness TaskScheduler::TestWait(const Waiter& waiter) {
+    // The condition lives in the task's frame and may end its own task (stop it, destroy its
+    // owner, close its screen through an event): while it runs the slot counts as running, so
+    // a stop only marks it, and the frame is destroyed after the condition has returned.
+    m_slots[waiter.index].running = true;
+    bool ready = false;
+    bool failed = false;
+    try {
+        ready = m_slots[waiter.index].wait->IsReady(m_engine);
+    } catch (...) {
+        OnUnhandledException(waiter.index, std::current_exception());
+        failed = true;
+    }
+    Slot& slot = m_slots[waiter.index];  // the condition may have started tasks
+    slot.running = false;
+    if (failed || slot.stopRequested) {
+        Free(waiter.index);
+        return Readiness::Ended;
+    }
+    return ready ? Readiness::Ready : Readiness::Waiting;
 }
 
 void TaskScheduler::ResumeEndOfFrameWaiters() {

@@ -71,6 +71,10 @@ private:
         uint32_t serial;
     };
 
+    enum class Readiness : uint8_t { Waiting, Ready, Ended };
+
+    // Tests the frame wait of a current waiter; Ended when the test ended the task.
+    Readiness TestWait(const Waiter& waiter);
     Slot* Find(Coroutine coroutine);
     const Slot* Find(Coroutine coroutine) const;
     bool IsCurrent(const Waiter& waiter, WaitKind kind) const;

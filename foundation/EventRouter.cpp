@@ -39,7 +39,7 @@ private:
 }  // namespace
 
 EventRouter::EventRouter()
-    : m_everythingHandler(std::make_shared<DelegateList>()), m_lifeToken(std::make_shared<int>(0)) {}
+    : m_everythingHandler(std::make_unique<HandlerList>()), m_lifeToken(std::make_shared<int>(0)) {}
 
 EventRouter::~EventRouter() = default;
 
@@ -71,34 +71,188 @@ void EventRouter::LogHandlerException(std::exception_ptr exception) {
     }
 }
 
-void EventRouter::AddHandlerForAll(const AnyHandler& handler) { m_everythingHandler->push_back(handler); }
+// ---------------------------------------------------------------------------------------------
+// Registrations
 
-void EventRouter::RemoveHandlerForAll(const AnyHandler& handler) { RemoveDelegate(m_everythingHandler, handler); }
+EventRouter::Registration EventRouter::Append(HandlerList& list, const AnyHandler& handler) {
+    uint32_t id;
+    if (!m_freeEntries.empty()) {
+        id = m_freeEntries.back();
+        m_freeEntries.pop_back();
+    } else {
+        id = static_cast<uint32_t>(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& entry = m_entries[id];
+    entry.handler = handler;
+    entry.list = &list;
+    entry.position = static_cast<uint32_t>(list.slots.size());
+    entry.removedAt = kRegistered;
+    entry.cancelled = false;
+    entry.used = true;
+    list.slots.push_back(id);
+    ++list.live;
+    return Registration{id, entry.generation};
+}
 
-void EventRouter::_AddHandlerForType(const AnyHandler& handler, EventType type) {
+EventRouter::Entry* EventRouter::Find(Registration registration) {
+    if (registration.entry >= m_entries.size()) {
+        return nullptr;
+    }
+    Entry& entry = m_entries[registration.entry];
+    const bool current = entry.used && entry.generation == registration.generation && entry.removedAt == kRegistered;
+    return current ? &entry : nullptr;
+}
+
+void EventRouter::MarkRemoved(uint32_t id) {
+    Entry& entry = m_entries[id];
+    entry.removedAt = ++m_epoch;
+    --entry.list->live;
+    if (m_handlingDepth == 0) {
+        Reclaim(id);
+    } else {
+        m_toReclaim.push_back(id);
+    }
+}
+
+void EventRouter::Reclaim(uint32_t id) {
+    Entry& entry = m_entries[id];
+    HandlerList& list = *entry.list;
+    list.slots[entry.position] = kHole;
+    ++list.holes;
+    entry.handler = AnyHandler();
+    entry.list = nullptr;
+    entry.used = false;
+    ++entry.generation;
+    m_freeEntries.push_back(id);
+    while (!list.slots.empty() && list.slots.back() == kHole) {
+        list.slots.pop_back();
+        --list.holes;
+    }
+    // Closing the holes renumbers the entries behind them; done when they are half the list,
+    // so each removal pays a constant share.
+    if (list.holes > 8 && list.holes * 2 > list.slots.size()) {
+        std::size_t kept = 0;
+        for (const uint32_t slot : list.slots) {
+            if (slot == kHole) {
+                continue;
+            }
+            m_entries[slot].position = static_cast<uint32_t>(kept);
+            list.slots[kept++] = slot;
+        }
+        list.slots.resize(kept);
+        list.holes = 0;
+    }
+}
+
+void EventRouter::DropIfEmptyValueList(HandlerList& list) {
+    if (list.valueKey && list.live == 0 && m_handlingDepth == 0) {
+        const EventValue key = *list.valueKey;
+        m_valueHandlers.erase(key);
+    }
+}
+
+void EventRouter::RemoveRegistration(Registration registration, bool cancel) {
+    Entry* entry = Find(registration);
+    if (entry == nullptr) {
+        return;
+    }
+    if (cancel) {
+        entry->cancelled = true;
+    }
+    if (m_handlingDepth != 0) {
+        m_removalList.push_back(RemovalData{registration, AnyHandler(), entry->list});
+        return;
+    }
+    HandlerList& list = *entry->list;
+    MarkRemoved(registration.entry);
+    DropIfEmptyValueList(list);
+}
+
+void EventRouter::RemoveDelegate(HandlerList& dlList, const AnyHandler& handler) {
+    if (m_handlingDepth != 0) {
+        m_removalList.push_back(RemovalData{Registration{kHole, 0}, handler, &dlList});
+        return;
+    }
+    for (const uint32_t slot : dlList.slots) {
+        if (slot != kHole && m_entries[slot].removedAt == kRegistered && m_entries[slot].handler == handler) {
+            MarkRemoved(slot);
+            return;
+        }
+    }
+}
+
+void EventRouter::EmptyRemovalList() {
+    // Applied in the order asked for; no handler runs meanwhile, so the queue stays as it is.
+    for (std::size_t i = 0; i < m_removalList.size(); ++i) {
+        const RemovalData& removal = m_removalList[i];
+        if (removal.registration.entry != kHole) {
+            if (Find(removal.registration) != nullptr) {
+                MarkRemoved(removal.registration.entry);
+            }
+            continue;
+        }
+        for (const uint32_t slot : removal.delegateList->slots) {
+            if (slot != kHole && m_entries[slot].removedAt == kRegistered &&
+                m_entries[slot].handler == removal.handlerToRemove) {
+                MarkRemoved(slot);
+                break;
+            }
+        }
+    }
+    m_removalList.clear();
+    if (m_handlingDepth == 0) {
+        for (const uint32_t id : m_toReclaim) {
+            Reclaim(id);
+        }
+        m_toReclaim.clear();
+    }
+}
+
+void EventRouter::AddHandlerForAll(const AnyHandler& handler) { _AddHandlerForAll(handler); }
+
+void EventRouter::_AddHandlerForAll(const AnyHandler& handler, std::vector<Registration>* made) {
+    const Registration registration = Append(*m_everythingHandler, handler);
+    if (made != nullptr) {
+        made->push_back(registration);
+    }
+}
+
+void EventRouter::RemoveHandlerForAll(const AnyHandler& handler) { RemoveDelegate(*m_everythingHandler, handler); }
+
+void EventRouter::_AddHandlerForType(const AnyHandler& handler, EventType type, std::vector<Registration>* made) {
     DelegateListPtr& list = m_typeHandlers[type];
     if (!list) {
-        list = std::make_shared<DelegateList>();
+        list = std::make_unique<HandlerList>();
     }
-    list->push_back(handler);
+    const Registration registration = Append(*list, handler);
+    if (made != nullptr) {
+        made->push_back(registration);
+    }
 }
 
 void EventRouter::_RemoveHandlerForType(const AnyHandler& handler, EventType type) {
     auto it = m_typeHandlers.find(type);
     if (it != m_typeHandlers.end()) {
-        RemoveDelegate(it->second, handler);
+        RemoveDelegate(*it->second, handler);
     }
 }
 
-void EventRouter::_AddHandlerForValues(const AnyHandler& handler, const std::vector<EventValue>& values) {
+void EventRouter::_AddHandlerForValues(const AnyHandler& handler, const std::vector<EventValue>& values,
+                                       std::vector<Registration>* made) {
     // Copied: a replayed handler may change the caller's list while we walk it.
     const std::vector<EventValue> keys = values;
     for (const EventValue& value : keys) {
         DelegateListPtr& list = m_valueHandlers[value];
         if (!list) {
-            list = std::make_shared<DelegateList>();
+            list = std::make_unique<HandlerList>();
+            list->valueKey = value;
         }
-        list->push_back(handler);
+        const Registration registration = Append(*list, handler);
+        if (made != nullptr) {
+            made->push_back(registration);
+        }
+        // The replay may remove handlers and drop lists: nothing of the list is used after it.
         auto stored = m_persistentValues.find(value);
         if (stored != m_persistentValues.end()) {
             const EventParameter payload = stored->second;
@@ -114,22 +268,24 @@ void EventRouter::_RemoveHandlerForValues(const AnyHandler& handler, const std::
         if (it == m_valueHandlers.end()) {
             continue;
         }
-        DelegateListPtr list = it->second;
+        HandlerList& list = *it->second;
         RemoveDelegate(list, handler);
-        if (list->empty()) {
-            m_valueHandlers.erase(value);
-        }
+        DropIfEmptyValueList(list);
     }
 }
 
-void EventRouter::_AddHandlerForStrings(const AnyHandler& handler, const std::vector<std::string>& strings) {
+void EventRouter::_AddHandlerForStrings(const AnyHandler& handler, const std::vector<std::string>& strings,
+                                        std::vector<Registration>* made) {
     const std::vector<std::string> keys = strings;
     for (const std::string& key : keys) {
         DelegateListPtr& list = m_stringHandlers[key];
         if (!list) {
-            list = std::make_shared<DelegateList>();
+            list = std::make_unique<HandlerList>();
         }
-        list->push_back(handler);
+        const Registration registration = Append(*list, handler);
+        if (made != nullptr) {
+            made->push_back(registration);
+        }
         auto stored = m_persistentStrings.find(key);
         if (stored != m_persistentStrings.end()) {
             const EventParameter payload = stored->second;
@@ -143,20 +299,24 @@ void EventRouter::_RemoveHandlerForStrings(const AnyHandler& handler, const std:
     for (const std::string& key : keys) {
         auto it = m_stringHandlers.find(key);
         if (it != m_stringHandlers.end()) {
-            RemoveDelegate(it->second, handler);
+            RemoveDelegate(*it->second, handler);
         }
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Routing
+
 void EventRouter::RouteEvent(EventValue eventType, const EventParameter& parameter) {
-    // Looked up one after the other: a handler may add lists while an earlier one runs.
+    // Looked up one after the other: a handler may add lists while an earlier one runs. Lists
+    // are dropped only while no dispatch runs, so a list found here outlives its dispatch.
     if (auto it = m_valueHandlers.find(eventType); it != m_valueHandlers.end()) {
-        Callhandlers(DelegateListPtr(it->second), eventType, parameter);
+        Callhandlers(*it->second, eventType, parameter);
     }
     if (auto it = m_typeHandlers.find(eventType.Type()); it != m_typeHandlers.end()) {
-        Callhandlers(DelegateListPtr(it->second), eventType, parameter);
+        Callhandlers(*it->second, eventType, parameter);
     }
-    Callhandlers(m_everythingHandler, eventType, parameter);
+    Callhandlers(*m_everythingHandler, eventType, parameter);
 }
 
 void EventRouter::RoutePersistentEvent(EventValue eventType, const EventParameter& parameter) {
@@ -168,9 +328,9 @@ void EventRouter::RoutePersistentEvent(EventValue eventType, const EventParamete
 void EventRouter::RouteEvent(const std::string& eventString, const EventParameter& parameter) {
     const std::string key = eventString;
     if (auto it = m_stringHandlers.find(key); it != m_stringHandlers.end()) {
-        Callhandlers(DelegateListPtr(it->second), key, parameter);
+        Callhandlers(*it->second, key, parameter);
     }
-    Callhandlers(m_everythingHandler, key, parameter);
+    Callhandlers(*m_everythingHandler, key, parameter);
 }
 
 void EventRouter::RoutePersistentEvent(const std::string& eventString, const EventParameter& parameter) {
@@ -182,47 +342,34 @@ void EventRouter::RoutePersistentEvent(const std::string& eventString, const Eve
 
 void EventRouter::ClearPersistentValues() { m_persistentValues.clear(); }
 
-void EventRouter::RemoveDelegate(const DelegateListPtr& dlList, const AnyHandler& handler) {
-    if (m_handlingDepth != 0) {
-        m_removalList.push_back(RemovalData{handler, dlList});
-        return;
-    }
-    auto it = std::find(dlList->begin(), dlList->end(), handler);
-    if (it != dlList->end()) {
-        dlList->erase(it);
-    }
-}
-
-void EventRouter::EmptyRemovalList() {
-    while (!m_removalList.empty()) {
-        RemovalData removal = std::move(m_removalList.front());
-        m_removalList.pop_front();
-        DelegateList& list = *removal.delegateList;
-        auto it = std::find(list.begin(), list.end(), removal.handlerToRemove);
-        if (it != list.end()) {
-            list.erase(it);
-        }
-    }
-}
-
 template <typename Event>
-void EventRouter::CallEach(const DelegateListPtr& handlers, const Event& event, const EventParameter& parameter) {
+void EventRouter::CallEach(HandlerList& handlers, const Event& event, const EventParameter& parameter) {
     {
         DepthScope depth(m_handlingDepth);
-        const DelegateList copy = *handlers;
-        for (const AnyHandler& handler : copy) {
-            CallHandler(handler, event, parameter);
+        // What a copy taken now would hold: the slots present now, less the entries whose
+        // removal takes effect later is still called (their removal epoch is after `start`).
+        const uint64_t start = ++m_epoch;
+        const std::size_t count = handlers.slots.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t slot = handlers.slots[i];
+            if (slot == kHole) {
+                continue;
+            }
+            const Entry& entry = m_entries[slot];
+            if (entry.cancelled || entry.removedAt < start) {
+                continue;
+            }
+            CallHandler(entry.handler, event, parameter);
         }
     }
     EmptyRemovalList();
 }
 
-void EventRouter::Callhandlers(const DelegateListPtr& handlers, EventValue eventValue,
-                               const EventParameter& parameter) {
+void EventRouter::Callhandlers(HandlerList& handlers, EventValue eventValue, const EventParameter& parameter) {
     CallEach(handlers, eventValue, parameter);
 }
 
-void EventRouter::Callhandlers(const DelegateListPtr& handlers, const std::string& eventString,
+void EventRouter::Callhandlers(HandlerList& handlers, const std::string& eventString,
                                const EventParameter& parameter) {
     CallEach(handlers, eventString, parameter);
 }
@@ -264,17 +411,17 @@ void EventRouter::CallHandler(const AnyHandler& handler, const std::string& even
 
 std::size_t EventRouter::HandlerCountForValue(EventValue value) const {
     auto it = m_valueHandlers.find(value);
-    return it == m_valueHandlers.end() ? 0 : it->second->size();
+    return it == m_valueHandlers.end() ? 0 : it->second->live;
 }
 
 std::size_t EventRouter::HandlerCountForType(EventType type) const {
     auto it = m_typeHandlers.find(type);
-    return it == m_typeHandlers.end() ? 0 : it->second->size();
+    return it == m_typeHandlers.end() ? 0 : it->second->live;
 }
 
 std::size_t EventRouter::HandlerCountForString(const std::string& eventString) const {
     auto it = m_stringHandlers.find(eventString);
-    return it == m_stringHandlers.end() ? 0 : it->second->size();
+    return it == m_stringHandlers.end() ? 0 : it->second->live;
 }
 
 std::optional<EventParameter> EventRouter::PersistentPayload(EventValue value) const {

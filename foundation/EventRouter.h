@@ -12,6 +12,7 @@
 #include <any>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -304,7 +305,7 @@ public:
     std::size_t HandlerCountForValue(EventValue value) const;
     std::size_t HandlerCountForType(EventType type) const;
     std::size_t HandlerCountForString(const std::string& eventString) const;
-    std::size_t HandlerCountForAll() const { return m_everythingHandler->size(); }
+    std::size_t HandlerCountForAll() const { return m_everythingHandler->live; }
     bool HasValueEntry(EventValue value) const { return m_valueHandlers.contains(value); }
     bool HasTypeEntry(EventType type) const { return m_typeHandlers.contains(type); }
     bool HasStringEntry(const std::string& eventString) const { return m_stringHandlers.contains(eventString); }
@@ -314,30 +315,78 @@ public:
     // Lets a subscription find out whether its router still exists.
     std::weak_ptr<const void> LifeToken() const { return m_lifeToken; }
 
-private:
-    using DelegateList = std::vector<AnyHandler>;
-    using DelegateListPtr = std::shared_ptr<DelegateList>;
-
-    struct RemovalData {
-        AnyHandler handlerToRemove;
-        DelegateListPtr delegateList;
+    // Names one registration (one handler in one list), so that its subscription can remove
+    // exactly that one in constant time. Stale once the registration is gone.
+    struct Registration {
+        uint32_t entry = UINT32_MAX;
+        uint32_t generation = 0;
     };
 
-    void _AddHandlerForType(const AnyHandler& handler, EventType type);
-    void _RemoveHandlerForType(const AnyHandler& handler, EventType type);
-    void _AddHandlerForValues(const AnyHandler& handler, const std::vector<EventValue>& values);
-    void _RemoveHandlerForValues(const AnyHandler& handler, const std::vector<EventValue>& values);
-    void _AddHandlerForStrings(const AnyHandler& handler, const std::vector<std::string>& strings);
-    void _RemoveHandlerForStrings(const AnyHandler& handler, const std::vector<std::string>& strings);
+private:
+    friend class RouterSubscription;
 
-    void RemoveDelegate(const DelegateListPtr& dlList, const AnyHandler& handler);
+    static constexpr uint32_t kHole = UINT32_MAX;
+    static constexpr uint64_t kRegistered = std::numeric_limits<uint64_t>::max();
+
+    struct HandlerList;
+
+    // One handler in one list. Entries live in a deque, so a handler being called stays where
+    // it is while others are added, and an entry is reused only once no dispatch is running.
+    struct Entry {
+        AnyHandler handler;
+        HandlerList* list = nullptr;
+        uint32_t position = 0;            // index in list->slots
+        uint32_t generation = 0;
+        uint64_t removedAt = kRegistered;  // the epoch in which its removal took effect
+        bool cancelled = false;            // its owner is gone: never called again
+        bool used = false;
+    };
+
+    // The handlers of one key in the order they were added. Dispatch walks the slots present
+    // when it began and calls the entries not removed before that, which gives what a copy of
+    // the list would give, without copying. Removed entries leave holes, closed once no
+    // dispatch runs and they make up half of the list.
+    struct HandlerList {
+        std::vector<uint32_t> slots;
+        std::size_t live = 0;
+        std::size_t holes = 0;
+        std::optional<EventValue> valueKey;  // value lists drop their map entry when emptied at once
+    };
+    using DelegateListPtr = std::unique_ptr<HandlerList>;
+
+    // A removal asked for while a dispatch runs: by registration, or (entry kHole) the
+    // earliest occurrence equal to the handler.
+    struct RemovalData {
+        Registration registration;
+        AnyHandler handlerToRemove;
+        HandlerList* delegateList = nullptr;
+    };
+
+    void _AddHandlerForType(const AnyHandler& handler, EventType type, std::vector<Registration>* made = nullptr);
+    void _RemoveHandlerForType(const AnyHandler& handler, EventType type);
+    void _AddHandlerForValues(const AnyHandler& handler, const std::vector<EventValue>& values,
+                              std::vector<Registration>* made = nullptr);
+    void _RemoveHandlerForValues(const AnyHandler& handler, const std::vector<EventValue>& values);
+    void _AddHandlerForStrings(const AnyHandler& handler, const std::vector<std::string>& strings,
+                               std::vector<Registration>* made = nullptr);
+    void _RemoveHandlerForStrings(const AnyHandler& handler, const std::vector<std::string>& strings);
+    void _AddHandlerForAll(const AnyHandler& handler, std::vector<Registration>* made = nullptr);
+
+    Registration Append(HandlerList& list, const AnyHandler& handler);
+    // Removes one registration (deferred while dispatching). A cancelled one is also skipped by
+    // the dispatches under way.
+    void RemoveRegistration(Registration registration, bool cancel);
+    Entry* Find(Registration registration);
+    void RemoveDelegate(HandlerList& dlList, const AnyHandler& handler);
+    // Takes the entry out of its list's count; frees it at once when no dispatch runs.
+    void MarkRemoved(uint32_t entry);
+    void Reclaim(uint32_t entry);
+    void DropIfEmptyValueList(HandlerList& list);
     void EmptyRemovalList();
-    void Callhandlers(const DelegateListPtr& handlers, EventValue eventValue, const EventParameter& parameter);
-    void Callhandlers(const DelegateListPtr& handlers, const std::string& eventString,
-                      const EventParameter& parameter);
-    // Dispatches a copy of the list, then applies the removals queued meanwhile.
+    void Callhandlers(HandlerList& handlers, EventValue eventValue, const EventParameter& parameter);
+    void Callhandlers(HandlerList& handlers, const std::string& eventString, const EventParameter& parameter);
     template <typename Event>
-    void CallEach(const DelegateListPtr& handlers, const Event& event, const EventParameter& parameter);
+    void CallEach(HandlerList& handlers, const Event& event, const EventParameter& parameter);
     void CallHandler(const AnyHandler& handler, EventValue eventValue, const EventParameter& parameter);
     void CallHandler(const AnyHandler& handler, const std::string& eventString, const EventParameter& parameter);
     static void LogHandlerException(std::exception_ptr exception);
@@ -349,7 +398,11 @@ private:
     std::unordered_map<EventValue, EventParameter> m_persistentValues;
     std::unordered_map<std::string, EventParameter> m_persistentStrings;
     int32_t m_handlingDepth = 0;
-    std::deque<RemovalData> m_removalList;
+    std::vector<RemovalData> m_removalList;
+    std::deque<Entry> m_entries;
+    std::vector<uint32_t> m_freeEntries;
+    std::vector<uint32_t> m_toReclaim;  // removed during a dispatch, freed when none runs
+    uint64_t m_epoch = 0;
     std::shared_ptr<const void> m_lifeToken;
 };
 

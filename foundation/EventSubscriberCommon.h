@@ -16,12 +16,16 @@ RouterSubscription SubscribeToGlobal(EventValue value, const H& callback) {
                                                               std::vector<EventValue>{value});
 }
 
-// Disposes in list order, then empties the list.
-inline void DisposeAll(std::vector<RouterSubscription>& subscriptions) {
+// Disposes (or, for an owner being deleted, cancels) in list order, then empties the list.
+inline void DisposeAll(std::vector<RouterSubscription>& subscriptions, bool cancel = false) {
     std::vector<RouterSubscription> released = std::move(subscriptions);
     subscriptions.clear();
     for (RouterSubscription& subscription : released) {
-        subscription.Dispose();
+        if (cancel) {
+            subscription.Cancel();
+        } else {
+            subscription.Dispose();
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 namespace pitlune {
 
-EventSubscriberDisposable::~EventSubscriberDisposable() { Unsubscribe(); }
+// Deleted, perhaps by a handler of a dispatch that would call it later: cancelled, so that
+// dispatch skips it.
+EventSubscriberDisposable::~EventSubscriberDisposable() { detail::DisposeAll(m_eventSubscriptions, true); }
 
 void EventSubscriberDisposable::Dispose() { Unsubscribe(); }
 

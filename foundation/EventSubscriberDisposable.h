@@ -42,7 +42,8 @@ public:
     explicit EventSubscriberDisposable(CreationKey) {}
     EventSubscriberDisposable(const EventSubscriberDisposable&) = delete;
     EventSubscriberDisposable& operator=(const EventSubscriberDisposable&) = delete;
-    // Leaves the router even when Dispose was never called.
+    // Leaves the router even when Dispose was never called; a dispatch under way that would
+    // call it later skips it.
     virtual ~EventSubscriberDisposable();
 
     // Disposes every subscription; may be called any number of times.

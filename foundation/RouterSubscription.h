@@ -40,56 +40,58 @@ public:
     RouterSubscription() = default;
 
     template <detail::AnyShapeHandler H>
-    RouterSubscription(EventRouter& router, const H& handler) : RouterSubscription(SubscriptionType::All, router, handler) {
-        router.AddHandlerForAll(handler);
+    RouterSubscription(EventRouter& router, const H& handler) : RouterSubscription(SubscriptionType::All, router) {
+        router._AddHandlerForAll(handler, &m_registrations);
     }
 
     template <detail::EnumEventHandler H>
     RouterSubscription(EventRouter& router, const H& handler, EventType type)
-        : RouterSubscription(SubscriptionType::Type, router, handler) {
-        router.AddHandlerForType(handler, type);
-        m_type = type;
+        : RouterSubscription(SubscriptionType::Type, router) {
+        router._AddHandlerForType(handler, type, &m_registrations);
     }
 
-    // The values and strings are copied: the subscription removes what it was made for even
+    // The subscription remembers each registration it made, so it removes exactly those even
     // when the caller's list changes afterwards.
     template <detail::EnumEventHandler H>
-    RouterSubscription(EventRouter& router, const H& handler, std::vector<EventValue> values)
-        : RouterSubscription(SubscriptionType::Values, router, handler) {
-        router.AddHandlerForValues(handler, values);
-        m_values = std::move(values);
+    RouterSubscription(EventRouter& router, const H& handler, const std::vector<EventValue>& values)
+        : RouterSubscription(SubscriptionType::Values, router) {
+        m_registrations.reserve(values.size());
+        router._AddHandlerForValues(handler, values, &m_registrations);
     }
 
     template <detail::StringEventHandler H>
-    RouterSubscription(EventRouter& router, const H& handler, std::vector<std::string> strings)
-        : RouterSubscription(SubscriptionType::String, router, handler) {
-        router.AddHandlerForStrings(handler, strings);
-        m_strings = std::move(strings);
+    RouterSubscription(EventRouter& router, const H& handler, const std::vector<std::string>& strings)
+        : RouterSubscription(SubscriptionType::String, router) {
+        m_registrations.reserve(strings.size());
+        router._AddHandlerForStrings(handler, strings, &m_registrations);
     }
 
     RouterSubscription(const RouterSubscription&) = delete;
     RouterSubscription& operator=(const RouterSubscription&) = delete;
     RouterSubscription(RouterSubscription&& other) noexcept;
     RouterSubscription& operator=(RouterSubscription&& other) noexcept;
+    // Cancels: the owner of the handler is going away.
     ~RouterSubscription();
 
-    // Removes the handler as it was registered; later calls do nothing. A subscription whose
-    // router no longer exists has nothing left to remove.
+    // Removes the handler as it was registered (each registration in constant time); later
+    // calls do nothing. A dispatch under way still calls it if it comes later in that list. A
+    // subscription whose router no longer exists has nothing left to remove.
     void Dispose();
+    // Disposes, and a dispatch under way skips the handler too: for owners that are being
+    // deleted, whose handler must not run on them again.
+    void Cancel();
 
     bool IsActive() const { return m_router != nullptr; }
     SubscriptionType Kind() const { return m_subscriptionType; }
 
 private:
-    RouterSubscription(SubscriptionType kind, EventRouter& router, EventRouter::AnyHandler handler);
+    RouterSubscription(SubscriptionType kind, EventRouter& router);
+    void Release(bool cancel);
 
     SubscriptionType m_subscriptionType = SubscriptionType::All;
     EventRouter* m_router = nullptr;
     std::weak_ptr<const void> m_routerAlive;
-    EventRouter::AnyHandler m_handler;
-    std::optional<EventType> m_type;
-    std::vector<EventValue> m_values;
-    std::vector<std::string> m_strings;
+    std::vector<EventRouter::Registration> m_registrations;
 };
 
 // The Subscribe forms offered on a router; each returns the subscription it made.

@@ -27,10 +27,11 @@ public:
     T& operator[](int32_t index) { return At(*this, index); }
     const T& operator[](int32_t index) const { return At(*this, index); }
 
-    // Whether the index addresses an element; a record without an array fails.
+    // Whether the index addresses an element; a record without an array fails with a
+    // missing-object error.
     bool IsValidIndex(int32_t index) const {
         if (!Array) {
-            throw base::Exception("Array is null");
+            throw base::NullReferenceException("Array is null");
         }
         return index >= 0 && static_cast<std::size_t>(index) < Array->size();
     }
@@ -39,7 +40,7 @@ private:
     template <typename Self>
     static auto& At(Self& self, int32_t index) {
         if (!self.Array) {
-            throw base::Exception("Array is null");
+            throw base::NullReferenceException();
         }
         if (index < 0 || static_cast<std::size_t>(index) >= self.Array->size()) {
             throw base::IndexOutOfRangeException();

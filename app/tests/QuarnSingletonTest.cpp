@@ -178,5 +178,37 @@ TEST_F(QuarnSingletonTest, ATemplateWithoutTheComponentHoldsNothing) {
     EXPECT_FALSE(Unnamed::LazyCreate());
 }
 
+
+class Placed : public QuarnSingleton<Placed> {};
+
+// Lookups while no instance exists answer from the last search until the scenes change; every
+// change that can make an instance findable ends that.
+TEST_F(QuarnSingletonTest, AFailedSearchHoldsUntilTheScenesChange) {
+    Placed::Destroy();  // no lazy creation
+    EXPECT_EQ(Placed::Get(), nullptr);
+    EXPECT_EQ(Placed::Get(), nullptr);
+
+    kiln::GameObject& sleeper = engine->CreateGameObject("Sleeper");
+    sleeper.SetActive(false);
+    Placed& placed = sleeper.AddComponent<Placed>();
+    EXPECT_EQ(Placed::Get(), nullptr);  // inactive: still not found
+    sleeper.SetActive(true);
+    EXPECT_EQ(Placed::Get(), &placed);
+
+    Placed::Destroy();
+    EXPECT_EQ(Placed::Get(), nullptr);
+    kiln::GameObject& holder = engine->CreateGameObject("Holder");
+    EXPECT_EQ(Placed::Get(), nullptr);
+    Placed& added = holder.AddComponent<Placed>();
+    EXPECT_EQ(Placed::Get(), &added);
+
+    // Another engine never answers from the first one's search.
+    Placed::Destroy();
+    EXPECT_EQ(Placed::Get(), nullptr);
+    Use(false);
+    Placed& fresh = engine->CreateGameObject("Fresh").AddComponent<Placed>();
+    EXPECT_EQ(Placed::Get(), &fresh);
+}
+
 }  // namespace
 }  // namespace pitlune::singleton_test

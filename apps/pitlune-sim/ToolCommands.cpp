@@ -1,7 +1,9 @@
 #include "apps/pitlune-sim/ToolCommands.h"
 
+#include "apps/pitlune-sim/ToolOptions.h"
 #include "apps/pitlune-sim/ToolProgressBar.h"
 #include "base/DateTime.h"
+#include "base/Exceptions.h"
 #include "base/Format.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
@@ -15,11 +17,13 @@
 #include "sim/tools/TestExporter.h"
 #include "sim/tools/Utils.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -43,8 +47,19 @@ struct CommonOptions {
 void AddCommonOptions(CLI::App& command, CommonOptions& options) {
     command.add_option("--data", options.dataFolder, "Design data folder (default: data/design)");
     command.add_option("--out", options.outFolder, "Folder under which \"Results\" is written")->capture_default_str();
-    command.add_option("--jobs", options.jobs, "Races run at once (default: one per core)")->check(CLI::NonNegativeNumber);
+    command.add_option("--jobs", options.jobs, "Races run at once (default: one per core)")->check(JobCount());
 }
+
+CLI::Option* AddRunsOption(CLI::App& command, int32_t& runs, const std::string& what) {
+    return command.add_option("--runs", runs, what)->capture_default_str()->check(WholeNumberIn(1, INT32_MAX, "runs are 1 or more"));
+}
+
+CLI::Option* AddSecondsOption(CLI::App& command, float& seconds) {
+    return command.add_option("--seconds", seconds, "Stop each race after this many seconds (0: whole race)")
+        ->check(NonNegativeSeconds());
+}
+
+CLI::Validator SeriesNumber() { return WholeNumberIn(1, INT32_MAX, "series count from 1"); }
 
 std::string DataFolder(const std::string& given) {
     if (!given.empty()) return given.back() == '/' ? given : given + "/";
@@ -80,8 +95,12 @@ std::vector<TrackDataPtr> ResolveTracks(const JsonDataProvider& data, const std:
     std::vector<TrackDataPtr> tracks;
     for (const auto& id : ids) tracks.push_back(data.GetTrackData(id));
     for (const int32_t s : series) {
-        const auto& inSeries = data.GetAllTracksInSeries(s - 1);
-        tracks.insert(tracks.end(), inSeries.begin(), inSeries.end());
+        try {
+            const auto& inSeries = data.GetAllTracksInSeries(s - 1);
+            tracks.insert(tracks.end(), inSeries.begin(), inSeries.end());
+        } catch (const base::IndexOutOfRangeException&) {
+            throw std::runtime_error("No series " + std::to_string(s) + " in the design data");
+        }
     }
     if (tracks.empty()) throw std::runtime_error("No tracks: give --track or --series");
     return tracks;
@@ -116,11 +135,6 @@ RunOptions BatchOptions(const CommonOptions& common, ToolProgressBar& bar) {
     return options;
 }
 
-int ReportErrors(const std::vector<RaceError>& errors) {
-    for (const RaceError& error : errors) std::cerr << "Failed: " << error.Describe() << "\n";
-    return errors.empty() ? 0 : 1;
-}
-
 void ReportFiles(const std::vector<std::string>& files) {
     if (files.empty()) return;
     std::cout << "\nWritten:\n";
@@ -128,10 +142,20 @@ void ReportFiles(const std::vector<std::string>& files) {
 }
 
 void ExportError(const std::string& message, const std::string& where) {
-    std::cerr << "Could not create " << where << ": " << message << "\n";
+    std::cerr << "Error: could not create " << where << ": " << message << "\n";
 }
 
-// Bad input (an unknown name, a missing folder) is one line on standard error and exit code 1.
+// One table written under "Results"/folder with a time stamp; 1 when it could not be.
+int WriteTable(const std::string& outFolder, const Table& table, const std::string& folder, const std::string& name) {
+    std::vector<std::string> files;
+    const std::string stamp = Utils::FormatTimeStamp(base::DateTime::Now());
+    const bool written = !TestExporter::ExportToCSV(outFolder, table, folder, name, stamp, ExportError, &files).empty();
+    ReportFiles(files);
+    return written ? 0 : 1;
+}
+
+// Bad input (an unknown name, a missing folder), a failed race and an export that could not be
+// written are one line each on standard error and exit code 1.
 int Guarded(const std::function<int()>& body) {
     try {
         return body();
@@ -167,6 +191,7 @@ struct BalanceOptions {
 };
 
 int RunBalance(const BalanceOptions& o) {
+    CheckOutputFolder(o.common.outFolder);
     const auto data = LoadData(o.common.dataFolder);
     std::vector<LoadoutInfo> loadouts;
     for (const auto& name : o.loadouts) loadouts.push_back(ResolveLoadout(*data, name));
@@ -191,11 +216,11 @@ int RunBalance(const BalanceOptions& o) {
     ToolProgressBar bar("races");
     const RunResult run = RaceRunner::RunTestInParallel(*data, test, BatchOptions(o.common, bar));
     bar.Finish();
-    if (!run.RaceResults.empty()) std::cout << TestExporter::ExportToTablePerTrack(run, metrics).ToString();
+    std::cout << TestExporter::ExportToTablePerTrack(run, metrics).ToString();
     std::vector<std::string> files;
-    if (!run.RaceResults.empty()) TestExporter::ExportToCSV(o.common.outFolder, run, metrics, test, ExportError, &files);
+    const bool written = !TestExporter::ExportToCSV(o.common.outFolder, run, metrics, test, ExportError, &files).empty();
     ReportFiles(files);
-    return ReportErrors(run.Errors);
+    return written ? 0 : 1;
 }
 
 // ---- benchmark: one run configuration per loadout ----
@@ -215,6 +240,7 @@ struct BenchmarkOptions {
 };
 
 int RunBenchmark(const BenchmarkOptions& o) {
+    CheckOutputFolder(o.common.outFolder);
     const auto data = LoadData(o.common.dataFolder);
     std::vector<std::shared_ptr<BenchmarkRunConfig>> configs;
     for (const auto& name : o.loadouts) {
@@ -238,29 +264,17 @@ int RunBenchmark(const BenchmarkOptions& o) {
     BenchmarkRunner::FindBoost(*data, o.boost);
 
     ToolProgressBar bar("races");
-    const int32_t total = static_cast<int32_t>(configs.size() * config->Tracks.size()) * o.runs;
-    auto completed = std::make_shared<std::atomic<int32_t>>(0);
+    // Each run configuration is one test: its first report, then one per race.
+    const auto total = static_cast<int32_t>(configs.size()) * (1 + static_cast<int32_t>(config->Tracks.size()) * o.runs);
     RunOptions options;
     options.jobs = o.common.jobs;
-    options.progress = [&bar, completed, total](int32_t done, int32_t) {
-        if (done > 0) bar.Report(completed->fetch_add(1) + 1, total);
-    };
-    bar.Report(0, total);
-    std::vector<RaceError> errors;
-    const auto results = BenchmarkRunner(*data, options).Run(*config, &errors);
+    options.progress = CountEveryNotification([&bar](int32_t done, int32_t all) { bar.Report(done, all); }, total);
+    const auto results = BenchmarkRunner(*data, options).Run(*config);
     bar.Finish();
 
-    std::vector<BenchmarkRunResult> filled;
-    for (const auto& result : results) {
-        if (!result.second.empty()) filled.push_back(result);
-    }
-    const Table table = ToTable(filled, o.name, metrics);
+    const Table table = ToTable(results, o.name, metrics);
     std::cout << table.ToString();
-    std::vector<std::string> files;
-    const std::string stamp = Utils::FormatTimeStamp(base::DateTime::Now());
-    TestExporter::ExportToCSV(o.common.outFolder, table, "Benchmarks", o.name, stamp, ExportError, &files);
-    ReportFiles(files);
-    return ReportErrors(errors);
+    return WriteTable(o.common.outFolder, table, "Benchmarks", o.name);
 }
 
 // ---- qualifying ----
@@ -283,6 +297,11 @@ std::string Times(const std::vector<pitlune::QualifyingRun>& runs, std::size_t i
 
 int RunQualifyingCommand(const QualifyingOptions& o) {
     const auto data = LoadData(o.dataFolder);
+    try {
+        data->GetTrackData(o.series - 1, o.track - 1);
+    } catch (const base::IndexOutOfRangeException&) {
+        throw std::runtime_error(base::Format("No track {0} in series {1} of the design data", o.track, o.series));
+    }
     QualifyingRunner::Settings settings;
     settings.TestLoadout = ResolveLoadout(*data, o.loadout).CarStats;
     settings.SeriesIndex = o.series - 1;
@@ -318,9 +337,25 @@ struct SeriesOptions {
     std::string compare;
 };
 
+// The earlier table to compare with, read before the benchmark runs.
+std::optional<Table> ReadComparison(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("Cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return Table::FromCSV(text.str());
+    } catch (const std::exception& error) {
+        throw std::runtime_error("Cannot read " + path + " as a table: " + error.what());
+    }
+}
+
 int RunSeries(const SeriesOptions& o) {
-    const auto data = LoadData(o.common.dataFolder);
     if (o.scenarios != "game" && o.scenarios != "sample") throw std::runtime_error("--scenarios is game or sample");
+    CheckOutputFolder(o.common.outFolder);
+    const std::optional<Table> earlier = ReadComparison(o.compare);
+    const auto data = LoadData(o.common.dataFolder);
     const auto scenarios =
         o.scenarios == "game" ? SeriesBenchmarkRunner::DefaultScenarios() : SeriesBenchmarkRunner::SampleDataScenarios();
     SeriesBenchmarkRunner::Options options;
@@ -329,22 +364,13 @@ int RunSeries(const SeriesOptions& o) {
     options.Run.jobs = o.common.jobs;
     ToolProgressBar bar("races");
     options.Run.progress = [&bar](int32_t done, int32_t total) { bar.Report(done, total); };
-    std::vector<RaceError> errors;
-    Table table = SeriesBenchmarkRunner::RunGameBalanceBenchmark(*data, scenarios, options, &errors);
+    Table table = SeriesBenchmarkRunner::RunGameBalanceBenchmark(*data, scenarios, options);
     bar.Finish();
-    if (!o.compare.empty()) {
-        std::ifstream in(o.compare, std::ios::binary);
-        if (!in) throw std::runtime_error("Cannot read " + o.compare);
-        std::stringstream text;
-        text << in.rdbuf();
-        for (const auto& message : table.Diff(Table::FromCSV(text.str()))) std::cerr << message << "\n";
+    if (earlier) {
+        for (const auto& message : table.Diff(*earlier)) std::cerr << message << "\n";
     }
     std::cout << table.ToString();
-    std::vector<std::string> files;
-    const std::string stamp = Utils::FormatTimeStamp(base::DateTime::Now());
-    TestExporter::ExportToCSV(o.common.outFolder, table, "SeriesBenchmark", "SeriesBenchmark", stamp, ExportError, &files);
-    ReportFiles(files);
-    return ReportErrors(errors);
+    return WriteTable(o.common.outFolder, table, "SeriesBenchmark", "SeriesBenchmark");
 }
 
 // ---- lap-times: the tracks' best and worst lap on each compound, cold, hot and wet ----
@@ -356,6 +382,7 @@ struct LapTimesOptions {
 };
 
 int RunLapTimes(const LapTimesOptions& o) {
+    CheckOutputFolder(o.outFolder);
     const auto data = LoadData(o.dataFolder);
     ToolProgressBar bar("tracks");
     const Table table = QZSimulation::QualifyingStatsRunner::QualifyingTimesTable(
@@ -384,12 +411,13 @@ void AddToolCommands(CLI::App& app) {
         c->add_option("--name", o->name, "Test name (the export folder's prefix)")->capture_default_str();
         c->add_option("--loadout", o->loadouts, "Test loadout name or preset (repeatable)")->required();
         c->add_option("--track", o->tracks, "Track data id (repeatable)");
-        c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)");
+        c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)")->check(SeriesNumber());
         c->add_option("--metric", o->metrics, "Exported metric (repeatable; default: all)");
-        c->add_option("--runs", o->runs, "Runs per loadout and track")->capture_default_str();
+        AddRunsOption(*c, o->runs, "Runs per loadout and track");
         c->add_option("--seed", o->seed, "Seed of the first run; run j uses seed + j")->capture_default_str();
-        c->add_option("--seconds", o->seconds, "Stop each race after this many seconds (0: whole race)");
-        c->add_option("--laps", o->laps, "Stop each race after the leader's lap (0: whole race)");
+        AddSecondsOption(*c, o->seconds);
+        c->add_option("--laps", o->laps, "Stop each race after the leader's lap (0: whole race)")
+            ->check(WholeNumberIn(0, INT32_MAX, "laps are 0 (the whole race) or more"));
         c->add_option("--grid", o->grid, "QualifierResult, Back, Middle or Front")->capture_default_str();
         c->add_option("--weather", o->weather, "Fixed weather (None: the track's)")->capture_default_str();
         c->add_option("--ai", o->ai, "AI field: Duels, GpJunior, GpChallenger, GpContender, GpChampion")->capture_default_str();
@@ -409,9 +437,9 @@ void AddToolCommands(CLI::App& app) {
         c->add_option("--name", o->name, "Benchmark name")->capture_default_str();
         c->add_option("--loadout", o->loadouts, "Test loadout name or preset (repeatable)")->required();
         c->add_option("--track", o->tracks, "Track data id (repeatable)");
-        c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)");
+        c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)")->check(SeriesNumber());
         c->add_option("--metric", o->metrics, "Column metric (repeatable; default: all)");
-        c->add_option("--runs", o->runs, "Runs per track")->capture_default_str();
+        AddRunsOption(*c, o->runs, "Runs per track");
         c->add_option("--boost", o->boost, "Boost (internal name) for the test team's cars");
         c->add_option("--weather", o->weather, "Fixed weather (None: the track's)")->capture_default_str();
         c->add_option("--ai", o->ai, "AI field")->capture_default_str();
@@ -423,9 +451,11 @@ void AddToolCommands(CLI::App& app) {
         auto* c = app.add_subcommand("qualifying", "Qualifying times of a loadout on one track over many seeds");
         c->add_option("--data", o->dataFolder, "Design data folder (default: data/design)");
         c->add_option("--loadout", o->loadout, "Test loadout name or preset")->capture_default_str();
-        c->add_option("--series", o->series, "Series, from 1")->capture_default_str();
-        c->add_option("--track", o->track, "Track of the series, from 1")->capture_default_str();
-        c->add_option("--runs", o->runs, "Seeds")->capture_default_str();
+        c->add_option("--series", o->series, "Series, from 1")->capture_default_str()->check(SeriesNumber());
+        c->add_option("--track", o->track, "Track of the series, from 1")
+            ->capture_default_str()
+            ->check(WholeNumberIn(1, INT32_MAX, "tracks count from 1"));
+        AddRunsOption(*c, o->runs, "Seeds");
         c->add_option("--seed", o->seed, "First seed")->capture_default_str();
         c->add_option("--weather", o->weather, "Qualifying weather")->capture_default_str();
         c->add_option("--temperature", o->temperature, "Qualifying temperature")->capture_default_str();
@@ -437,8 +467,8 @@ void AddToolCommands(CLI::App& app) {
         AddCommonOptions(*c, o->common);
         c->add_option("--scenarios", o->scenarios, "game (the game's names) or sample (the bundled data's)")
             ->capture_default_str();
-        c->add_option("--runs", o->runs, "Runs per loadout and track")->capture_default_str();
-        c->add_option("--seconds", o->seconds, "Stop each race after this many seconds (0: whole race)");
+        AddRunsOption(*c, o->runs, "Runs per loadout and track");
+        AddSecondsOption(*c, o->seconds);
         c->add_option("--compare", o->compare, "An earlier table's CSV: changed cells are marked");
         Exit(c, o, &RunSeries);
     }

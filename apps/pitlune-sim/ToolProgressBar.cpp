@@ -1,5 +1,7 @@
 #include "apps/pitlune-sim/ToolProgressBar.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +22,11 @@ std::string ClockText(double seconds) {
 }
 }  // namespace
 
-ToolProgressBar::ToolProgressBar(std::string label, std::FILE* out) : m_label(std::move(label)), m_out(out) {}
+ToolProgressBar::ToolProgressBar(std::string label, std::FILE* out)
+    : ToolProgressBar(std::move(label), out, isatty(fileno(out)) == 1) {}
+
+ToolProgressBar::ToolProgressBar(std::string label, std::FILE* out, bool redrawInPlace)
+    : m_label(std::move(label)), m_out(out), m_redrawInPlace(redrawInPlace) {}
 
 ToolProgressBar::~ToolProgressBar() { Finish(); }
 
@@ -47,15 +53,16 @@ std::string ToolProgressBar::Line(const std::string& label, int32_t completed, i
 void ToolProgressBar::Report(int32_t completed, int32_t total) {
     std::lock_guard lock(m_mutex);
     if (m_finished) return;
+    const bool first = !m_reported;
     m_reported = true;
     m_completed = std::max(m_completed, completed);
     m_total = total;
+    if (m_completed >= m_total && !m_redrawInPlace) return;  // the end is Finish's line
     const auto now = Clock::now();
-    if (m_completed < m_total && now - m_lastDraw < std::chrono::milliseconds(100)) return;
-    m_lastDraw = now;
-    const double seconds = std::chrono::duration<double>(now - m_start).count();
-    std::fprintf(m_out, "\r%s\033[K", Line(m_label, m_completed, m_total, seconds).c_str());
-    std::fflush(m_out);
+    const auto interval = m_redrawInPlace ? Clock::duration(std::chrono::milliseconds(100))
+                                          : Clock::duration(k_plainLineInterval);
+    if (!first && m_completed < m_total && now - m_lastDraw < interval) return;
+    Draw(now, false);
 }
 
 void ToolProgressBar::Finish() {
@@ -63,9 +70,18 @@ void ToolProgressBar::Finish() {
     if (m_finished) return;
     m_finished = true;
     // A batch that never started (its input was refused) leaves no line behind.
-    if (!m_reported) return;
-    const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
-    std::fprintf(m_out, "\r%s\033[K\n", Line(m_label, m_completed, m_total, seconds).c_str());
+    if (m_reported) Draw(Clock::now(), true);
+}
+
+void ToolProgressBar::Draw(Clock::time_point now, bool last) {
+    m_lastDraw = now;
+    const double seconds = std::chrono::duration<double>(now - m_start).count();
+    const std::string line = Line(m_label, m_completed, m_total, seconds);
+    if (m_redrawInPlace) {
+        std::fprintf(m_out, "\r%s\033[K%s", line.c_str(), last ? "\n" : "");
+    } else {
+        std::fprintf(m_out, "%s\n", line.c_str());
+    }
     std::fflush(m_out);
 }
 

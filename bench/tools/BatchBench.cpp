@@ -1,11 +1,24 @@
-// Races per second of one balancing batch at 1, 2, 4 and 8 workers: 32 races of 60 simulated
-// seconds (qualifying in full) on two circuits of the bundled design data. The same batch
-// at every worker count, so the rates show how the batch scales.
+// Races per second of one balancing batch: 32 races of 60 simulated seconds (qualifying in
+// full) on two circuits of the bundled design data.
 //
-// "cpus" is the processor time the whole process got per second of the run: about the number
-// of workers when they ran undisturbed. On a shared machine (and with the scheduler's per-session
-// groups, which split the processors between sessions, not threads) it falls short of the
-// workers, and the rate with it: read the rates against it.
+// BM_BatchRacesPerSecond runs the batch at 1, 2, 4, 8 and 15 workers in this process, so the
+// rates show how the batch scales.
+//
+// BM_OneProcessAgainstIndependentProcesses/N takes, in one run, what the machine gives the same
+// batch two ways, turn about in every iteration so that both see about the same load: this
+// process at N workers ("races_per_s"), and N copies of this program side by side, each running
+// the batch at one worker. Their figures:
+// - "independent_races_per_s": the sum of the copies' rates, each over its own run;
+// - "independent_races_per_wall_s": all their races over the time from the first start to the
+//   last end (the copies do not start and end together, so the sum above runs higher);
+// - "share": races_per_s over independent_races_per_s.
+//
+// "cpus" is the processor time the process got per second of the run: about the number of
+// workers when they ran undisturbed. On a shared machine (and with the scheduler's
+// per-session groups, which split the processors between sessions, not threads) it falls
+// short of the workers, and the rate with it. "races_per_cpu_s" (and "share_per_cpu" against
+// the copies) is the rate per second of processor time: what the work costs, which the load
+// on the machine disturbs far less than the rates.
 
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
@@ -14,14 +27,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 using namespace QZSimulation::MetricsTool;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* k_childFlag = "--batch-child";
 
 const pitlune::JsonDataProvider& Data() {
     static const pitlune::JsonDataProvider data = [] {
@@ -37,6 +63,8 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 TestSettings Batch() {
     const auto& data = Data();
     TestSettings test("Bench", data.GetRules(), data.GetRivalBotLoadoutInfo(4),
@@ -46,25 +74,173 @@ TestSettings Batch() {
     return test;
 }
 
-void BM_BatchRacesPerSecond(benchmark::State& state) {
-    const TestSettings test = Batch();
+// The races of one run of the batch.
+int64_t RunBatch(int32_t jobs) {
     RunOptions options;
-    options.jobs = static_cast<int32_t>(state.range(0));
-    int64_t races = 0;
-    const double cpuStart = ProcessCpuSeconds();
-    const auto wallStart = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
-        if (!run.Errors.empty()) state.SkipWithError(run.Errors.front().Describe().c_str());
-        races += static_cast<int64_t>(run.RaceResults.size());
-    }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
-    state.counters["cpus"] = wall > 0.0 ? (ProcessCpuSeconds() - cpuStart) / wall : 0.0;
+    options.jobs = jobs;
+    return static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), Batch(), options).RaceResults.size());
 }
 
-BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_BatchRacesPerSecond(benchmark::State& state) {
+    const auto jobs = static_cast<int32_t>(state.range(0));
+    int64_t races = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = Clock::now();
+    for (auto _ : state) {
+        try {
+            races += RunBatch(jobs);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+    const double wall = SecondsSince(wallStart);
+    state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
+    state.counters["races_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(races) / cpu : 0.0;
+}
+
+// ---- independent processes ----
+
+// What a copy of this program started with k_childFlag does: the batch at one worker, then
+// "<races> <seconds> <processor seconds>" on standard output.
+int RunAsChild() {
+    Data();
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    const int64_t races = RunBatch(1);
+    std::printf("%lld %.6f %.6f\n", static_cast<long long>(races), SecondsSince(start), ProcessCpuSeconds() - cpuStart);
+    return 0;
+}
+
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+Child StartChild() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string self = "/proc/self/exe";
+    std::string flag = k_childFlag;
+    char* argv[] = {self.data(), flag.data(), nullptr};
+    Child child;
+    const int error = posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (error != 0) {
+        close(pipeEnds[0]);
+        throw std::runtime_error("could not start a copy of the benchmark");
+    }
+    child.out = pipeEnds[0];
+    return child;
+}
+
+struct ChildRun {
+    double racesPerSecond = 0.0;
+    long long races = 0;
+    double cpuSeconds = 0.0;
+};
+
+// What one finished child ran, and the processor time it got.
+ChildRun FinishChild(const Child& child) {
+    std::string text;
+    char buffer[128];
+    for (ssize_t n; (n = read(child.out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    ChildRun run;
+    double seconds = 0.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lld %lf %lf", &run.races, &seconds, &run.cpuSeconds) != 3 || seconds <= 0.0) {
+        throw std::runtime_error("a copy of the benchmark failed");
+    }
+    run.racesPerSecond = static_cast<double>(run.races) / seconds;
+    return run;
+}
+
+struct IndependentRun {
+    double summedRates = 0.0;   // each copy's races over its own run
+    double racesPerWall = 0.0;  // all races over the time from the first start to the last end
+    long long races = 0;
+    double cpuSeconds = 0.0;    // the copies' processor time in their batches
+};
+
+IndependentRun RunIndependent(int32_t processes) {
+    const auto start = Clock::now();
+    std::vector<Child> children;
+    for (int32_t i = 0; i < processes; ++i) children.push_back(StartChild());
+    IndependentRun result;
+    for (const Child& child : children) {
+        const ChildRun run = FinishChild(child);
+        result.summedRates += run.racesPerSecond;
+        result.races += run.races;
+        result.cpuSeconds += run.cpuSeconds;
+    }
+    result.racesPerWall = static_cast<double>(result.races) / SecondsSince(start);
+    return result;
+}
+
+void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
+    const auto jobs = static_cast<int32_t>(state.range(0));
+    double oneProcess = 0.0;
+    int64_t oneProcessRaces = 0;
+    IndependentRun independent;
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        try {
+            const double cpuStart = ProcessCpuSeconds();
+            const auto start = Clock::now();
+            const int64_t races = RunBatch(jobs);
+            const double seconds = SecondsSince(start);
+            oneProcess += static_cast<double>(races) / seconds;
+            oneProcessRaces += races;
+            cpu += ProcessCpuSeconds() - cpuStart;
+            wall += seconds;
+            const IndependentRun run = RunIndependent(jobs);
+            independent.summedRates += run.summedRates;
+            independent.racesPerWall += run.racesPerWall;
+            independent.races += run.races;
+            independent.cpuSeconds += run.cpuSeconds;
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (n == 0.0) return;
+    state.counters["races_per_s"] = oneProcess / n;
+    state.counters["independent_races_per_s"] = independent.summedRates / n;
+    state.counters["share"] = independent.summedRates > 0.0 ? oneProcess / independent.summedRates : 0.0;
+    state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
+    state.counters["independent_races_per_wall_s"] = independent.racesPerWall / n;
+    // Races per second of processor time: what the work costs, whatever share of the machine
+    // the load left to it.
+    const double perCpu = cpu > 0.0 ? static_cast<double>(oneProcessRaces) / cpu : 0.0;
+    const double independentPerCpu =
+        independent.cpuSeconds > 0.0 ? static_cast<double>(independent.races) / independent.cpuSeconds : 0.0;
+    state.counters["races_per_cpu_s"] = perCpu;
+    state.counters["independent_races_per_cpu_s"] = independentPerCpu;
+    state.counters["share_per_cpu"] = independentPerCpu > 0.0 ? perCpu / independentPerCpu : 0.0;
+}
+
+BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OneProcessAgainstIndependentProcesses)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == k_childFlag) return RunAsChild();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -118,5 +118,98 @@ TEST(Hierarchy, ReparentingMovesActivity) {
     EXPECT_THROW(engine.CreateGameObject("Late", &off), base::ArgumentException);
 }
 
+
+// Destroying many siblings at once and unloading a scene take each object out in one step; the
+// objects that remain keep their order and their sibling indices, also when a destruction hook
+// moves or reads its siblings.
+class SavesNeighbour : public Component {
+public:
+    GameObject* keep = nullptr;
+    std::vector<std::string>* seen = nullptr;
+    void OnDestroy() override {
+        if (keep != nullptr) {
+            keep->SetParent(nullptr);
+            GetEngine().DontDestroyOnLoad(keep);
+        }
+        if (seen != nullptr) seen->push_back(GetName() + " sees " + std::to_string(GetGameObject().GetParent() != nullptr ? GetGameObject().GetParent()->GetChildCount() : 0));
+    }
+};
+
+TEST(Hierarchy, DestroyingSiblingsAndUnloadingKeepTheOrderOfWhatRemains) {
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    world.Scenes().AddToBuild("Next", [](Engine& e) { e.CreateGameObject("Fresh"); });
+    GameObject& parent = engine.CreateGameObject("Parent");
+    std::vector<GameObject*> children;
+    std::vector<std::string> seen;
+    for (int i = 0; i < 12; ++i) children.push_back(&engine.CreateGameObject(std::to_string(i), &parent));
+    children[4]->AddComponent<SavesNeighbour>().seen = &seen;
+    for (int i = 0; i < 12; i += 2) engine.Destroy(children[static_cast<std::size_t>(i)]);
+    engine.DestroyImmediate(children[11]);
+    world.RunFrame();
+    EXPECT_THAT(Names(parent), ElementsAre("1", "3", "5", "7", "9"));
+    EXPECT_THAT(seen, ElementsAre("4 sees 9"));  // 0, 2 and 11 gone already, 4 itself not yet
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(parent.GetChild(static_cast<std::size_t>(i)).GetSiblingIndex(), i);
+    children[9]->SetAsFirstSibling();
+    engine.CreateGameObject("new", &parent);
+    EXPECT_THAT(Names(parent), ElementsAre("9", "1", "3", "5", "7", "new"));
+
+    // Unload: roots go front to back; one saved by a hook on the way stays, in the kept scene.
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 6; ++i) roots.push_back(&engine.CreateGameObject("root " + std::to_string(i)));
+    roots[1]->AddComponent<SavesNeighbour>().keep = roots[3];
+    world.LoadScene("Next");
+    world.RunFrame();
+    std::vector<std::string> left;
+    for (const GameObject* root : world.Scenes().GetRootGameObjects(world.Scenes().GetKeptScene())) left.push_back(root->GetName());
+    for (const GameObject* root : world.Scenes().GetRootGameObjects(world.Scenes().GetActiveScene())) left.push_back(root->GetName());
+    EXPECT_THAT(left, ElementsAre("root 3", "Fresh"));
+    EXPECT_EQ(engine.GetObjectCount(), 2u);
+}
+
+
+class Other : public Component {};
+template <int N>
+class Kind : public Component {};
+
+// GetComponent answers from its per-object memory; every change of the components is seen.
+TEST(Hierarchy, RememberedLookupsFollowAddedAndRemovedComponents) {
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    GameObject& object = engine.CreateGameObject("Object");
+    EXPECT_EQ(object.GetComponent<IScore>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Scorer>(), nullptr);
+    Scorer& first = object.AddComponent<Scorer>(1);
+    EXPECT_EQ(object.GetComponent<IScore>(), &first);
+    Scorer& second = object.AddComponent<Scorer>(2);
+    object.AddComponent<Plain>();
+    // More types than the memory holds, asked in turn.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(object.GetComponent<IScore>()->Score(), 1);
+        EXPECT_NE(object.GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Other>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Kind<1>>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Kind<2>>(), nullptr);
+        EXPECT_EQ(object.GetComponent<Component>(), &first);
+    }
+    engine.DestroyImmediate(&first);
+    EXPECT_EQ(object.GetComponent<IScore>(), &second);
+    EXPECT_EQ(object.GetComponent<Component>(), &second);
+    Other& other = object.AddComponent<Other>();
+    EXPECT_EQ(second.GetComponent<Other>(), &other);
+    engine.DestroyImmediate(&second);
+    EXPECT_EQ(object.GetComponent<Scorer>(), nullptr);
+
+    std::vector<Component*> buffer;
+    object.GetComponents(buffer);
+    EXPECT_EQ(buffer.size(), 2u);
+    other.GetComponents(buffer);  // emptied first
+    EXPECT_EQ(buffer.size(), 2u);
+    engine.FindObjectsOfType(buffer);
+    EXPECT_EQ(buffer.size(), 2u);
+    object.GetComponentsInChildren(buffer);
+    EXPECT_EQ(buffer.size(), 2u);
+}
+
 }  // namespace
 }  // namespace kiln::test

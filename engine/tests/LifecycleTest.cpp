@@ -61,6 +61,57 @@ TEST(Lifecycle, SceneLoadAndFramesRunTheHooksInFrameOrder) {
     EXPECT_EQ(world.CountMessages(LogType::Exception), 0u);
 }
 
+template <int Order>
+class OrderedRecorder : public PhaseRecorder {
+public:
+    static constexpr int kExecutionOrder = Order;
+    using PhaseRecorder::PhaseRecorder;
+};
+
+// Lower execution orders first for Start, the task started after it, the fixed, frame and late
+// hooks and the host's messages; ties in start order (host messages in scene order); Awake and
+// OnEnable as the objects wake. "Late" is made on the first frame with the lowest order: it
+// starts on the second frame, and from then on runs first.
+TEST(Lifecycle, ExecutionOrderValuesOrderEveryFrameHook) {
+    Trace trace;
+    testing::TestWorld world;
+    world.Scenes().AddToBuild("Main", [&trace](Engine& engine) {
+        engine.CreateGameObject("Plain").AddComponent<PhaseRecorder>(&trace);
+        engine.CreateGameObject("Last").AddComponent<OrderedRecorder<100>>(&trace);
+        engine.CreateGameObject("First").AddComponent<OrderedRecorder<-50>>(&trace);
+        engine.CreateGameObject("Tied").AddComponent<OrderedRecorder<0>>(&trace);
+    });
+    world.LoadScene("Main");
+    trace.push_back("--");
+    world.RunFrame(kOneFixedStepPerFrame);
+    world.GetEngine().CreateGameObject("Late").AddComponent<OrderedRecorder<-100>>(&trace);
+    trace.push_back("--");
+    world.RunFrame(kOneFixedStepPerFrame);
+    trace.push_back("--");
+    world.GetEngine().SetPaused(true);
+    world.GetEngine().Quit();
+
+    EXPECT_THAT(trace, ElementsAre(
+        "--", "Plain.Awake", "Plain.OnEnable", "Last.Awake", "Last.OnEnable", "First.Awake", "First.OnEnable",
+              "Tied.Awake", "Tied.OnEnable",
+              "First.Start", "Plain.Start", "Tied.Start", "Last.Start",
+              "First.FixedUpdate", "Plain.FixedUpdate", "Tied.FixedUpdate", "Last.FixedUpdate",
+              "First.Update", "Plain.Update", "Tied.Update", "Last.Update",
+              "First.LateUpdate", "Plain.LateUpdate", "Tied.LateUpdate", "Last.LateUpdate",
+              "First.EndOfFrame", "Plain.EndOfFrame", "Tied.EndOfFrame", "Last.EndOfFrame",
+              "Late.Awake", "Late.OnEnable",
+        "--", "Late.Start",
+              "Late.FixedUpdate", "First.FixedUpdate", "Plain.FixedUpdate", "Tied.FixedUpdate", "Last.FixedUpdate",
+              "First.AfterFixed", "Plain.AfterFixed", "Tied.AfterFixed", "Last.AfterFixed",
+              "Late.Update", "First.Update", "Plain.Update", "Tied.Update", "Last.Update",
+              "Late.LateUpdate", "First.LateUpdate", "Plain.LateUpdate", "Tied.LateUpdate", "Last.LateUpdate",
+              "Late.EndOfFrame",
+        "--", "Late.Pause", "First.Pause", "Plain.Pause", "Tied.Pause", "Last.Pause",
+              "Late.Quit", "First.Quit", "Plain.Quit", "Tied.Quit", "Last.Quit",
+              "Plain.OnDisable", "Plain.OnDestroy", "Last.OnDisable", "Last.OnDestroy", "First.OnDisable",
+              "First.OnDestroy", "Tied.OnDisable", "Tied.OnDestroy", "Late.OnDisable", "Late.OnDestroy"));
+}
+
 TEST(Lifecycle, SingleModeLoadKeepsOnlyObjectsMarkedToSurvive) {
     Trace trace;  // outlives the world, whose shutdown still records
     testing::TestWorld world;

@@ -86,6 +86,32 @@ TEST(Resources, AsynchronousLoadsCompleteAfterTheirFramesAndReportFailure) {
     }
 }
 
+// The sweep that takes due operations out of the pending list, with entries whose move leaves
+// the source as it was (as some libraries leave a small callable behind in a moved-from
+// std::function): every due entry leaves the list once, the others stay in order.
+TEST(Resources, TheDueSweepNeverJudgesAMovedFromEntry) {
+    struct Sticky {
+        int due;
+        std::string name;
+        Sticky(int d, std::string n) : due(d), name(std::move(n)) {}
+        Sticky(const Sticky&) = default;
+        Sticky(Sticky&& other) noexcept : Sticky(static_cast<const Sticky&>(other)) {}
+        Sticky& operator=(const Sticky&) = default;
+        Sticky& operator=(Sticky&& other) noexcept { return *this = static_cast<const Sticky&>(other); }
+    };
+    std::vector<Sticky> pending = {{1, "a"}, {3, "b"}, {1, "c"}, {2, "d"}, {1, "e"}};
+    std::vector<Sticky> taken;
+    const auto names = [](const std::vector<Sticky>& list) {
+        std::string joined;
+        for (const Sticky& entry : list) joined += entry.name;
+        return joined;
+    };
+    for (int frame = 1; frame <= 3; ++frame) {
+        detail::MoveOutIf(pending, taken, [frame](const Sticky& entry) { return entry.due <= frame; });
+        EXPECT_EQ(names(taken) + "|" + names(pending), frame == 1 ? "ace|bd" : frame == 2 ? "aced|b" : "acedb|");
+    }
+}
+
 class Marker : public Component {};
 
 TEST(Resources, UnloadUnusedAssetsDropsOnlyWhatNothingHolds) {

@@ -52,5 +52,26 @@ TEST(SteadyFrame, AFrameOfHooksAndWaitingTasksAllocatesNothing) {
     EXPECT_EQ(engine.GetTasks().GetTaskCount(), 50u);
 }
 
+
+TEST(SteadyFrame, LookupsIntoACallersBufferAllocateNothing) {
+    if (!kiln::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    testing::TestWorld world;
+    Engine& engine = world.GetEngine();
+    GameObject& root = engine.CreateGameObject("Root");
+    for (int i = 0; i < 8; ++i) engine.CreateGameObject("Child", &root).AddComponent<Busy>();
+    root.AddComponent<Busy>();
+    std::vector<Busy*> found;
+    found.reserve(16);
+    const long long before = kiln::testing::AllocationCount();
+    for (int i = 0; i < 10; ++i) {
+        root.GetComponents(found);
+        root.GetComponentsInChildren(found);
+        engine.FindObjectsOfType(found);
+        (void)root.GetComponent<Busy>();
+    }
+    EXPECT_EQ(kiln::testing::AllocationCount() - before, 0);
+    EXPECT_EQ(found.size(), 9u);
+}
+
 }  // namespace
 }  // namespace kiln::test

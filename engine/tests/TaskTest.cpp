@@ -293,5 +293,62 @@ TEST(Tasks, AnOwnerDestroyedFromItsOwnTaskEndsItSafely) {
     EXPECT_EQ(world.GetEngine().GetObjectCount(), 0u);
 }
 
+
+// A wait condition that ends its own task while it is being tested: the client's screens close
+// themselves (and with them the task's owner) from inside such conditions.
+enum class EndFromCondition { StopAll, StopSelf, DestroyOwnerNow, DestroyParentNow };
+
+Task WaitsOnEndingCondition(Component& owner, Probe& probe, EndFromCondition how, bool result) {
+    FrameGuard guard{probe};
+    const WaitUntil condition([&owner, &probe, how, result, note = std::string("capture read after the end, long enough for the heap")] {
+        if (owner.GetEngine().GetTime().GetFrameCount() < 2) return false;
+        switch (how) {
+            case EndFromCondition::StopAll: owner.StopAllCoroutines(); break;
+            case EndFromCondition::StopSelf: owner.StopCoroutine(probe.self); break;
+            case EndFromCondition::DestroyOwnerNow: owner.GetEngine().DestroyImmediate(&owner); break;
+            case EndFromCondition::DestroyParentNow:
+                owner.GetEngine().DestroyImmediate(owner.GetGameObject().GetParent());
+                break;
+        }
+        probe.steps.push_back(note);  // the captures must still be there
+        return result;
+    });
+    co_await condition;
+    probe.steps.push_back("resumed");
+}
+
+TEST(Tasks, AConditionThatEndsItsOwnTaskNeitherResumesNorFreesItWhileRunning) {
+    const std::pair<const char*, EndFromCondition> ways[] = {
+        {"StopAllCoroutines", EndFromCondition::StopAll},
+        {"StopCoroutine", EndFromCondition::StopSelf},
+        {"owner destroyed now", EndFromCondition::DestroyOwnerNow},
+        {"owner's screen destroyed now", EndFromCondition::DestroyParentNow},
+    };
+    for (const auto& [name, how] : ways) {
+        for (const bool result : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (result ? ", then true" : ", then false"));
+            Probe probe;
+            Probe before;  // neighbours in the wait list on both sides, which keep running
+            Probe after;
+            testing::TestWorld world;
+            Engine& engine = world.GetEngine();
+            GameObject& screen = engine.CreateGameObject("Screen");
+            Owner& owner = engine.CreateGameObject("Owner", &screen).AddComponent<Owner>();
+            owner.GetEngine().CreateGameObject("Other").AddComponent<Owner>().StartCoroutine(CountsFrames(before));
+            probe.self = owner.StartCoroutine(WaitsOnEndingCondition(owner, probe, how, result));
+            engine.FindGameObject("Other")->GetComponent<Owner>()->StartCoroutine(CountsFrames(after));
+            world.RunFrames(4);
+
+            EXPECT_THAT(probe.steps, ElementsAre("capture read after the end, long enough for the heap"));
+            EXPECT_TRUE(probe.frameDestroyed);
+            EXPECT_FALSE(engine.GetTasks().IsRunning(probe.self));
+            EXPECT_EQ(engine.GetTasks().GetTaskCount(), 2u);
+            EXPECT_EQ(before.steps.size(), 5u);
+            EXPECT_EQ(after.steps.size(), 5u);
+            EXPECT_EQ(world.CountMessages(LogType::Exception), 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kiln::test

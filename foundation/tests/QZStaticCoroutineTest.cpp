@@ -85,5 +85,29 @@ TEST_F(QZStaticCoroutineTest, StopAllFromInsideARunningTaskEndsEveryTask) {
     EXPECT_TRUE(IsRunning(QZStaticCoroutine::Start(CountFrames(frames))));
 }
 
+
+// Sees, at its own quit message, whether the runner's task is still running.
+class QuitWatcher : public kiln::Component {
+public:
+    kiln::Coroutine watched;
+    bool* runningAtQuit = nullptr;  // outlives the watcher, which the quit destroys
+    void OnApplicationQuit() override { *runningAtQuit = GetEngine().GetTasks().IsRunning(watched); }
+};
+
+TEST_F(QZStaticCoroutineTest, QuittingStopsTheRunnersTasksBeforeAnythingIsDestroyed) {
+    int frames = 0;
+    kiln::Coroutine counter = QZStaticCoroutine::Start(CountFrames(frames));
+    Frame();
+    // The runner lives in the kept scene, which hears the quit first; the watcher comes after.
+    bool runningAtQuit = true;
+    QuitWatcher& watcher = engine.CreateGameObject("Watcher").AddComponent<QuitWatcher>();
+    watcher.watched = counter;
+    watcher.runningAtQuit = &runningAtQuit;
+    engine.Quit();
+    EXPECT_FALSE(runningAtQuit);
+    EXPECT_FALSE(IsRunning(counter));
+    EXPECT_EQ(frames, 1);
+}
+
 }  // namespace
 }  // namespace pitlune

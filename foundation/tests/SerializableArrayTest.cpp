@@ -53,5 +53,19 @@ TEST(SerializableArray, ReadsFromAnAssetTable) {
               (std::vector<std::vector<float>>{{0.5f, 1.0f}, {}, {}}));
 }
 
+
+TEST(SerializableArray, AMissingArrayIsAMissingObject) {
+    SerializableArray<float> none;
+    try {
+        (void)none.IsValidIndex(0);
+        ADD_FAILURE() << "no error";
+    } catch (const base::NullReferenceException& e) {
+        EXPECT_STREQ(e.what(), "Array is null");
+    }
+    EXPECT_THROW((void)none[0], base::NullReferenceException);
+    const SerializableArray<float>& constNone = none;
+    EXPECT_THROW((void)constNone[0], base::NullReferenceException);
+}
+
 }  // namespace
 }  // namespace pitlune

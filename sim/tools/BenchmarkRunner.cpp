@@ -24,15 +24,13 @@ TickCallback BenchmarkRunner::BoostOnFirstTick(std::shared_ptr<pitlune::BoostRac
     };
 }
 
-std::vector<BenchmarkRunResult> BenchmarkRunner::Run(const BenchmarkConfig& config,
-                                                     std::vector<RaceError>* errors) const {
+std::vector<BenchmarkRunResult> BenchmarkRunner::Run(const BenchmarkConfig& config) const {
     std::vector<BenchmarkRunResult> results;
-    for (const auto& runConfig : config.RunConfigs) results.emplace_back(runConfig, Run(config, *runConfig, errors));
+    for (const auto& runConfig : config.RunConfigs) results.emplace_back(runConfig, Run(config, *runConfig));
     return results;
 }
 
-std::vector<RaceResult> BenchmarkRunner::Run(const BenchmarkConfig& config, const BenchmarkRunConfig& runConfig,
-                                             std::vector<RaceError>* errors) const {
+std::vector<RaceResult> BenchmarkRunner::Run(const BenchmarkConfig& config, const BenchmarkRunConfig& runConfig) const {
     const auto boost = FindBoost(_dataProvider, runConfig.BoostName);
     RunOptions options = _options;
     options.tick = BoostOnFirstTick(boost);
@@ -46,10 +44,7 @@ std::vector<RaceResult> BenchmarkRunner::Run(const BenchmarkConfig& config, cons
     test.OverrideWeather = runConfig.WeatherType;
     test.DefaultAiType = runConfig.TrackAiType;
     test.DrsConfigOverride = runConfig.DrsConfigOverride;
-    RunResult run = RaceRunner::RunTestInParallel(_dataProvider, test, options);
-    if (errors) errors->insert(errors->end(), run.Errors.begin(), run.Errors.end());
-    std::vector<RaceResult> results = std::move(run.RaceResults);
-    return results;
+    return RaceRunner::RunTestInParallel(_dataProvider, test, options).RaceResults;
 }
 
 }  // namespace QZSimulation::MetricsTool

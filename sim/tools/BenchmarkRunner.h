@@ -24,10 +24,12 @@ public:
     BenchmarkRunner(const pitlune::JsonDataProvider& data, RunOptions options)
         : _dataProvider(data), _options(std::move(options)) {}
 
-    // Per run configuration, in order, its race results; failed races go to errors.
-    std::vector<BenchmarkRunResult> Run(const BenchmarkConfig& config, std::vector<RaceError>* errors = nullptr) const;
-    std::vector<RaceResult> Run(const BenchmarkConfig& config, const BenchmarkRunConfig& runConfig,
-                                std::vector<RaceError>* errors = nullptr) const;
+    // Per run configuration, in order, its race results. A failed race ends the benchmark
+    // with RaceFailuresException, a stop request with RunCancelledException.
+    std::vector<BenchmarkRunResult> Run(const BenchmarkConfig& config) const;
+    // The races of one run configuration over all tracks, track after track; the progress
+    // callback sees this one test's notifications.
+    std::vector<RaceResult> Run(const BenchmarkConfig& config, const BenchmarkRunConfig& runConfig) const;
 
     // The boost of that name; an empty name gives none, an unknown one fails with
     // base::ArgumentException "Could not find boost with name: <name>!".

@@ -4,17 +4,18 @@
 #include "base/Format.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/tools/DeepCopy.h"
+#include "sim/tools/RaceBatch.h"
 #include "sim/tools/MetricsAggregation.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
 #include "sim/race/factory/RaceFactory.h"
 #include "sim/race/factory/RaceTemplate.h"
 #include "sim/tools/Utils.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
+#include <tbb/info.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace QZSimulation::MetricsTool {
@@ -135,46 +136,175 @@ RaceResult MeasureRace(const pitlune::JsonDataProvider& data, const ServerRace& 
     return result;
 }
 
-int32_t Workers(int32_t jobs) { return jobs > 0 ? jobs : tbb::this_task_arena::max_concurrency(); }
+// The races' time warp: what one update advances the simulated clock, in updates' time.
+float TimeWarpOf(const ServerRace& race) {
+    const float warp = race.RaceTimeScale();
+    // A paused or broken clock still leaves the race a bound.
+    return std::isfinite(warp) && warp > 0.1f ? warp : 0.1f;
+}
 
-RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings& test, const RunOptions& options) {
-    RaceRunner::CheckForErrors();
-    const std::vector<RaceSettings> all = RaceRunner::GetAllTestSettings(data, test);
-    const auto total = static_cast<int32_t>(all.size());
-    if (options.progress) options.progress(0, total);
-    std::vector<std::optional<RaceResult>> results(all.size());
-    std::vector<std::optional<std::string>> failures(all.size());
-    std::atomic<int32_t> completed{0};
-
-    tbb::task_arena arena(Workers(options.jobs));
-    arena.execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(0, all.size(), 1),
-            [&](const tbb::blocked_range<std::size_t>& range) {
-                for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                    if (options.stop.stop_requested()) return;
-                    try {
-                        results[i] = RaceRunner::RunRace(data, all[i], options.tick);
-                    } catch (const std::exception& error) {
-                        failures[i] = error.what();
-                    }
-                    const int32_t done = completed.fetch_add(1) + 1;
-                    if (options.progress) options.progress(done, total);
-                }
-            },
-            tbb::simple_partitioner());
-    });
-
-    std::vector<RaceResult> ordered;
-    std::vector<RaceError> errors;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (results[i]) ordered.push_back(std::move(*results[i]));
-        if (failures[i]) errors.push_back(RaceError{static_cast<int32_t>(i), all[i], *failures[i]});
+// One race of a test, run in as many slices of updates as its caller likes: built at once,
+// qualified to the race countdown, given its grid and cheats, stepped to its end or limit and
+// measured into the result. The updates are the same however the race is sliced.
+class SteppedRace final : public RaceBatch::Race {
+public:
+    SteppedRace(const pitlune::JsonDataProvider& data, const RaceSettings& settings, const TickCallback& tick,
+                std::optional<RaceResult>& result)
+        : m_data(data), m_settings(settings), m_tick(tick), m_result(result), m_built(Build()), m_race(*m_built.Race) {
+        m_qualifying.emplace(m_race.RunNextUpdate());
     }
-    return RaceRunner::CreateResult(test, std::move(ordered), std::move(errors));
+
+    bool Advance(int64_t updates) override {
+        while (m_phase == Phase::Qualifying && updates > 0) {
+            if (m_race.Mode() == pitlune::RaceMode::RaceCountdown || !m_qualifying->MoveNext()) {
+                StartRace();
+                break;
+            }
+            --updates;
+            const auto state = m_race.GetState();
+            if (state == ServerRace::InstanceState::ReadyToQuit || state == ServerRace::InstanceState::Abort) StartRace();
+        }
+        while (m_phase == Phase::Racing && updates > 0) {
+            --updates;
+            if (!RaceUpdate()) {
+                m_result = MeasureRace(m_data, m_race, m_settings);
+                m_phase = Phase::Done;
+            }
+        }
+        return m_phase == Phase::Done;
+    }
+
+private:
+    enum class Phase { Qualifying, Racing, Done };
+
+    TemplateRace Build() const {
+        if (!m_settings.TrackData) throw base::ArgumentNullException("TrackData");
+        const pitlune::ServerTrackData& track = *m_settings.TrackData;
+        const RaceFactory factory(m_data);
+        const pitlune::CarStats noRival{};
+        RaceTemplate raceTemplate = factory.CreateTemplate(
+            OwnRules(m_data, m_settings), 1, m_settings.RivalLoadout.has_value(), m_settings.TestLoadout.CarStats,
+            m_settings.RivalLoadout ? m_settings.RivalLoadout->CarStats : noRival,
+            m_data.GetAILoadoutStats(Utils::GetAiConfigName(track, m_settings.AiType)), m_settings.TrackData,
+            m_data.GetTrack(track.trackGuid));
+        raceTemplate.SetSeed(m_settings.Seed);
+        raceTemplate.SetLogger(std::make_shared<SilentLogger>());
+        TemplateRace built = m_settings.UseBotAiForPlayer ? raceTemplate.CreateBotsRace() : raceTemplate.CreateAIRace();
+        ServerRace& race = *built.Race;
+
+        if (m_settings.OverrideWeather != pitlune::WeatherType::None) {
+            auto logger = race.GetLogger();
+            race.RaceState()->SetWeather(std::make_shared<FixedWeather>(
+                m_settings.OverrideWeather, [logger](std::string_view line) { logger->Log(std::string(line)); }));
+        }
+        if (m_settings.RunForLaps > race.LapCount()) race.SetLapCount(m_settings.RunForLaps);
+        if (!m_settings.CustomAILoadouts.empty()) ApplyCustomAiLoadouts(race);
+        return built;
+    }
+
+    void ApplyCustomAiLoadouts(ServerRace& race) const {
+        const auto& loadouts = m_settings.CustomAILoadouts;
+        const auto aiCars = RaceRunner::GetAiCars(race, m_settings.RivalLoadout.has_value());
+        for (std::size_t k = 0; k < loadouts.size(); ++k) {
+            if (2 * k + 1 >= aiCars.size()) {
+                throw base::ArgumentOutOfRangeException(
+                    "CustomAILoadouts",
+                    base::Format("{0} custom AI loadouts for {1} AI teams", loadouts.size(), aiCars.size() / 2));
+            }
+            for (std::size_t c = 2 * k; c <= 2 * k + 1; ++c) {
+                aiCars[c]->SetCarStats(loadouts[k].CarStats);
+                aiCars[c]->OverrideTeamName = loadouts[k].LoadoutName;
+            }
+        }
+    }
+
+    // Qualifying is over: the grid, the cheats, and the bound on the race's updates.
+    void StartRace() {
+        RaceRunner::SetGridPositions(m_race, m_settings);
+        if (m_settings.InfinitePowerUnitBattery) RaceRunner::RaceCheatIgnoreBatteryConsumption(m_race);
+        if (m_settings.InfiniteTyres) RaceRunner::RaceCheatIgnoreTyreWear(m_race);
+        if (m_settings.DisableCarCrashes) RaceRunner::RaceCheatDisableCarCrashes(m_race);
+        m_maxUpdates = RaceRunner::MaxUpdatesForRace(m_race);
+        m_timeWarp = TimeWarpOf(m_race);
+        m_steps.emplace(m_race.RunNextUpdate());
+        m_phase = Phase::Racing;
+    }
+
+    // One update of the race; false once it has ended or reached a limit.
+    bool RaceUpdate() {
+        if (m_update >= m_maxUpdates) {
+            throw base::InvalidOperationException(base::Format(
+                "The race did not end within {0} updates, the most that a race of {1} laps at a time warp of {2} may take "
+                "(up to {3} simulated seconds a lap)",
+                m_maxUpdates, m_race.LapCount(), m_timeWarp, RaceRunner::k_maxSimulatedSecondsPerLap));
+        }
+        ++m_update;
+        if (!m_steps->MoveNext()) return false;
+        if (m_tick && !m_tick(m_race)) return false;
+        if (m_settings.RunForSeconds > 0.0f && m_race.ElapsedRealTime() > m_settings.RunForSeconds) return false;
+        if (m_settings.RunForLaps > 0) {
+            const auto leader = m_race.Cars->GetCarAtRaceRank(1);
+            if (leader && leader->CurrentLap() > m_settings.RunForLaps) return false;
+        }
+        ApplyForcedChoices(m_race, m_settings);
+        return true;
+    }
+
+    const pitlune::JsonDataProvider& m_data;
+    const RaceSettings& m_settings;
+    const TickCallback& m_tick;
+    std::optional<RaceResult>& m_result;
+    TemplateRace m_built;
+    ServerRace& m_race;
+    Phase m_phase = Phase::Qualifying;
+    std::optional<ServerRace::UpdateSequence> m_qualifying;
+    std::optional<ServerRace::UpdateSequence> m_steps;
+    int64_t m_maxUpdates = 0;
+    int64_t m_update = 0;
+    float m_timeWarp = 1.0f;
+};
+
+int32_t Workers(int32_t jobs) { return jobs > 0 ? std::min(jobs, RaceRunner::MaxWorkers()) : RaceRunner::MaxWorkers(); }
+
+// The races of an expanded test on the workers, results in expansion order. A failure keeps
+// further slices from running; failures end the run before a stop request does.
+RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
+                      const std::vector<RaceSettings>& all, const RunOptions& options) {
+    const auto total = static_cast<int32_t>(all.size());
+    std::vector<std::optional<RaceResult>> results(all.size());
+    std::atomic<int32_t> completed{0};
+    const RaceBatch::Start start = [&](std::size_t i) -> std::unique_ptr<RaceBatch::Race> {
+        return std::make_unique<SteppedRace>(data, all[i], options.tick, results[i]);
+    };
+    const RaceBatch::Finished finished = [&](std::size_t) {
+        const int32_t done = completed.fetch_add(1) + 1;
+        if (options.progress) options.progress(done, total);
+    };
+    bool stopped = false;
+    const auto failures = RaceBatch::Run(all.size(), Workers(options.jobs), start, finished, options.stop, stopped);
+
+    if (!failures.empty()) {
+        std::vector<RaceError> errors;
+        for (const auto& failure : failures) {
+            errors.push_back(RaceError{static_cast<int32_t>(failure.Index), all[failure.Index], failure.Message});
+        }
+        throw RaceFailuresException(std::move(errors));
+    }
+    if (stopped) throw RunCancelledException();
+    std::vector<RaceResult> ordered;
+    ordered.reserve(all.size());
+    for (auto& result : results) ordered.push_back(std::move(*result));
+    return RaceRunner::CreateResult(test, std::move(ordered));
 }
 
 }  // namespace
+
+ProgressCallback CountEveryNotification(ProgressCallback outer, int32_t total) {
+    if (!outer) return {};
+    auto steps = std::make_shared<std::atomic<int32_t>>(0);
+    outer(0, total);
+    return [steps, outer = std::move(outer), total](int32_t, int32_t) { outer(steps->fetch_add(1) + 1, total); };
+}
 
 std::vector<RaceSettings> RaceRunner::GetAllTestSettings(const pitlune::JsonDataProvider& data,
                                                          const TestSettings& test) {
@@ -228,92 +358,56 @@ RunResult RaceRunner::RunTest(const pitlune::JsonDataProvider& data, const TestS
     CheckForErrors();
     const std::vector<RaceSettings> all = GetAllTestSettings(data, test);
     const auto total = static_cast<int32_t>(all.size());
-    if (options.progress) options.progress(0, total);
     std::vector<RaceResult> results;
-    std::vector<RaceError> errors;
+    results.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (options.stop.stop_requested()) break;
+        if (options.stop.stop_requested()) throw RunCancelledException();
         try {
             results.push_back(RunRace(data, all[i], options.tick));
         } catch (const std::exception& error) {
-            errors.push_back(RaceError{static_cast<int32_t>(i), all[i], error.what()});
+            throw RaceFailuresException({RaceError{static_cast<int32_t>(i), all[i], error.what()}});
         }
         if (options.progress) options.progress(static_cast<int32_t>(i) + 1, total);
     }
-    return CreateResult(test, std::move(results), std::move(errors));
+    return CreateResult(test, std::move(results));
 }
 
 RunResult RaceRunner::RunTestInParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
                                         const RunOptions& options) {
-    return RunParallel(data, test, options);
+    CheckForErrors();
+    const std::vector<RaceSettings> all = GetAllTestSettings(data, test);
+    if (options.progress) options.progress(0, static_cast<int32_t>(all.size()));
+    return RunParallel(data, test, all, options);
 }
 
 std::packaged_task<RunResult()> RaceRunner::GetTestParallelTask(const pitlune::JsonDataProvider& data,
                                                                 const TestSettings& test, RunOptions options) {
-    return std::packaged_task<RunResult()>(
-        [&data, test, options = std::move(options)] { return RunParallel(data, test, options); });
+    CheckForErrors();
+    std::vector<RaceSettings> all = GetAllTestSettings(data, test);
+    if (options.progress) options.progress(0, static_cast<int32_t>(all.size()));
+    return std::packaged_task<RunResult()>([&data, test, all = std::move(all), options = std::move(options)] {
+        return RunParallel(data, test, all, options);
+    });
+}
+
+int32_t RaceRunner::MaxWorkers() { return tbb::info::default_concurrency(); }
+
+int64_t RaceRunner::MaxUpdatesForRace(const ServerRace& race) {
+    const auto d = [](float value) { return static_cast<double>(value); };
+    const auto laps = static_cast<double>(std::max(race.LapCount(), 1));
+    const double realSeconds = laps * d(k_maxSimulatedSecondsPerLap) / d(TimeWarpOf(race)) +
+                               d(race.Rules->RaceStartCountdown) + d(race.Rules->TimeAtEndOfRace) +
+                               d(k_realSecondsBeyondLaps);
+    return static_cast<int64_t>(std::ceil(realSeconds / d(AbstractRace::k_tickRate)));
 }
 
 RaceResult RaceRunner::RunRace(const pitlune::JsonDataProvider& data, const RaceSettings& settings,
                                const TickCallback& tick) {
-    if (!settings.TrackData) throw base::ArgumentNullException("TrackData");
-    const pitlune::ServerTrackData& track = *settings.TrackData;
-    const RaceFactory factory(data);
-    const pitlune::CarStats noRival{};
-    RaceTemplate raceTemplate = factory.CreateTemplate(
-        OwnRules(data, settings), 1, settings.RivalLoadout.has_value(), settings.TestLoadout.CarStats,
-        settings.RivalLoadout ? settings.RivalLoadout->CarStats : noRival,
-        data.GetAILoadoutStats(Utils::GetAiConfigName(track, settings.AiType)), settings.TrackData,
-        data.GetTrack(track.trackGuid));
-    raceTemplate.SetSeed(settings.Seed);
-    raceTemplate.SetLogger(std::make_shared<SilentLogger>());
-    const TemplateRace built = settings.UseBotAiForPlayer ? raceTemplate.CreateBotsRace() : raceTemplate.CreateAIRace();
-    ServerRace& race = *built.Race;
-
-    if (settings.OverrideWeather != pitlune::WeatherType::None) {
-        auto logger = race.GetLogger();
-        race.RaceState()->SetWeather(std::make_shared<FixedWeather>(
-            settings.OverrideWeather, [logger](std::string_view line) { logger->Log(std::string(line)); }));
+    std::optional<RaceResult> result;
+    SteppedRace race(data, settings, tick, result);
+    while (!race.Advance(std::numeric_limits<int64_t>::max())) {
     }
-    if (settings.RunForLaps > race.LapCount()) race.SetLapCount(settings.RunForLaps);
-
-    if (!settings.CustomAILoadouts.empty()) {
-        const auto aiCars = GetAiCars(race, settings.RivalLoadout.has_value());
-        for (std::size_t k = 0; k < settings.CustomAILoadouts.size(); ++k) {
-            if (2 * k + 1 >= aiCars.size()) {
-                throw base::ArgumentOutOfRangeException(
-                    "CustomAILoadouts", base::Format("{0} custom AI loadouts for {1} AI teams",
-                                                     settings.CustomAILoadouts.size(), aiCars.size() / 2));
-            }
-            for (std::size_t c = 2 * k; c <= 2 * k + 1; ++c) {
-                aiCars[c]->SetCarStats(settings.CustomAILoadouts[k].CarStats);
-                aiCars[c]->OverrideTeamName = settings.CustomAILoadouts[k].LoadoutName;
-            }
-        }
-    }
-
-    race.RunUntil(pitlune::RaceMode::RaceCountdown);
-    SetGridPositions(race, settings);
-    if (settings.InfinitePowerUnitBattery) RaceCheatIgnoreBatteryConsumption(race);
-    if (settings.InfiniteTyres) RaceCheatIgnoreTyreWear(race);
-    if (settings.DisableCarCrashes) RaceCheatDisableCarCrashes(race);
-
-    auto steps = race.RunNextUpdate();
-    for (int32_t update = 0;; ++update) {
-        if (update >= k_maxUpdatesPerRace) {
-            throw base::InvalidOperationException(
-                base::Format("The race did not end within {0} updates", k_maxUpdatesPerRace));
-        }
-        if (!steps.MoveNext()) break;
-        if (tick && !tick(race)) break;
-        if (settings.RunForSeconds > 0.0f && race.ElapsedRealTime() > settings.RunForSeconds) break;
-        if (settings.RunForLaps > 0) {
-            const auto leader = race.Cars->GetCarAtRaceRank(1);
-            if (leader && leader->CurrentLap() > settings.RunForLaps) break;
-        }
-        ApplyForcedChoices(race, settings);
-    }
-    return MeasureRace(data, race, settings);
+    return std::move(*result);
 }
 
 void RaceRunner::CheckForErrors() {
@@ -321,8 +415,7 @@ void RaceRunner::CheckForErrors() {
     CheckForMissingExportMetrics(all);
 }
 
-RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceResult> results,
-                                   std::vector<RaceError> errors) {
+RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceResult> results) {
     RunResult run;
     run.TestName = test.TestName;
     run.DateTime = base::DateTime::Now();
@@ -332,7 +425,6 @@ RunResult RaceRunner::CreateResult(const TestSettings& test, std::vector<RaceRes
     run.StartSeed = test.StartingSeed;
     run.NumberOfRuns = test.NumberOfRuns;
     run.RaceResults = std::move(results);
-    run.Errors = std::move(errors);
     return run;
 }
 

@@ -3,10 +3,14 @@
 // limit), and measures each into a RaceResult. Each race gets its own deep copy of its rules,
 // so that one race's cheats never reach another's settings.
 //
-// Parallel runs use oneTBB with the given number of workers (0: one per core). Results are
-// gathered in expansion order, whatever order the races finish in, so sums and exports are
-// the same for any number of workers. A race that fails is reported in RunResult::Errors
-// with its settings and seed; the other races' results are kept.
+// Parallel runs step their races in slices on the given number of workers (0: one per core;
+// RaceBatch says how the slices are handed out). Results are gathered in expansion order,
+// whatever order the races finish in, so sums and exports are the same for any number of
+// workers.
+//
+// A race that fails fails its test: no further race starts, the running ones finish, and the
+// run throws RaceFailuresException naming the loadout, track and seed of every failed race.
+// A stop request ends the run with RunCancelledException. Neither returns a partial result.
 
 #include "base/Determinism.h"
 #include "sim/race/JsonDataProvider.h"
@@ -26,7 +30,7 @@
 
 namespace QZSimulation::MetricsTool {
 
-// (completed, total); called from worker threads, possibly at the same time.
+// (completed, total); called from worker threads, possibly at the same time and out of order.
 using ProgressCallback = std::function<void(int32_t, int32_t)>;
 // Called after every update of a race; false ends the race there.
 using TickCallback = std::function<bool(ServerRace&)>;
@@ -34,26 +38,41 @@ using TickCallback = std::function<bool(ServerRace&)>;
 struct RunOptions {
     ProgressCallback progress;
     TickCallback tick;
-    // Workers of a parallel run; 0 takes one per core.
+    // Workers of a parallel run; 0 takes one per core, and more than RaceRunner::MaxWorkers
+    // take that many.
     int32_t jobs = 0;
-    // A stop request keeps further races from starting; the races running finish.
+    // A stop request keeps further races from starting; the races running finish, then the
+    // run throws RunCancelledException.
     std::stop_token stop;
 };
 
+// A progress callback over several runs: every notification of theirs (each run's first
+// report of 0 included) is one step of the whole, reported to outer as (steps so far, total).
+ProgressCallback CountEveryNotification(ProgressCallback outer, int32_t total);
+
 class RaceRunner {
 public:
-    // Updates of one race after which it counts as stuck and fails.
-    static constexpr int32_t k_maxUpdatesPerRace = 200000;
+    // A race counts as one that does not end once it has taken more updates than its laps can
+    // need: this many simulated seconds a lap at its time warp, plus its start countdown, its
+    // wait at the flag and k_realSecondsBeyondLaps.
+    static constexpr float k_maxSimulatedSecondsPerLap = 600.0f;
+    static constexpr float k_realSecondsBeyondLaps = 60.0f;
+    static int64_t MaxUpdatesForRace(const ServerRace& race);
+    // The processors this process may run on: the most workers a parallel run uses.
+    static int32_t MaxWorkers();
 
     static std::vector<RaceSettings> GetAllTestSettings(const pitlune::JsonDataProvider& data,
                                                         const TestSettings& test);
 
+    // One race after the other; progress (races finished, total) after each.
     static RunResult RunTest(const pitlune::JsonDataProvider& data, const TestSettings& test,
                              const RunOptions& options = {});
+    // Progress (0, total) first, then (races finished, total) after each race that ended well.
     static RunResult RunTestInParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
                                        const RunOptions& options = {});
-    // The parallel run as a task that the caller starts; a stop request ends it early with
-    // the races finished so far.
+    // The parallel run as a task that the caller starts; the test is checked and expanded and
+    // progress (0, total) reported at once. A stop request ends the task as cancelled: its
+    // future throws RunCancelledException.
     static std::packaged_task<RunResult()> GetTestParallelTask(const pitlune::JsonDataProvider& data,
                                                                const TestSettings& test, RunOptions options);
 
@@ -62,8 +81,7 @@ public:
 
     // Fails when an exported metric is missing from, or doubled across, the result records.
     static void CheckForErrors();
-    static RunResult CreateResult(const TestSettings& test, std::vector<RaceResult> results,
-                                  std::vector<RaceError> errors = {});
+    static RunResult CreateResult(const TestSettings& test, std::vector<RaceResult> results);
 
     static void SetGridPositions(ServerRace& race, const RaceSettings& settings);
     static void RaceCheatIgnoreBatteryConsumption(ServerRace& race);

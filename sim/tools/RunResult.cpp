@@ -8,9 +8,23 @@
 
 namespace QZSimulation::MetricsTool {
 
+namespace {
+
+std::string FailuresMessage(const std::vector<RaceError>& errors) {
+    if (errors.size() == 1) return errors.front().Describe();
+    std::string message = base::Format("{0} races failed:", errors.size());
+    for (const RaceError& error : errors) message += "\n" + error.Describe();
+    return message;
+}
+
+}  // namespace
+
 std::string RaceError::Describe() const {
     return base::Format("Race {0}: {1}: {2}", Index, RaceSettings.Describe(), Message);
 }
+
+RaceFailuresException::RaceFailuresException(std::vector<RaceError> errors)
+    : base::Exception(FailuresMessage(errors)), m_errors(std::move(errors)) {}
 
 namespace {
 

@@ -1,8 +1,10 @@
 #pragma once
-// All results of one test, in expansion order, with the races that failed and why.
+// All results of one test, in expansion order, and the errors that end a test instead: races
+// that failed, or a run that was cancelled.
 
 #include "base/DateTime.h"
 #include "base/Determinism.h"
+#include "base/Exceptions.h"
 #include "sim/tools/RaceResult.h"
 #include "sim/tools/TestSettings.h"
 
@@ -20,8 +22,25 @@ struct RaceError {
     MetricsTool::RaceSettings RaceSettings;
     std::string Message;
 
-    // "Race <index>: <settings>: <message>".
+    // "Race <index>: <settings>: <message>"; the settings name the loadout, track and seed.
     std::string Describe() const;
+};
+
+// A test in which races failed: every failure, in expansion order. Its message is the one
+// failure's description, or a count followed by one description per line.
+class RaceFailuresException : public base::Exception {
+public:
+    explicit RaceFailuresException(std::vector<RaceError> errors);
+    const std::vector<RaceError>& Errors() const { return m_errors; }
+
+private:
+    std::vector<RaceError> m_errors;
+};
+
+// A test whose run was stopped before all its races had run.
+class RunCancelledException : public base::Exception {
+public:
+    RunCancelledException() : base::Exception("The run was cancelled") {}
 };
 
 class RunResult {
@@ -37,7 +56,6 @@ public:
     int32_t StartSeed = 0;
     int32_t NumberOfRuns = 0;
     std::vector<RaceResult> RaceResults;
-    std::vector<RaceError> Errors;
 
     // Per track (in track-name order): the mean of each loadout's races, by loadout name.
     Groups GetPerTrackResults() const;

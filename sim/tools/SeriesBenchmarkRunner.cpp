@@ -5,7 +5,6 @@
 #include "sim/tools/TestExporter.h"
 #include "sim/tools/Utils.h"
 
-#include <atomic>
 #include <memory>
 
 namespace QZSimulation::MetricsTool {
@@ -19,40 +18,6 @@ std::vector<TrackDataPtr> TracksOf(const pitlune::JsonDataProvider& data, const 
     std::vector<TrackDataPtr> tracks;
     for (const auto& id : s.TrackDataIds) tracks.push_back(data.GetTrackData(id));
     return tracks;
-}
-
-struct RowContext {
-    const pitlune::JsonDataProvider& data;
-    const SeriesBenchmarkRunner::Options& options;
-    std::vector<RaceError>* errors;
-    ProgressCallback progress;
-};
-
-void RunSeriesBalanceMetrics(const std::string& title, QZSimulation::Table& table, const RowContext& context,
-                             const std::vector<TrackDataPtr>& tracks, TrackAiType aiType, const LoadoutInfo& rival,
-                             const std::string& loadoutName, const std::string& boostName, bool enablePowerUnit) {
-    const auto boost = BenchmarkRunner::FindBoost(context.data, boostName);
-    const LoadoutInfo loadout =
-        context.data.GetLoadoutInfo(loadoutName, context.data.GetTestLoadout(loadoutName), -1);
-    RunOptions options = context.options.Run;
-    options.progress = context.progress;
-    options.tick = BenchmarkRunner::BoostOnFirstTick(boost);
-    // One test over all tracks: the same races, track after track, all run at once.
-    TestSettings test(Utils::FormatTestName("Series Benchmark"), context.data.GetRules(), loadout, tracks);
-    test.CustomRivalLoadout = rival;
-    test.OverrideWeather = pitlune::WeatherType::Sunny;
-    test.UseBotAiForPlayer = enablePowerUnit;
-    test.NumberOfRuns = context.options.RunsPerRace;
-    test.DefaultAiType = aiType;
-    test.RunForSeconds = context.options.RunForSeconds;
-    RunResult run = RaceRunner::RunTestInParallel(context.data, test, options);
-    if (context.errors) context.errors->insert(context.errors->end(), run.Errors.begin(), run.Errors.end());
-    const std::vector<RaceResult>& results = run.RaceResults;
-    std::vector<std::string> cells(SeriesBenchmarkRunner::exportMetrics.size(), "-");
-    if (!results.empty()) cells = SeriesBenchmarkRunner::GetRowContents(AverageMetrics(results));
-    const std::string label = title + " | " + loadoutName + " [Power Unit: " + (enablePowerUnit ? "ON" : "OFF") +
-                              "] [Boost: " + (boostName.empty() ? std::string("None") : boostName) + "]";
-    table.AddRowWithLabel(label, std::move(cells));
 }
 
 }  // namespace
@@ -89,38 +54,66 @@ std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::SampleDataSc
 
 QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
                                                                    const std::vector<Scenario>& scenarios,
-                                                                   const Options& options,
-                                                                   std::vector<RaceError>* errors) {
+                                                                   const Options& options) {
     QZSimulation::Table table(static_cast<int32_t>(exportMetrics.size()) + 1);
     std::vector<std::string> header{"Series | Loadout"};
     for (const ExportMetric metric : exportMetrics) header.push_back(ToStringShorter(metric));
     table.AddRow(std::move(header));
 
-    // The real total: every row runs its tracks' races once per run.
+    // Every row is one test over its tracks: its first report, then one per race.
     std::vector<std::vector<TrackDataPtr>> tracks;
     int32_t total = 0;
     for (const Scenario& scenario : scenarios) {
         tracks.push_back(TracksOf(data, scenario));
-        total += 6 * static_cast<int32_t>(tracks.back().size()) * options.RunsPerRace;
+        total += 6 * (1 + static_cast<int32_t>(tracks.back().size()) * options.RunsPerRace);
     }
-    const auto completed = std::make_shared<std::atomic<int32_t>>(0);
-    const ProgressCallback outer = options.Run.progress;
-    if (outer) outer(0, total);
-    ProgressCallback progress = [completed, outer, total](int32_t done, int32_t) {
-        if (done > 0 && outer) outer(completed->fetch_add(1) + 1, total);
-    };
-    const RowContext context{data, options, errors, progress};
+    Options rowOptions = options;
+    rowOptions.Run.progress = CountEveryNotification(options.Run.progress, total);
 
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         const Scenario& s = scenarios[i];
         const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(s.RivalSeries);
         for (const std::string& loadout : {s.AverageLoadout, s.GoodLoadout}) {
-            RunSeriesBalanceMetrics(s.Title, table, context, tracks[i], s.AiType, rival, loadout, "", false);
-            RunSeriesBalanceMetrics(s.Title, table, context, tracks[i], s.AiType, rival, loadout, "", true);
-            RunSeriesBalanceMetrics(s.Title, table, context, tracks[i], s.AiType, rival, loadout, s.Boost, true);
+            RunBalanceMetricsForLoadout(s.Title, table, data, tracks[i], s.AiType, rival, loadout, s.Boost, rowOptions);
         }
     }
     return table;
+}
+
+void SeriesBenchmarkRunner::RunBalanceMetricsForLoadout(const std::string& title, QZSimulation::Table& table,
+                                                        const pitlune::JsonDataProvider& data,
+                                                        const std::vector<TrackDataPtr>& tracks, TrackAiType aiType,
+                                                        const LoadoutInfo& rival, const std::string& loadoutName,
+                                                        const std::string& boostName, const Options& options) {
+    RunSeriesBalanceMetrics(title, table, data, tracks, aiType, rival, loadoutName, "", false, options);
+    RunSeriesBalanceMetrics(title, table, data, tracks, aiType, rival, loadoutName, "", true, options);
+    RunSeriesBalanceMetrics(title, table, data, tracks, aiType, rival, loadoutName, boostName, true, options);
+}
+
+void SeriesBenchmarkRunner::RunSeriesBalanceMetrics(const std::string& title, QZSimulation::Table& table,
+                                                    const pitlune::JsonDataProvider& data,
+                                                    const std::vector<TrackDataPtr>& tracks, TrackAiType aiType,
+                                                    const LoadoutInfo& rival, const std::string& loadoutName,
+                                                    const std::string& boostName, bool enablePowerUnit,
+                                                    const Options& options) {
+    const auto boost = BenchmarkRunner::FindBoost(data, boostName);
+    const LoadoutInfo loadout = data.GetLoadoutInfo(loadoutName, data.GetTestLoadout(loadoutName), -1);
+    RunOptions run = options.Run;
+    run.tick = BenchmarkRunner::BoostOnFirstTick(boost);
+    // One test over all tracks: the same races, track after track, all run at once.
+    TestSettings test(Utils::FormatTestName("Series Benchmark"), data.GetRules(), loadout, tracks);
+    test.CustomRivalLoadout = rival;
+    test.OverrideWeather = pitlune::WeatherType::Sunny;
+    test.UseBotAiForPlayer = enablePowerUnit;
+    test.NumberOfRuns = options.RunsPerRace;
+    test.DefaultAiType = aiType;
+    test.RunForSeconds = options.RunForSeconds;
+    const RunResult result = RaceRunner::RunTestInParallel(data, test, run);
+    std::vector<std::string> cells(exportMetrics.size(), "-");
+    if (!result.RaceResults.empty()) cells = GetRowContents(AverageMetrics(result.RaceResults));
+    const std::string label = title + " | " + loadoutName + " [Power Unit: " + (enablePowerUnit ? "ON" : "OFF") +
+                              "] [Boost: " + (boostName.empty() ? std::string("None") : boostName) + "]";
+    table.AddRowWithLabel(label, std::move(cells));
 }
 
 std::vector<std::string> SeriesBenchmarkRunner::GetRowContents(const RaceResult& mean) {

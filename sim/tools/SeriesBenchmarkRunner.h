@@ -44,7 +44,9 @@ public:
         int32_t RunsPerRace = numberOfRunsPerRace;
         // Above 0: each race stops after this many seconds (for quick looks, not for balancing).
         float RunForSeconds = 0.0f;
-        RunOptions Run;  // progress reports the races completed over all rows
+        // Workers and stop requests of every row. The progress callback gets each row's test
+        // notifications: (0, races of the row) and then one per race finished.
+        RunOptions Run;
     };
 
     // The game's scenario list.
@@ -53,11 +55,28 @@ public:
     // tracks have other names.
     static std::vector<Scenario> SampleDataScenarios();
 
-    // Fails with the data provider's error on a missing loadout, track or rival, and with
-    // base::ArgumentException on a missing boost; failed races go to errors.
+    // The table of the scenarios: a header and three rows per loadout. Fails with the data
+    // provider's error on a missing loadout, track or rival, with base::ArgumentException on a
+    // missing boost, with RaceFailuresException when a race fails and RunCancelledException
+    // on a stop request. Progress counts every notification of the rows' tests (each test's
+    // first report of 0 included) over the number of those notifications.
     static QZSimulation::Table RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
-                                                       const std::vector<Scenario>& scenarios, const Options& options,
-                                                       std::vector<RaceError>* errors = nullptr);
+                                                       const std::vector<Scenario>& scenarios, const Options& options);
+
+    // The three rows of one loadout of a scenario: no boost and power unit off, no boost and
+    // power unit on, the boost and power unit on.
+    static void RunBalanceMetricsForLoadout(const std::string& title, QZSimulation::Table& table,
+                                            const pitlune::JsonDataProvider& data,
+                                            const std::vector<TrackDataPtr>& tracks, TrackAiType aiType,
+                                            const LoadoutInfo& rival, const std::string& loadoutName,
+                                            const std::string& boostName, const Options& options);
+    // One row: the test loadout of that name (one level below its cards) against the rival on
+    // every track, in sunny weather, RunsPerRace seeds from 0; an empty boost name gives none.
+    // The power unit is on when the test team drives with the bot AI.
+    static void RunSeriesBalanceMetrics(const std::string& title, QZSimulation::Table& table,
+                                        const pitlune::JsonDataProvider& data, const std::vector<TrackDataPtr>& tracks,
+                                        TrackAiType aiType, const LoadoutInfo& rival, const std::string& loadoutName,
+                                        const std::string& boostName, bool enablePowerUnit, const Options& options);
 
     // The six cells of a row from the mean of its races.
     static std::vector<std::string> GetRowContents(const RaceResult& mean);

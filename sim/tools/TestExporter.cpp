@@ -116,16 +116,17 @@ std::string TestExporter::ExportToCSV(const std::string& path, const RunResult& 
     if (!TryCreateNewFolder(root / (results.TestName + "_" + stamp), folder, onError)) return {};
 
     const RunResult::Groups perLoadout = results.GetPerLoadoutResults();
+    const std::vector<std::string> tracks = GetTrackColumns(perLoadout);
     const std::string rival = RivalText(results, settings);
     for (const ExportMetric metric : metrics) {
         const std::string metricName = pitlune::ToString(metric);
         std::vector<std::string> header{base::Format("Measuring {0} vs. {1}", metricName, rival)};
-        if (!perLoadout.empty()) {
-            for (const RaceResult& result : perLoadout.front().second) header.push_back(result.TrackName);
-        }
+        header.insert(header.end(), tracks.begin(), tracks.end());
         QZSimulation::Table table(static_cast<int32_t>(header.size()));
         table.AddRow(std::move(header));
-        for (auto& row : GetCSVRows(perLoadout, metric, settings.DisplayMetricDetailedCount)) table.AddRow(std::move(row));
+        for (auto& row : GetCSVRows(perLoadout, metric, settings.DisplayMetricDetailedCount, tracks)) {
+            table.AddRow(std::move(row));
+        }
         const fs::path file = folder / base::Format("{0}_{1}_{2}.csv", results.TestName, metricName, stamp);
         WriteFile(file, table.ToCSV());
         if (written) written->push_back(file.string());
@@ -152,24 +153,53 @@ std::string TestExporter::ExportToCSV(const std::string& path, const QZSimulatio
     return folder.string();
 }
 
+std::vector<std::string> TestExporter::GetTrackColumns(const RunResult::Groups& perLoadout) {
+    struct Column {
+        int32_t series;
+        int32_t track;
+        std::string name;
+    };
+    std::vector<Column> columns;
+    for (const auto& [loadout, perTrack] : perLoadout) {
+        for (const RaceResult& race : perTrack) {
+            const bool seen = std::any_of(columns.begin(), columns.end(),
+                                          [&](const Column& c) { return c.name == race.TrackName; });
+            if (!seen) columns.push_back({race.RaceSettings.SeriesIndex, race.RaceSettings.TrackIndex, race.TrackName});
+        }
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+        return a.series != b.series ? a.series < b.series : a.track < b.track;
+    });
+    std::vector<std::string> names;
+    for (Column& column : columns) names.push_back(std::move(column.name));
+    return names;
+}
+
 std::vector<std::vector<std::string>> TestExporter::GetCSVRows(const RunResult::Groups& perLoadout,
-                                                               ExportMetric metric, bool detailed) {
+                                                               ExportMetric metric, bool detailed,
+                                                               const std::vector<std::string>& tracks) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> keys;
     for (const auto& [loadout, perTrack] : perLoadout) {
         for (const RaceResult& race : perTrack) {
+            const auto column = std::find(tracks.begin(), tracks.end(), race.TrackName);
+            if (column == tracks.end()) {
+                throw base::ArgumentException("Track " + race.TrackName + " has no column", "tracks");
+            }
             for (const auto& [carName, group] : GroupByCarName(race.CarRaceResults)) {
                 const std::string key = "[" + loadout + "] " + carName;
                 std::string cell = GetResultString(metric, race, AverageMetrics(group), MinMetrics(group),
                                                    MaxMetrics(group), StdDeviationMetrics(group));
                 if (detailed && HasDetailedCounts(metric)) cell += DetailedCounts(group, metric);
-                const auto found = std::find(keys.begin(), keys.end(), key);
+                auto found = std::find(keys.begin(), keys.end(), key);
                 if (found == keys.end()) {
                     keys.push_back(key);
-                    rows.push_back({key, std::move(cell)});
-                } else {
-                    rows[static_cast<std::size_t>(found - keys.begin())].push_back(std::move(cell));
+                    rows.emplace_back(tracks.size() + 1);
+                    rows.back()[0] = key;
+                    found = std::prev(keys.end());
                 }
+                rows[static_cast<std::size_t>(found - keys.begin())][static_cast<std::size_t>(column - tracks.begin()) + 1] =
+                    std::move(cell);
             }
         }
     }

@@ -57,9 +57,13 @@ public:
                                        const CarRaceResult& min, const CarRaceResult& max, const CarRaceResult& std);
     static std::string GetResultString(ExportMetric metric, float mean, float min, float max, float std);
 
-    // The rows of a metric's CSV file: one per loadout and car, one cell per track.
+    // The track columns of a test's CSV files: every track that any loadout has a result on,
+    // in series and then track order.
+    static std::vector<std::string> GetTrackColumns(const RunResult::Groups& perLoadout);
+    // The rows of a metric's CSV file: one per loadout and car, one cell per track column,
+    // empty where that loadout has no result on the track.
     static std::vector<std::vector<std::string>> GetCSVRows(const RunResult::Groups& perLoadout, ExportMetric metric,
-                                                            bool detailed);
+                                                            bool detailed, const std::vector<std::string>& tracks);
 
     // Creates the folder when missing; a failure goes to onError and gives false.
     static bool TryCreateFolder(const std::string& path, const ExportErrorHandler& onError);

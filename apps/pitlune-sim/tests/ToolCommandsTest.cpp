@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -38,6 +39,13 @@ std::vector<std::string> Lines(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The most races at once the tools allow here: the processors this process may run on.
+int Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
 class ToolCommandsTest : public ::testing::Test {
@@ -94,6 +102,9 @@ TEST_F(ToolCommandsTest, BadInputIsOneLineOnStandardErrorAndExitCodeOne) {
         std::string arguments;
         std::string error;
     };
+    const std::string balance = "balance --loadout Starter --track S01_LuneOval --out results" + Data();
+    // An export folder under a plain file can never be made.
+    std::ofstream(m_folder / "plain") << "x";
     const std::vector<Case> cases{
         {"lap-times --track NoSuchTrack --out results" + Data(),
          "Error: [JsonDataProvider] No track data with the id 'NoSuchTrack' in " + std::string(PITLUNE_SOURCE_DIR) +
@@ -101,6 +112,23 @@ TEST_F(ToolCommandsTest, BadInputIsOneLineOnStandardErrorAndExitCodeOne) {
         {"lap-times --out results --bogus" + Data(), "pitlune-sim: The following argument was not expected: --bogus (see --help)"},
         {"balance --loadout NoSuchLoadout --track S01_LuneOval --out results" + Data(),
          "Error: Couldn't find test loadout data 'NoSuchLoadout'!!!"},
+        {balance + " --runs 0", "pitlune-sim: --runs: runs are 1 or more, not 0 (see --help)"},
+        {"series-benchmark --runs -3 --out results" + Data(), "pitlune-sim: --runs: runs are 1 or more, not -3 (see --help)"},
+        {balance + " --seconds -1", "pitlune-sim: --seconds: seconds are 0 (the whole race) or more, not -1 (see --help)"},
+        {"series-benchmark --seconds -0.5 --out results" + Data(),
+         "pitlune-sim: --seconds: seconds are 0 (the whole race) or more, not -0.5 (see --help)"},
+        {"balance --loadout Starter --series 0 --out results" + Data(),
+         "pitlune-sim: --series: series count from 1, not 0 (see --help)"},
+        {"benchmark --loadout Starter --series 13 --out results" + Data(), "Error: No series 13 in the design data"},
+        {balance + " --jobs 100000", "pitlune-sim: --jobs: races at once are 0 (one per core) to " +
+                                         std::to_string(Processors()) + " on this machine, not 100000 (see --help)"},
+        {balance + " --jobs -2", "pitlune-sim: --jobs: races at once are 0 (one per core) to " +
+                                     std::to_string(Processors()) + " on this machine, not -2 (see --help)"},
+        {"series-benchmark --compare earlier.csv --out results" + Data(), "Error: Cannot read earlier.csv"},
+        {"balance --loadout Starter --track S01_LuneOval --out plain/results" + Data(),
+         "Error: Cannot write results under plain/results: " + (m_folder / "plain").string() + " is not a folder"},
+        {"series-benchmark --out plain" + Data(),
+         "Error: Cannot write results under plain: " + (m_folder / "plain").string() + " is not a folder"},
     };
     for (const Case& c : cases) {
         const Outcome run = Run(c.arguments);
@@ -108,7 +136,69 @@ TEST_F(ToolCommandsTest, BadInputIsOneLineOnStandardErrorAndExitCodeOne) {
         EXPECT_EQ(run.err, c.error + "\n") << c.arguments;
         EXPECT_EQ(run.out, "") << c.arguments;
         EXPECT_FALSE(fs::exists(m_folder / "results")) << c.arguments;
+        EXPECT_FALSE(fs::exists(m_folder / "Results")) << c.arguments;
     }
+}
+
+// A copy of the design data (links to its files) in which one track names an AI field that
+// the data lacks: every race on that track fails once it is built.
+fs::path DataWithABrokenTrack(const fs::path& folder) {
+    const fs::path source = fs::path(PITLUNE_SOURCE_DIR) / "data" / "design";
+    const fs::path copy = folder / "design";
+    fs::create_directories(copy / "ServerTrackData");
+    for (const auto& entry : fs::directory_iterator(source)) {
+        if (entry.path().filename() != "ServerTrackData") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(source / "ServerTrackData")) {
+        const fs::path target = copy / "ServerTrackData" / entry.path().filename();
+        if (entry.path().filename() != "S01_CrescentPark.json") {
+            fs::create_symlink(entry.path(), target);
+            continue;
+        }
+        std::string text = Read(entry.path());
+        const std::string key = "\"aiStatsConfigDuels\": \"";
+        const auto start = text.find(key) + key.size();
+        text.replace(start, text.find('"', start) - start, "NoSuchField");
+        std::ofstream(target, std::ios::binary) << text;
+    }
+    return copy;
+}
+
+TEST_F(ToolCommandsTest, AFailedRaceExitsOneNamingItsSeedAndWritesNothing) {
+    const fs::path data = DataWithABrokenTrack(m_folder);
+    const Outcome run = Run("balance --loadout Starter --track S01_LuneOval --track S01_CrescentPark --runs 2 --seed 7 "
+                            "--seconds 2 --jobs 1 --out results --data '" + data.string() + "'");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(m_folder / "results"));
+    // Progress lines, then the error: the first race on the broken track, with its seed.
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_GE(err.size(), 2u) << run.err;
+    EXPECT_EQ(err.back().rfind("Error: Race 2: loadout 'Starter' on track 'S01_CrescentPark' (track 1, series 0, Duels AI) "
+                               "seed 7: ",
+                               0),
+              0u)
+        << err.back();
+    EXPECT_NE(err.back().find("NoSuchField"), std::string::npos) << err.back();
+    for (std::size_t i = 0; i + 1 < err.size(); ++i) EXPECT_EQ(err[i].rfind("races [", 0), 0u) << err[i];
+}
+
+TEST_F(ToolCommandsTest, ProgressRedrawsInPlaceOnlyOnATerminal) {
+    const std::string command = std::string("'") + PITLUNE_SIM + "' balance --loadout Starter --track S01_LuneOval --runs 2 "
+                                "--seconds 2 --out results" + Data();
+    // Standard error is a file: plain lines, no carriage returns or terminal codes.
+    const Outcome plain = Run(command.substr(command.find("balance")));
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.err.find('\r'), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find('\033'), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("races [########################] 2/2"), std::string::npos) << plain.err;
+
+    // On a terminal (util-linux's script gives the program one) the line is redrawn in place.
+    const std::string onTerminal = "cd '" + m_folder.string() + "' && script -qec \"" + command + "\" /dev/null >tty.txt 2>&1";
+    ASSERT_EQ(std::system(onTerminal.c_str()), 0);
+    const std::string tty = Read(m_folder / "tty.txt");
+    EXPECT_NE(tty.find("\rraces [########################] 2/2"), std::string::npos) << tty;
+    EXPECT_NE(tty.find("\033[K"), std::string::npos) << tty;
 }
 
 TEST_F(ToolCommandsTest, LapTimesHelpNamesItsOptions) {

@@ -1,6 +1,7 @@
 #include "sim/tools/RaceRunner.h"
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
 #include "sim/tools/tests/ToolTestData.h"
 #include "sim/tools/TestExporter.h"
 #include "sim/tools/Utils.h"
@@ -8,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <stop_token>
 
 namespace QZSimulation::MetricsTool {
 namespace {
@@ -95,11 +98,14 @@ std::map<std::string, std::string> ExportedFiles(const RunResult& run, const Tes
 
 TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     const std::vector<TrackDataPtr> tracks{Data().GetTrackData("S01_CrescentPark"), Data().GetTrackData("S12_LuneOval")};
-    const TestSettings test = ShortTest({Loadout("A", 0.3f), Loadout("B", 0.6f)}, tracks, 2);
+    // More races than the widest run has workers, so that every worker of it steps races.
+    const TestSettings test = ShortTest({Loadout("A", 0.3f), Loadout("B", 0.6f)}, tracks, 4);
     RunOptions one;
     one.jobs = 1;
     RunOptions eight;
     eight.jobs = 8;
+    RunOptions fifteen;
+    fifteen.jobs = 15;
     std::mutex mutex;
     std::vector<std::pair<int32_t, int32_t>> reports;
     eight.progress = [&](int32_t done, int32_t total) {
@@ -108,21 +114,24 @@ TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     };
     RunResult sequential = RaceRunner::RunTestInParallel(Data(), test, one);
     RunResult parallel = RaceRunner::RunTestInParallel(Data(), test, eight);
-    ASSERT_TRUE(sequential.Errors.empty()) << sequential.Errors.front().Describe();
-    ASSERT_EQ(parallel.RaceResults.size(), 8u);
-    EXPECT_EQ(reports.size(), 9u);
-    EXPECT_EQ(std::max_element(reports.begin(), reports.end())->first, 8);
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(parallel.RaceResults[i].RaceSettings.Seed, 40 + static_cast<int32_t>(i % 2));
+    RunResult wide = RaceRunner::RunTestInParallel(Data(), test, fifteen);
+    ASSERT_EQ(parallel.RaceResults.size(), 16u);
+    EXPECT_EQ(reports.size(), 17u);
+    EXPECT_EQ(std::max_element(reports.begin(), reports.end())->first, 16);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(parallel.RaceResults[i].RaceSettings.Seed, 40 + static_cast<int32_t>(i % 4));
 
     // The same time stamp on both, so that only the contents can differ.
     parallel.DateTime = sequential.DateTime;
+    wide.DateTime = sequential.DateTime;
     const fs::path root = fs::temp_directory_path() / "pitlune_tools_workers";
     fs::remove_all(root);
     const auto a = ExportedFiles(sequential, test, root / "one");
     const auto b = ExportedFiles(parallel, test, root / "eight");
+    const auto c = ExportedFiles(wide, test, root / "fifteen");
     fs::remove_all(root);
     EXPECT_EQ(a.size(), 27u);
     EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
 }
 
 TEST(RaceRunnerTest, EveryRaceChangesOnlyItsOwnRules) {
@@ -155,8 +164,7 @@ TEST(RaceRunnerTest, EveryRaceChangesOnlyItsOwnRules) {
         EXPECT_EQ(race.Rules->DrsConfig.ActivationConfig.MaxGapTime, 0.25f);
         return race.RaceState()->TotalTicks < 20;
     };
-    const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
-    ASSERT_TRUE(run.Errors.empty()) << run.Errors.front().Describe();
+    RaceRunner::RunTestInParallel(Data(), test, options);
     EXPECT_EQ(freshRules, 4);
     EXPECT_EQ(shared->PowerUnitSettings.DrainagePerLapScale.Attack->Max, sharedAttack);
     EXPECT_TRUE(shared->IsCrashSystemActive);
@@ -248,20 +256,123 @@ TEST(RaceRunnerTest, LapLimitRaisesTheLapCountAndStopsAfterTheLeadersLap) {
     EXPECT_EQ(leaderLap, 2);
 }
 
-TEST(RaceRunnerTest, AFailedRaceIsReportedWithItsSeedAndTheOthersAreKept) {
+// A tick callback that fails the race of one seed on one track.
+TickCallback FailOn(const std::string& trackId, int32_t seed) {
+    return [layout = Track(trackId)->trackGuid, seed](ServerRace& race) {
+        if (race.RaceState()->LookupTable->Seed() == seed && race.TrackData->trackGuid == layout) {
+            throw std::runtime_error("broken on purpose");
+        }
+        return race.RaceState()->TotalTicks < 10;
+    };
+}
+
+TEST(RaceRunnerTest, AFailedRaceFailsItsTestAndNamesLoadoutTrackAndSeed) {
+    const TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S12_LuneOval"), Track("S01_CrescentPark")}, 2);
+    struct Case {
+        const char* name;
+        std::function<RunResult(const RunOptions&)> run;
+    };
+    const std::vector<Case> cases{
+        {"sequential", [&](const RunOptions& o) { return RaceRunner::RunTest(Data(), test, o); }},
+        {"parallel", [&](const RunOptions& o) { return RaceRunner::RunTestInParallel(Data(), test, o); }},
+        {"task",
+         [&](const RunOptions& o) {
+             auto task = RaceRunner::GetTestParallelTask(Data(), test, o);
+             auto result = task.get_future();
+             task();
+             return result.get();
+         }},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.jobs = 2;
+        options.tick = FailOn("S01_CrescentPark", 41);
+        try {
+            c.run(options);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const RaceFailuresException& error) {
+            ASSERT_EQ(error.Errors().size(), 1u) << c.name;
+            EXPECT_EQ(error.Errors()[0].Index, 3) << c.name;
+            EXPECT_EQ(error.Errors()[0].RaceSettings.Seed, 41) << c.name;
+            const std::string message = error.what();
+            for (const char* part : {"loadout 'A'", "track 'S01_CrescentPark'", "seed 41", "broken on purpose"}) {
+                EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+            }
+        }
+    }
+
+    // Every race that failed is named, one line each.
     auto broken = std::make_shared<pitlune::ServerTrackData>(*Track("S01_CrescentPark"));
-    broken->trackGuid = "00000000-0000-0000-0000-00000000beef";
-    TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S12_LuneOval"), broken}, 2);
+    broken->aiStatsConfigDuels = "NoSuchField";
+    RunOptions one;
+    one.jobs = 1;
+    try {
+        RaceRunner::RunTestInParallel(Data(), ShortTest({Loadout("A", 0.4f)}, {broken}, 3), one);
+        FAIL();
+    } catch (const RaceFailuresException& error) {
+        // One worker starts no race after the first failure.
+        ASSERT_EQ(error.Errors().size(), 1u);
+        EXPECT_NE(std::string(error.what()).find("NoSuchField"), std::string::npos);
+    }
+    const RaceFailuresException several({RaceError{0, {}, "x"}, RaceError{2, {}, "y"}});
+    EXPECT_EQ(std::string(several.what()).rfind("2 races failed:\nRace 0: ", 0), 0u) << several.what();
+}
+
+TEST(RaceRunnerTest, AStoppedRunEndsAsCancelled) {
+    const TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S12_LuneOval")}, 3);
+    std::stop_source stop;
+    std::vector<std::pair<int32_t, int32_t>> reports;
     RunOptions options;
-    options.jobs = 2;
-    options.tick = [](ServerRace& race) { return race.RaceState()->TotalTicks < 10; };
-    const RunResult run = RaceRunner::RunTestInParallel(Data(), test, options);
-    ASSERT_EQ(run.RaceResults.size(), 2u);
-    ASSERT_EQ(run.Errors.size(), 2u);
-    EXPECT_EQ(run.Errors[0].Index, 2);
-    EXPECT_EQ(run.Errors[1].RaceSettings.Seed, 41);
-    EXPECT_NE(run.Errors[1].Describe().find("seed 41"), std::string::npos);
-    EXPECT_NE(run.Errors[1].Describe().find("beef"), std::string::npos);
+    options.jobs = 1;
+    options.stop = stop.get_token();
+    options.progress = [&](int32_t done, int32_t total) { reports.emplace_back(done, total); };
+    // The first race asks for the stop; it finishes, the others never start.
+    options.tick = [&](ServerRace& race) {
+        stop.request_stop();
+        return race.RaceState()->TotalTicks < 5;
+    };
+    auto task = RaceRunner::GetTestParallelTask(Data(), test, options);
+    // The task reports its total as it is made, before it runs.
+    EXPECT_EQ(reports, (std::vector<std::pair<int32_t, int32_t>>{{0, 3}}));
+    auto result = task.get_future();
+    task();
+    EXPECT_THROW(result.get(), RunCancelledException);
+    EXPECT_EQ(reports.back(), std::make_pair(1, 3));
+
+    EXPECT_THROW(RaceRunner::RunTest(Data(), test, options), RunCancelledException);
+    // Progress of a sequential run: races finished after each.
+    std::stop_source never;
+    options.stop = never.get_token();
+    reports.clear();
+    RaceRunner::RunTest(Data(), test, options);
+    EXPECT_EQ(reports, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+TEST(RaceRunnerTest, ARaceThatDoesNotEndFailsAtTheBoundOfItsLaps) {
+    auto oneLap = std::make_shared<pitlune::ServerTrackData>(*Track("S12_LuneOval"));
+    oneLap->lapcount = 1;
+    TestSettings test = ShortTest({Loadout("A", 0.4f)}, {oneLap}, 1);
+    test.RunForSeconds = 0.0f;
+    int64_t updates = 0;
+    int64_t bound = 0;
+    RunOptions options;
+    // The race clock stands still from the first update on, so the race never ends.
+    options.tick = [&](ServerRace& race) {
+        if (updates++ == 0) bound = RaceRunner::MaxUpdatesForRace(race);
+        race.RaceState()->RaceTimeScale = 0.0f;
+        return true;
+    };
+    try {
+        RaceRunner::RunTest(Data(), test, options);
+        FAIL();
+    } catch (const RaceFailuresException& error) {
+        EXPECT_EQ(updates, bound);
+        EXPECT_NE(std::string(error.what()).find(base::Format(
+                      "did not end within {0} updates, the most that a race of 1 laps at a time warp of 1.6 may take",
+                      bound)),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace

@@ -113,9 +113,7 @@ TEST(BenchmarkRunnerTest, RunsEveryConfigurationOnEveryTrackWithItsBoost) {
     RunOptions options;
     options.jobs = 1;
     BenchmarkRunner runner(data, options);
-    std::vector<RaceError> errors;
-    const auto results = runner.Run(*config, &errors);
-    EXPECT_TRUE(errors.empty());
+    const auto results = runner.Run(*config);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[1].first, boosted);
     ASSERT_EQ(results[1].second.size(), 2u);
@@ -148,9 +146,8 @@ TEST(SeriesBenchmarkRunnerTest, SampleDataGivesTheFullTable) {
         last = std::max(last, done);
         total = all;
     };
-    std::vector<RaceError> errors;
-    const Table table = SeriesBenchmarkRunner::RunGameBalanceBenchmark(SampleData(), SeriesBenchmarkRunner::SampleDataScenarios(), options, &errors);
-    EXPECT_TRUE(errors.empty()) << errors.front().Describe();
+    const Table table =
+        SeriesBenchmarkRunner::RunGameBalanceBenchmark(SampleData(), SeriesBenchmarkRunner::SampleDataScenarios(), options);
     ASSERT_EQ(table.RowCount(), 37);
     EXPECT_EQ(table.Width(), 7);
     EXPECT_EQ(table.Rows()[0], (std::vector<std::string>{"Series | Loadout", "AverageLapTime", "NumberOfOvertakes",
@@ -160,12 +157,40 @@ TEST(SeriesBenchmarkRunnerTest, SampleDataGivesTheFullTable) {
     EXPECT_EQ(table.Rows()[2][0], "Series 1 | Starter [Power Unit: ON] [Boost: None]");
     EXPECT_EQ(table.Rows()[3][0], "Series 1 | Starter [Power Unit: ON] [Boost: boost_slipstream]");
     EXPECT_EQ(table.Rows()[36][0], "Power Unit GP Races - Champion (4) | Champion [Power Unit: ON] [Boost: boost_battery]");
-    EXPECT_EQ(total, 6 * (3 + 3 + 1 + 1 + 2 + 2));
+    // Every notification of every row's test counts: its first report and one per race.
+    EXPECT_EQ(total, 6 * ((1 + 3) + (1 + 3) + (1 + 1) + (1 + 1) + (1 + 2) + (1 + 2)));
     EXPECT_EQ(last, total);
 
     // Comparing a run with itself finds nothing to mark.
     Table again = Table::FromCSV(table.ToCSV());
     EXPECT_TRUE(again.Diff(table).empty());
+}
+
+TEST(SeriesBenchmarkRunnerTest, RowsOfOneLoadout) {
+    const auto& data = SampleData();
+    SeriesBenchmarkRunner::Options options;
+    options.RunsPerRace = 1;
+    options.RunForSeconds = 2.0f;
+    options.Run.jobs = 3;
+    const std::vector<TrackDataPtr> tracks{data.GetTrackData("S12_LuneOval")};
+    const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(11);
+    Table table(7);
+    SeriesBenchmarkRunner::RunBalanceMetricsForLoadout("Oval", table, data, tracks, TrackAiType::Duels, rival, "Champion",
+                                                      "boost_rocket", options);
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Rows()[0][0], "Oval | Champion [Power Unit: OFF] [Boost: None]");
+    EXPECT_EQ(table.Rows()[2][0], "Oval | Champion [Power Unit: ON] [Boost: boost_rocket]");
+    EXPECT_NE(table.Rows()[2][3], "-");
+
+    // A missing boost fails the row before any race, and adds nothing.
+    try {
+        SeriesBenchmarkRunner::RunSeriesBalanceMetrics("Oval", table, data, tracks, TrackAiType::Duels, rival, "Champion",
+                                                       "no such boost", true, options);
+        FAIL();
+    } catch (const base::ArgumentException& error) {
+        EXPECT_STREQ(error.what(), "Could not find boost with name: no such boost!");
+    }
+    EXPECT_EQ(table.RowCount(), 3);
 }
 
 TEST(SeriesBenchmarkRunnerTest, TheGamesScenarioListHasTwelveLines) {

@@ -99,6 +99,26 @@ TEST(TestExporterTest, WritesOneFilePerMetricAndTheSettings) {
     EXPECT_EQ(Read(written[2]), settings.ToTable().ToCSV());
 }
 
+TEST(TestExporterTest, LoadoutsOnDifferentTracksShareAlignedColumns) {
+    TempFolder temp;
+    RunResult run = SampleRun();
+    run.RaceResults.push_back(Race("C", "Slow", 2, 7.0f, 80.0f));
+    run.RaceResults.push_back(Race("B", "Slow", 1, 9.0f, 80.0f));
+    // A loadout raced on the first track only, and one whose tracks all come later.
+    run.RaceResults.push_back(Race("A", "Early", 0, 2.0f, 80.0f));
+    std::vector<std::string> written;
+    const std::vector<ExportMetric> metrics{ExportMetric::FinalGridPosition};
+    ASSERT_FALSE(TestExporter::ExportToCSV(temp.Path.string(), run, metrics, Settings(), {}, &written).empty());
+    const Table table = Table::FromCSV(Read(written.at(0)));
+    ASSERT_EQ(table.RowCount(), 7);
+    EXPECT_EQ(table.Rows()[0], (std::vector<std::string>{"Measuring FinalGridPosition vs. Series_Default_Loadouts", "A", "B", "C"}));
+    const std::string nine = "Avg: 9 | Min: 9 | Max: 9 | Std: 0";
+    const std::string seven = "Avg: 7 | Min: 7 | Max: 7 | Std: 0";
+    EXPECT_EQ(table.Rows()[1][3], "");
+    EXPECT_EQ(table.Rows()[3], (std::vector<std::string>{"[Slow] Driver 0", "", nine, seven}));
+    EXPECT_EQ(table.Rows()[5], (std::vector<std::string>{"[Early] Driver 0", "Avg: 2 | Min: 2 | Max: 2 | Std: 0", "", ""}));
+}
+
 TEST(TestExporterTest, RivalTextOfTheHeader) {
     struct Case {
         bool hasRival;

@@ -3,11 +3,13 @@
 // creator code. All are receive-only. Tokens are never logged or written from them.
 
 #include "base/DateTime.h"
+#include "wire/core/messages/CatalogueRecords.h"
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/ResponseInterfaces.h"
 
 #include <optional>
+#include <string_view>
 
 namespace pitlune {
 
@@ -50,6 +52,45 @@ public:
     base::WireText quarnId;  // the identity of the deleted account
 
     BASE_WIRE(AccountDeletionResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (quarnId))
+};
+
+// The outcome of applying a creator code; an unknown number reads and counts as a failure.
+enum class CodeApplicationResult : int32_t { Valid = 0, Invalid = 1, DevadDisabled = 2 };
+BASE_WIRE_ENUM(CodeApplicationResult, Valid, Invalid, DevadDisabled)
+
+// The text the creator-code manager passes on as the failure text.
+std::string_view DescriptionMessage(CodeApplicationResult result);
+
+// The reply to applying a creator code.
+class ApplyCodeResponse : public ProfileResponse, public IOfferReceiptsResponse {
+public:
+    std::shared_ptr<OfferReceiptDTO> offerReceipt;
+    base::WireRecordArray<OfferReceiptDTO> offerReceipts;
+    CodeApplicationResult resultCode = CodeApplicationResult::Valid;
+
+    PITLUNE_OFFER_RECEIPTS_VIEW
+
+    BASE_WIRE(ApplyCodeResponse, ProfileResponse, ReceiveOnly, (), (offerReceipt, offerReceipts, resultCode))
+};
+
+class DevadCreatorDTO {
+public:
+    base::WireText code;
+    base::WireText name;
+
+    BASE_WIRE(DevadCreatorDTO, void, ReceiveOnly, (), (code, name))
+};
+
+// The creator-code state inside the sync reply.
+class DevadDTO {
+public:
+    base::WireText groupId;
+    base::WireText publicApiKey;  // issued to the client by the server
+    bool currentCreatorValid = false;
+    std::shared_ptr<DevadCreatorDTO> currentCreator;
+    base::WireRecordArray<DevadCreatorDTO> topCreators;
+
+    BASE_WIRE(DevadDTO, void, ReceiveOnly, (), (groupId, publicApiKey, currentCreatorValid, currentCreator, topCreators))
 };
 
 }  // namespace pitlune

@@ -102,3 +102,20 @@ public:
 };
 
 }  // namespace Objectives
+
+// The views of a reply that holds the members of those names, for its class body.
+#define PITLUNE_CARD_RECORDS_VIEW \
+    const base::WireRecordArray<CardRecordDTO>& CardRecords() const override { return cardRecords; }
+#define PITLUNE_OFFER_RECEIPTS_VIEW                                                                    \
+    const std::shared_ptr<OfferReceiptDTO>& OfferReceipt() const override { return offerReceipt; }     \
+    const base::WireRecordArray<OfferReceiptDTO>& OfferReceipts() const override { return offerReceipts; }
+#define PITLUNE_CRATE_RECORDS_VIEW \
+    const base::WireRecordArray<CrateRecordDTO>& CrateRecords() const override { return crateRecords; }
+#define PITLUNE_POWER_UPS_VIEW \
+    const base::WireRecordArray<PowerUpEffectDTO>& PowerUpEffects() const override { return powerUpEffects; }
+#define PITLUNE_LEGACY_POINTS_VIEW \
+    std::optional<int64_t> LegacyPoints() const override { return legacyPoints; }
+#define PITLUNE_OBJECTIVES_VIEW                                                                       \
+    const base::WireRecordArray<ProgressDTO>& ObjectiveProgressUpdates() const override {             \
+        return objectiveProgressUpdates;                                                              \
+    }

@@ -1,0 +1,179 @@
+#include "sim/tools/RaceBatch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace QZSimulation::MetricsTool {
+
+namespace {
+
+// The batch's shared state; every member is guarded by m_mutex, and a worker holds it only to
+// pick a slice and to hand one back, never while a race is stepped.
+class Scheduler {
+public:
+    Scheduler(std::size_t count, std::size_t workers, const RaceBatch::Start& start, const RaceBatch::Finished& finished,
+              std::stop_token stop)
+        : m_count(count),
+          m_window(workers > 1 ? workers * RaceBatch::k_finalWindowPerWorker : 1),
+          m_start(start),
+          m_finished(finished),
+          m_stop(std::move(stop)),
+          m_slots(count) {}
+
+    void Work() {
+        std::size_t index = 0;
+        bool kept = false;
+        for (;;) {
+            if (!kept) {
+                std::unique_lock lock(m_mutex);
+                if (!TakeSlice(lock, index)) return;
+            }
+            kept = StepSlice(index);
+        }
+    }
+
+    std::vector<RaceBatch::Failure> Failures() {
+        std::sort(m_failures.begin(), m_failures.end(),
+                  [](const RaceBatch::Failure& a, const RaceBatch::Failure& b) { return a.Index < b.Index; });
+        return std::move(m_failures);
+    }
+    bool Unfinished() const { return m_done < m_count; }
+
+private:
+    struct Slot {
+        std::unique_ptr<RaceBatch::Race> race;
+        int64_t updates = 0;
+        bool running = false;
+    };
+
+    // Waits until there is a slice to step (true, with its race) or the batch is over (false).
+    bool TakeSlice(std::unique_lock<std::mutex>& lock, std::size_t& index) {
+        for (;;) {
+            if (!m_failures.empty() || m_done == m_count) return false;
+            if (m_stop.stop_requested()) {
+                m_changed.notify_all();
+                return false;
+            }
+            const bool final = m_count - m_done <= m_window;
+            const std::optional<std::size_t> idle = IdleRace(final);
+            const bool canStart = m_next < m_count;
+            // In the final window every race starts at once; before it, a race starts only when
+            // every race in progress has a worker.
+            if (canStart && (final || !idle)) {
+                index = m_next++;
+                m_inProgress.push_back(index);
+                m_slots[index].running = true;
+                return true;
+            }
+            if (idle) {
+                index = *idle;
+                m_slots[index].running = true;
+                return true;
+            }
+            m_changed.wait(lock);
+        }
+    }
+
+    // The race in progress that no worker steps: the oldest, or in the final window the one
+    // with the fewest updates.
+    std::optional<std::size_t> IdleRace(bool final) const {
+        std::optional<std::size_t> best;
+        for (const std::size_t i : m_inProgress) {
+            if (m_slots[i].running) continue;
+            if (!best) {
+                best = i;
+                continue;
+            }
+            const Slot& a = m_slots[i];
+            const Slot& b = m_slots[*best];
+            if (final ? (a.updates < b.updates || (a.updates == b.updates && i < *best)) : i < *best) best = i;
+        }
+        return best;
+    }
+
+    // Steps one slice of the race; true when the worker goes on with the same race, whose state
+    // its processor's caches still hold.
+    bool StepSlice(std::size_t index) {
+        Slot& slot = m_slots[index];
+        bool over = false;
+        std::unique_ptr<RaceBatch::Race> ended;
+        try {
+            if (!slot.race) slot.race = m_start(index);
+            over = slot.race->Advance(RaceBatch::k_updatesPerSlice);
+        } catch (const std::exception& error) {
+            ended = std::move(slot.race);
+            std::lock_guard lock(m_mutex);
+            m_failures.push_back({index, error.what()});
+            Retire(index);
+            return false;
+        }
+        if (over) {
+            ended = std::move(slot.race);
+            m_finished(index);
+        }
+        std::lock_guard lock(m_mutex);
+        slot.updates += RaceBatch::k_updatesPerSlice;
+        if (over) {
+            slot.running = false;
+            ++m_done;
+            Retire(index);
+            return false;  // the finished race is dropped after the lock (ended leaves scope last)
+        }
+        if (KeepsRace(index)) return true;
+        slot.running = false;
+        m_changed.notify_one();
+        return false;
+    }
+
+    // A worker goes on with its race unless the batch is ending, a race waits to start, or a
+    // race in progress lags this one by more than two slices.
+    bool KeepsRace(std::size_t index) const {
+        if (!m_failures.empty() || m_stop.stop_requested()) return false;
+        const bool final = m_count - m_done <= m_window;
+        if (!final) return true;
+        if (m_next < m_count) return false;
+        const std::optional<std::size_t> lagging = IdleRace(true);
+        return !lagging || m_slots[*lagging].updates + 2 * RaceBatch::k_updatesPerSlice >= m_slots[index].updates;
+    }
+
+    void Retire(std::size_t index) {
+        m_inProgress.erase(std::find(m_inProgress.begin(), m_inProgress.end(), index));
+        m_changed.notify_all();
+    }
+
+    const std::size_t m_count;
+    const std::size_t m_window;
+    const RaceBatch::Start& m_start;
+    const RaceBatch::Finished& m_finished;
+    const std::stop_token m_stop;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    std::vector<std::size_t> m_inProgress;
+    std::size_t m_next = 0;
+    std::size_t m_done = 0;
+    std::vector<RaceBatch::Failure> m_failures;
+};
+
+}  // namespace
+
+std::vector<RaceBatch::Failure> RaceBatch::Run(std::size_t count, int32_t workers, const Start& start,
+                                               const Finished& finished, std::stop_token stop, bool& stopped) {
+    const auto threads = static_cast<std::size_t>(std::max(workers, 1));
+    Scheduler scheduler(count, std::min(threads, std::max<std::size_t>(count, 1)), start, finished, stop);
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t i = 1; i < std::min(threads, count); ++i) helpers.emplace_back([&scheduler] { scheduler.Work(); });
+        scheduler.Work();
+    }
+    std::vector<Failure> failures = scheduler.Failures();
+    stopped = failures.empty() && scheduler.Unfinished();
+    return failures;
+}
+
+}  // namespace QZSimulation::MetricsTool

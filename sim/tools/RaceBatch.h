@@ -1,0 +1,57 @@
+#pragma once
+// Runs a batch of races on a few workers in slices of updates, so that the workers stay busy to
+// the end of the batch. A race is indivisible in time (each update needs the one before), so a
+// batch whose races each run on one worker from start to finish leaves workers idle while the
+// last races run: 32 races on 15 workers take three races' time where 32/15 would do.
+//
+// While many races remain, each worker takes the oldest race in progress that no worker is
+// stepping, or else starts the next one: races finish one by one, in about expansion order, as
+// they would unsliced. Once the races not yet finished fit the final window (two per
+// worker), every one of them is started and the workers always step the race that has had the
+// fewest updates, so that the last races advance together and end within a slice of each
+// other. Which worker steps which slice changes nothing in a race: each race owns all of its
+// state, and the runner stores results by race, never by worker or finishing order.
+
+#include "base/Determinism.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace QZSimulation::MetricsTool {
+
+class RaceBatch {
+public:
+    // One race of the batch, stepped a slice at a time by whichever worker is free.
+    class Race {
+    public:
+        virtual ~Race() = default;
+        // Runs up to that many updates; true once the race is over and its result taken.
+        virtual bool Advance(int64_t updates) = 0;
+    };
+
+    using Start = std::function<std::unique_ptr<Race>(std::size_t index)>;
+    // Called once per race, from a worker, when its Advance has reported the end.
+    using Finished = std::function<void(std::size_t index)>;
+
+    struct Failure {
+        std::size_t Index = 0;
+        std::string Message;
+    };
+
+    static constexpr int64_t k_updatesPerSlice = 512;
+    static constexpr std::size_t k_finalWindowPerWorker = 2;
+
+    // Runs races 0 .. count - 1 on that many workers (the calling thread is one of them).
+    // A failure (an exception from start or Advance) or a stop request keeps every further
+    // slice from running; the slices running finish. Returns the failures in race order and
+    // sets stopped when races were left unfinished for a stop request alone.
+    static std::vector<Failure> Run(std::size_t count, int32_t workers, const Start& start, const Finished& finished,
+                                    std::stop_token stop, bool& stopped);
+};
+
+}  // namespace QZSimulation::MetricsTool

@@ -1,0 +1,124 @@
+#include "sim/tools/RaceBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace QZSimulation::MetricsTool {
+namespace {
+
+// A race of a fixed number of updates that checks it is never stepped by two workers at once
+// and counts what it was given.
+struct Log {
+    std::mutex mutex;
+    std::vector<int64_t> updates;
+    std::vector<int32_t> finishes;
+    std::vector<int32_t> starts;
+    std::atomic<int32_t> overlaps{0};
+};
+
+class CountingRace final : public RaceBatch::Race {
+public:
+    CountingRace(Log& log, std::size_t index, int64_t length, int64_t failAt)
+        : m_log(log), m_index(index), m_length(length), m_failAt(failAt) {}
+
+    bool Advance(int64_t updates) override {
+        if (m_busy.exchange(true)) ++m_log.overlaps;
+        int64_t given = 0;
+        while (given < updates && m_done < m_length) {
+            if (m_done == m_failAt) {
+                m_busy = false;
+                throw std::runtime_error("race " + std::to_string(m_index) + " broke");
+            }
+            ++m_done;
+            ++given;
+        }
+        {
+            std::lock_guard lock(m_log.mutex);
+            m_log.updates[m_index] += given;
+        }
+        m_busy = false;
+        return m_done == m_length;
+    }
+
+private:
+    Log& m_log;
+    std::size_t m_index;
+    int64_t m_length;
+    int64_t m_failAt;
+    int64_t m_done = 0;
+    std::atomic<bool> m_busy{false};
+};
+
+struct Batch {
+    explicit Batch(std::size_t count) {
+        log.updates.assign(count, 0);
+        log.finishes.assign(count, 0);
+        log.starts.assign(count, 0);
+    }
+    std::vector<RaceBatch::Failure> Run(std::size_t count, int32_t workers, int64_t failAt = -1,
+                                        std::size_t failing = SIZE_MAX, std::stop_token stop = {}) {
+        const RaceBatch::Start start = [&, failAt, failing](std::size_t i) -> std::unique_ptr<RaceBatch::Race> {
+            {
+                std::lock_guard lock(log.mutex);
+                ++log.starts[i];
+            }
+            // Lengths that differ, several slices long.
+            const int64_t length = RaceBatch::k_updatesPerSlice * static_cast<int64_t>(2 + i % 5) + static_cast<int64_t>(i);
+            return std::make_unique<CountingRace>(log, i, length, i == failing ? failAt : -1);
+        };
+        const RaceBatch::Finished finished = [&](std::size_t i) {
+            std::lock_guard lock(log.mutex);
+            ++log.finishes[i];
+        };
+        return RaceBatch::Run(count, workers, start, finished, std::move(stop), stopped);
+    }
+    Log log;
+    bool stopped = false;
+};
+
+TEST(RaceBatchTest, EveryRaceRunsToItsEndOnceWhateverTheWorkers) {
+    for (const int32_t workers : {1, 3, 8, 15, 40}) {
+        Batch batch(33);
+        EXPECT_TRUE(batch.Run(33, workers).empty()) << workers;
+        EXPECT_FALSE(batch.stopped);
+        EXPECT_EQ(batch.log.overlaps.load(), 0) << workers;
+        for (std::size_t i = 0; i < 33; ++i) {
+            EXPECT_EQ(batch.log.starts[i], 1) << workers << " race " << i;
+            EXPECT_EQ(batch.log.finishes[i], 1) << workers << " race " << i;
+            EXPECT_EQ(batch.log.updates[i], RaceBatch::k_updatesPerSlice * static_cast<int64_t>(2 + i % 5) +
+                                                static_cast<int64_t>(i))
+                << workers << " race " << i;
+        }
+    }
+    Batch empty(0);
+    EXPECT_TRUE(empty.Run(0, 4).empty());
+}
+
+TEST(RaceBatchTest, AFailureOrAStopEndsTheBatch) {
+    // One worker: the failing race is the third, so the races after it never start.
+    Batch failing(10);
+    const auto failures = failing.Run(10, 1, 5, 2);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Index, 2u);
+    EXPECT_EQ(failures[0].Message, "race 2 broke");
+    EXPECT_FALSE(failing.stopped);
+    EXPECT_EQ(failing.log.starts[3], 0);
+    EXPECT_EQ(failing.log.finishes[2], 0);
+
+    Batch parallel(20);
+    EXPECT_EQ(parallel.Run(20, 6, 3, 7).size(), 1u);
+
+    std::stop_source stop;
+    stop.request_stop();
+    Batch stopped(5);
+    EXPECT_TRUE(stopped.Run(5, 3, -1, SIZE_MAX, stop.get_token()).empty());
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.log.starts[0], 0);
+}
+
+}  // namespace
+}  // namespace QZSimulation::MetricsTool
