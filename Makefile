@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-export CCACHE_MAXSIZE ?= 5G
+export CCACHE_MAXSIZE ?= 20G
 
 CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)

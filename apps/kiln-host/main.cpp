@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,20 @@ void AddBuiltInScenes(kiln::SceneManager& scenes) {
     });
 }
 
+// A frame rate whose frame period the clocks can hold in nanoseconds: NaN, infinities and
+// rates far outside any use are refused before a frame runs.
+CLI::Validator FrameRate() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double rate = 0.0;
+            if (!CLI::detail::lexical_cast(text, rate) || !std::isfinite(rate) || rate < 1e-6 || rate > 1e6) {
+                return "the frame rate must be a finite number from 1e-6 to 1e6, not " + text;
+            }
+            return {};
+        },
+        "RATE");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +72,9 @@ int main(int argc, char** argv) {
     std::string dataRoot = (std::filesystem::temp_directory_path() / "kiln-host").string();
     app.add_option("--scene", scene, "Scene to load from the build list")->capture_default_str();
     app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber)->capture_default_str();
-    app.add_option("--fps", framesPerSecond, "Frame rate")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--fps", framesPerSecond, "Frame rate, 1e-6 to 1e6 frames a second")
+        ->check(FrameRate())
+        ->capture_default_str();
     app.add_flag("--realtime", realTime, "Pace frames on the real clock instead of a virtual one");
     app.add_flag("--quiet", quiet, "Do not print engine log messages");
     app.add_option("--data", dataRoot, "Folder for persistent data and preferences")->capture_default_str();

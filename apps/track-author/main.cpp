@@ -92,7 +92,12 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_flag("--check", check, "Compare with the design files already there instead of writing them");
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // --help and --version print and end well; every other command-line error is bad input.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
     try {
         return Run(designs, designRoot, check, quiet);
     } catch (const std::exception& error) {

@@ -220,7 +220,11 @@ void ServerCar::AvoidObstacles(float dt) {
     } else if (!m_summedSpanBlockers.IsClear()) {
         const RacingSpan& blockedSlot = spans[static_cast<std::size_t>(firstBlocked)];
         const SpanBlockers blocked = blockedSlot.Blocked;
-        const int32_t width = blockedSlot.SectionsToFitCar + r.OvertakeAndDefendSettings.SpansSectionsToFitCarSlack;
+        // A span narrow enough to saturate its section count must not wrap the sum negative.
+        const int64_t wide =
+            int64_t{blockedSlot.SectionsToFitCar} + r.OvertakeAndDefendSettings.SpansSectionsToFitCarSlack;
+        const int32_t width = wide > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                                          : static_cast<int32_t>(wide);
         if (DuelRole == EDuelRole::Attacker) {
             if (!OvertakeAsAttacker(blocked, width, firstBlocked, dt)) return;
         } else if (TryPickClosestCarAhead(blocked, false, m_closestCar)) {

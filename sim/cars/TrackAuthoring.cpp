@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/FloatToInt.h"
+#include "base/Guid.h"
 #include "base/JsonReader.h"
 #include "sim/cars/CubicSpline.h"
 #include "sim/cars/Plane2d.h"
@@ -9,6 +10,7 @@
 #include "sim/race/MathHelpers.h"
 
 #include <array>
+#include <cctype>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -66,10 +68,21 @@ Sampling SampleCentreLine(const TrackDesign& design) {
     if (!(design.PointSpacing > 0.0f)) Reject(design, "the point spacing must be positive");
     std::vector<HVector3> controls;
     controls.reserve(design.ControlPoints.size());
-    for (const TrackControlPoint& point : design.ControlPoints) controls.emplace_back(point.x, 0.0f, point.z);
+    for (const TrackControlPoint& point : design.ControlPoints) {
+        if (!(HMathf::Abs(point.x) < TrackAuthoring::k_maxCoordinate &&
+              HMathf::Abs(point.z) < TrackAuthoring::k_maxCoordinate)) {
+            Reject(design, "a control point lies 1000 m or more from the origin");
+        }
+        controls.emplace_back(point.x, 0.0f, point.z);
+    }
     const CubicSpline centre(controls, true);
     const float length = centre.Dist();
-    const int32_t count = base::FloatToInt32(length / design.PointSpacing);
+    const float wanted = length / design.PointSpacing;
+    if (!(wanted <= static_cast<float>(TrackAuthoring::k_maxTrackPoints))) {
+        Reject(design, "the point spacing asks for more than " + std::to_string(TrackAuthoring::k_maxTrackPoints) +
+                           " track points on the lap");
+    }
+    const int32_t count = base::FloatToInt32(wanted);
     if (count < 8) Reject(design, "the centre line is too short");
     Sampling sampling;
     sampling.spacing = length / static_cast<float>(count);
@@ -123,11 +136,19 @@ PitPlan PlanPitLane(const TrackDesign& design, int32_t stations) {
     if (design.PitSlowExitPoints < 0 || design.PitFastExitPoints < 1) {
         Reject(design, "the pit lane needs at least one fast exit point");
     }
+    // Each count alone within the lap keeps the plan's sums and products below in 64 bits
+    // and the pit points' station numbers in 32.
+    const int64_t lapStations = stations;
+    const int64_t entry = design.PitEntryPoints;
+    const int64_t exits = int64_t{design.PitSlowExitPoints} + design.PitFastExitPoints;
+    const int64_t span = int64_t{design.BaySpacing} * k_bayCount + entry + exits + 2;
+    if (design.PitPointStride >= lapStations || span >= lapStations || span * design.PitPointStride >= lapStations) {
+        Reject(design, "the pit lane is longer than the lap");
+    }
     PitPlan plan;
     plan.firstBay = -design.BaySpacing * k_bayCount;
     plan.first = plan.firstBay - design.PitEntryPoints;
     plan.last = design.PitSlowExitPoints + design.PitFastExitPoints;
-    if ((plan.last - plan.first + 2) * design.PitPointStride >= stations) Reject(design, "the pit lane is longer than the lap");
     plan.startStation = StationOf(plan.first - 1, design.PitPointStride, stations);
     plan.endStation = StationOf(plan.last + 1, design.PitPointStride, stations);
     return plan;
@@ -256,7 +277,21 @@ void CheckLayout(const TrackDesign& design, const TrackLayout& layout) {
 }  // namespace
 
 TrackDesign TrackAuthoring::ReadDesign(std::string_view text, std::string_view documentName) {
-    return base::ReadJson<TrackDesign>(text, documentName);
+    TrackDesign design = base::ReadJson<TrackDesign>(text, documentName);
+    CheckLayoutGuid(design);
+    return design;
+}
+
+void TrackAuthoring::CheckLayoutGuid(const TrackDesign& design) {
+    // The GUID names the design file: only its hyphenated form, so that no text of the control
+    // file can reach a folder other than the layouts' own.
+    const auto guid = base::Guid::TryParse(design.LayoutGuid);
+    std::string lower = design.LayoutGuid;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!guid || guid->ToString('D') != lower) {
+        Reject(design, "the LayoutGuid \"" + design.LayoutGuid +
+                           "\" is not a GUID of 32 hex digits in hyphenated groups 8-4-4-4-12");
+    }
 }
 
 TrackDesign TrackAuthoring::LoadDesign(const std::string& path) {
@@ -268,10 +303,12 @@ TrackDesign TrackAuthoring::LoadDesign(const std::string& path) {
 }
 
 std::string TrackAuthoring::DesignFilePath(const std::string& designRoot, const TrackDesign& design) {
+    CheckLayoutGuid(design);
     return TrackLayout::DesignFilePath(designRoot, design.LayoutGuid);
 }
 
 std::shared_ptr<TrackLayout> TrackAuthoring::Build(const TrackDesign& design) {
+    CheckLayoutGuid(design);
     const Sampling sampling = SampleCentreLine(design);
     const PitPlan plan = PlanPitLane(design, static_cast<int32_t>(sampling.stations.size()));
     const std::vector<AITrackPoint> mainLoop = LayMainLoop(design, sampling, plan);

@@ -81,11 +81,20 @@ public:
     // race's fast ticks carry positions in a range that wraps beyond it.
     static constexpr float k_maxCoordinate = 1000.0f;
 
+    // The most track points a lap may be sampled into: a long circuit at a fine spacing
+    // stays well within it; a tiny spacing or a far-flung point would ask for billions.
+    static constexpr int32_t k_maxTrackPoints = 20000;
+
+    // A control file whose LayoutGuid is no GUID in its hyphenated form fails with an
+    // argument error: the GUID names the file written.
+    static void CheckLayoutGuid(const TrackDesign& design);
+
     static TrackDesign ReadDesign(std::string_view text, std::string_view documentName);
     static TrackDesign LoadDesign(const std::string& path);
 
     // A design that cannot give a layout (too few control points, a pit lane or grid that
-    // does not fit, a point beyond the coordinate range) fails with an argument error.
+    // does not fit, a point beyond the coordinate range, more than k_maxTrackPoints track
+    // points, a LayoutGuid that is no GUID) fails with an argument error.
     static std::shared_ptr<TrackLayout> Build(const TrackDesign& design);
 
     // The design file's path under a design-data root ("TrackLayout/TrackLayout_<GUID>.json").

@@ -506,6 +506,21 @@ void CheckIndices(Reader& reader, const TrackLayout& layout) {
         reader.Fail("the member \"NumMainLoopSpans\" is " + std::to_string(layout.NumMainLoopSpans) + " but the layout has " +
                     std::to_string(layout.spans.size()) + " spans");
     }
+    // -1 stands for none; anything else must be a point (span) of the layout: the race counts
+    // from these indices and reads its tables at them.
+    const int32_t spans = static_cast<int32_t>(layout.spans.size());
+    const auto checkIndex = [&](std::string_view member, int32_t value, int32_t count, std::string_view what) {
+        if (value >= -1 && value < count) return;
+        Reader::Scope scope(reader, member);
+        reader.Fail("the index " + std::to_string(value) + " is outside -1 to " + std::to_string(count - 1) +
+                    ", the layout's " + std::string(what));
+    };
+    checkIndex(k_layoutNames[kPitLaneStartSpan], layout.pitLaneStartSpan, spans, "spans");
+    checkIndex(k_layoutNames[kPitLaneEndSpan], layout.pitLaneEndSpan, spans, "spans");
+    checkIndex(k_layoutNames[kPitLaneStartLineSpan], layout.pitLaneStartLineSpan, spans, "spans");
+    checkIndex(k_layoutNames[kGrid1], layout.Grid1AITrackPointIndex, points, "track points");
+    checkIndex(k_layoutNames[kFirstPit], layout.FirstPitLaneAITrackPointIndex, points, "track points");
+    checkIndex(k_layoutNames[kLastPit], layout.LastPitLaneAITrackPointIndex, points, "track points");
     const std::array<std::pair<std::string_view, const std::shared_ptr<TrackLayout::PitLineSplineData>*>, 2> paths = {
         std::pair{k_layoutNames[kTeam1Path], &layout.PlayerTeam1PitLaneSplineData},
         std::pair{k_layoutNames[kTeam2Path], &layout.PlayerTeam2PitLaneSplineData}};

@@ -21,6 +21,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/CarComponentExportData.h"
 #include "sim/race/CarStats.h"
+#include "sim/race/DesignDataCheck.h"
 #include "sim/race/DriverExportData.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/SeriesExportData.h"
@@ -53,7 +54,9 @@ namespace data_service_detail {
 template <typename T>
 struct DocumentReader {
     static T Read(std::string_view text, const std::string& documentName) {
-        return base::ReadJson<T>(text, documentName);
+        T value = base::ReadJson<T>(text, documentName);
+        CheckDesignDocument(value, documentName);
+        return value;
     }
 };
 
@@ -62,6 +65,7 @@ struct DocumentReader<std::shared_ptr<R>> {
     static std::shared_ptr<R> Read(std::string_view text, const std::string& documentName) {
         auto record = base::ReadJson<std::shared_ptr<R>>(text, documentName);
         if (!record) throw base::FormatException(documentName + ": the document holds null instead of a record");
+        CheckDesignDocument(*record, documentName);
         return record;
     }
 };

@@ -88,9 +88,14 @@ TEST_P(LiveRaceImpairedTest, TheRaceCompletesAndEveryNonceCommandTakesEffectOnce
     }
 
     // Every reliable sector event the race sent reached the phone; its result is the server's.
+    // The phone can hold its result while the race is still resending a sector event whose
+    // first copies were lost: the sessions keep running after the race's end, so the test
+    // waits (a bounded time, well within the session timeout) for those resends to land.
     const auto sent = SectorEvents(link.race.Networking().DecodedOfType<CarFinishedSector>(QZMessageTypes::CarHasFinishedSector));
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(SectorEvents(team.ReceivedOfType<CarFinishedSector>(QZMessageTypes::CarHasFinishedSector)), sent);
+    const auto received = [&] { return SectorEvents(team.ReceivedOfType<CarFinishedSector>(QZMessageTypes::CarHasFinishedSector)); };
+    link.rig.StepUntil([&] { return received() == sent; }, 2000);
+    EXPECT_EQ(received(), sent);
     const auto results = ServerSent(link.race.Networking(), QZMessageTypes::RaceFinished);
     for (const auto& result : team.Received(QZMessageTypes::RaceFinished))
         EXPECT_TRUE(results.contains(RecordingNetworkingServer::Bytes(*result)));
@@ -103,7 +108,8 @@ TEST_P(LiveRaceImpairedTest, TheRaceCompletesAndEveryNonceCommandTakesEffectOnce
     EXPECT_EQ(link.rig.SettleTimeouts(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LiveRaceImpairedTest, ::testing::Values(3u, 41u));
+// 141 once lost a sector event resent just before the end; the rest widen the range.
+INSTANTIATE_TEST_SUITE_P(Seeds, LiveRaceImpairedTest, ::testing::Values(3u, 41u, 141u, 7u, 99u, 256u));
 
 }  // namespace
 }  // namespace pitlune::testing

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,34 @@ TEST(TrackAuthoringTest, DesignsThatCannotMakeACircuitAreRefused) {
         {"grid off the lap", [](TrackDesign& d) { d.Grid1Distance = -900.0f; }, "not on the lap"},
         {"no fast pit exit", [](TrackDesign& d) { d.PitFastExitPoints = 0; }, "fast exit point"},
         {"pit lane longer than the lap", [](TrackDesign& d) { d.PitEntryPoints = 200; }, "longer than the lap"},
+        // Counts at their limit would overflow the pit-lane plan and lay billions of points.
+        {"entry points at the limit", [](TrackDesign& d) { d.PitEntryPoints = 2147483647; }, "longer than the lap"},
+        {"bay spacing at the limit", [](TrackDesign& d) { d.BaySpacing = 2147483647; }, "longer than the lap"},
+        {"fast exits at the limit", [](TrackDesign& d) { d.PitFastExitPoints = 2147483647; }, "longer than the lap"},
+        {"slow exits at the limit", [](TrackDesign& d) { d.PitSlowExitPoints = 2147483647; }, "longer than the lap"},
+        {"stride at the limit", [](TrackDesign& d) { d.PitPointStride = 2147483647; }, "longer than the lap"},
+        {"stride and entry points large",
+         [](TrackDesign& d) {
+             d.PitPointStride = 100000;
+             d.PitEntryPoints = 100000;
+         },
+         "longer than the lap"},
+        // Far-flung points and tiny spacings would ask for billions of track points.
+        {"a point far away", [](TrackDesign& d) { d.ControlPoints[1].x = 1e30f; }, "control point lies 1000 m"},
+        {"a point at infinity",
+         [](TrackDesign& d) { d.ControlPoints[2].z = std::numeric_limits<float>::infinity(); },
+         "control point lies 1000 m"},
+        {"a point at NaN", [](TrackDesign& d) { d.ControlPoints[2].z = std::numeric_limits<float>::quiet_NaN(); },
+         "control point lies 1000 m"},
+        {"a micrometre spacing", [](TrackDesign& d) { d.PointSpacing = 1e-6f; }, "more than 20000 track points"},
+        {"a centimetre spacing", [](TrackDesign& d) { d.PointSpacing = 0.01f; }, "more than 20000 track points"},
+        {"an infinite spacing", [](TrackDesign& d) { d.PointSpacing = std::numeric_limits<float>::infinity(); },
+         "too short"},
+        // The GUID names the file written: nothing else may reach the file system.
+        {"a path for a GUID", [](TrackDesign& d) { d.LayoutGuid = "../../x"; }, "is not a GUID"},
+        {"folders for a GUID", [](TrackDesign& d) { d.LayoutGuid = "a/b"; }, "is not a GUID"},
+        {"no GUID", [](TrackDesign& d) { d.LayoutGuid.clear(); }, "is not a GUID"},
+        {"a braced GUID", [](TrackDesign& d) { d.LayoutGuid = "{" + d.LayoutGuid + "}"; }, "is not a GUID"},
         {"marks on one point", [](TrackDesign& d) { d.Grid1Distance = 0.0f; }, "first grid position"},
         {"walls on the edges",
          [](TrackDesign& d) {

@@ -185,7 +185,7 @@ TEST_F(JsonDataProviderTest, DuplicateTrackIdsKeepTheFirstDocumentInNameOrderAnd
     // Written in the opposite order of their names: the listing, not the disk, decides.
     folder.Write("ServerTrackData/zz-copy.json", TrackData("oval", k_park, "GameRules", 99));
     folder.Write("ServerTrackData/aa-first.json", TrackData("oval", k_oval, "GameRules", 12));
-    folder.Write("ServerTrackData/no-id.json", R"({"trackGuid": "x"})");
+    folder.Write("ServerTrackData/no-id.json", R"({"trackGuid": "x", "lapcount": 3})");
     WarningLog log;
     const JsonDataProvider provider = Build();
 
