@@ -328,9 +328,57 @@ DateTime DateTime::AddYears(int32_t years) const {
     return AddMonths(years * 12);
 }
 
+// The text of the format "yyyy'-'MM'-'dd'T'HH':'mm':'ss.FFFFFFFK" (a zero fraction drops the
+// point before it as well), laid out directly: saves and design data write many dates.
 std::string DateTime::ToIsoString() const {
-    // A zero fraction drops the point before it as well.
-    return time_format::FormatDateTime(*this, "yyyy'-'MM'-'dd'T'HH':'mm':'ss.FFFFFFFK");
+    std::string out;
+    AppendIsoString(out);
+    return out;
+}
+
+void DateTime::AppendIsoString(std::string& out) const {
+    char buffer[40];
+    char* p = buffer;
+    auto put = [&p](int64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        p += width;
+    };
+    const DateParts parts = SplitDate(m_ticks);
+    put(parts.year, 4);
+    *p++ = '-';
+    put(parts.month, 2);
+    *p++ = '-';
+    put(parts.day, 2);
+    *p++ = 'T';
+    put(Hour(), 2);
+    *p++ = ':';
+    put(Minute(), 2);
+    *p++ = ':';
+    put(Second(), 2);
+    int64_t fraction = m_ticks % TimeSpan::TicksPerSecond;
+    if (fraction != 0) {
+        *p++ = '.';
+        int digits = 7;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        put(fraction, digits);
+    }
+    if (m_kind == DateTimeKind::Utc) {
+        *p++ = 'Z';
+    } else if (m_kind == DateTimeKind::Local) {
+        const int64_t offset = UtcOffset().Ticks();
+        *p++ = offset < 0 ? '-' : '+';
+        const int64_t magnitude = offset < 0 ? -offset : offset;
+        put(magnitude / TimeSpan::TicksPerHour, 2);
+        *p++ = ':';
+        put(magnitude / TimeSpan::TicksPerMinute % 60, 2);
+    }
+    out.append(buffer, p);
 }
 
 std::string DateTime::ToString() const { return time_format::FormatDateTime(*this, "G"); }

@@ -97,6 +97,8 @@ public:
     // "yyyy-MM-ddTHH:mm:ss", a fraction of the second without trailing zeros when it is not
     // zero, then "Z" for UTC, the offset "+hh:mm" for local time, nothing for unspecified.
     std::string ToIsoString() const;
+    // Appends the same text, without a temporary string.
+    void AppendIsoString(std::string& out) const;
     // The invariant culture's general form "MM/dd/yyyy HH:mm:ss".
     std::string ToString() const;
     // A standard ("o", "s", "u", "G", "d", ...) or custom ("yyyy-MM-dd HH:mm:ss.fff zzz")

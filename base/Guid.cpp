@@ -102,19 +102,30 @@ std::string Guid::ToString(char format) const {
     if (std::string_view("DdNnBbPp").find(format) == std::string_view::npos) {
         throw FormatException("Format string can be only \"D\", \"d\", \"N\", \"n\", \"P\", \"p\", \"B\" or \"b\".");
     }
-    std::string out;
-    out.reserve(38);
+    char text[38];
+    char* p = text;
     const bool hyphens = format != 'N' && format != 'n';
-    if (format == 'B' || format == 'b') out += '{';
-    if (format == 'P' || format == 'p') out += '(';
+    if (format == 'B' || format == 'b') *p++ = '{';
+    if (format == 'P' || format == 'p') *p++ = '(';
     for (std::size_t i = 0; i < 16; ++i) {
-        if (hyphens && (i == 4 || i == 6 || i == 8 || i == 10)) out += '-';
-        out += kHexDigits[m_bytes[i] >> 4];
-        out += kHexDigits[m_bytes[i] & 0xF];
+        if (hyphens && (i == 4 || i == 6 || i == 8 || i == 10)) *p++ = '-';
+        *p++ = kHexDigits[m_bytes[i] >> 4];
+        *p++ = kHexDigits[m_bytes[i] & 0xF];
     }
-    if (format == 'B' || format == 'b') out += '}';
-    if (format == 'P' || format == 'p') out += ')';
-    return out;
+    if (format == 'B' || format == 'b') *p++ = '}';
+    if (format == 'P' || format == 'p') *p++ = ')';
+    return std::string(text, p);
+}
+
+void Guid::AppendText(std::string& out) const {
+    char text[36];
+    char* p = text;
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) *p++ = '-';
+        *p++ = kHexDigits[m_bytes[i] >> 4];
+        *p++ = kHexDigits[m_bytes[i] & 0xF];
+    }
+    out.append(text, p);
 }
 
 std::size_t Guid::Hash() const {

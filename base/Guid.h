@@ -35,6 +35,8 @@ public:
     std::array<uint8_t, 16> ToByteArray() const;
     // 'D' (default): 8-4-4-4-12; 'N': 32 digits; 'B': in braces; 'P': in parentheses.
     std::string ToString(char format = 'D') const;
+    // Appends the 'D' form, without a temporary string.
+    void AppendText(std::string& out) const;
 
     bool IsEmpty() const { return *this == Empty; }
 

@@ -160,4 +160,16 @@ uint64_t ParseUnsignedKey(Reader& reader, std::string_view key, uint64_t max) {
     return parsed;
 }
 
+Guid ParseGuidKey(Reader& reader, std::string_view key) {
+    const auto guid = Guid::TryParse(key);
+    if (!guid) reader.Fail("the key \"" + std::string(key) + "\" is not a GUID");
+    return *guid;
+}
+
+DateTime ParseDateTimeKey(Reader& reader, std::string_view key) {
+    const auto date = DateTime::TryParseIso(key);
+    if (!date) reader.Fail("the key \"" + std::string(key) + "\" is not an ISO 8601 date and time");
+    return *date;
+}
+
 }  // namespace base::json_detail

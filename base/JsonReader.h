@@ -26,6 +26,7 @@
 #include "base/DateTime.h"
 #include "base/Guid.h"
 #include "base/JsonDocument.h"
+#include "base/JsonText.h"
 #include "base/JsonTypes.h"
 #include "base/Record.h"
 
@@ -86,6 +87,8 @@ Guid ReadGuid(Reader& reader, JsonValue value);
 DateTime ReadDateTime(Reader& reader, JsonValue value);
 int64_t ParseSignedKey(Reader& reader, std::string_view key, int64_t min, int64_t max);
 uint64_t ParseUnsignedKey(Reader& reader, std::string_view key, uint64_t max);
+Guid ParseGuidKey(Reader& reader, std::string_view key);
+DateTime ParseDateTimeKey(Reader& reader, std::string_view key);
 
 template <typename T>
 void Read(Reader& reader, JsonValue value, T& out);
@@ -103,6 +106,16 @@ template <typename K>
 K ReadMapKey(Reader& reader, std::string_view key) {
     if constexpr (std::is_same_v<K, std::string>) {
         return std::string(key);
+    } else if constexpr (std::is_same_v<K, Guid>) {
+        return ParseGuidKey(reader, key);
+    } else if constexpr (std::is_same_v<K, DateTime>) {
+        return ParseDateTimeKey(reader, key);
+    } else if constexpr (NamedEnumKey<K>) {
+        // The exact member name, or the number of a value (named or not).
+        for (const auto& entry : JsonKeyNames(RecordTag<K>{})) {
+            if (entry.name == key) return entry.value;
+        }
+        return static_cast<K>(ReadMapKey<std::underlying_type_t<K>>(reader, key));
     } else if constexpr (std::is_signed_v<K>) {
         return static_cast<K>(ParseSignedKey(reader, key, std::numeric_limits<K>::min(), std::numeric_limits<K>::max()));
     } else {
@@ -160,6 +173,8 @@ void Read(Reader& reader, JsonValue value, T& out) {
         out = ReadGuid(reader, value);
     } else if constexpr (std::is_same_v<T, DateTime>) {
         out = ReadDateTime(reader, value);
+    } else if constexpr (std::is_same_v<T, JsonText>) {
+        out = JsonText::FromValue(value);
     } else if constexpr (IsOptional<T>::value) {
         if (value.IsNull()) {
             out.reset();
@@ -193,7 +208,7 @@ void Read(Reader& reader, JsonValue value, T& out) {
         }
         out = std::move(items);
     } else if constexpr (IsMap<T>::value) {
-        static_assert(kIsMapKey<typename T::key_type>, "map keys must be strings or integers");
+        static_assert(kIsMapKey<typename T::key_type>, "map keys must be strings, integers, GUIDs, dates or named enumerations");
         T items;
         if (!value.IsNull()) {
             ExpectKind(reader, value, JsonKind::Object);

@@ -3,11 +3,33 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+
+namespace base {
+
+class Guid;
+class DateTime;
+template <typename T>
+struct RecordTag;
+
+// An enumeration that is used as a map key is written by member name. It names its members
+// with a function found by argument-dependent lookup, beside the enumeration:
+//
+//     constexpr auto JsonKeyNames(base::RecordTag<LocalisationKeys>) {
+//         return std::array{base::EnumKeyName<LocalisationKeys>{LocalisationKeys::Tip1, "Tip1"}, ...};
+//     }
+template <typename E>
+struct EnumKeyName {
+    E value;
+    std::string_view name;
+};
+
+}  // namespace base
 
 namespace base::json_detail {
 
@@ -37,8 +59,14 @@ inline constexpr bool kIsJsonInteger =
     !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
     !std::is_same_v<T, char32_t>;
 
+template <typename E>
+concept NamedEnumKey = std::is_enum_v<E> && requires { JsonKeyNames(RecordTag<E>{}); };
+
+// Map keys: text unchanged, integers in decimal, GUIDs and date-times in their value forms,
+// enumerations by member name.
 template <typename T>
-inline constexpr bool kIsMapKey = std::is_same_v<T, std::string> || kIsJsonInteger<T>;
+inline constexpr bool kIsMapKey = std::is_same_v<T, std::string> || kIsJsonInteger<T> || std::is_same_v<T, Guid> ||
+                                  std::is_same_v<T, DateTime> || NamedEnumKey<T>;
 
 template <typename T>
 inline constexpr bool kAlwaysFalse = false;

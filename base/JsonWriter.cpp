@@ -45,6 +45,16 @@ void AppendString(std::string& out, std::string_view text) {
     out += '"';
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Plain characters are copied a run at a time.
+        std::size_t run = pos;
+        while (run < text.size()) {
+            const auto u = static_cast<unsigned char>(text[run]);
+            if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') break;
+            ++run;
+        }
+        out.append(text.data() + pos, run - pos);
+        pos = run;
+        if (pos == text.size()) break;
         const char c = text[pos];
         if (static_cast<unsigned char>(c) >= 0x80) {
             const char32_t codePoint = DecodeUtf8(text, pos);

@@ -13,6 +13,7 @@
 
 #include "base/DateTime.h"
 #include "base/Guid.h"
+#include "base/JsonText.h"
 #include "base/JsonTypes.h"
 #include "base/Record.h"
 
@@ -39,6 +40,15 @@ template <typename K>
 void WriteKey(std::string& out, const K& key) {
     if constexpr (std::is_same_v<K, std::string>) {
         AppendString(out, key);
+    } else if constexpr (std::is_same_v<K, Guid> || std::is_same_v<K, DateTime>) {
+        Write(out, key);
+    } else if constexpr (NamedEnumKey<K>) {
+        for (const auto& entry : JsonKeyNames(RecordTag<K>{})) {
+            if (entry.value == key) return AppendString(out, entry.name);
+        }
+        out += '"';  // a value without a name: its number
+        Write(out, static_cast<std::underlying_type_t<K>>(key));
+        out += '"';
     } else {
         out += '"';
         Write(out, key);
@@ -48,7 +58,7 @@ void WriteKey(std::string& out, const K& key) {
 
 template <typename M>
 void WriteMap(std::string& out, const M& map) {
-    static_assert(kIsMapKey<typename M::key_type>, "map keys must be strings or integers");
+    static_assert(kIsMapKey<typename M::key_type>, "map keys must be strings, integers, GUIDs, dates or named enumerations");
     out += '{';
     auto writeEntry = [&, first = true](const auto& key, const auto& item) mutable {
         if (!first) out += ',';
@@ -85,10 +95,17 @@ void Write(std::string& out, const T& value) {
         Write(out, static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
         AppendString(out, value);
-    } else if constexpr (std::is_same_v<T, Guid>) {
-        AppendString(out, value.ToString());
-    } else if constexpr (std::is_same_v<T, DateTime>) {
-        AppendString(out, value.ToIsoString());
+    } else if constexpr (std::is_same_v<T, Guid> || std::is_same_v<T, DateTime>) {
+        // Digits, hyphens, colons, points and letters: nothing to escape.
+        out += '"';
+        if constexpr (std::is_same_v<T, Guid>) {
+            value.AppendText(out);
+        } else {
+            value.AppendIsoString(out);
+        }
+        out += '"';
+    } else if constexpr (std::is_same_v<T, JsonText>) {
+        out += value.Text();
     } else if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
         if (value) {
             Write(out, *value);

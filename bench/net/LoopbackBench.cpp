@@ -17,7 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -35,6 +39,8 @@
 #include "net/realtime/transport/DatagramSocket.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
 #include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/SessionClock.h"
 #include "sim/race/instance/ServerRace.h"
@@ -148,10 +154,10 @@ public:
     std::optional<UDPEndpoint> IPEndPoint() const override { return m_socket->LocalEndpoint(); }
 
     // Waits for one datagram and hands it to the handler.
-    bool ReceiveInto(DefaultSessionMessageHandler& handler) {
-        const ReceiveResult got = m_socket->Receive(m_in, 1000);
+    bool ReceiveInto(DefaultSessionMessageHandler& handler, int32_t timeoutMilliseconds = 1000) {
+        const ReceiveResult got = m_socket->Receive(m_in, timeoutMilliseconds);
         if (got.status != ReceiveResult::Status::Datagram) return false;
-        handler.ReceivePacket(ReceivedPacket::FromDatagram(std::vector<uint8_t>(m_in.begin(), m_in.begin() + static_cast<long>(got.size)), got.from));
+        handler.ReceivePacket(ReceivedPacket::FromDatagram(std::span<const uint8_t>(m_in).first(got.size), got.from));
         return true;
     }
 
@@ -168,6 +174,33 @@ public:
     void Start() override {}
 };
 
+// A payload the session layer carries as it is, the size of a full tick: the session's own
+// cost without the race's coding of its 24 car records (ENet and plain UDP carry opaque bytes).
+class OpaqueTick final : public ClonableMessage<OpaqueTick, UDPUnreliableMessageBase> {
+public:
+    static constexpr int32_t k_type = 200;
+    std::vector<uint8_t> bytes;
+    int32_t GetMessagePayloadType() const override { return k_type; }
+    int32_t GetProtocolId() const override { return 2; }
+    int32_t GetMessageSizeBytes() const override { return static_cast<int32_t>(bytes.size()); }
+    void Serialize(pitlune::ByteWriter& writer) const override { writer.Write(std::span<const uint8_t>(bytes)); }
+    void Deserialize(ByteArrayReader& reader) override { bytes = reader.ReadBytes(reader.GetBytesLeft()); }
+};
+
+// The race protocol's factory, and the opaque tick besides.
+class BenchFactory final : public UDPMessageFactory {
+public:
+    std::shared_ptr<UDPMessageBase> DeserializeMessage(int32_t type, ByteArrayReader& reader) const override {
+        if (type != OpaqueTick::k_type) return m_race.DeserializeMessage(type, reader);
+        auto tick = std::make_shared<OpaqueTick>();
+        tick->Deserialize(reader);
+        return tick;
+    }
+
+private:
+    QZSimulation::QZUDPMessageFactory m_race;
+};
+
 // A phone's session and the server's, each over its own socket, on one virtual clock.
 struct SessionPair {
     SessionPair() {
@@ -177,7 +210,7 @@ struct SessionPair {
             info->SetSecret(kSecret);
             auto client = std::make_shared<SocketClient>();
             (side == &phone ? phoneSocket : serverSocket) = client;
-            *side = std::make_shared<SteppedHandler>(info, std::make_shared<QZSimulation::QZUDPMessageFactory>(), client,
+            *side = std::make_shared<SteppedHandler>(info, std::make_shared<BenchFactory>(), client,
                                                      std::make_shared<QuietLogger>());
         }
         // The phone knows the server's address; the server learns the phone's from its first
@@ -226,10 +259,11 @@ void BM_Session_ReliableCommand(benchmark::State& state) {
     meter.End(state, "session reliable");
 }
 
-void BM_Session_TickStream(benchmark::State& state) {
+std::size_t TickDatagramSize();
+
+void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessageBase>& tick, const std::string& name) {
     SessionPair pair;
     Meter meter(1);
-    const auto tick = FullTick();
     int64_t n = 0;
     meter.Begin();
     for (auto _ : state) {
@@ -244,7 +278,15 @@ void BM_Session_TickStream(benchmark::State& state) {
             pair.server->GetReceivedMessages();
         }
     }
-    meter.End(state, "session ticks");
+    meter.End(state, name);
+}
+
+void BM_Session_TickStream(benchmark::State& state) { SessionTickStream(state, FullTick(), "session ticks"); }
+
+void BM_Session_OpaqueTickStream(benchmark::State& state) {
+    auto tick = std::make_shared<OpaqueTick>();
+    tick->bytes.assign(TickDatagramSize() - 42, 0x5a);
+    SessionTickStream(state, tick, "session opaque ticks");
 }
 
 // The same datagram sizes as the session layer puts on the wire.
@@ -388,6 +430,190 @@ void BM_ENet_TickStream(benchmark::State& state) {
     meter.End(state, "enet ticks");
 }
 
+// Delivery delay of the real threaded clients: from the moment a datagram is sent on loopback
+// to the moment the client has it for its session (queued for the phone's main thread, or
+// handed to the server's connection manager). Only the delay is of interest here; the
+// benchmark's thread spins while it waits.
+std::vector<uint8_t> TickDatagram() {
+    std::vector<uint8_t> datagram(TickDatagramSize(), 0x5a);
+    datagram[0] = 2, datagram[1] = 6;  // the race protocol and its version
+    return datagram;
+}
+
+class NullManager final : public IUDPConnectionManager {
+public:
+    void Receive(ReceivedPacket) override { arrived.store(Clock::now().time_since_epoch().count(), std::memory_order_release); }
+    void IncrementInvalidMessages() override {}
+    std::atomic<Clock::rep> arrived{0};
+};
+
+// The phone's receive worker as a 3 ms polling loop: the worker starts one receive whenever
+// none is outstanding and then sleeps 3 ms; the receive completes on its own thread as soon
+// as a datagram is there, queues it under the lock and clears the flag. Kept here so that the
+// blocking worker the phone uses can be compared with it.
+class PollingPhoneClient final : public QuarnUDPClientBase {
+public:
+    ~PollingPhoneClient() override { Stop(); }
+    bool Start() override {
+        m_worker = std::thread([this] { Worker(); });
+        m_completion = std::thread([this] { Completion(); });
+        return true;
+    }
+    void Stop() override {
+        MarkStopped();
+        m_wake.notify_all();
+        if (m_worker.joinable()) m_worker.join();
+        if (m_completion.joinable()) m_completion.join();
+        QuarnUDPClientBase::Stop();
+    }
+    bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override { return Transmit(message, session); }
+    std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>&, SessionInfo&) override { throw std::logic_error("phone sends synchronously"); }
+    std::vector<ReceivedPacket> GetMessages() override {
+        std::lock_guard lock(m_readLock);
+        std::vector<ReceivedPacket> taken;
+        taken.swap(m_toProcess);
+        return taken;
+    }
+
+protected:
+    std::string_view ClassName() const override { return "PollingPhoneClient"; }
+
+private:
+    void Worker() {
+        while (!IsStopped()) {
+            if (!m_waitingForMessage.exchange(true)) m_wake.notify_one();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+    void Completion() {
+        while (!IsStopped()) {
+            {
+                std::unique_lock lock(m_wakeLock);
+                m_wake.wait(lock, [&] { return m_waitingForMessage.load() || IsStopped(); });
+            }
+            ReceiveResult r;
+            do r = ReceiveOnce();
+            while (r.status == ReceiveResult::Status::TimedOut && !IsStopped());
+            if (r.status == ReceiveResult::Status::Datagram)
+                if (auto packet = Accept(Received(r), r.from)) {
+                    std::lock_guard lock(m_readLock);
+                    m_toProcess.push_back(std::move(*packet));
+                }
+            m_waitingForMessage = false;
+        }
+    }
+
+    std::mutex m_readLock;
+    std::vector<ReceivedPacket> m_toProcess;
+    std::atomic<bool> m_waitingForMessage{false};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    std::thread m_worker, m_completion;
+};
+
+template <typename PhoneClient>
+void BM_Threaded_PhoneDelivery(benchmark::State& state, const std::string& name) {
+    NullManager manager;
+    PhoneClient client;
+    client.Init(0, ProtocolIds::QZ, &manager, 3, 1, std::make_shared<QuietLogger>());
+    client.Start();
+    auto sender = IDatagramSocketFactory::System()->Create();
+    sender->Bind(UDPEndpoint::Loopback(0));
+    const auto to = *client.IPEndPoint();
+    const auto datagram = TickDatagram();
+    Meter meter(1);
+    meter.Begin();
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        sender->SendTo(datagram, UDPEndpoint::Loopback(to.port));
+        while (client.GetMessages().empty()) {
+        }
+        meter.RoundTrip(start);
+        // A phone drains once per frame, so datagrams do not arrive back to back.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    meter.End(state, name);
+    client.Stop();
+}
+
+void BM_Threaded_PhoneDelivery_Blocking(benchmark::State& state) {
+    BM_Threaded_PhoneDelivery<KilnQuarnUDPClient>(state, "phone blocking");
+}
+void BM_Threaded_PhoneDelivery_Polling3ms(benchmark::State& state) {
+    BM_Threaded_PhoneDelivery<PollingPhoneClient>(state, "phone polling");
+}
+
+void BM_Threaded_ServerDelivery(benchmark::State& state) {
+    NullManager manager;
+    ServerQuarnUDPClient client;
+    client.Init(0, ProtocolIds::QZ, &manager, 3, 1, std::make_shared<QuietLogger>());
+    auto sender = IDatagramSocketFactory::System()->Create();
+    sender->Bind(UDPEndpoint::Loopback(0));
+    const auto to = UDPEndpoint::Loopback(client.IPEndPoint()->port);
+    const auto datagram = TickDatagram();
+    Meter meter(1);
+    meter.Begin();
+    for (auto _ : state) {
+        manager.arrived = 0;
+        const auto start = Clock::now();
+        sender->SendTo(datagram, to);
+        Clock::rep arrived = 0;
+        while ((arrived = manager.arrived.load(std::memory_order_acquire)) == 0) {
+        }
+        meter.RoundTrip(start);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    meter.End(state, "server threaded");
+    client.Stop();
+}
+
+// The race server's share of one player's tick: queueing the full tick, its send pass and the
+// send, and taking in what the phone sends (5 passes a second to the server's 30). The phone
+// runs on a thread of its own, so only the server's thread is timed; on loopback the kernel's
+// delivery of each datagram is still charged to its sender, which a real link would not.
+double g_sessionTickMicros = 0.0;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_Session_ServerTickSend(benchmark::State& state) {
+    SessionPair pair;
+    pair.phone->GetSessionInfo()->SetUpdateRequestPerSecond(5);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> phoneSent{0};
+    std::thread phone([&] {
+        DefaultSessionMessageHandler::MessageList pass;
+        while (!stop) {
+            if (!pair.phoneSocket->ReceiveInto(*pair.phone, 5)) continue;
+            pair.phone->GetReceivedMessages();
+            pair.phone->GetMessagesToSend(pass);
+            for (const auto& message : pass) pair.phoneSocket->Send(message, *pair.phone->GetSessionInfo());
+            phoneSent += static_cast<int64_t>(pass.size());
+            pass.clear();
+        }
+    });
+    const auto tick = FullTick();
+    DefaultSessionMessageHandler::MessageList pass;
+    int64_t taken = 0;
+    const double cpu0 = ThreadCpuSeconds();
+    for (auto _ : state) {
+        pair.server->QueueSendMessage(tick);
+        pair.clock->Advance(40);
+        pair.server->GetMessagesToSend(pass);
+        for (const auto& message : pass) pair.serverSocket->Send(message, *pair.server->GetSessionInfo());
+        pass.clear();
+        for (const int64_t sent = phoneSent; taken < sent; ++taken) pair.serverSocket->ReceiveInto(*pair.server);
+        pair.server->GetReceivedMessages();
+    }
+    g_sessionTickMicros = (ThreadCpuSeconds() - cpu0) * 1e6 / static_cast<double>(state.iterations());
+    state.counters["server_cpu_us/tick"] = g_sessionTickMicros;
+    stop = true;
+    phone.join();
+}
+
 // One step of a server race in its race mode, on the road circuit with a full field: one
 // player (a stand-in client on the in-process link, so no session cost is counted here; the
 // tick stream measures that) and a bot rival.
@@ -426,7 +652,7 @@ void Summary() {
     const auto ratio = [](const std::string& ours, const std::string& theirs) {
         const Result& a = g_results[ours];
         const Result& b = g_results[theirs];
-        std::printf("  %-16s vs %-15s  packets/s x%.2f   cpu/packet x%.2f", ours.c_str(), theirs.c_str(),
+        std::printf("  %-20s vs %-15s  packets/s x%.2f   cpu/packet x%.2f", ours.c_str(), theirs.c_str(),
                     a.packetsPerSecond / b.packetsPerSecond, a.cpuMicrosPerPacket / b.cpuMicrosPerPacket);
         if (a.p50 > 0.0 && b.p50 > 0.0) std::printf("   rtt p50 x%.2f  p99 x%.2f", a.p50 / b.p50, a.p99 / b.p99);
         std::printf("\n");
@@ -436,13 +662,26 @@ void Summary() {
     ratio("session reliable", "enet reliable");
     ratio("session ticks", "plain ticks");
     ratio("session ticks", "enet ticks");
-    // A session's share of one tick: its tick datagram (sent and received counted together in
-    // the stream, so half of it is the server's) and its queueing inside the race's step.
-    const double sessionMicros = g_results["session ticks"].cpuMicrosPerPacket / 2.0;
-    const double perRaceTick = g_raceStepMicros + 2.0 * sessionMicros;
-    std::printf("\nOne race step %.1f us, one session's tick send %.1f us: %.1f us per race tick with two players.\n",
-                g_raceStepMicros, sessionMicros, perRaceTick);
-    std::printf("Live races one core can step at 30 Hz: %.0f\n", 1e6 / (30.0 * perRaceTick));
+    ratio("session opaque ticks", "plain ticks");
+    ratio("session opaque ticks", "enet ticks");
+    const auto delay = [](const char* label, const std::string& name) {
+        const Result& r = g_results[name];
+        std::printf("  %-34s p50 %7.1f us   p99 %7.1f us\n", label, r.p50, r.p99);
+    };
+    std::printf("\nDelivery delay on loopback, socket to session:\n");
+    delay("phone client, blocking worker", "phone blocking");
+    delay("phone client, 3 ms polling worker", "phone polling");
+    delay("server client", "server threaded");
+    std::printf("  beside the single-thread round trips: session p50 %.1f us p99 %.1f us, ENet p50 %.1f us p99 %.1f us\n",
+                g_results["session reliable"].p50, g_results["session reliable"].p99, g_results["enet reliable"].p50,
+                g_results["enet reliable"].p99);
+    // The race steps at 30 Hz and sends at the same rate to each of its two players.
+    const double perRaceTick = g_raceStepMicros + 2.0 * g_sessionTickMicros;
+    std::printf("\nOne race step %.1f us; the server's session share of one player's tick %.1f us: %.1f us per race tick "
+                "with two players.\n",
+                g_raceStepMicros, g_sessionTickMicros, perRaceTick);
+    std::printf("Races one core can step at 30 Hz: %.0f with the session layer, %.0f for the race step alone\n",
+                1e6 / (30.0 * perRaceTick), 1e6 / (30.0 * g_raceStepMicros));
 }
 
 }  // namespace
@@ -451,8 +690,13 @@ BENCHMARK(BM_Session_ReliableCommand)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_PlainUDP_Echo)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_ENet_ReliableCommand)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_Session_TickStream)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_Session_OpaqueTickStream)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_PlainUDP_TickStream)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_ENet_TickStream)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_Threaded_PhoneDelivery_Blocking)->Iterations(2000)->UseRealTime();
+BENCHMARK(BM_Threaded_PhoneDelivery_Polling3ms)->Iterations(300)->UseRealTime();
+BENCHMARK(BM_Threaded_ServerDelivery)->Iterations(2000)->UseRealTime();
+BENCHMARK(BM_Session_ServerTickSend)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_ServerRace_Step)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

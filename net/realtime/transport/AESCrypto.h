@@ -1,9 +1,14 @@
 #pragma once
 // AES-256-CBC with PKCS #7 padding, as the session proof of identity uses it.
 
+#include <array>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
+
+struct evp_cipher_ctx_st;
 
 namespace Quarn::Core::UDP {
 
@@ -14,6 +19,32 @@ struct AESCrypto {
     // An input that fails to decrypt or unpad gives an empty result, never an error.
     static std::vector<uint8_t> AES_Decrypt(std::span<const uint8_t> bytesToBeDecrypted,
                                             std::span<const uint8_t> passwordBytes, std::span<const uint8_t> IV);
+};
+
+// One key's cipher for single-block messages, set up once: the key schedules of both
+// directions are kept and the IV is applied to each block, so a proof costs one block and no
+// allocation. Calls from several threads are serialised per direction.
+class AESBlockCipher {
+public:
+    using Block = std::array<uint8_t, 16>;
+
+    // Throws base::ArgumentException when the key is not 32 bytes.
+    explicit AESBlockCipher(std::span<const uint8_t> key);
+    ~AESBlockCipher();
+    AESBlockCipher(const AESBlockCipher&) = delete;
+    AESBlockCipher& operator=(const AESBlockCipher&) = delete;
+
+    // The one-block ciphertext of at most 15 bytes of plaintext.
+    Block EncryptShort(std::span<const uint8_t> plain, const Block& iv);
+    // Decrypts one block into `plain`.
+    // The plaintext's length, or none when the block does not decrypt or unpad.
+    std::optional<std::size_t> DecryptBlock(const Block& cipher, const Block& iv, Block& plain);
+
+private:
+    std::mutex m_encryptLock;
+    std::mutex m_decryptLock;
+    evp_cipher_ctx_st* m_encrypt = nullptr;
+    evp_cipher_ctx_st* m_decrypt = nullptr;
 };
 
 }  // namespace Quarn::Core::UDP

@@ -13,37 +13,7 @@ ByteWriter::ByteWriter(std::span<uint8_t> data, int32_t offset) : m_data(data), 
         throw base::ArgumentOutOfRangeException("offset");
 }
 
-uint8_t* ByteWriter::Reserve(std::size_t n) {
-    if (n > m_data.size() - static_cast<std::size_t>(m_offset)) throw base::IndexOutOfRangeException();
-    uint8_t* at = m_data.data() + m_offset;
-    m_offset += static_cast<int32_t>(n);
-    return at;
-}
-
-namespace {
-template <typename U>
-void StoreLE(uint8_t* at, U v) {
-    for (std::size_t i = 0; i < sizeof(U); ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-}  // namespace
-
-void ByteWriter::Write(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
-    std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
-}
-void ByteWriter::Write(uint8_t b) { *Reserve(1) = b; }
-void ByteWriter::Write(bool b) { *Reserve(1) = b ? 1 : 0; }
-void ByteWriter::Write(uint16_t u) { StoreLE(Reserve(2), u); }
-void ByteWriter::Write(int16_t u) { StoreLE(Reserve(2), static_cast<uint16_t>(u)); }
-void ByteWriter::Write(uint32_t i) { StoreLE(Reserve(4), i); }
-void ByteWriter::Write(int32_t i) { StoreLE(Reserve(4), static_cast<uint32_t>(i)); }
-void ByteWriter::Write(int64_t l) { StoreLE(Reserve(8), static_cast<uint64_t>(l)); }
-
-void ByteWriter::Write(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    StoreLE(Reserve(4), bits);
-}
+void ByteWriter::ThrowFull() { throw base::IndexOutOfRangeException(); }
 
 void ByteWriter::Write(const base::Guid& g) {
     const auto bytes = g.ToByteArray();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -26,15 +27,22 @@ public:
 
     void Reset() { m_offset = 0; }
 
-    void Write(std::span<const uint8_t> bytes);
-    void Write(uint8_t b);
-    void Write(bool b);
-    void Write(uint16_t u);
-    void Write(int16_t u);
-    void Write(uint32_t i);
-    void Write(int32_t i);
-    void Write(int64_t l);
-    virtual void Write(float f);
+    // The fixed-width writes are inline: a tick message makes hundreds of them.
+    void Write(std::span<const uint8_t> bytes) {
+        if (!bytes.empty()) std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
+    }
+    void Write(uint8_t b) { *Reserve(1) = b; }
+    void Write(bool b) { *Reserve(1) = b ? 1 : 0; }
+    void Write(uint16_t u) { StoreLE(Reserve(2), u); }
+    void Write(int16_t u) { StoreLE(Reserve(2), static_cast<uint16_t>(u)); }
+    void Write(uint32_t i) { StoreLE(Reserve(4), i); }
+    void Write(int32_t i) { StoreLE(Reserve(4), static_cast<uint32_t>(i)); }
+    void Write(int64_t l) { StoreLE(Reserve(8), static_cast<uint64_t>(l)); }
+    virtual void Write(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        StoreLE(Reserve(4), bits);
+    }
     void Write(const base::Guid& g);
     // A one-byte count, then the encoded bytes of at most the first 64 UTF-16 code units of s.
     void Write(std::string_view s, TextEncoding encoding);
@@ -50,7 +58,18 @@ public:
     void Write(T) = delete;
 
 protected:
-    uint8_t* Reserve(std::size_t n);
+    uint8_t* Reserve(std::size_t n) {
+        if (n > m_data.size() - static_cast<std::size_t>(m_offset)) [[unlikely]]
+            ThrowFull();
+        uint8_t* at = m_data.data() + m_offset;
+        m_offset += static_cast<int32_t>(n);
+        return at;
+    }
+    template <typename U>
+    static void StoreLE(uint8_t* at, U v) {
+        for (std::size_t i = 0; i < sizeof(U); ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    [[noreturn]] static void ThrowFull();
 
 private:
     std::span<uint8_t> m_data;

@@ -99,9 +99,11 @@ void ClientSessionMessageHandler::RunCallbacks() {
 int32_t ClientSessionMessageHandler::Send() {
     const auto session = GetSessionInfo();
     const auto client = Client();
-    const MessageList messages = GetMessagesToSend();
-    for (const auto& message : messages) client->Send(message, *session);
-    return static_cast<int32_t>(messages.size());
+    GetMessagesToSend(m_sendPass);
+    for (const auto& message : m_sendPass) client->Send(message, *session);
+    const auto sent = static_cast<int32_t>(m_sendPass.size());
+    m_sendPass.clear();
+    return sent;
 }
 
 bool ClientSessionMessageHandler::ValidateMessage(const UDPMessageBase& message) { return CheckProof(message, ""); }

@@ -67,6 +67,7 @@ private:
     std::function<void(const std::string&)> m_onError;
     std::atomic<int32_t> m_invalidMessages{0};
     std::vector<std::function<void()>> m_callbacks;
+    MessageList m_sendPass;  // reused by every Send
 };
 
 }  // namespace pitlune

@@ -103,6 +103,13 @@ public:
         if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) ThrowLastError("bind");
     }
 
+    void SetOptions(const SocketOptions& options) override {
+        const int share = !options.exclusiveAddressUse && options.reuseAddress ? 1 : 0;
+        if (::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &share, sizeof share) != 0) ThrowLastError("setsockopt");
+        const int off = 0;
+        if (::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &off, sizeof off) != 0) ThrowLastError("setsockopt");
+    }
+
     std::optional<UDPEndpoint> LocalEndpoint() const override {
         if (m_fd < 0) return std::nullopt;
         sockaddr_in addr{};
@@ -127,21 +134,12 @@ public:
             result.status = ReceiveResult::Status::Closed;
             return result;
         }
+        // A datagram already waiting is taken at once; only an empty socket is waited on.
+        if (TryReceive(buffer, result)) return result;
         pollfd p{m_fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, timeoutMilliseconds);
         if (ready < 0 && errno != EINTR) ThrowLastError("poll");
-        if (ready <= 0) return result;
-        sockaddr_in from{};
-        socklen_t len = sizeof from;
-        const ssize_t got =
-            ::recvfrom(m_fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (got < 0) {
-            if (errno == EAGAIN || errno == EINTR) return result;
-            ThrowLastError("recvfrom");
-        }
-        result.status = ReceiveResult::Status::Datagram;
-        result.size = static_cast<std::size_t>(got);
-        result.from = FromSockaddr(from);
+        if (ready > 0) TryReceive(buffer, result);
         return result;
     }
 
@@ -151,6 +149,22 @@ public:
     }
 
 private:
+    // One datagram without waiting; false when none is there.
+    bool TryReceive(std::span<uint8_t> buffer, ReceiveResult& result) {
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t got = ::recvfrom(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                       reinterpret_cast<sockaddr*>(&from), &len);
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return false;
+            ThrowLastError("recvfrom");
+        }
+        result.status = ReceiveResult::Status::Datagram;
+        result.size = static_cast<std::size_t>(got);
+        result.from = FromSockaddr(from);
+        return true;
+    }
+
     int m_fd;
 };
 

@@ -62,12 +62,22 @@ struct ReceiveResult {
     UDPEndpoint from;
 };
 
+// How a socket shares its port, set before it is bound. Linux has no exclusive-use option and
+// its address reuse (SO_REUSEADDR) lets any other socket that sets it bind the same UDP port and
+// take its datagrams, so exclusive use wins when both are asked for: neither SO_REUSEADDR nor
+// SO_REUSEPORT is set and the port stays this socket's alone.
+struct SocketOptions {
+    bool exclusiveAddressUse = false;
+    bool reuseAddress = false;
+};
+
 // One thread receives while another sends; Close must not race either (the clients stop
 // their receive thread first).
 class IDatagramSocket {
 public:
     virtual ~IDatagramSocket() = default;
     virtual void Bind(const UDPEndpoint& local) = 0;
+    virtual void SetOptions(const SocketOptions& options) {}
     virtual std::optional<UDPEndpoint> LocalEndpoint() const = 0;
     // Returns the bytes sent.
     virtual std::size_t SendTo(std::span<const uint8_t> datagram, const UDPEndpoint& to) = 0;

@@ -14,6 +14,31 @@
 
 namespace Quarn::Core::UDP {
 
+namespace {
+
+// The handler and session of the packet the current thread is receiving: the checks that
+// ReceivePacket runs read this one session instead of taking the session lock again.
+struct PinnedSession {
+    const DefaultSessionMessageHandler* handler = nullptr;
+    SessionInfo* session = nullptr;
+};
+thread_local PinnedSession t_pinned;
+
+class PinFor {
+public:
+    PinFor(const DefaultSessionMessageHandler* handler, SessionInfo& session) : m_saved(t_pinned) {
+        t_pinned = PinnedSession{handler, &session};
+    }
+    ~PinFor() { t_pinned = m_saved; }
+    PinFor(const PinFor&) = delete;
+    PinFor& operator=(const PinFor&) = delete;
+
+private:
+    PinnedSession m_saved;
+};
+
+}  // namespace
+
 DefaultSessionMessageHandler::DefaultSessionMessageHandler(std::shared_ptr<SessionInfo> info,
                                                            std::shared_ptr<UDPMessageFactory> factory,
                                                            std::shared_ptr<IQuarnUDPClient> client,
@@ -47,31 +72,55 @@ std::string DefaultSessionMessageHandler::Prefix() const {
     return base::Format("[{0}][{1},{2}]", ClassName(), session->sessionID, session->playerId);
 }
 
+bool DefaultSessionMessageHandler::IsLoggedCount(int32_t count) {
+    return count > 0 && std::has_single_bit(static_cast<uint32_t>(count));
+}
+
 void DefaultSessionMessageHandler::Reject(NetworkStats::Counter& counter, std::string_view reason) {
     LogRejection(++counter, reason);
 }
 
 void DefaultSessionMessageHandler::LogRejection(int32_t count, std::string_view reason) {
-    if (count > 0 && std::has_single_bit(static_cast<uint32_t>(count)))
+    if (IsLoggedCount(count))
         m_logger->LogWarning(base::Format("{0} Dropped packet: {1} ({2} so far)", Prefix(), reason, count));
 }
 
+SessionInfo& DefaultSessionMessageHandler::ReceivingSession(std::shared_ptr<SessionInfo>& keep) const {
+    if (t_pinned.handler == this && t_pinned.session) return *t_pinned.session;
+    keep = GetSessionInfo();
+    return *keep;
+}
+
 bool DefaultSessionMessageHandler::CheckProof(const UDPMessageBase& message, std::string_view linePrefix) {
-    const auto session = GetSessionInfo();
-    const ProofCheck check = ProofCheck::Of(message, *session);
+    return CheckProofLogged(message, [linePrefix] { return std::string(linePrefix); });
+}
+
+bool DefaultSessionMessageHandler::CheckProofWithPrefix(const UDPMessageBase& message) {
+    return CheckProofLogged(message, [this] { return Prefix() + " "; });
+}
+
+template <typename LinePrefix>
+bool DefaultSessionMessageHandler::CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix) {
+    std::shared_ptr<SessionInfo> keep;
+    SessionInfo& session = ReceivingSession(keep);
+    const ProofCheck check = ProofCheck::Of(message, session);
     if (check.outcome == ProofCheck::Outcome::Valid) return true;
-    ++(check.outcome == ProofCheck::Outcome::ZeroLength ? session->debugStats.packetsDroppedAESZeroLength
-                                                         : session->debugStats.packetsDroppedAESProofFailure);
-    m_logger->LogError(check.Describe(linePrefix, message, *session));
+    const int32_t count = ++(check.outcome == ProofCheck::Outcome::ZeroLength
+                                 ? session.debugStats.packetsDroppedAESZeroLength
+                                 : session.debugStats.packetsDroppedAESProofFailure);
+    if (IsLoggedCount(count))
+        m_logger->LogError(check.Describe(linePrefix(), message, session) + base::Format(" ({0} so far)", count));
     return false;
 }
 
 void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
-    const auto session = GetSessionInfo();
-    NetworkStats& stats = session->debugStats;
+    const auto keep = GetSessionInfo();
+    SessionInfo& session = *keep;
+    const PinFor pin(this, session);
+    NetworkStats& stats = session.debugStats;
     const QuarnUDPProtocolHeader& h = packet.header;
     const bool baseProtocol = h.protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
-    const uint8_t expectedVersion = baseProtocol ? UDPBaseMessageFactory::udpBaseProtocolVersion : session->version;
+    const uint8_t expectedVersion = baseProtocol ? UDPBaseMessageFactory::udpBaseProtocolVersion : session.version;
     if (h.version != expectedVersion) return Reject(stats.packetsDroppedInvalidVersion, "invalid version");
 
     std::shared_ptr<UDPMessageBase> message;
@@ -82,15 +131,16 @@ void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
         message = nullptr;  // a payload that ends early is a message that failed to decode
     }
     if (!message)
-        return Reject(stats.packetsDroppedFailedDeserialize, base::Format("undecodable message type {0}", h.messageType));
+        return RejectWith(stats.packetsDroppedFailedDeserialize,
+                          [&] { return base::Format("undecodable message type {0}", h.messageType); });
     message->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(h));
 
-    if (h.sessionID != session->sessionID) return Reject(stats.packetsDroppedIncorrectSessionId, "incorrect session id");
-    if (h.playerId != session->playerId) return Reject(stats.packetsDroppedIncorrectPlayerId, "incorrect player id");
-    if (h.serverId != session->sessionServerId)
+    if (h.sessionID != session.sessionID) return Reject(stats.packetsDroppedIncorrectSessionId, "incorrect session id");
+    if (h.playerId != session.playerId) return Reject(stats.packetsDroppedIncorrectPlayerId, "incorrect player id");
+    if (h.serverId != session.sessionServerId)
         return Reject(stats.packetsDroppedIncorrectServerId, "incorrect server id");
     HandleRemainingBytes(packet);
-    ReceiveMessage(message, packet.endpoint);
+    ReceiveMessage(message, packet.endpoint, session);
 }
 
 void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
@@ -103,50 +153,64 @@ void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessage
         return;
     }
     const int32_t type = message->GetMessagePayloadType();
-    const auto held = m_messagesReceivedRecencies.find(type);
-    if (held != m_messagesReceivedRecencies.end() && sequence <= held->second) return;  // stale
-    if (held == m_messagesReceivedRecencies.end()) m_unreliableReceiveOrder.push_back(type);
-    m_messagesReceivedRecencies[type] = sequence;
-    m_unreliableMessagesReceived[type] = message;
+    const auto held = std::find_if(m_unreliableMessagesReceived.begin(), m_unreliableMessagesReceived.end(),
+                                   [type](const HeldUnreliable& h) { return h.type == type; });
+    if (held == m_unreliableMessagesReceived.end()) {
+        m_unreliableMessagesReceived.push_back(HeldUnreliable{type, sequence, message});
+        return;
+    }
+    if (sequence <= held->sequence) return;  // stale
+    held->sequence = sequence;
+    held->message = message;
 }
 
 void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
                                                   const UDPEndpoint& endpoint) {
     if (!message || !message->Header()) return;  // only received messages carry a header
     const auto session = GetSessionInfo();
+    const PinFor pin(this, *session);
+    ReceiveMessage(message, endpoint, *session);
+}
+
+void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
+                                                  const UDPEndpoint& endpoint, SessionInfo& session) {
     const UDPEndpoint source = endpoint.MapToIPv4();
-    const auto remote = session->RemoteAddress();
+    const auto remote = session.RemoteAddress();
     const bool fromPeer = remote && *remote == source;
     // Only a message whose proof is checked can claim the session for a new address; with no
     // secret nothing can be checked, so any message may.
     const bool mayMove = ShouldSetRemoteAddress() && source.IsIPv4() &&
-                         (message->RequiresProofOfIdentity() || session->Secret().empty());
+                         (message->RequiresProofOfIdentity() || session.Secret().empty());
     if (!fromPeer && !mayMove)
-        return Reject(session->debugStats.packetsDroppedWrongSourceAddress,
-                      "from " + source.ToString() + ", not the session's address");
+        return RejectWith(session.debugStats.packetsDroppedWrongSourceAddress,
+                          [&] { return "from " + source.ToString() + ", not the session's address"; });
     if (!ValidateMessage(*message)) return;
-    if (session->forceDisconnect) return;
+    if (session.forceDisconnect) return;
     // A proved datagram captured and replayed from elsewhere still checks; only a packet newer
     // than any the session has had may move an established session to a new address.
     const bool replayed = remote && !fromPeer &&
-                          static_cast<int32_t>(message->Header()->sequence - session->remoteSequenceNumber.load()) <= 0;
+                          static_cast<int32_t>(message->Header()->sequence - session.remoteSequenceNumber.load()) <= 0;
     if (replayed)
-        return Reject(session->debugStats.packetsDroppedWrongSourceAddress,
-                      "from " + source.ToString() + ", an old packet replayed from a new address");
+        return RejectWith(session.debugStats.packetsDroppedWrongSourceAddress, [&] {
+            return "from " + source.ToString() + ", an old packet replayed from a new address";
+        });
     if (!fromPeer) {
-        session->SetIPAddress(source);
+        session.SetIPAddress(source);
         Start();
     }
 
     std::lock_guard lock(m_messageReceiveLock);
     const bool baseProtocol = message->Header()->protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
-    if (!baseProtocol) HoldReceived(message, *session);
-    ConfirmMessageHandlesForReceivedSequenceIds(session->TrackReceive(session->Now(), *message->Header()));
+    if (!baseProtocol) HoldReceived(message, session);
+    session.TrackReceive(session.Now(), *message->Header(), m_acknowledged);
+    ConfirmMessageHandlesForReceivedSequenceIds(m_acknowledged.View());
     if (baseProtocol) ProccessBaseCommand(*message);
 }
 
-void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(const std::vector<uint32_t>& sequences) {
+void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(std::span<const uint32_t> sequences) {
+    if (sequences.empty()) return;
     std::lock_guard lock(m_sendLock);
+    if (m_messageHandles.empty()) return;
     for (const uint32_t sequence : sequences) {
         const auto it = m_messageHandles.find(sequence);
         if (it == m_messageHandles.end()) continue;
@@ -165,12 +229,13 @@ void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(c
 
 DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetReceivedMessages() {
     std::lock_guard lock(m_messageReceiveLock);
-    MessageList all = std::move(m_reliableMessagesReceived);
+    // The collections keep their room for the next packets; only the list handed out is new.
+    MessageList all;
+    all.reserve(m_reliableMessagesReceived.size() + m_unreliableMessagesReceived.size());
+    for (auto& message : m_reliableMessagesReceived) all.push_back(std::move(message));
+    for (auto& held : m_unreliableMessagesReceived) all.push_back(std::move(held.message));
     m_reliableMessagesReceived.clear();
-    for (const int32_t type : m_unreliableReceiveOrder) all.push_back(m_unreliableMessagesReceived[type]);
     m_unreliableMessagesReceived.clear();
-    m_unreliableReceiveOrder.clear();
-    m_messagesReceivedRecencies.clear();
     return all;
 }
 
@@ -201,9 +266,13 @@ void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>
         return;
     }
     const int32_t type = message->GetMessagePayloadType();
-    if (!m_unreliableMessagesToSend.contains(type)) m_unreliableSendOrder.push_back(type);
-    m_unreliableMessagesToSend[type] = message;
-    if (handle) m_pendingMessageHandles[type].push_back(handle);
+    auto pending = std::find_if(m_unreliableMessagesToSend.begin(), m_unreliableMessagesToSend.end(),
+                                [type](const PendingUnreliable& p) { return p.type == type; });
+    if (pending == m_unreliableMessagesToSend.end())
+        pending = m_unreliableMessagesToSend.insert(m_unreliableMessagesToSend.end(), PendingUnreliable{type, 0, nullptr, {}});
+    if (!pending->message) pending->order = ++m_unreliableQueueCount;
+    pending->message = message;
+    if (handle) pending->handles.push_back(handle);
 }
 
 void DefaultSessionMessageHandler::TrackHandle(const std::shared_ptr<MessageHandle>& handle, bool unreliable,
@@ -268,36 +337,54 @@ std::vector<std::shared_ptr<MessageHandle>> DefaultSessionMessageHandler::Regist
 }
 
 void DefaultSessionMessageHandler::AddPendingUnreliable(MessageList& list, SessionInfo& session) {
-    for (const int32_t type : m_unreliableSendOrder) {
-        const auto& message = m_unreliableMessagesToSend[type];
+    // In the order in which their types were first queued since the last pass.
+    std::sort(m_unreliableMessagesToSend.begin(), m_unreliableMessagesToSend.end(),
+              [](const PendingUnreliable& a, const PendingUnreliable& b) {
+                  return (a.message != nullptr) != (b.message != nullptr) ? a.message != nullptr : a.order < b.order;
+              });
+    for (PendingUnreliable& pending : m_unreliableMessagesToSend) {
+        if (!pending.message) break;
+        const auto& message = pending.message;
         if (!message->Header()) session.CreateHeaderFor(*message);
         // Every handle queued for this type before the pass refers to the one message sent.
-        for (const auto& handle : m_pendingMessageHandles[type]) {
+        for (const auto& handle : pending.handles) {
             handle->SetMessageSequence(message->Header()->sequence);
             TrackHandle(handle, true, session.Now());
         }
-        list.push_back(message);
+        list.push_back(std::move(pending.message));
+        pending.message = nullptr;
+        pending.handles.clear();
     }
-    m_unreliableMessagesToSend.clear();
-    m_unreliableSendOrder.clear();
-    m_pendingMessageHandles.clear();
+}
+
+std::size_t DefaultSessionMessageHandler::PendingUnreliableCount() const {
+    return static_cast<std::size_t>(std::count_if(m_unreliableMessagesToSend.begin(), m_unreliableMessagesToSend.end(),
+                                                  [](const PendingUnreliable& p) { return p.message != nullptr; }));
 }
 
 DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetMessagesToSend() {
+    MessageList pass;
+    GetMessagesToSend(pass);
+    return pass;
+}
+
+void DefaultSessionMessageHandler::GetMessagesToSend(MessageList& list) {
+    list.clear();
     const auto session = GetSessionInfo();
     std::lock_guard lock(m_sendLock);
-    if (!session->RemoteAddress()) return {};
+    if (!session->RemoteAddress()) return;
     const int64_t interval = session->updateFrequencyInMilliseconds;
     const int64_t elapsed = m_sendTimer.ElapsedMilliseconds();
     if (session->timeLastUpdateSent != 0) {
-        if (elapsed + m_accumulatedWait < interval) return {};
+        if (elapsed + m_accumulatedWait < interval) return;
         // The lateness of this pass brings the next one forward; after a long stall it is at
         // most one interval, so the session catches up by one pass instead of a burst.
         m_accumulatedWait = std::min(interval, std::abs(interval - elapsed - m_accumulatedWait));
     }
     const int64_t now = session->Now();
     ForgetLostHandles(*session, now);
-    MessageList list = std::move(m_reliableMessagesToSend);
+    list.reserve(m_reliableMessagesToSend.size() + PendingUnreliableCount() + 2);
+    for (auto& message : m_reliableMessagesToSend) list.push_back(std::move(message));
     m_reliableMessagesToSend.clear();
     RegisterRetriedHandlesLocked(session->ConcatSentMessagesWithToSendList(list, now), nullptr);
     AddPendingUnreliable(list, *session);
@@ -309,7 +396,6 @@ DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetMessa
     }
     session->timeLastUpdateSent = now;
     m_sendTimer.Restart();
-    return list;
 }
 
 std::size_t DefaultSessionMessageHandler::PendingHandleCount() const {

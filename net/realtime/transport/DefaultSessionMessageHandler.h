@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory_resource>
+#include <span>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,14 +68,17 @@ public:
     // logged and the remaining messages are still delivered. Returns the number drained.
     std::size_t DeliverReceivedMessages(const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver);
     // The packets of one send pass, or nothing when no pass is due.
-    virtual MessageList GetMessagesToSend();
+    MessageList GetMessagesToSend();
+    // The same into a list the caller keeps and reuses (emptied first), so that a pass
+    // allocates only what it sends.
+    virtual void GetMessagesToSend(MessageList& pass);
     virtual void Stop();
     virtual bool InitSessionHandler(int32_t port, ProtocolIds protocolId, IUDPConnectionManager* manager,
                                     uint8_t sessionId, uint16_t playerId) = 0;
     virtual void Start() {}
 
     void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint);
-    void ConfirmMessageHandlesForReceivedSequenceIds(const std::vector<uint32_t>& sequences);
+    void ConfirmMessageHandlesForReceivedSequenceIds(std::span<const uint32_t> sequences);
     std::vector<std::shared_ptr<MessageHandle>> RegisterRetriedHandles(
         const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent);
 
@@ -96,23 +101,42 @@ protected:
     void ReplaceClient(std::shared_ptr<IQuarnUDPClient> client);
 
     // The shared proof check: a failure is counted in the session's statistics and logged
-    // after `linePrefix`.
+    // after `linePrefix` when its count doubles (as every other rejection), so forged
+    // traffic cannot flood the log.
     bool CheckProof(const UDPMessageBase& message, std::string_view linePrefix);
+    // The same with the line beginning "[Class][session,player] ", put together only when
+    // a line is written.
+    bool CheckProofWithPrefix(const UDPMessageBase& message);
     // Counts a dropped packet; logs the first drop of a kind and then each time the count
     // doubles, so a flood cannot flood the log.
     void Reject(NetworkStats::Counter& counter, std::string_view reason);
+    // The same with a reason that is only put together when the line is written.
+    template <typename Describe>
+    void RejectWith(NetworkStats::Counter& counter, Describe&& describe) {
+        const int32_t count = ++counter;
+        if (IsLoggedCount(count)) LogRejection(count, describe());
+    }
     // The log line of the count-th drop of a kind, written only when the count doubles.
     void LogRejection(int32_t count, std::string_view reason);
+    static bool IsLoggedCount(int32_t count);
+    // The session of the packet this thread is receiving for this handler, else the current
+    // one; `keep` holds it alive.
+    SessionInfo& ReceivingSession(std::shared_ptr<SessionInfo>& keep) const;
 
     // The shortest send interval a peer may set here (through adjust-rate or redirect).
     void SetSendIntervalFloor(int32_t milliseconds) { m_sendIntervalFloor = milliseconds; }
     int64_t ClampSendInterval(int64_t milliseconds) const;
 
 private:
+    template <typename LinePrefix>
+    bool CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix);
     void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
+    void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint,
+                        SessionInfo& session);
     void Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
                  const std::shared_ptr<MessageHandle>& handle);
     void AddPendingUnreliable(MessageList& list, SessionInfo& session);
+    std::size_t PendingUnreliableCount() const;
     void RegisterRetriedHandlesLocked(const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent,
                                       std::vector<std::shared_ptr<MessageHandle>>* created);
     void ApplyRedirect(const UDPMessageBase& message, SessionInfo& session);
@@ -128,6 +152,21 @@ private:
         int64_t since = 0;
     };
 
+    // One pending unreliable message per payload type; entries stay (with their handle lists'
+    // room) once a type has been queued, and `order` says when it was queued for this pass.
+    struct PendingUnreliable {
+        int32_t type = 0;
+        uint64_t order = 0;
+        std::shared_ptr<UDPMessageBase> message;  // null: nothing of this type waits
+        std::vector<std::shared_ptr<MessageHandle>> handles;
+    };
+    // The newest unreliable message received per type, in the order the types first arrived.
+    struct HeldUnreliable {
+        int32_t type = 0;
+        uint32_t sequence = 0;
+        std::shared_ptr<UDPMessageBase> message;
+    };
+
     std::shared_ptr<UDPMessageFactory> m_messageFactory;
     std::shared_ptr<IQuarnUDPLogger> m_logger;
     std::shared_ptr<ISessionClock> m_clock;
@@ -139,17 +178,16 @@ private:
     mutable std::mutex m_sendLock;
     int64_t m_accumulatedWait = 0;
     Stopwatch m_sendTimer;
-    std::map<uint32_t, TrackedHandle> m_messageHandles;
-    std::map<int32_t, std::shared_ptr<UDPMessageBase>> m_unreliableMessagesToSend;
-    std::vector<int32_t> m_unreliableSendOrder;
-    std::map<int32_t, std::vector<std::shared_ptr<MessageHandle>>> m_pendingMessageHandles;
+    std::pmr::unsynchronized_pool_resource m_handlePool;  // recycles the nodes of m_messageHandles
+    std::pmr::map<uint32_t, TrackedHandle> m_messageHandles{&m_handlePool};
+    std::vector<PendingUnreliable> m_unreliableMessagesToSend;
+    uint64_t m_unreliableQueueCount = 0;
     MessageList m_reliableMessagesToSend;
 
     std::mutex m_messageReceiveLock;
-    std::map<int32_t, uint32_t> m_messagesReceivedRecencies;
-    std::map<int32_t, std::shared_ptr<UDPMessageBase>> m_unreliableMessagesReceived;
-    std::vector<int32_t> m_unreliableReceiveOrder;
+    std::vector<HeldUnreliable> m_unreliableMessagesReceived;
     MessageList m_reliableMessagesReceived;
+    AckList m_acknowledged;  // used under m_messageReceiveLock
 
     std::atomic<int32_t> m_sendIntervalFloor{1};
 };

@@ -39,6 +39,11 @@ public:
     // session's remote address; false when stopped, without an address or on a socket error.
     virtual bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) = 0;
     virtual std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) = 0;
+    // SendAsync for a caller that waits for the result anyway; a client may do it without
+    // the future's shared state.
+    virtual bool SendAndWait(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
+        return SendAsync(message, session).get();
+    }
     // The packets queued since the last call, in arrival order.
     virtual std::vector<ReceivedPacket> GetMessages() = 0;
     virtual std::pair<uint8_t, uint16_t> GetId() const = 0;

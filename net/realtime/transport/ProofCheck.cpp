@@ -24,13 +24,13 @@ std::string Hex(const QuarnUDPProtocolHeader::Proof& proof) {
 
 }  // namespace
 
-ProofCheck ProofCheck::Of(const UDPMessageBase& message, const SessionInfo& session) {
+ProofCheck ProofCheck::Of(const UDPMessageBase& message, SessionInfo& session) {
     ProofCheck check;
     const std::string& secret = session.Secret();
     if (!message.RequiresProofOfIdentity() || secret.empty() || !message.Header()) return check;
     std::optional<uint32_t> sequence;
     try {
-        sequence = ProofOfIdentity::Decipher(secret, session.sessionServerId, message.Header()->proof);
+        sequence = session.DecipherProof(message.Header()->proof);
     } catch (const base::ArgumentException&) {
         sequence.reset();  // a secret that forms no key fails like a proof that does not decipher
     }

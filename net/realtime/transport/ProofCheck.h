@@ -21,7 +21,7 @@ struct ProofCheck {
     Outcome outcome = Outcome::Valid;
     uint32_t decryptedSequence = 0;
 
-    static ProofCheck Of(const UDPMessageBase& message, const SessionInfo& session);
+    static ProofCheck Of(const UDPMessageBase& message, SessionInfo& session);
 
     // The error line of a failed check, after `prefix`. It names the proof, the sequences,
     // the server id and the message kind; never the secret.

@@ -34,6 +34,7 @@ bool QuarnUDPClientBase::Init(int32_t protocolPort, ProtocolIds protocolId,
     m_playerId = playerId;
     m_protocolId = static_cast<uint8_t>(protocolId);
     auto socket = m_sockets->Create();
+    socket->SetOptions(SetSocketOptions());
     const UDPEndpoint listen = ListenAddress(std::getenv("PODIP"), static_cast<uint16_t>(protocolPort));
     socket->Bind(listen);
     m_listenEndpoint = listen;
@@ -66,8 +67,9 @@ void QuarnUDPClientBase::Stop() {
 
 std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t> datagram, const UDPEndpoint& from) {
     m_bytesReceived += static_cast<int64_t>(datagram.size());
-    auto packet = ReceivedPacket::FromDatagram(std::vector<uint8_t>(datagram.begin(), datagram.end()), from);
-    const auto& h = packet.header;
+    // The header is read in place; only an accepted datagram is copied out of the buffer.
+    ByteArrayReader reader(datagram, -1);
+    const QuarnUDPProtocolHeader h(reader);
     // A datagram too short for a header is never accepted, whatever protocol it would claim.
     const bool readable = datagram.size() >= static_cast<std::size_t>(QuarnUDPProtocolHeader::GetSize());
     const bool accepted = readable && (h.protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase) ||
@@ -78,7 +80,7 @@ std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t
     }
     m_validBytesReceived += static_cast<int64_t>(datagram.size());
     ++m_packetsReceived;
-    return packet;
+    return ReceivedPacket::FromDatagram(datagram, from);
 }
 
 ReceiveResult QuarnUDPClientBase::ReceiveOnce() { return m_socket->Receive(m_receiveBuffer, k_receivePollMilliseconds); }

@@ -51,6 +51,8 @@ public:
 
 protected:
     virtual std::string_view ClassName() const = 0;
+    // The options the socket gets before it is bound; none in the base.
+    virtual SocketOptions SetSocketOptions() const { return {}; }
     std::string Prefix() const;
 
     // The accepting rule: the base protocol, the base version, or this client's protocol; a

@@ -46,40 +46,48 @@ std::string KeyFromSecret(std::string_view secret) {
     return key;
 }
 
-std::array<uint8_t, 16> IvFromServerId(const QuarnUDPProtocolHeader::ServerId& serverId) {
-    std::array<uint8_t, 16> iv{};
+}  // namespace
+
+std::unique_ptr<AESBlockCipher> ProofOfIdentity::CipherFor(std::string_view secret) {
+    const std::string key = KeyFromSecret(secret);
+    return std::make_unique<AESBlockCipher>(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(key.data()), key.size()));
+}
+
+ProofOfIdentity::Iv ProofOfIdentity::IvFor(const QuarnUDPProtocolHeader::ServerId& serverId) {
+    Iv iv{};
     for (std::size_t i = 0; i < 8; ++i) iv[i] = iv[i + 8] = static_cast<uint8_t>(serverId[i]);
     return iv;
 }
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+QuarnUDPProtocolHeader::Proof ProofOfIdentity::Make(AESBlockCipher& cipher,
+                                                    const QuarnUDPProtocolHeader::ServerId& serverId,
+                                                    uint32_t sequence) {
+    const uint8_t plain[4] = {static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8),
+                              static_cast<uint8_t>(sequence >> 16), static_cast<uint8_t>(sequence >> 24)};
+    return cipher.EncryptShort(plain, IvFor(serverId));
 }
 
-}  // namespace
+std::optional<uint32_t> ProofOfIdentity::Decipher(AESBlockCipher& cipher,
+                                                  const QuarnUDPProtocolHeader::ServerId& serverId,
+                                                  const QuarnUDPProtocolHeader::Proof& proof) {
+    AESBlockCipher::Block plain{};
+    const auto length = cipher.DecryptBlock(proof, IvFor(serverId), plain);
+    if (!length || *length < 4) return std::nullopt;
+    return static_cast<uint32_t>(plain[0]) | (static_cast<uint32_t>(plain[1]) << 8) |
+           (static_cast<uint32_t>(plain[2]) << 16) | (static_cast<uint32_t>(plain[3]) << 24);
+}
 
 QuarnUDPProtocolHeader::Proof ProofOfIdentity::Make(std::string_view secret,
                                                     const QuarnUDPProtocolHeader::ServerId& serverId,
                                                     uint32_t sequence) {
-    QuarnUDPProtocolHeader::Proof proof{};
-    if (secret.empty()) return proof;
-    const std::string key = KeyFromSecret(secret);
-    const auto iv = IvFromServerId(serverId);
-    const uint8_t plain[4] = {static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8),
-                              static_cast<uint8_t>(sequence >> 16), static_cast<uint8_t>(sequence >> 24)};
-    const auto cipher = AESCrypto::AES_Encrypt(plain, Bytes(key), iv);
-    for (std::size_t i = 0; i < proof.size() && i < cipher.size(); ++i) proof[i] = cipher[i];
-    return proof;
+    if (secret.empty()) return QuarnUDPProtocolHeader::Proof{};
+    return Make(*CipherFor(secret), serverId, sequence);
 }
 
 std::optional<uint32_t> ProofOfIdentity::Decipher(std::string_view secret,
                                                   const QuarnUDPProtocolHeader::ServerId& serverId,
                                                   const QuarnUDPProtocolHeader::Proof& proof) {
-    const std::string key = KeyFromSecret(secret);
-    const auto plain = AESCrypto::AES_Decrypt(proof, Bytes(key), IvFromServerId(serverId));
-    if (plain.size() < 4) return std::nullopt;
-    return static_cast<uint32_t>(plain[0]) | (static_cast<uint32_t>(plain[1]) << 8) |
-           (static_cast<uint32_t>(plain[2]) << 16) | (static_cast<uint32_t>(plain[3]) << 24);
+    return Decipher(*CipherFor(secret), serverId, proof);
 }
 
 bool ProofOfIdentity::Check(std::string_view secret, const QuarnUDPProtocolHeader::ServerId& serverId,

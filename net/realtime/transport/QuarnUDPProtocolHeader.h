@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -51,7 +52,20 @@ public:
 // The proof of identity. The secret is a GUID text; with its hyphens removed it must be 32
 // ASCII characters (the 256-bit key). The IV is the 8-byte server id twice. A null or empty
 // secret means the session carries no proofs.
+class AESBlockCipher;
+
 struct ProofOfIdentity {
+    using Iv = std::array<uint8_t, 16>;
+    // The cipher of a secret, set up once; throws base::ArgumentException when the secret
+    // forms no 256-bit key (the message leaves the secret out).
+    static std::unique_ptr<AESBlockCipher> CipherFor(std::string_view secret);
+    static Iv IvFor(const QuarnUDPProtocolHeader::ServerId& serverId);
+    // The same proof and check with a cipher already set up, for every packet of a session.
+    static QuarnUDPProtocolHeader::Proof Make(AESBlockCipher& cipher, const QuarnUDPProtocolHeader::ServerId& serverId,
+                                              uint32_t sequence);
+    static std::optional<uint32_t> Decipher(AESBlockCipher& cipher, const QuarnUDPProtocolHeader::ServerId& serverId,
+                                            const QuarnUDPProtocolHeader::Proof& proof);
+
     static QuarnUDPProtocolHeader::Proof Make(std::string_view secret, const QuarnUDPProtocolHeader::ServerId& serverId,
                                               uint32_t sequence);
     // True when the header's proof deciphers to its own sequence number under the receiving

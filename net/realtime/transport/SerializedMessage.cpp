@@ -8,14 +8,14 @@
 namespace Quarn::Core::UDP {
 
 std::shared_ptr<SerializedMessage> SerializedMessage::From(const UDPMessageBase& message) {
-    std::array<uint8_t, k_maxPayloadBytes> scratch{};
+    std::array<uint8_t, k_maxPayloadBytes> scratch;  // written before it is read
     pitlune::ByteWriter writer(scratch);
     try {
         message.Serialize(writer);
     } catch (const base::IndexOutOfRangeException&) {
         return nullptr;
     }
-    std::shared_ptr<SerializedMessage> copy(new SerializedMessage());
+    auto copy = std::make_shared<SerializedMessage>(Private{});
     copy->m_type = message.GetUDPMessageType();
     copy->m_shouldRetry = message.ShouldRetry();
     copy->m_requiresProof = message.RequiresProofOfIdentity();
@@ -23,7 +23,7 @@ std::shared_ptr<SerializedMessage> SerializedMessage::From(const UDPMessageBase&
     copy->m_protocolId = message.GetProtocolId();
     copy->m_declaredSize = message.GetMessageSizeBytes();
     const auto written = writer.Written();
-    copy->m_payload = std::make_shared<const std::vector<uint8_t>>(written.begin(), written.end());
+    copy->m_payload.assign(written.begin(), written.end());
     if (message.Header()) copy->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(*message.Header()));
     return copy;
 }

@@ -14,7 +14,13 @@
 namespace Quarn::Core::UDP {
 
 class SerializedMessage final : public UDPMessageBase {
+    struct Private {
+        explicit Private() = default;
+    };
+
 public:
+    explicit SerializedMessage(Private) {}
+
     // The payload one packet carries after its 42-byte header.
     static constexpr int32_t k_maxPayloadBytes = 4096 - QuarnUDPProtocolHeader::GetSize();
 
@@ -28,18 +34,17 @@ public:
     int32_t GetMessagePayloadType() const override { return m_payloadType; }
     int32_t GetProtocolId() const override { return m_protocolId; }
     int32_t GetMessageSizeBytes() const override { return m_declaredSize; }
-    void Serialize(pitlune::ByteWriter& writer) const override { writer.Write(std::span<const uint8_t>(*m_payload)); }
+    void Serialize(pitlune::ByteWriter& writer) const override { writer.Write(std::span<const uint8_t>(m_payload)); }
     // Only ever sent; reading one fails with InvalidOperationException.
     void Deserialize(ByteArrayReader& reader) override;
     // Base-protocol messages always say version 1, as their own classes do.
     void CreateHeader(SessionInfo& session) override;
 
-    std::span<const uint8_t> Payload() const { return *m_payload; }
+    std::span<const uint8_t> Payload() const { return m_payload; }
 
     SerializedMessage(const SerializedMessage&) = default;
 
 private:
-    SerializedMessage() = default;
 
     UDPMessageBaseType m_type = UDPMessageBaseType::Unreliable;
     bool m_shouldRetry = false;
@@ -47,7 +52,7 @@ private:
     int32_t m_payloadType = 0;
     int32_t m_protocolId = 0;
     int32_t m_declaredSize = 0;
-    std::shared_ptr<const std::vector<uint8_t>> m_payload;
+    std::vector<uint8_t> m_payload;
 };
 
 }  // namespace Quarn::Core::UDP

@@ -70,18 +70,19 @@ void ServerQuarnUDPClient::Stop() {
 std::future<bool> ServerQuarnUDPClient::SendAsync(const std::shared_ptr<UDPMessageBase>& message,
                                                   SessionInfo& session) {
     std::promise<bool> result;
+    result.set_value(SendAndWait(message, session));
+    return result.get_future();
+}
+
+bool ServerQuarnUDPClient::SendAndWait(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
     std::lock_guard semaphore(m_writerSemaphore);
-    if (IsStopped()) {
-        result.set_value(false);
-        return result.get_future();
-    }
+    if (IsStopped()) return false;
     try {
-        result.set_value(Transmit(message, session));
+        return Transmit(message, session);
     } catch (const std::exception& e) {
         Logger().LogError(Prefix() + " - unknown exception " + e.what());
-        result.set_value(false);
+        return false;
     }
-    return result.get_future();
 }
 
 bool ServerQuarnUDPClient::Send(const std::shared_ptr<UDPMessageBase>&, SessionInfo&) {

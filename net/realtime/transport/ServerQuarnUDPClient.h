@@ -25,6 +25,7 @@ public:
     // Waits for a send in progress, then closes the socket.
     void Stop() override;
     std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
+    bool SendAndWait(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
     // Not supported: the server sends through SendAsync.
     bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
     // Not supported: packets go straight to the connection manager.
@@ -32,6 +33,8 @@ public:
 
 protected:
     std::string_view ClassName() const override { return "ServerQuarnUDPClient"; }
+    // Exclusive address use and address reuse; on Linux that leaves the port unshared.
+    SocketOptions SetSocketOptions() const override { return {.exclusiveAddressUse = true, .reuseAddress = true}; }
 
 private:
     void ReceiveLoop();

@@ -90,6 +90,7 @@ void ServerSessionMessageHandler::SendLoop(std::stop_token stop) {
         Stopwatch sendWatch(*clock);
         Stopwatch sleepWatch(*clock);
         int64_t lastSleep = k_minimumTickMilliseconds;
+        MessageList messages;  // one list for every pass
         while (!stop.stop_requested()) {
             const auto session = GetSessionInfo();
             const auto state = session->GetState();
@@ -98,12 +99,13 @@ void ServerSessionMessageHandler::SendLoop(std::stop_token stop) {
                 Client()->Stop();
                 break;
             }
-            MessageList messages = GetMessagesToSend();
+            GetMessagesToSend(messages);
             std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) {
                 return a->Header()->sequence < b->Header()->sequence;
             });
             const auto client = Client();
-            for (const auto& message : messages) client->SendAsync(message, *session);
+            for (const auto& message : messages) client->SendAndWait(message, *session);
+            messages.clear();
             const int64_t delay = NextSendDelay(lastSleep, sendWatch.ElapsedMilliseconds());
             sleepWatch.Restart();
             clock->Sleep(delay, stop);
@@ -116,9 +118,9 @@ void ServerSessionMessageHandler::SendLoop(std::stop_token stop) {
     m_loopEnded = true;
 }
 
-DefaultSessionMessageHandler::MessageList ServerSessionMessageHandler::GetMessagesToSend() {
+void ServerSessionMessageHandler::GetMessagesToSend(MessageList& pass) {
     CheckConnectionQuality();
-    return DefaultSessionMessageHandler::GetMessagesToSend();
+    DefaultSessionMessageHandler::GetMessagesToSend(pass);
 }
 
 void ServerSessionMessageHandler::CheckConnectionQuality() {
@@ -160,7 +162,7 @@ void ServerSessionMessageHandler::CheckConnectionQuality() {
 }
 
 bool ServerSessionMessageHandler::ValidateMessage(const UDPMessageBase& message) {
-    return CheckProof(message, Prefix() + " ");
+    return CheckProofWithPrefix(message);
 }
 
 void ServerSessionMessageHandler::ProccessBaseCommand(const UDPMessageBase& message) {
@@ -171,10 +173,11 @@ void ServerSessionMessageHandler::ProccessBaseCommand(const UDPMessageBase& mess
 
 void ServerSessionMessageHandler::HandleRemainingBytes(const ReceivedPacket& packet) {
     const int32_t left = std::max(0, packet.bytes.GetBytesLeft());
-    const auto session = GetSessionInfo();
-    if (left > 0 && session->keepDebugStats) {
-        ++session->debugStats.numOversizedMessagesReceived;
-        NetworkStats::Add(session->debugStats.totalAdditionalBytesReceived, left);
+    std::shared_ptr<SessionInfo> keep;
+    SessionInfo& session = ReceivingSession(keep);
+    if (left > 0 && session.keepDebugStats) {
+        ++session.debugStats.numOversizedMessagesReceived;
+        NetworkStats::Add(session.debugStats.totalAdditionalBytesReceived, left);
     }
     std::lock_guard lock(m_oversizeLock);
     AddSaturating(m_oversizeMessageCount[packet.header.messageType], 1);

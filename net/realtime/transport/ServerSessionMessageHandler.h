@@ -29,7 +29,8 @@ public:
                             uint16_t playerId) override;
     // Launches the send loop once; later calls do nothing.
     void Start() override;
-    MessageList GetMessagesToSend() override;
+    using DefaultSessionMessageHandler::GetMessagesToSend;
+    void GetMessagesToSend(MessageList& pass) override;
     void CheckConnectionQuality();
     void ResetCounters();
     // One pacing step of the send loop: given the last sleep and the time this iteration has

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Exceptions.h"
 #include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "net/realtime/transport/AESCrypto.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 
 namespace Quarn::Core::UDP {
@@ -46,6 +48,28 @@ SessionInfo::SessionInfo(ProtocolIds requiredProtocolId, uint8_t version,
 }
 
 SessionInfo::~SessionInfo() = default;
+
+void SessionInfo::SetSecret(std::string secret) {
+    m_secret = std::move(secret);
+    m_proofCipher.reset();
+    if (m_secret.empty()) return;
+    try {
+        m_proofCipher = ProofOfIdentity::CipherFor(m_secret);
+    } catch (const base::ArgumentException&) {
+        // Building or checking a proof fails with the same error when it is needed.
+    }
+}
+
+QuarnUDPProtocolHeader::Proof SessionInfo::MakeProof(uint32_t sequence) {
+    if (m_secret.empty()) return QuarnUDPProtocolHeader::Proof{};
+    if (!m_proofCipher) return ProofOfIdentity::Make(m_secret, sessionServerId, sequence);  // throws
+    return ProofOfIdentity::Make(*m_proofCipher, sessionServerId, sequence);
+}
+
+std::optional<uint32_t> SessionInfo::DecipherProof(const QuarnUDPProtocolHeader::Proof& proof) {
+    if (!m_proofCipher) return ProofOfIdentity::Decipher(m_secret, sessionServerId, proof);  // throws
+    return ProofOfIdentity::Decipher(*m_proofCipher, sessionServerId, proof);
+}
 
 uint32_t SessionInfo::GetAndIncrementLocalSequence() {
     constexpr int64_t kLast = 0xFFFFFFFFLL;
@@ -144,8 +168,15 @@ void SessionInfo::CountLosses(int32_t d, const QuarnUDPProtocolHeader& header) {
 }
 
 std::vector<uint32_t> SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& header) {
-    std::vector<uint32_t> acknowledged;
-    if (forceDisconnect) return acknowledged;
+    AckList list;
+    TrackReceive(time, header, list);
+    const auto view = list.View();
+    return std::vector<uint32_t>(view.begin(), view.end());
+}
+
+void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& header, AckList& acknowledged) {
+    acknowledged.Clear();
+    if (forceDisconnect) return;
     std::lock_guard lock(m_receiveMessageLock);
     timeLastReceived = time;
     int64_t unset = 0;
@@ -174,19 +205,33 @@ std::vector<uint32_t> SessionInfo::TrackReceive(int64_t time, const QuarnUDPProt
     }
 
     // The peer has received nothing of ours yet: sequence 0 never goes out.
-    if (header.ackSequence == 0) return acknowledged;
+    if (header.ackSequence == 0) return;
     // A packet's acknowledgement fields belong together whether or not it is the newest, so
     // every packet acknowledges its ackSequence and the full 32-entry history behind it.
     std::lock_guard sentLock(m_sentMessageLock);
-    acknowledged.push_back(header.ackSequence);
-    Acknowledge(time, header.ackSequence);
-    for (int32_t j = 1; j < 32; ++j) {
-        if (((header.ackHistory >> j) & 1u) == 0) continue;
-        const uint32_t sequence = header.ackSequence - static_cast<uint32_t>(j);
-        acknowledged.push_back(sequence);
-        Acknowledge(time, sequence);
+    const uint32_t ack = header.ackSequence;
+    acknowledged.Add(ack);
+    for (uint32_t j = 1; j < 32; ++j)
+        if (((header.ackHistory >> j) & 1u) != 0) acknowledged.Add(ack - j);
+    if (ack < 31) {
+        // The window reaches back across the wrap of the sequence numbers: entry by entry.
+        for (const uint32_t sequence : acknowledged.View()) Acknowledge(time, sequence);
+        return;
     }
-    return acknowledged;
+    // Walk the sent table's entries inside the window once, newest first (the order of the
+    // list, so the round-trip averages see the same samples in the same order).
+    auto above = m_sentMessages.upper_bound(ack);
+    while (above != m_sentMessages.begin()) {
+        const auto entry = std::prev(above);
+        if (entry->first < ack - 31) break;
+        const uint32_t back = ack - entry->first;
+        if (back != 0 && ((header.ackHistory >> back) & 1u) == 0) {
+            above = entry;
+            continue;
+        }
+        RecordRoundTrip(time, entry->second);
+        m_sentMessages.erase(entry);
+    }
 }
 
 std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(

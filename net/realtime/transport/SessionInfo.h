@@ -12,6 +12,9 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
+#include <span>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,7 +30,22 @@
 
 namespace Quarn::Core::UDP {
 
+class AESBlockCipher;
 class UDPMessageBase;
+
+// The sequences of ours that one received header acknowledges: its ackSequence and the set
+// bits of the history behind it, at most 32.
+class AckList {
+public:
+    void Clear() { m_count = 0; }
+    void Add(uint32_t sequence) { m_sequences[m_count++] = sequence; }
+    std::span<const uint32_t> View() const { return std::span(m_sequences).first(m_count); }
+    std::size_t Size() const { return m_count; }
+
+private:
+    std::array<uint32_t, 32> m_sequences{};
+    std::size_t m_count = 0;
+};
 
 struct SentMessage {
     int64_t timeSent = 0;
@@ -81,6 +99,8 @@ public:
     void TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>& message);
     // The acknowledgement engine: the sequences of ours that the header acknowledges.
     std::vector<uint32_t> TrackReceive(int64_t time, const QuarnUDPProtocolHeader& header);
+    // The same into a list the caller keeps, so that receiving allocates nothing.
+    void TrackReceive(int64_t time, const QuarnUDPProtocolHeader& header, AckList& acknowledged);
     // Appends to the list every reliable packet due for a resend, each with a fresh header,
     // and returns old sequence -> resent message. Also forgets unreliable packets that can
     // no longer be acknowledged.
@@ -100,8 +120,13 @@ public:
 
     // The per-session secret of the proof of identity; empty means no proofs. It never
     // reaches a log line. Set before the session's traffic starts.
-    void SetSecret(std::string secret) { m_secret = std::move(secret); }
+    void SetSecret(std::string secret);
     const std::string& Secret() const { return m_secret; }
+    // The proof of `sequence` under this session's secret and server id, with the cipher set
+    // up once for the session. Throws base::ArgumentException when the secret forms no key.
+    QuarnUDPProtocolHeader::Proof MakeProof(uint32_t sequence);
+    // The sequence a proof deciphers to under this session, or none; throws as MakeProof.
+    std::optional<uint32_t> DecipherProof(const QuarnUDPProtocolHeader::Proof& proof);
 
     void ForceDisconnect() { forceDisconnect = true; }
 
@@ -171,10 +196,13 @@ private:
     std::shared_ptr<ISessionClock> m_clock;
     std::atomic<int64_t> m_interlockedSequence{0};
     std::string m_secret;
+    std::unique_ptr<AESBlockCipher> m_proofCipher;  // null without a secret or when it forms no key
 
     mutable std::mutex m_receiveMessageLock;
     mutable std::mutex m_sentMessageLock;
-    std::map<uint32_t, SentMessage> m_sentMessages;
+    // Entries come and go with every packet; their nodes are recycled by the pool.
+    std::pmr::unsynchronized_pool_resource m_sentPool;
+    std::pmr::map<uint32_t, SentMessage> m_sentMessages{&m_sentPool};
 
     mutable std::mutex m_addressLock;
     std::optional<UDPEndpoint> m_remoteAddress;

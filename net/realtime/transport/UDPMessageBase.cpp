@@ -7,7 +7,12 @@
 namespace Quarn::Core::UDP {
 
 void UDPMessageBase::CreateHeader(SessionInfo& session) {
-    auto header = std::make_shared<QuarnUDPProtocolHeader>();
+    // A header no one else holds is refilled in place (a resend); a shared one is replaced.
+    std::shared_ptr<QuarnUDPProtocolHeader> header;
+    if (m_header && m_header.use_count() == 1)
+        header = std::move(m_header), *header = QuarnUDPProtocolHeader();
+    else
+        header = std::make_shared<QuarnUDPProtocolHeader>();
     header->protocolId = static_cast<uint8_t>(GetProtocolId());
     header->version = session.version;
     header->messageType = static_cast<uint8_t>(GetMessagePayloadType());
@@ -17,8 +22,7 @@ void UDPMessageBase::CreateHeader(SessionInfo& session) {
     header->sequence = session.GetAndIncrementLocalSequence();
     header->ackSequence = session.remoteSequenceNumber;
     header->ackHistory = session.localSequenceHistory;
-    if (RequiresProofOfIdentity() && !session.Secret().empty())
-        header->proof = ProofOfIdentity::Make(session.Secret(), header->serverId, header->sequence);
+    if (RequiresProofOfIdentity() && !session.Secret().empty()) header->proof = session.MakeProof(header->sequence);
     m_header = std::move(header);
 }
 

@@ -210,4 +210,17 @@ TEST(ServerSessionMessageHandler, SessionCommandsFromAClientAreIgnored) {
     EXPECT_EQ(f.logger->Count("WrongServer"), 0u);
 }
 
+// Forged commands are rejected one by one but logged only as their count doubles, so a flood of
+// them cannot flood the log.
+TEST(ServerSessionMessageHandler, ForgedProofsAreLoggedAsTheirCountDoubles) {
+    Fixture f;
+    f.Known();
+    auto impostor = MakeSession(f.clock, 7, 513, "11111111-2222-3333-4444-555555555555");
+    for (int i = 0; i < 9; ++i) f.handler->ReceivePacket(PacketFrom(*impostor, Command(1), kPhone));
+    EXPECT_EQ(f.session->debugStats.packetsDroppedAESZeroLength, 9);
+    EXPECT_EQ(f.logger->Count("AES Decryption produced 0 length byte array for proof "), 4u);  // 1st, 2nd, 4th, 8th
+    EXPECT_EQ(f.logger->Count("(8 so far)"), 1u);
+    EXPECT_TRUE(f.handler->GetReceivedMessages().empty());
+}
+
 }  // namespace

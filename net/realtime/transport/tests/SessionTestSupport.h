@@ -58,12 +58,26 @@ public:
     }
 };
 
+// An unreliable state message whose decoding allocates nothing beyond the message itself:
+// protocol 2, type 58, two 32-bit values.
+class Position final : public ClonableMessage<Position, UDPUnreliableMessageBase> {
+public:
+    static constexpr int32_t k_type = 58;
+    uint32_t x = 0, y = 0;
+    int32_t GetMessagePayloadType() const override { return k_type; }
+    int32_t GetProtocolId() const override { return 2; }
+    int32_t GetMessageSizeBytes() const override { return 8; }
+    void Serialize(pitlune::ByteWriter& w) const override { w.Write(x), w.Write(y); }
+    void Deserialize(ByteArrayReader& r) override { x = r.ReadUInt32(), y = r.ReadUInt32(); }
+};
+
 class TestFactory final : public UDPMessageFactory {
 public:
     std::shared_ptr<UDPMessageBase> DeserializeMessage(int32_t type, ByteArrayReader& reader) const override {
         std::shared_ptr<UDPMessageBase> m;
         if (type == Command::k_type) m = std::make_shared<Command>();
         if (type == Tick::k_type) m = std::make_shared<Tick>();
+        if (type == Position::k_type) m = std::make_shared<Position>();
         if (m) m->Deserialize(reader);
         return m;
     }

@@ -10,6 +10,11 @@
 #include <set>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/tests/SessionTestSupport.h"
@@ -300,6 +305,29 @@ TEST(ServerQuarnUDPClient, ForwardsAtOnceAndSendsIntactDatagramsFromManyThreads)
     EXPECT_FALSE(client.SendAsync(messages[0][0], *session).get());
     EXPECT_EQ(logger->Count("[ServerQuarnUDPClient][7,513] Force Quit detected"), 1u);
     EXPECT_EQ(logger->Count("[ServerQuarnUDPClient][7,513] UDP CLIENT Stopped"), 1u);
+}
+
+// While the race server's client holds its port, no other socket can bind it, whatever sharing
+// option that socket asks for: another process could otherwise take the session's datagrams.
+TEST(ServerQuarnUDPClient, KeepsItsPortToItself) {
+    CountingManager manager;
+    ServerQuarnUDPClient client;
+    ASSERT_TRUE(client.Init(0, ProtocolIds::QZ, &manager, 7, 513, std::make_shared<RecordingLogger>()));
+    const uint16_t port = client.IPEndPoint()->port;
+    for (const int option : {0, SO_REUSEADDR, SO_REUSEPORT}) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(fd, 0);
+        const int on = 1;
+        if (option != 0) ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, option, &on, sizeof on), 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_NE(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << "option " << option;
+        EXPECT_EQ(errno, EADDRINUSE);
+        ::close(fd);
+    }
+    client.Stop();
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Files the player cannot lose (the save, the preference stores, the content cache) are
+// replaced in one step that a crash or a power cut cannot tear: the new bytes go to a
+// temporary file beside the target, which is flushed to the disk, renamed over the target,
+// and then the folder itself is flushed so that the rename is on the disk too. At every
+// moment the target holds either the whole old content or the whole new content.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <system_error>
+
+namespace pitlune {
+
+struct DurableWriteOptions {
+    // Where the new bytes are written first; the target's name + ".tmp" when empty.
+    std::filesystem::path tempPath;
+    // When set, the old target is kept under this name (a hard link, so the target is never
+    // missing) before the new one replaces it.
+    std::filesystem::path keepPreviousAs;
+    // Permissions of a newly written file (before the process's umask).
+    mode_t mode = 0644;
+};
+
+// A failed durable write, with the step that failed: writing the temporary file (the target
+// is unchanged), replacing the target (unchanged too), or flushing the folder (the target
+// holds the new content, which a power cut may still undo).
+class DurableWriteError : public std::system_error {
+public:
+    enum class Stage { WriteTemp, Replace, FlushFolder };
+    DurableWriteError(Stage stage, int error, const std::string& what)
+        : std::system_error(error, std::generic_category(), what), m_stage(stage) {}
+    Stage GetStage() const { return m_stage; }
+
+private:
+    Stage m_stage;
+};
+
+// Replaces `path` with `bytes` as described above. Fails with a DurableWriteError naming
+// the file; unless only the folder flush failed, the target is unchanged and the temporary
+// file removed.
+void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, const DurableWriteOptions& options = {});
+
+// The whole content of a file, or nothing when it does not exist. Other errors fail with a
+// std::system_error naming the file.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// The size of a file, or nothing when it does not exist (or cannot be examined).
+std::optional<std::uintmax_t> FileSizeIfExists(const std::filesystem::path& path);
+
+// Renames a file that failed to load to `badPath` (replacing an older one), so the next
+// write cannot destroy what may still be recovered by hand. False when that fails.
+bool KeepAsBad(const std::filesystem::path& path, const std::filesystem::path& badPath) noexcept;
+
+}  // namespace pitlune

@@ -1,0 +1,87 @@
+#pragma once
+// Types the backend facade, its implementation and their listeners share.
+
+#include "backend/request/Payload.h"
+#include "base/DateTime.h"
+#include "base/Event.h"
+#include "wire/core/messages/LoginMessages.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+enum class RESTAPIConnectionState : int32_t { Unknown = 0, Factory = 1, Register = 2, Login = 3, Refresh = 4, Access = 5 };
+enum class MultiDeviceErrorType : int32_t { Session = 0, Race = 1 };
+
+// The events the game's request road routes (values of the game's event enumeration).
+enum class GameEventCode : int32_t {
+    None = -1,
+    Network_Available = 0,
+    Network_Unavailable = 1,
+    Network_RequestRetried = 2,
+    Network_ReceivedUserProfile = 3,
+    Network_RequestStarted = 4,
+    Network_RequestSucceeded = 5,
+    Network_RequestFailed = 6,
+    Network_BootSyncComplete = 7,
+};
+
+namespace QuarnSocial {
+enum class ESocialProvider : int32_t { k_eFacebook = 2, k_eGooglePlayGameServices = 32, k_eApple = 512 };
+}
+
+// The replies the login events carry.
+using LoginReply = LoginResponse;
+using AssociateReply = AssociateResponse;
+
+namespace QuarnBackendTypes {
+enum class HostType : int32_t { Dev = 0, Test = 1, Prod = 2, Local = 3, Dev2026 = 4, Test2 = 5 };
+enum class AuthenticationError : int32_t { Unknown = 0, NoResponse = 1, SwitchDisallowed = 2 };
+enum class AssociationError : int32_t { Unknown = 0, NoResponse = 1, SameAccount = 2, AlreadyAssociated = 3 };
+
+struct PublicPlayerData {
+    std::string UserId;
+    std::string DisplayName;
+    std::optional<bool> Online;
+    std::vector<std::string> Achievements;
+};
+
+const char* HostTypeName(HostType type);
+constexpr HostType kAllHostTypes[] = {HostType::Dev, HostType::Test, HostType::Prod,
+                                      HostType::Local, HostType::Dev2026, HostType::Test2};
+}  // namespace QuarnBackendTypes
+
+// The events of a backend implementation; the facade re-raises each under its own name.
+struct BackendEvents {
+    using HostType = QuarnBackendTypes::HostType;
+    base::Event<bool, std::shared_ptr<const LoginReply>> LogInSuccess;
+    base::Event<QuarnBackendTypes::AuthenticationError, std::shared_ptr<const QuarnBackendTypes::PublicPlayerData>,
+                std::shared_ptr<const LoginReply>>
+        LogInFailure;
+    base::Event<QuarnSocial::ESocialProvider> AssociateSuccess;
+    base::Event<QuarnSocial::ESocialProvider, QuarnBackendTypes::AssociationError> AssociateFailure;
+    base::Event<QuarnSocial::ESocialProvider, std::shared_ptr<const AssociateReply>, std::string> AssociateConflict;
+    base::Event<bool> ConnectionStateChanged;
+    base::Event<std::optional<std::string>> UserChanged;
+    base::Event<> UpgradeRequired;
+    base::Event<> AccountDeleted;
+    base::Event<MultiDeviceErrorType, base::DateTime> MultiDeviceError;
+    base::Event<std::string> LogWritten;
+    base::Event<std::string> LogErrorWritten;
+    base::Event<std::string> LogWarningWritten;
+};
+
+// Re-raises every call of one event on another with the same arguments (only when the other
+// has listeners); the handle detaches the forwarding.
+template <class... Args>
+base::ScopedEventHandle ForwardEvent(base::Event<Args...>& from, base::Event<Args...>& to) {
+    return from.Subscribe([&to](Args... args) {
+        if (to.HasHandlers()) to.Invoke(args...);
+    });
+}
+
+}  // namespace pitlune

@@ -1,0 +1,33 @@
+#pragma once
+// Pieces the REST client's source files share.
+
+#include "backend/rest/QuarnBackend_RESTAPI.h"
+
+#include <exception>
+
+namespace pitlune {
+
+// Runs a caller's callback; one that throws is logged and the send routine goes on.
+template <class F>
+void QuarnBackend_RESTAPI::Guarded(const char* what, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        LogHubError(kSection, std::string("A ") + what + " callback failed: " + error.what());
+    } catch (...) {
+        LogHubError(kSection, std::string("A ") + what + " callback failed with an unknown error");
+    }
+}
+
+namespace rest_detail {
+inline constexpr const char* kFactoryPath = "reg/factory";
+inline constexpr const char* kRegisterPath = "api/game/register_v2";
+inline constexpr const char* kLoginPath = "api/game/login_v2";
+inline constexpr const char* kRefreshPath = "api/refresh";
+inline constexpr const char* kAssociatePath = "api/game/associate";
+inline constexpr int32_t kStepRetries = 10;
+std::string Sha1Hex(const std::string& bytes);
+bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
+}  // namespace rest_detail
+
+}  // namespace pitlune

@@ -1,0 +1,40 @@
+#include "backend/rest/QuarnBackend_RESTAPI.h"
+#include "backend/rest/RestText.h"
+
+#include "engine/Log.h"
+
+namespace pitlune {
+
+std::string QuarnBackend_RESTAPI::Mask(std::string_view text) const {
+    return rest::MaskSecrets(text, m_settings.maskText);
+}
+
+// A debug line: information level, and LogWritten.
+void QuarnBackend_RESTAPI::LogDebug(const std::string& line) {
+    const std::string masked = Mask(line);
+    kiln::Debug::Write(kiln::LogType::Log, std::string(kSection) + ": " + masked);
+    m_events.LogWritten.Invoke(masked);
+}
+
+void QuarnBackend_RESTAPI::LogInfo(const std::string& line) {
+    kiln::Debug::Write(kiln::LogType::Log, std::string(kSection) + ": " + Mask(line));
+}
+
+void QuarnBackend_RESTAPI::LogWarning(const std::string& line) {
+    const std::string masked = Mask(line);
+    kiln::Debug::Write(kiln::LogType::Warning, std::string(kSection) + ": " + masked);
+    m_events.LogWarningWritten.Invoke(masked);
+}
+
+// An error-level debug line: written at information level, raising LogErrorWritten.
+void QuarnBackend_RESTAPI::LogErrorDebug(const std::string& line) {
+    const std::string masked = Mask(line);
+    kiln::Debug::Write(kiln::LogType::Log, std::string(kSection) + ": " + masked);
+    m_events.LogErrorWritten.Invoke(masked);
+}
+
+void QuarnBackend_RESTAPI::LogHubError(const std::string& section, const std::string& line) {
+    kiln::Debug::Write(kiln::LogType::Error, section + ": " + Mask(line));
+}
+
+}  // namespace pitlune

@@ -1,0 +1,167 @@
+#include "backend/rest/RestText.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+namespace pitlune::rest {
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator, bool dropEmpty) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t at = text.find(separator, start);
+        std::string_view part = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (!dropEmpty || !part.empty()) parts.push_back(part);
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+bool IsNonceChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '/' || c == '-'; }
+
+std::optional<std::string> DecodeBase64(std::string_view segment) {
+    std::string text(segment);
+    for (char& c : text) {
+        if (c == '-') c = '+';
+        if (c == '_') c = '/';
+    }
+    while (text.size() % 4 != 0) text += '=';
+    std::string out(text.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0) return std::nullopt;
+    size_t padding = 0;
+    for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) ++padding;
+    out.resize(static_cast<size_t>(length) - std::min<size_t>(padding, static_cast<size_t>(length)));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> FindSessionNonce(std::string_view text) {
+    static constexpr std::string_view key = "\"nextSessionNonce\":\"";
+    size_t from = 0;
+    while (true) {
+        const size_t at = text.find(key, from);
+        if (at == std::string_view::npos) return std::nullopt;
+        const size_t begin = at + key.size();
+        size_t end = begin;
+        while (end < text.size() && IsNonceChar(text[end])) ++end;
+        if (end > begin && end < text.size() && text[end] == '"') return std::string(text.substr(begin, end - begin));
+        from = at + 1;
+    }
+}
+
+int32_t ParseStatusCode(std::string_view line, std::string_view url, const std::function<void(const std::string&)>& error) {
+    const auto fields = Split(line, ' ', false);
+    if (fields.size() < 3) {
+        if (error) error("Invalid response status: " + std::string(line) + ". Url: " + std::string(url));
+        return 0;
+    }
+    int32_t code = 0;
+    const std::string_view field = fields[1];
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), code);
+    if (field.empty() || ec != std::errc() || end != field.data() + field.size()) {
+        if (error) error("Invalid response code: " + std::string(field) + ". Url: " + std::string(url));
+        return 0;
+    }
+    return code;
+}
+
+std::optional<Payload> DecodeTokenClaims(std::string_view token, const std::function<void(const std::string&)>& error) {
+    const auto parts = Split(token, '.', true);
+    if (parts.size() != 3) {
+        if (error) {
+            error("Invalid token! Incorrect number of parts detected: " + std::to_string(parts.size()) + " - expected 3");
+        }
+        return std::nullopt;
+    }
+    const auto bytes = DecodeBase64(parts[1]);
+    if (!bytes) return std::nullopt;
+    return DecodePayloadObject(*bytes);
+}
+
+bool IsSecretKey(std::string_view key) {
+    return key == "Authorization" || key == "accessToken" || key == "registrationToken" || key == "loginToken" ||
+           key == "socialAccessToken" || key == "key";
+}
+
+std::string MaskSecrets(std::string_view text, std::string_view mask) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '"') {
+            out += text[i++];
+            continue;
+        }
+        // A quoted string: copy it, then see whether it is a secret key followed by a value.
+        size_t end = i + 1;
+        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size()) {
+            out.append(text.substr(i));
+            break;
+        }
+        const std::string_view word = text.substr(i + 1, end - i - 1);
+        out.append(text.substr(i, end - i + 1));
+        i = end + 1;
+        if (!IsSecretKey(word)) continue;
+        size_t colon = i;
+        while (colon < text.size() && (text[colon] == ' ' || text[colon] == '\t')) ++colon;
+        if (colon >= text.size() || text[colon] != ':') continue;
+        size_t value = colon + 1;
+        while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
+        if (value >= text.size() || text[value] != '"') continue;
+        size_t valueEnd = value + 1;
+        while (valueEnd < text.size() && text[valueEnd] != '"') valueEnd += text[valueEnd] == '\\' ? 2 : 1;
+        out.append(text.substr(i, value - i));
+        out += '"';
+        out.append(mask);
+        out += '"';
+        i = std::min(valueEnd + 1, text.size());
+    }
+    return out;
+}
+
+std::string SafeAppVersion(std::string_view bundleVersion) {
+    const auto parts = Split(bundleVersion, '.', true);
+    if (parts.size() < 2) {
+        throw std::invalid_argument(
+            "Invalid App Version set! QuarnCore.GetBundleVersion() is expected to return at least a two-part "
+            "identifier (eg Major.Minor)");
+    }
+    return std::string(parts[0]) + "." + std::string(parts[1]) + ".00";
+}
+
+int32_t WholeHours(int32_t offsetMinutes) { return offsetMinutes / 60; }
+
+int32_t LocalStandardOffsetMinutes() {
+    // Standard time is the smaller of the offsets in January and July (daylight saving adds).
+    const std::time_t now = std::time(nullptr);
+    std::tm probe{};
+    localtime_r(&now, &probe);
+    long smallest = 0;
+    bool first = true;
+    for (int month : {0, 6}) {
+        std::tm at{};
+        at.tm_year = probe.tm_year;
+        at.tm_mon = month;
+        at.tm_mday = 1;
+        at.tm_hour = 12;
+        at.tm_isdst = -1;
+        const std::time_t t = std::mktime(&at);
+        std::tm local{};
+        localtime_r(&t, &local);
+        if (first || local.tm_gmtoff < smallest) smallest = local.tm_gmtoff;
+        first = false;
+    }
+    return static_cast<int32_t>(smallest / 60);
+}
+
+}  // namespace pitlune::rest

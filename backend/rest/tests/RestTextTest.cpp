@@ -1,0 +1,119 @@
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/RestText.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune::rest {
+namespace {
+
+TEST(RestTextTest, NonceScan) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> nonce;
+    };
+    const Case cases[] = {
+        {R"({"nextSessionNonce":"0a-9f/ff"})", "0a-9f/ff"},
+        {R"({"nextSessionNonce": "abc"})", std::nullopt},
+        {R"({"nextSessionNonce":"ABC"})", std::nullopt},
+        {R"({"nextSessionNonce":""})", std::nullopt},
+        {R"({"nextSessionNonce":"ab c"})", std::nullopt},
+        {R"({"nextSessionNonce":"abc)", std::nullopt},
+        // The first occurrence that matches wins, even after one that does not.
+        {R"({"a":{"nextSessionNonce":"XY"},"nextSessionNonce":"12","nextSessionNonce":"34"})", "12"},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindSessionNonce(c.text), c.nonce) << c.text;
+}
+
+TEST(RestTextTest, StatusLines) {
+    struct Case {
+        const char* line;
+        int32_t status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK", 200, ""},
+        {"HTTP/1.1 503 Service Unavailable", 503, ""},
+        {"HTTP/1.1 200 ", 200, ""},
+        {"HTTP/1.1 200", 0, "Invalid response status: HTTP/1.1 200. Url: u"},
+        {"HTTP/2 200", 0, "Invalid response status: HTTP/2 200. Url: u"},
+        {"HTTP/1.1 2x0 OK", 0, "Invalid response code: 2x0. Url: u"},
+        {"HTTP/1.1 99999999999 OK", 0, "Invalid response code: 99999999999. Url: u"},
+        {"HTTP/1.1  200 OK", 0, "Invalid response code: . Url: u"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(ParseStatusCode(c.line, "u", [&](const std::string& e) { error = e; }), c.status) << c.line;
+        EXPECT_EQ(error, c.error) << c.line;
+    }
+}
+
+TEST(RestTextTest, ClaimsFromEitherBase64Alphabet) {
+    // {"userId":"~~~?"} encodes with "+" and "/" in the standard alphabet, "-" and "_" in the URL-safe one.
+    const std::string standard = "eyJ1c2VySWQiOiJ+fn4/In0";
+    std::string safe = standard;
+    for (char& ch : safe) ch = ch == '+' ? '-' : ch == '/' ? '_' : ch;
+    ASSERT_NE(standard, safe);
+    for (const auto& middle : {standard, safe, standard + "="}) {
+        auto claims = DecodeTokenClaims("h." + middle + ".s", nullptr);
+        ASSERT_TRUE(claims.has_value()) << middle;
+        EXPECT_EQ((*claims)["userId"], "~~~?");
+    }
+    std::string error;
+    EXPECT_FALSE(DecodeTokenClaims("h.s", [&](const std::string& e) { error = e; }));
+    EXPECT_EQ(error, "Invalid token! Incorrect number of parts detected: 2 - expected 3");
+    EXPECT_FALSE(DecodeTokenClaims("h.!!!!.s", nullptr));  // not Base64
+    EXPECT_FALSE(DecodeTokenClaims("h.WzFd.s", nullptr));  // "[1]": not an object
+}
+
+TEST(RestTextTest, MaskingSecrets) {
+    struct Case {
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {R"({"accessToken":"abc","user":"u"})", R"({"accessToken":"#","user":"u"})"},
+        {R"({"Authorization":"Bearer x.y.z"})", R"({"Authorization":"#"})"},
+        {R"({"key" : "race \"secret\"","socialAccessToken":"s"})", R"({"key" : "#","socialAccessToken":"#"})"},
+        {R"({"loginToken":"abc)", R"({"loginToken":"#")"},
+        {R"({"registrationToken":42,"other":"registrationToken"})", R"({"registrationToken":42,"other":"registrationToken"})"},
+        {"plain text", "plain text"},
+        {R"(["key","value"])", R"(["key","value"])"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text, "#"), c.masked) << c.text;
+}
+
+TEST(RestTextTest, VersionsAndOffsets) {
+    EXPECT_EQ(SafeAppVersion("3.14"), "3.14.00");
+    EXPECT_EQ(SafeAppVersion("3..14"), "3.14.00");
+    EXPECT_EQ(SafeAppVersion("3.14.2"), "3.14.00");
+    EXPECT_THROW(SafeAppVersion("3"), std::invalid_argument);
+    EXPECT_EQ(WholeHours(330), 5);
+    EXPECT_EQ(WholeHours(-210), -3);
+    EXPECT_EQ(WholeHours(-60), -1);
+}
+
+TEST(QuarnBackendTest, TheGateStopsAtTheFirstRefusalAndDefaultsHoldBeforeInit) {
+    QuarnBackend facade;
+    EXPECT_TRUE(facade.CanSendRequests());
+    int calls = 0;
+    facade.AddRequestBlockingLogic([&] { ++calls; return true; });
+    facade.AddRequestBlockingLogic([&] { ++calls; return false; });
+    facade.AddRequestBlockingLogic([&] { ++calls; return true; });
+    EXPECT_FALSE(facade.CanSendRequests());
+    EXPECT_EQ(calls, 2);
+    facade.ClearRequestBlockingLogic();
+    EXPECT_TRUE(facade.CanSendRequests());
+
+    EXPECT_FALSE(facade.IsLoggedIn());
+    EXPECT_FALSE(facade.IsConnected());
+    EXPECT_EQ(facade.UserId(), "");
+    EXPECT_EQ(facade.UserToken(), "");
+    EXPECT_EQ(facade.GetAssociatedSocialID(QuarnSocial::ESocialProvider::k_eApple), std::nullopt);
+    EXPECT_EQ(facade.RPS(), 0.0);
+    facade.SetRestrictMaxRequestRequeue(true);
+    EXPECT_FALSE(facade.RestrictMaxRequestRequeue());
+}
+
+}  // namespace
+}  // namespace pitlune::rest

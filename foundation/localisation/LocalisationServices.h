@@ -1,0 +1,24 @@
+#pragma once
+// What the localisation helpers ask of the composition root, which installs it at start: its
+// localise operation (the dynamic store first, then the sheets), the default sheet's key check
+// and text, and the save's temperature preference. Main thread only.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/localisation/LocalisationKeys.h"
+
+namespace pitlune {
+
+struct LocalisationServices {
+    std::function<std::string(LocalisationKeys)> localise;
+    std::function<bool(std::string_view)> sheetHasKey;
+    std::function<std::string(std::string_view)> sheetText;
+    std::function<bool()> prefersCelsius;
+
+    static void Install(LocalisationServices services);
+    static const LocalisationServices& Current();
+};
+
+}  // namespace pitlune

@@ -1,0 +1,448 @@
+#include "foundation/logging/QZLogUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/logging/LogHandler_DotNet.h"
+#include "foundation/logging/LogHandler_Kiln.h"
+
+namespace pitlune {
+
+namespace {
+
+// The current hub and every hub's published state are guarded by g_registryMutex; every
+// change bumps g_generation, which threads compare against the generation of their cache.
+std::shared_ptr<QZLogUtil> g_instance;
+std::mutex g_registryMutex;
+std::atomic<uint64_t> g_generation{1};
+
+struct ThreadCache {
+    uint64_t generation = 0;
+    std::shared_ptr<QZLogUtil> hub;
+    std::shared_ptr<const void> state;
+};
+thread_local ThreadCache t_cache;
+
+// How deep the hub is on this thread: 1 while it runs its handlers, 2 while a handler's own
+// log call (the engine log's echo of an exception report) runs them again.
+thread_local int t_depth = 0;
+constexpr int kMaxDepth = 2;
+
+class DepthScope {
+public:
+    DepthScope() { ++t_depth; }
+    ~DepthScope() { --t_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+};
+
+void FoldInto(std::string& out, std::string_view text) {
+    out.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+}
+
+std::string Folded(std::string_view text) {
+    std::string out;
+    FoldInto(out, text);
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Refreshes this thread's cache when the generation moved; never while the hub runs handlers
+// on this thread, since the record in progress reads the cached snapshot.
+void RefreshCache() {
+    if (t_cache.generation == g_generation.load(std::memory_order_acquire) || t_depth > 0) {
+        return;
+    }
+    std::lock_guard lock(g_registryMutex);
+    t_cache.generation = g_generation.load(std::memory_order_relaxed);
+    t_cache.hub = g_instance;
+    t_cache.state.reset();
+}
+
+// The hub for a static entry point, created on first use.
+QZLogUtil& Instance() {
+    RefreshCache();
+    if (!t_cache.hub) {
+        QZLogUtil& hub = QZLogUtil::Get();
+        if (t_depth > 0) return hub;
+        RefreshCache();
+        if (!t_cache.hub) return hub;
+    }
+    return *t_cache.hub;
+}
+
+}  // namespace
+
+QZLogUtil& QZLogUtil::Get() {
+    {
+        std::lock_guard lock(g_registryMutex);
+        if (g_instance) return *g_instance;
+    }
+    // Built outside the lock (its constructor publishes its first state); when two threads
+    // race, the first one stored wins and the other is dropped.
+    std::shared_ptr<QZLogUtil> made(new QZLogUtil());
+    std::lock_guard lock(g_registryMutex);
+    if (!g_instance) {
+        g_instance = std::move(made);
+        g_generation.fetch_add(1, std::memory_order_release);
+    }
+    return *g_instance;
+}
+
+void QZLogUtil::Destroy() {
+    std::shared_ptr<QZLogUtil> old;
+    {
+        std::lock_guard lock(g_registryMutex);
+        old.swap(g_instance);
+        g_generation.fetch_add(1, std::memory_order_release);
+    }
+    // This thread's cache lets go of the old hub now; other threads on their next record.
+    RefreshCache();
+}
+
+bool QZLogUtil::HasInstance() {
+    std::lock_guard lock(g_registryMutex);
+    return g_instance != nullptr;
+}
+
+QZLogUtil::StateRef QZLogUtil::Snapshot() const {
+    RefreshCache();
+    if (t_cache.hub.get() == this) {
+        if (!t_cache.state) {
+            std::lock_guard lock(g_registryMutex);
+            t_cache.state = m_state;
+        }
+        return {static_cast<const State*>(t_cache.state.get()), nullptr};
+    }
+    std::shared_ptr<const State> state;
+    {
+        std::lock_guard lock(g_registryMutex);
+        state = m_state;
+    }
+    return {state.get(), state};
+}
+
+QZLogUtil::QZLogUtil() {
+    m_state = std::make_shared<const State>(State{{}, std::make_shared<const Blacklists>()});
+    std::lock_guard lock(m_writeMutex);
+    EnableLoggerLocked(LoggerType::KilnLogs);
+}
+
+QZLogUtil::~QZLogUtil() = default;
+
+void QZLogUtil::Publish(std::vector<std::shared_ptr<LogHandler>> handlers, std::shared_ptr<const Blacklists> blacklists) {
+    auto state = std::make_shared<State>();
+    state->handlers = std::move(handlers);
+    state->blacklists = std::move(blacklists);
+    std::lock_guard lock(g_registryMutex);
+    m_state = std::move(state);
+    g_generation.fetch_add(1, std::memory_order_release);
+}
+
+// ---- entry points ----
+
+void QZLogUtil::Log(std::string_view logMessage, LogContext referenceObject) {
+    Instance().LogMessage(std::nullopt, logMessage, referenceObject);
+}
+void QZLogUtil::Log(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
+    Instance().LogMessage(logSection, logMessage, referenceObject);
+}
+void QZLogUtil::LogWarning(std::string_view logMessage, LogContext referenceObject) {
+    Instance().LogWarningMessage(std::nullopt, logMessage, referenceObject);
+}
+void QZLogUtil::LogWarning(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
+    Instance().LogWarningMessage(logSection, logMessage, referenceObject);
+}
+void QZLogUtil::LogError(std::string_view logMessage, LogContext referenceObject) {
+    Instance().LogErrorMessage(std::nullopt, logMessage, referenceObject);
+}
+void QZLogUtil::LogError(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
+    Instance().LogErrorMessage(logSection, logMessage, referenceObject);
+}
+void QZLogUtil::LogException(const LoggedException& e) { Instance().LogExceptionMessage(e); }
+void QZLogUtil::LogException(std::string_view logSection, const LoggedException& e) {
+    Instance().LogExceptionMessage(logSection, e);
+}
+
+void QZLogUtil::LogMessageReceived(const std::string& condition, const std::string& stackTrace, kiln::LogType type) {
+    if (type == kiln::LogType::Exception) {
+        LogError("EXCEPTION", condition + " -> " + stackTrace);
+    }
+}
+
+std::vector<std::string> QZLogUtil::GetBlacklistedMessages() { return Instance().BlacklistedMessages(); }
+
+// ---- filters ----
+
+bool QZLogUtil::SectionBlacklisted(const Blacklists& lists, LogSection section) {
+    if (!section || lists.sections.empty()) {
+        return false;
+    }
+    thread_local std::string folded;
+    FoldInto(folded, *section);
+    return lists.sections.contains(folded);
+}
+
+bool QZLogUtil::MessageBlacklisted(const Blacklists& lists, std::string_view message) {
+    if (message.empty()) {
+        return true;
+    }
+    if (lists.messages.empty()) {
+        return false;
+    }
+    thread_local std::string folded;
+    FoldInto(folded, message);
+    for (const std::string& entry : lists.messages) {
+        if (folded.find(entry) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QZLogUtil::StackTraceBlacklisted(const Blacklists& lists, std::string_view stacktrace) {
+    if (lists.stackTraces.empty()) {
+        return false;
+    }
+    thread_local std::string folded;
+    FoldInto(folded, stacktrace);
+    for (const std::string& entry : lists.stackTraces) {
+        if (folded.starts_with(entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QZLogUtil::IsSectionOrMessageBlacklisted(LogSection section, std::string_view message) const {
+    const auto state = Snapshot();
+    return SectionBlacklisted(*state->blacklists, section) || MessageBlacklisted(*state->blacklists, message);
+}
+bool QZLogUtil::IsSectionBlacklisted(LogSection section) const {
+    return SectionBlacklisted(*Snapshot()->blacklists, section);
+}
+bool QZLogUtil::IsMessageBlacklisted(std::string_view message) const {
+    return MessageBlacklisted(*Snapshot()->blacklists, message);
+}
+bool QZLogUtil::IsStackTraceBlacklisted(std::string_view stacktrace) const {
+    return StackTraceBlacklisted(*Snapshot()->blacklists, stacktrace);
+}
+
+// ---- fan-out ----
+
+template <typename Call>
+void QZLogUtil::FanOut(const State& state, Call&& call) {
+    DepthScope depth;
+    for (const std::shared_ptr<LogHandler>& handler : state.handlers) {
+        try {
+            call(*handler);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "QZLogUtil: the %s log handler failed: %s\n",
+                         std::string(LoggerTypeName(handler->GetLoggerType())).c_str(), e.what());
+        } catch (...) {
+            std::fprintf(stderr, "QZLogUtil: the %s log handler failed\n",
+                         std::string(LoggerTypeName(handler->GetLoggerType())).c_str());
+        }
+    }
+}
+
+void QZLogUtil::LogMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject) {
+    if (t_depth >= kMaxDepth) return;
+    const auto state = Snapshot();
+    if (SectionBlacklisted(*state->blacklists, logSection) || MessageBlacklisted(*state->blacklists, logMessage)) return;
+    FanOut(*state, [&](LogHandler& h) { h.Log(logSection, logMessage, referenceObject); });
+}
+
+void QZLogUtil::LogWarningMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject) {
+    if (t_depth >= kMaxDepth) return;
+    const auto state = Snapshot();
+    if (SectionBlacklisted(*state->blacklists, logSection) || MessageBlacklisted(*state->blacklists, logMessage)) return;
+    FanOut(*state, [&](LogHandler& h) { h.LogWarning(logSection, logMessage, referenceObject); });
+}
+
+void QZLogUtil::LogErrorMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject) {
+    if (t_depth >= kMaxDepth) return;
+    const auto state = Snapshot();
+    if (SectionBlacklisted(*state->blacklists, logSection) || MessageBlacklisted(*state->blacklists, logMessage)) return;
+    FanOut(*state, [&](LogHandler& h) { h.LogError(logSection, logMessage, referenceObject); });
+}
+
+void QZLogUtil::LogExceptionMessage(const LoggedException& e) {
+    if (t_depth >= kMaxDepth) return;
+    const auto state = Snapshot();
+    if (MessageBlacklisted(*state->blacklists, e.message)) return;
+    FanOut(*state, [&](LogHandler& h) { h.LogException(e); });
+}
+
+void QZLogUtil::LogExceptionMessage(std::string_view logSection, const LoggedException& e) {
+    if (t_depth >= kMaxDepth) return;
+    const auto state = Snapshot();
+    const Blacklists& lists = *state->blacklists;
+    if (SectionBlacklisted(lists, logSection) || MessageBlacklisted(lists, e.message) ||
+        StackTraceBlacklisted(lists, e.stackTrace)) {
+        return;
+    }
+    FanOut(*state, [&](LogHandler& h) { h.LogException(logSection, e); });
+}
+
+// ---- handlers ----
+
+void QZLogUtil::SetRemoteLogSettings(RemoteLogSettings settings, LogHandler_LogEntries::UtcClock clock) {
+    std::lock_guard lock(m_writeMutex);
+    m_remoteSettings = std::move(settings);
+    m_remoteClock = std::move(clock);
+}
+
+void QZLogUtil::SetHandlerFactory(HandlerFactory factory) {
+    std::lock_guard lock(m_writeMutex);
+    m_factory = std::move(factory);
+}
+
+std::shared_ptr<LogHandler> QZLogUtil::MakeHandler(LoggerType loggerType) {
+    if (loggerType == LoggerType::None || static_cast<int32_t>(loggerType) > 4) {
+        return nullptr;
+    }
+    if (m_factory) {
+        return m_factory(loggerType);
+    }
+    switch (loggerType) {
+        case LoggerType::DotNetLogs: return std::make_shared<LogHandler_DotNet>();
+        case LoggerType::KilnLogs: return std::make_shared<LogHandler_Kiln>();
+        case LoggerType::LogEntries: return std::make_shared<LogHandler_LogEntries>(m_remoteSettings, m_remoteClock);
+        case LoggerType::VerboseLogEntries:
+            return std::make_shared<LogHandler_VerboseLogEntries>(m_remoteSettings, m_remoteClock);
+        case LoggerType::None: break;
+    }
+    return nullptr;
+}
+
+void QZLogUtil::SetLoggerEnabled(LoggerType loggerType, bool enabled) {
+    if (enabled) {
+        EnableLogger(loggerType);
+    } else {
+        DisableLogger(loggerType);
+    }
+}
+
+void QZLogUtil::EnableLogger(LoggerType loggerType) {
+    std::lock_guard lock(m_writeMutex);
+    EnableLoggerLocked(loggerType);
+}
+
+void QZLogUtil::DisableLogger(LoggerType loggerType) {
+    std::lock_guard lock(m_writeMutex);
+    DisableLoggerLocked(loggerType);
+}
+
+void QZLogUtil::EnableLoggerLocked(LoggerType loggerType) {
+    const auto state = Snapshot();
+    for (const auto& handler : state->handlers) {
+        if (handler->GetLoggerType() == loggerType) return;
+    }
+    std::shared_ptr<LogHandler> handler = MakeHandler(loggerType);
+    if (!handler) return;
+    if (m_serverEnvironment) handler->SetServerEnvironment(*m_serverEnvironment);
+    if (m_appVersion) handler->SetAppVersion(*m_appVersion);
+    if (m_platform) handler->SetPlatform(*m_platform);
+    if (m_uid) handler->SetUID(*m_uid);
+    auto handlers = state->handlers;
+    handlers.push_back(std::move(handler));
+    Publish(std::move(handlers), state->blacklists);
+}
+
+void QZLogUtil::DisableLoggerLocked(LoggerType loggerType) {
+    const auto state = Snapshot();
+    std::vector<std::shared_ptr<LogHandler>> kept;
+    for (const auto& handler : state->handlers) {
+        if (handler->GetLoggerType() != loggerType) kept.push_back(handler);
+    }
+    if (kept.size() != state->handlers.size()) {
+        Publish(std::move(kept), state->blacklists);
+    }
+}
+
+std::vector<std::shared_ptr<LogHandler>> QZLogUtil::Handlers() const { return Snapshot()->handlers; }
+
+// ---- context ----
+
+void QZLogUtil::SetUserID(const std::string& uid) {
+    std::lock_guard lock(m_writeMutex);
+    m_uid = uid;
+    for (const auto& handler : Snapshot()->handlers) handler->SetUID(uid);
+}
+
+void QZLogUtil::SetPlatform(const std::string& platform) {
+    std::lock_guard lock(m_writeMutex);
+    m_platform = platform;
+    for (const auto& handler : Snapshot()->handlers) handler->SetPlatform(platform);
+}
+
+void QZLogUtil::SetAppVersion(const std::string& appVersion) {
+    std::lock_guard lock(m_writeMutex);
+    m_appVersion = appVersion;
+    for (const auto& handler : Snapshot()->handlers) handler->SetAppVersion(appVersion);
+}
+
+void QZLogUtil::SetServerEnvironment(const std::string& serverEnvironment) {
+    std::lock_guard lock(m_writeMutex);
+    m_serverEnvironment = serverEnvironment;
+    for (const auto& handler : Snapshot()->handlers) handler->SetServerEnvironment(serverEnvironment);
+}
+
+// ---- settings ----
+
+void QZLogUtil::ApplyLogSettings(std::optional<std::string_view> quarnId, const RemoteConfigLogSettings& logSettings) {
+    bool verbose = logSettings.VerboseLoggingEnabled;
+    if (!verbose && quarnId && !quarnId->empty() && logSettings.VerboseLoggingQuarnIDWhitelist) {
+        for (const std::string& id : *logSettings.VerboseLoggingQuarnIDWhitelist) {
+            verbose = verbose || id == *quarnId;
+        }
+    }
+    std::lock_guard lock(m_writeMutex);
+    if (verbose) {
+        EnableLoggerLocked(LoggerType::VerboseLogEntries);
+        DisableLoggerLocked(LoggerType::LogEntries);
+    } else {
+        DisableLoggerLocked(LoggerType::VerboseLogEntries);
+        EnableLoggerLocked(LoggerType::LogEntries);
+    }
+    const auto state = Snapshot();
+    auto lists = std::make_shared<Blacklists>(*state->blacklists);
+    if (logSettings.BlacklistedLogSections) {
+        lists->sections.clear();
+        for (const std::string& s : *logSettings.BlacklistedLogSections) lists->sections.insert(Folded(s));
+    }
+    // A set: entries equal but for case count once.
+    const auto fill = [](std::vector<std::string>& target, const std::vector<std::string>& entries) {
+        target.clear();
+        for (const std::string& entry : entries) {
+            if (std::find(target.begin(), target.end(), Folded(entry)) == target.end()) target.push_back(Folded(entry));
+        }
+    };
+    if (logSettings.BlacklistedLogMessages) {
+        fill(lists->messages, *logSettings.BlacklistedLogMessages);
+        lists->messageEntries.clear();
+        for (const std::string& entry : *logSettings.BlacklistedLogMessages) {
+            const bool seen = std::any_of(lists->messageEntries.begin(), lists->messageEntries.end(),
+                                          [&](const std::string& held) { return Folded(held) == Folded(entry); });
+            if (!seen) lists->messageEntries.push_back(entry);
+        }
+    }
+    if (logSettings.BlacklistedExceptionStackTraces) fill(lists->stackTraces, *logSettings.BlacklistedExceptionStackTraces);
+    Publish(state->handlers, std::move(lists));
+}
+
+std::vector<std::string> QZLogUtil::BlacklistedMessages() const { return Snapshot()->blacklists->messageEntries; }
+
+void QZLogUtil::Cleanup() {
+    for (const auto& handler : Snapshot()->handlers) handler->Cleanup();
+}
+
+}  // namespace pitlune

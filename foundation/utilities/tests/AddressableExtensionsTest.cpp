@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "engine/HeadlessHost.h"
+#include "foundation/utilities/AddressableExtensions.h"
+
+namespace pitlune {
+namespace {
+
+struct Runner : kiln::Component {};
+
+TEST(ContentLoads, TheCallbackRunsOnceTheLoadHasFinishedWhateverItsOutcome) {
+    kiln::HeadlessHost host;
+    kiln::InMemoryContentCatalogue catalogue;
+    catalogue.Register("crate_palette", [] { return std::make_shared<kiln::TextAsset>("palette"); });
+    Runner& runner = host.GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
+    std::vector<std::string> seen;
+    const auto record = [&](const kiln::ContentHandle& handle) {
+        const auto text = std::dynamic_pointer_cast<kiln::TextAsset>(handle.Result());
+        seen.push_back(text ? text->GetText() : "failed");
+    };
+    runner.StartCoroutine(AddressableExtensions::LoadAssetAsyncWithCallback(catalogue, {"crate_palette"}, record));
+    runner.StartCoroutine(AddressableExtensions::LoadAssetAsyncWithCallback(catalogue, {"missing"}, record));
+    host.RunFrames(2, 60.0);
+    EXPECT_TRUE(seen.empty());  // nothing finishes before the catalogue is stepped
+    catalogue.Step();
+    host.RunFrames(1, 60.0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"palette", "failed"}));
+    EXPECT_EQ(catalogue.HeldCount(), 2u);
+
+    const kiln::ContentHandle first = catalogue.LoadAssetAsync({"crate_palette"});
+    const kiln::ContentHandle second = catalogue.LoadAssetAsync({"crate_palette"});
+    EXPECT_FALSE(first == second);  // equal only when the same load
+    EXPECT_TRUE(first == kiln::ContentHandle(first));
+    {
+        AddressableExtensions::AddressablesAutoReleaseHandle scoped(catalogue, first);
+        EXPECT_EQ(catalogue.HeldCount(), 4u);
+    }
+    EXPECT_EQ(catalogue.HeldCount(), 3u);
+}
+
+}  // namespace
+}  // namespace pitlune

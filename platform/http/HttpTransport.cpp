@@ -1,0 +1,169 @@
+#include "platform/http/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <stdexcept>
+
+namespace pitlune::platform {
+namespace {
+
+void GlobalInitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view TrimLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
+const std::string* HttpExchange::FindHeader(std::string_view name) const {
+    for (const auto& [key, value] : m_responseHeaders) {
+        if (EqualsIgnoreCase(key, name)) return &value;
+    }
+    return nullptr;
+}
+
+size_t HttpExchange::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto& exchange = *static_cast<HttpExchange*>(self);
+    const size_t length = size * count;
+    std::string_view line = TrimLineEnd(std::string_view(data, length));
+    if (line.starts_with("HTTP/")) {
+        // A new reply begins (after an interim 1xx reply): only the final one counts.
+        exchange.m_statusLine.assign(line);
+        exchange.m_responseHeaders.clear();
+        exchange.m_sawHeaders = true;
+        return length;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return length;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    exchange.m_responseHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    exchange.m_sawHeaders = true;
+    return length;
+}
+
+size_t HttpExchange::OnBody(char* data, size_t size, size_t count, void* self) {
+    auto& exchange = *static_cast<HttpExchange*>(self);
+    exchange.m_body.append(data, size * count);
+    return size * count;
+}
+
+HttpTransport::HttpTransport(HttpTransportSettings settings) : m_settings(std::move(settings)) {
+    GlobalInitOnce();
+    m_multi = curl_multi_init();
+    if (m_multi == nullptr) throw std::runtime_error("curl_multi_init failed");
+}
+
+HttpTransport::~HttpTransport() {
+    for (auto& exchange : m_active) Release(*exchange);
+    m_active.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) {
+    auto exchange = std::make_shared<HttpExchange>();
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) throw std::runtime_error("curl_easy_init failed");
+    exchange->m_easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https,http");
+    if (!m_settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, m_settings.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, exchange->m_errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpExchange::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, exchange.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpExchange::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
+    // curl sends its own Accept-Encoding once and decodes; a caller's header of that name is dropped.
+    if (spec.acceptGzip) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    if (spec.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(spec.timeoutMs));
+
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : spec.headers) {
+        if (EqualsIgnoreCase(name, "Accept-Encoding")) continue;
+        list = curl_slist_append(list, (name + ": " + value).c_str());
+    }
+    // curl would otherwise add "Expect: 100-continue" to larger bodies.
+    list = curl_slist_append(list, "Expect:");
+    exchange->m_headerList = list;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+    if (spec.method == "POST") {
+        exchange->m_requestBody = spec.body.value_or(std::string());
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, exchange->m_requestBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange->m_requestBody.size()));
+    } else if (spec.method != "GET") {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
+    }
+    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    m_active.push_back(exchange);
+    ++m_started;
+    return exchange;
+}
+
+void HttpTransport::Step() {
+    if (m_active.empty()) return;
+    int running = 0;
+    curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(m_multi), &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        auto found = std::find_if(m_active.begin(), m_active.end(),
+                                  [&](const auto& e) { return e->m_easy == message->easy_handle; });
+        if (found == m_active.end()) continue;
+        std::shared_ptr<HttpExchange> exchange = *found;
+        m_active.erase(found);
+        Finish(*exchange, static_cast<int>(message->data.result));
+    }
+}
+
+void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
+    auto found = std::find(m_active.begin(), m_active.end(), exchange);
+    if (found == m_active.end()) return;
+    m_active.erase(found);
+    Release(*exchange);
+    ++m_ended;
+}
+
+void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
+    exchange.m_curlCode = curlCode;
+    if (curlCode != CURLE_OK) {
+        exchange.m_errorText = exchange.m_errorBuffer[0] != '\0'
+                                   ? std::string(exchange.m_errorBuffer)
+                                   : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+    }
+    curl_easy_getinfo(static_cast<CURL*>(exchange.m_easy), CURLINFO_RESPONSE_CODE, &exchange.m_curlStatus);
+    Release(exchange);
+    exchange.m_done = true;
+    ++m_ended;
+}
+
+void HttpTransport::Release(HttpExchange& exchange) {
+    if (exchange.m_easy != nullptr) {
+        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(exchange.m_easy));
+        curl_easy_cleanup(static_cast<CURL*>(exchange.m_easy));
+        exchange.m_easy = nullptr;
+    }
+    curl_slist_free_all(static_cast<curl_slist*>(exchange.m_headerList));
+    exchange.m_headerList = nullptr;
+}
+
+}  // namespace pitlune::platform

@@ -1,0 +1,108 @@
+#pragma once
+// One libcurl multi handle that carries every HTTPS exchange of the client. Nothing here blocks:
+// Start queues a transfer, Step (called once per frame by whoever waits on the transport) moves
+// every transfer on without waiting, and an exchange reports when it is done. Connections are
+// kept in the multi handle's cache, so exchanges to the same host reuse them.
+//
+// Every exchange speaks HTTP/1.1 (the REST client reads the three fields of the status line),
+// asks for gzip once and gets the body decoded, and verifies the peer and its host name over
+// TLS 1.2 or later against the configured CA bundle (the system's when none is set).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pitlune::platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequestSpec {
+    std::string method = "GET";  // "GET" or "POST"
+    std::string url;
+    HttpHeaders headers;
+    std::optional<std::string> body;  // sent for POST (an empty text is an empty body)
+    bool acceptGzip = true;
+    // A limit on the whole transfer in real milliseconds; 0 leaves time-outs to the caller,
+    // which measures them on its own clock and cancels.
+    int64_t timeoutMs = 0;
+};
+
+class HttpTransport;
+
+class HttpExchange {
+public:
+    bool IsDone() const { return m_done; }
+    // True when libcurl ended the transfer with an error (no connection, reset, TLS refused,
+    // a body cut short); ErrorText then holds its description.
+    bool Failed() const { return m_curlCode != 0; }
+    const std::string& ErrorText() const { return m_errorText; }
+    // The status line of the final reply as sent, without its line end; empty when none came.
+    const std::string& StatusLine() const { return m_statusLine; }
+    // The headers of the final reply, in arrival order.
+    const HttpHeaders& ResponseHeaders() const { return m_responseHeaders; }
+    bool HasResponseHeaders() const { return m_sawHeaders; }
+    // The reply body, decoded when it came gzip-encoded.
+    const std::string& Body() const { return m_body; }
+    // The status code libcurl parsed (0 without a reply).
+    long CurlStatus() const { return m_curlStatus; }
+    // The first header of that name (case-insensitive), or null.
+    const std::string* FindHeader(std::string_view name) const;
+
+private:
+    friend class HttpTransport;
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnBody(char* data, size_t size, size_t count, void* self);
+
+    void* m_easy = nullptr;
+    void* m_headerList = nullptr;
+    std::string m_requestBody;
+    bool m_done = false;
+    int m_curlCode = 0;
+    long m_curlStatus = 0;
+    std::string m_errorText;
+    std::string m_statusLine;
+    HttpHeaders m_responseHeaders;
+    bool m_sawHeaders = false;
+    std::string m_body;
+    char m_errorBuffer[256] = {};
+};
+
+struct HttpTransportSettings {
+    // PEM file of the CA certificates trusted for every peer; empty uses the system's bundle.
+    std::string caFile;
+};
+
+class HttpTransport {
+public:
+    explicit HttpTransport(HttpTransportSettings settings = {});
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    // Queues the exchange; it moves on with each Step.
+    std::shared_ptr<HttpExchange> Start(const HttpRequestSpec& spec);
+    // Moves every transfer on without blocking and marks finished exchanges done.
+    void Step();
+    // Removes an unfinished transfer at once (its connection is dropped); it stays not done.
+    void Cancel(const std::shared_ptr<HttpExchange>& exchange);
+    size_t ActiveCount() const { return m_active.size(); }
+    // Exchanges started, and ended (done or cancelled), since the transport was made.
+    uint64_t StartedCount() const { return m_started; }
+    uint64_t EndedCount() const { return m_ended; }
+    const HttpTransportSettings& Settings() const { return m_settings; }
+
+private:
+    void Finish(HttpExchange& exchange, int curlCode);
+    void Release(HttpExchange& exchange);
+
+    HttpTransportSettings m_settings;
+    void* m_multi = nullptr;
+    std::vector<std::shared_ptr<HttpExchange>> m_active;
+    uint64_t m_started = 0;
+    uint64_t m_ended = 0;
+};
+
+}  // namespace pitlune::platform

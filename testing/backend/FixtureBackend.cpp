@@ -1,0 +1,283 @@
+#include "testing/backend/FixtureBackend.h"
+
+#include <httplib.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+
+namespace pitlune::testing {
+namespace {
+
+std::string Base64Url(std::string_view data) {
+    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                       reinterpret_cast<const unsigned char*>(data.data()),
+                                       static_cast<int>(data.size()));
+    out.resize(static_cast<size_t>(length));
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    for (char& c : out) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The reply key of the token each endpoint issues.
+const char* TokenKeyFor(const std::string& path) {
+    if (path == "reg/factory") return "registrationToken";
+    if (path == "api/game/register_v2") return "loginToken";
+    if (path == "api/game/login_v2" || path == "api/refresh" || path == "api/game/associate") return "accessToken";
+    return nullptr;
+}
+
+}  // namespace
+
+std::string RecordedRequest::Header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (EqualsIgnoreCase(key, name)) return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::HasHeader(const std::string& name) const {
+    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return EqualsIgnoreCase(h.first, name); });
+}
+
+std::string FixtureBackend::MakeToken(const nlohmann::json& claims) {
+    return Base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + Base64Url(claims.dump()) + "." +
+           Base64Url("signature-" + MakeNonce());
+}
+
+std::string FixtureBackend::MakeNonce() {
+    unsigned char bytes[16];
+    RAND_bytes(bytes, sizeof bytes);
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind) {
+    m_server = std::make_unique<httplib::SSLServer>(m_certs.ServerCertFile().c_str(), m_certs.ServerKeyFile().c_str());
+    if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };
+    m_server->set_keep_alive_max_count(100000);
+    m_server->set_tcp_nodelay(true);
+    m_server->Get(R"(/.*)", handler);
+    m_server->Post(R"(/.*)", handler);
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) throw std::runtime_error("fixture backend: bind failed");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FixtureBackend::~FixtureBackend() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
+    m_server->stop();
+    if (m_thread.joinable()) m_thread.join();
+    m_rawStopping = true;
+    if (m_rawThread.joinable()) m_rawThread.join();
+    if (m_rawSocket >= 0) close(m_rawSocket);
+    if (m_rawContext != nullptr) SSL_CTX_free(static_cast<SSL_CTX*>(m_rawContext));
+}
+
+std::string FixtureBackend::BaseUrl() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+void FixtureBackend::Script(const std::string& path, ScriptedReply reply) {
+    std::lock_guard lock(m_mutex);
+    m_scripts[path].push_back(std::move(reply));
+}
+
+void FixtureBackend::ScriptTimes(const std::string& path, int count, const ScriptedReply& reply) {
+    for (int i = 0; i < count; ++i) Script(path, reply);
+}
+
+void FixtureBackend::SetClaims(nlohmann::json claims) {
+    std::lock_guard lock(m_mutex);
+    m_claims = std::move(claims);
+}
+
+void FixtureBackend::ReleaseHeld() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_releaseGeneration;
+    }
+    m_released.notify_all();
+}
+
+std::vector<RecordedRequest> FixtureBackend::Requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<RecordedRequest> FixtureBackend::RequestsTo(const std::string& path) const {
+    std::vector<RecordedRequest> out;
+    for (auto& r : Requests()) {
+        if (r.path == path) out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<std::string> FixtureBackend::IssuedTokens() const {
+    std::lock_guard lock(m_mutex);
+    return m_tokens;
+}
+
+std::vector<std::string> FixtureBackend::IssuedNonces() const {
+    std::lock_guard lock(m_mutex);
+    return m_nonces;
+}
+
+std::optional<ScriptedReply> FixtureBackend::NextScript(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_scripts.find(path);
+    if (found == m_scripts.end() || found->second.empty()) return std::nullopt;
+    ScriptedReply reply = std::move(found->second.front());
+    found->second.pop_front();
+    return reply;
+}
+
+std::string FixtureBackend::DefaultBody(const std::string& path, const nlohmann::json& requestBody) {
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    std::lock_guard lock(m_mutex);
+    if (const char* key = TokenKeyFor(path)) {
+        nlohmann::json claims = m_claims;
+        claims["jti"] = MakeNonce();
+        std::string token = MakeToken(claims);
+        m_tokens.push_back(token);
+        body[key] = token;
+        if (path == "api/game/login_v2") body["ip"] = "127.0.0.1";
+    }
+    std::string nonce = MakeNonce();
+    m_nonces.push_back(nonce);
+    body["nextSessionNonce"] = nonce;
+    return body.dump();
+}
+
+void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
+    const auto& request = *static_cast<const httplib::Request*>(requestPtr);
+    auto& response = *static_cast<httplib::Response*>(responsePtr);
+    const int now = ++m_inFlight;
+    int seen = m_inFlightHighWater.load();
+    while (now > seen && !m_inFlightHighWater.compare_exchange_weak(seen, now)) {}
+
+    RecordedRequest record;
+    record.method = request.method;
+    record.path = request.path.size() > 1 ? request.path.substr(1) : std::string();
+    for (const auto& [key, value] : request.headers) record.headers[key] = value;
+    record.body = request.body;
+    for (const auto& [name, part] : request.files) record.form[name] = part.content;
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(record);
+    }
+
+    ScriptedReply script = NextScript(record.path).value_or(ScriptedReply{});
+    if (script.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
+    if (script.hold) {
+        std::unique_lock lock(m_mutex);
+        const uint64_t generation = m_releaseGeneration;
+        m_released.wait(lock, [&] { return m_stopping || m_releaseGeneration != generation; });
+    }
+    std::string body = script.body.has_value()
+                           ? *script.body
+                           : DefaultBody(record.path, nlohmann::json::parse(request.body, nullptr, false));
+    response.status = script.status;
+    for (const auto& [key, value] : script.headers) response.set_header(key, value);
+    // The server compresses "application/json" exactly when the client accepts gzip; a content
+    // type with a parameter is sent as it stands.
+    const std::string type = script.gzip ? script.contentType : script.contentType + "; charset=utf-8";
+    if (script.truncate) {
+        auto shared = std::make_shared<std::string>(body);
+        response.set_content_provider(shared->size(), type, [shared](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) sink.write(shared->data(), shared->size() / 2);
+            return offset == 0;
+        });
+    } else {
+        response.set_content(body, type);
+    }
+    --m_inFlight;
+}
+
+std::string FixtureBackend::RawUrl(RawFault fault) {
+    m_rawFault = static_cast<int>(fault) + 1;
+    if (m_rawSocket < 0) {
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_file(context, m_certs.ServerCertFile().c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(context, m_certs.ServerKeyFile().c_str(), SSL_FILETYPE_PEM);
+        m_rawContext = context;
+        m_rawSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(m_rawSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_rawSocket, 8) != 0) {
+            throw std::runtime_error("fixture backend: raw listener failed");
+        }
+        socklen_t length = sizeof address;
+        getsockname(m_rawSocket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_rawPort = ntohs(address.sin_port);
+        m_rawThread = std::thread([this] { RunRaw(); });
+    }
+    return "https://127.0.0.1:" + std::to_string(m_rawPort) + "/";
+}
+
+void FixtureBackend::RunRaw() {
+    while (!m_rawStopping) {
+        pollfd waiting{m_rawSocket, POLLIN, 0};
+        if (poll(&waiting, 1, 50) <= 0) continue;
+        const int client = accept(m_rawSocket, nullptr, nullptr);
+        if (client < 0) continue;
+        RecordedRequest record;
+        record.method = "RAW";
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.push_back(record);
+        }
+        if (m_rawFault == static_cast<int>(RawFault::Reset) + 1) {
+            linger hard{1, 0};
+            setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            close(client);
+            continue;
+        }
+        SSL* ssl = SSL_new(static_cast<SSL_CTX*>(m_rawContext));
+        SSL_set_fd(ssl, client);
+        if (SSL_accept(ssl) == 1) {
+            char buffer[4096];
+            SSL_read(ssl, buffer, sizeof buffer);
+            const std::string reply =
+                "HTTP/1.1 200\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+            SSL_write(ssl, reply.data(), static_cast<int>(reply.size()));
+            SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+        close(client);
+    }
+}
+
+}  // namespace pitlune::testing

@@ -1,0 +1,132 @@
+#pragma once
+// The game backend as the client's tests see it: an HTTPS server (cpp-httplib) on 127.0.0.1
+// with a port of the system's choice, presenting a certificate from a CA made at start.
+//
+// It answers the token endpoints ("reg/factory", "api/game/register_v2", "api/game/login_v2",
+// "api/refresh", "api/game/associate") with three-segment tokens carrying the claims the test
+// set, and every other path with an empty object; each body carries a fresh lower-case nonce.
+// Per path a test can script replies (status, body, gzip, delay, hold, a body cut short), which
+// are used in order before the defaults take over. Every request is recorded.
+//
+// A second, raw TLS listener serves the faults no HTTP server sends: a connection reset and a
+// malformed status line.
+
+#include "testing/backend/TestCertificates.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib { class SSLServer; }
+
+namespace pitlune::testing {
+
+struct ScriptedReply {
+    int status = 200;
+    // The body as sent; without one, the path's default body (with a fresh nonce) is sent.
+    std::optional<std::string> body;
+    std::string contentType = "application/json";
+    // Compressed when the client accepts gzip; off sends the body as it stands.
+    bool gzip = true;
+    int delayMs = 0;
+    // Held until ReleaseHeld or the fixture stops.
+    bool hold = false;
+    // Announces the full length and sends only half of the body, then drops the connection.
+    bool truncate = false;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;  // without the leading slash
+    std::map<std::string, std::string> headers;  // names as sent (case kept)
+    std::string body;
+    std::map<std::string, std::string> form;  // the parts of a multipart form, by name
+
+    // The header of that name, compared without regard to case; empty when absent.
+    std::string Header(const std::string& name) const;
+    bool HasHeader(const std::string& name) const;
+};
+
+class FixtureBackend {
+public:
+    enum class RawFault { Reset, MalformedStatusLine };
+
+    explicit FixtureBackend(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted);
+    ~FixtureBackend();
+    FixtureBackend(const FixtureBackend&) = delete;
+    FixtureBackend& operator=(const FixtureBackend&) = delete;
+
+    // "https://127.0.0.1:<port>/": the host URL prefix the client appends paths to.
+    std::string BaseUrl() const;
+    int Port() const { return m_port; }
+    // The CA file the client is to trust.
+    const std::string& CaFile() const { return m_certs.CaFile(); }
+
+    // Replies for one path (no leading slash), used in the order queued.
+    void Script(const std::string& path, ScriptedReply reply);
+    void ScriptTimes(const std::string& path, int count, const ScriptedReply& reply);
+    // Claims of the tokens issued from now on (the kind is added per endpoint).
+    void SetClaims(nlohmann::json claims);
+    // Makes a token of three Base64url segments with these claims.
+    static std::string MakeToken(const nlohmann::json& claims);
+    // A fresh nonce: 32 lower-case hex digits in GUID groups.
+    static std::string MakeNonce();
+    void ReleaseHeld();
+
+    std::vector<RecordedRequest> Requests() const;
+    std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
+    std::vector<std::string> IssuedTokens() const;
+    std::vector<std::string> IssuedNonces() const;
+    // Requests whose handler is running now (at most one expected from the client).
+    int InFlightHighWater() const { return m_inFlightHighWater.load(); }
+
+    // "https://127.0.0.1:<port>/" of the raw listener, which answers every connection with the fault.
+    std::string RawUrl(RawFault fault);
+
+private:
+    struct Reply {
+        int status;
+        std::string body;
+        ScriptedReply script;
+    };
+    std::optional<ScriptedReply> NextScript(const std::string& path);
+    std::string DefaultBody(const std::string& path, const nlohmann::json& requestBody);
+    void Serve(const void* request, void* response);
+    void RunRaw();
+
+    TestCertificates m_certs;
+    std::unique_ptr<httplib::SSLServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_stopping = false;
+    uint64_t m_releaseGeneration = 0;
+    std::map<std::string, std::deque<ScriptedReply>> m_scripts;
+    nlohmann::json m_claims = nlohmann::json::object();
+    std::vector<RecordedRequest> m_requests;
+    std::vector<std::string> m_tokens;
+    std::vector<std::string> m_nonces;
+    std::atomic<int> m_inFlight{0};
+    std::atomic<int> m_inFlightHighWater{0};
+
+    int m_rawSocket = -1;
+    int m_rawPort = 0;
+    std::atomic<int> m_rawFault{0};
+    std::atomic<bool> m_rawStopping{false};
+    std::thread m_rawThread;
+    void* m_rawContext = nullptr;
+};
+
+}  // namespace pitlune::testing
