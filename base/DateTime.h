@@ -1,8 +1,8 @@
 #pragma once
-// Dates and times as the original platform keeps them: 100-nanosecond ticks since
+// Dates and times as the backend and stored files carry them: 100-nanosecond ticks since
 // 0001-01-01 00:00, from 0001-01-01 to 9999-12-31 23:59:59.9999999, with a kind that says
 // whether the value is UTC, local time or unspecified. Comparisons and differences look at
-// the ticks only, as on the platform. Local time is the operating system's time zone.
+// the ticks only, whatever the kind. Local time is the operating system's time zone.
 
 #include "base/TimeSpan.h"
 
@@ -48,7 +48,7 @@ public:
 
     // ISO 8601 text: "yyyy-MM-dd", optionally followed by "T" (or a blank) and "HH:mm",
     // ":ss" and a fraction; then "Z" (a UTC value), an offset "+hh:mm" (converted to local
-    // time, as the platform's round-trip parse does) or nothing (unspecified kind).
+    // time, so a stamp the backend sends reads as the same instant) or nothing (unspecified kind).
     // Fails with a FormatException.
     static DateTime ParseIso(std::string_view text);
     static std::optional<DateTime> TryParseIso(std::string_view text);

@@ -1,9 +1,9 @@
 #pragma once
-// Multicast events, as the original's C# events behave: handlers run in the order they
-// subscribed, and each invocation runs the handler list as it stood when the invocation
-// began. So a handler may unsubscribe itself or others while it runs: a handler removed
-// during an invocation still runs in that invocation if it comes later in the list, and a
-// handler added during one runs from the next. An exception from a handler ends the
+// Multicast events: handlers run in the order they subscribed, and each invocation runs
+// the handler list as it stood when the invocation began. So a handler may unsubscribe
+// itself or others while it runs: a handler removed during an invocation still runs in that
+// invocation if it comes later in the list, and a handler added during one runs from the
+// next. An exception from a handler ends the
 // invocation and reaches the caller.
 //
 // Subscribing and unsubscribing are thread-safe, also against a running invocation: the

@@ -1,6 +1,7 @@
 #pragma once
 // The standard error kinds the simulation and client raise, with their fixed default
-// messages. Each carries an optional parameter name, as the originals do.
+// messages. Each carries an optional parameter name, which the backend's error texts and
+// the logs name when it is set.
 
 #include <stdexcept>
 #include <string>
@@ -88,7 +89,7 @@ public:
         : Exception(message) {}
 };
 
-// The file system's failures; messages name the full path, as the platform's own errors do.
+// The file system's failures; messages name the full path, so a log line says which file.
 class IOException : public Exception {
 public:
     explicit IOException(const std::string& message = "I/O error occurred.") : Exception(message) {}

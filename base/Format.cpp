@@ -43,7 +43,8 @@ Number FromInteger(uint64_t magnitude, bool negative) {
     return n;
 }
 
-// The binary value rounded to `precision` significant digits, as the platform's first step.
+// The binary value rounded to `precision` significant digits, the first step of every
+// number format (so 2.675 formats as "2.68", as the race server and backend write it).
 Number FromFloating(double value, int precision) {
     Number n;
     if (value == 0.0) return n;

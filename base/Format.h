@@ -1,6 +1,7 @@
 #pragma once
-// Composite format strings and value formats of the original platform, in its invariant
-// culture, so that texts built here read exactly as the original's:
+// Composite format strings and value formats in the invariant culture, so that texts built
+// here (logs, UI strings, localised templates from the backend) read exactly as the race
+// server's and the backend's:
 //
 //     base::Format("{0:F1} s", 12.345f)             -> "12.3 s"
 //     base::Format("{0,5}|{1,-4}|", 42, "ab")      -> "   42|ab  |"
@@ -12,8 +13,8 @@
 // Items are {index[,alignment][:format]}; "{{" and "}}" are literal braces. Numbers take
 // the standard formats C, D, E, F, G, N, P, R and X (with an optional precision) and custom
 // patterns (0 # . , % ‰ E+0 ; 'literal' \c). A float is first rounded to 7 significant
-// digits and a double to 15 (9 and 17 where more are asked for), as the platform does, so
-// 0.1f prints as "0.1". Booleans print as "True"/"False"; Guid, DateTime and TimeSpan take
+// digits and a double to 15 (9 and 17 where more are asked for), as the race server and
+// the backend write numbers, so 0.1f prints as "0.1". Booleans print as "True"/"False"; Guid, DateTime and TimeSpan take
 // their own formats; strings and other values ignore the format. Enumerations print the
 // text of an ADL-visible ToString(e) when the enumeration has one, else their number.
 // Other types print through a member ToString(format) or ToString(). Null pointers and
@@ -133,7 +134,7 @@ std::string Format(std::string_view format, const Args&... args) {
     return format_detail::FormatComposite(format, list);
 }
 
-// One value as the platform's value.ToString(format) gives it.
+// One value in the given value format ("F2", "X8", "0.0#", ...).
 template <typename T>
 std::string FormatValue(const T& value, std::string_view format) {
     using namespace format_detail;

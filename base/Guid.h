@@ -1,6 +1,6 @@
 #pragma once
-// 128-bit identifiers as the original platform forms them. Text is read in the forms the
-// platform accepts (32 digits; 8-4-4-4-12 with hyphens; that form in braces or in
+// 128-bit identifiers as the backend and the race server form them. Text is read in the
+// forms they send (32 digits; 8-4-4-4-12 with hyphens; that form in braces or in
 // parentheses; any letter case; surrounding white space ignored) and written in lower case.
 // The 16-byte form, used on the wire, holds the first three groups least significant byte
 // first and the last eight bytes in text order: a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5 is
@@ -40,7 +40,7 @@ public:
 
     bool IsEmpty() const { return *this == Empty; }
 
-    // Ordered as the platform orders them: the groups as unsigned numbers, then the last bytes.
+    // Ordered by the groups as unsigned numbers, then the last bytes, as the backend sorts them.
     friend constexpr auto operator<=>(const Guid&, const Guid&) = default;
 
     std::size_t Hash() const;

@@ -9,11 +9,11 @@
 //     the member's contents too;
 //   - integers must be whole JSON numbers within the member's range; enumerations are read
 //     from their integer values; a float member takes the decimal text read as a double and
-//     then rounded to float, as the platform's reader does; "NaN", "Infinity" and
+//     then rounded to float, so a value the backend wrote reads back to the same float; "NaN", "Infinity" and
 //     "-Infinity" strings are accepted for float members (the writer's form of them);
 //   - a record that declares BASE_RECORD_READS_IN_PLACE(Type) is filled in place when it
-//     is nested, keeping the members its owner set (the platform's way with reference-type
-//     records that their owner creates); a shared one is copied first, never changed;
+//     is nested, keeping the members its owner set (stored files and backend documents
+//     leave such members out and expect the owner's values to stand); a shared one is copied first, never changed;
 //   - a Guid is its text in any accepted form, a DateTime its ISO 8601 text;
 //   - null empties an optional or shared pointer, and resets a string, list, map or record
 //     to its empty (default) value; null for a number, boolean or enumeration is an error.

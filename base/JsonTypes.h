@@ -52,7 +52,7 @@ template <typename K, typename V, typename H, typename E, typename A>
 struct IsUnorderedMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
 
 // Integers read and written as JSON numbers; character types are left out on purpose,
-// since a character is text on the original platform, not a number.
+// since the backend and stored files carry a character as text, not a number.
 template <typename T>
 inline constexpr bool kIsJsonInteger =
     std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&

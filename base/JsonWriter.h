@@ -1,6 +1,6 @@
 #pragma once
 // Compact JSON text of values that have a member table (base/Record.h), in the form the
-// original platform's writer gives with its default settings: members in declaration
+// backend reads and stored files hold: members in declaration
 // order under their keys (a base record's members first), no whitespace, null for empty
 // optionals and pointers, enumerations as their integers, floats as the shortest text
 // that reads back to the same float and always with a decimal point or an exponent

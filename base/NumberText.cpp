@@ -93,7 +93,7 @@ std::string GeneralLayout(const DecimalDigits& d, int maxPlainDigits, char expon
     return out;
 }
 
-// Plain notation up to 7 integer digits for float and 15 for double, as the platform does.
+// Plain notation up to 7 integer digits for float and 15 for double; beyond that, scientific.
 std::string ShortestText(float value) { return ShortestTextOf(value, 7); }
 std::string ShortestText(double value) { return ShortestTextOf(value, 15); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Decimal text of floating-point values as the original platform writes them with its
-// invariant culture: the shortest digits that read back to the same value, plain notation
+// Decimal text of floating-point values in the invariant form the backend, the race server
+// and stored files write: the shortest digits that read back to the same value, plain notation
 // for moderate exponents and "1E+15" / "1E-05" scientific notation beyond them, "NaN",
 // "Infinity" and "-Infinity" for the special values. JSON output, logs and composite
 // format strings all share these rules, so the same value always reads the same.
@@ -23,7 +23,7 @@ DecimalDigits ShortestDigits(double value);
 // Exactly `significant` digits (1 to 17), correctly rounded from the binary value.
 DecimalDigits RoundedDigits(double value, int significant);
 
-// The default text of a float (or double), as the platform's ToString() gives it.
+// The default text of a float (or double), as logs, stored files and the backend write it.
 std::string ShortestText(float value);
 std::string ShortestText(double value);
 

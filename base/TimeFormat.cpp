@@ -28,7 +28,8 @@ void AppendPadded(std::string& out, int64_t value, std::size_t width) {
     out += digits;
 }
 
-// The fraction of the second as `digits` digits, cut off (not rounded) as the platform does.
+// The fraction of the second as `digits` digits, cut off (not rounded), as
+// stored times and the backend's texts have it.
 int64_t Fraction(int64_t ticksOfSecond, std::size_t digits) {
     int64_t value = ticksOfSecond;
     for (std::size_t i = digits; i < 7; ++i) value /= 10;

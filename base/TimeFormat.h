@@ -1,6 +1,6 @@
 #pragma once
 // Text forms of DateTime and TimeSpan in the invariant culture: the standard one-letter
-// formats and the custom patterns of the original platform. Used by DateTime::ToString,
+// formats and the custom patterns that the backend and stored files write. Used by DateTime::ToString,
 // TimeSpan::ToString and the composite formatter.
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
-// Durations in 100-nanosecond ticks, as the original platform counts them. Conversions from
-// fractional units round to the nearest whole millisecond (halves away from zero), as the
-// platform's FromSeconds and friends do; arithmetic that leaves the 64-bit range fails with
+// Durations in 100-nanosecond ticks, as the backend and stored files count them. Conversions
+// from fractional units round to the nearest whole millisecond (halves away from zero), so
+// durations built from seconds match the race server's; arithmetic that leaves the 64-bit range fails with
 // an OverflowException instead of wrapping.
 
 #include <cstdint>
@@ -67,7 +67,7 @@ public:
     TimeSpan& operator-=(TimeSpan other) { return *this = *this - other; }
     friend constexpr auto operator<=>(TimeSpan, TimeSpan) = default;
 
-    // "[-][d.]hh:mm:ss[.fffffff]", the platform's constant form.
+    // "[-][d.]hh:mm:ss[.fffffff]", the constant form stored files and the backend use.
     std::string ToString() const;
     // A standard ("c", "g", "G") or custom ("mm':'ss'.'fff", "hh\\:mm") format; an invalid
     // format fails with a FormatException.

@@ -1,6 +1,6 @@
 #pragma once
-// Text is UTF-8 in this code base; the original platform counted and cut text in UTF-16
-// code units. These helpers give the same lengths and cuts, and the conversions between
+// Text is UTF-8 in this code base; the backend's limits, stored files and the localised
+// texts count and cut text in UTF-16 code units. These helpers give the same lengths and cuts, and the conversions between
 // the two forms.
 
 #include <cstddef>

@@ -12,17 +12,34 @@
 
 set(PITLUNE_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
-# Float rules of everything that feeds a race: no contraction into fused multiply-add,
-# no fast-math, and implicit widening or narrowing of floats is an error.
-set(PITLUNE_DETERMINISM_FLAGS
-  -ffp-contract=off -fno-fast-math
-  -Werror=double-promotion -Werror=float-conversion)
+# Float rules of everything that feeds a race: no contraction into fused multiply-add and
+# no fast-math (code generation), and implicit widening or narrowing of floats is an error
+# (a source rule). A deterministic library carries the code-generation pair as a usage
+# requirement: its headers hold inline race arithmetic, and every target that includes them
+# (tests, tools, benchmarks, the client, the backend sync) must compile that code exactly as
+# the library does, or a prediction drifts from the race server's result. The source rule
+# stays with the race's own targets (its libraries, their tests and the determinism
+# programs), which compile every race header under it; code outside the race mixes float
+# and double on purpose (the backend's JSON numbers are doubles).
+set(PITLUNE_FLOAT_CODEGEN_FLAGS -ffp-contract=off -fno-fast-math)
+set(PITLUNE_FLOAT_SOURCE_FLAGS -Werror=double-promotion -Werror=float-conversion)
+set(PITLUNE_DETERMINISM_FLAGS ${PITLUNE_FLOAT_CODEGEN_FLAGS} ${PITLUNE_FLOAT_SOURCE_FLAGS})
 
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
 
+# A library passes the code-generation pair on to everything linking it; the source rule
+# applies to its own sources only.
 function(pitlune_strict_floats target)
-  target_compile_options(${target} PRIVATE ${PITLUNE_DETERMINISM_FLAGS})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_options(${target} INTERFACE ${PITLUNE_FLOAT_CODEGEN_FLAGS})
+  elseif(type STREQUAL "EXECUTABLE")
+    target_compile_options(${target} PRIVATE ${PITLUNE_DETERMINISM_FLAGS})
+  else()
+    target_compile_options(${target} PUBLIC ${PITLUNE_FLOAT_CODEGEN_FLAGS}
+      PRIVATE ${PITLUNE_FLOAT_SOURCE_FLAGS})
+  endif()
 endfunction()
 
 function(pitlune_room target)
@@ -52,6 +69,9 @@ function(pitlune_room target)
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${R_DEPS})
+    if(R_DETERMINISTIC)
+      pitlune_strict_floats(${target})
+    endif()
   endif()
 
   pitlune_test_binary(${target}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests ${target}

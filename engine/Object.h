@@ -18,7 +18,8 @@
 
 namespace kiln {
 
-// Raised where the original would have dereferenced a null or destroyed reference.
+// Raised where code reaches through a null or destroyed reference; game code catches it
+// like any other null dereference of an engine object.
 using NullReferenceException = base::NullReferenceException;
 
 namespace detail {
@@ -70,13 +71,13 @@ const Object* AsObject(const T* pointer) {
 }  // namespace detail
 
 // A reference to an engine object (or to an interface that a component implements) that
-// turns null when the object is destroyed, as the original's references compare equal to
-// null once their object is gone.
+// turns null when the object is destroyed: game code tests a reference against null to
+// learn whether its object is gone.
 template <typename T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, as in the original
+    Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, so `ref = nullptr` clears it
     Ref(T* pointer) { Reset(pointer); }  // NOLINT: a pointer converts implicitly
     Ref(T& object) { Reset(&object); }   // NOLINT
     template <typename U>

@@ -317,7 +317,7 @@ std::string UpperText(std::string_view text);
 // The text without any "m_", in upper case, as field labels are written.
 std::string RemoveFieldPrefixesUpper(std::string_view text);
 
-// The type's short name, as the platform's Type.Name gives it (no namespace).
+// The type's short name (no namespace), as log lines and property diffs show it.
 template <typename T>
 std::string ShortTypeName() {
     std::string_view name = pitlune::TypeName<T>();
@@ -450,8 +450,8 @@ struct IsArrayField : base::json_detail::IsVector<T> {};
 template <typename T, std::size_t N>
 struct IsArrayField<std::array<T, N>> : std::true_type {};
 
-// Texts, absent-able values and collections are compared as the platform compares
-// reference-type fields; everything else as a value.
+// Texts, absent-able values and collections are compared as reference fields (see
+// CompareReferenceFields); everything else as a value.
 template <typename T>
 inline constexpr bool kIsReferenceField = std::is_same_v<T, std::string> || pitlune::kIsNullable<T> ||
                                           base::json_detail::IsMap<T>::value;
@@ -624,7 +624,7 @@ struct ReferenceKind<std::unique_ptr<T>> : ReferenceKind<std::remove_const_t<T>>
 
 // Both absent: nothing. Both present: two texts give a line unless equal (an empty one
 // written "Empty string"); two collections give nothing; any other pair gives a line, also
-// when equal, as two objects of the original platform compared by reference do. One side
+// when equal, since other objects compare by identity and two copies are never the same. One side
 // absent: an empty text gives nothing; another text "Empty string" on the absent side; any
 // other value "null" there.
 template <typename T>

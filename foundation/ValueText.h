@@ -1,5 +1,5 @@
 #pragma once
-// The text form of a value, as the platform's default text of an object gives it: texts as
+// The default text form of a value, as logs and the debug read-outs show it: texts as
 // they are, booleans as "True" and "False", numbers in the invariant culture, an absent
 // value (empty optional or pointer) as nothing, and a type's own ToString() where it has
 // one (as a member or found next to the type). A type with none of these prints its name,

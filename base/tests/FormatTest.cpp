@@ -34,7 +34,7 @@ TEST(Format, FixedPercentAndGroupedNumbers) {
         {base::Format("{0:F1} s", 12.345f), "12.3 s"},
         {base::Format("{0:F}", 1.0), "1.00"},
         {base::Format("{0:F0}|{1:F0}", 2.5, -2.5), "3|-3"},  // halves away from zero
-        {base::Format("{0:F2}", 2.675), "2.68"},            // rounded to 15 digits first, as the platform does
+        {base::Format("{0:F2}", 2.675), "2.68"},            // rounded to 15 digits first
         {base::Format("{0:F1}", 0.05f), "0.1"},
         {base::Format("{0:F2}", -0.001), "0.00"},           // a value that rounds to zero has no sign
         {base::Format("{0:F3}", 7), "7.000"},

@@ -46,7 +46,8 @@ CubicSpline::Spline2D::Spline2D(std::span<const float> d, std::span<const float>
     : m_d(d.begin(), d.end()), m_q(q.begin(), q.end()) {
     if (q.size() != d.size()) throw base::ArgumentException("Knots and values differ in number.", "q");
     const int32_t n = static_cast<int32_t>(d.size());
-    // The rows read the second knot, so fewer than two knots fail as the original does.
+    // The rows read the second knot, so fewer than two knots fail with IndexOutOfRange, as
+// on the race server.
     const float h0 = At(d, 1) - At(d, 0);
     SplineFit fit(n);
     std::vector<float> r(static_cast<size_t>(n), 0.0f);

@@ -22,7 +22,8 @@ double PowerOfTwoAtLeast(double n) {
     return base::cmath::Pow(2.0, base::cmath::Ceil(l));
 }
 
-// max(min(n, hi), lo) with the platform's minimum and maximum: NaN in either operand wins.
+// max(min(n, hi), lo) with minimum and maximum that let NaN in either operand win, as the
+// race server clamps.
 template <typename T>
 T ClampPropagatingNaN(T n, T lo, T hi) {
     auto minimum = [](T a, T b) { return std::isnan(a) || std::isnan(b) ? std::numeric_limits<T>::quiet_NaN() : std::min(a, b); };
@@ -61,7 +62,7 @@ float HMathHelper::NextPowerOfTwo(float n) {
 double HMathHelper::NextPowerOfTwo(double n) { return PowerOfTwoAtLeast(n); }
 
 int64_t HMathHelper::Factorial(int32_t n) {
-    // Wraps around in 64 bits above 20, as the original's unchecked arithmetic does.
+    // Wraps around in 64 bits above 20 (unchecked), as the race server computes it.
     uint64_t result = 1;
     for (int32_t i = n; i > 1; --i) result *= static_cast<uint64_t>(i);
     return static_cast<int64_t>(result);

@@ -27,7 +27,8 @@ int64_t HundredthsOf(float weight) {
     return base::FloatToInt<int64_t>(std::fabs(hundredths));
 }
 
-// The platform's integer parse: optional white space, an optional sign, decimal digits.
+// The integer parse design documents rely on: optional white space, an optional sign,
+// decimal digits.
 std::optional<int32_t> ParseInt32(std::string_view text) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);

@@ -1,6 +1,6 @@
 #pragma once
 // The declared values of an enumeration, their number, and stepping to the next or previous
-// value with wrap-around. Values come in the platform's enumeration order: ascending by the
+// value with wrap-around. Values come in the race server's enumeration order: ascending by the
 // underlying value read as an unsigned number, so a negative value comes after all the others.
 //
 // The values of an enumeration come from its name table (RaceEnums.h); an enumeration without

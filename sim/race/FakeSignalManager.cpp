@@ -4,6 +4,8 @@
 #include "sim/race/HDebug.h"
 #include "sim/race/HDebugWrapper.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 namespace pitlune {

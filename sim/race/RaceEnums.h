@@ -3,7 +3,8 @@
 // layers above. Values and widths are fixed: 8-bit enumerations travel as one byte in race
 // messages and design documents hold the numbers. Names are used only in text forms and
 // log lines, so each enumeration has a name table (EnumName) and a text form (ToString)
-// that, like the original's, falls back to the number for a value without a name.
+// that falls back to the number for a value without a name, as the race server's logs
+// and the backend's texts write it.
 
 #include "base/Determinism.h"
 
@@ -103,7 +104,7 @@ constexpr CardStatFlag operator&(CardStatFlag a, CardStatFlag b) {
 constexpr CardStatFlag operator~(CardStatFlag a) { return static_cast<CardStatFlag>(~static_cast<int32_t>(a)); }
 constexpr CardStatFlag& operator|=(CardStatFlag& a, CardStatFlag b) { return a = a | b; }
 constexpr CardStatFlag& operator&=(CardStatFlag& a, CardStatFlag b) { return a = a & b; }
-// True when every flag of `flags` is set in `value` (the original's HasFlag).
+// True when every flag of `flags` is set in `value` (so HasFlag(v, None) is true).
 constexpr bool HasFlag(CardStatFlag value, CardStatFlag flags) { return (value & flags) == flags; }
 
 namespace enum_names {
@@ -188,7 +189,7 @@ std::string ToString(E value) {
     return std::to_string(static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(value)));
 }
 
-// Flags as the original writes them: "None" for 0, else the set flags' names joined by ", "
+// Flags as the race server's logs and the backend write them: "None" for 0, else the set flags' names joined by ", "
 // in ascending value order; the number when a set bit has no name.
 std::string ToString(CardStatFlag value);
 

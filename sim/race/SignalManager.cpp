@@ -4,6 +4,8 @@
 #include "base/Format.h"
 #include "base/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <exception>
 

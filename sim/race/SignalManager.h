@@ -17,7 +17,7 @@
 #include "net/realtime/transport/SimulationInstanceSignal.h"
 #include "sim/race/NullReferenceException.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <deque>

@@ -38,7 +38,8 @@ std::optional<int32_t> ParseStatPart(std::string_view part) {
     return std::nullopt;
 }
 
-// The platform's enumeration parse: names or numbers, several joined by commas combine.
+// The enumeration parse design documents rely on: names or numbers, several joined by
+// commas combine.
 ECarStat ParseStatOrSpeed(std::string_view text) {
     int32_t combined = 0;
     while (true) {

@@ -35,6 +35,8 @@
 #include "sim/race/RaceLogExtensions.h"
 #include "sim/race/instance/RaceInProgressMode.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 

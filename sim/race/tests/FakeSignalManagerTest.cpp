@@ -3,6 +3,8 @@
 #include "base/Exceptions.h"
 #include "sim/race/HDebug.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

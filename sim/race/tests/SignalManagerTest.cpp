@@ -4,6 +4,8 @@
 #include "net/realtime/transport/SessionInfo.h"
 #include "sim/race/tests/RecordingLogger.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -6,6 +6,8 @@
 #include "sim/tools/TestExporter.h"
 #include "sim/tools/Utils.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
