@@ -20,8 +20,9 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// Any JSON value as a whole number, as the platform converts: texts are parsed (an
-// optional sign, digits, surrounding blanks), floats rounded half to even, booleans 1 or 0.
+// Any JSON value as a whole number, the way the backend's profile values are taken: texts are
+// parsed (an optional sign, digits, surrounding blanks), floats rounded half to even,
+// booleans 1 or 0.
 bool WholeNumber(const Json& value, int64_t min, int64_t max, int64_t& out) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         out = value.get<int64_t>();

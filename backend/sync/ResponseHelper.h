@@ -1,7 +1,7 @@
 #pragma once
 // Typed reads out of a JSON object decoded into a dictionary, each with a fallback: the
 // profile built from JSON text reads its values this way. A value of another kind is
-// converted the way the platform's general conversion does ("12" gives 12, 3.0 gives 3,
+// converted as the backend's loosely typed values need ("12" gives 12, 3.0 gives 3,
 // a number gives its text); a conversion that fails logs "'<key>' could not be converted
 // into <kind>." and gives the default, and so does a number too large for the type.
 // Also DTOUtils: lists of wire records turned into client models.

@@ -19,7 +19,8 @@ void AppendText(XMLNode& node, const std::string& text) {
     }
 }
 
-// Reads one XML text; the states follow the characters as the readers of the original did.
+// Reads one XML text as a small state machine over its characters, accepting the loose
+// markup the designers' and backend's XML texts carry.
 class XmlReading {
 public:
     explicit XmlReading(std::string_view content) : m_text(content) {

@@ -98,7 +98,7 @@ bool QuarnUDPClientBase::Transmit(const std::shared_ptr<UDPMessageBase>& message
         ++m_packetsSent;
         return true;
     } catch (const SocketException& e) {
-        // No stack text: the platform gives none; the line keeps its shape.
+        // No stack text is available here; the line keeps the four-field shape log readers expect.
         m_logger->LogError(base::Format("{0} - UDP socket exception {1}: {2} | {3}.", Prefix(), e.ErrorCode(),
                                         e.what(), ""));
         return false;
