@@ -19,8 +19,7 @@ void AppendText(XMLNode& node, const std::string& text) {
     }
 }
 
-// Reads one XML text as a small state machine over its characters, accepting the loose
-// markup the designers' and backend's XML texts carry.
+// Reads one XML text as a small state machine, one character at a time.
 class XmlReading {
 public:
     explicit XmlReading(std::string_view content) : m_text(content) {
