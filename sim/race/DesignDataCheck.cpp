@@ -1,6 +1,7 @@
 #include "sim/race/DesignDataCheck.h"
 
 #include "base/Exceptions.h"
+#include "sim/cars/ServerCar.h"
 #include "sim/cars/Weather.h"
 #include "sim/race/AccelerationSettings.h"
 #include "sim/race/DrsConfig.h"
@@ -103,7 +104,8 @@ void CheckDesignValues(const DrsAIStrategy& strategy, const DesignDataCheck& che
 }
 
 void CheckDesignValues(const ServerTrackData& track, const DesignDataCheck& check) {
-    check.Range("lapcount", track.lapcount, 1, k_maxLaps);
+    // More laps than a race can end with would run until the step limit of its runner.
+    check.Range("lapcount", track.lapcount, 1, QZSimulation::ServerCar::k_mostRaceLaps);
 }
 
 void CheckDesignValues(const QZSimulation::Weather& weather, const DesignDataCheck& check) {

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "sim/cars/ServerCar.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/tools/DeepCopy.h"
 #include "sim/tools/RaceBatch.h"
@@ -196,6 +197,11 @@ private:
             auto logger = race.GetLogger();
             race.RaceState()->SetWeather(std::make_shared<FixedWeather>(
                 m_settings.OverrideWeather, [logger](std::string_view line) { logger->Log(std::string(line)); }));
+        }
+        if (m_settings.RunForLaps > ServerCar::k_mostRaceLaps) {
+            // The leader's lap never passes the race's cap, so the race could never stop.
+            throw base::ArgumentException(base::Format("A race stops after at most {0} laps, not {1}",
+                                                       ServerCar::k_mostRaceLaps, m_settings.RunForLaps));
         }
         if (m_settings.RunForLaps > race.LapCount()) race.SetLapCount(m_settings.RunForLaps);
         if (!m_settings.CustomAILoadouts.empty()) ApplyCustomAiLoadouts(race);

@@ -74,6 +74,7 @@ TEST_F(DesignDataCheckTest, TrackValuesTheRaceCannotUseAreRefusedNamingDocumentA
     const Refused cases[] = {
         {R"("lapcount": 0)", "lapcount"},
         {R"("lapcount": 2147483647)", "lapcount"},
+        {R"("lapcount": 30)", "lapcount"},
         {R"("lapcount": 3, "weather": {"Frequency": "NaN"})", "weather.Frequency"},
         {R"("lapcount": 3, "weather": {"Frequency": -5})", "weather.Frequency"},
         {R"("lapcount": 3, "bestSoftTime": "Infinity")", "bestSoftTime"},
@@ -92,9 +93,9 @@ TEST_F(DesignDataCheckTest, UnusualValuesWithinWhatTheRaceHandlesAreAccepted) {
         "MinLapForCarCrash": -3, "RankScores": [], "SunnyWetnessRate": -3e38,
         "BrakeSettings": {"FirstSpanForEarlyBrakingOnCorners": 29, "SpansAheadForEarlyBrakingOnCorners": 1000}})");
     EXPECT_EQ(DataService::GetRules()->OvertakeAndDefendSettings.SpansSectionsToFitCarSlack, -12);
-    folder.Write("ServerTrackData/T.json", R"({"lapcount": 1, "maxAICarCrashes": 2147483647,
+    folder.Write("ServerTrackData/T.json", R"({"lapcount": 29, "maxAICarCrashes": 2147483647,
         "weather": {"Frequency": 1e-3, "RateOfChange": 0}})");
-    EXPECT_EQ(DataService::GetTrackData("T")->lapcount, 1);
+    EXPECT_EQ(DataService::GetTrackData("T")->lapcount, 29);
 }
 
 }  // namespace
