@@ -9,6 +9,7 @@
 #include "sim/race/GameRules.h"
 #include "sim/race/OvertakeAndDefendSettings.h"
 #include "sim/race/RaceStartSettings.h"
+#include "sim/race/ServerBoostData.h"
 #include "sim/race/ServerTrackData.h"
 
 #include <cmath>
@@ -71,6 +72,8 @@ void CheckDesignValues(const GameRules& rules, const DesignDataCheck& check) {
     check.PositiveFinite("TimeWarp", rules.TimeWarp);
     // The emote filter lets this many messages through in its time span: at least one.
     check.Range("EmoteMsgLimit", rules.EmoteMsgLimit, 1, std::numeric_limits<int32_t>::max());
+    // Every finishing rank is scored from this table (the last entry for ranks past its end).
+    if (rules.RankScores.empty()) check.Fail("RankScores", "the table is empty, and every finishing rank is scored from it");
     for (std::size_t i = 0; i < rules.RankScores.size(); ++i) {
         check.Range("RankScores[" + std::to_string(i) + "]", rules.RankScores[i], -k_maxRankScore, k_maxRankScore);
     }
@@ -110,6 +113,22 @@ void CheckDesignValues(const ServerTrackData& track, const DesignDataCheck& chec
 
 void CheckDesignValues(const QZSimulation::Weather& weather, const DesignDataCheck& check) {
     check.PositiveFinite("Frequency", weather.Frequency);
+}
+
+void CheckDesignValues(const ServerBoostData& boost, const DesignDataCheck& check) {
+    // Each tier picks an entry of its stat's tier table.
+    const auto tier = [&check](std::string_view key, int32_t value, const ServerBoostData::TierTable& table) {
+        check.Range(key, value, 0, static_cast<int64_t>(table.size()) - 1);
+    };
+    tier("Overtaketier", boost.Overtaketier, ServerBoostData::OvertakeTiers);
+    tier("Blocktier", boost.Blocktier, ServerBoostData::BlockTiers);
+    tier("Tyreusetier", boost.Tyreusetier, ServerBoostData::TyreUseTiers);
+    tier("RaceStartTier", boost.RaceStartTier, ServerBoostData::RaceStartTiers);
+    tier("Speedtier", boost.Speedtier, ServerBoostData::SpeedTiers);
+    tier("Cornerstier", boost.Cornerstier, ServerBoostData::CornersTiers);
+    tier("PowerUnitTier", boost.PowerUnitTier, ServerBoostData::PowerUnitTiers);
+    tier("PitStoptier", boost.PitStoptier, ServerBoostData::PitStopTiers);
+    tier("DrsTier", boost.DrsTier, ServerBoostData::DrsTiers);
 }
 
 }  // namespace pitlune
