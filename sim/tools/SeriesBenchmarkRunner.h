@@ -80,6 +80,19 @@ public:
 
     // The six cells of a row from the mean of its races.
     static std::vector<std::string> GetRowContents(const RaceResult& mean);
+
+private:
+    // A row's test with its boost tick, and the row's label.
+    struct Row {
+        BatchTest Test;
+        std::string Label;
+    };
+    static Row MakeRow(const std::string& title, const pitlune::JsonDataProvider& data,
+                       const std::vector<TrackDataPtr>& tracks, TrackAiType aiType, const LoadoutInfo& rival,
+                       const std::string& loadoutName, const std::string& boostName, bool enablePowerUnit,
+                       const Options& options);
+    // The row of the label: the means of its races' metrics, "-" in every cell without races.
+    static void AddRow(QZSimulation::Table& table, const std::string& label, const RunResult& result);
 };
 
 }  // namespace QZSimulation::MetricsTool
