@@ -14,14 +14,22 @@ namespace {
 
 const std::vector<std::string> k_gpTracks{"efea0dd6-570a-4d09-ad28-325545073b91", "14990686-735f-43b7-95cd-708f4d516892"};
 
-std::vector<TrackDataPtr> TracksOf(const pitlune::JsonDataProvider& data, const SeriesBenchmarkRunner::Scenario& s) {
+QZSimulation::Table HeaderOnly() {
+    QZSimulation::Table table(static_cast<int32_t>(SeriesBenchmarkRunner::exportMetrics.size()) + 1);
+    std::vector<std::string> header{"Series | Loadout"};
+    for (const ExportMetric metric : SeriesBenchmarkRunner::exportMetrics) header.push_back(ToStringShorter(metric));
+    table.AddRow(std::move(header));
+    return table;
+}
+
+}  // namespace
+
+std::vector<TrackDataPtr> SeriesBenchmarkRunner::TracksOf(const pitlune::JsonDataProvider& data, const Scenario& s) {
     if (s.TrackDataIds.empty()) return data.GetAllTracksInSeries(s.TracksOfSeries);
     std::vector<TrackDataPtr> tracks;
     for (const auto& id : s.TrackDataIds) tracks.push_back(data.GetTrackData(id));
     return tracks;
 }
-
-}  // namespace
 
 std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::DefaultScenarios() {
     return {
@@ -56,11 +64,7 @@ std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::SampleDataSc
 QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
                                                                    const std::vector<Scenario>& scenarios,
                                                                    const Options& options) {
-    QZSimulation::Table table(static_cast<int32_t>(exportMetrics.size()) + 1);
-    std::vector<std::string> header{"Series | Loadout"};
-    for (const ExportMetric metric : exportMetrics) header.push_back(ToStringShorter(metric));
-    table.AddRow(std::move(header));
-
+    QZSimulation::Table table = HeaderOnly();
     // Every row is one test over its tracks; all rows' races run as one batch, so that rows
     // of a few races each still keep every worker busy. Each row's results are those it
     // gives alone, and the rows keep the scenarios' order.
@@ -83,6 +87,20 @@ QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmark(const pitlune
     for (const Row& row : rows) tests.push_back(row.Test);
     const std::vector<RunResult> results = RaceRunner::RunTestsInParallel(data, tests, run);
     for (std::size_t i = 0; i < rows.size(); ++i) AddRow(table, rows[i].Label, results[i]);
+    return table;
+}
+
+QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmarkRowByRow(const pitlune::JsonDataProvider& data,
+                                                                           const std::vector<Scenario>& scenarios,
+                                                                           const Options& options) {
+    QZSimulation::Table table = HeaderOnly();
+    for (const Scenario& s : scenarios) {
+        const std::vector<TrackDataPtr> tracks = TracksOf(data, s);
+        const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(s.RivalSeries);
+        for (const std::string& loadout : {s.AverageLoadout, s.GoodLoadout}) {
+            RunBalanceMetricsForLoadout(s.Title, table, data, tracks, s.AiType, rival, loadout, s.Boost, options);
+        }
+    }
     return table;
 }
 

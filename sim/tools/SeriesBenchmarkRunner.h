@@ -63,6 +63,14 @@ public:
     static QZSimulation::Table RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
                                                        const std::vector<Scenario>& scenarios, const Options& options);
 
+    // The same table with each row a parallel run of its own, one after the other: what the
+    // one batch of RunGameBalanceBenchmark must equal, for comparisons of the two.
+    static QZSimulation::Table RunGameBalanceBenchmarkRowByRow(const pitlune::JsonDataProvider& data,
+                                                               const std::vector<Scenario>& scenarios,
+                                                               const Options& options);
+    // The tracks a scenario races on.
+    static std::vector<TrackDataPtr> TracksOf(const pitlune::JsonDataProvider& data, const Scenario& scenario);
+
     // The three rows of one loadout of a scenario: no boost and power unit off, no boost and
     // power unit on, the boost and power unit on.
     static void RunBalanceMetricsForLoadout(const std::string& title, QZSimulation::Table& table,

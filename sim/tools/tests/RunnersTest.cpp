@@ -179,18 +179,7 @@ TEST(SeriesBenchmarkRunnerTest, OneBatchOfAllRowsGivesTheRowByRowTable) {
     const Table batched = SeriesBenchmarkRunner::RunGameBalanceBenchmark(data, scenarios, options);
 
     options.Run.jobs = 1;
-    Table rowByRow(batched.Width());
-    rowByRow.AddRow(batched.Rows().front());
-    for (const auto& s : scenarios) {
-        std::vector<TrackDataPtr> tracks;
-        for (const auto& id : s.TrackDataIds) tracks.push_back(data.GetTrackData(id));
-        if (s.TrackDataIds.empty()) tracks = data.GetAllTracksInSeries(s.TracksOfSeries);
-        const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(s.RivalSeries);
-        for (const std::string& loadout : {s.AverageLoadout, s.GoodLoadout}) {
-            SeriesBenchmarkRunner::RunBalanceMetricsForLoadout(s.Title, rowByRow, data, tracks, s.AiType, rival, loadout,
-                                                              s.Boost, options);
-        }
-    }
+    const Table rowByRow = SeriesBenchmarkRunner::RunGameBalanceBenchmarkRowByRow(data, scenarios, options);
     ASSERT_EQ(batched.RowCount(), 1 + 3 * 6);
     EXPECT_EQ(batched.Rows(), rowByRow.Rows());
 }
