@@ -28,7 +28,7 @@ struct AccelerationSettings;
 struct BrakingSettings;
 struct DrsAIStrategy;
 struct DuelSettings;
-class ServerBoostData;
+struct ServerBoostData;
 class GameRules;
 struct OvertakeAndDefendSettings;
 struct RaceStartSettings;
