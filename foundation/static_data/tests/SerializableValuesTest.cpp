@@ -4,8 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/JsonReader.h"
+#include "base/JsonWriter.h"
 #include "foundation/static_data/EditorAttributes.h"
 #include "foundation/static_data/ExportableScriptableObject.h"
+#include "foundation/static_data/SerializableDictionary.h"
 #include "foundation/static_data/SerializableType.h"
 
 namespace pitlune {
@@ -97,6 +100,30 @@ TEST(ExportableAssets, ExportWritesTheDataUnderItsClassAndName) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "{\n  \"Name\": \"gold\",\n  \"Slots\": 4\n}\n");
     std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+TEST(SerializableDictionary, StoredAsParallelArraysAndLookedUpByKey) {
+    const auto read = base::ReadJson<SerializableIntsMapClass>(R"({"keys":[1000,5000,1000,9],"values":[5,30,7]})", "map");
+    EXPECT_EQ(read.Count(), 3u);  // the key without a value makes no entry
+    ASSERT_NE(read.Find(1000), nullptr);
+    EXPECT_EQ(*read.Find(1000), 5);  // the first entry of a repeated key
+    EXPECT_EQ(read.Find(9), nullptr);
+    EXPECT_EQ(read.ToMap(), (std::map<int64_t, int64_t>{{1000, 5}, {5000, 30}}));
+
+    SerializableStringsMapClass texts;
+    texts.Set("1000", "5");
+    texts.Set("5000", "30");
+    texts.Set("1000", "6");
+    EXPECT_EQ(base::WriteJson(texts), R"({"keys":["1000","5000"],"values":["6","30"]})");
+    SerializableIntsMapClass uneven = read;
+    uneven.Set(9, 1);
+    EXPECT_EQ(base::WriteJson(uneven), R"({"keys":[1000,5000,1000,9],"values":[5,30,7,1]})");
 }
 
 }  // namespace
