@@ -13,11 +13,12 @@ namespace pitlune {
 
 struct LocalisationServices {
     std::function<std::string(LocalisationKeys)> localise;
-    // The same operation for a key given as text (keys built at run time, as "DIVISION_3_NAME").
-    std::function<std::string(std::string_view)> localiseText;
     std::function<bool(std::string_view)> sheetHasKey;
     std::function<std::string(std::string_view)> sheetText;
     std::function<bool()> prefersCelsius;
+    // The localise operation for a key given as text (keys built at run time, as
+    // "DIVISION_3_NAME").
+    std::function<std::string(std::string_view)> localiseText;
 
     static void Install(LocalisationServices services);
     static const LocalisationServices& Current();
