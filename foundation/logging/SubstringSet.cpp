@@ -68,7 +68,8 @@ bool SubstringSet::FoundIn(std::string_view text) const {
             for (uint32_t k = m_bucketStart[current]; k < m_bucketStart[current + 1u]; ++k) {
                 const std::string& entry = m_entries[m_byFirst[k]];
                 if (entry.size() > left) continue;
-                std::size_t j = 2;
+                // The pair table only says some entry starts with these two bytes.
+                std::size_t j = 1;
                 while (j < entry.size() && kFold[bytes[i + j]] == static_cast<unsigned char>(entry[j])) ++j;
                 if (j == entry.size()) return true;
             }

@@ -32,6 +32,7 @@ TEST(SubstringSet, FindsAnyEntryInsideTheTextIgnoringAsciiCase) {
         {"one-byte entry absent", {"q"}, "abc", false},
         {"two-byte entry as the whole text", {"ab"}, "ab", true},
         {"first pair matches, rest differs", {"abcd"}, "abce abc", false},
+        {"first two bytes of one entry, the rest of another", {"nxq", "nyz"}, "nxz", false},
         {"overlapping start found later", {"aab"}, "aaab", true},
         {"one of many sharing a start", many, "Tick 4412: NEVER seen phrase 49 again", true},
         {"none of many sharing a start", many, "never seen phrase x", false},
