@@ -37,7 +37,7 @@ std::function<std::shared_ptr<IKeyValueStore>(const std::string& name)> PrefsSto
     return [shared, settings](const std::string& name) -> std::shared_ptr<IKeyValueStore> {
         const PrefsSettings chosen = settings.value_or(Prefs::DefaultSettings());
         if (name == QuarnPlayerPrefs::k_sLocalPrefsName) {
-            Prefs* awake = QuarnPlayerPrefs::LocalPrefs();
+            Prefs* awake = QuarnPlayerPrefs::Exists() ? QuarnPlayerPrefs::LocalPrefs() : nullptr;
             if (awake != nullptr && awake->FilePath() == Prefs::BuildPath(chosen, name)) {
                 return std::make_shared<PrefsKeyValueStore>(*awake);
             }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/rest/PrefsKeyValueStore.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessHost.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "foundation/logging/tests/LogTestSupport.h"
 
@@ -109,6 +112,23 @@ TEST_F(PrefsStoreTest, TokensOfOlderVersionsMoveFromTheUserFile) {
         EXPECT_EQ(Prefs("backend", false, prefs).GetString("RESTAPITokenProd"), kToken);
     }
     ExpectNoTokenInTheHub();
+}
+
+// While the player prefs are awake their store is the one read: values set this frame and not
+// yet written are seen, and no second object over "user.dat" can write stale values back.
+TEST_F(PrefsStoreTest, MigrationReadsTheAwakePlayerPrefsStore) {
+    kiln::HeadlessHost host;
+    kiln::Engine::SetCurrent(&host.GetEngine());
+    Prefs::SetDefaultSettings(prefs);
+    QuarnPlayerPrefs::Create();
+    QuarnPlayerPrefs::SetString("RESTAPITokenProd", kToken);
+    QuarnPlayerPrefs::SetInt("RESTAPITokenTypeProd", 5);
+    EXPECT_FALSE(std::filesystem::exists(folder / "user.dat"));
+
+    EXPECT_EQ(Start()->State(), RESTAPIConnectionState::Access);
+    QuarnPlayerPrefs::Destroy();
+    Prefs::SetDefaultSettings({});
+    kiln::Engine::SetCurrent(nullptr);
 }
 
 TEST_F(PrefsStoreTest, ClientsOfOneOpenerShareOneBackendStore) {
