@@ -53,8 +53,8 @@ TEST(QuarnUIUtilsTest, OneDecimalPlaceAtMost) {
 }
 
 TEST(QuarnUIUtilsTest, PathsAndImmediateChildren) {
-    testing::UIWorld world;
-    kiln::Engine& engine = world.Engine();
+    uitest::World world;
+    kiln::Engine& engine = world.GetEngine();
     kiln::GameObject& root = engine.CreateGameObject("Root");
     kiln::GameObject& panel = engine.CreateGameObject("Panel", &root);
     kiln::GameObject& title = engine.CreateGameObject("Title", &panel);

@@ -79,7 +79,7 @@ TEST(UIEnumTables, EveryNameReadsBack) {
 
 class SerializableEnumTest : public ::testing::Test {
 protected:
-    testing::UIWorld m_world;
+    uitest::World m_world;
 };
 
 TEST_F(SerializableEnumTest, StoredNameDecidesOnFirstRead) {
@@ -95,14 +95,14 @@ TEST_F(SerializableEnumTest, StoredNameDecidesOnFirstRead) {
     stale.LoadStored("Button1", static_cast<UITagNames>(4));
     EXPECT_EQ(stale.Value(), UITagNames::Button1);
     EXPECT_TRUE(stale.IsResolved());
-    EXPECT_TRUE(m_world.Messages(kiln::LogType::Error).empty());
+    EXPECT_TRUE(uitest::Messages(m_world, kiln::LogType::Error).empty());
 
     // A name differing in case falls back to None with one error; ToString then gives "None".
     UITagNamesClass wrongCase;
     wrongCase.LoadStored("button1", UITagNames::Button1);
     EXPECT_EQ(wrongCase.ToString(), "None");
     EXPECT_EQ(wrongCase.Value(), UITagNames::None);
-    EXPECT_EQ(m_world.Messages(kiln::LogType::Error),
+    EXPECT_EQ(uitest::Messages(m_world, kiln::LogType::Error),
               std::vector<std::string>{
                   "Failed parsing <b>button1</b> to <b>UITagNames</b>\nFalling back to <b>None</b>"});
 }
@@ -112,14 +112,14 @@ TEST_F(SerializableEnumTest, UnnamedNumberBeforeAndAfterTheFirstRead) {
     before.SetValue(static_cast<UITagNames>(17));
     EXPECT_EQ(before.StoredName(), "17");
     EXPECT_EQ(before.Value(), UITagNames::None);
-    EXPECT_EQ(m_world.Messages(kiln::LogType::Error).size(), 1u);
+    EXPECT_EQ(uitest::Messages(m_world, kiln::LogType::Error).size(), 1u);
 
     UITagNamesClass after(UITagNames::Default);
     EXPECT_EQ(after.Value(), UITagNames::Default);
     after.SetValue(static_cast<UITagNames>(17));
     EXPECT_EQ(after.Value(), static_cast<UITagNames>(17));
     EXPECT_EQ(after.ToString(), "17");
-    EXPECT_EQ(m_world.Messages(kiln::LogType::Error).size(), 1u);
+    EXPECT_EQ(uitest::Messages(m_world, kiln::LogType::Error).size(), 1u);
 }
 
 TEST(UIWrappers, ConstructorsSetTheirValues) {

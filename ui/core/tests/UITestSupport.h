@@ -1,36 +1,26 @@
 #pragma once
-// A headless engine on the virtual clock with the engine log captured, for the UI core tests.
+// Helpers of the UI core tests, on the engine's test world (virtual clock, log kept).
 
-#include "base/Event.h"
-#include "engine/HeadlessHost.h"
+#include "engine/testing/TestWorld.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace pitlune::testing {
+namespace pitlune::uitest {
 
-class UIWorld {
-public:
-    UIWorld() : m_host(kiln::EngineConfig{}, kiln::ClockMode::Virtual) {}
+using World = kiln::testing::TestWorld;
 
-    kiln::HeadlessHost& Host() { return m_host; }
-    kiln::Engine& Engine() { return m_host.GetEngine(); }
-
-    std::vector<std::string> Messages(kiln::LogType type) const {
-        std::vector<std::string> out;
-        for (const auto& [text, kind] : m_log) {
-            if (kind == type) out.push_back(text);
-        }
-        return out;
+inline std::vector<std::string> Messages(const World& world, kiln::LogType type) {
+    std::vector<std::string> out;
+    for (const auto& entry : world.Messages()) {
+        if (entry.type == type) out.push_back(entry.message);
     }
-    void ClearLog() { m_log.clear(); }
+    return out;
+}
 
-private:
-    kiln::HeadlessHost m_host;
-    std::vector<std::pair<std::string, kiln::LogType>> m_log;
-    base::ScopedEventHandle m_handle{m_host.GetEngine().GetLog().MessageReceived.Subscribe(
-        [this](const std::string& c, const std::string&, kiln::LogType t) { m_log.emplace_back(c, t); })};
-};
+// Runs frames of `step` seconds until the engine's unscaled time has reached `seconds`.
+inline void RunUntilTime(World& world, double seconds, double step = 0.01) {
+    while (world.GetEngine().GetTime().GetUnscaledTimeAsDouble() + 1e-9 < seconds) world.RunFrame(1.0 / step);
+}
 
-}  // namespace pitlune::testing
+}  // namespace pitlune::uitest
