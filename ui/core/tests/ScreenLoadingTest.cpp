@@ -198,7 +198,9 @@ TEST_P(FailedLoadTest, EndsWithTheGateOpenAndThePreviousScreenShown) {
     const std::vector<std::string> errors = uitest::Messages(m_world, kiln::LogType::Error);
     EXPECT_EQ(errors.size(), 6u);
     for (const std::string& error : errors) EXPECT_NE(error.find("StoreScreen"), std::string::npos) << error;
-    if (GetParam() == Failure::NoTemplate) EXPECT_NE(errors[0].find("\"UI/StoreScreen\""), std::string::npos);
+    if (GetParam() == Failure::NoTemplate) {
+        EXPECT_NE(errors[0].find("\"UI/StoreScreen\""), std::string::npos);
+    }
     EXPECT_EQ(m_world.GetEngine().GetObjectCount(), objects);  // no broken copy left behind
     uitest::RunUntilTime(m_world, m_world.GetEngine().GetTime().GetUnscaledTimeAsDouble() + 0.3);
     EXPECT_TRUE(GestureController::CanPressButton(0, false));
