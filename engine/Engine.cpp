@@ -30,6 +30,8 @@ Engine::Engine(EngineConfig config)
       m_tasks(*this),
       m_scenes(*this, m_config.sceneLoadFrames),
       m_resources(*this, m_config.resourcesFolder, m_config.resourceLoadFrames) {
+    static std::atomic<uint64_t> lastSerial{0};
+    m_serial = lastSerial.fetch_add(1) + 1;
     m_log.SetEcho(m_config.echoLog);
     HierarchyChanged();
     Engine* none = nullptr;

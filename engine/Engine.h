@@ -114,6 +114,9 @@ public:
 
     void RunFrame();
     bool InFrame() const { return m_inFrame; }
+    // 1 for the first engine of the process, 2 for the next, and so on; never reused, so
+    // process-wide state can tell a new engine from one that took a freed engine's address.
+    uint64_t GetSerial() const { return m_serial; }
 
     // Host notifications, between frames. Pausing saves the preferences; quitting sends
     // OnApplicationQuit, saves the preferences and destroys every object.
@@ -286,6 +289,7 @@ private:
     std::vector<Ref<GameObject>> m_deferredWake;
     std::vector<PendingOperation> m_operations;
     std::vector<std::vector<GameObject*>> m_treeLists;  // lent to destructions, kept for reuse
+    uint64_t m_serial = 0;
     uint64_t m_hierarchyVersion = 0;
     uint64_t m_structureVersion = 0;
     int m_wakeDeferral = 0;

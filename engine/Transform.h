@@ -98,8 +98,8 @@ private:
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     mutable Matrix4x4 m_localToWorld;
     mutable Matrix4x4 m_worldToLocal;
-    mutable bool m_worldDirty = false;
-    mutable bool m_inverseDirty = false;
+    mutable bool m_worldDirty = true;  // a new transform computes its world matrix on first use
+    mutable bool m_inverseDirty = true;
     bool m_hasChanged = true;
     uint64_t m_version = 0;
 };

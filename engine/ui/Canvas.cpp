@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
@@ -225,7 +226,15 @@ void CanvasScaler::OnDisable() {
 // ---------------------------------------------------------------------------------------------
 
 void CanvasGroup::Changed() {
-    // Read where it matters (ray casts, input, drawing); nothing is cached.
+    // Ray casts and drawing read the groups when they run; the controls below keep their
+    // look and so hear of it.
+    if (!IsAttached() || !GetGameObject().IsActiveInHierarchy()) return;
+    std::vector<Selectable*> below;
+    GetGameObject().GetComponentsInChildren(below);
+    std::vector<Ref<Selectable>> told(below.begin(), below.end());
+    for (const Ref<Selectable>& selectable : told) {
+        if (Selectable* s = selectable.Get()) s->OnCanvasGroupChanged();
+    }
 }
 
 void CanvasGroup::SetAlpha(float alpha) {

@@ -44,7 +44,16 @@ void UISystem::AddAnimator(Animator& animator) {
 
 void UISystem::RemoveAnimator(Animator& animator) {
     auto it = std::find(m_animators.begin(), m_animators.end(), &animator);
-    if (it != m_animators.end()) *it = nullptr;
+    if (it == m_animators.end()) return;
+    if (m_advancing) {
+        *it = nullptr;  // closed after the pass
+    } else {
+        m_animators.erase(it);
+    }
+}
+
+std::size_t UISystem::GetRunningAnimatorCount() const {
+    return m_animators.size() - static_cast<std::size_t>(std::count(m_animators.begin(), m_animators.end(), nullptr));
 }
 
 void UISystem::OnAfterUpdate() {
@@ -53,11 +62,17 @@ void UISystem::OnAfterUpdate() {
     const float unscaled = m_engine->GetTime().GetUnscaledDeltaTime();
     // Animators that switch on during the pass advance from the next frame.
     const std::size_t count = m_animators.size();
+    m_advancing = true;
     for (std::size_t i = 0; i < count; ++i) {
         Animator* animator = m_animators[i];
         if (animator == nullptr) continue;
-        animator->AdvanceFrame(scaled, unscaled);
+        try {
+            animator->AdvanceFrame(scaled, unscaled);
+        } catch (...) {
+            m_engine->GetLog().Write(LogType::Exception, "An animator failed on " + animator->GetName());
+        }
     }
+    m_advancing = false;
     std::erase(m_animators, nullptr);
 }
 

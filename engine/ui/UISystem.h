@@ -21,6 +21,7 @@ namespace kiln {
 class Animator;
 class Camera;
 class Canvas;
+class EventSystem;
 class Graphic;
 class ILayoutController;
 class RectTransform;
@@ -50,7 +51,10 @@ public:
     void MarkLayoutDirty(RectTransform& rect);
     void AddAnimator(Animator& animator);
     void RemoveAnimator(Animator& animator);
-    std::size_t GetRunningAnimatorCount() const { return m_animators.size(); }
+    std::size_t GetRunningAnimatorCount() const;
+
+    // The event systems in the order they were enabled; the last is current.
+    std::vector<EventSystem*>& EventSystems() { return m_eventSystems; }
 
     // Rebuilds what is dirty now (layouts, then meshes), as at the end of a frame.
     void RebuildNow();
@@ -81,7 +85,9 @@ private:
     std::vector<Ref<RectTransform>> m_dirtyLayouts;
     std::vector<Ref<RectTransform>> m_layoutWork;
     std::vector<Animator*> m_animators;
+    std::vector<EventSystem*> m_eventSystems;
     bool m_shutDown = false;
+    bool m_advancing = false;
 
     friend class Canvas;
 };

@@ -127,3 +127,16 @@ TEST(RectTransformTest, OffsetsAndEdgeInsetsMoveTheRectangle) {
 
 }  // namespace
 }  // namespace kiln
+
+namespace kiln {
+namespace {
+TEST(TransformTest, AChildMadeUnderAMovedParentStartsFromTheParentsPlace) {
+    HeadlessHost host;
+    GameObject& parent = host.GetEngine().CreateGameObject("parent");
+    parent.GetTransform().SetLocalPosition({7, 8, 0});
+    (void)parent.GetTransform().GetPosition();  // the parent's world matrix is clean
+    GameObject& child = host.GetEngine().CreateGameObject("child", &parent);
+    EXPECT_EQ(child.GetTransform().GetPosition(), (Vector3{7, 8, 0}));
+}
+}  // namespace
+}  // namespace kiln
