@@ -4,39 +4,15 @@
 
 namespace pitlune {
 
-namespace {
-
-// The engine's serial when it has one; else its frame count, which a new engine at the
-// address of an old one starts again from 0.
-template <typename E>
-uint64_t EngineIdentity(const E& engine, uint64_t previous, bool& changed) {
-    if constexpr (requires { engine.GetSerial(); }) {
-        const uint64_t serial = engine.GetSerial();
-        changed = serial != previous;
-        return serial;
-    } else {
-        const auto frames = static_cast<uint64_t>(engine.GetTime().GetFrameCount());
-        changed = frames < previous;
-        return frames;
-    }
-}
-
-}  // namespace
-
 GestureController::State& GestureController::Current() {
     static State state;
     kiln::Engine* engine = kiln::Engine::TryCurrent();
-    bool changed = state.engine != engine;
-    if (engine != nullptr) {
-        bool identityChanged = false;
-        const uint64_t identity = EngineIdentity(*engine, state.engineSerial, identityChanged);
-        changed = changed || identityChanged;
-        if (changed) state = State{};
-        state.engineSerial = identity;
-    } else if (changed) {
+    const uint64_t serial = engine != nullptr ? engine->GetSerial() : 0;
+    if (state.engine != engine || state.engineSerial != serial) {
         state = State{};
+        state.engine = engine;
+        state.engineSerial = serial;
     }
-    state.engine = engine;
     return state;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -106,6 +107,18 @@ private:
     bool m_hasGraphic = false;
     bool m_syncColorOnFrame = false;
     uint64_t m_syncedLayoutVersion = 0;
+};
+
+// Swallows pointer presses, releases and clicks: because it handles them, they stop at its
+// object and reach nothing behind or above it.
+class PointerInputEventAbsorber : public kiln::Component,
+                                  public kiln::IPointerDownHandler,
+                                  public kiln::IPointerUpHandler,
+                                  public kiln::IPointerClickHandler {
+public:
+    void OnPointerDown(kiln::PointerEventData&) override {}
+    void OnPointerUp(kiln::PointerEventData&) override {}
+    void OnPointerClick(kiln::PointerEventData&) override {}
 };
 
 // Marks an image canvas; no behaviour.

@@ -1,9 +1,7 @@
 #include "ui/core/QuarnScreenManager.h"
 
 #include "engine/Engine.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/UISystem.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/GestureController.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -36,16 +34,6 @@ NamedRequest ReadNamed(const EventParameter& parameter) {
     }
     request.name = NameNumberOf(parameter);
     return request;
-}
-
-// Joystick button 0 also goes back, on inputs that have one.
-template <typename Key>
-bool JoystickBackDown(const kiln::Input& input) {
-    if constexpr (requires { Key::JoystickButton0; }) {
-        return input.GetKeyDown(Key::JoystickButton0);
-    } else {
-        return false;
-    }
 }
 
 std::string Lowered(std::string_view text, bool dropBlanks) {
@@ -433,25 +421,21 @@ void QuarnScreenManager::HandleBackKey() {
     // The first-run flow may forbid the back action; without it a player is past the first run.
     const kiln::Input& input = GetEngine().GetInput();
     const bool pressed = input.GetKeyDown(kiln::KeyCode::Escape) || input.GetKeyDown(kiln::KeyCode::Backspace) ||
-                         JoystickBackDown<kiln::KeyCode>(input);
+                         input.GetKeyDown(kiln::KeyCode::JoystickButton0);
     if (pressed && GestureController::CanPressButton(0.0f, false)) Bus().RouteEvent(QuarnUIEventCode::RaycastAndBack);
 }
 
 std::vector<QuarnScreenBase*> QuarnScreenManager::ScreensAtCentre() const {
     std::vector<QuarnScreenBase*> screens;
     kiln::Engine& engine = GetEngine();
+    if (kiln::EventSystem::Current(engine) == nullptr) return screens;
     const kiln::Screen& screen = engine.GetScreen();
     const kiln::Vector2 centre{static_cast<float>(screen.GetWidth()) * 0.5f, static_cast<float>(screen.GetHeight()) * 0.5f};
-    // Front-most first: the draw units come back to front, their graphics in draw order.
-    const auto& units = kiln::UISystem::Of(engine).GetDrawUnits();
-    for (auto unit = units.rbegin(); unit != units.rend(); ++unit) {
-        for (auto it = unit->graphics.rbegin(); it != unit->graphics.rend(); ++it) {
-            const kiln::Graphic* graphic = *it;
-            if (!graphic->IsActiveAndEnabled() || !graphic->GetRaycastTarget()) continue;
-            if (!kiln::CanvasGroup::EffectOn(graphic->GetGameObject()).blocksRaycasts) continue;
-            if (!graphic->Raycast(centre, unit->camera)) continue;
-            if (QuarnScreenBase* owner = graphic->GetComponentInParent<QuarnScreenBase>(true)) screens.push_back(owner);
-        }
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(engine, centre, hits);
+    for (const kiln::RaycastResult& hit : hits) {
+        if (hit.gameObject == nullptr) continue;
+        if (QuarnScreenBase* owner = hit.gameObject->GetComponentInParent<QuarnScreenBase>(true)) screens.push_back(owner);
     }
     return screens;
 }

@@ -1,5 +1,7 @@
 #include "ui/core/tests/UITemplateKit.h"
 
+#include "engine/ui/EventSystem.h"
+
 namespace pitlune::uitest {
 
 std::shared_ptr<kiln::AnimatorController> UITemplateKit::Controller() {
@@ -82,6 +84,7 @@ void UITemplateKit::AddOverlay(OverlayNames name, TemplateSpec spec) {
 }
 
 QuarnScreenManager& UITemplateKit::StartManager() {
+    m_world.GetEngine().CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
     kiln::GameObject& object = m_world.GetEngine().CreateGameObject("ScreenManager");
     object.SetActive(false);
     auto& manager = object.AddComponent<QuarnScreenManager>();
