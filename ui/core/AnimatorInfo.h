@@ -38,7 +38,6 @@ struct StateWithAnimator {
     StateWithAnimator() = default;
     StateWithAnimator(AnimatorInfo info) : Info(std::move(info)) {}  // NOLINT(google-explicit-constructor)
     StateWithAnimator(std::string name) : Info(std::move(name)) {}   // NOLINT(google-explicit-constructor)
-    StateWithAnimator(const char* name) : Info(name) {}              // NOLINT(google-explicit-constructor)
 
     const std::string& Name() const { return Info.Name; }
     int32_t Hash() const { return Info.Hash; }
