@@ -258,7 +258,7 @@ public:
     void OnDestroy() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_parentScreen); }
     // The engine's parent-changed hook calls this; so may anyone who moves the listener.
-    virtual void OnTransformParentChanged();
+    void OnTransformParentChanged() override;
 
     void RefreshContent(const EventParameter& payload) override {}
     void OnWillTransitionIn() override { SetEnabled(true); }
