@@ -277,6 +277,14 @@ const std::vector<std::string>& QuarnScreenManager::ScreenIds() { return SortedI
 const std::vector<std::string>& QuarnScreenManager::PopupIds() { return SortedIds(m_popups, m_popupNames); }
 const std::vector<std::string>& QuarnScreenManager::OverlayIds() { return SortedIds(m_overlays, m_overlayNames); }
 
+kiln::Rect QuarnScreenManager::SafeArea() const {
+    const kiln::Screen& screen = GetEngine().GetScreen();
+    kiln::Rect area = screen.GetSafeArea();
+    area.width = std::min(area.width, static_cast<float>(screen.GetWidth()));
+    area.height = std::min(area.height, static_cast<float>(screen.GetHeight()));
+    return area;
+}
+
 // Navigation -----------------------------------------------------------------------------------
 
 void QuarnScreenManager::RecordSource(QuarnScreenBase& target) {

@@ -89,6 +89,8 @@ public:
     const std::vector<std::string>& ScreenIds();
     const std::vector<std::string>& PopupIds();
     const std::vector<std::string>& OverlayIds();
+    // The device's safe area, its width and height capped at the screen's.
+    kiln::Rect SafeArea() const;
     ScreenResource* FindScreenResource(std::vector<ScreenResource>& table, int32_t index);
     ScreenResource* FindScreenResource(std::string_view guid);
 

@@ -2,6 +2,10 @@
 
 #include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "engine/Engine.h"
+#include "engine/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,6 +26,70 @@ int32_t ThousandsGroup(double number) {
 }
 
 }  // namespace
+
+bool QuarnUIUtils::IsPointerDoubleClick(const kiln::PointerEventData& eventData) {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    if (engine == nullptr || eventData.pointerId < 0) return false;
+    const kiln::Input& input = engine->GetInput();
+    if (eventData.pointerId >= input.GetTouchCount()) return false;
+    return input.GetTouch(eventData.pointerId).tapCount == 2;
+}
+
+bool QuarnUIUtils::IsPointerOverUIGameObject(kiln::Vector2 pointerPosition, const kiln::GameObject* uiObject) {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    if (engine == nullptr) return false;
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(*engine, pointerPosition, hits);
+    if (hits.empty()) return false;
+    return uiObject == nullptr || hits.front().gameObject == uiObject;
+}
+
+kiln::EventTrigger::Entry QuarnUIUtils::CreateEventTriggerDelegate(kiln::EventTriggerType triggerType,
+                                                                   std::function<void()> action) {
+    return CreateEventTriggerDelegate(triggerType,
+                                      [action = std::move(action)](kiln::BaseEventData&) { action(); });
+}
+
+kiln::EventTrigger::Entry QuarnUIUtils::CreateEventTriggerDelegate(kiln::EventTriggerType triggerType,
+                                                                   std::function<void(kiln::BaseEventData&)> action) {
+    kiln::EventTrigger::Entry entry;
+    entry.eventID = triggerType;
+    entry.callback.AddListener(std::move(action));
+    return entry;
+}
+
+namespace {
+
+// The pivot's place measured from the rectangle's lower-left corner, plus that corner.
+kiln::Vector2 PivotOffset(const kiln::RectTransform& rect) {
+    const kiln::Rect r = rect.GetRect();
+    return {r.width * rect.GetPivot().x + r.xMin(), r.height * rect.GetPivot().y + r.yMin()};
+}
+
+}  // namespace
+
+kiln::Vector2 QuarnUIUtils::SwitchToRectTransform(const kiln::RectTransform& from, const kiln::RectTransform& to) {
+    const kiln::Vector2 screen =
+        kiln::RectTransform::WorldToScreenPoint(nullptr, from.GetTransform().GetPosition()) + PivotOffset(from);
+    kiln::Vector2 local;
+    kiln::RectTransform::ScreenPointToLocalPointInRectangle(to, screen, nullptr, local);
+    return local + to.GetAnchoredPosition() - PivotOffset(to);
+}
+
+float RectTransformUtils::CalculateAnchoredPositionTop(const kiln::RectTransform& rectTransform) {
+    return rectTransform.GetAnchoredPosition().y + (1.0f - rectTransform.GetPivot().y) * rectTransform.GetSizeDelta().y;
+}
+
+kiln::Vector3 TransformUtils::ConvertPosition(const kiln::Transform& from, const kiln::Transform& to,
+                                              kiln::Vector3 position) {
+    return to.InverseTransformPoint(from.TransformPoint(position));
+}
+
+kiln::Vector2 TransformUtils::ConvertPosition2D(const kiln::Transform& from, const kiln::Transform& to,
+                                                kiln::Vector2 position) {
+    const kiln::Vector3 converted = ConvertPosition(from, to, {position.x, position.y, 0.0f});
+    return {converted.x, converted.y};
+}
 
 std::string QuarnUIUtils::GetComponentPath(const kiln::Component& component) {
     std::string path;

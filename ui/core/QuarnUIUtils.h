@@ -4,11 +4,20 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/Selectable.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kiln {
+class PointerEventData;
+class RectTransform;
+class Transform;
+}  // namespace kiln
 
 namespace pitlune {
 
@@ -33,6 +42,18 @@ public:
         return found;
     }
 
+    // The event's touch (its pointer id as the touch index) was tapped exactly twice.
+    static bool IsPointerDoubleClick(const kiln::PointerEventData& eventData);
+    // Something of the UI lies under the screen point; with uiObject, that object is the top-most hit.
+    static bool IsPointerOverUIGameObject(kiln::Vector2 pointerPosition, const kiln::GameObject* uiObject = nullptr);
+    // An event-trigger entry of the kind whose one listener runs the action.
+    static kiln::EventTrigger::Entry CreateEventTriggerDelegate(kiln::EventTriggerType triggerType,
+                                                                std::function<void()> action);
+    static kiln::EventTrigger::Entry CreateEventTriggerDelegate(kiln::EventTriggerType triggerType,
+                                                                std::function<void(kiln::BaseEventData&)> action);
+    // The anchored position, in `to`'s terms, of the place where `from` stands.
+    static kiln::Vector2 SwitchToRectTransform(const kiln::RectTransform& from, const kiln::RectTransform& to);
+
     // 1500 -> "1.5K" (with useKSuffix), 2500000 -> "2.5M", 4e15 -> "4000T"; below a million
     // without useKSuffix the whole number with thousands separators ("1,500"). Zero, and
     // numbers too large or too small to scale, give "0"; negative numbers are never shortened.
@@ -41,6 +62,17 @@ public:
 
     // "3", "2.5", "-1.5": no decimals for a whole value, else exactly one.
     static std::string ToStringMaximumOneDecimalPlace(double value);
+};
+
+struct RectTransformUtils {
+    // With anchors that coincide: the y of the rectangle's top edge in anchored coordinates.
+    static float CalculateAnchoredPositionTop(const kiln::RectTransform& rectTransform);
+};
+
+struct TransformUtils {
+    // A point in `from`'s local space, in `to`'s local space.
+    static kiln::Vector3 ConvertPosition(const kiln::Transform& from, const kiln::Transform& to, kiln::Vector3 position);
+    static kiln::Vector2 ConvertPosition2D(const kiln::Transform& from, const kiln::Transform& to, kiln::Vector2 position);
 };
 
 }  // namespace pitlune

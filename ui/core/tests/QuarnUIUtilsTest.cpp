@@ -1,4 +1,11 @@
 #include "ui/core/QuarnUIUtils.h"
+
+#include "engine/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "ui/core/tests/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +76,53 @@ TEST(QuarnUIUtilsTest, PathsAndImmediateChildren) {
     auto& onMarked = marked.AddComponent<Marker>();
     (void)bare;
     EXPECT_EQ(QuarnUIUtils::GetComponentsInImmediateChildren<Marker>(root), (std::vector<Marker*>{&onMarked}));
+}
+
+// Two overlapping images on one overlay canvas: the later one is on top.
+TEST(QuarnUIUtilsTest, PointerTestsAndRectangleConversions) {
+    uitest::World world;
+    kiln::Engine& engine = world.GetEngine();
+    kiln::GameObject& canvas = engine.CreateGameObject("Canvas");
+    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& under = engine.CreateGameObject("Under", &canvas);
+    under.AddComponent<kiln::Image>();
+    kiln::EnsureRectTransform(under).SetSizeDelta({400, 400});
+    kiln::GameObject& over = engine.CreateGameObject("Over", &canvas);
+    over.AddComponent<kiln::Image>();
+    kiln::EnsureRectTransform(over).SetSizeDelta({100, 100});
+    world.RunFrame();
+    const kiln::Vector2 centre{960, 540};
+    EXPECT_TRUE(QuarnUIUtils::IsPointerOverUIGameObject(centre));
+    EXPECT_TRUE(QuarnUIUtils::IsPointerOverUIGameObject(centre, &over));
+    EXPECT_FALSE(QuarnUIUtils::IsPointerOverUIGameObject(centre, &under));
+    EXPECT_TRUE(QuarnUIUtils::IsPointerOverUIGameObject({960 + 150, 540}, &under));
+    EXPECT_FALSE(QuarnUIUtils::IsPointerOverUIGameObject({10, 10}));
+
+    // Where Over stands, in the terms of a rectangle elsewhere on the canvas.
+    kiln::GameObject& other = engine.CreateGameObject("Other", &canvas);
+    kiln::RectTransform& otherRect = kiln::EnsureRectTransform(other);
+    otherRect.SetAnchoredPosition({300, -200});
+    kiln::EnsureRectTransform(over).SetAnchoredPosition({50, 25});
+    world.RunFrame();
+    const kiln::Vector2 moved = QuarnUIUtils::SwitchToRectTransform(kiln::EnsureRectTransform(over), otherRect);
+    EXPECT_NEAR(moved.x, 50, 1e-3);
+    EXPECT_NEAR(moved.y, 25, 1e-3);
+
+    kiln::RectTransform& top = kiln::EnsureRectTransform(engine.CreateGameObject("Top", &canvas));
+    top.SetLayout({0.5f, 1}, {0.5f, 1}, {0, -40}, {100, 60}, {0.5f, 0.5f});
+    EXPECT_FLOAT_EQ(RectTransformUtils::CalculateAnchoredPositionTop(top), -10.0f);
+    const kiln::Vector3 converted =
+        TransformUtils::ConvertPosition(over.GetTransform(), other.GetTransform(), {0, 0, 0});
+    EXPECT_NEAR(converted.x, 50 - 300, 1e-3);
+    EXPECT_NEAR(converted.y, 25 + 200, 1e-3);
+
+    int runs = 0;
+    kiln::EventTrigger::Entry entry =
+        QuarnUIUtils::CreateEventTriggerDelegate(kiln::EventTriggerType::PointerDown, [&] { ++runs; });
+    kiln::BaseEventData data;
+    entry.callback.Invoke(data);
+    EXPECT_EQ(entry.eventID, kiln::EventTriggerType::PointerDown);
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
