@@ -21,6 +21,7 @@
 // player past the first run who is not racing.
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "foundation/EventSubscriber.h"
