@@ -1,7 +1,9 @@
 #include "ui/core/GestureController.h"
 #include "ui/core/tests/UITemplateKit.h"
 
+#include "engine/ui/Camera.h"
 #include "engine/ui/Selectable.h"
+#include "ui/core/UICameraController.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -204,6 +206,49 @@ TEST_F(ScreenBaseTest, PopupLabelsShowOnlyRealTexts) {
     EXPECT_TRUE(title.IsActiveSelf());
     popup.Close();
     EXPECT_FALSE(title.IsActiveSelf() || body.IsActiveSelf());
+}
+
+// A listener below a screen registers with it before its first frame and follows its
+// transitions; moved under another screen it registers there instead.
+TEST_F(ScreenBaseTest, TransitionListenersFollowTheirScreen) {
+    uitest::KitScreen& a = m_kit.PlaceScreen("A");
+    uitest::KitScreen& b = m_kit.PlaceScreen("B");
+    kiln::GameObject& object = m_world.GetEngine().CreateGameObject("Listener", &a.GetGameObject());
+    auto& listener = object.AddComponent<ScreenTransitionListener>();
+    m_world.RunFrame();
+    EXPECT_EQ(listener.ParentScreen(), &a);
+    EXPECT_TRUE(listener.IsRegistered());
+    a.Close();  // no controller: the transition out ends at once
+    EXPECT_FALSE(listener.IsEnabled());
+    a.Open();
+    EXPECT_TRUE(listener.IsEnabled());
+    object.SetParent(&b.GetGameObject());
+    EXPECT_EQ(listener.ParentScreen(), &b);
+    b.Close();
+    EXPECT_FALSE(listener.IsEnabled());
+    a.Close();
+    a.Open();
+    EXPECT_FALSE(listener.IsEnabled());  // no longer A's
+}
+
+// The popup camera is on from the moment a popup is asked for until no popup is open or closing.
+TEST_F(ScreenBaseTest, PopupCameraFollowsThePopups) {
+    m_kit.AddPopup(PopupNames::YesNoPopup);
+    QuarnScreenManager& manager = m_kit.StartManager();
+    kiln::GameObject& cameraObject = m_world.GetEngine().CreateGameObject("PopupCamera");
+    auto& camera = cameraObject.AddComponent<kiln::Camera>();
+    cameraObject.AddComponent<UICameraControllerPopups>();
+    ASSERT_TRUE(UICameraControllerPopups::HasInstance());
+    m_world.RunFrame();
+    EXPECT_FALSE(camera.IsEnabled());
+    QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup);
+    EXPECT_TRUE(camera.IsEnabled());  // before the popup has loaded
+    Settle();
+    EXPECT_TRUE(camera.IsEnabled());
+    QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+    m_world.RunFrames(2);
+    EXPECT_FALSE(manager.IsAnyPopupOpenOrEnabled());
+    EXPECT_FALSE(camera.IsEnabled());
 }
 
 }  // namespace
