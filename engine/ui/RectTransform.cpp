@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/UISystem.h"
 
 #include <vector>
 
@@ -103,6 +104,18 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 void RectTransform::Recalculate() { Apply(false); }
+
+void RectTransform::OnTransformParentChangedInternal() {
+    Recalculate();
+    MarkParentLayout();
+}
+
+void RectTransform::MarkParentLayout() {
+    if (!IsAttached() || !IsAlive()) return;
+    GameObject* parent = GetGameObject().GetParent();
+    if (parent == nullptr) return;
+    if (RectTransform* rect = parent->GetComponent<RectTransform>()) UISystem::Of(GetEngine()).MarkLayoutDirty(*rect);
+}
 
 void RectTransform::Apply(bool force) {
     const RectTransform* parent = GetParentRect();
