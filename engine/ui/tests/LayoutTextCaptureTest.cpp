@@ -1,5 +1,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Png.h"
+#include "engine/ui/SampleScene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/tests/UiTestKit.h"
@@ -120,28 +121,11 @@ TEST(TextTest, WidthsComeFromTheFontAndMatchOnEveryCompiler) {
     EXPECT_LE(generator.GetRectExtents().width, 120.0f);
 }
 
-// A scene of three colours: a red panel, a half-transparent blue box over it on a canvas
-// in front, a green image clipped by a rectangle mask, and a white label.
 struct SampleScene {
     HeadlessHost host;
     SampleScene() {
         host.SetScreenSize(320, 200);
-        Engine& engine = host.GetEngine();
-        Canvas& back = MakeCanvas(engine, "back", 0);
-        MakeImage(back.GetGameObject(), "red", {0, 0, 200, 200}, {1, 0, 0, 1});
-        Canvas& front = MakeCanvas(engine, "front", 5);
-        CanvasGroup& group = front.GetGameObject().AddComponent<CanvasGroup>();
-        group.SetAlpha(0.5f);
-        MakeImage(front.GetGameObject(), "blue", {100, 50, 100, 100}, {0, 0, 1, 1});
-        Image& clip = MakeImage(back.GetGameObject(), "clip", {220, 20, 80, 80}, {0, 0, 0, 1});
-        clip.GetGameObject().AddComponent<RectMask2D>();
-        MakeImage(clip.GetGameObject(), "green", {40, 40, 200, 200}, {0, 1, 0, 1});
-        GameObject& label = engine.CreateGameObject("label", &back.GetGameObject());
-        Text& text = label.AddComponent<Text>();
-        text.SetText("Pitlune");
-        text.SetFontSize(40);
-        text.SetColor(Color::White());
-        text.GetRectTransform().SetLayout({0, 0}, {0, 0}, {205, 150}, {115, 50}, {0, 0});
+        BuildUiSampleScene(host.GetEngine());
         host.RunFrames(1, 30);
     }
 };
@@ -153,12 +137,28 @@ TEST(CaptureTest, SampleSceneShowsItsColoursWhereTheyBelong) {
     ASSERT_EQ(image.height, 200);
     // Rows run from the top: screen y = 200 - 1 - row.
     const auto at = [&](int x, int screenY) { return image.At(x, 199 - screenY); };
-    EXPECT_EQ(at(20, 20), (Color32{255, 0, 0, 255}));     // red panel
+    EXPECT_EQ(at(150, 20), (Color32{255, 0, 0, 255}));    // red panel
     EXPECT_EQ(at(150, 100), (Color32{128, 0, 128, 255}));  // half blue over red
-    EXPECT_EQ(at(250, 50), (Color32{0, 0, 0, 255}));      // the mask's own black
+    EXPECT_EQ(at(250, 50), (Color32{51, 51, 51, 255}));   // the mask's own grey
     EXPECT_EQ(at(280, 80), (Color32{0, 255, 0, 255}));    // green inside the mask
     EXPECT_EQ(at(310, 110), (Color32{0, 0, 0, 255}));     // green clipped outside it
     EXPECT_EQ(at(250, 190), (Color32{0, 0, 0, 255}));     // background
+    EXPECT_EQ(at(50, 40), (Color32{255, 255, 255, 255}));  // the button
+
+    // A tap on the button turns it yellow (the blue canvas does not block ray casts).
+    Input& input = scene.host.GetEngine().GetInput();
+    input.SetMousePosition({50, 40});
+    input.PressMouseButton(0);
+    scene.host.RunFrames(1, 30);
+    input.ReleaseMouseButton(0);
+    scene.host.RunFrames(1, 30);
+    EXPECT_EQ(scene.host.Capture().At(50, 199 - 40), (Color32{255, 255, 0, 255}));
+
+    // On a larger screen the scene scales with it.
+    scene.host.SetScreenSize(640, 400);
+    scene.host.RunFrames(1, 30);
+    const CaptureImage large = scene.host.Capture();
+    EXPECT_EQ(large.At(560, 399 - 160), (Color32{0, 255, 0, 255}));
     // The label: some pixels of its box are lit by glyphs, not all.
     int lit = 0, total = 0;
     for (int y = 150; y < 200; ++y) {
