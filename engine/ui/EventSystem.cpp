@@ -25,10 +25,10 @@ void UIRaycast(Engine& engine, Vector2 screenPoint, std::vector<RaycastResult>& 
         Camera* camera = unit->camera;
         for (auto it = unit->graphics.rbegin(); it != unit->graphics.rend(); ++it) {
             Graphic* graphic = *it;
-            if (!graphic->IsAlive() || !graphic->GetRaycastTarget() || !graphic->IsActiveAndEnabled()) continue;
+            if (!graphic->GetRaycastTarget() || !graphic->IsAlive() || !graphic->IsActiveAndEnabled()) continue;
+            if (camera == nullptr && !graphic->GetWorldBounds().Contains(screenPoint)) continue;
             if (!graphic->Raycast(screenPoint, camera)) continue;
-            const Transform& transform = graphic->GetTransform();
-            const Vector3 forward = transform.GetRotation() * Vector3{0, 0, 1};
+            const Vector3 forward = graphic->GetTransform().GetLocalToWorldMatrix().MultiplyVector({0, 0, 1});
             const Vector3 view = camera != nullptr ? camera->GetTransform().GetRotation() * Vector3{0, 0, 1} : Vector3{0, 0, 1};
             if (ignoreReversed && Dot(forward, view) <= 0.0f) continue;
             float distance = 0.0f;
@@ -190,6 +190,12 @@ void EventSystem::ProcessMouse() {
         data.position = position;
     }
     data.scrollDelta = input.GetMouseScrollDelta();
+    // A mouse left alone (no button, no move, no wheel) is not cast again: a phone has none,
+    // and an idle frame stays cheap. Hover states follow at the next use.
+    const bool used = input.GetMouseButton(0) || input.GetMouseButtonDown(0) || input.GetMouseButtonUp(0) ||
+                      !(position == data.position) || data.IsScrolling() || data.dragging || !m_mouseCast;
+    if (!used) return;
+    m_mouseCast = true;
     ProcessPointer(pointer, position, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0));
     if (data.IsScrolling()) {
         GameObject* over = data.pointerCurrentRaycast.gameObject;

@@ -11,7 +11,8 @@
 //
 // Event system (one enabled per engine; the last enabled is current): in Update, before the
 // other components (execution order -1000), it reads the touches (or, without touches, mouse
-// button 0, the pointer and the scroll wheel) and sends pointer events, each to the nearest
+// button 0, the pointer and the scroll wheel; a mouse that neither moves nor presses is left
+// alone) and sends pointer events, each to the nearest
 // handler at or above the hit object: enter and exit, down, up, click (down and up on the
 // same handler), potential drag, begin drag once the pointer has moved 10 px from the press
 // (pixelDragThreshold), drag, end drag, drop, scroll. Pressing elsewhere deselects; the
@@ -198,6 +199,7 @@ private:
     std::vector<RaycastResult> m_hits;
     Vector2 m_lastMouse;
     bool m_mouseSeen = false;
+    bool m_mouseCast = false;
 };
 
 // ---------------------------------------------------------------------------------------------

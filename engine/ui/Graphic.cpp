@@ -58,7 +58,35 @@ Graphic::Graphic(const Graphic& other)
       m_raycastTarget(other.m_raycastTarget),
       m_raycastPadding(other.m_raycastPadding) {}
 
-RectTransform& Graphic::GetRectTransform() const { return EnsureRectTransform(GetGameObject()); }
+void Graphic::OnAttached() { m_rect = &EnsureRectTransform(GetGameObject()); }
+
+RectTransform& Graphic::GetRectTransform() const {
+    if (m_rect == nullptr || !m_rect->IsAlive()) m_rect = &EnsureRectTransform(GetGameObject());
+    return *m_rect;
+}
+
+const Rect& Graphic::GetWorldBounds() const {
+    const RectTransform& rect = GetRectTransform();
+    const Transform& transform = GetTransform();
+    if (m_boundsTransform == transform.GetVersion() && m_boundsLayout == rect.GetLayoutVersion() && m_boundsTransform != 0) {
+        return m_bounds;
+    }
+    const Rect r = rect.GetRect();
+    const Rect padded = Rect::MinMax(r.xMin() - m_raycastPadding.x, r.yMin() - m_raycastPadding.y,
+                                     r.xMax() + m_raycastPadding.z, r.yMax() + m_raycastPadding.w);
+    const Matrix4x4& world = transform.GetLocalToWorldMatrix();
+    const Vector3 corners[4] = {{padded.xMin(), padded.yMin(), 0}, {padded.xMin(), padded.yMax(), 0},
+                                {padded.xMax(), padded.yMax(), 0}, {padded.xMax(), padded.yMin(), 0}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& corner : corners) {
+        const Vector3 p = world.MultiplyPoint(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    m_bounds = Rect::MinMax(x0, y0, x1, y1);
+    m_boundsTransform = transform.GetVersion();
+    m_boundsLayout = rect.GetLayoutVersion();
+    return m_bounds;
+}
 
 Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetGameObject()); }
 
@@ -69,6 +97,11 @@ void Graphic::SetColor(Color color) {
 }
 
 void Graphic::SetRaycastTarget(bool value) { m_raycastTarget = value; }
+
+void Graphic::SetRaycastPadding(Vector4 padding) {
+    m_raycastPadding = padding;
+    m_boundsTransform = 0;
+}
 
 void Graphic::SetVerticesDirty() {
     m_verticesDirty = true;

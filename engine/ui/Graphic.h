@@ -94,7 +94,7 @@ public:
     void SetRaycastTarget(bool value);
     // Grows (negative: shrinks) the hit rectangle: left, bottom, right, top.
     Vector4 GetRaycastPadding() const { return m_raycastPadding; }
-    void SetRaycastPadding(Vector4 padding) { m_raycastPadding = padding; }
+    void SetRaycastPadding(Vector4 padding);
 
     RectTransform& GetRectTransform() const;
     // The canvas that draws it: the nearest enabled canvas at or above its object.
@@ -124,10 +124,14 @@ public:
     // Whether a ray cast at the screen point hits this graphic (the ray-cast target flag,
     // groups and activity are the caller's to test).
     virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+    // The box around its padded rectangle in world space, kept until it moves or resizes;
+    // an overlay's ray cast rejects points outside it with four comparisons.
+    const Rect& GetWorldBounds() const;
     // Its preferred size for layouts (the rectangle's by default).
     virtual float GetPreferredWidth() const { return -1.0f; }
     virtual float GetPreferredHeight() const { return -1.0f; }
 
+    void OnAttached() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override { SetVerticesDirty(); }
@@ -150,6 +154,10 @@ private:
     int m_depth = -1;
     uint64_t m_rebuildCount = 0;
     std::vector<UIVertex> m_mesh;
+    mutable RectTransform* m_rect = nullptr;
+    mutable Rect m_bounds;
+    mutable uint64_t m_boundsTransform = 0;
+    mutable uint64_t m_boundsLayout = 0;
 };
 
 // A graphic that masks (RectMask2D, Mask) clip.

@@ -3,7 +3,9 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/UISystem.h"
 
+#include <cmath>
 #include <vector>
 
 namespace kiln {
@@ -104,6 +106,18 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 void RectTransform::Recalculate() { Apply(false); }
 
+void RectTransform::OnTransformParentChangedInternal() {
+    Recalculate();
+    MarkParentLayout();
+}
+
+void RectTransform::MarkParentLayout() {
+    if (!IsAttached() || !IsAlive()) return;
+    GameObject* parent = GetGameObject().GetParent();
+    if (parent == nullptr) return;
+    if (RectTransform* rect = parent->GetComponent<RectTransform>()) UISystem::Of(GetEngine()).MarkLayoutDirty(*rect);
+}
+
 void RectTransform::Apply(bool force) {
     const RectTransform* parent = GetParentRect();
     const Rect parentRect = parent != nullptr ? parent->m_rect : Rect{};
@@ -157,12 +171,18 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 
 bool RectTransform::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                                        const Camera* camera, Vector3& worldPoint) {
-    const Transform& transform = rect.GetTransform();
-    Ray ray = camera != nullptr ? camera->ScreenPointToRay(screenPoint)
-                                : Ray{{screenPoint.x, screenPoint.y, -1000.0f}, {0, 0, 1}};
-    // The plane of the rectangle: through its origin, facing along its forward axis.
-    const Vector3 normal = transform.GetRotation() * Vector3{0, 0, 1};
-    const Vector3 origin = transform.GetPosition();
+    const Matrix4x4& world = rect.GetTransform().GetLocalToWorldMatrix();
+    // The plane of the rectangle: through its origin, across its z axis.
+    const Vector3 normal = world.MultiplyVector({0, 0, 1});
+    const Vector3 origin = world.GetPosition();
+    if (camera == nullptr) {
+        // Overlay: the ray runs along z through the pixel.
+        if (std::fabs(normal.z) < 1e-8f) return false;
+        const float z = origin.z - (normal.x * (screenPoint.x - origin.x) + normal.y * (screenPoint.y - origin.y)) / normal.z;
+        worldPoint = {screenPoint.x, screenPoint.y, z};
+        return true;
+    }
+    const Ray ray = camera->ScreenPointToRay(screenPoint);
     const float facing = Dot(ray.direction, normal);
     if (std::fabs(facing) < 1e-8f) return false;
     const float distance = Dot(origin - ray.origin, normal) / facing;

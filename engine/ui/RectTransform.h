@@ -78,10 +78,13 @@ public:
     static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
 
     void OnAttached() override;
-    void OnTransformParentChangedInternal() override { Recalculate(); }
+    void OnEnable() override { MarkParentLayout(); }
+    void OnDisable() override { MarkParentLayout(); }
+    void OnTransformParentChangedInternal() override;
 
 private:
     void Apply(bool force);
+    void MarkParentLayout();
 
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};
