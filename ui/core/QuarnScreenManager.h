@@ -127,7 +127,8 @@ public:
     int ActiveLoads() const;
     bool IsPreloading() const { return m_preloading; }
 
-    // Designer data.
+    // Designer data. The three tables are fixed once the manager is awake: the resource
+    // dictionary points into them.
     std::vector<ScreenResource> m_screens;
     std::vector<ScreenResource> m_popups;
     std::vector<ScreenResource> m_overlays;
