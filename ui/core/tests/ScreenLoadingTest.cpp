@@ -156,6 +156,37 @@ TEST_F(ScreenLoadingTest, UnloadByUsage) {
     EXPECT_FALSE(manager.IsScreenOpen(ScreenNames::HomeScreen));
 }
 
+TEST(ScreenResourceTest, ABAlternativesAndEngineAssets) {
+    ScreenResource entry("HomeScreen", 0, "UI/Home");
+    entry.m_enableABTesting = true;
+    entry.m_abTests = {{ScreenResource::ABGroup::A, "", "UI/HomeA"}, {ScreenResource::ABGroup::B, "", ""}};
+    ScreenResource::SetABTestingGroup(ScreenResource::ABGroup::A);
+    EXPECT_EQ(entry.EffectivePath(), "UI/HomeA");
+    ScreenResource::SetABTestingGroup(ScreenResource::ABGroup::B);
+    EXPECT_EQ(entry.EffectivePath(), "UI/Home");  // B's alternative has no path
+    entry.m_enableABTesting = false;
+    ScreenResource::SetABTestingGroup(ScreenResource::ABGroup::A);
+    EXPECT_EQ(entry.EffectivePath(), "UI/Home");
+    ScreenResource::SetABTestingGroup(ScreenResource::ABGroup::None);
+
+    // GetKilnAsset matches by path hash and answers the first loaded match, or none when it is
+    // of another type.
+    uitest::World world;
+    world.GetEngine().GetResources().RegisterAsset("Atlases/Components",
+                                                   [] { return std::make_shared<kiln::TextAsset>("components"); });
+    UITemplateKit kit(world);
+    QuarnScreenManager& manager = kit.StartManager();
+    manager.m_gameSectionKilnResources = {KilnAssetResource("Atlases/Components", QuarnScreenManagerScreenUsage::Both)};
+    manager.PrewarmScreens(QuarnScreenManagerScreenUsage::Frontend);
+    EXPECT_FALSE(manager.AllAssetsLoaded());
+    world.RunFrames(3);
+    EXPECT_TRUE(manager.AllAssetsLoaded());
+    ASSERT_NE(manager.GetKilnAsset<kiln::TextAsset>("Atlases/Components"), nullptr);
+    EXPECT_EQ(manager.GetKilnAsset<kiln::TextAsset>("Atlases/Components")->GetText(), "components");
+    EXPECT_EQ(manager.GetKilnAsset<kiln::JsonAsset>("Atlases/Components"), nullptr);
+    EXPECT_EQ(manager.GetKilnAsset<kiln::TextAsset>("Atlases/Currency"), nullptr);
+}
+
 // Every way a go-to can fail ends the same: nothing left queued, the gate open again, one
 // error, and the screen that was shown still (or again) shown.
 enum class Failure { NoTemplate, NoScreenBase, NotInTable, EmptyPath };
