@@ -46,6 +46,8 @@ public:
     bool HasResponseHeaders() const { return m_sawHeaders; }
     // The reply body, decoded when it came gzip-encoded.
     const std::string& Body() const { return m_body; }
+    // Body bytes received so far (the progress of a download while it runs).
+    size_t BytesReceived() const { return m_body.size(); }
     // The status code libcurl parsed (0 without a reply).
     long CurlStatus() const { return m_curlStatus; }
     // The first header of that name (case-insensitive), or null.
