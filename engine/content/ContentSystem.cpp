@@ -130,8 +130,16 @@ std::string ContentSystem::EvaluateString(const std::string& text) const {
             break;
         }
         out.append(text, pos, open - pos);
-        const auto found = m_properties.find(text.substr(open + 1, close - open - 1));
-        out += found != m_properties.end() ? found->second : text.substr(open, close - open + 1);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const auto found = m_properties.find(name);
+        const auto fixed = m_settings.fixedProperties.find(name);
+        if (found != m_properties.end()) {
+            out += found->second;
+        } else if (fixed != m_settings.fixedProperties.end()) {
+            out += fixed->second;
+        } else {
+            out += text.substr(open, close - open + 1);
+        }
         pos = close + 1;
     }
     return out;

@@ -89,6 +89,9 @@ struct ContentSettings {
     std::string catalogueUrl;          // may hold placeholders
     std::string catalogueName;         // names the hash file: "catalog_" + name + ".hash"
     std::filesystem::path cacheFolder; // bundles and hash files
+    // Properties of the installation (the content server's root, the app's own folders) that
+    // ClearCachedValues keeps.
+    std::map<std::string, std::string> fixedProperties;
 };
 
 class ContentSystem final : public IContentCatalogue {
@@ -99,7 +102,7 @@ public:
     ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::platform::HttpTransport> transport);
     ~ContentSystem() override;
 
-    // Runtime properties the load paths refer to.
+    // Runtime properties the load paths refer to; a set value hides a fixed one.
     void ClearCachedValues() { m_properties.clear(); }
     void SetPropertyValue(const std::string& name, const std::string& value) { m_properties[name] = value; }
     // Expands "{Name}" placeholders; unknown names stay as they are.

@@ -69,7 +69,7 @@ ContentFixture::ContentFixture(ContentFixtureOptions options) : m_options(std::m
     std::filesystem::remove_all(m_root);
     m_assets = m_root / "assets";
     m_content = m_root / "content";
-    m_shipped = m_root / "shipped";
+    m_shipped = m_root / "streaming" / "bundles";
     WriteFile(m_assets / "Crates" / "palette.json", R"({"crates":["bronze","silver","gold"]})");
     WriteFile(m_assets / "Crates" / "crate.png", SamplePng());
     WriteFile(m_assets / "Crates" / "padding.bin", Padding(m_options.paddingBytes, 1));
@@ -82,7 +82,7 @@ ContentFixture::ContentFixture(ContentFixtureOptions options) : m_options(std::m
     build.shippedBundles = m_options.shippedBundles;
     m_built = kiln::content::BuildContent(m_assets, m_content, build);
     for (const std::string& shipped : m_options.shippedBundles) {
-        std::filesystem::create_directories(m_shipped);
+        std::filesystem::create_directories(m_shipped);  // the app folder "{StreamingAssets}/bundles"
         std::filesystem::copy_file(m_content / shipped, m_shipped / shipped);
     }
     m_server = std::make_unique<httplib::Server>();
