@@ -11,6 +11,7 @@
 // The device questions go to a core::DevicePlatform (this machine by default). Main thread only.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -155,6 +156,24 @@ public:
     static std::string GetSystemLanguageString(const LocalizationSettings& settings, LanguageCode current);
     static bool HasLanguageOverride() { return false; }
     static LanguageCode GetLanguageOverride() { return LanguageCode::EN; }
+
+    // System dialogs and other platform calls. A dialog asked for while one is pending waits
+    // its turn (it is shown when the pending one is answered) rather than being dropped.
+    static void ShowSystemDialog(const std::string& sTitle, const std::string& sMessage, const std::string& sTrueButton,
+                                 const std::optional<std::string>& sFalseButton, std::function<void(bool)> completionHandler);
+    static size_t QueuedDialogCount();
+    static void ShareFile(const std::string& filePath, const std::string& subject);
+    static void Share(const std::string&, const std::string&) {}
+    static void ShareImage(const std::string&, const std::string&) {}
+    static bool HasCameraPermissions();
+    static void RequestCameraPermissions() {}
+    static bool IsAppInstalledOnDevice(const std::string& id);
+    static void ShowWebPage(const std::string& sUrl, const std::optional<std::string>& sOfflineUrl);
+    static bool QuarnStartAirplay(int32_t, float, const std::string&) { return false; }
+    static void QuarnStopAirplay() {}
+    static void SetKeychainObject(const std::string&, const std::string&) {}
+    static std::optional<std::string> GetKeychainObject(const std::string&) { return std::nullopt; }
+    static void SetLibGCFreeSpaceDivisor(int32_t) {}
 
     // The system-specification entry (also logged at wake).
     static std::string SystemSpecification();
