@@ -253,6 +253,13 @@ ContentHandle ContentSystem::LoadAssetAsync(const AssetReference& reference) {
     return ContentHandle(load);
 }
 
+ContentHandle ContentSystem::LoadAssetNow(const AssetReference& reference) {
+    auto load = std::make_shared<ContentLoad>(reference.key);
+    m_held.push_back(load);
+    CompleteLoad(*load);
+    return ContentHandle(load);
+}
+
 void ContentSystem::Release(const ContentHandle& handle) {
     if (!handle.IsValid()) return;
     const auto before = m_held.size();
@@ -358,7 +365,15 @@ void ContentSystem::CompleteLoad(ContentLoad& load) {
     try {
         std::optional<std::string> entry = bytes ? ReadBundleEntry(*bytes, asset->path) : std::nullopt;
         if (!entry) throw BundleError("bundle " + bundle.key + " has no " + asset->path);
-        load.Complete(std::make_shared<TextAsset>(std::move(*entry)));
+        std::shared_ptr<Asset> result;
+        if (asset->path.ends_with(".json")) {
+            try {
+                result = std::make_shared<JsonAsset>(*entry, asset->address);
+            } catch (const std::exception&) {
+                result.reset();  // malformed JSON is still text
+            }
+        }
+        load.Complete(result ? result : std::make_shared<TextAsset>(std::move(*entry)));
     } catch (const BundleError& e) {
         if (m_exceptionHook) m_exceptionHook({FailureKind::DataProcessingError, 0, e.what(), bundle.key});
         load.Complete(nullptr);

@@ -121,6 +121,9 @@ public:
     void SetExceptionHook(ExceptionHook hook) { m_exceptionHook = std::move(hook); }
 
     ContentHandle LoadAssetAsync(const AssetReference& reference) override;
+    // Loads from the bundles already on the device and finishes before returning (no network:
+    // a bundle that is not here fails the load).
+    ContentHandle LoadAssetNow(const AssetReference& reference);
     void Release(const ContentHandle& handle) override;
     std::size_t HeldCount() const { return m_held.size(); }
     uint64_t ReleaseCount() const { return m_releases; }
