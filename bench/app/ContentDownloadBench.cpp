@@ -29,6 +29,13 @@ uint64_t TotalBytes() {
     return total;
 }
 
+// A quarter of each frame may go on reading while bytes arrive.
+pitlune::platform::HttpTransportSettings Settings() {
+    pitlune::platform::HttpTransportSettings settings;
+    settings.stepBudgetMicroseconds = 8000;
+    return settings;
+}
+
 void ContentSystemAt30Hz(benchmark::State& state) {
     auto& fixture = Fixture();
     const auto cache = fixture.Root() / "bench-cache";
@@ -37,7 +44,7 @@ void ContentSystemAt30Hz(benchmark::State& state) {
         std::filesystem::remove_all(cache);
         kiln::content::ContentSystem system({"{ContentRoot}/Test/AV1.27/catalog_Pitlune.json", "Pitlune", cache,
                                              {{"ContentRoot", fixture.BaseUrl()}, {"Environment", "Test"}, {"AppVersion", "AV1.27"}}},
-                                            std::make_shared<pitlune::platform::HttpTransport>());
+                                            std::make_shared<pitlune::platform::HttpTransport>(Settings()));
         auto init = system.InitializeAsync();
         while (!init->IsDone()) system.Step();
         state.ResumeTiming();

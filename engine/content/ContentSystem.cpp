@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -88,7 +89,8 @@ void ContentOperation::Fail(ContentFailure failure) {
 uint64_t DownloadOperation::DownloadedBytes() const {
     uint64_t bytes = m_cachedAtStart + m_finishedBytes;
     for (const Transfer& transfer : m_transfers) {
-        if (!transfer.done && transfer.exchange) bytes += transfer.exchange->BytesReceived();
+        if (transfer.done) continue;
+        bytes += transfer.exchange ? transfer.exchange->BytesReceived() : transfer.verifyingBytes;
     }
     return std::min(bytes, m_total);
 }
@@ -310,40 +312,56 @@ void ContentSystem::Step() {
     for (const auto& load : loads) CompleteLoad(*load);
 }
 
-std::optional<ContentFailure> ContentSystem::CheckTransfer(DownloadOperation::Transfer& transfer) {
-    const BundleEntry& bundle = *transfer.bundle;
-    if (!Succeeded(*transfer.exchange)) return FromExchange(*transfer.exchange, bundle.key);
-    const std::string& body = transfer.exchange->Body();
-    if (body.size() != bundle.size || Crc32(body) != bundle.crc32) {
-        return ContentFailure{FailureKind::DataProcessingError, transfer.exchange->CurlStatus(),
-                              "CRC Mismatch: " + bundle.key, bundle.key};
-    }
-    if (!WriteFileAtomic(m_settings.cacheFolder / bundle.key, body) ||
-        !WriteFileAtomic(m_settings.cacheFolder / (bundle.key + ".hash"), Hex(bundle.crc32))) {
-        return ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", bundle.key};
-    }
-    return std::nullopt;
+void ContentSystem::StartVerify(DownloadOperation::Transfer& transfer) {
+    const BundleEntry bundle = *transfer.bundle;
+    const long status = transfer.exchange->CurlStatus();
+    std::string body = transfer.exchange->TakeBody();
+    transfer.verifyingBytes = body.size();
+    transfer.exchange.reset();
+    const std::filesystem::path folder = m_settings.cacheFolder;
+    // Only values cross to the worker: the bytes, the catalogue entry and the folder.
+    transfer.verifying = std::async(std::launch::async, [bundle, status, body = std::move(body), folder]() -> std::optional<ContentFailure> {
+        if (body.size() != bundle.size || Crc32(body) != bundle.crc32) {
+            return ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + bundle.key, bundle.key};
+        }
+        if (!WriteFileAtomic(folder / bundle.key, body) || !WriteFileAtomic(folder / (bundle.key + ".hash"), Hex(bundle.crc32))) {
+            return ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", bundle.key};
+        }
+        return std::nullopt;
+    });
 }
 
 void ContentSystem::StepDownload(DownloadOperation& download) {
-    std::optional<ContentFailure> firstFailure;
     bool allDone = true;
     for (DownloadOperation::Transfer& transfer : download.m_transfers) {
         if (transfer.done) continue;
-        if (!transfer.exchange->IsDone()) {
+        if (transfer.exchange) {
+            if (!transfer.exchange->IsDone()) {
+                allDone = false;
+                continue;
+            }
+            if (!Succeeded(*transfer.exchange)) {
+                const ContentFailure failure = FromExchange(*transfer.exchange, transfer.bundle->key);
+                transfer.exchange.reset();
+                transfer.done = true;
+                if (m_exceptionHook) m_exceptionHook(failure);
+                if (!download.m_pendingFailure) download.m_pendingFailure = failure;
+                continue;
+            }
+            StartVerify(transfer);
+        }
+        if (transfer.verifying.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             allDone = false;
             continue;
         }
         transfer.done = true;
-        if (std::optional<ContentFailure> failure = CheckTransfer(transfer)) {
+        if (std::optional<ContentFailure> failure = transfer.verifying.get()) {
             if (m_exceptionHook) m_exceptionHook(*failure);
-            if (!download.m_pendingFailure && !firstFailure) firstFailure = std::move(failure);
+            if (!download.m_pendingFailure) download.m_pendingFailure = std::move(failure);
         } else {
             download.m_finishedBytes += transfer.bundle->size;
         }
-        transfer.exchange.reset();
     }
-    if (firstFailure) download.m_pendingFailure = std::move(firstFailure);
     if (!allDone) return;
     if (download.m_pendingFailure) {
         download.Fail(*download.m_pendingFailure);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ private:
         const BundleEntry* bundle = nullptr;
         std::shared_ptr<pitlune::platform::HttpExchange> exchange;
         std::string localPath;  // a shipped bundle: read from here, nothing fetched
+        // The CRC check and the cache write run on a worker; the bytes count as fetched meanwhile.
+        std::future<std::optional<ContentFailure>> verifying;
+        uint64_t verifyingBytes = 0;
         bool done = false;
     };
     std::vector<Transfer> m_transfers;
@@ -142,7 +146,8 @@ private:
     };
     std::string LocalPathFor(const BundleEntry& bundle) const;
     void StepDownload(DownloadOperation& download);
-    std::optional<ContentFailure> CheckTransfer(DownloadOperation::Transfer& transfer);
+    // Starts the worker that checks a fetched bundle and writes it to the cache.
+    void StartVerify(DownloadOperation::Transfer& transfer);
     void FailOperation(ContentOperation& operation, ContentFailure failure);
     void CompleteLoad(ContentLoad& load);
     std::optional<ContentFailure> InvalidKey(const std::string& key) const;
