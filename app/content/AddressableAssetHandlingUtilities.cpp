@@ -63,6 +63,15 @@ CachedAssetBundleData CachedAssetBundleData::Parse(const std::string& json) {
     }
 }
 
+std::optional<CachedAssetBundleData> CachedAssetBundleData::From(const std::shared_ptr<kiln::TextAsset>& text) {
+    if (!text) return std::nullopt;
+    try {
+        return Parse(text->GetText());
+    } catch (const base::FormatException&) {
+        return std::nullopt;
+    }
+}
+
 void AddressableAssetHandlingUtilities::SetContext(Context context) { GetContext() = std::move(context); }
 
 AddressableAssetHandlingUtilities::Context& AddressableAssetHandlingUtilities::GetContext() {
@@ -117,15 +126,8 @@ void AddressableAssetHandlingUtilities::GetCatalogHash(ILogger& logger) {
         hash = *stored;
         logger.Log("Catalog Hash (from persistent data): " + hash);
     } else {
-        const auto text = kiln::Engine::Current().GetResources().Load<kiln::TextAsset>("CachedAssetBundleData");
-        std::optional<CachedAssetBundleData> data;
-        if (text) {
-            try {
-                data = CachedAssetBundleData::Parse(text->GetText());
-            } catch (const base::FormatException&) {
-                data.reset();
-            }
-        }
+        const std::optional<CachedAssetBundleData> data =
+            CachedAssetBundleData::From(kiln::Engine::Current().GetResources().Load<kiln::TextAsset>("CachedAssetBundleData"));
         if (!data) {
             logger.LogError("Failed to load the CachedAssetBundleData.json file to get the Catalog Hash");
             hash = "Unknown";
@@ -145,15 +147,7 @@ kiln::Task AddressableAssetHandlingUtilities::LoadCachedAddressableAssetBundles(
     if (startCallback) startCallback();
     const auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
     co_await request;
-    const auto text = request->GetAsset<kiln::TextAsset>();
-    std::optional<CachedAssetBundleData> data;
-    if (text) {
-        try {
-            data = CachedAssetBundleData::Parse(text->GetText());
-        } catch (const base::FormatException&) {
-            data.reset();
-        }
-    }
+    const std::optional<CachedAssetBundleData> data = CachedAssetBundleData::From(request->GetAsset<kiln::TextAsset>());
     if (!data) {
         logger.LogError("Failed to load the CachedAssetBundleData.json file");
         co_return;

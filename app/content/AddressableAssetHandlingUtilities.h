@@ -19,6 +19,7 @@
 #include "app/core/QZLogger.h"
 #include "base/Event.h"
 #include "engine/ContentHandle.h"
+#include "engine/Resources.h"
 #include "engine/Task.h"
 #include "engine/content/ContentSystem.h"
 
@@ -57,6 +58,8 @@ struct CachedAssetBundleData {
     std::string CatalogHash;
     // Fails with FormatException when the text is not such an object.
     static CachedAssetBundleData Parse(const std::string& json);
+    // The resource's record; none when it is missing or not such an object.
+    static std::optional<CachedAssetBundleData> From(const std::shared_ptr<kiln::TextAsset>& text);
 };
 
 enum class AddressableEventCodes : int32_t {
