@@ -170,7 +170,9 @@ public:
     bool GetKeepAnimatorStateOnDisable() const { return m_keepStateOnDisable; }
     void SetKeepAnimatorStateOnDisable(bool keep) { m_keepStateOnDisable = keep; }
 
-    // Advances by the step now (seconds, times the speed), enabled or not.
+    // Advances by the step now (seconds, times the speed), enabled or not. (The frame hook
+    // Update() stays the component's own.)
+    using Component::Update;
     void Update(float deltaTime);
     // Jumps to the state; a layer of -1 means the first layer that has it. A normalised time
     // below 0 keeps the state's time when it is already current, else starts at 0.
