@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 
 namespace pitlune::testing {
 

@@ -5,8 +5,8 @@
 #include "net/realtime/race/QZUDPMessageFactory.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/SetPitState.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/SessionInfo.h"
 

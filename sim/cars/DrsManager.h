@@ -4,7 +4,7 @@
 // or (by its activation lap) none until it has completed the rules' number of laps.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/race/GameRules.h"
 

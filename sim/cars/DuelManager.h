@@ -5,7 +5,7 @@
 // attacker's first, so the server and the phone draw the same outcomes.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"

@@ -6,7 +6,7 @@
 // cached stats. One per race mode, on the race's thread.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/DuelManager.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"

@@ -37,6 +37,7 @@
 #include "sim/cars/RacingLine.h"
 #include "sim/cars/SpanBlockers.h"
 #include "sim/cars/SpanCarMap.h"
+#include "sim/cars/TickRecords.h"
 #include "sim/cars/TyreChangeRecord.h"
 #include "sim/math/HQuaternion.h"
 #include "sim/math/HVector2.h"

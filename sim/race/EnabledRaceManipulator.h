@@ -5,7 +5,7 @@
 // the first-named changes first, so that the race unfolds the same on every host.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/CarStats.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"

@@ -13,8 +13,8 @@
 #include "base/Determinism.h"
 #include "base/Guid.h"
 #include "base/Record.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "net/realtime/transport/SimulationInstanceSignal.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/SimulationInstanceSignal.h"
 #include "sim/race/NullReferenceException.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -9,7 +9,7 @@
 #include "net/realtime/race/RaceInitTick.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/race/BoostRaceData.h"

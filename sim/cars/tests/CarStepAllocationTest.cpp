@@ -10,9 +10,8 @@
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/tests/CarTestSupport.h"
 
-#include "net/realtime/race/CarTickFast.h"
-#include "net/realtime/race/RaceTickSlow.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/TickRecords.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/DisabledRaceManipulator.h"
 
 #include <gtest/gtest.h>

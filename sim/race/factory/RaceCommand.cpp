@@ -1,7 +1,7 @@
 #include "sim/race/factory/RaceCommand.h"
 
 #include "base/Exceptions.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
 #include "sim/race/factory/RaceFactory.h"

@@ -8,7 +8,7 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/DummyClient.h"
 #include "net/realtime/race/INetworkingServer.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/race/CarStats.h"

@@ -19,7 +19,7 @@
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/RaceDirector.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"

@@ -3,8 +3,8 @@
 // errors reach the simulation log.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "net/realtime/transport/ISimulationInstance.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/ISimulationInstance.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/DrsManager.h"
 #include "sim/cars/RaceDirector.h"
 #include "sim/cars/ServerCarManager.h"

@@ -7,7 +7,7 @@
 // that slow motion stays smooth.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/RaceDirector.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"

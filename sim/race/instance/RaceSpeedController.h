@@ -4,7 +4,7 @@
 // the race's time scale only while a transition runs.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/math/HEase.h"
 

@@ -7,7 +7,7 @@
 #include "base/Determinism.h"
 #include "base/Guid.h"
 #include "net/realtime/race/INetworkingServer.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/race/PlayerMatchmakingData.h"
 #include "sim/race/RaceEnums.h"

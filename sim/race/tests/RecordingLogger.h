@@ -1,7 +1,7 @@
 #pragma once
 // A race logger that keeps every line with its level, for tests that read what was logged.
 
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 
 #include <string>
 #include <vector>

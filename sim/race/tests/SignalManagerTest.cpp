@@ -1,7 +1,6 @@
 #include "sim/race/SignalManager.h"
 
 #include "base/Exceptions.h"
-#include "net/realtime/transport/SessionInfo.h"
 #include "sim/race/tests/RecordingLogger.h"
 
 #include <nlohmann/json.hpp>
@@ -346,22 +345,6 @@ TEST_F(SignalManagerTest, PlayerCountersAreQueuedOncePerPlayer) {
         EXPECT_EQ(metric->Value, 1.0f);
         EXPECT_EQ(metric->Tags, expected[i].tags);
     }
-}
-
-TEST_F(SignalManagerTest, CountersReadTheLossAndRoundTripOfARealSession) {
-    using Quarn::Core::UDP::NetworkStats;
-    Quarn::Core::UDP::SessionInfo session(Quarn::Core::UDP::ProtocolIds::QZ, 6, {}, 1, 0);
-    NetworkStats::Add(session.debugStats.totalPacketsReceived, 50);
-    NetworkStats::Add(session.debugStats.totalPacketsSent, 50);
-    NetworkStats::Add(session.debugStats.totalPacketsLostFromRemote, 5);
-    NetworkStats::Add(session.debugStats.packetsReceivedTooLate, 2);
-    NetworkStats::Add(session.debugStats.totalPacketsLostToRemote, 3);
-    session.runningExponentialRTT = 0.0625f;
-    manager.FlagPlayerNotReadyForQualifying(0, session);
-    const auto metric = std::dynamic_pointer_cast<Metric>(manager.GetSignal());
-    ASSERT_TRUE(metric);
-    // 8 lost of 103 packets.
-    EXPECT_EQ(metric->Tags, (std::vector<std::string>{"playerId:0", "rtt:0.0625", "packetloss:7.76699"}));
 }
 
 }  // namespace

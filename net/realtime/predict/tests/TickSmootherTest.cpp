@@ -8,7 +8,7 @@
 #include "sim/race/NullReferenceException.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/RaceTickFast.h"
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "sim/race/instance/LocalRace.h"
 #include "sim/race/instance/tests/RaceTestSupport.h"

@@ -10,7 +10,7 @@
 
 #include "net/realtime/transport/DefaultSessionMessageHandler.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/ReceivedPacket.h"
 #include "net/realtime/transport/SessionInfo.h"
 #include "net/realtime/transport/UDPMessageBase.h"

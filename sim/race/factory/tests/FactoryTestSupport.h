@@ -2,7 +2,7 @@
 // The sample design folder for the race factory's tests, read once for the test binary, and a
 // logger that keeps the races' log out of the test output.
 
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/JsonDataProvider.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "base/Exceptions.h"
 #include "net/realtime/race/DummyServerNetworking.h"
 #include "net/realtime/race/MsgRaceChallengesUpdate.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "sim/race/RaceChallenges.h"
 #include "sim/race/instance/LocalRace.h"
 #include "sim/race/instance/tests/RaceTestSupport.h"

@@ -1,4 +1,4 @@
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 
 #include <cstring>
 

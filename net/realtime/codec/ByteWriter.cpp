@@ -1,4 +1,4 @@
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <cstring>
 
