@@ -13,9 +13,9 @@
 #include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
-#include "sim/race/factory/HeadlessRace.h"
-#include "sim/race/factory/RaceFactory.h"
-#include "sim/race/factory/RaceTemplate.h"
+#include "race/factory/HeadlessRace.h"
+#include "race/factory/RaceFactory.h"
+#include "race/factory/RaceTemplate.h"
 
 #include <bit>
 #include <cstdint>

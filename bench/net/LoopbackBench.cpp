@@ -43,7 +43,7 @@
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/SessionClock.h"
-#include "sim/race/instance/ServerRace.h"
+#include "race/instance/ServerRace.h"
 #include "testing/LiveRaceInit.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "sim/race/PrecomputedRNGLookupTable.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 #include "sim/race/RaceEnums.h"
-#include "sim/race/instance/RaceInProgressMode.h"
+#include "race/instance/RaceInProgressMode.h"
 
 #include <array>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
-#include "sim/race/instance/LocalRace.h"
-#include "sim/race/instance/tests/RaceTestSupport.h"
+#include "race/instance/LocalRace.h"
+#include "race/instance/tests/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
