@@ -12,7 +12,7 @@
 #include "net/realtime/transport/ClientSessionMessageHandler.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/UDPBaseMessageFactory.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace Quarn::Core::UDP;
 

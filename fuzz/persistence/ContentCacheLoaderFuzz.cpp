@@ -3,7 +3,7 @@
 // answers whether complete content is cached.
 
 #include "backend/persistence/ContentCache.h"
-#include "backend/persistence/tests/FakeContent.h"
+#include "backend/persistence/testing/FakeContent.h"
 
 #include <cstddef>
 #include <cstdint>

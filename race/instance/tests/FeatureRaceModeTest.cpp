@@ -6,7 +6,7 @@
 #include "net/realtime/codec/ByteWriter.h"
 #include "sim/race/RaceChallenges.h"
 #include "race/instance/LocalRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

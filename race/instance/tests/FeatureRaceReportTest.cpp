@@ -6,7 +6,7 @@
 #include "net/realtime/race/DebugTemporarilySetMaxStats.h"
 #include "race/instance/FeatureRaceInProgressMode.h"
 #include "race/instance/ServerRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

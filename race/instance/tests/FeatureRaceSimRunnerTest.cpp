@@ -2,7 +2,7 @@
 
 #include "sim/cars/WeatherSystem.h"
 #include "race/instance/LocalRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

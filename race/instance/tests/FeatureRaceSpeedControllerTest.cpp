@@ -1,7 +1,7 @@
 #include "race/instance/RaceSpeedController.h"
 
 #include "race/instance/tests/FeatureRaceTestSupport.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

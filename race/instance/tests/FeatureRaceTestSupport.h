@@ -5,7 +5,7 @@
 #include "sim/cars/SharedRaceState.h"
 #include "sim/race/CarManager.h"
 #include "sim/race/RaceEnums.h"
-#include "sim/race/tests/FakeCar.h"
+#include "sim/race/testing/FakeCar.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "race/instance/RaceChallengeRunnerFactory.h"
 #include "race/instance/RaceChallengesManager.h"
 #include "race/instance/tests/FeatureRaceTestSupport.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "net/realtime/race/MsgRaceChallengesUpdate.h"
 #include "sim/race/RaceChallenges.h"
 #include "race/instance/tests/FeatureRaceTestSupport.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "sim/race/SignalManager.h"
 #include "race/instance/LocalRace.h"
 #include "race/instance/ServerRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -448,7 +448,7 @@ TEST(RaceCommandsTest, DebugCommandsApplyOnlyWhenTheRaceAllowsThem) {
             stand.Race->HandleNetworkMessage(c.message());
             EXPECT_EQ(c.applied(*stand.Race), allowed);
             // Refused: the receipt line and nothing more.
-            const auto lines = stand.Logger->Lines();
+            const auto lines = stand.Logger->Formatted();
             if (!allowed) {
                 ASSERT_EQ(lines.size(), 1u);
                 EXPECT_NE(lines[0].find("Received Debug"), std::string::npos);

@@ -8,7 +8,7 @@
 #include "sim/race/FakeSignalManager.h"
 #include "race/instance/LocalRace.h"
 #include "race/instance/ServerRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

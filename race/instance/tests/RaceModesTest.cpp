@@ -11,7 +11,7 @@
 #include "race/instance/QualifyingTimesGenerator.h"
 #include "race/instance/RaceCountdownMode.h"
 #include "race/instance/RaceInProgressMode.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "sim/race/FakeSignalManager.h"
 #include "race/instance/LocalRace.h"
 #include "race/instance/ServerRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -308,7 +308,7 @@ TEST(RaceResultsTest, ServiceTokenNeverReachesTheLog) {
     ASSERT_TRUE(stand.StepUntil(RaceMode::Qualifying));
     std::shared_ptr<AbstractRace::Signal> signal;
     ASSERT_TRUE(stand.Race->TryReceiveSignal(signal));  // the match start goes to the host
-    for (const std::string& line : stand.Logger->Lines()) {
+    for (const std::string& line : stand.Logger->Formatted()) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "net/realtime/race/SetPitState.h"
 #include "race/instance/LocalRace.h"
-#include "race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "sim/race/EnabledRaceManipulator.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using Access = ServerCarTestAccess;
 using pitlune::ECarType;
-using Level = pitlune::testing::RecordingUDPLogger::Level;
+using Level = pitlune::testing::RecordingLogger::Level;
 
 // Records each step it is given and whether the first car was dueling at that moment.
 class StepRecordingManipulator final : public pitlune::IRaceManipulator {
@@ -82,8 +82,8 @@ struct DirectorRace {
     }
 
     testing::TestRace race;
-    std::shared_ptr<pitlune::testing::RecordingUDPLogger> logger =
-        std::make_shared<pitlune::testing::RecordingUDPLogger>();
+    std::shared_ptr<pitlune::testing::RecordingLogger> logger =
+        std::make_shared<pitlune::testing::RecordingLogger>();
     std::shared_ptr<StepRecordingManipulator> manipulator = std::make_shared<StepRecordingManipulator>();
     std::unique_ptr<RaceDirector> director;
 };

@@ -1,7 +1,7 @@
 #include "sim/race/EnabledRaceManipulator.h"
 
 #include "sim/race/DisabledRaceManipulator.h"
-#include "sim/race/tests/RecordingLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(EnabledRaceManipulatorTest, RepeatedSwappedAndSelfRequestsAreLoggedAndIgn
          "Ignoring reflexive defend request - we cannot ever successfully defend against ourselves!"},
     };
     for (const Case& test : cases) {
-        logger->lines.clear();
+        logger->Clear();
         (manipulator.*test.request)(test.first, test.second, countCallback);
         EXPECT_EQ(logger->Errors(), std::vector<std::string>{test.error});
     }

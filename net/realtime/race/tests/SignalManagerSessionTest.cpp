@@ -2,7 +2,7 @@
 // the simulation is written against any session-like type, and this is the one the server has.
 #include "net/realtime/transport/SessionInfo.h"
 #include "sim/race/SignalManager.h"
-#include "sim/race/tests/RecordingLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 

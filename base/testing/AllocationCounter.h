@@ -11,32 +11,32 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KILN_ALLOCATIONS_UNCOUNTED 1
+#define BASE_ALLOCATIONS_UNCOUNTED 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KILN_ALLOCATIONS_UNCOUNTED 1
+#define BASE_ALLOCATIONS_UNCOUNTED 1
 #endif
 
-namespace kiln::testing {
+namespace base::testing {
 
 inline std::atomic<long long> g_allocationCount{0};
 
 inline long long AllocationCount() { return g_allocationCount.load(std::memory_order_relaxed); }
 
 constexpr bool IsCountingAllocations() {
-#ifdef KILN_ALLOCATIONS_UNCOUNTED
+#ifdef BASE_ALLOCATIONS_UNCOUNTED
     return false;
 #else
     return true;
 #endif
 }
 
-}  // namespace kiln::testing
+}  // namespace base::testing
 
-#ifndef KILN_ALLOCATIONS_UNCOUNTED
+#ifndef BASE_ALLOCATIONS_UNCOUNTED
 void* operator new(std::size_t size) {
-    kiln::testing::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+    base::testing::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }

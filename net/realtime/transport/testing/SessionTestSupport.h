@@ -11,6 +11,7 @@
 #include "net/realtime/transport/DefaultSessionMessageHandler.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
 #include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 #include "net/realtime/transport/ReceivedPacket.h"
 #include "net/realtime/transport/SessionInfo.h"
 #include "net/realtime/transport/UDPMessageBase.h"
@@ -83,30 +84,7 @@ public:
     }
 };
 
-class RecordingLogger final : public IQuarnUDPLogger {
-public:
-    void Log(const std::string& m) override { Add("I " + m); }
-    void LogWarning(const std::string& m) override { Add("W " + m); }
-    void LogError(const std::string& m) override { Add("E " + m); }
-    std::vector<std::string> Lines() const {
-        std::lock_guard lock(m_lock);
-        return m_lines;
-    }
-    // Lines that contain the text.
-    std::size_t Count(const std::string& text) const {
-        std::size_t n = 0;
-        for (const auto& l : Lines()) n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-private:
-    void Add(std::string line) {
-        std::lock_guard lock(m_lock);
-        m_lines.push_back(std::move(line));
-    }
-    mutable std::mutex m_lock;
-    std::vector<std::string> m_lines;
-};
+using pitlune::testing::RecordingLogger;
 
 inline std::shared_ptr<SessionInfo> MakeSession(std::shared_ptr<ISessionClock> clock, uint8_t sessionId = 7,
                                                 uint16_t playerId = 513, const char* secret = kSecret) {

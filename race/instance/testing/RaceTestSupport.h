@@ -9,6 +9,7 @@
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 #include "sim/race/JsonDataProvider.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 #include "race/instance/AbstractRace.h"
@@ -23,38 +24,7 @@
 
 namespace QZSimulation::testing {
 
-class RecordingLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    void Log(const std::string& message) override { Add("I", message); }
-    void LogWarning(const std::string& message) override { Add("W", message); }
-    void LogError(const std::string& message) override { Add("E", message); }
-
-    std::vector<std::string> Lines() const {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    // How many lines contain the text.
-    int32_t Count(const std::string& text) const {
-        std::lock_guard lock(m_mutex);
-        return static_cast<int32_t>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
-    }
-    bool Contains(const std::string& text) const { return Count(text) > 0; }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_lines.clear();
-    }
-
-private:
-    void Add(const char* level, const std::string& message) {
-        std::lock_guard lock(m_mutex);
-        m_lines.push_back(std::string(level) + " " + message);
-    }
-
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using pitlune::testing::RecordingLogger;
 
 // Keeps the wire bytes of every fast and slow tick, and of the result, that reach it.
 class TickRecorder final : public pitlune::IClientNetworkReceiver {
