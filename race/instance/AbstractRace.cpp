@@ -10,7 +10,6 @@
 #include "sim/race/FakeSignalManager.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/HDebugWrapper.h"
-#include "sim/race/NullReferenceException.h"
 #include "sim/race/RaceLogExtensions.h"
 #include "sim/race/UsernameUtil.h"
 #include "race/instance/QualifyingEndCountdownMode.h"
@@ -269,7 +268,7 @@ void AbstractRace::Abort() {
 // ---- The tick ----
 
 void AbstractRace::UpdateTick() {
-    if (!m_networking) throw pitlune::NullReferenceException("The race has no networking");
+    if (!m_networking) throw base::NullReferenceException("The race has no networking");
     m_networking->Update();
     if (const std::shared_ptr<IRaceMode> mode = m_currentMode) {
         mode->Update(k_tickRate);
@@ -557,7 +556,7 @@ ServerCar& AbstractRace::CarOf(int32_t teamIndex, int32_t driverIndex) const {
     for (const CarPtr& car : *Cars) {
         if (car->TeamIndex() == teamIndex && car->DriverIndex() == driverIndex) return *car;
     }
-    throw pitlune::NullReferenceException("No car controller found for team " + std::to_string(teamIndex) +
+    throw base::NullReferenceException("No car controller found for team " + std::to_string(teamIndex) +
                                           ", driver " + std::to_string(driverIndex));
 }
 

@@ -538,7 +538,7 @@ void AbstractRace::DebugMakeLastLaps(int32_t extraLaps) {
 void AbstractRace::DebugEndMatch(const UDPMessageBase& message) {
     const auto& end = As<Messages::DebugEndMatch>(message);
     Log(base::Format("Server received debug end match, winner = {0} draw = {1}", end.WinningTeam, end.Draw));
-    if (!m_trackLayout) throw pitlune::NullReferenceException("The race has no track layout");
+    if (!m_trackLayout) throw base::NullReferenceException("The race has no track layout");
     const int32_t winner = end.WinningTeam;
     const int32_t other = 1 - winner;
     const std::array<int32_t, 2> winnerPositions = end.Draw ? std::array<int32_t, 2>{1, 4} : std::array<int32_t, 2>{1, 2};

@@ -3,6 +3,7 @@
 #include "race/instance/RaceWeatherUpdate.h"
 
 #include "base/Exceptions.h"
+#include "sim/race/ArgCheck.h"
 #include "net/realtime/race/CarFinishedSector.h"
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/RaceInitTick.h"
@@ -28,7 +29,8 @@ FeatureRaceInProgressMode::FeatureRaceInProgressMode(std::shared_ptr<const pitlu
     : m_rules(std::move(rules)), m_carManager(std::move(carManager)), m_startConditions(std::move(startConditions)),
       m_raceState(std::move(sharedRaceState)), m_raceManipulator(std::move(raceManipulator)),
       m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)),
-      m_raceDirector(m_rules, m_carManager, m_raceState, m_raceManipulator, m_logger) {
+      m_raceDirector(m_rules, Helpers::ArgCheck::Deref(m_carManager, "carManager"), m_raceState,
+                     m_raceManipulator, m_logger) {
     // The race director has refused the other absent collaborators.
     if (!m_raceState->GetWeather() || !m_networking) throw base::ArgumentNullException();
     m_cachedRaceTickFast = std::make_shared<QZSimulation::Messages::RaceTickFast>(

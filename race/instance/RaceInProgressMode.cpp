@@ -3,6 +3,7 @@
 #include "race/instance/RaceWeatherUpdate.h"
 
 #include "base/Exceptions.h"
+#include "sim/race/ArgCheck.h"
 #include "net/realtime/race/CarFinishedSector.h"
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/RaceInitTick.h"
@@ -29,8 +30,9 @@ RaceInProgressMode::RaceInProgressMode(std::shared_ptr<const pitlune::GameRules>
     : m_rules(std::move(rules)), m_startConditions(startConditions), m_carManager(std::move(carManager)),
       m_raceState(std::move(sharedRaceState)), m_raceManipulator(std::move(raceManipulator)),
       m_trackLayout(std::move(trackLayout)), m_networking(std::move(networking)), m_logger(std::move(logger)),
-      m_raceDirector(m_rules, m_carManager, m_raceState, m_raceManipulator, m_logger),
-      m_drsManager(m_rules, m_carManager, m_logger) {
+      m_raceDirector(m_rules, Helpers::ArgCheck::Deref(m_carManager, "carManager"), m_raceState,
+                     m_raceManipulator, m_logger),
+      m_drsManager(m_rules, *m_carManager, m_logger) {
     if (!m_networking) throw base::ArgumentNullException();
     m_cachedRaceTickFast = std::make_shared<Messages::RaceTickFast>(
         std::make_shared<std::vector<Messages::CarTickFast>>(), 0.0f);

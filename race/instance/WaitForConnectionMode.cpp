@@ -4,7 +4,6 @@
 #include "base/Format.h"
 #include "net/realtime/race/RaceReady.h"
 #include "net/realtime/transport/DefaultSessionMessageHandler.h"
-#include "sim/race/NullReferenceException.h"
 
 namespace QZSimulation {
 
@@ -50,7 +49,7 @@ void WaitForConnectionMode::Update(float deltaTime) {
 
 pitlune::TeamInfo& WaitForConnectionMode::Team(std::size_t index) const {
     const auto team = m_carManager->GetTeam(static_cast<int32_t>(index));
-    if (!team) throw pitlune::NullReferenceException();
+    if (!team) throw base::NullReferenceException();
     return *team;
 }
 

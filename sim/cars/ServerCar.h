@@ -271,7 +271,6 @@ public:
     // leaves it without one).
     void SetLayout(std::shared_ptr<const TrackLayout> layout) { m_layout = std::move(layout); }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
-    const pitlune::GameRules& Rules() const { return *m_rules; }
     const std::vector<TyreChangeRecord>& TyreChangeRecords() const { return m_tyreChangeRecords; }
     pitlune::TrackWetness Wetness() const;
 

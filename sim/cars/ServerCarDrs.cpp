@@ -10,7 +10,6 @@
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/MinMaxFloat.h"
-#include "sim/race/NullReferenceException.h"
 #include "sim/race/RaceLogExtensions.h"
 
 #include <functional>
@@ -129,7 +128,7 @@ bool ServerCar::TryOpenDrs() {
 
 void ServerCar::ApplyDrsBoost() {
     DrsBuff.DrsState = DrsStateValue::Active;
-    if (!CarPerformanceCache) throw pitlune::NullReferenceException();
+    if (!CarPerformanceCache) throw base::NullReferenceException();
     const int32_t hash = CarPerformanceCache->GetHashCode();
     const bool rebuild = hash != m_originalCarPerformanceCacheHash;
     if (rebuild) m_originalCarPerformanceCacheHash = hash;

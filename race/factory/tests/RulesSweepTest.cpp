@@ -35,13 +35,13 @@ struct MemberVisitor {
             onInt(value, path);
         } else if constexpr (std::is_same_v<T, float>) {
             onFloat(value, path);
-        } else if constexpr (base::json_detail::IsSharedPtr<T>::value) {
+        } else if constexpr (base::IsSharedPtr<T>::value) {
             if (value) {
                 auto copy = std::make_shared<typename T::element_type>(*value);  // never the shared original
                 Visit(*copy, path);
                 value = std::move(copy);
             }
-        } else if constexpr (base::json_detail::IsVector<T>::value) {
+        } else if constexpr (base::IsVector<T>::value) {
             for (std::size_t i = 0; i < value.size(); ++i) {
                 if constexpr (!std::is_same_v<typename T::value_type, bool>) {
                     Visit(value[i], path + "[" + std::to_string(i) + "]");

@@ -49,7 +49,7 @@ protected:
     }
 
     RaceStand<LocalRace> stand{SampleRaceOptions{}, 3, true, false};
-    RaceDirector director{stand.Race->Rules, stand.Race->Cars, stand.Race->RaceState(), stand.Race->RaceManipulator(),
+    RaceDirector director{stand.Race->Rules, *stand.Race->Cars, stand.Race->RaceState(), stand.Race->RaceManipulator(),
                           stand.Logger};
 };
 

@@ -57,7 +57,7 @@ struct DrsRace {
         chaser->GapTime = 0.5f;
     }
 
-    std::shared_ptr<ServerCarManager> Manager() { return {race.Cars.get(), [](ServerCarManager*) {}}; }
+    ServerCarManager& Manager() { return *race.Cars; }
 
     testing::TestRace race;
     ServerCar* leader = nullptr;

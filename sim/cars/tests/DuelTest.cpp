@@ -67,8 +67,7 @@ struct DuelRace {
 
     DuelManager& Duels() {
         if (!duels) {
-            std::shared_ptr<ServerCarManager> manager(race.Cars.get(), [](ServerCarManager*) {});
-            duels = std::make_unique<DuelManager>(race.Rules, manager, race.State, logger);
+            duels = std::make_unique<DuelManager>(race.Rules, *race.Cars, race.State, logger);
         }
         return *duels;
     }

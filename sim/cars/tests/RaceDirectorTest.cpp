@@ -67,8 +67,7 @@ struct DirectorRace {
 
     RaceDirector& Director() {
         if (!director) {
-            std::shared_ptr<ServerCarManager> manager(race.Cars.get(), [](ServerCarManager*) {});
-            director = std::make_unique<RaceDirector>(race.Rules, manager, race.State, manipulator, logger);
+            director = std::make_unique<RaceDirector>(race.Rules, *race.Cars, race.State, manipulator, logger);
         }
         return *director;
     }
@@ -90,13 +89,11 @@ struct DirectorRace {
 
 TEST(RaceDirectorTest, CollaboratorsMustBePresent) {
     DirectorRace r;
-    std::shared_ptr<ServerCarManager> manager(r.race.Cars.get(), [](ServerCarManager*) {});
-    EXPECT_THROW(RaceDirector(nullptr, manager, r.race.State, r.manipulator, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, nullptr, r.race.State, r.manipulator, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, manager, nullptr, r.manipulator, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, manager, r.race.State, nullptr, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, manager, r.race.State, r.manipulator, nullptr),
-                 base::ArgumentNullException);
+    ServerCarManager& cars = *r.race.Cars;
+    EXPECT_THROW(RaceDirector(nullptr, cars, r.race.State, r.manipulator, r.logger), base::ArgumentNullException);
+    EXPECT_THROW(RaceDirector(r.race.Rules, cars, nullptr, r.manipulator, r.logger), base::ArgumentNullException);
+    EXPECT_THROW(RaceDirector(r.race.Rules, cars, r.race.State, nullptr, r.logger), base::ArgumentNullException);
+    EXPECT_THROW(RaceDirector(r.race.Rules, cars, r.race.State, r.manipulator, nullptr), base::ArgumentNullException);
 }
 
 TEST(RaceDirectorTest, StartOrderIsByFinalRaceStartValueHighestFirst) {
@@ -251,8 +248,7 @@ TEST(RaceDirectorTest, EachStepRunsTheDuelsThenTheManipulator) {
 TEST(RaceDirectorTest, TheWorkingManipulatorStepsWithTheRace) {
     DirectorRace r(1);
     auto manipulator = std::make_shared<pitlune::EnabledRaceManipulator>(r.race.Rules, r.logger);
-    std::shared_ptr<ServerCarManager> manager(r.race.Cars.get(), [](ServerCarManager*) {});
-    RaceDirector director(r.race.Rules, manager, r.race.State, manipulator, r.logger);
+    RaceDirector director(r.race.Rules, *r.race.Cars, r.race.State, manipulator, r.logger);
     const auto car = r.race.Cars->GetCar(5);
     const pitlune::NormalisedCarStats own = car->NormalisedStats;
     manipulator->TemporarilySetMaxStats(car, 1);

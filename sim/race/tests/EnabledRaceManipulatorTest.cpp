@@ -159,9 +159,9 @@ TEST_F(EnabledRaceManipulatorTest, RepeatedSwappedAndSelfRequestsAreLoggedAndIgn
 }
 
 TEST_F(EnabledRaceManipulatorTest, AMissingCarIsANullReference) {
-    EXPECT_THROW(manipulator.ForceOvertake(a, nullptr), pitlune::NullReferenceException);
-    EXPECT_THROW(manipulator.ForceDefense(nullptr, b), pitlune::NullReferenceException);
-    EXPECT_THROW(manipulator.TemporarilySetMaxStats(nullptr, 3), pitlune::NullReferenceException);
+    EXPECT_THROW(manipulator.ForceOvertake(a, nullptr), base::NullReferenceException);
+    EXPECT_THROW(manipulator.ForceDefense(nullptr, b), base::NullReferenceException);
+    EXPECT_THROW(manipulator.TemporarilySetMaxStats(nullptr, 3), base::NullReferenceException);
     EXPECT_TRUE(manipulator.ForcedOvertakes().empty());
     EXPECT_TRUE(manipulator.ForcedDefenses().empty());
     EXPECT_EQ(a->stats.m_teamScore, 101);
