@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench clean
+.PHONY: all bootstrap build run check-layers test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench clean
 
 all: build
 
@@ -23,9 +23,14 @@ build: bootstrap
 run: build
 	@$(SIM) race
 
-# Every test: the main build (with the determinism check across compilers), then the
-# sanitizer build, the thread-sanitizer subset and short fuzz runs.
-test: bootstrap test-gcc test-asan test-tsan fuzz
+# Every test: the include directions first (no build needed), then the main build (with the
+# determinism check across compilers), the sanitizer build, the thread-sanitizer subset and
+# short fuzz runs.
+test: check-layers bootstrap test-gcc test-asan test-tsan fuzz
+
+# Every #include of the tree against the one table of allowed layer directions.
+check-layers:
+	@scripts/check-layers
 
 test-gcc:
 	@$(call CMAKE_CFG,gcc)

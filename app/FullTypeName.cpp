@@ -1,17 +1,11 @@
 #include "app/FullTypeName.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
+#include "base/TypeName.h"
 
 namespace pitlune {
 
 std::string FullTypeNameFromCompiler(const char* mangledName) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangledName, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangledName;
+    const std::string name = base::DemangledTypeName(mangledName);
     std::string dotted;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name.compare(i, 2, "::") == 0) {

@@ -64,6 +64,14 @@ public:
         : Exception(message) {}
 };
 
+// A result checked for NaN (tyre forces, pedal positions): the race step ends instead of
+// carrying the value on.
+class ArithmeticException : public Exception {
+public:
+    explicit ArithmeticException(const std::string& message = "Overflow or underflow in the arithmetic operation.")
+        : Exception(message) {}
+};
+
 class OverflowException : public Exception {
 public:
     explicit OverflowException(const std::string& message = "Arithmetic operation resulted in an overflow.")

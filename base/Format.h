@@ -23,6 +23,7 @@
 #include "base/DateTime.h"
 #include "base/Guid.h"
 #include "base/TimeSpan.h"
+#include "base/TypeTraits.h"
 
 #include <array>
 #include <cstdint>
@@ -39,11 +40,6 @@ template <typename T>
 std::string FormatValue(const T& value, std::string_view format = {});
 
 namespace format_detail {
-
-template <typename T> struct IsOptional : std::false_type {};
-template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <typename T> struct IsSharedPtr : std::false_type {};
-template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 template <typename T>
 concept HasMemberToStringWithFormat = requires(const T& v, std::string_view f) {

@@ -1,6 +1,8 @@
 #pragma once
 // Type classification shared by the JSON reader and writer.
 
+#include "base/TypeTraits.h"
+
 #include <map>
 #include <memory>
 #include <string_view>
@@ -33,19 +35,10 @@ struct EnumKeyName {
 
 namespace base::json_detail {
 
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
-
-template <typename T> struct IsOptional : std::false_type {};
-template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <typename T> struct IsSharedPtr : std::false_type {};
-template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-
-template <typename T> struct IsMap : std::false_type {};
-template <typename K, typename V, typename C, typename A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
-template <typename K, typename V, typename H, typename E, typename A>
-struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+using base::IsMap;
+using base::IsOptional;
+using base::IsSharedPtr;
+using base::IsVector;
 
 template <typename T> struct IsUnorderedMap : std::false_type {};
 template <typename K, typename V, typename H, typename E, typename A>

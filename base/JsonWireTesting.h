@@ -24,7 +24,7 @@ bool EqualRange(const T& a, const T& b) {
     if (a.size() != b.size()) return false;
     auto j = b.begin();
     for (auto i = a.begin(); i != a.end(); ++i, ++j) {
-        if constexpr (json_detail::IsMap<T>::value) {
+        if constexpr (base::IsMap<T>::value) {
             if (!(i->first == j->first) || !WireEqual(i->second, j->second)) return false;
         } else {
             if (!WireEqual(*i, *j)) return false;

@@ -7,17 +7,10 @@
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
 namespace kiln {
-
-std::string DemangledTypeName(const char* mangledName) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangledName, nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(mangledName);
-}
 
 std::string_view LogTypeName(LogType type) {
     switch (type) {

@@ -7,6 +7,7 @@
 //     kiln::Debug::LogWarning("No palette assigned.");   // through the current engine
 
 #include "base/Event.h"
+#include "base/TypeName.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,8 +25,7 @@ enum class LogType : int32_t { Error = 0, Assert = 1, Warning = 2, Log = 3, Exce
 
 std::string_view LogTypeName(LogType type);
 
-// The readable name of a type, from its std::type_info name.
-std::string DemangledTypeName(const char* mangledName);
+using base::DemangledTypeName;
 
 class EngineLog {
 public:

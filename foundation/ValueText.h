@@ -13,16 +13,14 @@
 #include <type_traits>
 
 #include "base/NumberText.h"
+#include "base/TypeTraits.h"
 #include "base/Utf16.h"
 
 namespace pitlune {
 
 namespace value_text_detail {
 
-template <typename T>
-struct IsOptional : std::false_type {};
-template <typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+using base::IsOptional;
 
 template <typename T>
 struct IsSmartPointer : std::false_type {};

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
 #include "net/realtime/transport/SessionInfo.h"
 #include "net/realtime/transport/UDPMessageBase.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 
 namespace pitlune::testing {

@@ -12,7 +12,7 @@
 
 #include "net/realtime/transport/SessionClock.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
-#include "sim/race/instance/ServerRace.h"
+#include "race/instance/ServerRace.h"
 #include "testing/RecordingNetworkingServer.h"
 
 namespace pitlune::testing {

@@ -13,7 +13,7 @@
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/race/MatchmakingAwaiter.h"
 #include "net/realtime/transport/DatagramSocket.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/SessionClock.h"
 #include "net/realtime/transport/SessionInfo.h"

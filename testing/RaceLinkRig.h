@@ -21,7 +21,7 @@
 #include "net/realtime/race/INetworkingServer.h"
 #include "testing/PhoneRaceClient.h"
 #include "testing/RaceServerHost.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 #include "testing/SteppedSessionClock.h"
 #include "testing/UDPImpairmentProxy.h"
 
@@ -45,8 +45,8 @@ public:
     RaceLinkRig& operator=(const RaceLinkRig&) = delete;
 
     const std::shared_ptr<SteppedSessionClock>& Clock() const { return m_clock; }
-    const std::shared_ptr<RecordingUDPLogger>& ServerLog() const { return m_serverLog; }
-    const std::shared_ptr<RecordingUDPLogger>& PhoneLog() const { return m_phoneLog; }
+    const std::shared_ptr<RecordingLogger>& ServerLog() const { return m_serverLog; }
+    const std::shared_ptr<RecordingLogger>& PhoneLog() const { return m_phoneLog; }
     RaceServerHost& Host() { return m_host; }
 
     // Binds the race networking's sessions; `raceStep` runs once per Step on the test's thread.
@@ -77,8 +77,8 @@ private:
 
     RaceLinkRigSettings m_settings;
     std::shared_ptr<SteppedSessionClock> m_clock = std::make_shared<SteppedSessionClock>();
-    std::shared_ptr<RecordingUDPLogger> m_serverLog = std::make_shared<RecordingUDPLogger>();
-    std::shared_ptr<RecordingUDPLogger> m_phoneLog = std::make_shared<RecordingUDPLogger>();
+    std::shared_ptr<RecordingLogger> m_serverLog = std::make_shared<RecordingLogger>();
+    std::shared_ptr<RecordingLogger> m_phoneLog = std::make_shared<RecordingLogger>();
     RaceServerHost m_host;
     std::function<void()> m_raceStep;
     std::vector<Link> m_links;

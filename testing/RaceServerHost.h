@@ -16,7 +16,7 @@
 
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/transport/DefaultSessionMessageHandler.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
 #include "net/realtime/transport/UDPEndpoint.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 namespace pitlune::testing {
 

@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "sim/race/factory/RaceCommand.h"
+#include "race/factory/RaceCommand.h"
 
 namespace pitlune {
 

@@ -19,7 +19,7 @@ data="$root/data/design"
 expected_file="$root/apps/race-determinism/expected-hashes.txt"
 seeds=(1 2)
 # The rooms the program stands on: the other builds configure only these.
-rooms="base;sim/math;sim/race;net/realtime/transport;net/realtime/race;sim/race/factory;apps/race-determinism"
+rooms="base;sim/math;net/realtime/codec;sim/race;net/realtime/transport;net/realtime/race;race/instance;race/factory;apps/race-determinism"
 jobs=$(nproc 2>/dev/null || echo 4)
 mkdir -p "$work"
 

@@ -9,13 +9,13 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/QZMessageTypes.h"
-#include "net/realtime/transport/ByteWriter.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/ByteWriter.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
-#include "sim/race/factory/HeadlessRace.h"
-#include "sim/race/factory/RaceFactory.h"
-#include "sim/race/factory/RaceTemplate.h"
+#include "race/factory/HeadlessRace.h"
+#include "race/factory/RaceFactory.h"
+#include "race/factory/RaceTemplate.h"
 
 #include <bit>
 #include <cstdint>

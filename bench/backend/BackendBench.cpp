@@ -10,7 +10,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "engine/HeadlessHost.h"
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 #include "platform/http/HttpTransport.h"
 #include "testing/backend/FixtureBackend.h"
 
@@ -45,14 +45,14 @@ void SendRoutineGateClosed(benchmark::State& state) {
     facade.Init(client);
     for (int64_t i = 0; i < state.range(0); ++i) facade.Execute<BenchReply>("api/bench", std::string("h"), Payload::object());
     host.RunFrames(10, 60.0);
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         host.RunFrames(1, 60.0);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(kiln::testing::AllocationCount() - before) / static_cast<double>(frames);
+        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["queued"] = client->NumRequestsQueued();
 }
 BENCHMARK(SendRoutineGateClosed)->Arg(1)->Arg(10000);

@@ -3,7 +3,7 @@
 // over the 24 racing cars) and the heap allocations a step makes once the race runs, which
 // should be none.
 
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/cars/testing/CarTestRules.h"
 #include "sim/cars/testing/TestRace.h"
@@ -60,9 +60,9 @@ void BM_CarStep(benchmark::State& state) {
             stepsInRace = 0;
             state.ResumeTiming();
         }
-        const long long before = kiln::testing::AllocationCount();
+        const long long before = base::testing::AllocationCount();
         race->Step();
-        allocations += kiln::testing::AllocationCount() - before;
+        allocations += base::testing::AllocationCount() - before;
         ++stepsInRace;
         ++steps;
     }

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,14 +54,14 @@ void BM_EngineFrame(benchmark::State& state) {
     host.RunFrames(120, 60.0);  // past the first timed waits, so every list has reached its size
 
     kiln::VirtualTimeSource& clock = *host.GetClock();
-    const long long allocationsBefore = kiln::testing::AllocationCount();
+    const long long allocationsBefore = base::testing::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         clock.Advance(kFrameSeconds);
         engine.RunFrame();
         ++frames;
     }
-    const long long allocations = kiln::testing::AllocationCount() - allocationsBefore;
+    const long long allocations = base::testing::AllocationCount() - allocationsBefore;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1));
     state.counters["tasks"] = static_cast<double>(engine.GetTasks().GetTaskCount());
@@ -180,13 +180,13 @@ void BM_GetComponentsIntoBuffer(benchmark::State& state) {
     kiln::GameObject& object = ObjectOfEight(host.GetEngine());
     std::vector<kiln::Component*> found;
     object.GetComponents(found);
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     for (auto _ : state) {
         object.GetComponents(found);
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["allocs_per_call"] = benchmark::Counter(
-        static_cast<double>(kiln::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GetComponentsIntoBuffer);
 

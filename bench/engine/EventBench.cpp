@@ -3,7 +3,7 @@
 // subscriptions (the time per removal must not depend on how many remain: compare 1 000 with
 // 16 000 subscriptions, and removals from the front with removals from the back).
 
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 
@@ -37,10 +37,10 @@ void BM_RouteTo100Handlers(benchmark::State& state) {
     }
     const EventParameter payload = 3;
     router.RouteEvent(Code::Ping, payload);
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     for (auto _ : state) router.RouteEvent(Code::Ping, payload);
     state.counters["allocs_per_route"] = benchmark::Counter(
-        static_cast<double>(kiln::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RouteTo100Handlers);
 

@@ -35,15 +35,15 @@
 #include "net/realtime/race/QZUDPMessageFactory.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/SetPitState.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/DatagramSocket.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/SessionClock.h"
-#include "sim/race/instance/ServerRace.h"
+#include "race/instance/ServerRace.h"
 #include "testing/LiveRaceInit.h"
 
 namespace {

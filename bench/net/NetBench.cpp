@@ -2,33 +2,20 @@
 // every player, and the packet header with its proof of identity that every reliable message
 // costs. Each benchmark also reports the heap allocations it makes per message.
 
+#include "base/testing/AllocationCounter.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/SetPitState.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/SessionInfo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -68,7 +55,7 @@ std::unique_ptr<SessionInfo> Session() {
 }
 
 void ReportAllocations(benchmark::State& state, int64_t before) {
-    state.counters["allocs/msg"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+    state.counters["allocs/msg"] = benchmark::Counter(static_cast<double>(base::testing::AllocationCount() - before) /
                                                       static_cast<double>(state.iterations()));
 }
 
@@ -76,7 +63,7 @@ void BM_FastTick24_Encode(benchmark::State& state) {
     const auto tick = FullTick();
     std::vector<uint8_t> buffer(4096);
     AndroidByteWriter writer(buffer);
-    const int64_t before = g_allocations.load();
+    const int64_t before = base::testing::AllocationCount();
     for (auto _ : state) {
         writer.Reset();
         tick->Serialize(writer);
@@ -100,7 +87,7 @@ void BM_FastTick24_DecodeInPlace(benchmark::State& state) {
     const auto bytes = FullTickBytes();
     RaceTickFast tick(std::make_shared<RaceTickFast::Records>(kCars), 0.0f);
     ByteArrayReader reader;
-    const int64_t before = g_allocations.load();
+    const int64_t before = base::testing::AllocationCount();
     for (auto _ : state) {
         reader.SetBytes(bytes, -1);
         tick.Deserialize(reader);
@@ -115,7 +102,7 @@ void BM_FastTick24_DecodeFactory(benchmark::State& state) {
     const auto bytes = FullTickBytes();
     const QZSimulation::QZUDPMessageFactory factory;
     ByteArrayReader reader;
-    const int64_t before = g_allocations.load();
+    const int64_t before = base::testing::AllocationCount();
     for (auto _ : state) {
         reader.SetBytes(bytes, -1);
         auto message = factory.DeserializeMessage(57, reader);
@@ -132,7 +119,7 @@ void BM_HeaderWithProof_Encode(benchmark::State& state) {
     SetPitState command(0, pitlune::ETyreType::Soft);
     std::vector<uint8_t> buffer(4096);
     pitlune::ByteWriter writer(buffer);
-    const int64_t before = g_allocations.load();
+    const int64_t before = base::testing::AllocationCount();
     for (auto _ : state) {
         writer.Reset();
         command.CreateHeader(*session);
@@ -151,7 +138,7 @@ void BM_Header_Serialize(benchmark::State& state) {
     command.CreateHeader(*session);
     std::vector<uint8_t> buffer(4096);
     pitlune::ByteWriter writer(buffer);
-    const int64_t before = g_allocations.load();
+    const int64_t before = base::testing::AllocationCount();
     for (auto _ : state) {
         writer.Reset();
         command.SerializeHeader(writer);
@@ -172,7 +159,7 @@ void BM_HeaderWithProof_DecodeAndCheck(benchmark::State& state) {
     command.Serialize(writer);
     buffer.resize(static_cast<std::size_t>(writer.Count()));
     ByteArrayReader reader;
-    const int64_t before = g_allocations.load();
+    const int64_t before = base::testing::AllocationCount();
     for (auto _ : state) {
         reader.SetBytes(buffer, -1);
         QuarnUDPProtocolHeader header(reader);

@@ -8,7 +8,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +139,7 @@ void BM_UnchangedUserStoreFrame(benchmark::State& state) {
         for (int64_t i = 0; i < state.range(0); ++i) pitlune::QuarnPlayerPrefs::SetInt("key" + std::to_string(i), 1);
         host.RunFrames(3, 60.0);  // written once, then unchanged
         kiln::VirtualTimeSource& clock = *host.GetClock();
-        const long long before = kiln::testing::AllocationCount();
+        const long long before = base::testing::AllocationCount();
         int64_t frames = 0;
         for (auto _ : state) {
             clock.Advance(1.0 / 60.0);
@@ -147,7 +147,7 @@ void BM_UnchangedUserStoreFrame(benchmark::State& state) {
             ++frames;
         }
         state.counters["allocs_per_frame"] = benchmark::Counter(
-            static_cast<double>(kiln::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1));
+            static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1));
         pitlune::QuarnPlayerPrefs::Destroy();
         pitlune::Prefs::SetDefaultSettings({});
         kiln::Engine::SetCurrent(nullptr);

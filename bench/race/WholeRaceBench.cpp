@@ -6,8 +6,8 @@
 
 #include "net/realtime/race/ClientToLocalServerNetworking.h"
 #include "net/realtime/race/DummyClient.h"
-#include "sim/race/instance/LocalRace.h"
-#include "sim/race/instance/tests/RaceTestSupport.h"
+#include "race/instance/LocalRace.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <benchmark/benchmark.h>
 

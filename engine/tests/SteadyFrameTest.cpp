@@ -1,7 +1,7 @@
 // A steady frame must not touch the heap: the hook lists and the task wait lists are reused
 // from frame to frame.
 
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ Task Loop(int kind) {
 }
 
 TEST(SteadyFrame, AFrameOfHooksAndWaitingTasksAllocatesNothing) {
-    if (!kiln::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     testing::TestWorld world;
     Engine& engine = world.GetEngine();
     for (int i = 0; i < 50; ++i) {
@@ -46,15 +46,15 @@ TEST(SteadyFrame, AFrameOfHooksAndWaitingTasksAllocatesNothing) {
     }
     world.RunFrames(30);
 
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     world.RunFrames(60);
-    EXPECT_EQ(kiln::testing::AllocationCount() - before, 0);
+    EXPECT_EQ(base::testing::AllocationCount() - before, 0);
     EXPECT_EQ(engine.GetTasks().GetTaskCount(), 50u);
 }
 
 
 TEST(SteadyFrame, LookupsIntoACallersBufferAllocateNothing) {
-    if (!kiln::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     testing::TestWorld world;
     Engine& engine = world.GetEngine();
     GameObject& root = engine.CreateGameObject("Root");
@@ -62,14 +62,14 @@ TEST(SteadyFrame, LookupsIntoACallersBufferAllocateNothing) {
     root.AddComponent<Busy>();
     std::vector<Busy*> found;
     found.reserve(16);
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     for (int i = 0; i < 10; ++i) {
         root.GetComponents(found);
         root.GetComponentsInChildren(found);
         engine.FindObjectsOfType(found);
         (void)root.GetComponent<Busy>();
     }
-    EXPECT_EQ(kiln::testing::AllocationCount() - before, 0);
+    EXPECT_EQ(base::testing::AllocationCount() - before, 0);
     EXPECT_EQ(found.size(), 9u);
 }
 

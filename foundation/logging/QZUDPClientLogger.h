@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "net/realtime/transport/ISimulationInstance.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/ISimulationInstance.h"
 
 namespace pitlune {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 #include "foundation/EventSubscriberDisposable.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/tests/EventTestSupport.h"
@@ -121,7 +121,7 @@ TEST(RouterRegistrations, RemovalByRegistrationKeepsTheOrderOfTheRest) {
 }
 
 TEST(RouterRegistrations, RoutingToBoundHandlersAllocatesNothing) {
-    if (!kiln::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     struct Counter {
         int calls = 0;
         void On(EventValue, const EventParameter&) { ++calls; }
@@ -137,9 +137,9 @@ TEST(RouterRegistrations, RoutingToBoundHandlersAllocatesNothing) {
     const EventParameter payload = 7;
     router.RouteEvent(CodeA::Two, payload);
 
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     for (int round = 0; round < 10; ++round) router.RouteEvent(CodeA::Two, payload);
-    EXPECT_EQ(kiln::testing::AllocationCount() - before, 0);
+    EXPECT_EQ(base::testing::AllocationCount() - before, 0);
     EXPECT_EQ(counters.front().calls + counters.back().calls, 22);
     EXPECT_EQ(typeCalls, 11);
 }

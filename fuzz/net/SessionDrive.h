@@ -15,7 +15,7 @@
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/UDPBaseMessageFactory.h"
 #include "net/realtime/transport/UDPMessageFactory.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 namespace session_fuzz {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 
 inline std::vector<uint8_t> WireBytes(const Quarn::Core::UDP::UDPMessageBase& message) {

@@ -17,10 +17,10 @@
 #include "net/realtime/predict/TickSmoother.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "sim/race/HDebug.h"
-#include "sim/race/instance/tests/RaceTestSupport.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 using namespace QZSimulation;
 

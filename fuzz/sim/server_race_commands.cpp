@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "net/realtime/race/QZUDPMessageFactory.h"
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 #include "sim/race/HDebug.h"
-#include "sim/race/instance/ServerRace.h"
-#include "sim/race/instance/tests/RaceTestSupport.h"
+#include "race/instance/ServerRace.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 using namespace QZSimulation;
 

@@ -9,10 +9,9 @@ namespace QZSimulation {
 using pitlune::DrsStartCooldownStrategy;
 
 DrsManager::DrsManager(std::shared_ptr<const pitlune::GameRules> gameRules,
-                       std::shared_ptr<ServerCarManager> carManager, std::shared_ptr<Logger> logger)
-    : m_gameRules(std::move(gameRules)), m_carManager(std::move(carManager)), m_logger(std::move(logger)) {
+                       ServerCarManager& carManager, std::shared_ptr<Logger> logger)
+    : m_gameRules(std::move(gameRules)), m_carManager(carManager), m_logger(std::move(logger)) {
     if (!m_gameRules) throw base::ArgumentNullException("gameRules");
-    if (!m_carManager) throw base::ArgumentNullException("carManager");
     if (!m_logger) throw base::ArgumentNullException("logger");
 }
 
@@ -31,7 +30,7 @@ bool DrsManager::TryPutAllCarsWithOnCooldown() {
                 "DRS Initial Cooldown: Variable Cooldown - Based on car DRS scale ({0:F2}s-{1:F2}s). ", cooldown.Min,
                 cooldown.Max);
             line += "\n";
-            for (const auto& car : m_carManager->ExceptSafety()) {
+            for (const auto& car : m_carManager.ExceptSafety()) {
                 if (!car->HasDrsStat()) continue;
                 const float seconds = cooldown.Get(car->DrsScale());
                 car->DrsCooldownCurrent = seconds;
@@ -42,7 +41,7 @@ bool DrsManager::TryPutAllCarsWithOnCooldown() {
             return true;
         }
         case DrsStartCooldownStrategy::FixedCooldown:
-            for (const auto& car : m_carManager->ExceptSafety()) {
+            for (const auto& car : m_carManager.ExceptSafety()) {
                 car->DrsCooldownCurrent = start.InitialTimerCooldown;
                 car->DrsCooldownMax = start.InitialTimerCooldown;
             }

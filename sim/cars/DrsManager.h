@@ -4,7 +4,7 @@
 // or (by its activation lap) none until it has completed the rules' number of laps.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/race/GameRules.h"
 
@@ -16,8 +16,8 @@ class DrsManager {
 public:
     using Logger = Quarn::Core::UDP::IQuarnUDPLogger;
 
-    // None of the collaborators may be absent.
-    DrsManager(std::shared_ptr<const pitlune::GameRules> gameRules, std::shared_ptr<ServerCarManager> carManager,
+    // None of the collaborators may be absent. The car manager is the race's: it outlives this.
+    DrsManager(std::shared_ptr<const pitlune::GameRules> gameRules, ServerCarManager& carManager,
                std::shared_ptr<Logger> logger);
 
     // False when the system is disabled or the rules name an unknown strategy (logged as an
@@ -26,7 +26,7 @@ public:
 
 private:
     std::shared_ptr<const pitlune::GameRules> m_gameRules;
-    std::shared_ptr<ServerCarManager> m_carManager;
+    ServerCarManager& m_carManager;
     std::shared_ptr<Logger> m_logger;
 };
 

@@ -5,12 +5,11 @@
 
 namespace QZSimulation {
 
-DuelManager::DuelManager(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<ServerCarManager> carManager,
+DuelManager::DuelManager(std::shared_ptr<const pitlune::GameRules> rules, ServerCarManager& carManager,
                          std::shared_ptr<SharedRaceState> raceState, std::shared_ptr<Logger> logger)
-    : m_rules(std::move(rules)), m_carManager(std::move(carManager)), m_raceState(std::move(raceState)),
+    : m_rules(std::move(rules)), m_carManager(carManager), m_raceState(std::move(raceState)),
       m_logger(std::move(logger)) {
     if (!m_rules) throw base::ArgumentNullException("rules");
-    if (!m_carManager) throw base::ArgumentNullException("carManager");
     if (!m_raceState) throw base::ArgumentNullException("raceState");
     if (!m_logger) throw base::ArgumentNullException("logger");
 }
@@ -25,13 +24,13 @@ void DuelManager::Update(float) {
     }
     m_wasSafetyCarActiveOnLastFrame = false;
 
-    const int32_t numCars = m_carManager->NumCarsExceptSafety();
+    const int32_t numCars = m_carManager.NumCarsExceptSafety();
     if (numCars < 2) return;
     const bool strict = m_rules->GeneralSteeringSettings.UseNewStrictDuelFinishingStrategy;
     float lastDuelDistance = -1.0f;
     for (int32_t rank = 1; rank <= numCars - 1; ++rank) {
-        ServerCar* attacker = m_carManager->CarAtRaceRank(rank + 1);
-        ServerCar* defender = m_carManager->CarAtRaceRank(rank);
+        ServerCar* attacker = m_carManager.CarAtRaceRank(rank + 1);
+        ServerCar* defender = m_carManager.CarAtRaceRank(rank);
         if (attacker == nullptr || defender == nullptr) continue;
         if (!attacker->CanParticipateInDuel()) {
             if (attacker->IsDueling()) CancelDuelForBothDrivers(*attacker);
@@ -86,7 +85,7 @@ DuelManager::DuelOutcomeData DuelManager::GetDuelOutcome(ServerCar& attacker, Se
 }
 
 void DuelManager::CancelAllDuels() {
-    for (ServerCar* car : m_carManager->FastServerCars()) {
+    for (ServerCar* car : m_carManager.FastServerCars()) {
         if (!car->IsSafetyCar() && car->IsDueling()) car->CancelDuel();
     }
 }

@@ -5,7 +5,7 @@
 // attacker's first, so the server and the phone draw the same outcomes.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
@@ -28,8 +28,9 @@ public:
         float DefenderScore = 0.0f;
     };
 
-    // None of the collaborators may be absent.
-    DuelManager(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<ServerCarManager> carManager,
+    // None of the collaborators may be absent. The car manager is the race's: it outlives the
+    // duels.
+    DuelManager(std::shared_ptr<const pitlune::GameRules> rules, ServerCarManager& carManager,
                 std::shared_ptr<SharedRaceState> raceState, std::shared_ptr<Logger> logger);
 
     void Update(float dt);
@@ -46,7 +47,7 @@ private:
     float DuelStartDistance(const ServerCar& attacker, const ServerCar& defender) const;
 
     std::shared_ptr<const pitlune::GameRules> m_rules;
-    std::shared_ptr<ServerCarManager> m_carManager;
+    ServerCarManager& m_carManager;
     std::shared_ptr<SharedRaceState> m_raceState;
     std::shared_ptr<Logger> m_logger;
     bool m_wasSafetyCarActiveOnLastFrame = false;

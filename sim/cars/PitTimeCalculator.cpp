@@ -2,7 +2,7 @@
 
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 namespace QZSimulation {
 
@@ -10,7 +10,7 @@ using KilnEngineNetStandard::HMathf;
 
 PitTimeCalculator::PitTimeCalculator(std::shared_ptr<const pitlune::GameRules> rules, const pitlune::CarStats& stats)
     : m_rules(std::move(rules)), m_pitStopTime(HMathf::Max(stats.PitStopTime(), k_minPitStopTime)) {
-    if (!m_rules) throw pitlune::NullReferenceException();
+    if (!m_rules) throw base::NullReferenceException();
 }
 
 float PitTimeCalculator::GetPitTyreChangeTime(float performanceFactor, float pitStopBoostScale) const {

@@ -25,12 +25,12 @@ std::vector<ServerCarManager::CarPtr> CarsExceptSafety(const ServerCarManager& c
 
 }  // namespace
 
-RaceDirector::RaceDirector(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<ServerCarManager> carManager,
+RaceDirector::RaceDirector(std::shared_ptr<const pitlune::GameRules> rules, ServerCarManager& carManager,
                            std::shared_ptr<SharedRaceState> raceState,
                            std::shared_ptr<pitlune::IRaceManipulator> raceManipulator, std::shared_ptr<Logger> logger)
     : m_rules(Required(std::move(rules), "rules")),
       m_raceState(Required(std::move(raceState), "raceState")),
-      m_carManager(Required(std::move(carManager), "carManager")),
+      m_carManager(carManager),
       m_raceManipulator(Required(std::move(raceManipulator), "raceManipulator")),
       m_logger(Required(std::move(logger), "logger")),
       m_duelManager(m_rules, m_carManager, m_raceState, m_logger) {}
@@ -48,11 +48,11 @@ void RaceDirector::Update(float dt) {
 
 void RaceDirector::UpdateTrackProfileBuffsAndCarStats() {
     InitializeCarsTrackProfileBuffs();
-    for (const auto& car : m_carManager->ExceptSafety()) car->UpdatedCachedStats(true);
+    for (const auto& car : m_carManager.ExceptSafety()) car->UpdatedCachedStats(true);
 }
 
 void RaceDirector::InitializeRaceStartIndex() {
-    std::vector<ServerCarManager::CarPtr> cars = CarsExceptSafety(*m_carManager);
+    std::vector<ServerCarManager::CarPtr> cars = CarsExceptSafety(m_carManager);
     const std::string stat = Helpers::ETyreTypeExtensions::ToShortString(pitlune::ECarStat::RaceStart);
     for (const auto& car : cars) {
         car->CalculateRaceStartStats();
@@ -73,14 +73,14 @@ void RaceDirector::InitializeRaceStartIndex() {
 }
 
 void RaceDirector::InitializeCarsTrackProfileBuffs() {
-    m_raceState->TrackProfile.Init(CarsExceptSafety(*m_carManager), *m_rules);
+    m_raceState->TrackProfile.Init(CarsExceptSafety(m_carManager), *m_rules);
 }
 
 void RaceDirector::InitializeBreakdowns() { RemovePlayerAndRivalBreakdown(); }
 
 void RaceDirector::RemovePlayerAndRivalBreakdown() {
-    for (const auto& car : m_carManager->PlayerAndRivalCars()) car->DisableBreakdown();
-    if (const auto& safety = m_carManager->GetSafetyCar()) safety->DisableBreakdown();
+    for (const auto& car : m_carManager.PlayerAndRivalCars()) car->DisableBreakdown();
+    if (const auto& safety = m_carManager.GetSafetyCar()) safety->DisableBreakdown();
 }
 
 }  // namespace QZSimulation

@@ -6,7 +6,7 @@
 // cached stats. One per race mode, on the race's thread.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/DuelManager.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
@@ -22,7 +22,8 @@ public:
     using Logger = Quarn::Core::UDP::IQuarnUDPLogger;
 
     // None of the collaborators may be absent; the duel manager is built over the same ones.
-    RaceDirector(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<ServerCarManager> carManager,
+    // The car manager is the race's: it outlives the director.
+    RaceDirector(std::shared_ptr<const pitlune::GameRules> rules, ServerCarManager& carManager,
                  std::shared_ptr<SharedRaceState> raceState, std::shared_ptr<pitlune::IRaceManipulator> raceManipulator,
                  std::shared_ptr<Logger> logger);
 
@@ -43,7 +44,7 @@ public:
 private:
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<SharedRaceState> m_raceState;
-    std::shared_ptr<ServerCarManager> m_carManager;
+    ServerCarManager& m_carManager;
     std::shared_ptr<pitlune::IRaceManipulator> m_raceManipulator;
     std::shared_ptr<Logger> m_logger;
     DuelManager m_duelManager;

@@ -9,7 +9,6 @@
 #include "sim/cars/WeatherSystem.h"
 #include "sim/math/HQuaternion.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
 
 namespace QZSimulation {
 
@@ -50,7 +49,7 @@ ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceStat
       m_raceState(std::move(raceState)),
       m_rules(std::move(rules)),
       m_layout(std::move(layout)) {
-    if (!m_rules || !m_raceState) throw pitlune::NullReferenceException();
+    if (!m_rules || !m_raceState) throw base::NullReferenceException();
     // Room for every sector of the longest race and every tyre fitting, so that finishing a
     // sector or a pit stop never allocates.
     m_sectorTimes.reserve(k_sectorTimesCapacity);
@@ -159,7 +158,7 @@ void ServerCar::RandomiseLapQuality() {
 }
 
 float ServerCar::GetCurrentPerformanceFactor() const {
-    if (!raceState().LookupTable) throw pitlune::NullReferenceException();
+    if (!raceState().LookupTable) throw base::NullReferenceException();
     return raceState().LookupTable->GetPerformanceFactor(m_carIndex, m_currentLap);
 }
 
@@ -194,7 +193,7 @@ void ServerCar::TeleportToTeamPits() { PlaceInTeamBay(0.0f); }
 void ServerCar::TeleportToTeamPitsWaiting() { PlaceInTeamBay(k_pitWaitingDistance); }
 
 void ServerCar::PlaceInTeamBay(float distanceBefore) {
-    if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
+    if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
     const HVector3 direction = layout().GetPointDir(m_pitStopPointIndex, true, false);
     const HQuaternion rotation = HQuaternion::LookRotation(direction, HVector3::upVector);
     HVector3 position = layout().GetPitStopPosition(*m_pitStopTrackPoint);
@@ -254,12 +253,12 @@ void ServerCar::Log(HDebugLevel level, const std::string& message) const {
 }
 
 const TrackLayout& ServerCar::layout() const {
-    if (!m_layout) throw pitlune::NullReferenceException();
+    if (!m_layout) throw base::NullReferenceException();
     return *m_layout;
 }
 
 ServerCarManager& ServerCar::cars() const {
-    if (Cars == nullptr) throw pitlune::NullReferenceException();
+    if (Cars == nullptr) throw base::NullReferenceException();
     return *Cars;
 }
 
@@ -268,7 +267,7 @@ ServerCar* ServerCar::CarAt(int32_t carIndex) const { return &cars().CarAtIndex(
 bool ServerCar::IsSafetyCarActive() const { return raceState().IsSafetyCarActive; }
 
 pitlune::TrackWetness ServerCar::Wetness() const {
-    if (!raceState().m_weather) throw pitlune::NullReferenceException();
+    if (!raceState().m_weather) throw base::NullReferenceException();
     return raceState().m_weather->Wetness();
 }
 

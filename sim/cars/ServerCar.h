@@ -37,6 +37,7 @@
 #include "sim/cars/RacingLine.h"
 #include "sim/cars/SpanBlockers.h"
 #include "sim/cars/SpanCarMap.h"
+#include "sim/cars/TickRecords.h"
 #include "sim/cars/TyreChangeRecord.h"
 #include "sim/math/HQuaternion.h"
 #include "sim/math/HVector2.h"
@@ -275,7 +276,6 @@ public:
     // leaves it without one).
     void SetLayout(std::shared_ptr<const TrackLayout> layout) { m_layout = std::move(layout); }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
-    const pitlune::GameRules& Rules() const { return *m_rules; }
     const std::vector<TyreChangeRecord>& TyreChangeRecords() const { return m_tyreChangeRecords; }
     pitlune::TrackWetness Wetness() const;
 

@@ -7,7 +7,7 @@
 #include "sim/cars/SpanCarMap.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <array>
 #include <limits>
@@ -112,7 +112,7 @@ void ServerCar::HandleWallCollision(float depth, HVector2 normal, HVector2 world
 
 uint32_t ServerCar::GetOverlapCars() const {
     if (RemovedFromTrack()) return 0;
-    if (!raceState().m_spanCarMap) throw pitlune::NullReferenceException();
+    if (!raceState().m_spanCarMap) throw base::NullReferenceException();
     const SpanCarMap& map = *raceState().m_spanCarMap;
     uint32_t cars = map.GetSpanCars(NextSpan());
     const int32_t prev = PrevSpan();

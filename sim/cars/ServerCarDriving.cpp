@@ -4,14 +4,12 @@
 // braking limits.
 
 #include "base/Format.h"
-#include "sim/cars/ArithmeticException.h"
-#include "sim/cars/DivideByZeroException.h"
+#include "base/Exceptions.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
 
 #include <cmath>
 
@@ -122,7 +120,7 @@ void ServerCar::UpdateDriving(float dt) {
     RacingLine.UpdateRacingSpans(track, Speed(), Transform.Position());
     UpdateDriverPedalControl(Speed());
     if (InPitLane) {
-        if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
+        if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
         const HVector3 entry = track.GetPitStopEntryPosition(*m_pitStopTrackPoint);
         m_distanceToPitEntrance = HVector2::Distance(Transform.Position(), HVector2(entry.x, entry.z));
     } else {
@@ -148,7 +146,7 @@ float ServerCar::GetSteeringTowardsTarget(float dt) {
     DebugTargetPos = target;
     const HVector2 local = Transform.WorldPosToLocal(target);
     const float steering = HMathf::Clamp(HMathf::Atan2(local.x, local.y) / k_steeringLimit, -1.0f, 1.0f);
-    if (std::isnan(steering)) throw DivideByZeroException("Divide by zero when calculating m_steering");
+    if (std::isnan(steering)) throw base::DivideByZeroException("Divide by zero when calculating m_steering");
     return steering;
 }
 
@@ -209,9 +207,9 @@ void ServerCar::UpdateDriverPedalControl(float currentSpeed) {
     const bool retired = Retired();
     if (retired) m_acceleratorPedal = 0.0f;
     if (!retired && std::isnan(m_acceleratorPedal)) {
-        throw ArithmeticException("Division by zero when calculating acceleration");
+        throw base::ArithmeticException("Division by zero when calculating acceleration");
     }
-    if (std::isnan(m_brakePedal)) throw ArithmeticException("Division by zero when calculating braking");
+    if (std::isnan(m_brakePedal)) throw base::ArithmeticException("Division by zero when calculating braking");
 }
 
 float ServerCar::EarlyBraking(float currentSpeed, float brake) {

@@ -3,14 +3,13 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/MinMaxFloat.h"
-#include "sim/race/NullReferenceException.h"
 #include "sim/race/RaceLogExtensions.h"
 
 #include <functional>
@@ -129,7 +128,7 @@ bool ServerCar::TryOpenDrs() {
 
 void ServerCar::ApplyDrsBoost() {
     DrsBuff.DrsState = DrsStateValue::Active;
-    if (!CarPerformanceCache) throw pitlune::NullReferenceException();
+    if (!CarPerformanceCache) throw base::NullReferenceException();
     const int32_t hash = CarPerformanceCache->GetHashCode();
     const bool rebuild = hash != m_originalCarPerformanceCacheHash;
     if (rebuild) m_originalCarPerformanceCacheHash = hash;

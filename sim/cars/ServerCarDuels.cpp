@@ -8,7 +8,7 @@
 #include "sim/math/HVector2.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/MinMaxFloat.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 namespace QZSimulation {
 
@@ -127,7 +127,7 @@ bool ServerCar::CanStartDuel(const ServerCar& opponent, bool& isPriority) const 
 }
 
 float ServerCar::GetDuelScore(EDuelRole role) {
-    if (!raceState().LookupTable) throw pitlune::NullReferenceException();
+    if (!raceState().LookupTable) throw base::NullReferenceException();
     const pitlune::DuelSettings& duels = rules().DuelSettings;
     const float random = raceState().LookupTable->GetDuelRandomValue(m_carIndex);
     const float stats = GetStatsScoreForDuel(role);

@@ -6,7 +6,7 @@
 // once, on the race's thread.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/race/CarStats.h"
 #include "sim/race/QZServerRaceInitializationObject.h"

@@ -312,21 +312,21 @@ std::vector<Messages::CarTickFast> ServerCarManager::GetFastTicks() {
 
 void ServerCarManager::GetFastTicks(std::vector<Messages::CarTickFast>& ticks) {
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-        ticks[i] = CarAtIndex(static_cast<int32_t>(i)).GetCarFastTick<Messages::CarTickFast>();
+        ticks[i] = CarAtIndex(static_cast<int32_t>(i)).GetCarFastTick();
     }
 }
 
 void ServerCarManager::GetSlowTicks(std::vector<Messages::CarTickSlow>& ticks) const {
     if (ticks.size() < m_fastServerCars.size()) ticks.resize(m_fastServerCars.size());
     for (std::size_t i = 0; i < m_fastServerCars.size(); ++i) {
-        ticks[i] = m_fastServerCars[i]->GetSlowTick<Messages::CarTickSlow>();
+        ticks[i] = m_fastServerCars[i]->GetSlowTick();
     }
 }
 
 std::vector<Messages::CarInitTick> ServerCarManager::GetInitTicks() const {
     std::vector<Messages::CarInitTick> ticks;
     ticks.reserve(m_fastServerCars.size());
-    for (ServerCar* car : m_fastServerCars) ticks.push_back(car->GetInitTick<Messages::CarInitTick>());
+    for (ServerCar* car : m_fastServerCars) ticks.push_back(car->GetInitTick());
     return ticks;
 }
 

@@ -7,9 +7,7 @@
 // it: UpdateCachedCars and UpdateRaceRank before the cars' race pass, MarkGapTimes after it.
 
 #include "base/Determinism.h"
-#include "net/realtime/race/CarTickFast.h"
-#include "net/realtime/race/RaceInitTick.h"
-#include "net/realtime/race/RaceTickSlow.h"
+#include "sim/cars/TickRecords.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/TeamInfo.h"
 #include "sim/race/CarManager.h"

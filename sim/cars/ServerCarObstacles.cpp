@@ -13,7 +13,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <bit>
 #include <limits>
@@ -67,7 +67,7 @@ void ServerCar::UpdateObstacles() {
         m_congestion = 0;
         return;
     }
-    if (!raceState().m_spanCarMap) throw pitlune::NullReferenceException();
+    if (!raceState().m_spanCarMap) throw base::NullReferenceException();
     const SpanCarMap& map = *raceState().m_spanCarMap;
     const TrackLayout& track = layout();
     const float closeDistance = 2.0f * (r.BrakeSettings.CarMinSpaceAheadLengthMultiplier * k_carLength);
@@ -211,7 +211,7 @@ void ServerCar::AvoidObstacles(float dt) {
 
     const bool onStartingStraight = r.RaceStartSettings.StartingStraightAmountForward > StartingStraightAmount();
     if (m_summedSpanBlockers.IsPitGarage()) {
-        if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
+        if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
         const float stopLine = layout().GetPitStopLinePosition(*m_pitStopTrackPoint);
         for (int32_t i = firstBlocked; i < k_racingLineLength; ++i) {
             RacingSpan& span = spans[static_cast<std::size_t>(i)];
@@ -331,7 +331,7 @@ void ServerCar::UpdateObstaclesWhileSafetyCarOnTrack() {
         }
     }
 
-    if (!raceState().m_spanCarMap) throw pitlune::NullReferenceException();
+    if (!raceState().m_spanCarMap) throw base::NullReferenceException();
     const SpanCarMap& map = *raceState().m_spanCarMap;
     uint32_t congestion = 0;
     float nearestToOvertake = std::numeric_limits<float>::max();
@@ -406,7 +406,7 @@ void ServerCar::AvoidObstaclesWhileSafetyCarOnTrack(float dt) {
 
 void ServerCar::DoPitLanePathFinding() {
     m_slowDownForCar.Reset();
-    if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
+    if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
     const float stopLine = layout().GetPitStopLinePosition(*m_pitStopTrackPoint);
     for (RacingSpan& span : RacingLine.GetSpans()) {
         if (span.Blocked.IsPitGarage()) {

@@ -4,7 +4,7 @@
 // race-start ramp.
 
 #include "base/Format.h"
-#include "sim/cars/ArithmeticException.h"
+#include "base/Exceptions.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
@@ -13,7 +13,6 @@
 #include "sim/math/HMathf.h"
 #include "sim/race/ETyreTypeExtensions.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
 
 #include <cmath>
 
@@ -127,7 +126,7 @@ float ServerCar::ApplyTyreForcesAlong(HVector2 wheelPosLocal, float grip, float 
     // or brakes.
     const float lateral = HVector2::Dot(v * -CarPhysicsBody2D::k_mass, r);
     HVector2 force = r * lateral + f * driveForce;
-    if (IsNaN(force.x) || IsNaN(force.y)) throw ArithmeticException("Tyre forces = NaN");
+    if (IsNaN(force.x) || IsNaN(force.y)) throw base::ArithmeticException("Tyre forces = NaN");
     if (force == HVector2::Zero) return 0.0f;
     const float n = force.Length();
     float skid = 0.0f;
@@ -178,7 +177,7 @@ void ServerCar::UpdateTyreFriction(bool useRaceStartGripMultiplier) {
         return;
     }
     const float style = rules().DrivingStyleSettings.DrivingStyleGripScale.GetValueForDrivingStyle(m_currentDrivingStyle);
-    if (!raceState().m_weather) throw pitlune::NullReferenceException();
+    if (!raceState().m_weather) throw base::NullReferenceException();
     const float temp = rules().TyreWearAndGripAtTemperature(raceState().m_weather->CurrentTemperature());
     float total = 0.0f;
     for (std::size_t i = 0; i < m_wheels.size(); ++i) {
@@ -222,7 +221,7 @@ float ServerCar::TyreFriction(int32_t wheel) const {
 }
 
 float ServerCar::GetWetnessFrictionAmount() const {
-    if (!raceState().m_weather) throw pitlune::NullReferenceException();
+    if (!raceState().m_weather) throw base::NullReferenceException();
     return KilnEngineNetStandard::HEaseExtensions::Get(rules().TyreFrictionSettings.WetnessCurveEase,
                                                        raceState().m_weather->m_trackWetness);
 }

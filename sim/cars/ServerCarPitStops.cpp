@@ -8,7 +8,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <limits>
 
@@ -44,7 +44,7 @@ void ServerCar::WaitBehindPittingCar(const ServerCar& other) {
 
 void ServerCar::StartQueuing() {
     ServerCar* teammate = TeammateCar();
-    if (teammate == nullptr) throw pitlune::NullReferenceException();
+    if (teammate == nullptr) throw base::NullReferenceException();
     WaitBehindPittingCar(*teammate);
     // An AI car waits in the bay itself; the others wait just before it.
     if (m_type == ECarType::AI) {
@@ -155,7 +155,7 @@ void ServerCar::UpdatePitTimers(float dt) {
 }
 
 const PitTimeCalculator& ServerCar::PitTimes() const {
-    if (!m_pitTimeCalculator) throw pitlune::NullReferenceException();
+    if (!m_pitTimeCalculator) throw base::NullReferenceException();
     return *m_pitTimeCalculator;
 }
 

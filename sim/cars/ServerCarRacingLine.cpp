@@ -12,7 +12,7 @@
 #include "sim/race/ETyreTypeExtensions.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/MathHelpers.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <cmath>
 
@@ -178,7 +178,7 @@ void ServerCar::SmoothRacingLine(float dt, int32_t firstBlockedSpan, float retur
             }
         }
         if (blocking) {
-            if (m_duelOpponent == nullptr) throw pitlune::NullReferenceException();
+            if (m_duelOpponent == nullptr) throw base::NullReferenceException();
             change -= r.DuelSettings.DefenderBlockingSpeed * m_duelOpponent->RacingLine.GetLine(0);
         }
         span.Line += change * dt;
@@ -453,7 +453,7 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
     DebugLookaheadDistance = 0.0f;
 
     if (WorkingInPit() || QueueingForPit()) {
-        if (m_pitStopTrackPoint == nullptr) throw pitlune::NullReferenceException();
+        if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
         return Xz(track.GetPitStopEntryPosition(*m_pitStopTrackPoint));
     }
 

@@ -9,7 +9,6 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
 
 namespace QZSimulation {
 
@@ -130,7 +129,7 @@ pitlune::StatCalculationData ServerCar::GetStatCalculationData(ECarStat statType
 
 void ServerCar::CalculateRaceStartStats() {
     RaceStartInfo.RaceStartOriginalDriverStat = Driver().RaceStart;
-    if (!raceState().LookupTable) throw pitlune::NullReferenceException();
+    if (!raceState().LookupTable) throw base::NullReferenceException();
     const float r =
         raceState().LookupTable->GetRaceStartRandomValue(m_carIndex) * rules().RaceStartSettings.RandomScale;
     RaceStartInfo.RaceStartCalculationData = GetStatCalculationData(ECarStat::RaceStart, true);
@@ -147,7 +146,7 @@ const pitlune::CarPerformanceCache& ServerCar::GetCarPerformanceCache() const {
         if (m_onStraight && m_drsPerformanceCacheOnStraights) return *m_drsPerformanceCacheOnStraights;
         if (m_drsPerformanceCacheInCorners) return *m_drsPerformanceCacheInCorners;
     }
-    if (!CarPerformanceCache) throw pitlune::NullReferenceException();
+    if (!CarPerformanceCache) throw base::NullReferenceException();
     return *CarPerformanceCache;
 }
 

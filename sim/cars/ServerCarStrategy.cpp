@@ -7,7 +7,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 namespace QZSimulation {
 
@@ -118,7 +118,7 @@ ETyreType ServerCar::PickNextTyres(float timeToRain, float durationOfRain) const
     for (ETyreType tyre : m_dryTyreTypesByPerformance) {
         if (GetTyreRangeMeters(tyre, m_currentDrivingStyle) > remainingRaceDistance) return tyre;
     }
-    if (!raceState().LookupTable) throw pitlune::NullReferenceException();
+    if (!raceState().LookupTable) throw base::NullReferenceException();
     return raceState().LookupTable->GetAITyreChoice(m_carIndex, m_currentLap);
 }
 
@@ -131,7 +131,7 @@ ETyreType ServerCar::PickNextDryTyre() const {
 }
 
 WeatherSystem& ServerCar::Weather() const {
-    if (!raceState().m_weather) throw pitlune::NullReferenceException();
+    if (!raceState().m_weather) throw base::NullReferenceException();
     return *raceState().m_weather;
 }
 

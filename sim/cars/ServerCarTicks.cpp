@@ -3,9 +3,6 @@
 #include "base/Exceptions.h"
 #include "base/FloatToInt.h"
 #include "base/Format.h"
-#include "net/realtime/race/CarTickFast.h"
-#include "net/realtime/race/RaceInitTick.h"
-#include "net/realtime/race/RaceTickSlow.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/TrackLayout.h"
@@ -26,9 +23,8 @@ uint16_t NormalisedToUShort(float value) { return Helpers::MathHelpers::Normalis
 
 // ---- Records ----
 
-template <typename TCarTickFast>
-TCarTickFast ServerCar::GetCarFastTick() {
-    TCarTickFast tick;
+Messages::CarTickFast ServerCar::GetCarFastTick() {
+    Messages::CarTickFast tick;
     tick.index = static_cast<uint8_t>(m_carIndex);
     tick.Yaw = Transform.Yaw();
     tick.TyreCondition = static_cast<uint8_t>(HMathf::CeilToInt(TyreCondition * 100.0f));
@@ -63,9 +59,8 @@ TCarTickFast ServerCar::GetCarFastTick() {
     return tick;
 }
 
-template <typename TCarTickSlow>
-TCarTickSlow ServerCar::GetSlowTick() const {
-    TCarTickSlow tick;
+Messages::CarTickSlow ServerCar::GetSlowTick() const {
+    Messages::CarTickSlow tick;
     tick.Index = static_cast<uint8_t>(m_carIndex);
     tick.PowerUnitBattery = NormalisedToUShort(PowerUnitBattery);
     tick.DrsBoostTimeProgress = NormalisedToUShort(DrsBoostTimeProgress());
@@ -74,9 +69,8 @@ TCarTickSlow ServerCar::GetSlowTick() const {
     return tick;
 }
 
-template <typename TCarInitTick>
-TCarInitTick ServerCar::GetInitTick() const {
-    TCarInitTick tick;
+Messages::CarInitTick ServerCar::GetInitTick() const {
+    Messages::CarInitTick tick;
     tick.Index = static_cast<uint8_t>(m_carIndex);
     tick.TrackProfileScore = HMathf::InverseLerp(-1.0f, 1.0f, TrackProfileModifiersCache.StrongStatBuff);
     tick.RaceStartIndex = static_cast<uint8_t>(m_raceStartIndex);
@@ -138,8 +132,7 @@ bool ServerCar::ReportSpanOutOfRangeOnce(int32_t span) {
 
 // ---- Reconciliation ----
 
-template <typename TCarTickFast>
-void ServerCar::ReconcileWithTick(const TCarTickFast& tickUpdate) {
+void ServerCar::ReconcileWithTick(const Messages::CarTickFast& tickUpdate) {
     Transform.SetYaw(tickUpdate.Yaw);
     Transform.SetPosition(HVector2(tickUpdate.WorldPosX, tickUpdate.WorldPosY));
     PhysicsBody.SetVelocity(HVector2(tickUpdate.VelocityX, tickUpdate.VelocityY));
@@ -194,10 +187,5 @@ void ServerCar::ApplyPitStateFromTick(EPitState pitState) {
             break;
     }
 }
-
-template Messages::CarTickFast ServerCar::GetCarFastTick<Messages::CarTickFast>();
-template Messages::CarTickSlow ServerCar::GetSlowTick<Messages::CarTickSlow>() const;
-template Messages::CarInitTick ServerCar::GetInitTick<Messages::CarInitTick>() const;
-template void ServerCar::ReconcileWithTick<Messages::CarTickFast>(const Messages::CarTickFast&);
 
 }  // namespace QZSimulation

@@ -9,7 +9,7 @@
 #include "sim/cars/WeatherSystem.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <limits>
 
@@ -60,7 +60,7 @@ void ServerCar::SetInitialTyres(ETyreType tyre) {
 }
 
 float ServerCar::TyreWearScaleAtCurrentTemperature() const {
-    if (!raceState().m_weather) throw pitlune::NullReferenceException();
+    if (!raceState().m_weather) throw base::NullReferenceException();
     return rules().TyreWearAndGripAtTemperature(raceState().m_weather->CurrentTemperature());
 }
 

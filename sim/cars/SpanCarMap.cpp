@@ -3,7 +3,6 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "sim/cars/TrackLayout.h"
-#include "sim/race/NullReferenceException.h"
 
 namespace QZSimulation {
 
@@ -31,7 +30,7 @@ void SpanCarMap::ResetSpans() {
 }
 
 void SpanCarMap::TouchSpans(const CarSpans& car) {
-    if (car.Layout == nullptr) throw pitlune::NullReferenceException();
+    if (car.Layout == nullptr) throw base::NullReferenceException();
     AddSpanCar(car.PrevSpan, car.CarIndex);
     AddSpanCar(car.NextSpan, car.CarIndex);
     if (car.Layout->GetSquaredDistanceBetweenSpans(car.PrevPrevSpan, car.NextNextSpan) < k_carLengthSqr) {

@@ -2,11 +2,9 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "sim/cars/DivideByZeroException.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/MathHelpers.h"
-#include "sim/race/NullReferenceException.h"
 
 #include <cmath>
 #include <limits>
@@ -247,7 +245,7 @@ float TrackLayout::GetLRCoordinateOnSpan(int32_t spanIndex, HVector2 pos) const 
     const Span& span = GetSpan(spanIndex);
     const HVector2 v = span.Right2d - span.Left2d;
     const float magnitudeSqr = v.LengthSquared();
-    if (magnitudeSqr == 0.0f) throw DivideByZeroException("Magnitude of left to right span vector is 0");
+    if (magnitudeSqr == 0.0f) throw base::DivideByZeroException("Magnitude of left to right span vector is 0");
     return HVector2::Dot(pos - span.Left2d, v) / magnitudeSqr;
 }
 
@@ -443,7 +441,7 @@ void TrackLayout::GetWorldCoordinatesFromLapProgressAndLine(float progress, floa
     const float d = std::fmod(T + std::fmod(progress, 1.0f) * T, T);
     position = GetPositionFromDistance(d, line);
     const AITrackPoint* point = GetPointFromDistance(d);
-    if (point == nullptr) throw pitlune::NullReferenceException();
+    if (point == nullptr) throw base::NullReferenceException();
     rotation = GetPointRotation(*point);
 }
 

@@ -24,6 +24,14 @@ public:
         (CheckNotNull(args), ...);
     }
 
+    // What a pointer or smart pointer points to; an empty one fails with an argument-null error
+    // naming the parameter.
+    template <typename Ref>
+    static auto& Deref(const Ref& ref, const char* name) {
+        if (!ref) throw base::ArgumentNullException(name);
+        return *ref;
+    }
+
     template <std::integral... Values>
     static void InRange(int32_t min, int32_t max, Values... args) {
         (CheckIntInRange(min, max, args), ...);

@@ -9,7 +9,6 @@
 #include "base/Exceptions.h"
 #include "sim/cars/TeamInfo.h"
 #include "sim/race/ICar.h"
-#include "sim/race/NullReferenceException.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/UnstableSort.h"
 
@@ -41,7 +40,7 @@ public:
     auto end() const { return m_cars.end(); }
 
     void RegisterCar(CarPtr car) {
-        if (!car) throw pitlune::NullReferenceException();
+        if (!car) throw base::NullReferenceException();
         if (car->IsSafetyCar()) m_safetyCar = car;
         m_cars.push_back(std::move(car));
     }
@@ -84,7 +83,7 @@ public:
         for (const CarPtr& car : m_cars) {
             if (car->TeamIndex() == teamIndex && car->DriverIndex() == driverIndex) return car;
         }
-        throw pitlune::NullReferenceException("No car controller found for team " + std::to_string(teamIndex) +
+        throw base::NullReferenceException("No car controller found for team " + std::to_string(teamIndex) +
                                               ", driver " + std::to_string(driverIndex));
     }
 

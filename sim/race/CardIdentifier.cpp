@@ -2,8 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "base/Guid.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "sim/race/DataService.h"
 
-#include "sim/race/IOException.h"
+#include "base/Exceptions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -139,10 +139,10 @@ std::vector<DesignDocument> DataService::ListDocuments(const std::string& folder
 std::vector<DesignDocument> DataService::ListDocumentsUnder(const std::string& root, const std::string& folder) {
     const std::string path = root + folder + "/";
     std::error_code error;
-    if (!StaysInside(folder) || !std::filesystem::is_directory(path, error)) throw DirectoryNotFoundException(path);
+    if (!StaysInside(folder) || !std::filesystem::is_directory(path, error)) throw base::DirectoryNotFoundException(path);
     std::vector<DesignDocument> documents;
     std::filesystem::directory_iterator entries(path, error);
-    if (error) throw IOException("Could not list the folder '" + path + "': " + error.message());
+    if (error) throw base::IOException("Could not list the folder '" + path + "': " + error.message());
     for (const std::filesystem::directory_entry& entry : entries) {
         if (!entry.is_regular_file(error)) continue;
         std::string fileName = entry.path().filename().string();
@@ -161,12 +161,12 @@ std::vector<std::string> DataService::GetFileList(const std::string& folder) {
 }
 
 std::string DataService::ReadDocumentText(const std::string& filePath) {
-    if (!IsRegularFile(filePath)) throw FileNotFoundException(filePath);
+    if (!IsRegularFile(filePath)) throw base::FileNotFoundException(filePath);
     std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw FileNotFoundException(filePath);
+    if (!in) throw base::FileNotFoundException(filePath);
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw IOException("Could not read the file '" + filePath + "'.");
+    if (in.bad()) throw base::IOException("Could not read the file '" + filePath + "'.");
     return text.str();
 }
 

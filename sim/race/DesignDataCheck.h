@@ -98,14 +98,14 @@ template <typename T>
 void Walk(const T& value, DesignDataCheck& check) {
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(value)) check.Fail("", "a float value must be a finite number");
-    } else if constexpr (base::json_detail::IsOptional<T>::value || base::json_detail::IsSharedPtr<T>::value) {
+    } else if constexpr (base::IsOptional<T>::value || base::IsSharedPtr<T>::value) {
         if (value) Walk(*value, check);
-    } else if constexpr (base::json_detail::IsVector<T>::value) {
+    } else if constexpr (base::IsVector<T>::value) {
         for (std::size_t i = 0; i < value.size(); ++i) {
             DesignDataCheck::Scope scope(check, "[" + std::to_string(i) + "]");
             Walk(value[i], check);
         }
-    } else if constexpr (base::json_detail::IsMap<T>::value) {
+    } else if constexpr (base::IsMap<T>::value) {
         for (const auto& [key, item] : value) {
             std::string step;
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(key)>, std::string>) {

@@ -5,12 +5,12 @@
 // the first-named changes first, so that the race unfolds the same on every host.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/CarStats.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"
 #include "sim/race/NormalisedCarStats.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <concepts>
 #include <cstddef>
@@ -165,7 +165,7 @@ public:
     EnabledRaceManipulatorOf(std::shared_ptr<const GameRules> gameRules, std::shared_ptr<Logger> logger)
         : m_gameRules(std::move(gameRules)), m_logger(std::move(logger)) {
         static_assert(ManipulatedCar<TCar>, "the car type lacks what the race manipulator reads and sets");
-        if (!m_gameRules) throw NullReferenceException();
+        if (!m_gameRules) throw base::NullReferenceException();
     }
 
     void Update(float dt) override {
@@ -193,7 +193,7 @@ public:
             LogError("Ignoring reflexive overtake request - we cannot ever successfully overtake ourselves!");
             return;
         }
-        if (!carToOvertake || !carThatWillOvertake) throw NullReferenceException();
+        if (!carToOvertake || !carThatWillOvertake) throw base::NullReferenceException();
         m_forcedOvertakes.emplace_back(*m_gameRules, std::move(carToOvertake), std::move(carThatWillOvertake),
                                        std::move(callback));
     }
@@ -219,7 +219,7 @@ public:
             LogError("Ignoring reflexive defend request - we cannot ever successfully defend against ourselves!");
             return;
         }
-        if (!carTryingToOvertake || !carThatWillDefend) throw NullReferenceException();
+        if (!carTryingToOvertake || !carThatWillDefend) throw base::NullReferenceException();
         m_forcedDefenses.emplace_back(*m_gameRules, std::move(carTryingToOvertake), std::move(carThatWillDefend),
                                       std::move(callback));
     }
@@ -310,7 +310,7 @@ private:
             return;
         }
         if (modifierSeconds < 1) return;
-        if (!car) throw NullReferenceException();
+        if (!car) throw base::NullReferenceException();
         m_temporaryStatModifiers.emplace_back(std::move(car), modifierSeconds, stats);
     }
 

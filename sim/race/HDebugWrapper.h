@@ -3,8 +3,8 @@
 // The race creates one for each component that is given no logger of its own.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "net/realtime/transport/ISimulationInstance.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/ISimulationInstance.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "sim/race/MathHelpers.h"
 
 #include "base/FloatToInt.h"
-#include "sim/cars/DivideByZeroException.h"
+#include "base/Exceptions.h"
 #include "sim/math/HMathf.h"
 
 #include <cmath>
@@ -110,7 +110,7 @@ float MathHelpers::ToNormalisedFloat(uint16_t value) {
 
 int32_t MathHelpers::Wrap(int32_t value, int32_t max) {
     // Callers pass positive counts; a zero max fails as the race server's integer division does.
-    if (max == 0) throw QZSimulation::DivideByZeroException();
+    if (max == 0) throw base::DivideByZeroException();
     // In 64 bits, so that INT32_MIN rem -1 and the sum cannot overflow.
     const int64_t m = max;
     return static_cast<int32_t>(((value % m) + m) % m);

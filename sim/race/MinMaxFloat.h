@@ -6,7 +6,7 @@
 
 #include "base/Determinism.h"
 #include "base/Record.h"
-#include "sim/race/NullReferenceException.h"
+#include "base/Exceptions.h"
 
 #include <memory>
 
@@ -52,7 +52,7 @@ struct MinMax01 {
 // The range itself, or the null-reference failure the server would raise for an absent one.
 template <typename Range>
 const Range& RequireRange(const std::shared_ptr<Range>& range) {
-    if (!range) throw NullReferenceException();
+    if (!range) throw base::NullReferenceException();
     return *range;
 }
 

@@ -1,8 +1,8 @@
 #include "sim/race/PlayerMatchmakingData.h"
 
 #include "base/Utf16.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <algorithm>
 

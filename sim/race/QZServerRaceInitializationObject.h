@@ -7,8 +7,8 @@
 // keys: they are never logged.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "net/realtime/transport/ISimulationInstance.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/ISimulationInstance.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/CarLiveryData.h"
 #include "sim/race/CarStats.h"

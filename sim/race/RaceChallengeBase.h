@@ -3,8 +3,8 @@
 // the kind's own byte, if any) and its equality. The kinds are in RaceChallenges.h.
 
 #include "base/Determinism.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "sim/race/RaceChallengeDriverRestriction.h"
 #include "sim/race/RaceChallengeType.h"
 #include "sim/race/RaceEnums.h"

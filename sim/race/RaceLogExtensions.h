@@ -15,7 +15,7 @@
 #include "base/Determinism.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/CarPerformanceCache.h"
 #include "sim/race/CarStats.h"

@@ -13,9 +13,9 @@
 #include "base/Determinism.h"
 #include "base/Guid.h"
 #include "base/Record.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "net/realtime/transport/SimulationInstanceSignal.h"
-#include "sim/race/NullReferenceException.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/SimulationInstanceSignal.h"
+#include "base/Exceptions.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -241,7 +241,7 @@ private:
     template <typename T>
     static const auto& Deref(const T& entry) {
         if constexpr (requires { *entry; }) {
-            if (!entry) throw NullReferenceException();
+            if (!entry) throw base::NullReferenceException();
             return *entry;
         } else {
             return entry;

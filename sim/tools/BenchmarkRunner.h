@@ -5,7 +5,7 @@
 #include "base/Determinism.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/JsonDataProvider.h"
-#include "sim/race/instance/ServerRace.h"
+#include "race/instance/ServerRace.h"
 #include "sim/tools/BenchmarkConfig.h"
 #include "sim/tools/RaceRunner.h"
 #include "sim/tools/RunResult.h"

@@ -5,6 +5,7 @@
 
 #include "base/Determinism.h"
 #include "base/Record.h"
+#include "base/TypeTraits.h"
 
 #include <memory>
 #include <type_traits>
@@ -15,17 +16,8 @@ namespace QZSimulation::MetricsTool {
 namespace deep_copy_detail {
 
 template <typename T>
-struct IsSharedPtr : std::false_type {};
-template <typename T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T, typename A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-
-template <typename T>
 void Detach(T& value) {
-    if constexpr (IsSharedPtr<T>::value) {
+    if constexpr (base::IsSharedPtr<T>::value) {
         using Pointee = typename T::element_type;
         if constexpr (std::is_copy_constructible_v<std::remove_const_t<Pointee>> &&
                       !std::is_polymorphic_v<Pointee>) {
@@ -37,7 +29,7 @@ void Detach(T& value) {
         } else {
             static_assert(sizeof(T) == 0, "a shared value of this kind cannot be copied safely");
         }
-    } else if constexpr (IsVector<T>::value) {
+    } else if constexpr (base::IsVector<T>::value) {
         for (auto& element : value) Detach(element);
     } else if constexpr (base::Record<T>) {
         base::ForEachMember(value, [](std::string_view, auto& member) { Detach(member); });

@@ -3,8 +3,8 @@
 #include "base/Exceptions.h"
 #include "net/realtime/race/DummyServerNetworking.h"
 #include "net/realtime/race/QZMessageTypes.h"
-#include "sim/race/factory/RaceFactory.h"
-#include "sim/race/factory/RaceTemplate.h"
+#include "race/factory/RaceFactory.h"
+#include "race/factory/RaceTemplate.h"
 #include "sim/tools/DeepCopy.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "base/FloatToInt.h"
 #include "base/Format.h"
 #include "base/Guid.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/HDebug.h"
 #include "sim/tools/DeepCopy.h"
 

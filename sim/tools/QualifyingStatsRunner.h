@@ -8,7 +8,7 @@
 #include "net/realtime/race/ClientToLocalServerNetworking.h"
 #include "net/realtime/race/DummyClient.h"
 #include "sim/race/JsonDataProvider.h"
-#include "sim/race/instance/AbstractRace.h"
+#include "race/instance/AbstractRace.h"
 #include "sim/tools/Table.h"
 #include "sim/tools/TrackLapTimeMeasurer.h"
 

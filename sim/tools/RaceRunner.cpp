@@ -7,9 +7,9 @@
 #include "sim/tools/DeepCopy.h"
 #include "sim/tools/RaceBatch.h"
 #include "sim/tools/MetricsAggregation.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
-#include "sim/race/factory/RaceFactory.h"
-#include "sim/race/factory/RaceTemplate.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "race/factory/RaceFactory.h"
+#include "race/factory/RaceTemplate.h"
 #include "sim/tools/Utils.h"
 
 #include <tbb/info.h>

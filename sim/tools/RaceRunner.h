@@ -14,7 +14,7 @@
 
 #include "base/Determinism.h"
 #include "sim/race/JsonDataProvider.h"
-#include "sim/race/instance/ServerRace.h"
+#include "race/instance/ServerRace.h"
 #include "sim/tools/RaceResult.h"
 #include "sim/tools/RunResult.h"
 #include "sim/tools/TestSettings.h"

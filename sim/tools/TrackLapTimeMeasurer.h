@@ -9,7 +9,7 @@
 #include "sim/cars/SharedRaceState.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/race/RaceEnums.h"
-#include "sim/race/instance/LapTimingSession.h"
+#include "race/instance/LapTimingSession.h"
 
 #include <array>
 #include <cstdint>

@@ -18,7 +18,7 @@
 #include "net/realtime/transport/UDPBaseRedirectMessage.h"
 #include "testing/Datagrams.h"
 #include "testing/RaceLinkRig.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 namespace pitlune::testing {
 namespace {
@@ -108,7 +108,7 @@ struct PhoneFixture {
     }
 
     std::shared_ptr<ManualSessionClock> clock = std::make_shared<ManualSessionClock>();
-    std::shared_ptr<RecordingUDPLogger> log = std::make_shared<RecordingUDPLogger>();
+    std::shared_ptr<RecordingLogger> log = std::make_shared<RecordingLogger>();
     std::shared_ptr<KilnQuarnUDPClient> udp = std::make_shared<KilnQuarnUDPClient>();
     ServerPeer server;
     std::shared_ptr<SessionInfo> mirror = Session(kServerId, 5, 2, clock);
@@ -119,7 +119,7 @@ struct PhoneFixture {
 CarFinishedSector Sector(float time) { return CarFinishedSector(1, 0, 1, time); }
 
 TEST(ClientToServerNetworkingTest, RefusesASessionItCannotUseBeforeBindingAnything) {
-    auto log = std::make_shared<RecordingUDPLogger>();
+    auto log = std::make_shared<RecordingLogger>();
     auto udp = std::make_shared<KilnQuarnUDPClient>();
     const auto Build = [&](std::shared_ptr<SessionInfo> session, std::shared_ptr<IQuarnUDPClient> client) {
         ClientToServerNetworking networking(nullptr, std::move(session), std::move(client), log, nullptr);
@@ -200,7 +200,7 @@ struct QueuedPhone {
 
     static inline const UDPEndpoint kServer = UDPEndpoint::Loopback(45002);
     std::shared_ptr<ManualSessionClock> clock = std::make_shared<ManualSessionClock>();
-    std::shared_ptr<RecordingUDPLogger> log = std::make_shared<RecordingUDPLogger>();
+    std::shared_ptr<RecordingLogger> log = std::make_shared<RecordingLogger>();
     std::shared_ptr<QueuedUDPClient> udp = std::make_shared<QueuedUDPClient>();
     std::shared_ptr<SessionInfo> mirror = Session(kServerId, 5, 2, clock);
     std::unique_ptr<ClientToServerNetworking> networking;
@@ -217,7 +217,7 @@ TEST(ClientToServerNetworkingTest, AThrowingReceiverStillGetsTheRestAndTheUpdate
     ASSERT_EQ(receiver.received.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(dynamic_cast<const CarFinishedSector&>(*receiver.received[i]).RaceTime, static_cast<float>(i + 1));
-    EXPECT_EQ(phone.log->Count(RecordingUDPLogger::Level::Error, "receiver failed"), 1u);
+    EXPECT_EQ(phone.log->Count(RecordingLogger::Level::Error, "receiver failed"), 1u);
     EXPECT_FALSE(phone.udp->sent.empty()) << "the update sent nothing";
 }
 
@@ -300,7 +300,7 @@ struct StopCase {
 class ClientToServerNetworkingStopTest : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(ClientToServerNetworkingStopTest, ReportsWhatEndedTheReceiveThreadAndStops) {
-    auto log = std::make_shared<RecordingUDPLogger>();
+    auto log = std::make_shared<RecordingLogger>();
     auto udp = std::make_shared<KilnQuarnUDPClient>(std::make_shared<FailingSockets>(GetParam().error));
     auto session = Session(kServerId, 5, 2, nullptr);
     session->SetIPAddress(UDPEndpoint::Loopback(9));
@@ -310,7 +310,7 @@ TEST_P(ClientToServerNetworkingStopTest, ReportsWhatEndedTheReceiveThreadAndStop
 
     networking.Stop();
 
-    EXPECT_EQ(log->Count(RecordingUDPLogger::Level::Error, GetParam().line), 1u);
+    EXPECT_EQ(log->Count(RecordingLogger::Level::Error, GetParam().line), 1u);
     EXPECT_TRUE(udp->IsStopped());
 }
 
@@ -326,7 +326,7 @@ TEST(ClientToServerNetworkingStopTest, AQuietStopOnlyStops) {
     phone.networking->Start();
     phone.networking->Stop();
     EXPECT_TRUE(phone.udp->IsStopped());
-    EXPECT_EQ(phone.log->Count(RecordingUDPLogger::Level::Error, ""), 0u);
+    EXPECT_EQ(phone.log->Count(RecordingLogger::Level::Error, ""), 0u);
 }
 
 }  // namespace

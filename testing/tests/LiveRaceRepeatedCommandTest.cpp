@@ -86,7 +86,7 @@ TEST_P(LiveRaceRepeatedCommandTest, EachCommandTakesEffectOnceHoweverOftenItArri
     settings.impairment = ImpairmentSettings{};  // a clean link, cut by hand below
     LiveLink link(LiveRaceOptions{}, settings);
     ASSERT_TRUE(link.rig.StepUntil([&] { return link.InMode(c.mode); }, 40000));
-    const std::size_t before = link.rig.ServerLog()->Count(RecordingUDPLogger::Level::Information, c.receipt);
+    const std::size_t before = link.rig.ServerLog()->Count(RecordingLogger::Level::Information, c.receipt);
 
     link.rig.Proxy(0)->SetBlocked(ProxyDirection::ToClient, true);
     c.send(link);
@@ -96,7 +96,7 @@ TEST_P(LiveRaceRepeatedCommandTest, EachCommandTakesEffectOnceHoweverOftenItArri
     for (int step = 0; step < 120; ++step) link.rig.Step();
 
     ASSERT_TRUE(link.InMode(c.mode)) << "the commands all arrived in the mode they were sent in";
-    const std::size_t receipts = link.rig.ServerLog()->Count(RecordingUDPLogger::Level::Information, c.receipt) - before;
+    const std::size_t receipts = link.rig.ServerLog()->Count(RecordingLogger::Level::Information, c.receipt) - before;
     EXPECT_GE(receipts, 2 * c.commands) << "every command arrived more than once";
     c.check(link);
 }

@@ -15,7 +15,7 @@
 #include "net/realtime/race/SetPitState.h"
 #include "net/realtime/transport/SerializedMessage.h"
 #include "testing/Datagrams.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 #include "testing/SteppedSessionClock.h"
 
 namespace pitlune::testing {
@@ -73,7 +73,7 @@ struct ServerFixture {
 
     HostServerId serverId;
     std::shared_ptr<SteppedSessionClock> clock = std::make_shared<SteppedSessionClock>();
-    std::shared_ptr<RecordingUDPLogger> log = std::make_shared<RecordingUDPLogger>();
+    std::shared_ptr<RecordingLogger> log = std::make_shared<RecordingLogger>();
     RecordingRace race;
     std::unique_ptr<ServerToClientNetworking> networking =
         std::make_unique<ServerToClientNetworking>(race, log, 2, kTickRate, kSecrets, clock);
@@ -103,7 +103,7 @@ TEST(ServerToClientNetworkingTest, BuildsOneRaceSessionPerPlayer) {
 
 TEST(ServerToClientNetworkingTest, NeedsASecretForEveryPlayer) {
     RecordingRace race;
-    auto log = std::make_shared<RecordingUDPLogger>();
+    auto log = std::make_shared<RecordingLogger>();
     EXPECT_THROW(ServerToClientNetworking(race, log, 3, kTickRate, kSecrets), base::IndexOutOfRangeException);
 }
 
@@ -132,7 +132,7 @@ TEST(ServerToClientNetworkingTest, RefusesAMissingMessageWithOneErrorLine) {
     f.networking->SendMessageToClient(nullptr, 0);
     f.networking->SendMessageToClients(nullptr);
     EXPECT_TRUE(f.networking->SendMessageToClientsWithHandle(nullptr).empty());
-    EXPECT_EQ(f.log->Count(RecordingUDPLogger::Level::Error, "Tried to send null packet to clients \n"), 3u);
+    EXPECT_EQ(f.log->Count(RecordingLogger::Level::Error, "Tried to send null packet to clients \n"), 3u);
     // Only the keep-alive ping goes out: nothing was queued.
     EXPECT_EQ(ServerFixture::Types(f.Pass(0)), std::vector<int32_t>{0});
 }
@@ -164,8 +164,8 @@ TEST(ServerToClientNetworkingTest, ATickRefilledAfterSendingGoesOutAsSent) {
 TEST(ServerToClientNetworkingTest, DisconnectsOnePlayerAndReportsItAtTheNextUpdate) {
     ServerFixture f;
     f.networking->DisconnectPlayer(1);
-    EXPECT_EQ(f.log->Count(RecordingUDPLogger::Level::Information, "Attempting to force disconnect 1"), 1u);
-    EXPECT_EQ(f.log->Count(RecordingUDPLogger::Level::Information, "Force disconnected 1"), 1u);
+    EXPECT_EQ(f.log->Count(RecordingLogger::Level::Information, "Attempting to force disconnect 1"), 1u);
+    EXPECT_EQ(f.log->Count(RecordingLogger::Level::Information, "Force disconnected 1"), 1u);
     const auto states = f.networking->GetConnectionState();
     EXPECT_EQ((*states)[1], ConnectionState::Waiting) << "the list changes only in Update";
     f.networking->Update();
@@ -193,7 +193,7 @@ TEST(ServerToClientNetworkingTest, UpdateHandsTheRaceEveryMessageInOrderEvenPast
         EXPECT_EQ(command.Nonce, i + 1);
         EXPECT_EQ(command.Header()->playerId, 0);
     }
-    EXPECT_EQ(f.log->Count(RecordingUDPLogger::Level::Error, "race failed"), 1u);
+    EXPECT_EQ(f.log->Count(RecordingLogger::Level::Error, "race failed"), 1u);
     EXPECT_EQ((*f.networking->GetConnectionState())[0], ConnectionState::Connected);
     f.networking->Update();
     EXPECT_EQ(f.race.received.size(), 3u) << "each message once";
@@ -218,7 +218,7 @@ TEST(ServerToClientNetworkingTest, NeverHandsTheRaceAMessageInAnotherPlayersName
     EXPECT_EQ(dynamic_cast<const SetPitState&>(*f.race.received[0]).DriverIndex, 1);
     EXPECT_EQ(f.networking->RejectedMessages(0), 1);
     EXPECT_EQ(f.networking->RejectedMessages(1), 0);
-    EXPECT_EQ(f.log->Count(RecordingUDPLogger::Level::Warning, "names another player"), 1u);
+    EXPECT_EQ(f.log->Count(RecordingLogger::Level::Warning, "names another player"), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "backend/persistence/ContentCache.h"
 #include "backend/persistence/ContentManager.h"
 #include "backend/persistence/tests/FakeContent.h"
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "backend/persistence/ContentFileJsonSerializer.h"
 #include "base/JsonWire.h"
 #include "engine/testing/TestWorld.h"

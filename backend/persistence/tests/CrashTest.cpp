@@ -3,7 +3,7 @@
 
 #include "backend/persistence/Prefs.h"
 #include "backend/persistence/SaveManager.h"
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "backend/persistence/Prefs.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "base/JsonDocument.h"
 #include "engine/testing/TestWorld.h"
 

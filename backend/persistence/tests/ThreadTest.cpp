@@ -1,7 +1,7 @@
 // The save manager's worker threads against the main thread (run under ThreadSanitizer too).
 
 #include "backend/persistence/SaveManager.h"
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "engine/testing/TestWorld.h"
 
 #include <gtest/gtest.h>

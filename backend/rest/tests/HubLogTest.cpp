@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/logging/tests/LogTestSupport.h"
-#include "testing/backend/tests/RestRig.h"
+#include "foundation/logging/testing/LogTestSupport.h"
+#include "backend/rest/testing/RestRig.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/rest/PrefsKeyValueStore.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
-#include "foundation/logging/tests/LogTestSupport.h"
+#include "foundation/logging/testing/LogTestSupport.h"
 
 #include <algorithm>
 #include <sys/stat.h>

@@ -2,10 +2,10 @@
 // login, an incomplete reply refused with the members it lacks, a complete one cached with its
 // hash (sent on the next fetch) and read back from the file after a restart.
 
-#include "backend/persistence/tests/PersistenceTestSupport.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "backend/rest/RestContentFetcher.h"
 #include "base/JsonWireWriter.h"
-#include "testing/backend/tests/RestRig.h"
+#include "backend/rest/testing/RestRig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "foundation/logging/LogHandler_LogEntries.h"
-#include "LogTestSupport.h"
+#include "foundation/logging/testing/LogTestSupport.h"
 #include "testing/logserver/LogLineServer.h"
 #include "testing/logserver/TestCertificate.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/logging/LogHandler_Kiln.h"
 #include "foundation/logging/QZUDPClientLogger.h"
 #include "foundation/logging/QZSystemUtil.h"
-#include "LogTestSupport.h"
+#include "foundation/logging/testing/LogTestSupport.h"
 
 namespace pitlune::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "net/realtime/race/RaceInitTick.h"
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
 #include "sim/race/BoostRaceData.h"
@@ -17,7 +17,7 @@
 #include "sim/race/PrecomputedRNGLookupTable.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 #include "sim/race/RaceEnums.h"
-#include "sim/race/instance/RaceInProgressMode.h"
+#include "race/instance/RaceInProgressMode.h"
 
 #include <array>
 #include <cstdint>

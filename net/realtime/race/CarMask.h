@@ -5,7 +5,7 @@
 #include "base/Determinism.h"
 #include "base/Exceptions.h"
 #include "net/realtime/race/WireFormat.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <cstdint>
 #include <span>

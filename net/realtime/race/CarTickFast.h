@@ -19,68 +19,24 @@
 // fail the serialisation with "Can't fit {0} into {1} bits"; positions and velocities outside
 // their ranges wrap.
 
-#include "base/Determinism.h"
-#include "base/Record.h"
-#include "sim/race/DuelEnums.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
-#include "sim/race/DrsBuff.h"
-#include "sim/race/RaceEnums.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
+#include "sim/cars/TickRecords.h"
 
 #include <cstdint>
 
 namespace QZSimulation::Messages {
 
-struct CarTickFast {
+// The fast record's wire form.
+struct CarTickFastWire {
     static constexpr float k_yawRange = 6.28318548f;  // 2 pi
     static constexpr float k_positionRange = 2000.0f;
     static constexpr float k_velocityRange = 1000.0f;
+    static constexpr int32_t k_sizeInBytes = 20;
 
-    uint8_t index = 0;
-    float Yaw = 0.0f;
-    uint8_t TyreCondition = 0;
-    int16_t NextSpan = 0;
-    float WorldPosX = 0.0f;
-    float WorldPosY = 0.0f;
-    float VelocityX = 0.0f;
-    float VelocityY = 0.0f;
-    uint8_t ElapsedSectors = 0;
-    pitlune::ETyreType CurrentTyres = pitlune::ETyreType::None;
-    pitlune::ETyreType NextTyres = pitlune::ETyreType::None;
-    pitlune::EDrivingStyle DrivingStyle = pitlune::EDrivingStyle::None;
-    pitlune::EPitState PitState = pitlune::EPitState::None;
-    pitlune::ERetiredState RetiredState = pitlune::ERetiredState::None;
-    bool Braking = false;
-    bool Skidding = false;
-    bool ComponentBreakdown = false;
-    bool FinishedRace = false;
-    EDuelRole DuelRole = EDuelRole::None;
-    EDuelOutcome DuelLastOutcome = EDuelOutcome::None;
-    bool IsStartOfRaceBonusActive = false;
-    uint8_t RaceRank = 0;
-    uint16_t PitProgress = 0;
-    pitlune::ServerCarDrsState DrsState = pitlune::ServerCarDrsState::Inactive;
-
-    static constexpr int32_t GetMessageSizeBytes() { return 20; }
-
-    void Serialize(pitlune::ByteWriter& writer) const;
+    static void Write(pitlune::ByteWriter& writer, const CarTickFast& record);
     // Reads one record; `index` is left as it is.
-    void Deserialize(Quarn::Core::UDP::ByteArrayReader& reader);
-
-    // The pieces of the encoding on their own.
-    uint8_t GetYawAsByte() const;
-    void SetYawFromByte(uint8_t yaw);
-    void WriteWorldPos(pitlune::ByteWriter& writer) const;
-    void SetWorldPosFromUShorts(uint16_t x, uint16_t y);
-    void WriteVelocity(pitlune::ByteWriter& writer) const;
-    void SetVelocityFromUShorts(uint16_t x, uint16_t y);
-
-    bool operator==(const CarTickFast&) const = default;
-
-    BASE_RECORD(CarTickFast, index, Yaw, TyreCondition, NextSpan, WorldPosX, WorldPosY, VelocityX, VelocityY,
-                ElapsedSectors, CurrentTyres, NextTyres, DrivingStyle, PitState, RetiredState, Braking, Skidding,
-                ComponentBreakdown, FinishedRace, DuelRole, DuelLastOutcome, IsStartOfRaceBonusActive, RaceRank,
-                PitProgress, DrsState)
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, CarTickFast& record);
 };
 
 }  // namespace QZSimulation::Messages

@@ -12,7 +12,7 @@
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/IServerNetworkingReceiver.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <array>
 #include <cstdint>

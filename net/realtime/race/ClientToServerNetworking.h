@@ -13,7 +13,7 @@
 #include "net/realtime/race/INetworkingClient.h"
 #include "net/realtime/transport/ClientSessionMessageHandler.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 
 #include <functional>
 #include <memory>

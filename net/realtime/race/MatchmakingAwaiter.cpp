@@ -1,31 +1,15 @@
 #include "net/realtime/race/MatchmakingAwaiter.h"
 
+#include "base/TypeName.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "sim/race/HDebug.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <string>
-#include <typeinfo>
 
 namespace QZSimulation {
 
 using Quarn::Core::UDP::SessionInfo;
 using Quarn::Core::UDP::UDPMessageBase;
-
-namespace {
-
-std::string TypeName(const UDPMessageBase& message) {
-    const char* mangled = typeid(message).name();
-    int status = 0;
-    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && readable ? readable : mangled;
-    std::free(readable);
-    return name;
-}
-
-}  // namespace
 
 void MatchmakingAwaiter::Succeed(std::shared_ptr<Messages::RaceReady> msg) {
     if (m_state != MatchmakingState::Waiting) return;
@@ -46,7 +30,7 @@ void MatchmakingAwaiter::HandleNetworkMessage(const std::shared_ptr<UDPMessageBa
             HDebug::Log("MatchmakingAwaiter received RaceReady");
             auto raceReady = std::dynamic_pointer_cast<Messages::RaceReady>(request);
             if (!raceReady) {
-                HDebug::LogErrorFormat("Couldn't cast message to correct type: {0} to {1}", type, TypeName(*request));
+                HDebug::LogErrorFormat("Couldn't cast message to correct type: {0} to {1}", type, base::TypeNameOf(*request));
                 HDebug::LogError("Specified cast is not valid.");
                 break;
             }

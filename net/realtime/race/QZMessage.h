@@ -8,8 +8,8 @@
 #include "base/JsonWriter.h"
 #include "base/Record.h"
 #include "net/realtime/race/QZMessageTypes.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 

@@ -12,15 +12,15 @@ namespace {
 int32_t IndexOf(const CarInitTick& record) { return record.Index; }
 }  // namespace
 
-void CarInitTick::Serialize(pitlune::ByteWriter& writer) const {
-    writer.Write(MathHelpers::NormalisedFloatToUShort(TrackProfileScore));
-    writer.Write(RaceStartIndex);
+void CarInitTickWire::Write(pitlune::ByteWriter& writer, const CarInitTick& record) {
+    writer.Write(MathHelpers::NormalisedFloatToUShort(record.TrackProfileScore));
+    writer.Write(record.RaceStartIndex);
 }
 
-void CarInitTick::Deserialize(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index) {
-    Index = index;
-    TrackProfileScore = MathHelpers::ToNormalisedFloat(reader.ReadUInt16());
-    RaceStartIndex = reader.ReadByte();
+void CarInitTickWire::Read(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index, CarInitTick& record) {
+    record.Index = index;
+    record.TrackProfileScore = MathHelpers::ToNormalisedFloat(reader.ReadUInt16());
+    record.RaceStartIndex = reader.ReadByte();
 }
 
 RaceInitTick::RaceInitTick(std::vector<CarInitTick> carInitTicks)
@@ -28,21 +28,21 @@ RaceInitTick::RaceInitTick(std::vector<CarInitTick> carInitTicks)
       carIndicesMask(CarMask::Build<CarInitTick>(AllCarInitTicks, IndexOf)) {}
 
 int32_t RaceInitTick::GetMessageSizeBytes() const {
-    return CarInitTick::SizeInBytes * static_cast<int32_t>(AllCarInitTicks.size());
+    return CarInitTickWire::k_sizeInBytes * static_cast<int32_t>(AllCarInitTicks.size());
 }
 
 void RaceInitTick::Serialize(ByteWriter& writer) const {
     CarMask::CheckOrder<CarInitTick>(AllCarInitTicks, carIndicesMask, IndexOf);
     writer.Write(carIndicesMask);
-    for (const CarInitTick& record : AllCarInitTicks) record.Serialize(writer);
+    for (const CarInitTick& record : AllCarInitTicks) CarInitTickWire::Write(writer, record);
 }
 
 void RaceInitTick::Deserialize(ByteArrayReader& reader) {
     carIndicesMask = reader.ReadUInt32();
-    Wire::CheckRecordsFit(reader, carIndicesMask, CarInitTick::SizeInBytes);
+    Wire::CheckRecordsFit(reader, carIndicesMask, CarInitTickWire::k_sizeInBytes);
     AllCarInitTicks.assign(static_cast<std::size_t>(ByteHelpers::Bitcount(carIndicesMask)), CarInitTick{});
     std::size_t filled = 0;
-    CarMask::ForEachBit(carIndicesMask, [&](uint8_t bit) { AllCarInitTicks[filled++].Deserialize(reader, bit); });
+    CarMask::ForEachBit(carIndicesMask, [&](uint8_t bit) { CarInitTickWire::Read(reader, bit, AllCarInitTicks[filled++]); });
 }
 
 }  // namespace QZSimulation::Messages

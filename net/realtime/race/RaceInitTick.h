@@ -5,24 +5,18 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "sim/cars/TickRecords.h"
 
 #include <vector>
 
 namespace QZSimulation::Messages {
 
-struct CarInitTick {
-    static constexpr int32_t SizeInBytes = 3;
+// The start record's wire form: score (normalised 16-bit), start index.
+struct CarInitTickWire {
+    static constexpr int32_t k_sizeInBytes = 3;
 
-    uint8_t Index = 0;  // not on the wire
-    float TrackProfileScore = 0.0f;
-    uint8_t RaceStartIndex = 0;
-
-    void Serialize(pitlune::ByteWriter& writer) const;
-    void Deserialize(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index);
-
-    bool operator==(const CarInitTick&) const = default;
-
-    BASE_RECORD(CarInitTick, Index, TrackProfileScore, RaceStartIndex)
+    static void Write(pitlune::ByteWriter& writer, const CarInitTick& record);
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index, CarInitTick& record);
 };
 
 class RaceInitTick final : public QZMessage<RaceInitTick, UDPReliableMessageBase, QZMessageTypes::RaceInitTick> {

@@ -87,7 +87,7 @@ std::shared_ptr<RaceTickFast> RaceTickFast::WithPredictionDataFrom(const RaceTic
 }
 
 int32_t RaceTickFast::GetMessageSizeBytes() const {
-    return 8 + CarTickFast::GetMessageSizeBytes() * static_cast<int32_t>(TickUpdates->size());
+    return 8 + CarTickFastWire::k_sizeInBytes * static_cast<int32_t>(TickUpdates->size());
 }
 
 void RaceTickFast::Serialize(ByteWriter& writer) const {
@@ -95,19 +95,19 @@ void RaceTickFast::Serialize(ByteWriter& writer) const {
     CarMask::CheckOrder<CarTickFast>(records, carIndiciesMask, IndexOf);
     writer.Write(RaceTime);
     writer.Write(carIndiciesMask);
-    for (const CarTickFast& record : records) record.Serialize(writer);
+    for (const CarTickFast& record : records) CarTickFastWire::Write(writer, record);
 }
 
 void RaceTickFast::Deserialize(ByteArrayReader& reader) {
     RaceTime = reader.ReadFloat();
     carIndiciesMask = reader.ReadUInt32();
-    Wire::CheckRecordsFit(reader, carIndiciesMask, CarTickFast::GetMessageSizeBytes());
+    Wire::CheckRecordsFit(reader, carIndiciesMask, CarTickFastWire::k_sizeInBytes);
     const auto count = static_cast<std::size_t>(ByteHelpers::Bitcount(carIndiciesMask));
     if (!TickUpdates || TickUpdates->size() != count) TickUpdates = std::make_shared<Records>(count);
     Records& records = *TickUpdates;
     std::size_t filled = 0;
     CarMask::ForEachBit(carIndiciesMask, [&](uint8_t bit) {
-        records[filled].Deserialize(reader);
+        CarTickFastWire::Read(reader, records[filled]);
         records[filled].index = bit;
         ++filled;
     });

@@ -13,19 +13,19 @@ namespace {
 int32_t IndexOf(const CarTickSlow& record) { return record.Index; }
 }  // namespace
 
-void CarTickSlow::Serialize(pitlune::ByteWriter& writer) const {
-    writer.Write(PowerUnitBattery);
-    writer.Write(DrsBoostTimeProgress);
-    writer.Write(DrsCooldownProgress);
-    writer.Write(GapTime);
+void CarTickSlowWire::Write(pitlune::ByteWriter& writer, const CarTickSlow& record) {
+    writer.Write(record.PowerUnitBattery);
+    writer.Write(record.DrsBoostTimeProgress);
+    writer.Write(record.DrsCooldownProgress);
+    writer.Write(record.GapTime);
 }
 
-void CarTickSlow::Deserialize(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index) {
-    Index = index;
-    PowerUnitBattery = reader.ReadUInt16();
-    DrsBoostTimeProgress = reader.ReadUInt16();
-    DrsCooldownProgress = reader.ReadUInt16();
-    GapTime = reader.ReadFloat();
+void CarTickSlowWire::Read(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index, CarTickSlow& record) {
+    record.Index = index;
+    record.PowerUnitBattery = reader.ReadUInt16();
+    record.DrsBoostTimeProgress = reader.ReadUInt16();
+    record.DrsCooldownProgress = reader.ReadUInt16();
+    record.GapTime = reader.ReadFloat();
 }
 
 void RaceTickSlow::Init(float trackWetness, float temperature, std::shared_ptr<Records> carUpdates) {
@@ -43,20 +43,20 @@ void RaceTickSlow::Serialize(ByteWriter& writer) const {
     writer.Write(carIndicesMask);
     writer.Write(TrackWetness);
     writer.Write(Temperature);
-    for (const CarTickSlow& record : *CarUpdates) record.Serialize(writer);
+    for (const CarTickSlow& record : *CarUpdates) CarTickSlowWire::Write(writer, record);
 }
 
 void RaceTickSlow::Deserialize(ByteArrayReader& reader) {
     carIndicesMask = reader.ReadUInt32();
     TrackWetness = reader.ReadByte();
     Temperature = reader.ReadByte();
-    Wire::CheckRecordsFit(reader, carIndicesMask, CarTickSlow::k_sizeInBytes);
+    Wire::CheckRecordsFit(reader, carIndicesMask, CarTickSlowWire::k_sizeInBytes);
     const auto count = static_cast<std::size_t>(ByteHelpers::Bitcount(carIndicesMask));
     if (!CarUpdates || CarUpdates->size() != count) CarUpdates = std::make_shared<Records>(count);
     std::size_t filled = 0;
     CarMask::ForEachBit(carIndicesMask, [&](uint8_t bit) {
         CarTickSlow record;
-        record.Deserialize(reader, bit);
+        CarTickSlowWire::Read(reader, bit, record);
         (*CarUpdates)[filled++] = record;
     });
 }

@@ -5,28 +5,19 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "sim/cars/TickRecords.h"
 
 #include <memory>
 #include <vector>
 
 namespace QZSimulation::Messages {
 
-struct CarTickSlow {
+// The slow record's wire form: battery, boost and cooldown progress (16-bit each), gap (float).
+struct CarTickSlowWire {
     static constexpr int32_t k_sizeInBytes = 10;
 
-    uint8_t Index = 0;  // not on the wire
-    // Fractions 0 to 1 in the normalised 16-bit form (MathHelpers::NormalisedFloatToUShort).
-    uint16_t PowerUnitBattery = 0;
-    uint16_t DrsBoostTimeProgress = 0;
-    uint16_t DrsCooldownProgress = 0;
-    float GapTime = 0.0f;  // seconds
-
-    void Serialize(pitlune::ByteWriter& writer) const;
-    void Deserialize(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index);
-
-    bool operator==(const CarTickSlow&) const = default;
-
-    BASE_RECORD(CarTickSlow, Index, PowerUnitBattery, DrsBoostTimeProgress, DrsCooldownProgress, GapTime)
+    static void Write(pitlune::ByteWriter& writer, const CarTickSlow& record);
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index, CarTickSlow& record);
 };
 
 class RaceTickSlow final : public QZMessage<RaceTickSlow, UDPUnreliableMessageBase, QZMessageTypes::RaceTickSlow> {

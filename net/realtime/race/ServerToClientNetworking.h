@@ -22,7 +22,7 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/IServerNetworkingReceiver.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/SessionClock.h"
 

@@ -5,8 +5,8 @@
 
 #include "base/Determinism.h"
 #include "base/Guid.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <cstdint>
 #include <string>

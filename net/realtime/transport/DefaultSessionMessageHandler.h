@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "net/realtime/transport/IQuarnUDPClient.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/MessageHandle.h"
 #include "net/realtime/transport/ReceivedPacket.h"
 #include "net/realtime/transport/SessionInfo.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/ReceivedPacket.h"
 #include "net/realtime/transport/UDPEndpoint.h"

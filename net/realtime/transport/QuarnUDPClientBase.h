@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/DatagramSocket.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
 

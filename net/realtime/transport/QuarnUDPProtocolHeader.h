@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 namespace Quarn::Core::UDP {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/UDPEndpoint.h"
 

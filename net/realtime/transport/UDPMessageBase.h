@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 
 namespace Quarn::Core::UDP {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 
 namespace Quarn::Core::UDP {

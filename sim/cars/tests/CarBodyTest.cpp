@@ -1,4 +1,4 @@
-#include "sim/cars/ArithmeticException.h"
+#include "base/Exceptions.h"
 #include "sim/cars/CarPhysicsBody2D.h"
 #include "sim/cars/CarTransform2D.h"
 #include "sim/cars/ServerCar.h"
@@ -147,7 +147,7 @@ TEST(CarPhysicsTest, TyreForceIsCappedByGripAndTheExcessIsSkid) {
     ExpectNear(car.PhysicsBody.ForceSum(), HVector2(-700.0f, 0.0f), 0.01f);
 
     car.PhysicsBody.SetVelocity(HVector2(std::nanf(""), 0.0f));
-    EXPECT_THROW(car.ApplyTyreForces(HVector2(1.1f, -2.31f), grip, 0.0f, false), ArithmeticException);
+    EXPECT_THROW(car.ApplyTyreForces(HVector2(1.1f, -2.31f), grip, 0.0f, false), base::ArithmeticException);
 }
 
 TEST(CarPhysicsTest, HeadingWrapsLikeTheRaceServer) {

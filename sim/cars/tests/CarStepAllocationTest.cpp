@@ -3,55 +3,24 @@
 // server sends, counted allocation by allocation. Only a step that writes a log line may
 // allocate (the line's text).
 //
-// The global allocation functions are replaced for this whole test binary; they count only
-// on a thread that has switched counting on, and only while it is on.
+// The global allocation functions are replaced for this whole test binary (the one counter of
+// base/testing); under the sanitizers, which bring their own, the checks are skipped.
 
+#include "base/testing/AllocationCounter.h"
 #include "sim/cars/RaceDirector.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/tests/CarTestSupport.h"
 
-#include "net/realtime/race/CarTickFast.h"
-#include "net/realtime/race/RaceTickSlow.h"
-#include "net/realtime/transport/IQuarnUDPLogger.h"
+#include "sim/cars/TickRecords.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/DisabledRaceManipulator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-thread_local bool t_counting = false;
-thread_local int64_t t_allocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (t_counting) ++t_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateNoThrow(std::size_t size) noexcept {
-    if (t_counting) ++t_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateNoThrow(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateNoThrow(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace QZSimulation {
 namespace {
@@ -65,19 +34,17 @@ public:
     int64_t lines = 0;
 };
 
+// The allocations made since it was made.
 class AllocationCount {
 public:
-    AllocationCount() : m_start(t_allocations) { t_counting = true; }
-    ~AllocationCount() { t_counting = false; }
-    AllocationCount(const AllocationCount&) = delete;
-    AllocationCount& operator=(const AllocationCount&) = delete;
-    int64_t Count() const { return t_allocations - m_start; }
+    int64_t Count() const { return base::testing::AllocationCount() - m_start; }
 
 private:
-    int64_t m_start;
+    int64_t m_start = base::testing::AllocationCount();
 };
 
 TEST(CarStepAllocationTest, TheCounterSeesAnAllocation) {
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     // Kept beyond the test, so the allocation cannot be optimised away.
     static std::vector<int32_t> kept;
     kept.clear();
@@ -88,14 +55,14 @@ TEST(CarStepAllocationTest, TheCounterSeesAnAllocation) {
 }
 
 TEST(CarStepAllocationTest, AFullFieldRacesWithoutAllocatingInStepsThatLogNothing) {
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
     auto logger = std::make_shared<CountingLogger>();
     testing::TestRace race(testing::RoadLayout(), testing::ShippedRules(), 7, 4);
     race.CarLogger = [logger](HDebugLevel, std::string_view) { ++logger->lines; };
     race.AddSafetyCar();
     for (int32_t i = 0; i < 24; ++i) race.AddAICar(0.1f + 0.035f * static_cast<float>(i), i / 2, i % 2);
     race.Start();
-    std::shared_ptr<ServerCarManager> manager(race.Cars.get(), [](ServerCarManager*) {});
-    RaceDirector director(race.Rules, manager, race.State, std::make_shared<pitlune::DisabledRaceManipulator>(),
+    RaceDirector director(race.Rules, *race.Cars, race.State, std::make_shared<pitlune::DisabledRaceManipulator>(),
                           logger);
     director.Init();
     std::vector<Messages::CarTickFast> fastTicks(static_cast<std::size_t>(race.Cars->NumCars()));

@@ -1,8 +1,6 @@
 // A car's tick records and its reconciliation from a server record.
 
-#include "net/realtime/race/CarTickFast.h"
-#include "net/realtime/race/RaceInitTick.h"
-#include "net/realtime/race/RaceTickSlow.h"
+#include "sim/cars/TickRecords.h"
 #include "sim/cars/testing/TestRace.h"
 #include "sim/cars/tests/CarTestSupport.h"
 
@@ -40,12 +38,12 @@ TEST(CarTickTest, TheSafetyCarShowsItsStateAsAPitState) {
     for (const auto& [state, pit] : cases) {
         EXPECT_EQ(ServerCar::ConvertSafetyStateToPitState(state), pit);
         stand.race.State->SafetyCarState = state;
-        EXPECT_EQ(stand.Car(0).GetCarFastTick<CarTickFast>().PitState, pit);
+        EXPECT_EQ(stand.Car(0).GetCarFastTick().PitState, pit);
     }
     EXPECT_THROW(ServerCar::ConvertSafetyStateToPitState(static_cast<ESafetyCarState>(9)),
                  base::ArgumentOutOfRangeException);
     stand.race.State->SafetyCarState = static_cast<ESafetyCarState>(9);
-    EXPECT_THROW(stand.Car(0).GetCarFastTick<CarTickFast>(), base::ArgumentOutOfRangeException);
+    EXPECT_THROW(stand.Car(0).GetCarFastTick(), base::ArgumentOutOfRangeException);
 }
 
 TEST(CarTickTest, TheFastRecordQuantisesTyresAndCountsSectorsFromTheFirstLap) {
@@ -65,7 +63,7 @@ TEST(CarTickTest, TheFastRecordQuantisesTyresAndCountsSectorsFromTheFirstLap) {
         car.TyreCondition = c.tyreCondition;
         ServerCarTestAccess::Lap(car) = c.lap;
         car.SetCurrentSectorInLap(c.sector);
-        const CarTickFast tick = car.GetCarFastTick<CarTickFast>();
+        const CarTickFast tick = car.GetCarFastTick();
         EXPECT_EQ(tick.TyreCondition, c.tyreByte) << c.tyreCondition;
         EXPECT_EQ(tick.ElapsedSectors, c.elapsedSectors) << c.lap << "/" << c.sector;
         EXPECT_EQ(tick.index, 1);
@@ -107,13 +105,13 @@ TEST(CarTickTest, TheSlowAndInitRecordsCarryTheNormalisedValues) {
     ServerCarTestAccess::Lap(car) = 10;  // long past the drag reduction's activation laps
     car.SetRaceStartIndex(3);
     car.TrackProfileModifiersCache.StrongStatBuff = 0.5f;
-    const auto slow = car.GetSlowTick<Messages::CarTickSlow>();
+    const auto slow = car.GetSlowTick();
     EXPECT_EQ(slow.Index, 2);
     EXPECT_EQ(slow.PowerUnitBattery, 32768);  // ceiling of 0.5 x 65535
     EXPECT_EQ(slow.DrsBoostTimeProgress, 16384);
     EXPECT_EQ(slow.DrsCooldownProgress, 49152);
     EXPECT_EQ(slow.GapTime, 1.25f);
-    const auto init = car.GetInitTick<Messages::CarInitTick>();
+    const auto init = car.GetInitTick();
     EXPECT_EQ(init.Index, 2);
     EXPECT_EQ(init.RaceStartIndex, 3);
     EXPECT_EQ(init.TrackProfileScore, 0.75f);
@@ -128,7 +126,7 @@ TEST(CarTickTest, AReconciledCarTakesTheServersStateAndDrivesOnFromIt) {
         ServerCar& source = server.Car(index);
         ServerCar& target = phone.Car(index);
         source.SetDrivingStyle(pitlune::EDrivingStyle::Attack);
-        const CarTickFast tick = source.GetCarFastTick<CarTickFast>();
+        const CarTickFast tick = source.GetCarFastTick();
         target.ReconcileWithTick(tick);
         EXPECT_EQ(target.Transform.Position(), source.Transform.Position());
         EXPECT_EQ(target.Transform.Yaw(), source.Transform.Yaw());
@@ -142,7 +140,7 @@ TEST(CarTickTest, AReconciledCarTakesTheServersStateAndDrivesOnFromIt) {
         EXPECT_EQ(target.TrackDistance(), source.TrackDistance());
         EXPECT_FALSE(target.IsWaitingToBreakDown());  // a record says broken down or not, never "will"
         // The record of the reconciled car says what the server's said.
-        const CarTickFast echoed = target.GetCarFastTick<CarTickFast>();
+        const CarTickFast echoed = target.GetCarFastTick();
         EXPECT_EQ(echoed.WorldPosX, tick.WorldPosX);
         EXPECT_EQ(echoed.ElapsedSectors, tick.ElapsedSectors);
         EXPECT_EQ(echoed.NextSpan, tick.NextSpan);
@@ -171,7 +169,7 @@ TEST(CarTickTest, APitStateFromTheServerHoldsOrReleasesTheCar) {
     TickStand stand(2);
     ServerCar& car = stand.Car(1);
     for (const Case& c : cases) {
-        CarTickFast tick = car.GetCarFastTick<CarTickFast>();
+        CarTickFast tick = car.GetCarFastTick();
         tick.PitState = c.state;
         ServerCarTestAccess::RemainingPitQueueTime(car) = c.queueBefore;
         ServerCarTestAccess::RemainingPitTime(car) = 3.0f;
@@ -184,7 +182,7 @@ TEST(CarTickTest, APitStateFromTheServerHoldsOrReleasesTheCar) {
 TEST(CarTickTest, ARecordsRetirementBreakdownTyresAndDrsAreApplied) {
     TickStand stand(2);
     ServerCar& car = stand.Car(1);
-    CarTickFast tick = car.GetCarFastTick<CarTickFast>();
+    CarTickFast tick = car.GetCarFastTick();
     tick.RetiredState = pitlune::ERetiredState::Crashed;
     tick.ComponentBreakdown = true;
     tick.CurrentTyres = pitlune::ETyreType::Hard;
@@ -204,7 +202,7 @@ TEST(CarTickTest, ANextSpanOutOfRangeIsLoggedOnceAndKeepsTheRacingLine) {
     ServerCar& car = stand.Car(1);
     testing::CarLogCapture log;
     const int32_t nextBefore = car.NextSpan();
-    CarTickFast tick = car.GetCarFastTick<CarTickFast>();
+    CarTickFast tick = car.GetCarFastTick();
     for (int16_t span : {int16_t(-1), static_cast<int16_t>(car.Layout()->NumSpans())}) {
         tick.NextSpan = span;
         car.ReconcileWithTick(tick);

@@ -7,7 +7,7 @@
 #include "sim/cars/tests/CarTestSupport.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/MinMaxFloat.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ using pitlune::DrsAutoActivationStrategy;
 using pitlune::DrsStartCooldownStrategy;
 using pitlune::ECarType;
 using State = ServerCar::DrsState;
-using Level = pitlune::testing::RecordingUDPLogger::Level;
+using Level = pitlune::testing::RecordingLogger::Level;
 
 // Rules whose race start puts no restriction on the DRS and whose reach is one second.
 std::shared_ptr<pitlune::GameRules> DrsRules() {
@@ -57,7 +57,7 @@ struct DrsRace {
         chaser->GapTime = 0.5f;
     }
 
-    std::shared_ptr<ServerCarManager> Manager() { return {race.Cars.get(), [](ServerCarManager*) {}}; }
+    ServerCarManager& Manager() { return *race.Cars; }
 
     testing::TestRace race;
     ServerCar* leader = nullptr;
@@ -439,7 +439,7 @@ TEST(DrsManagerTest, RaceStartStrategies) {
         DrsStartCooldownStrategy strategy;
         bool result;
         const char* line;
-        Level level;
+        char level;
     };
     const Case cases[] = {
         {"disabled", false, DrsStartCooldownStrategy::FixedCooldown, false, nullptr, Level::Information},
@@ -461,7 +461,7 @@ TEST(DrsManagerTest, RaceStartStrategies) {
         rules->DrsConfig.ActivationConfig.RaceStartConfig = {c.strategy, 4.5f, 2};
         DrsRace r(rules, ECarType::AIBot);
         WithoutDrsStat(*r.leader);
-        auto logger = std::make_shared<pitlune::testing::RecordingUDPLogger>();
+        auto logger = std::make_shared<pitlune::testing::RecordingLogger>();
         DrsManager manager(rules, r.Manager(), logger);
 
         EXPECT_EQ(manager.TryPutAllCarsWithOnCooldown(), c.result);

@@ -7,7 +7,7 @@
 #include "sim/cars/tests/CarTestSupport.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/PrecomputedRNGLookupTable.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using Access = ServerCarTestAccess;
 using pitlune::ECarType;
-using Level = pitlune::testing::RecordingUDPLogger::Level;
+using Level = pitlune::testing::RecordingLogger::Level;
 
 constexpr int32_t k_seed = 7;
 
@@ -67,8 +67,7 @@ struct DuelRace {
 
     DuelManager& Duels() {
         if (!duels) {
-            std::shared_ptr<ServerCarManager> manager(race.Cars.get(), [](ServerCarManager*) {});
-            duels = std::make_unique<DuelManager>(race.Rules, manager, race.State, logger);
+            duels = std::make_unique<DuelManager>(race.Rules, *race.Cars, race.State, logger);
         }
         return *duels;
     }
@@ -77,8 +76,8 @@ struct DuelRace {
 
     testing::TestRace race;
     std::vector<ServerCar*> cars;
-    std::shared_ptr<pitlune::testing::RecordingUDPLogger> logger =
-        std::make_shared<pitlune::testing::RecordingUDPLogger>();
+    std::shared_ptr<pitlune::testing::RecordingLogger> logger =
+        std::make_shared<pitlune::testing::RecordingLogger>();
     std::unique_ptr<DuelManager> duels;
 };
 

@@ -1,7 +1,7 @@
 // Pit stops: the road into the bay, the stop's length and the work done 0.1 s before its end,
 // the teammate queueing behind, repairs, the pit commands a car accepts, and the timers.
 
-#include "net/realtime/race/CarTickFast.h"
+#include "sim/cars/TickRecords.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/tests/CarTestSupport.h"
 
@@ -207,12 +207,12 @@ TEST(PitStopDriveTest, PlayerAndRivalTicksShowTheirWayDownThePitLane) {
         ASSERT_TRUE(team.StepUntil([&] { return car.CurrentLap() == 2; }));
         car.SetNextPitTyres(ETyreType::Hard);
         car.SetPittingThisLap(true);
-        EXPECT_EQ(car.GetCarFastTick<Messages::CarTickFast>().PitProgress, 0) << "on track";
+        EXPECT_EQ(car.GetCarFastTick().PitProgress, 0) << "on track";
 
         // Through the pit lane, in and out of the bay: the progress only grows while shown.
         std::vector<uint16_t> progress;
         ASSERT_TRUE(team.StepUntil([&] {
-            if (car.InPitLane) progress.push_back(car.GetCarFastTick<Messages::CarTickFast>().PitProgress);
+            if (car.InPitLane) progress.push_back(car.GetCarFastTick().PitProgress);
             return car.NumPitStops() == 1 && !car.InPitLane;
         }));
         ASSERT_FALSE(progress.empty());

@@ -8,7 +8,7 @@
 #include "sim/race/EnabledRaceManipulator.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/IRaceManipulator.h"
-#include "testing/RecordingUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using Access = ServerCarTestAccess;
 using pitlune::ECarType;
-using Level = pitlune::testing::RecordingUDPLogger::Level;
+using Level = pitlune::testing::RecordingLogger::Level;
 
 // Records each step it is given and whether the first car was dueling at that moment.
 class StepRecordingManipulator final : public pitlune::IRaceManipulator {
@@ -67,8 +67,7 @@ struct DirectorRace {
 
     RaceDirector& Director() {
         if (!director) {
-            std::shared_ptr<ServerCarManager> manager(race.Cars.get(), [](ServerCarManager*) {});
-            director = std::make_unique<RaceDirector>(race.Rules, manager, race.State, manipulator, logger);
+            director = std::make_unique<RaceDirector>(race.Rules, *race.Cars, race.State, manipulator, logger);
         }
         return *director;
     }
@@ -82,21 +81,19 @@ struct DirectorRace {
     }
 
     testing::TestRace race;
-    std::shared_ptr<pitlune::testing::RecordingUDPLogger> logger =
-        std::make_shared<pitlune::testing::RecordingUDPLogger>();
+    std::shared_ptr<pitlune::testing::RecordingLogger> logger =
+        std::make_shared<pitlune::testing::RecordingLogger>();
     std::shared_ptr<StepRecordingManipulator> manipulator = std::make_shared<StepRecordingManipulator>();
     std::unique_ptr<RaceDirector> director;
 };
 
 TEST(RaceDirectorTest, CollaboratorsMustBePresent) {
     DirectorRace r;
-    std::shared_ptr<ServerCarManager> manager(r.race.Cars.get(), [](ServerCarManager*) {});
-    EXPECT_THROW(RaceDirector(nullptr, manager, r.race.State, r.manipulator, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, nullptr, r.race.State, r.manipulator, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, manager, nullptr, r.manipulator, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, manager, r.race.State, nullptr, r.logger), base::ArgumentNullException);
-    EXPECT_THROW(RaceDirector(r.race.Rules, manager, r.race.State, r.manipulator, nullptr),
-                 base::ArgumentNullException);
+    ServerCarManager& cars = *r.race.Cars;
+    EXPECT_THROW(RaceDirector(nullptr, cars, r.race.State, r.manipulator, r.logger), base::ArgumentNullException);
+    EXPECT_THROW(RaceDirector(r.race.Rules, cars, nullptr, r.manipulator, r.logger), base::ArgumentNullException);
+    EXPECT_THROW(RaceDirector(r.race.Rules, cars, r.race.State, nullptr, r.logger), base::ArgumentNullException);
+    EXPECT_THROW(RaceDirector(r.race.Rules, cars, r.race.State, r.manipulator, nullptr), base::ArgumentNullException);
 }
 
 TEST(RaceDirectorTest, StartOrderIsByFinalRaceStartValueHighestFirst) {
@@ -251,8 +248,7 @@ TEST(RaceDirectorTest, EachStepRunsTheDuelsThenTheManipulator) {
 TEST(RaceDirectorTest, TheWorkingManipulatorStepsWithTheRace) {
     DirectorRace r(1);
     auto manipulator = std::make_shared<pitlune::EnabledRaceManipulator>(r.race.Rules, r.logger);
-    std::shared_ptr<ServerCarManager> manager(r.race.Cars.get(), [](ServerCarManager*) {});
-    RaceDirector director(r.race.Rules, manager, r.race.State, manipulator, r.logger);
+    RaceDirector director(r.race.Rules, *r.race.Cars, r.race.State, manipulator, r.logger);
     const auto car = r.race.Cars->GetCar(5);
     const pitlune::NormalisedCarStats own = car->NormalisedStats;
     manipulator->TemporarilySetMaxStats(car, 1);

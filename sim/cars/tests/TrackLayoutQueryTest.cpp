@@ -4,7 +4,6 @@
 #include "sim/cars/tests/TrackTestSupport.h"
 
 #include "base/Exceptions.h"
-#include "sim/cars/DivideByZeroException.h"
 #include "sim/race/HDebug.h"
 
 #include <gtest/gtest.h>
@@ -339,7 +338,7 @@ TEST(TrackLayoutQueryTest, ZeroWidthSpanHasNoLateralCoordinate) {
     try {
         layout.GetLRCoordinateOnSpan(0, HVector2(0.0f, 0.0f));
         FAIL() << "divided by a zero span width";
-    } catch (const DivideByZeroException& error) {
+    } catch (const base::DivideByZeroException& error) {
         EXPECT_STREQ(error.what(), "Magnitude of left to right span vector is 0");
     }
 }

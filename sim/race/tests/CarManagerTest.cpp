@@ -209,10 +209,10 @@ TEST(CarManagerTest, CarLookupsFailWithTheirMessages) {
     try {
         race.manager.GetCar(3, 0);
         FAIL();
-    } catch (const pitlune::NullReferenceException& e) {
+    } catch (const base::NullReferenceException& e) {
         EXPECT_STREQ(e.what(), "No car controller found for team 3, driver 0");
     }
-    EXPECT_THROW(race.manager.RegisterCar(nullptr), pitlune::NullReferenceException);
+    EXPECT_THROW(race.manager.RegisterCar(nullptr), base::NullReferenceException);
     EXPECT_EQ(race.manager.NumCars(), 5);
 }
 

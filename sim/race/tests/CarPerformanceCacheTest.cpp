@@ -61,7 +61,7 @@ TEST(CarPerformanceCacheTest, BuiltFromTheRulesFormulasAndRanges) {
 TEST(CarPerformanceCacheTest, AbsentSpeedRangeFails) {
     GameRules rules = CacheRules();
     rules.SpeedSettings.MultiplierWideCorner.reset();
-    EXPECT_THROW(CarPerformanceCache(rules, NormalisedCarStats::Max, Track()), pitlune::NullReferenceException);
+    EXPECT_THROW(CarPerformanceCache(rules, NormalisedCarStats::Max, Track()), base::NullReferenceException);
 }
 
 TEST(CarPerformanceCacheTest, MakeNormalisedClampsOnlyTheFactors) {

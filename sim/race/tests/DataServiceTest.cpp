@@ -1,6 +1,6 @@
 #include "sim/race/DataService.h"
 
-#include "sim/race/IOException.h"
+#include "base/Exceptions.h"
 #include "sim/race/tests/DesignDataTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -99,13 +99,13 @@ TEST_F(DataServiceTest, NamesThatWouldLeaveTheFolderAreRefused) {
     EXPECT_FALSE(DataService::HasTrackLayout("../../x"));
     EXPECT_FALSE(DataService::Exists("../secret"));
     EXPECT_FALSE(DataService::Exists(folder.Outside() + "secret"));
-    EXPECT_THROW(DataService::GetFileList(".."), pitlune::DirectoryNotFoundException);
+    EXPECT_THROW(DataService::GetFileList(".."), base::DirectoryNotFoundException);
 }
 
 TEST_F(DataServiceTest, MissingFoldersAndDocumentsFailNamingThePath) {
     EXPECT_EQ(MessageOf([] { DataService::GetFileList("ServerTrackData"); }),
               "Could not find a part of the path '" + folder.Root() + "ServerTrackData/'.");
-    EXPECT_THROW(DataService::GetSeriesList(), pitlune::FileNotFoundException);
+    EXPECT_THROW(DataService::GetSeriesList(), base::FileNotFoundException);
     EXPECT_EQ(MessageOf([] { DataService::GetTrackData("monza"); }),
               "Could not find file '" + folder.Root() + "ServerTrackData/monza.json'.");
 

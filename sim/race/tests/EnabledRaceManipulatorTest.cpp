@@ -1,7 +1,7 @@
 #include "sim/race/EnabledRaceManipulator.h"
 
 #include "sim/race/DisabledRaceManipulator.h"
-#include "sim/race/tests/RecordingLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ TEST_F(EnabledRaceManipulatorTest, RepeatedSwappedAndSelfRequestsAreLoggedAndIgn
          "Ignoring reflexive defend request - we cannot ever successfully defend against ourselves!"},
     };
     for (const Case& test : cases) {
-        logger->lines.clear();
+        logger->Clear();
         (manipulator.*test.request)(test.first, test.second, countCallback);
         EXPECT_EQ(logger->Errors(), std::vector<std::string>{test.error});
     }
@@ -159,9 +159,9 @@ TEST_F(EnabledRaceManipulatorTest, RepeatedSwappedAndSelfRequestsAreLoggedAndIgn
 }
 
 TEST_F(EnabledRaceManipulatorTest, AMissingCarIsANullReference) {
-    EXPECT_THROW(manipulator.ForceOvertake(a, nullptr), pitlune::NullReferenceException);
-    EXPECT_THROW(manipulator.ForceDefense(nullptr, b), pitlune::NullReferenceException);
-    EXPECT_THROW(manipulator.TemporarilySetMaxStats(nullptr, 3), pitlune::NullReferenceException);
+    EXPECT_THROW(manipulator.ForceOvertake(a, nullptr), base::NullReferenceException);
+    EXPECT_THROW(manipulator.ForceDefense(nullptr, b), base::NullReferenceException);
+    EXPECT_THROW(manipulator.TemporarilySetMaxStats(nullptr, 3), base::NullReferenceException);
     EXPECT_TRUE(manipulator.ForcedOvertakes().empty());
     EXPECT_TRUE(manipulator.ForcedDefenses().empty());
     EXPECT_EQ(a->stats.m_teamScore, 101);

@@ -444,7 +444,7 @@ TEST(GameRules, GivenSettingsRecordReplacesTheDefaultRecord) {
     EXPECT_FALSE(speed.SlowdownBeforeEnteringPitLane);
     EXPECT_EQ(speed.MaxOnStraightKph, nullptr);
     EXPECT_EQ(speed.SafetyCarActiveRaceSpeedRangeKph, nullptr);
-    EXPECT_THROW(speed.SafetyCarMaxSpeedKph(), NullReferenceException);
+    EXPECT_THROW(speed.SafetyCarMaxSpeedKph(), base::NullReferenceException);
     // A factor range given without members is (0, 1).
     ASSERT_NE(speed.RainMaxSpeedMultiplier, nullptr);
     EXPECT_EQ(*speed.RainMaxSpeedMultiplier, MinMax01(0.0f, 1.0f));

@@ -5,7 +5,7 @@
 #include "base/JsonTypes.h"
 #include "sim/race/DataService.h"
 #include "sim/race/HDebug.h"
-#include "sim/race/IOException.h"
+#include "base/Exceptions.h"
 #include "sim/race/tests/DesignDataTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -380,10 +380,10 @@ TEST_F(JsonDataProviderTest, TrackNamesAndWalks) {
 namespace sample {
 
 using base::JsonValue;
-using base::json_detail::IsMap;
-using base::json_detail::IsOptional;
-using base::json_detail::IsSharedPtr;
-using base::json_detail::IsVector;
+using base::IsMap;
+using base::IsOptional;
+using base::IsSharedPtr;
+using base::IsVector;
 
 std::string Root() { return std::string(PITLUNE_SOURCE_DIR) + "/data/design/"; }
 

@@ -1,6 +1,6 @@
 #include "sim/race/MathHelpers.h"
 
-#include "sim/cars/DivideByZeroException.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(MathHelpersTest, Wrap) {
     EXPECT_EQ(MathHelpers::Wrap(-10, 5), 0);
     EXPECT_EQ(MathHelpers::Wrap(7, 5), 2);
     EXPECT_EQ(MathHelpers::Wrap(std::numeric_limits<int32_t>::min(), -1), 0);
-    EXPECT_THROW(MathHelpers::Wrap(3, 0), QZSimulation::DivideByZeroException);
+    EXPECT_THROW(MathHelpers::Wrap(3, 0), base::DivideByZeroException);
     EXPECT_EQ(MathHelpers::Wrap(-0.5f, 4.0f), 3.5f);
     EXPECT_EQ(MathHelpers::Wrap(9.0f, 4.0f), 1.0f);
     // A sum that rounds up to max gives 0.

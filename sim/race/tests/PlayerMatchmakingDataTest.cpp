@@ -2,8 +2,8 @@
 
 #include "base/Exceptions.h"
 #include "base/Utf16.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "sim/race/RaceChallenges.h"
 
 #include "sim/race/CarManager.h"
-#include "sim/race/tests/FakeCar.h"
+#include "sim/race/testing/FakeCar.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "sim/cars/testing/CarTestRules.h"
 #include "sim/race/DuelEnums.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
-#include "sim/race/tests/RecordingLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ TEST(RaceLogExtensionsTest, PerCarLinesFollowTheirFormats) {
     for (const Case& test : cases) {
         RecordingLogger log;
         test.write(log);
-        EXPECT_EQ(log.lines, std::vector<RecordingLogger::Line>{test.expected});
+        EXPECT_EQ(log.Lines(), std::vector<RecordingLogger::Line>{test.expected});
     }
 }
 
@@ -140,7 +140,7 @@ TEST(RaceLogExtensionsTest, DuelLinesUseTheDuelTexts) {
     RaceLogExtensions::LogDuelStarted(log, attacker, defender, FakeDuelOutcome{});
     RaceLogExtensions::LogDuelTimedOut(log, attacker, defender, QZSimulation::EDuelOutcome::DefenseWin);
     RaceLogExtensions::LogDuelFinished(log, attacker);
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.Lines(),
               (std::vector<RecordingLogger::Line>{
                   {'I', "Duel Started with outcome AttackWin and force win False. " + k_car1 +
                             " | role = Attacker (Score 0.75) vs " + k_car2 + " | role = Defender (Score 0.5)"},
@@ -216,8 +216,8 @@ TEST(RaceLogExtensionsTest, CachedStatsAndDrsPerformanceTexts) {
     RecordingLogger log;
     RaceLogExtensions::LogCachedStatsUpdate(log, FakeCar(k_car1), stats, original);
     RaceLogExtensions::LogDrsCarPerformanceBoost(log, FakeCar(k_car1), "Straights", original, boosted);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0].text,
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].text,
               k_car1 +
                   " NormalisedCarStats: [Blocking:  0.50, Cornering:  1.00, Qualifying:  0.00, Overtaking:  0.00, "
                   "Power Unit:  0.00, Speed:  0.13, Race Start:  0.00, Tyre Use:  1.00] - CarPerformanceCache: "
@@ -225,7 +225,7 @@ TEST(RaceLogExtensionsTest, CachedStatsAndDrsPerformanceTexts) {
                   "Straights:  80.00, Max Speed On Narrow Corners:  30.00, Speed Multiplier On Narrow Corner:  0.50, "
                   "Max Speed On Wide Corners:  50.00, Speed Multiplier On Wide Corner:  0.75, Tyre Use Wear Scale:  "
                   "1.00]");
-    EXPECT_EQ(log.lines[1].text, k_car1 +
+    EXPECT_EQ(log.Lines()[1].text, k_car1 +
                                      " has the following DRS car performance for Straights: \n"
                                      "Attack stat: 0.0% | 0.50 → 0.50 | Δ:0.00\n"
                                      "Defense stat: 0.0% | 0.00 → 0.25 | Δ:+0.25\n"
@@ -322,17 +322,17 @@ TEST(RaceLogExtensionsTest, RaceInitializationWarnsWhenTeamsAreMissing) {
     init.aiTeams = {Stats(10, 3)};
     RecordingLogger log;
     RaceLogExtensions::LogRaceInitialization(log, init);
-    EXPECT_EQ(log.lines,
+    EXPECT_EQ(log.Lines(),
               (std::vector<RecordingLogger::Line>{
                   {'W', "Failed to log team scores and loadouts, as there are not enough players or bot rivals"}}));
 
     init.players.push_back(Stats(450, 2));
     init.PlayerIDs = {"p-1", "p-2"};
-    log.lines.clear();
+    log.Clear();
     RaceLogExtensions::LogRaceInitialization(log, init);
-    ASSERT_EQ(log.lines.size(), 5u);
-    EXPECT_EQ(log.lines[0].text, "Player 1 (p-1) team score: 500 vs Player 2 (p-2) team score: 450");
-    EXPECT_EQ(log.lines[3],
+    ASSERT_EQ(log.Lines().size(), 5u);
+    EXPECT_EQ(log.Lines()[0].text, "Player 1 (p-1) team score: 500 vs Player 2 (p-2) team score: 450");
+    EXPECT_EQ(log.Lines()[3],
               (RecordingLogger::Line{'W', "Race Log Initialization: Player Matchmaking Data has not been initialized!"}));
 }
 

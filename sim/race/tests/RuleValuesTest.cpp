@@ -48,7 +48,7 @@ TEST(RuleValues, Ranges) {
     EXPECT_EQ(read.Max, -0.1f);
     EXPECT_FLOAT_EQ(read.Get(0.5f), 0.55f);
 
-    EXPECT_THROW(RequireRange(std::shared_ptr<MinMaxFloat>()), NullReferenceException);
+    EXPECT_THROW(RequireRange(std::shared_ptr<MinMaxFloat>()), base::NullReferenceException);
 }
 
 TEST(RuleValues, LookupsByEnumeration) {
@@ -71,7 +71,7 @@ TEST(RuleValues, LookupsByEnumeration) {
     ranges.Attack = std::make_shared<MinMaxFloat>(1.0f, 0.7f);
     EXPECT_EQ(ranges.GetValueForDrivingStyle(EDrivingStyle::Attack, 2.0f), 0.7f);
     EXPECT_EQ(ranges.GetUnclampedValueForDrivingStyle(EDrivingStyle::Conserve, 0.0f), -0.5f);
-    EXPECT_THROW(ranges.GetValueForDrivingStyle(EDrivingStyle::Neutral, 0.5f), NullReferenceException);
+    EXPECT_THROW(ranges.GetValueForDrivingStyle(EDrivingStyle::Neutral, 0.5f), base::NullReferenceException);
     EXPECT_EQ(ArgumentMessage([&] { ranges.GetValueForDrivingStyle(EDrivingStyle::None, 0.5f); }),
               "Invalid driving style None");
 

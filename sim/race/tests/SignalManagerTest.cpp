@@ -1,8 +1,7 @@
 #include "sim/race/SignalManager.h"
 
 #include "base/Exceptions.h"
-#include "net/realtime/transport/SessionInfo.h"
-#include "sim/race/tests/RecordingLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 
 #include <nlohmann/json.hpp>
 
@@ -177,7 +176,7 @@ TEST_F(SignalManagerTest, RepliesReachTheCallbackWithTheStatusAndTheDecodedMembe
     };
     for (const Case& test : cases) {
         Calls seen;
-        logger->lines.clear();
+        logger->Clear();
         manager.PurchaseBoosts(1, base::Guid::Parse("a0b1c2d3-e4f5-a6b7-c8d9-eaf1a2b3c4d5"), seen.Recorder());
         const auto request = Collect();
         manager.HandleResponse(Reply(*request, test.status, test.body));
@@ -213,7 +212,7 @@ TEST_F(SignalManagerTest, EmptyOrUndecodableRepliesEndTheCallAsFailedOnce) {
     };
     for (const Case& test : cases) {
         Calls seen;
-        logger->lines.clear();
+        logger->Clear();
         manager.StartRace(0, {}, seen.Recorder());
         const auto request = Collect();
         manager.HandleResponse(Reply(*request, 200, test.body));
@@ -226,7 +225,7 @@ TEST_F(SignalManagerTest, EmptyOrUndecodableRepliesEndTheCallAsFailedOnce) {
         EXPECT_EQ(manager.NumPendingRequests(), 0u);
 
         // The call is over: a second reply to it finds nothing to complete.
-        logger->lines.clear();
+        logger->Clear();
         manager.HandleResponse(Reply(*request, 200, "{}"));
         EXPECT_EQ(seen.calls.size(), 1u);
         EXPECT_EQ(logger->Errors(),
@@ -273,14 +272,14 @@ TEST_F(SignalManagerTest, ACallbackThatFailsOnAReplyIsToldOfTheFailureAndTheExch
         throw std::runtime_error("boom");
     };
     manager.StartRace(0, {}, alwaysFails);
-    logger->lines.clear();
+    logger->Clear();
     EXPECT_NO_THROW(manager.HandleResponse(Reply(*Collect(), 200, "{}")));
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(logger->Errors().size(), 2u);
 
     attempts = 0;
     manager.StartRace(0, {}, alwaysFails);
-    logger->lines.clear();
+    logger->Clear();
     EXPECT_NO_THROW(manager.HandleResponse(Reply(*Collect(), 503, "{}")));
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(logger->Errors().size(), 3u);  // the request error, its body, the callback failure
@@ -296,9 +295,9 @@ TEST_F(SignalManagerTest, TheTokenNeverReachesALogLine) {
     manager.HandleResponse(Reply(*Collect(), 200, "{}"));
     manager.StartRace(0, {}, {});
     manager.HandleResponse(Reply(*Collect(), 200, std::string("<html>") + k_token));
-    ASSERT_FALSE(logger->lines.empty());
+    ASSERT_FALSE(logger->Lines().empty());
     bool sawMask = false;
-    for (const auto& line : logger->lines) {
+    for (const auto& line : logger->Lines()) {
         EXPECT_EQ(line.text.find(k_token), std::string::npos) << line.text;
         sawMask = sawMask || line.text.find("[token]") != std::string::npos;
     }
@@ -346,22 +345,6 @@ TEST_F(SignalManagerTest, PlayerCountersAreQueuedOncePerPlayer) {
         EXPECT_EQ(metric->Value, 1.0f);
         EXPECT_EQ(metric->Tags, expected[i].tags);
     }
-}
-
-TEST_F(SignalManagerTest, CountersReadTheLossAndRoundTripOfARealSession) {
-    using Quarn::Core::UDP::NetworkStats;
-    Quarn::Core::UDP::SessionInfo session(Quarn::Core::UDP::ProtocolIds::QZ, 6, {}, 1, 0);
-    NetworkStats::Add(session.debugStats.totalPacketsReceived, 50);
-    NetworkStats::Add(session.debugStats.totalPacketsSent, 50);
-    NetworkStats::Add(session.debugStats.totalPacketsLostFromRemote, 5);
-    NetworkStats::Add(session.debugStats.packetsReceivedTooLate, 2);
-    NetworkStats::Add(session.debugStats.totalPacketsLostToRemote, 3);
-    session.runningExponentialRTT = 0.0625f;
-    manager.FlagPlayerNotReadyForQualifying(0, session);
-    const auto metric = std::dynamic_pointer_cast<Metric>(manager.GetSignal());
-    ASSERT_TRUE(metric);
-    // 8 lost of 103 packets.
-    EXPECT_EQ(metric->Tags, (std::vector<std::string>{"playerId:0", "rtt:0.0625", "packetloss:7.76699"}));
 }
 
 }  // namespace

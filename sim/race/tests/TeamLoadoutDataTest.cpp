@@ -1,8 +1,8 @@
 #include "sim/race/TeamLoadoutData.h"
 
 #include "base/Exceptions.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 
 #include <gtest/gtest.h>
 

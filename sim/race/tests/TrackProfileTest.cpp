@@ -138,7 +138,7 @@ TEST(TrackProfileTest, AbsentRangeFailsAsAbsentReference) {
     rules.TrackProfileSettings.TyreUseDurationBuff.reset();
     TrackProfile profile = TrackProfile::FromTrackDataStrings("TyreUse", "Speed", 0.5f);
     const Field field = SpeedField();
-    EXPECT_THROW(profile.Init(field, rules), pitlune::NullReferenceException);
+    EXPECT_THROW(profile.Init(field, rules), base::NullReferenceException);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "sim/tools/tests/ToolTestData.h"
 
 #include "base/Exceptions.h"
-#include "sim/race/factory/RaceFactory.h"
-#include "sim/race/factory/RaceTemplate.h"
+#include "race/factory/RaceFactory.h"
+#include "race/factory/RaceTemplate.h"
 
 #include <gtest/gtest.h>
 

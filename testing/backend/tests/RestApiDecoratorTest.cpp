@@ -1,5 +1,5 @@
 #include "backend/dev_mock/RestApiMock.h"
-#include "testing/backend/tests/RestRig.h"
+#include "backend/rest/testing/RestRig.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "testing/backend/tests/RestRig.h"
+#include "backend/rest/testing/RestRig.h"
 
 namespace pitlune::testing {
 namespace {

@@ -5,13 +5,12 @@
 #include "net/realtime/predict/TickSmoother.h"
 
 #include "base/Exceptions.h"
-#include "sim/race/NullReferenceException.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/RaceTickFast.h"
-#include "net/realtime/transport/ByteArrayReader.h"
+#include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
-#include "sim/race/instance/LocalRace.h"
-#include "sim/race/instance/tests/RaceTestSupport.h"
+#include "race/instance/LocalRace.h"
+#include "race/instance/testing/RaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +251,7 @@ TEST(TickSmootherTest, TeamMatesShareOneBoostRecordAndPitChangesFitTheTyresAtOnc
     smoother->ApplyPitChanges(0, 1, pitlune::ETyreType::Hard);
     EXPECT_EQ(teamCars[1]->CurrentTyres, pitlune::ETyreType::Hard);
     EXPECT_EQ(teamCars[1]->NextPitTyres(), pitlune::ETyreType::None);
-    EXPECT_THROW(smoother->ApplyPitChanges(7, 0, pitlune::ETyreType::Hard), pitlune::NullReferenceException);
+    EXPECT_THROW(smoother->ApplyPitChanges(7, 0, pitlune::ETyreType::Hard), base::NullReferenceException);
 }
 
 TEST(TickSmootherTest, DebugStringReportsTheBufferThePredictionRunAndTheRatios) {

@@ -7,8 +7,8 @@
 #include "net/realtime/race/IServerNetworkingReceiver.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
-#include "net/realtime/transport/ByteArrayReader.h"
-#include "net/realtime/transport/ByteWriter.h"
+#include "net/realtime/codec/ByteArrayReader.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 #include "sim/race/HDebug.h"
 

@@ -19,17 +19,17 @@ using KilnEngineNetStandard::HVector2;
 namespace {
 
 Bytes RecordBytes(const CarTickFast& record) {
-    Bytes buffer(CarTickFast::GetMessageSizeBytes());
+    Bytes buffer(CarTickFastWire::k_sizeInBytes);
     pitlune::ByteWriter writer(buffer);
-    record.Serialize(writer);
-    EXPECT_EQ(writer.Count(), CarTickFast::GetMessageSizeBytes());
+    CarTickFastWire::Write(writer, record);
+    EXPECT_EQ(writer.Count(), CarTickFastWire::k_sizeInBytes);
     return buffer;
 }
 
 CarTickFast ReadRecord(const Bytes& bytes) {
     Quarn::Core::UDP::ByteArrayReader reader(bytes);
     CarTickFast record;
-    record.Deserialize(reader);
+    CarTickFastWire::Read(reader, record);
     return record;
 }
 
@@ -156,7 +156,7 @@ TEST(CarTickFast, ValuesTooLargeForTheirBitsFailTheRecord) {
         Bytes buffer(20);
         pitlune::ByteWriter writer(buffer);
         try {
-            record.Serialize(writer);
+            CarTickFastWire::Write(writer, record);
             ADD_FAILURE() << c.what;
         } catch (const base::ArgumentOutOfRangeException& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();

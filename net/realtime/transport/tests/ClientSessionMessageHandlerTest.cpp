@@ -12,7 +12,7 @@
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
 #include "net/realtime/transport/UDPBaseRedirectMessage.h"
 #include "net/realtime/transport/UDPBaseUnhandledErrorMessage.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 using pitlune::ClientSessionMessageHandler;
@@ -201,7 +201,7 @@ TEST(ClientSessionMessageHandler, ProofFailuresAreLoggedWithoutTheSecretAndDropp
     EXPECT_EQ(f.session->debugStats.packetsDroppedAESProofFailure, 1);
     EXPECT_EQ(f.session->debugStats.packetsDroppedAESZeroLength, 1);
     EXPECT_TRUE(f.handler->GetReceivedMessages().empty());
-    for (const auto& line : f.logger->Lines()) {
+    for (const auto& line : f.logger->Formatted()) {
         EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
         EXPECT_EQ(line.find("0f8fad5bd9cb469fa16570867728950e"), std::string::npos) << line;
     }

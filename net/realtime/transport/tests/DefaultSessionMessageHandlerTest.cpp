@@ -9,7 +9,7 @@
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
 #include "net/realtime/transport/UDPBaseRedirectMessage.h"
 #include "net/realtime/transport/UDPBaseUnhandledErrorMessage.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "net/realtime/transport/AESCrypto.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 

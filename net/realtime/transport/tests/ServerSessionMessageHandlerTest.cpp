@@ -10,7 +10,7 @@
 #include "net/realtime/transport/UDPBaseAdjustRateMessage.h"
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
 #include "net/realtime/transport/UDPBaseRedirectMessage.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 using State = SessionInfo::SessionConnectionState;

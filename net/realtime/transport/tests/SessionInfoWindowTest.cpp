@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 using State = SessionInfo::SessionConnectionState;

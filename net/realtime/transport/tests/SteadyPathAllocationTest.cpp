@@ -8,12 +8,12 @@
 
 #include <thread>
 
-#include "engine/testing/AllocationCounter.h"
+#include "base/testing/AllocationCounter.h"
 #include "net/realtime/transport/ClientSessionMessageHandler.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 using pitlune::ClientSessionMessageHandler;
@@ -84,7 +84,7 @@ struct Link {
 };
 
 TEST(SteadyPath, AnExchangeAllocatesOnlyWhatTheSessionMustMakeAnew) {
-    if (!kiln::testing::IsCountingAllocations()) GTEST_SKIP() << "the sanitizers count allocations themselves";
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "the sanitizers count allocations themselves";
     Link link;
     for (uint32_t i = 0; i < 64; ++i) link.Exchange(i);  // pools, queues and lists find their room
 
@@ -98,9 +98,9 @@ TEST(SteadyPath, AnExchangeAllocatesOnlyWhatTheSessionMustMakeAnew) {
     constexpr long long kPerExchange = 2 * kSent + 2 * kReceived + kDrains;
 
     constexpr int kExchanges = 200;
-    const long long before = kiln::testing::AllocationCount();
+    const long long before = base::testing::AllocationCount();
     for (uint32_t i = 0; i < kExchanges; ++i) link.Exchange(100 + i);
-    const long long allocations = kiln::testing::AllocationCount() - before;
+    const long long allocations = base::testing::AllocationCount() - before;
     EXPECT_LE(allocations, kExchanges * kPerExchange) << allocations / kExchanges << " per exchange";
     // Both sides' sent tables empty out as the other side's messages acknowledge them.
     EXPECT_LE(link.serverSession->SentMessageCount(), 2u);

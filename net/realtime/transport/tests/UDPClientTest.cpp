@@ -17,7 +17,7 @@
 
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
-#include "net/realtime/transport/tests/SessionTestSupport.h"
+#include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
 
