@@ -16,7 +16,7 @@ inline constexpr const char* kSyncFile = "sync_heavy_player.json";
 inline constexpr const char* kContentFile = "content_latest.json";
 
 inline std::shared_ptr<SyncResponse> MakeHeavySync() {
-    return SampleGenerator(kSyncSeed, {.width = 160, .depthCut = 2}).Make<SyncResponse>();
+    return SampleGenerator(kSyncSeed, {.width = 136, .depthCut = 2}).Make<SyncResponse>();
 }
 
 inline std::shared_ptr<ContentLatestResponse> MakeContent() {
