@@ -11,13 +11,30 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
 using pitlune::bench::SyncSample;
 
+// The decode alone: the previous reply's records are freed with the clock stopped.
 void BM_WireDecodeSyncIntoRecords(benchmark::State& state) {
+    const simdjson::padded_string padded(SyncSample());
+    simdjson::ondemand::parser parser;
+    std::shared_ptr<pitlune::SyncResponse> reply;
+    for (auto _ : state) {
+        reply = base::ReadWirePadded<pitlune::SyncResponse>(parser, padded, "SyncResponse");
+        benchmark::DoNotOptimize(reply);
+        state.PauseTiming();
+        reply.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SyncSample().size()));
+}
+
+// The decode and the freeing of its records, as a client that replaces its last sync pays.
+void BM_WireDecodeAndFreeSync(benchmark::State& state) {
     const simdjson::padded_string padded(SyncSample());
     simdjson::ondemand::parser parser;
     for (auto _ : state) {
@@ -48,6 +65,7 @@ void BM_NlohmannParseSync(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WireDecodeSyncIntoRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WireDecodeAndFreeSync)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimdjsonDomParseSync)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NlohmannParseSync)->Unit(benchmark::kMicrosecond);
 
