@@ -2,7 +2,10 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -27,16 +30,43 @@ std::string_view LogTypeName(LogType type) {
     return "Log";
 }
 
-EngineLog::EngineLog() : m_mainThread(std::this_thread::get_id()) {}
+namespace {
+std::atomic<uint64_t> g_lastLogId{0};
+}  // namespace
+
+EngineLog::EngineLog()
+    : m_id(g_lastLogId.fetch_add(1, std::memory_order_relaxed) + 1), m_mainThread(std::this_thread::get_id()) {}
 
 void EngineLog::Write(LogType type, std::string_view message, std::string_view stackTrace) {
-    Entry entry{type, std::string(message), std::string(stackTrace)};
+    WriteOwned(type, std::string(message), std::string(stackTrace));
+}
+
+void EngineLog::WriteOwned(LogType type, std::string message, std::string stackTrace) {
+    Entry entry{type, std::move(message), std::move(stackTrace)};
     if (std::this_thread::get_id() != m_mainThread) {
-        std::lock_guard lock(m_mutex);
-        m_queued.push_back(std::move(entry));
+        Enqueue(std::move(entry));
         return;
     }
     Deliver(entry);
+}
+
+void EngineLog::Enqueue(Entry&& entry) {
+    // The queue this thread last wrote to; a thread that wrote to another log in between
+    // gets a new one here (the old one is delivered and let go by its drain).
+    thread_local uint64_t t_logId = 0;
+    thread_local std::shared_ptr<WorkerQueue> t_queue;
+    if (t_logId != m_id) {
+        auto queue = std::make_shared<WorkerQueue>();
+        std::lock_guard lock(m_queuesMutex);
+        m_queues.push_back(queue);
+        t_queue = std::move(queue);
+        t_logId = m_id;
+    }
+    // The steady clock agrees across threads, so a message written after another (by any
+    // thread) is delivered after it, without a counter that every writer would contend for.
+    entry.written = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::lock_guard lock(t_queue->mutex);
+    t_queue->entries.push_back(std::move(entry));
 }
 
 void EngineLog::WriteException(const std::exception& exception, std::string_view where) {
@@ -72,10 +102,32 @@ void EngineLog::Deliver(const Entry& entry) {
 void EngineLog::DrainQueued() {
     std::vector<Entry> entries;
     {
-        std::lock_guard lock(m_mutex);
-        if (m_queued.empty()) return;
-        entries.swap(m_queued);
+        std::lock_guard lock(m_queuesMutex);
+        for (std::size_t i = 0; i < m_queues.size();) {
+            // No thread holds the queue any more (it ended, or writes to another log now): only
+            // a holder adds to it, and a holder takes m_queuesMutex first to make a new one. Read
+            // before the queue is emptied, so nothing its last holder wrote is left behind.
+            const bool released = m_queues[i].use_count() == 1;
+            WorkerQueue& queue = *m_queues[i];
+            {
+                std::lock_guard queueLock(queue.mutex);
+                if (entries.empty()) {
+                    entries.swap(queue.entries);
+                } else {
+                    std::move(queue.entries.begin(), queue.entries.end(), std::back_inserter(entries));
+                    queue.entries.clear();
+                }
+            }
+            if (released) {
+                m_queues.erase(m_queues.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
     }
+    if (entries.empty()) return;
+    // Stable: one thread's messages keep their order even when written within one tick.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
     for (const Entry& entry : entries) Deliver(entry);
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // The engine log. Every message goes to MessageReceived on the main thread; messages written
-// from other threads wait in a locked queue until the start of the next frame.
+// from other threads wait until the start of the next frame, in the order they were written.
+// Each writing thread has its own queue, so worker threads logging at once do not wait on
+// one another.
 //
 //     kiln::Debug::LogWarning("No palette assigned.");   // through the current engine
 
 #include "base/Event.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,6 +33,8 @@ public:
 
     // Any thread. The stack trace says where the message came from, when known.
     void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
+    // The same, taking the texts over instead of copying them.
+    void WriteOwned(LogType type, std::string message, std::string stackTrace = {});
     // Writes the exception as type Exception: "<exception type>: <what>".
     void WriteException(const std::exception& exception, std::string_view where = {});
     // The same for a caught exception of any kind.
@@ -47,15 +53,24 @@ private:
         LogType type;
         std::string message;
         std::string stackTrace;
+        int64_t written = 0;  // steady-clock time of writing: the order across threads
+    };
+    // The messages one worker thread wrote since the last frame. The thread holds it while it
+    // logs to this log; the log holds it until it is drained and no thread holds it.
+    struct WorkerQueue {
+        std::mutex mutex;
+        std::vector<Entry> entries;
     };
 
     void Deliver(const Entry& entry);
+    void Enqueue(Entry&& entry);
     // Delivers what other threads wrote; called by the engine at the start of each frame.
     void DrainQueued();
 
+    const uint64_t m_id;  // tells this log from any earlier one at the same address
     std::thread::id m_mainThread;
-    std::mutex m_mutex;
-    std::vector<Entry> m_queued;
+    std::mutex m_queuesMutex;
+    std::vector<std::shared_ptr<WorkerQueue>> m_queues;
     bool m_echo = false;
 };
 

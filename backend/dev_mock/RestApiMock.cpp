@@ -1,9 +1,16 @@
 #include "backend/dev_mock/RestApiMock.h"
 
+#include "foundation/logging/QZLogUtil.h"
+
 #include <fstream>
 #include <sstream>
 
 namespace pitlune::dev_mock {
+
+ErrorLog HubErrorLog(std::string section) {
+    return [section = std::move(section)](const std::string& line) { QZLogUtil::LogError(section, line); };
+}
+
 namespace {
 
 std::string OrNone(const std::string& text) { return text.empty() ? "None" : text; }

@@ -19,6 +19,8 @@ namespace pitlune::dev_mock {
 
 // Error lines of the mock layer (the development tools log only errors).
 using ErrorLog = std::function<void(const std::string&)>;
+// Error lines to the logging hub under a section (the mock, repository or recorder class name).
+ErrorLog HubErrorLog(std::string section);
 
 struct SerialisableRestApiResponseConfig {
     static constexpr int64_t InfiniteActivationCount = 0;

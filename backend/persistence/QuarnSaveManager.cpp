@@ -209,30 +209,31 @@ void QuarnSaveManagerBase::FinishAsyncLoad(std::unique_ptr<QuarnSaveRoot> root, 
 
 // ---- Saving ----
 
-std::string QuarnSaveManagerBase::PrepareBytes() {
+const std::string& QuarnSaveManagerBase::PrepareBytes() {
     if (m_serializerType == SerializerType::Binary) {
         throw base::InvalidOperationException("The binary layout of the save has no writer.");
     }
     m_current->PreSave();
     std::string vendor = VendorIdentifier();
     if (m_current->_deviceId != vendor) m_current->_deviceId = std::move(vendor);
-    std::string bytes = Serialize(*m_current, m_lastSize + m_lastSize / 8);
-    m_lastSize = bytes.size();
-    if (m_serializerType == SerializerType::EncryptedBinary) return EncryptSaveBytes(bytes, m_encKey);
-    return bytes;
+    Serialize(*m_current, m_saveBuffer);
+    if (m_serializerType == SerializerType::EncryptedBinary) m_saveBuffer = EncryptSaveBytes(m_saveBuffer, m_encKey);
+    return m_saveBuffer;
 }
 
 bool QuarnSaveManagerBase::SaveNamed(std::optional<std::string_view> name) {
     if (!m_current) return false;
     if (name) m_localName = *name;
-    const std::string bytes = PrepareBytes();
+    const std::string& bytes = PrepareBytes();
     return WriteBytes(m_localName, m_nextGeneration++, bytes);
 }
 
 bool QuarnSaveManagerBase::SaveNamedAsync(std::optional<std::string_view> name) {
     if (IsAsyncInProgress() || !m_current) return false;
     if (name) m_localName = *name;
-    std::string bytes = PrepareBytes();
+    PrepareBytes();
+    std::string bytes = std::move(m_saveBuffer);  // the worker owns these; the next save starts a new buffer
+    m_saveBuffer.clear();
     m_asyncInProgress.store(true, std::memory_order_release);
     JoinWorker();
     m_worker = std::thread([this, name = m_localName, generation = m_nextGeneration++, bytes = std::move(bytes)] {

@@ -96,7 +96,8 @@ protected:
     virtual std::unique_ptr<QuarnSaveRoot> MakeDefault() const = 0;
     virtual std::unique_ptr<QuarnSaveRoot> ParseJson(std::string_view text, std::string_view name) const = 0;
     virtual void ApplyLegacy(QuarnSaveRoot& root, base::JsonValue object, std::string_view name) const = 0;
-    virtual std::string Serialize(const QuarnSaveRoot& root, std::size_t reserve) const = 0;
+    // The save's text into the buffer (cleared first).
+    virtual void Serialize(const QuarnSaveRoot& root, std::string& out) const = 0;
 
     QuarnSaveRoot* CurrentRoot() const { return m_current.get(); }
     bool LoadNamed(std::string_view name);
@@ -116,8 +117,8 @@ private:
     std::unique_ptr<QuarnSaveRoot> ReadFromDisk(const std::string& name) const;
     std::unique_ptr<QuarnSaveRoot> ParseFile(const std::filesystem::path& path, const std::string& name) const;
     std::unique_ptr<QuarnSaveRoot> ParseText(std::string_view text, const std::string& name) const;
-    // PreSave, the device stamp and the bytes, on the main thread.
-    std::string PrepareBytes();
+    // PreSave, the device stamp and the bytes, on the main thread, into m_saveBuffer.
+    const std::string& PrepareBytes();
     // Writes unless a later save is already on the disk. False (logged) on failure.
     bool WriteBytes(const std::string& name, uint64_t generation, const std::string& bytes);
     void FinishAsyncLoad(std::unique_ptr<QuarnSaveRoot> root, const std::string& name);
@@ -134,7 +135,7 @@ private:
     std::mutex m_diskLock;
     uint64_t m_nextGeneration = 1;     // main thread
     uint64_t m_writtenGeneration = 0;  // under m_diskLock
-    std::size_t m_lastSize = 0;        // main thread: the last save's length, to reserve
+    std::string m_saveBuffer;          // main thread: the last save's bytes, kept for its capacity
 };
 
 template <typename T>
@@ -169,9 +170,15 @@ public:
     static bool SaveExists(std::string_view name) { return Instance().Exists(name); }
 
     // The JSON document of a save object, as the main file holds it.
-    static std::string SerializeSave(const T& save, std::size_t reserve = 0) {
+    static std::string SerializeSave(const T& save) {
         std::string out;
-        out.reserve(reserve);
+        SerializeSaveInto(save, out);
+        return out;
+    }
+    // The same text into a buffer the caller keeps between saves: its capacity is reused, so a
+    // save of the usual size allocates nothing and touches no fresh memory pages.
+    static void SerializeSaveInto(const T& save, std::string& out) {
+        out.clear();
         base::WriteJson(out, save);
         if constexpr (requires { save.ForEachReadOnlyProperty([](std::string_view, const auto&) {}); }) {
             out.pop_back();  // the closing brace: the read-only values follow the fields
@@ -183,7 +190,6 @@ public:
             });
             out += '}';
         }
-        return out;
     }
 
     // Reads a save object from the JSON layout (fails with a FormatException).
@@ -228,8 +234,8 @@ protected:
     void ApplyLegacy(QuarnSaveRoot& root, base::JsonValue object, std::string_view name) const override {
         ApplyLegacyMembers(static_cast<T&>(root), object, name);
     }
-    std::string Serialize(const QuarnSaveRoot& root, std::size_t reserve) const override {
-        return SerializeSave(static_cast<const T&>(root), reserve);
+    void Serialize(const QuarnSaveRoot& root, std::string& out) const override {
+        SerializeSaveInto(static_cast<const T&>(root), out);
     }
 
 private:

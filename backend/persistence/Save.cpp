@@ -5,6 +5,7 @@
 #include "base/JsonDocument.h"
 #include "base/JsonWriter.h"
 #include "engine/Log.h"
+#include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
 #include <utility>
@@ -19,15 +20,27 @@ Save::Services& InstalledServices() {
 
 // A text member of a kept record, or nothing when the record is null, not an object or
 // lacks the member.
-std::optional<std::string> TextMember(const base::JsonText& record, std::string_view key) {
+template <typename T>
+std::optional<T> Member(const base::JsonText& record, std::string_view key, base::JsonKind kind,
+                        T (*read)(const base::JsonValue&)) {
     if (record.IsNull()) return std::nullopt;
     const auto document = base::JsonDocument::Parse(record.Text(), "record");
     const base::JsonValue root = document.Root();
     if (root.Kind() != base::JsonKind::Object) return std::nullopt;
     for (base::JsonValue member : root) {
-        if (member.Key() == key && member.Kind() == base::JsonKind::String) return std::string(member.String());
+        if (member.Key() == key && member.Kind() == kind) return read(member);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> TextMember(const base::JsonText& record, std::string_view key) {
+    return Member<std::string>(record, key, base::JsonKind::String,
+                               [](const base::JsonValue& v) { return std::string(v.String()); });
+}
+
+// A boolean member likewise (a member of another kind counts as absent).
+std::optional<bool> BoolMember(const base::JsonText& record, std::string_view key) {
+    return Member<bool>(record, key, base::JsonKind::Bool, [](const base::JsonValue& v) { return v.Bool(); });
 }
 
 // The record with one member set to a JSON value (added at the end when it is not there).
@@ -205,6 +218,19 @@ std::string Save::GetMajorAndMinorOnlyAppVersion(std::string_view version) {
 }
 
 void Save::PostLoad() {
+    // The remote-configuration block's own post-load step: the remote log service follows the
+    // flag the last sync stored (off when the block has none, as a new block is).
+    bool logEntries = false;
+    try {
+        logEntries = BoolMember(m_remoteConfigSave, "LogEntriesEnabled").value_or(false);
+    } catch (const std::exception& e) {
+        kiln::Debug::LogException(e);
+    }
+    if (InstalledServices().setLogEntriesEnabled) {
+        InstalledServices().setLogEntriesEnabled(logEntries);
+    } else {
+        QZLogUtil::Get().SetLoggerEnabled(LoggerType::LogEntries, logEntries);
+    }
     std::erase_if(m_raceWeekendData, [](const base::JsonText& entry) {
         const auto id = TextMember(entry, "RaceWeekendID");
         return !id || id->empty();

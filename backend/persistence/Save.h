@@ -76,6 +76,9 @@ public:
         std::function<void()> save;
         // The new-item badge count of a badge group (the badge manager).
         std::function<int32_t(std::string_view)> badgeCountByGroup;
+        // Switches the remote log service on or off after a load; the logging hub's LogEntries
+        // logger when empty.
+        std::function<void(bool)> setLogEntriesEnabled;
     };
     static void SetServices(Services services);
 

@@ -1,5 +1,6 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 
+#include "backend/rest/PrefsKeyValueStore.h"
 #include "backend/rest/RestInternal.h"
 #include "foundation/QZStaticCoroutine.h"
 
@@ -48,7 +49,7 @@ QuarnBackend_RESTAPI::QuarnBackend_RESTAPI(HostType hostType, std::string host,
       m_responseRecorder(std::move(recorder)) {
     if (!m_settings.transport) m_settings.transport = std::make_shared<platform::HttpTransport>();
     if (!m_settings.openStore) {
-        m_settings.openStore = [](const std::string&) { return std::make_shared<InMemoryKeyValueStore>(); };
+        m_settings.openStore = PrefsStoreOpener();
     }
     if (AdoptStoredToken()) {
         m_state = RESTAPIConnectionState::Access;

@@ -5,6 +5,7 @@
 
 #include "backend/rest/BackendTypes.h"
 #include "backend/rest/KeyValueStore.h"
+#include "foundation/logging/QZSystemUtil.h"
 #include "platform/http/HttpTransport.h"
 
 #include <array>
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace pitlune {
-
-enum class ConnectionType : int32_t { None = 0, Mobile = 1, Wifi = 2 };
 
 // Records every text reply the client receives (the development recorder).
 class IResponseRecorder {
@@ -36,7 +35,8 @@ struct RestClientSettings {
     float timeoutSeconds = 31.0f;
 
     std::shared_ptr<platform::HttpTransport> transport;
-    // Opens a preference store by name ("backend", "user"); by default an empty in-memory one.
+    // Opens a preference store by name ("backend", "user"); by default the game's preference
+    // files under Prefs' default settings (PrefsStoreOpener, PrefsKeyValueStore.h).
     std::function<std::shared_ptr<IKeyValueStore>(const std::string& name)> openStore;
 
     std::function<ConnectionType()> internetConnectionType = [] { return ConnectionType::Wifi; };

@@ -1,7 +1,10 @@
+// The client's log lines, all through the logging hub under the client's section, each masked
+// before it leaves: no credential reaches a handler or a listener of the log events.
+
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/rest/RestText.h"
 
-#include "engine/Log.h"
+#include "foundation/logging/QZLogUtil.h"
 
 namespace pitlune {
 
@@ -12,29 +15,27 @@ std::string QuarnBackend_RESTAPI::Mask(std::string_view text) const {
 // A debug line: information level, and LogWritten.
 void QuarnBackend_RESTAPI::LogDebug(const std::string& line) {
     const std::string masked = Mask(line);
-    kiln::Debug::Write(kiln::LogType::Log, std::string(kSection) + ": " + masked);
+    QZLogUtil::Log(kSection, masked);
     m_events.LogWritten.Invoke(masked);
 }
 
-void QuarnBackend_RESTAPI::LogInfo(const std::string& line) {
-    kiln::Debug::Write(kiln::LogType::Log, std::string(kSection) + ": " + Mask(line));
-}
+void QuarnBackend_RESTAPI::LogInfo(const std::string& line) { QZLogUtil::Log(kSection, Mask(line)); }
 
 void QuarnBackend_RESTAPI::LogWarning(const std::string& line) {
     const std::string masked = Mask(line);
-    kiln::Debug::Write(kiln::LogType::Warning, std::string(kSection) + ": " + masked);
+    QZLogUtil::LogWarning(kSection, masked);
     m_events.LogWarningWritten.Invoke(masked);
 }
 
 // An error-level debug line: written at information level, raising LogErrorWritten.
 void QuarnBackend_RESTAPI::LogErrorDebug(const std::string& line) {
     const std::string masked = Mask(line);
-    kiln::Debug::Write(kiln::LogType::Log, std::string(kSection) + ": " + masked);
+    QZLogUtil::Log(kSection, masked);
     m_events.LogErrorWritten.Invoke(masked);
 }
 
 void QuarnBackend_RESTAPI::LogHubError(const std::string& section, const std::string& line) {
-    kiln::Debug::Write(kiln::LogType::Error, section + ": " + Mask(line));
+    QZLogUtil::LogError(section, Mask(line));
 }
 
 }  // namespace pitlune

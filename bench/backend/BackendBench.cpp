@@ -37,6 +37,7 @@ void SendRoutineGateClosed(benchmark::State& state) {
     kiln::HeadlessHost host;
     RestClientSettings settings;
     settings.transport = std::make_shared<platform::HttpTransport>();
+    settings.openStore = [](const std::string&) { return std::make_shared<InMemoryKeyValueStore>(); };
     auto client = std::make_shared<QuarnBackend_RESTAPI>(QuarnBackendTypes::HostType::Prod, "https://127.0.0.1:9/",
                                                          std::vector<std::shared_ptr<IOfflineRequestCache>>{}, settings);
     QuarnBackend facade;

@@ -16,6 +16,9 @@ struct LocalisationServices {
     std::function<bool(std::string_view)> sheetHasKey;
     std::function<std::string(std::string_view)> sheetText;
     std::function<bool()> prefersCelsius;
+    // The localise operation for a key given as text (keys built at run time, as
+    // "DIVISION_3_NAME").
+    std::function<std::string(std::string_view)> localiseText;
 
     static void Install(LocalisationServices services);
     static const LocalisationServices& Current();

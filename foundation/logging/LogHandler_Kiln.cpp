@@ -12,11 +12,20 @@ namespace {
 // The engine's exception log: "<type>: <message>" with the stack trace beside it, which the
 // engine's log callback hands back to the hub on the main thread.
 void WriteEngineException(const LoggedException& e) {
-    const std::string condition = e.typeName + ": " + e.message;
+    std::string condition = e.typeName + ": " + e.message;
     if (kiln::Engine* engine = kiln::Engine::TryCurrent()) {
-        engine->GetLog().Write(kiln::LogType::Exception, condition, e.stackTrace);
+        engine->GetLog().WriteOwned(kiln::LogType::Exception, std::move(condition), e.stackTrace);
     } else {
         kiln::Debug::Write(kiln::LogType::Exception, condition);
+    }
+}
+
+// Hands the formatted text over to the engine log without another copy.
+void WriteEngine(kiln::LogType type, std::string text) {
+    if (kiln::Engine* engine = kiln::Engine::TryCurrent()) {
+        engine->GetLog().WriteOwned(type, std::move(text));
+    } else {
+        kiln::Debug::Write(type, text);
     }
 }
 
@@ -44,17 +53,17 @@ std::string LogHandler_Kiln::FormatColour(LogSection section, std::string_view l
 }
 
 void LogHandler_Kiln::LogWarning(LogSection section, std::string_view logMessage, LogContext) {
-    kiln::Debug::LogWarning(FormatColour(section, logMessage));
+    WriteEngine(kiln::LogType::Warning, FormatColour(section, logMessage));
 }
 
 void LogHandler_Kiln::LogError(LogSection section, std::string_view logMessage, LogContext) {
-    kiln::Debug::LogError(FormatColour(section, logMessage));
+    WriteEngine(kiln::LogType::Error, FormatColour(section, logMessage));
 }
 
 void LogHandler_Kiln::LogException(const LoggedException& e) { WriteEngineException(e); }
 
 void LogHandler_Kiln::LogException(std::string_view logSection, const LoggedException& e) {
-    kiln::Debug::LogError(FormatColour(logSection, "Exception " + e.typeName + " logged"));
+    WriteEngine(kiln::LogType::Error, FormatColour(logSection, "Exception " + e.typeName + " logged"));
     WriteEngineException(e);
 }
 

@@ -194,17 +194,10 @@ bool QZLogUtil::MessageBlacklisted(const Blacklists& lists, std::string_view mes
     if (message.empty()) {
         return true;
     }
-    if (lists.messages.empty()) {
+    if (lists.messages.Empty()) {
         return false;
     }
-    thread_local std::string folded;
-    FoldInto(folded, message);
-    for (const std::string& entry : lists.messages) {
-        if (folded.find(entry) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return lists.messages.FoundIn(message);
 }
 
 bool QZLogUtil::StackTraceBlacklisted(const Blacklists& lists, std::string_view stacktrace) {
@@ -427,7 +420,7 @@ void QZLogUtil::ApplyLogSettings(std::optional<std::string_view> quarnId, const 
         }
     };
     if (logSettings.BlacklistedLogMessages) {
-        fill(lists->messages, *logSettings.BlacklistedLogMessages);
+        lists->messages = SubstringSet(*logSettings.BlacklistedLogMessages);
         lists->messageEntries.clear();
         for (const std::string& entry : *logSettings.BlacklistedLogMessages) {
             const bool seen = std::any_of(lists->messageEntries.begin(), lists->messageEntries.end(),

@@ -10,6 +10,32 @@ bool TypeInfo::IsAssignableTo(const TypeInfo& other) const {
                        [&](const TypeInfo* base) { return base != nullptr && base->IsAssignableTo(other); });
 }
 
+const TypeInfo* TypeInfo::BaseType() const {
+    for (const TypeInfo* type : assignableTo) {
+        if (type != nullptr && !type->isInterface) return type;
+    }
+    return nullptr;
+}
+
+namespace TypeExtensions {
+
+bool HasAnyInterfaces(const TypeInfo& parent, const TypeInfo& child) {
+    for (const TypeInfo* type : child.assignableTo) {
+        if (type == nullptr) continue;
+        if ((type->isInterface && type == &parent) || HasAnyInterfaces(parent, *type)) return true;
+    }
+    return false;
+}
+
+bool InheritsOrImplements(const TypeInfo& child, const TypeInfo& parent) {
+    for (const TypeInfo* type = &child; type != nullptr; type = type->BaseType()) {
+        if (type == &parent || HasAnyInterfaces(parent, *type)) return true;
+    }
+    return false;
+}
+
+}  // namespace TypeExtensions
+
 TypeRegistry& TypeRegistry::Known() {
     static TypeRegistry registry;
     return registry;

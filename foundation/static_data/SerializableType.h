@@ -22,17 +22,29 @@
 
 namespace pitlune {
 
-// One known type: its full name, the types it can be assigned to (base class and interfaces),
-// the attributes it carries (one entry per attribute, so an attribute carried twice counts
-// twice) and, for an enumeration, its value names.
+// One known type: its full name, the types it can be assigned to (its base class, when it has
+// one, and the interfaces it names), the attributes it carries (one entry per attribute, so an
+// attribute carried twice counts twice), for an enumeration its value names, and whether it is
+// an interface.
 struct TypeInfo {
     std::string fullName;
     std::vector<const TypeInfo*> assignableTo;
     std::vector<std::string> attributes;
     std::vector<std::pair<std::string, int64_t>> enumValues;
+    bool isInterface = false;
 
     bool IsAssignableTo(const TypeInfo& other) const;
+    // The base class: the first entry of assignableTo that is not an interface; null for none.
+    const TypeInfo* BaseType() const;
 };
+
+namespace TypeExtensions {
+// Whether parent is one of the interfaces child implements, directly or through the types it
+// can be assigned to.
+bool HasAnyInterfaces(const TypeInfo& parent, const TypeInfo& child);
+// Whether child, or a class it derives from, is parent or implements it.
+bool InheritsOrImplements(const TypeInfo& child, const TypeInfo& parent);
+}  // namespace TypeExtensions
 
 class TypeRegistry {
 public:

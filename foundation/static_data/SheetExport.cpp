@@ -82,6 +82,18 @@ std::vector<DriverExportData> ExportDrivers(const std::vector<DriversData>& rows
     return out;
 }
 
+SheetsBoostExport ExportBoosts(const std::string& assetName, const std::vector<SheetsBoostData>& rows) {
+    SheetsBoostExport out;
+    out.Name = assetName;
+    for (const SheetsBoostData& row : rows) {
+        out.Data.push_back({row.internalname, row.guid, row.namelocalisationkey, row.description, row.icon,
+                            row.overtaketier, row.blocktier, row.griptier, row.speedtier, row.cornerstier,
+                            row.wetnesstier, row.tyreusetier, row.fuelusetier, row.consistencytier,
+                            row.pitstoptimetier, row.accelerationttier});
+    }
+    return out;
+}
+
 std::vector<TranslationTable> ExportTranslations(const std::vector<LocalisationData>& rows) {
     using Text = std::string LocalisationData::*;
     const std::pair<const char*, Text> languages[] = {

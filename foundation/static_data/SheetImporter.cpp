@@ -66,7 +66,8 @@ RowAsset<Row> ReadAsset(const fs::path& file, const std::string& worksheet) {
 }  // namespace
 
 const std::vector<std::string>& KnownWorksheets() {
-    static const std::vector<std::string> kKnown{"CarComponentList", "Drivers", "Boosts", "Tracks", "Localisation"};
+    static const std::vector<std::string> kKnown{"CarComponentList", "Drivers",        "Boosts",        "Tracks",
+                                                 "Localisation",     "Series",         "TrackRotations", "AiStatsConfigs"};
     return kKnown;
 }
 
@@ -96,7 +97,19 @@ Result Import(const std::string& sheetsFolder, const std::string& outFolder,
             outputs["Assets/" + worksheet + ".json"] = base::WriteJson(asset);
             outputs["JSON/Drivers/" + worksheet + ".json"] = base::WriteJson(SheetExport::ExportDrivers(asset.dataArray));
         } else if (worksheet == "Boosts") {
-            outputs["Assets/" + worksheet + ".json"] = base::WriteJson(ReadAsset<SheetsBoostData>(file, worksheet));
+            const auto asset = ReadAsset<SheetsBoostData>(file, worksheet);
+            outputs["Assets/" + worksheet + ".json"] = base::WriteJson(asset);
+            // Under the asset's name as it stands: the data service reads "Boosts/Boosts.json",
+            // and file names are case-sensitive here.
+            outputs["JSON/Boosts/" + worksheet + ".json"] = base::WriteJson(SheetExport::ExportBoosts(worksheet, asset.dataArray));
+        } else if (worksheet == "Series") {
+            auto asset = ReadAsset<SheetsSeriesData>(file, worksheet);
+            for (SheetsSeriesData& row : asset.dataArray) row.SetTrackRotationGroups(row.trackRotationIds);
+            outputs["Assets/" + worksheet + ".json"] = base::WriteJson(asset);
+        } else if (worksheet == "TrackRotations") {
+            outputs["Assets/" + worksheet + ".json"] = base::WriteJson(ReadAsset<SheetsTrackRotationData>(file, worksheet));
+        } else if (worksheet == "AiStatsConfigs") {
+            outputs["Assets/" + worksheet + ".json"] = base::WriteJson(ReadAsset<SheetsAiStatsConfig>(file, worksheet));
         } else if (worksheet == "Tracks") {
             outputs["Assets/" + worksheet + ".json"] = base::WriteJson(ReadAsset<SheetsTrackData>(file, worksheet));
         } else if (worksheet == "Localisation") {

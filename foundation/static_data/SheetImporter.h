@@ -6,9 +6,11 @@
 //
 // Outputs below the output folder:
 //   Assets/<worksheet>.json                 the row asset of each worksheet (cards, drivers,
-//                                           boosts, tracks, texts)
+//                                           boosts, tracks, texts, series, track rotations,
+//                                           AI stats configurations)
 //   JSON/CarComponentList/<part>.json       component cards per car part
 //   JSON/Drivers/<worksheet>.json           driver cards
+//   JSON/Boosts/Boosts.json                 the boosts
 //   Localisation/<language>.json            a translation table per language
 
 #include <functional>

@@ -119,6 +119,31 @@ struct SheetsTrackData {
                 contenderAILoadouts, championAILoadouts)
 };
 
+// One series of the series sheet: the track rotation groups it races, by group id.
+struct SheetsSeriesData {
+    std::vector<std::string> trackRotationIds;
+    BASE_RECORD(SheetsSeriesData, trackRotationIds)
+
+    const std::vector<std::string>& TrackRotationGroups() const { return trackRotationIds; }
+    // Keeps each id without the leading and trailing slashes, backslashes, brackets and double
+    // quotes the sheet wraps it in: ["A1"] is stored as A1.
+    void SetTrackRotationGroups(std::vector<std::string> ids);
+};
+
+// One track rotation group: its id and its four tracks.
+struct SheetsTrackRotationData {
+    std::string groupId, track1, track2, track3, track4;
+    BASE_RECORD(SheetsTrackRotationData, groupId, track1, track2, track3, track4)
+
+    std::vector<std::string> TrackIds() const { return {track1, track2, track3, track4}; }
+};
+
+// An AI stats configuration: its name and its JSON text.
+struct SheetsAiStatsConfig {
+    std::string name, jsonContent;
+    BASE_RECORD(SheetsAiStatsConfig, name, jsonContent)
+};
+
 // One localisation row: the key, designer columns, then one text per language.
 struct LocalisationData {
     std::string key, wlimit, wlimitexample, notes, build;
@@ -145,5 +170,8 @@ using Drivers = RowAsset<DriversData>;
 using Boosts = RowAsset<SheetsBoostData>;
 using Localisation = RowAsset<LocalisationData>;
 using Tracks = RowAsset<SheetsTrackData>;
+using Series = RowAsset<SheetsSeriesData>;
+using TrackRotations = RowAsset<SheetsTrackRotationData>;
+using AiStatsConfigs = RowAsset<SheetsAiStatsConfig>;
 
 }  // namespace pitlune

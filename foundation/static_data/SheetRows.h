@@ -37,6 +37,9 @@ inline bool ReadCell(std::string_view cell, float& out) {
     return error == std::errc() && end == cell.data() + cell.size();
 }
 
+// A list cell: items between commas, spaces around each dropped.
+bool ReadCell(std::string_view cell, std::vector<std::string>& out);
+
 template <typename T>
 constexpr std::string_view KindName() {
     if constexpr (std::is_same_v<T, int32_t>) return "a whole number";

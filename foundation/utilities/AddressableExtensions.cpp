@@ -9,4 +9,11 @@ kiln::Task LoadAssetAsyncWithCallback(kiln::IContentCatalogue& catalogue, kiln::
     if (callback) callback(handle);
 }
 
+kiln::Task LoadAssetAsyncWithEvent(kiln::IContentCatalogue& catalogue, kiln::AssetReference assetReference,
+                                   EventValue eventCode) {
+    const kiln::ContentHandle handle = catalogue.LoadAssetAsync(assetReference);
+    co_await handle.Load();
+    EventRouter::Global().RouteEvent(eventCode);
+}
+
 }  // namespace pitlune::AddressableExtensions

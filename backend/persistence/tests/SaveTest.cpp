@@ -143,7 +143,19 @@ TEST(Save, Operations) {
                               base::JsonText::FromTrustedText(R"({"RaceWeekendID":"rw"})"), base::JsonText(),
                               base::JsonText::FromTrustedText(R"({"Other":1})")};
     save.m_raceWeekendRewards = {base::JsonText::FromTrustedText(R"({"x":1})"), base::JsonText()};
+    std::vector<bool> logEntries;
+    Save::Services logging = counting;
+    logging.setLogEntriesEnabled = [&](bool enabled) { logEntries.push_back(enabled); };
+    Save::SetServices(logging);
+    save.m_remoteConfigSave = base::JsonText::FromTrustedText(R"({"NameChangeFee":40,"LogEntriesEnabled":true})");
     save.PostLoad();
+    EXPECT_EQ(logEntries, std::vector<bool>{true});
+    save.m_remoteConfigSave = base::JsonText::FromTrustedText(R"({"LogEntriesEnabled":"yes"})");
+    save.PostLoad();
+    save.m_remoteConfigSave = base::JsonText::FromTrustedText("{}");
+    save.PostLoad();
+    EXPECT_EQ(logEntries, (std::vector<bool>{true, false, false}));
+    Save::SetServices(counting);
     ASSERT_EQ(save.m_raceWeekendData.size(), 1u);
     EXPECT_EQ(save.m_raceWeekendData[0].Text(), R"({"RaceWeekendID":"rw"})");
     EXPECT_EQ(save.m_raceWeekendRewards.size(), 2u);  // results stay

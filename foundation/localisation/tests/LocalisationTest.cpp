@@ -209,6 +209,7 @@ TEST_F(LocalisationTest, LocalisedStringFormatsOrFallsBack) {
                                    [](std::string_view key) {
                                        return key == "RACE_POSITION" ? std::string("P{0}") : std::string("{0} of {1}");
                                    },
+                                   {},
                                    {}});
     EXPECT_EQ(LocalisedString("plain {0}").GetValue(std::vector<std::string>{"x"}), "plain x");
     EXPECT_EQ(LocalisedString(LocalisationKeys::RACE_POSITION).GetValue(std::vector<std::string>{"3"}), "P3");
@@ -233,7 +234,8 @@ TEST_F(LocalisationTest, UnitsAndWeather) {
     LocalisationServices::Install({[](LocalisationKeys key) { return "<" + std::string(ToString(key)) + ">"; },
                                    {},
                                    {},
-                                   [&] { return celsius; }});
+                                   [&] { return celsius; },
+                                   {}});
     LocalisationUtils::SetRegion("GB");
     EXPECT_EQ(LocalisationUtils::GetLocalisedDistanceText(5412.0f), "5.412km");
     EXPECT_EQ(LocalisationUtils::GetLocalisedTemperatureTextWithSymbol(23), "23\u00B0C");

@@ -4,8 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/JsonReader.h"
+#include "base/JsonWriter.h"
 #include "foundation/static_data/EditorAttributes.h"
 #include "foundation/static_data/ExportableScriptableObject.h"
+#include "foundation/static_data/SerializableDictionary.h"
 #include "foundation/static_data/SerializableType.h"
 
 namespace pitlune {
@@ -13,13 +16,13 @@ namespace {
 
 // Types registered once for the whole binary (the registry lives for the process).
 struct Known {
-    const TypeInfo& sheetRoot = TypeRegistry::Known().Register({"Test.IGoogleSheetRoot", {}, {}, {}});
-    const TypeInfo& worksheet = TypeRegistry::Known().Register({"Test.IGoogleWorksheet", {}, {}, {}});
-    const TypeInfo& cards = TypeRegistry::Known().Register({"Test.CardSheets", {&sheetRoot}, {"GoogleWorksheet"}, {}});
+    const TypeInfo& sheetRoot = TypeRegistry::Known().Register({"Test.IGoogleSheetRoot", {}, {}, {}, true});
+    const TypeInfo& worksheet = TypeRegistry::Known().Register({"Test.IGoogleWorksheet", {}, {}, {}, true});
+    const TypeInfo& cards = TypeRegistry::Known().Register({"Test.CardSheets", {&sheetRoot}, {"GoogleWorksheet"}, {}, false});
     const TypeInfo& both = TypeRegistry::Known().Register(
-        {"Test.Both", {&sheetRoot, &worksheet}, {"GoogleWorksheet", "GoogleWorksheet"}, {}});
+        {"Test.Both", {&sheetRoot, &worksheet}, {"GoogleWorksheet", "GoogleWorksheet"}, {}, false});
     const TypeInfo& weather = TypeRegistry::Known().Register(
-        {"Test.WeatherType", {}, {}, {{"None", 0}, {"Sunny", 1}, {"HeavyRain", 5}}});
+        {"Test.WeatherType", {}, {}, {{"None", 0}, {"Sunny", 1}, {"HeavyRain", 5}}, false});
     static const Known& Get() {
         static const Known known;
         return known;
@@ -97,6 +100,56 @@ TEST(ExportableAssets, ExportWritesTheDataUnderItsClassAndName) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "{\n  \"Name\": \"gold\",\n  \"Slots\": 4\n}\n");
     std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+TEST(TypeExtensions, InheritanceAndInterfacesThroughTheRegistry) {
+    TypeRegistry registry;
+    const TypeInfo& root = registry.Register({"T.IRoot", {}, {}, {}, true});
+    const TypeInfo& child = registry.Register({"T.IChild", {&root}, {}, {}, true});
+    const TypeInfo& base = registry.Register({"T.Base", {&child}, {}, {}, false});
+    const TypeInfo& derived = registry.Register({"T.Derived", {&base}, {}, {}, false});
+    const TypeInfo& other = registry.Register({"T.Other", {}, {}, {}, false});
+    struct Case {
+        const TypeInfo& child;
+        const TypeInfo& parent;
+        bool inherits;
+        bool hasInterface;
+    };
+    for (const Case& c : std::vector<Case>{{derived, derived, true, false},
+                                           {derived, base, true, false},  // a base class is no interface
+                                           {derived, child, true, true},
+                                           {derived, root, true, true},   // through the interface's own
+                                           {child, root, true, true},
+                                           {base, derived, false, false},
+                                           {other, root, false, false},
+                                           {root, child, false, false}}) {
+        EXPECT_EQ(TypeExtensions::InheritsOrImplements(c.child, c.parent), c.inherits) << c.child.fullName << " " << c.parent.fullName;
+        EXPECT_EQ(TypeExtensions::HasAnyInterfaces(c.parent, c.child), c.hasInterface) << c.child.fullName << " " << c.parent.fullName;
+    }
+}
+
+TEST(SerializableDictionary, StoredAsParallelArraysAndLookedUpByKey) {
+    const auto read = base::ReadJson<SerializableIntsMapClass>(R"({"keys":[1000,5000,1000,9],"values":[5,30,7]})", "map");
+    EXPECT_EQ(read.Count(), 3u);  // the key without a value makes no entry
+    ASSERT_NE(read.Find(1000), nullptr);
+    EXPECT_EQ(*read.Find(1000), 5);  // the first entry of a repeated key
+    EXPECT_EQ(read.Find(9), nullptr);
+    EXPECT_EQ(read.ToMap(), (std::map<int64_t, int64_t>{{1000, 5}, {5000, 30}}));
+
+    SerializableStringsMapClass texts;
+    texts.Set("1000", "5");
+    texts.Set("5000", "30");
+    texts.Set("1000", "6");
+    EXPECT_EQ(base::WriteJson(texts), R"({"keys":["1000","5000"],"values":["6","30"]})");
+    SerializableIntsMapClass uneven = read;
+    uneven.Set(9, 1);
+    EXPECT_EQ(base::WriteJson(uneven), R"({"keys":[1000,5000,1000,9],"values":[5,30,7,1]})");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "foundation/static_data/SheetRows.h"
 #include "sim/race/DataService.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pitlune {
 namespace {
 
@@ -146,6 +148,67 @@ TEST_F(ImportTest, SampleSheetsExportTheDesignCardsAndTables) {
     store.Start({[] { return LanguageCode::ES_MX; }, {}});
     EXPECT_EQ(store.Localise("WEATHER_SUNNY"), "Soleado");
     EXPECT_EQ(store.Localise("RACE_LAPS_LEFT"), "Quedan {0} vueltas");
+}
+
+// The boost document the export writes carries the worksheet's own property names; the data
+// service's boost record reads those it shares. Its race start, power unit, pit stop and DRS
+// tiers have no worksheet column, so they are set aside, and the boosts that use them named.
+TEST_F(ImportTest, SampleBoostsExportTheDesignBoosts) {
+    SheetImporter::Import(Sheets(), m_root.string());
+    DataService::SetJSONFolder(std::string(PITLUNE_SOURCE_DIR) + "/data/design/");
+    ServerBoostDataCollection design = DataService::GetBoostData();
+    DataService::SetJSONFolder((m_root / "JSON").string() + "/");
+    const ServerBoostDataCollection imported = DataService::GetBoostData();
+    std::vector<std::string> usingOtherTiers;
+    for (ServerBoostData& boost : design.Data) {
+        if (boost.RaceStartTier || boost.PowerUnitTier || boost.PitStoptier || boost.DrsTier) {
+            usingOtherTiers.push_back(boost.Internalname);
+        }
+        boost.RaceStartTier = boost.PowerUnitTier = boost.PitStoptier = boost.DrsTier = 0;
+    }
+    EXPECT_EQ(base::WriteJson(imported), base::WriteJson(design));
+    EXPECT_EQ(usingOtherTiers, (std::vector<std::string>{"boost_rocket", "boost_launch", "boost_quick_crew",
+                                                         "boost_battery", "boost_flap", "boost_allround"}));
+}
+
+TEST_F(ImportTest, SeriesRotationsAndAiStatsConfigs) {
+    SheetImporter::Import(Sheets(), m_root.string());
+    const auto read = [this](const std::string& name) {
+        std::ifstream in(m_root / "Assets" / (name + ".json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const auto series = base::ReadJson<Series>(read("Series"), "Series");
+    ASSERT_EQ(series.dataArray.size(), 12u);
+    EXPECT_EQ(series.dataArray[0].TrackRotationGroups(), std::vector<std::string>{"S01_Rotation"});
+    const auto rotations = base::ReadJson<TrackRotations>(read("TrackRotations"), "TrackRotations");
+    ASSERT_EQ(rotations.dataArray.size(), 12u);
+    EXPECT_EQ(rotations.dataArray[0].TrackIds(),
+              (std::vector<std::string>{"S01_CrescentPark", "S01_LuneOval", "S01_CopseHollow", ""}));
+    const auto configs = base::ReadJson<AiStatsConfigs>(read("AiStatsConfigs"), "AiStatsConfigs");
+    ASSERT_EQ(configs.dataArray.size(), 16u);
+    EXPECT_EQ(configs.dataArray[0].name, "GP Challenger");
+    std::ifstream design(std::string(PITLUNE_SOURCE_DIR) + "/data/design/AiStatsConfig/GP Challenger.json");
+    std::stringstream designText;
+    designText << design.rdbuf();
+    EXPECT_EQ(nlohmann::json::parse(configs.dataArray[0].jsonContent), nlohmann::json::parse(designText.str()));
+
+    struct Case {
+        const char* cell;
+        std::vector<std::string> ids;
+    };
+    for (const Case& c : std::vector<Case>{{R"(["A1"])", {"A1"}},
+                                           {R"(["A1", "B2"])", {"A1", "B2"}},
+                                           {R"(/\A1\/)", {"A1"}},
+                                           {"A1,B2", {"A1", "B2"}},
+                                           {R"(["A/1"])", {"A/1"}}}) {
+        std::vector<std::string> cell;
+        ASSERT_TRUE(sheet_detail::ReadCell(c.cell, cell));
+        SheetsSeriesData row;
+        row.SetTrackRotationGroups(cell);
+        EXPECT_EQ(row.TrackRotationGroups(), c.ids) << c.cell;
+    }
 }
 
 TEST_F(ImportTest, TrackRowsBecomeTheSimulationsTrackRecords) {

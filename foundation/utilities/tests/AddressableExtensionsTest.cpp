@@ -38,5 +38,29 @@ TEST(ContentLoads, TheCallbackRunsOnceTheLoadHasFinishedWhateverItsOutcome) {
     EXPECT_EQ(catalogue.HeldCount(), 3u);
 }
 
+enum class ContentEvent { PaletteReady = 4 };
+
+TEST(ContentLoads, TheEventFormRoutesItsCodeOnceTheLoadHasFinished) {
+    kiln::HeadlessHost host;
+    kiln::InMemoryContentCatalogue catalogue;
+    catalogue.Register("crate_palette", [] { return std::make_shared<kiln::TextAsset>("palette"); });
+    Runner& runner = host.GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
+    std::vector<int64_t> routed;
+    const EventRouter::Handler2 handler([&routed](EventValue v, const EventParameter& p) {
+        EXPECT_FALSE(p.has_value());
+        routed.push_back(v.Number());
+    });
+    EventRouter::Global().AddHandlerForType(handler, EventType::Of<ContentEvent>());
+    runner.StartCoroutine(
+        AddressableExtensions::LoadAssetAsyncWithEvent(catalogue, {"crate_palette"}, ContentEvent::PaletteReady));
+    runner.StartCoroutine(AddressableExtensions::LoadAssetAsyncWithEvent(catalogue, {"missing"}, ContentEvent::PaletteReady));
+    host.RunFrames(2, 60.0);
+    EXPECT_TRUE(routed.empty());
+    catalogue.Step();
+    host.RunFrames(1, 60.0);
+    EXPECT_EQ(routed, (std::vector<int64_t>{4, 4}));
+    EventRouter::Global().RemoveHandlerForType(handler, EventType::Of<ContentEvent>());
+}
+
 }  // namespace
 }  // namespace pitlune
