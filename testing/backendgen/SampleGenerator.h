@@ -75,6 +75,8 @@ struct SampleShape {
     int width = 6;      // the longest array at the top level
     int depthCut = 2;   // each level below holds at most width >> (depth * depthCut) + 2 items
     bool absents = true;  // leave some optionals, records and arrays null
+    // Never leave null or empty a member that reaches a record kind not yet in the sample.
+    bool everyKind = true;
 };
 
 class SampleGenerator {
@@ -96,6 +98,7 @@ private:
     // such a member is never left null or empty.
     template <typename T>
     bool ReachesUnfilled() const {
+        if (!m_shape.everyKind) return false;
         for (const auto& kind : ReachableKinds<T>()) {
             if (!m_filled.contains(kind)) return true;
         }
