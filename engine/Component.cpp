@@ -9,6 +9,12 @@ Engine& Component::GetEngine() const { return m_gameObject->GetEngine(); }
 
 const std::string& Component::GetName() const { return m_gameObject->GetName(); }
 
+Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
+
+bool Component::IsAwakeAndActive() const {
+    return m_awake && !m_destroying && IsAlive() && m_gameObject->IsActiveInHierarchy();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;

@@ -12,6 +12,12 @@
 //   OnDisable    each time it stops being enabled and active, and before OnDestroy
 //   OnDestroy    once, when destroyed, if it was ever awake
 //   OnApplicationPause / OnApplicationFocus / OnApplicationQuit: sent by the host
+//   OnAttached   once, right after the component joins its object (AddComponent, or the copy
+//                Instantiate makes), whatever the object's state; before Awake
+//   OnTransformParentChanged   its object or an ancestor moved to another parent
+//   OnRectTransformDimensionsChange   its object's UI rectangle changed size (the UI layer)
+//   OnCanvasHierarchyChanged   a canvas above it was added, enabled or disabled (the UI layer)
+//   The last three reach awake components on active objects only.
 // An exception that a hook lets out is written to the engine log; the frame goes on.
 //
 // Execution order: a component type may declare `static constexpr int kExecutionOrder`
@@ -42,6 +48,7 @@ namespace kiln {
 class Engine;
 class GameObject;
 class Component;
+class Transform;
 
 namespace detail {
 // What the engine knows of one component type, shared by all its components (one pointer
@@ -86,6 +93,9 @@ public:
     ~Component() override = default;
 
     GameObject& GetGameObject() const { return *m_gameObject; }
+    // False only before the component has joined its object.
+    bool IsAttached() const { return m_gameObject != nullptr; }
+    Transform& GetTransform() const;
     Engine& GetEngine() const;
     // The name of the component's scene object.
     const std::string& GetName() const;
@@ -129,6 +139,13 @@ public:
     virtual void OnApplicationFocus(bool focused) {}
     virtual void OnApplicationQuit() {}
     virtual void RemapReferences(const ReferenceRemap& remap) {}
+    virtual void OnAttached() {}
+    virtual void OnTransformParentChanged() {}
+    virtual void OnRectTransformDimensionsChange() {}
+    virtual void OnCanvasHierarchyChanged() {}
+
+    // Awake, not being destroyed, on an active object: the components the scene hooks reach.
+    bool IsAwakeAndActive() const;
 
 protected:
     Component() = default;

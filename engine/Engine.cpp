@@ -30,6 +30,8 @@ Engine::Engine(EngineConfig config)
       m_tasks(*this),
       m_scenes(*this, m_config.sceneLoadFrames),
       m_resources(*this, m_config.resourcesFolder, m_config.resourceLoadFrames) {
+    static std::atomic<uint64_t> lastSerial{0};
+    m_serial = lastSerial.fetch_add(1) + 1;
     m_log.SetEcho(m_config.echoLog);
     HierarchyChanged();
     Engine* none = nullptr;
@@ -56,6 +58,7 @@ Engine* Engine::TryCurrent() { return g_current.load(); }
 void Engine::SetCurrent(Engine* engine) { g_current.store(engine); }
 
 void Engine::HierarchyChanged() {
+    ++m_structureVersion;
     m_hierarchyVersion = g_lastHierarchyVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
@@ -92,7 +95,9 @@ void Engine::RunFrame() {
     RunHookList(kUpdateList, &Component::Update, "Update");
     CompleteDueOperations();
     m_tasks.ResumeFrameWaiters();
+    for (std::size_t i = 0; i < m_extensions.size(); ++i) m_extensions[i].second->OnAfterUpdate();
     RunHookList(kLateList, &Component::LateUpdate, "LateUpdate");
+    for (std::size_t i = 0; i < m_extensions.size(); ++i) m_extensions[i].second->OnBeforeEndOfFrame();
     m_tasks.ResumeEndOfFrameWaiters();
     m_input.EndFrame();
     FlushDestroyed();
@@ -352,6 +357,7 @@ void Engine::RefreshActive(GameObject& object) {
         if (active == node.m_activeInHierarchy) return;
         node.m_activeInHierarchy = active;
         if (active) HierarchyChanged();
+        ++m_structureVersion;
         changed.push_back(&node);
         for (GameObject* child : node.m_children.Items()) propagate(*child, active);
     };
@@ -417,11 +423,13 @@ void Engine::AttachComponent(GameObject& object, Component& component) {
         component.MarkDead();
         return;
     }
+    Guarded(component, "OnAttached", [&component] { component.OnAttached(); });
     if (object.m_isTemplate || !object.m_activeInHierarchy || object.m_wakeDeferred) return;
     WakeComponent(component);
 }
 
 void Engine::ChangeEnabled(Component& component) {
+    ++m_structureVersion;
     const GameObject& object = *component.m_gameObject;
     if (component.m_destroying || object.m_destroying || !object.m_activeInHierarchy || object.m_wakeDeferred ||
         !component.m_awake) {
@@ -490,6 +498,7 @@ void Engine::DestroyComponentNow(Component& component) {
 }
 
 void Engine::RetireComponent(Component& component) {
+    ++m_structureVersion;
     component.m_destroying = true;
     component.MarkDead();
     m_tasks.StopOwnedBy(component);
@@ -612,6 +621,7 @@ GameObject& Engine::CloneTree(const GameObject& original, GameObject* parent,
     // Taken first: a copy placed under its own original must not be copied again.
     const std::vector<GameObject*> children = original.m_children.Items();
     GameObject& copy = NewObject(original.m_name, parent, false);
+    copy.m_transform.CopyLocalFrom(original.m_transform);
     copies[&original] = &copy;
     copy.m_activeSelf = original.m_activeSelf;
     copy.m_activeInHierarchy =
@@ -644,6 +654,33 @@ void Engine::EndDeferredWake() {
         GameObject* object = reference.Get();
         if (object != nullptr && !object->m_destroying && object->m_activeInHierarchy) WakeObject(*object);
     }
+}
+
+void Engine::NotifyParentChanged(GameObject& object) {
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    std::vector<Ref<Component>> told;
+    for (GameObject* node : tree) {
+        if (TransformObserver* observer = node->m_transform.GetObserver()) observer->OnTransformParentChangedInternal();
+        for (const auto& component : node->m_components) {
+            if (component->IsAwakeAndActive()) told.emplace_back(component.get());
+        }
+    }
+    for (const Ref<Component>& reference : told) {
+        if (Component* component = reference.Get(); component != nullptr && component->IsAwakeAndActive()) {
+            Guarded(*component, "OnTransformParentChanged", [component] { component->OnTransformParentChanged(); });
+        }
+    }
+}
+
+CaptureImage Engine::Capture() {
+    CaptureImage image;
+    image.width = m_screen.GetWidth();
+    image.height = m_screen.GetHeight();
+    image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    for (std::size_t i = 0; i < m_extensions.size(); ++i) m_extensions[i].second->Render(image);
+    return image;
 }
 
 // ---------------------------------------------------------------------------------------------

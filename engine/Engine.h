@@ -9,9 +9,11 @@
 //   3. fixed steps while the fixed clock is behind: FixedUpdate, then tasks waiting for it
 //   4. Update
 //   5. asynchronous operations that are due complete; waiting tasks resume
-//   6. LateUpdate
-//   7. tasks waiting for the end of the frame
-//   8. deferred destroys run, and destroyed objects are freed
+//   6. extensions' OnAfterUpdate (the UI layer's animators)
+//   7. LateUpdate
+//   8. extensions' OnBeforeEndOfFrame (the UI layer's layout and meshes)
+//   9. tasks waiting for the end of the frame
+//  10. deferred destroys run, and destroyed objects are freed
 // Start and the fixed, frame and late hooks go by the components' execution order (see
 // Component.h), then by the order in which they started.
 // The host calls SetPaused, SetFocused and Quit between frames.
@@ -28,6 +30,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/Task.h"
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
@@ -73,6 +76,20 @@ struct HookBucket {
 };
 }  // namespace detail
 
+// A service that a layer above the core (the UI layer) keeps per engine: made on first use by
+// Engine::GetExtension<T>() (T is built from the engine), kept until the engine's objects are
+// gone, and called at its places in the frame in the order the extensions were made.
+class EngineExtension {
+public:
+    virtual ~EngineExtension() = default;
+    // After Update and the tasks waiting for the next frame, before LateUpdate.
+    virtual void OnAfterUpdate() {}
+    // After LateUpdate, before the tasks waiting for the end of the frame.
+    virtual void OnBeforeEndOfFrame() {}
+    // Draws into a picture of the screen (Engine::Capture).
+    virtual void Render(CaptureImage& image) {}
+};
+
 struct EngineConfig {
     std::shared_ptr<TimeSource> timeSource;  // the steady clock when empty
     ApplicationConfig application;
@@ -97,6 +114,9 @@ public:
 
     void RunFrame();
     bool InFrame() const { return m_inFrame; }
+    // 1 for the first engine of the process, 2 for the next, and so on; never reused, so
+    // process-wide state can tell a new engine from one that took a freed engine's address.
+    uint64_t GetSerial() const { return m_serial; }
 
     // Host notifications, between frames. Pausing saves the preferences; quitting sends
     // OnApplicationQuit, saves the preferences and destroys every object.
@@ -149,6 +169,11 @@ public:
     // that found nothing (the scene singletons) search again only then. Never repeats, also
     // across engines.
     uint64_t GetHierarchyVersion() const { return m_hierarchyVersion; }
+    // Changes with every change of the scene's structure: objects made, moved, re-ordered
+    // among their siblings, activated or deactivated, components added, enabled, disabled or
+    // destroyed. The UI layer rebuilds its draw lists only then.
+    uint64_t GetStructureVersion() const { return m_structureVersion; }
+    void MarkStructureChanged() { ++m_structureVersion; }
     // An active object with this name.
     GameObject* FindGameObject(std::string_view name) const;
 
@@ -163,6 +188,20 @@ public:
     SceneManager& GetSceneManager() { return m_scenes; }
     const SceneManager& GetSceneManager() const { return m_scenes; }
     Resources& GetResources() { return m_resources; }
+    Screen& GetScreen() { return m_screen; }
+    const Screen& GetScreen() const { return m_screen; }
+
+    // The extension of type T, made on first use (see EngineExtension).
+    template <typename T>
+        requires std::derived_from<T, EngineExtension>
+    T& GetExtension();
+    // The extension of type T when it has been made; null otherwise.
+    template <typename T>
+    T* FindExtension() const;
+
+    // A picture of the screen: opaque black, then what each extension draws, in the order
+    // they were made.
+    CaptureImage Capture();
     TaskScheduler& GetTasks() { return m_tasks; }
     const TaskScheduler& GetTasks() const { return m_tasks; }
 
@@ -219,6 +258,8 @@ private:
     void BeginDeferredWake() { ++m_wakeDeferral; }
     void EndDeferredWake();
     void HierarchyChanged();
+    // Tells the moved subtree's observers and components that its parent changed.
+    void NotifyParentChanged(GameObject& object);
 
     void ScheduleOperation(std::shared_ptr<AsyncOperation> operation, int framesLater, std::function<void()> complete);
 
@@ -235,6 +276,9 @@ private:
     PlayerPrefs m_prefs;
     TaskScheduler m_tasks;
     SceneManager m_scenes;
+    Screen m_screen;
+    // Before the objects: components reach their extension while they are destroyed.
+    std::vector<std::pair<const void*, std::unique_ptr<EngineExtension>>> m_extensions;
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;
@@ -245,7 +289,9 @@ private:
     std::vector<Ref<GameObject>> m_deferredWake;
     std::vector<PendingOperation> m_operations;
     std::vector<std::vector<GameObject*>> m_treeLists;  // lent to destructions, kept for reuse
+    uint64_t m_serial = 0;
     uint64_t m_hierarchyVersion = 0;
+    uint64_t m_structureVersion = 0;
     int m_wakeDeferral = 0;
     bool m_inFrame = false;
     bool m_shuttingDown = false;
@@ -265,6 +311,24 @@ void Engine::Guarded(const Component& component, const char* hookName, F&& hook)
     } catch (...) {
         LogHookFailure(component, hookName);
     }
+}
+
+template <typename T>
+    requires std::derived_from<T, EngineExtension>
+T& Engine::GetExtension() {
+    if (T* found = FindExtension<T>()) return *found;
+    auto made = std::make_unique<T>(*this);
+    T& extension = *made;
+    m_extensions.emplace_back(&detail::kTypeKey<T>, std::move(made));
+    return extension;
+}
+
+template <typename T>
+T* Engine::FindExtension() const {
+    for (const auto& [key, extension] : m_extensions) {
+        if (key == &detail::kTypeKey<T>) return static_cast<T*>(extension.get());
+    }
+    return nullptr;
 }
 
 template <typename T>

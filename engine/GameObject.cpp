@@ -28,7 +28,7 @@ Scene GameObject::GetScene() const {
     return {};
 }
 
-void GameObject::SetParent(GameObject* parent) {
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == m_parent || !IsAlive() || m_destroying) return;
     if (parent != nullptr) {
         if (!parent->IsAlive() || parent->m_destroying) {
@@ -40,9 +40,22 @@ void GameObject::SetParent(GameObject* parent) {
         if (parent->IsChildOf(*this)) throw base::ArgumentException("An object cannot become a child of itself or of its descendants.", "parent");
     }
     const int sceneHandle = GetScene().handle;
+    const Matrix4x4 world = m_transform.GetLocalToWorldMatrix();
+    const Quaternion worldRotation = m_transform.GetRotation();
     m_engine->Detach(*this);
     m_engine->AttachTo(*this, parent, sceneHandle);
+    if (worldPositionStays) {
+        const Transform* newParent = m_transform.GetParent();
+        const Matrix4x4 local = newParent != nullptr ? newParent->GetWorldToLocalMatrix() * world : world;
+        const Quaternion rotation =
+            newParent != nullptr ? newParent->GetRotation().Inverse() * worldRotation : worldRotation;
+        const Matrix4x4 unrotate = Matrix4x4::TRS({}, rotation.Inverse(), {1, 1, 1}) * local;
+        m_transform.SetLocalValues(local.GetPosition(), rotation,
+                                   {unrotate.m[0][0], unrotate.m[1][1], unrotate.m[2][2]});
+    }
+    m_transform.Invalidate();
     m_engine->RefreshActive(*this);
+    m_engine->NotifyParentChanged(*this);
 }
 
 GameObject& GameObject::GetRoot() {
@@ -81,6 +94,7 @@ void GameObject::SetSiblingIndex(int index) {
         siblings = &record->roots;
     }
     if (siblings != nullptr) siblings->Move(*this, index);
+    m_engine->MarkStructureChanged();
 }
 
 void GameObject::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }

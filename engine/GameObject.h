@@ -11,6 +11,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Transform.h"
 
 #include <array>
 #include <cstddef>
@@ -77,9 +78,16 @@ public:
     // The scene the object belongs to (its root's); an invalid scene for templates.
     Scene GetScene() const;
 
-    // Hierarchy. A null parent makes the object a root of its scene.
+    // Its place in space (see Transform.h).
+    Transform& GetTransform() { return m_transform; }
+    const Transform& GetTransform() const { return m_transform; }
+
+    // Hierarchy. A null parent makes the object a root of its scene. The world position,
+    // rotation and scale stay unless worldPositionStays is false (then the local values stay).
+    // Components of the moved subtree hear OnTransformParentChanged (awake ones on active
+    // objects), the transform observers of the subtree hear of it in any case.
     GameObject* GetParent() const { return m_parent; }
-    void SetParent(GameObject* parent);
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
     GameObject& GetRoot();
     bool IsChildOf(const GameObject& ancestor) const;  // true for the object itself
     std::size_t GetChildCount() const { return m_children.Size(); }
@@ -141,6 +149,7 @@ private:
     };
 
     Engine* m_engine;
+    Transform m_transform{*this};
     std::string m_name;
     GameObject* m_parent = nullptr;
     detail::SiblingList m_children;

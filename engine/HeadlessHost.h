@@ -29,6 +29,12 @@ public:
     int RunFrames(int frames, double framesPerSecond);
     // Runs frames until the condition holds after a frame, at most `maxFrames`; true if it held.
     bool RunUntil(const std::function<bool()>& condition, int maxFrames, double framesPerSecond);
+    // The screen the engine draws on: its size in pixels and its safe area (see Screen.h).
+    void SetScreenSize(int width, int height) { m_engine->GetScreen().SetSize(width, height); }
+    void SetSafeArea(Rect area) { m_engine->GetScreen().SetSafeArea(area); }
+    // A picture of the screen as the engine's extensions draw it (the UI layer draws its
+    // canvases); opaque black where nothing is drawn.
+    CaptureImage Capture() { return m_engine->Capture(); }
     // Pauses the application for the given seconds of clock time (slept in real time), then resumes.
     void PauseFor(double seconds);
 

@@ -41,6 +41,7 @@ void Input::ReleaseKey(KeyCode key) {
 void Input::EndFrame() {
     m_down.reset();
     m_up.reset();
+    m_scrollDelta = {};
     std::erase_if(m_touches, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     });

@@ -25,6 +25,7 @@ enum class KeyCode : int32_t {
     UpArrow = 273, DownArrow, RightArrow, LeftArrow,
     F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Mouse0 = 323, Mouse1, Mouse2,
+    JoystickButton0 = 330,  // a game pad's first button; the back key on television remotes
 };
 
 enum class TouchPhase : int32_t { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
@@ -52,6 +53,8 @@ public:
     bool GetMouseButtonDown(int button) const { return GetKeyDown(MouseKey(button)); }
     bool GetMouseButtonUp(int button) const { return GetKeyUp(MouseKey(button)); }
     Vector2 GetMousePosition() const { return m_mousePosition; }
+    // The scroll wheel's movement this frame (y: lines up positive).
+    Vector2 GetMouseScrollDelta() const { return m_scrollDelta; }
 
     int GetTouchCount() const { return static_cast<int>(m_touches.size()); }
     // Fails with ArgumentOutOfRangeException for an index past the touches.
@@ -64,6 +67,8 @@ public:
     void PressMouseButton(int button) { PressKey(MouseKey(button)); }
     void ReleaseMouseButton(int button) { ReleaseKey(MouseKey(button)); }
     void SetMousePosition(Vector2 position) { m_mousePosition = position; }
+    // Read during the next frame, then cleared.
+    void SetMouseScrollDelta(Vector2 delta) { m_scrollDelta = delta; }
     // Touches as the platform reports them for the next frame. After that frame, ended and
     // cancelled touches are dropped and the others read as stationary until set again.
     void SetTouches(std::vector<Touch> touches) { m_touches = std::move(touches); }
@@ -79,6 +84,7 @@ private:
     std::bitset<kKeySlots> m_down;
     std::bitset<kKeySlots> m_up;
     Vector2 m_mousePosition;
+    Vector2 m_scrollDelta;
     std::vector<Touch> m_touches;
 };
 

@@ -3,16 +3,23 @@
 //
 //     kiln-host --scene Heartbeat --frames 300 --fps 30
 //     kiln-host --realtime --fps 60 --frames 120
+//     kiln-host --scene UISample --screen 1280x720 --frames 2 --png sample.png
+//     kiln-host --scene UISample --frames 90 --png-every 30 --png-dir frames
 
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/SampleScene.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -44,6 +51,26 @@ void AddBuiltInScenes(kiln::SceneManager& scenes) {
     scenes.AddToBuild("Heartbeat", [](kiln::Engine& engine) {
         engine.CreateGameObject("Heartbeat").AddComponent<Heartbeat>();
     });
+    scenes.AddToBuild("UISample", [](kiln::Engine& engine) { kiln::BuildUiSampleScene(engine); });
+}
+
+// "WxH" with both from 1 to 16384.
+std::optional<std::pair<int, int>> ParseScreen(const std::string& text) {
+    int width = 0, height = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) return std::nullopt;
+    return std::make_pair(width, height);
+}
+
+bool WriteCapture(kiln::HeadlessHost& host, const std::filesystem::path& file) {
+    std::string error;
+    if (!kiln::WritePng(host.Capture(), file, &error)) {
+        std::fprintf(stderr, "kiln-host: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 // A frame rate whose frame period the clocks can hold in nanoseconds: NaN, infinities and
@@ -78,7 +105,30 @@ int main(int argc, char** argv) {
     app.add_flag("--realtime", realTime, "Pace frames on the real clock instead of a virtual one");
     app.add_flag("--quiet", quiet, "Do not print engine log messages");
     app.add_option("--data", dataRoot, "Folder for persistent data and preferences")->capture_default_str();
+    std::string screen = "1920x1080";
+    std::string pngFile;
+    int pngEvery = 0;
+    std::string pngDir;
+    app.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
+    app.add_option("--png", pngFile, "Write a picture of the screen after the last frame to this PNG file");
+    auto* every = app.add_option("--png-every", pngEvery, "Write a picture every N frames (with --png-dir)")
+                      ->check(CLI::PositiveNumber);
+    app.add_option("--png-dir", pngDir, "Folder for the pictures of --png-every (frame-000030.png, ...)")->needs(every);
+    every->needs("--png-dir");
     CLI11_PARSE(app, argc, argv);
+    const auto screenSize = ParseScreen(screen);
+    if (!screenSize) {
+        std::fprintf(stderr, "kiln-host: --screen takes WxH with sides from 1 to 16384, not '%s'\n", screen.c_str());
+        return 2;
+    }
+    if (!pngDir.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(pngDir, made);
+        if (made) {
+            std::fprintf(stderr, "kiln-host: cannot make the folder %s: %s\n", pngDir.c_str(), made.message().c_str());
+            return 2;
+        }
+    }
 
     kiln::EngineConfig config;
     config.application.persistentDataPath = (std::filesystem::path(dataRoot) / "persistent").string();
@@ -87,13 +137,28 @@ int main(int argc, char** argv) {
     config.echoLog = !quiet;
     kiln::HeadlessHost host(std::move(config), realTime ? kiln::ClockMode::Real : kiln::ClockMode::Virtual);
     kiln::Engine& engine = host.GetEngine();
+    host.SetScreenSize(screenSize->first, screenSize->second);
     AddBuiltInScenes(engine.GetSceneManager());
     if (engine.GetSceneManager().LoadSceneAsync(scene) == nullptr) {
         std::fprintf(stderr, "kiln-host: no scene named '%s'\n", scene.c_str());
         return 2;
     }
 
-    const int run = host.RunFrames(frames, framesPerSecond);
+    int run = 0;
+    if (pngEvery > 0) {
+        while (run < frames) {
+            const int step = host.RunFrames(std::min(pngEvery, frames - run), framesPerSecond);
+            run += step;
+            if (step == 0) break;
+            if (run % pngEvery != 0) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", run);
+            if (!WriteCapture(host, std::filesystem::path(pngDir) / name)) return 1;
+        }
+    } else {
+        run = host.RunFrames(frames, framesPerSecond);
+    }
+    if (!pngFile.empty() && !WriteCapture(host, pngFile)) return 1;
     const kiln::Time& time = engine.GetTime();
     std::printf("scene=%s frames=%d time=%.3f fixed_steps=%lld real_time=%.3f objects=%zu\n",
                 engine.GetSceneManager().GetActiveScene().name.c_str(), run, time.GetTimeAsDouble(),

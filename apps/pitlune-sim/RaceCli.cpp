@@ -11,7 +11,7 @@ CLI::App* AddRaceCommand(CLI::App& app, QZSimulation::RaceCommandOptions& option
     race->add_option("--track", options.Track, "Track: position in the series (from 1), track data id or circuit name")
         ->capture_default_str();
     race->add_option("--seed", options.Seed, "Seed of the race's random table")->capture_default_str();
-    race->add_option("--laps", options.Laps, "Laps (default: the track's)");
+    race->add_option("--laps", options.Laps, "Laps, 1 to " + std::to_string(QZSimulation::RaceCommand::k_maxLaps) + " (default: the track's)");
     race->add_option("--loadouts", options.Loadouts, "Test loadouts of the player and the rival (default: the series' bot)")
         ->delimiter(',');
     race->add_option("--field", options.Field, "AI teams: auto, duels, junior, challenger, contender or champion")

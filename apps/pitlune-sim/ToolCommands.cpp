@@ -5,6 +5,7 @@
 #include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "sim/cars/ServerCar.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
 #include "sim/tools/BenchmarkRunner.h"
@@ -63,7 +64,7 @@ CLI::Validator SeriesNumber() { return WholeNumberIn(1, INT32_MAX, "series count
 
 std::string DataFolder(const std::string& given) {
     if (!given.empty()) return given.back() == '/' ? given : given + "/";
-    for (const std::string candidate : {std::string("data/design"), std::string(PITLUNE_SOURCE_DIR) + "/data/design"}) {
+    for (const std::string& candidate : {std::string("data/design"), std::string(PITLUNE_SOURCE_DIR) + "/data/design"}) {
         if (fs::is_directory(candidate)) return candidate + "/";
     }
     throw std::runtime_error("No design data folder: give one with --data");
@@ -154,11 +155,14 @@ int WriteTable(const std::string& outFolder, const Table& table, const std::stri
     return written ? 0 : 1;
 }
 
-// Bad input (an unknown name, a missing folder), a failed race and an export that could not be
-// written are one line each on standard error and exit code 1.
+// Bad input (an unknown name, a missing folder), a failed race, an export that could not be
+// written and tables that did not reach standard output (a full device, a closed pipe) are one
+// line each on standard error and exit code 1.
 int Guarded(const std::function<int()>& body) {
     try {
-        return body();
+        const int code = body();
+        if (!std::cout.flush()) throw std::runtime_error("could not write the results to standard output");
+        return code;
     } catch (const std::exception& error) {
         std::cerr << "Error: " << error.what() << "\n";
         return 1;
@@ -408,7 +412,7 @@ void AddToolCommands(CLI::App& app) {
         auto o = std::make_shared<BalanceOptions>();
         auto* c = app.add_subcommand("balance", "Race test loadouts on tracks over many seeds and export every metric");
         AddCommonOptions(*c, o->common);
-        c->add_option("--name", o->name, "Test name (the export folder's prefix)")->capture_default_str();
+        c->add_option("--name", o->name, "Test name (the export folder's prefix)")->capture_default_str()->check(FileNamePart());
         c->add_option("--loadout", o->loadouts, "Test loadout name or preset (repeatable)")->required();
         c->add_option("--track", o->tracks, "Track data id (repeatable)");
         c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)")->check(SeriesNumber());
@@ -417,7 +421,8 @@ void AddToolCommands(CLI::App& app) {
         c->add_option("--seed", o->seed, "Seed of the first run; run j uses seed + j")->capture_default_str();
         AddSecondsOption(*c, o->seconds);
         c->add_option("--laps", o->laps, "Stop each race after the leader's lap (0: whole race)")
-            ->check(WholeNumberIn(0, INT32_MAX, "laps are 0 (the whole race) or more"));
+            ->check(WholeNumberIn(0, QZSimulation::ServerCar::k_mostRaceLaps,
+                                  "laps are 0 (the whole race) to " + std::to_string(QZSimulation::ServerCar::k_mostRaceLaps)));
         c->add_option("--grid", o->grid, "QualifierResult, Back, Middle or Front")->capture_default_str();
         c->add_option("--weather", o->weather, "Fixed weather (None: the track's)")->capture_default_str();
         c->add_option("--ai", o->ai, "AI field: Duels, GpJunior, GpChallenger, GpContender, GpChampion")->capture_default_str();
@@ -434,7 +439,7 @@ void AddToolCommands(CLI::App& app) {
         auto o = std::make_shared<BenchmarkOptions>();
         auto* c = app.add_subcommand("benchmark", "One row per loadout: the mean of its races over the tracks");
         AddCommonOptions(*c, o->common);
-        c->add_option("--name", o->name, "Benchmark name")->capture_default_str();
+        c->add_option("--name", o->name, "Benchmark name (the export file's prefix)")->capture_default_str()->check(FileNamePart());
         c->add_option("--loadout", o->loadouts, "Test loadout name or preset (repeatable)")->required();
         c->add_option("--track", o->tracks, "Track data id (repeatable)");
         c->add_option("--series", o->series, "All tracks of a series, from 1 (repeatable)")->check(SeriesNumber());

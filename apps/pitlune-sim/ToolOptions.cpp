@@ -1,6 +1,7 @@
 #include "apps/pitlune-sim/ToolOptions.h"
 
 #include "sim/tools/RaceRunner.h"
+#include "sim/tools/Utils.h"
 
 #include <unistd.h>
 
@@ -43,6 +44,17 @@ int32_t MaxJobs() { return QZSimulation::MetricsTool::RaceRunner::MaxWorkers(); 
 CLI::Validator JobCount() {
     return WholeNumberIn(0, MaxJobs(),
                          "races at once are 0 (one per core) to " + std::to_string(MaxJobs()) + " on this machine");
+}
+
+CLI::Validator FileNamePart() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (!QZSimulation::MetricsTool::Utils::IsPlainFileNamePart(text)) {
+                return "names are a plain file-name part (no /, \\ or .., not empty), not '" + text + "'";
+            }
+            return {};
+        },
+        "NAME");
 }
 
 void CheckOutputFolder(const std::string& folder) {

@@ -16,6 +16,9 @@ CLI::Validator NonNegativeSeconds();
 // Races run at once: 0 (one per core) up to the processors of this machine.
 CLI::Validator JobCount();
 int32_t MaxJobs();
+// A name the exports put into a file or folder name: not empty, no path separator, no "..",
+// no control character, so the files stay under --out.
+CLI::Validator FileNamePart();
 
 // Refuses an output folder that the export could not be written under: one that is a file,
 // or whose nearest existing folder is not writable. Creates nothing.

@@ -192,4 +192,7 @@ BENCHMARK(BM_GetComponentsIntoBuffer);
 
 }  // namespace
 
+// The other benchmark files of this binary (UiBench.cpp) count allocations through this.
+long long BenchAllocationCount() { return kiln::testing::AllocationCount(); }
+
 BENCHMARK_MAIN();

@@ -13,6 +13,10 @@
 //   last end (the copies do not start and end together, so the sum above runs higher);
 // - "share": races_per_s over independent_races_per_s.
 //
+// BM_SeriesBenchmark/J/B runs the sample series benchmark (one run per race, 30 simulated
+// seconds each) at J workers, as one batch of all rows' races (B = 1) or row after row (B = 0,
+// each row a parallel run of its own 2 to 6 races, as before the rows were batched).
+//
 // "cpus" is the processor time the process got per second of the run: about the number of
 // workers when they ran undisturbed. On a shared machine (and with the scheduler's
 // per-session groups, which split the processors between sessions, not threads) it falls
@@ -23,6 +27,7 @@
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
 #include "sim/tools/RaceRunner.h"
+#include "sim/tools/SeriesBenchmarkRunner.h"
 #include "sim/tools/TestSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +104,34 @@ void BM_BatchRacesPerSecond(benchmark::State& state) {
     const double cpu = ProcessCpuSeconds() - cpuStart;
     state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
     state.counters["races_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(races) / cpu : 0.0;
+}
+
+void BM_SeriesBenchmark(benchmark::State& state) {
+    const auto& data = Data();
+    SeriesBenchmarkRunner::Options options;
+    options.RunsPerRace = 1;
+    options.RunForSeconds = 30.0f;
+    options.Run.jobs = static_cast<int32_t>(state.range(0));
+    const bool batched = state.range(1) != 0;
+    const auto scenarios = SeriesBenchmarkRunner::SampleDataScenarios();
+    // Six rows per scenario, each one race per track.
+    int64_t racesPerRun = 0;
+    for (const auto& s : scenarios) racesPerRun += 6 * static_cast<int64_t>(SeriesBenchmarkRunner::TracksOf(data, s).size());
+    int64_t races = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = Clock::now();
+    for (auto _ : state) {
+        if (batched) {
+            benchmark::DoNotOptimize(SeriesBenchmarkRunner::RunGameBalanceBenchmark(data, scenarios, options));
+        } else {
+            benchmark::DoNotOptimize(SeriesBenchmarkRunner::RunGameBalanceBenchmarkRowByRow(data, scenarios, options));
+        }
+        races += racesPerRun;
+    }
+    const double wall = SecondsSince(wallStart);
+    state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
 }
 
 // ---- independent processes ----
@@ -232,6 +265,7 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SeriesBenchmark)->Args({15, 0})->Args({15, 1})->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OneProcessAgainstIndependentProcesses)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -171,6 +171,11 @@ public:
     };
 
     // ---- Constants ----
+    // A car's lap count never passes k_maxLaps (a race stuck in a loop is logged once per car).
+    // A race ends once every player and rival car is past the last lap, so a race of
+    // k_maxLaps or more laps never ends: k_mostRaceLaps is the most a race can have.
+    static constexpr int32_t k_maxLaps = 30;
+    static constexpr int32_t k_mostRaceLaps = k_maxLaps - 1;
     static constexpr float k_startingBreakdownSeverity = 0.0f;
     static constexpr float k_lapCountToReachFullBreakdownSeverity = 0.05f;
     static constexpr float k_carInPitOrSafetyTyreFriction = 10.0f;

@@ -21,8 +21,6 @@ using EType = AITrackPoint::EType;
 namespace {
 
 constexpr float k_msToKph = 3.6f;
-// The lap never passes this; a race stuck in a loop is logged once per car.
-constexpr int32_t k_maxLaps = 30;
 // The lateral line a car takes on the spans where it leaves the pit lane.
 constexpr float k_pitLaneExitLine = 0.75f;
 
@@ -215,12 +213,12 @@ void ServerCar::FinishSector() {
         }
         m_currentSectorInLap = 0;
         int32_t nextLap = m_currentLap + 1;
-        if (nextLap > k_maxLaps) {
+        if (nextLap > ServerCar::k_maxLaps) {
             if (!m_firedMaxLapsLog) {
                 LogError(base::Format("[{0}]: wants to set 30 laps, race is probably stuck!", *this));
                 m_firedMaxLapsLog = true;
             }
-            nextLap = k_maxLaps;
+            nextLap = ServerCar::k_maxLaps;
         }
         SetCurrentLap(nextLap);
         m_currentLapTime = 0.0f;

@@ -1,6 +1,7 @@
 #include "sim/race/DesignDataCheck.h"
 
 #include "base/Exceptions.h"
+#include "sim/cars/ServerCar.h"
 #include "sim/cars/Weather.h"
 #include "sim/race/AccelerationSettings.h"
 #include "sim/race/DrsConfig.h"
@@ -8,6 +9,7 @@
 #include "sim/race/GameRules.h"
 #include "sim/race/OvertakeAndDefendSettings.h"
 #include "sim/race/RaceStartSettings.h"
+#include "sim/race/ServerBoostData.h"
 #include "sim/race/ServerTrackData.h"
 
 #include <cmath>
@@ -70,6 +72,8 @@ void CheckDesignValues(const GameRules& rules, const DesignDataCheck& check) {
     check.PositiveFinite("TimeWarp", rules.TimeWarp);
     // The emote filter lets this many messages through in its time span: at least one.
     check.Range("EmoteMsgLimit", rules.EmoteMsgLimit, 1, std::numeric_limits<int32_t>::max());
+    // Every finishing rank is scored from this table (the last entry for ranks past its end).
+    if (rules.RankScores.empty()) check.Fail("RankScores", "the table is empty, and every finishing rank is scored from it");
     for (std::size_t i = 0; i < rules.RankScores.size(); ++i) {
         check.Range("RankScores[" + std::to_string(i) + "]", rules.RankScores[i], -k_maxRankScore, k_maxRankScore);
     }
@@ -103,11 +107,28 @@ void CheckDesignValues(const DrsAIStrategy& strategy, const DesignDataCheck& che
 }
 
 void CheckDesignValues(const ServerTrackData& track, const DesignDataCheck& check) {
-    check.Range("lapcount", track.lapcount, 1, k_maxLaps);
+    // More laps than a race can end with would run until the step limit of its runner.
+    check.Range("lapcount", track.lapcount, 1, QZSimulation::ServerCar::k_mostRaceLaps);
 }
 
 void CheckDesignValues(const QZSimulation::Weather& weather, const DesignDataCheck& check) {
     check.PositiveFinite("Frequency", weather.Frequency);
+}
+
+void CheckDesignValues(const ServerBoostData& boost, const DesignDataCheck& check) {
+    // Each tier picks an entry of its stat's tier table.
+    const auto tier = [&check](std::string_view key, int32_t value, const ServerBoostData::TierTable& table) {
+        check.Range(key, value, 0, static_cast<int64_t>(table.size()) - 1);
+    };
+    tier("Overtaketier", boost.Overtaketier, ServerBoostData::OvertakeTiers);
+    tier("Blocktier", boost.Blocktier, ServerBoostData::BlockTiers);
+    tier("Tyreusetier", boost.Tyreusetier, ServerBoostData::TyreUseTiers);
+    tier("RaceStartTier", boost.RaceStartTier, ServerBoostData::RaceStartTiers);
+    tier("Speedtier", boost.Speedtier, ServerBoostData::SpeedTiers);
+    tier("Cornerstier", boost.Cornerstier, ServerBoostData::CornersTiers);
+    tier("PowerUnitTier", boost.PowerUnitTier, ServerBoostData::PowerUnitTiers);
+    tier("PitStoptier", boost.PitStoptier, ServerBoostData::PitStopTiers);
+    tier("DrsTier", boost.DrsTier, ServerBoostData::DrsTiers);
 }
 
 }  // namespace pitlune

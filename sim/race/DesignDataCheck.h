@@ -28,6 +28,7 @@ struct AccelerationSettings;
 struct BrakingSettings;
 struct DrsAIStrategy;
 struct DuelSettings;
+struct ServerBoostData;
 class GameRules;
 struct OvertakeAndDefendSettings;
 struct RaceStartSettings;
@@ -72,6 +73,7 @@ void CheckDesignValues(const RaceStartSettings& start, const DesignDataCheck& ch
 void CheckDesignValues(const DrsAIStrategy& strategy, const DesignDataCheck& check);
 void CheckDesignValues(const ServerTrackData& track, const DesignDataCheck& check);
 void CheckDesignValues(const QZSimulation::Weather& weather, const DesignDataCheck& check);
+void CheckDesignValues(const ServerBoostData& boost, const DesignDataCheck& check);
 
 namespace design_check_detail {
 

@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "sim/cars/ServerCar.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/tools/DeepCopy.h"
 #include "sim/tools/RaceBatch.h"
@@ -14,6 +15,7 @@
 #include <tbb/info.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -197,6 +199,11 @@ private:
             race.RaceState()->SetWeather(std::make_shared<FixedWeather>(
                 m_settings.OverrideWeather, [logger](std::string_view line) { logger->Log(std::string(line)); }));
         }
+        if (m_settings.RunForLaps > ServerCar::k_mostRaceLaps) {
+            // The leader's lap never passes the race's cap, so the race could never stop.
+            throw base::ArgumentException(base::Format("A race stops after at most {0} laps, not {1}",
+                                                       ServerCar::k_mostRaceLaps, m_settings.RunForLaps));
+        }
         if (m_settings.RunForLaps > race.LapCount()) race.SetLapCount(m_settings.RunForLaps);
         if (!m_settings.CustomAILoadouts.empty()) ApplyCustomAiLoadouts(race);
         return built;
@@ -266,35 +273,54 @@ private:
 
 int32_t Workers(int32_t jobs) { return jobs > 0 ? std::min(jobs, RaceRunner::MaxWorkers()) : RaceRunner::MaxWorkers(); }
 
-// The races of an expanded test on the workers, results in expansion order. A failure keeps
-// further slices from running; failures end the run before a stop request does.
-RunResult RunParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
-                      const std::vector<RaceSettings>& all, const RunOptions& options) {
-    const auto total = static_cast<int32_t>(all.size());
-    std::vector<std::optional<RaceResult>> results(all.size());
-    std::atomic<int32_t> completed{0};
+// The races of expanded tests on the workers as one batch, each test's results in its expansion
+// order. Each test reports (its races finished, its races) after each of its races. A failure
+// keeps further slices from running; failures end the run before a stop request does.
+struct ExpandedTest {
+    const TestSettings& Test;
+    const std::vector<RaceSettings>& Races;
+    const TickCallback& Tick;
+};
+
+std::vector<RunResult> RunParallel(const pitlune::JsonDataProvider& data, const std::vector<ExpandedTest>& tests,
+                                   const RunOptions& options) {
+    // Race i of the batch: (test, race of that test), tests one after the other.
+    std::vector<std::pair<std::size_t, std::size_t>> races;
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        for (std::size_t r = 0; r < tests[t].Races.size(); ++r) races.emplace_back(t, r);
+    }
+    std::vector<std::optional<RaceResult>> results(races.size());
+    std::vector<std::atomic<int32_t>> completed(tests.size());
     const RaceBatch::Start start = [&](std::size_t i) -> std::unique_ptr<RaceBatch::Race> {
-        return std::make_unique<SteppedRace>(data, all[i], options.tick, results[i]);
+        const ExpandedTest& test = tests[races[i].first];
+        return std::make_unique<SteppedRace>(data, test.Races[races[i].second], test.Tick, results[i]);
     };
-    const RaceBatch::Finished finished = [&](std::size_t) {
-        const int32_t done = completed.fetch_add(1) + 1;
-        if (options.progress) options.progress(done, total);
+    const RaceBatch::Finished finished = [&](std::size_t i) {
+        const std::size_t t = races[i].first;
+        const int32_t done = completed[t].fetch_add(1) + 1;
+        if (options.progress) options.progress(done, static_cast<int32_t>(tests[t].Races.size()));
     };
     bool stopped = false;
-    const auto failures = RaceBatch::Run(all.size(), Workers(options.jobs), start, finished, options.stop, stopped);
+    const auto failures = RaceBatch::Run(races.size(), Workers(options.jobs), start, finished, options.stop, stopped);
 
     if (!failures.empty()) {
         std::vector<RaceError> errors;
         for (const auto& failure : failures) {
-            errors.push_back(RaceError{static_cast<int32_t>(failure.Index), all[failure.Index], failure.Message});
+            const auto [t, r] = races[failure.Index];
+            errors.push_back(RaceError{static_cast<int32_t>(r), tests[t].Races[r], failure.Message});
         }
         throw RaceFailuresException(std::move(errors));
     }
     if (stopped) throw RunCancelledException();
-    std::vector<RaceResult> ordered;
-    ordered.reserve(all.size());
-    for (auto& result : results) ordered.push_back(std::move(*result));
-    return RaceRunner::CreateResult(test, std::move(ordered));
+    std::vector<RunResult> runs;
+    std::size_t i = 0;
+    for (const ExpandedTest& test : tests) {
+        std::vector<RaceResult> ordered;
+        ordered.reserve(test.Races.size());
+        for (std::size_t r = 0; r < test.Races.size(); ++r) ordered.push_back(std::move(*results[i++]));
+        runs.push_back(RaceRunner::CreateResult(test.Test, std::move(ordered)));
+    }
+    return runs;
 }
 
 }  // namespace
@@ -377,7 +403,20 @@ RunResult RaceRunner::RunTestInParallel(const pitlune::JsonDataProvider& data, c
     CheckForErrors();
     const std::vector<RaceSettings> all = GetAllTestSettings(data, test);
     if (options.progress) options.progress(0, static_cast<int32_t>(all.size()));
-    return RunParallel(data, test, all, options);
+    return std::move(RunParallel(data, {ExpandedTest{test, all, options.tick}}, options).front());
+}
+
+std::vector<RunResult> RaceRunner::RunTestsInParallel(const pitlune::JsonDataProvider& data,
+                                                      const std::vector<BatchTest>& tests, const RunOptions& options) {
+    CheckForErrors();
+    std::vector<std::vector<RaceSettings>> races;
+    for (const BatchTest& test : tests) races.push_back(GetAllTestSettings(data, test.Test));
+    std::vector<ExpandedTest> expanded;
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        if (options.progress) options.progress(0, static_cast<int32_t>(races[t].size()));
+        expanded.push_back(ExpandedTest{tests[t].Test, races[t], tests[t].Tick});
+    }
+    return RunParallel(data, expanded, options);
 }
 
 std::packaged_task<RunResult()> RaceRunner::GetTestParallelTask(const pitlune::JsonDataProvider& data,
@@ -386,7 +425,7 @@ std::packaged_task<RunResult()> RaceRunner::GetTestParallelTask(const pitlune::J
     std::vector<RaceSettings> all = GetAllTestSettings(data, test);
     if (options.progress) options.progress(0, static_cast<int32_t>(all.size()));
     return std::packaged_task<RunResult()>([&data, test, all = std::move(all), options = std::move(options)] {
-        return RunParallel(data, test, all, options);
+        return std::move(RunParallel(data, {ExpandedTest{test, all, options.tick}}, options).front());
     });
 }
 

@@ -46,6 +46,12 @@ struct RunOptions {
     std::stop_token stop;
 };
 
+// A test of a batch of tests, with the tick callback of its own races.
+struct BatchTest {
+    TestSettings Test;
+    TickCallback Tick;
+};
+
 // A progress callback over several runs: every notification of theirs (each run's first
 // report of 0 included) is one step of the whole, reported to outer as (steps so far, total).
 ProgressCallback CountEveryNotification(ProgressCallback outer, int32_t total);
@@ -70,6 +76,13 @@ public:
     // Progress (0, total) first, then (races finished, total) after each race that ended well.
     static RunResult RunTestInParallel(const pitlune::JsonDataProvider& data, const TestSettings& test,
                                        const RunOptions& options = {});
+    // Several tests' races as one parallel batch (options.tick unused: each test has its own),
+    // so that tests of a few races each still keep every worker busy. Each test reports
+    // (0, its races) first, in order, then (its races finished, its races) after each of its
+    // races; the results, one per test in order, are those each test gives alone. Failures
+    // anywhere fail the batch with one RaceFailuresException (race indices within their test).
+    static std::vector<RunResult> RunTestsInParallel(const pitlune::JsonDataProvider& data,
+                                                     const std::vector<BatchTest>& tests, const RunOptions& options = {});
     // The parallel run as a task that the caller starts; the test is checked and expanded and
     // progress (0, total) reported at once. A stop request ends the task as cancelled: its
     // future throws RunCancelledException.

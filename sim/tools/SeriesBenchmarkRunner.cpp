@@ -6,6 +6,7 @@
 #include "sim/tools/Utils.h"
 
 #include <memory>
+#include <utility>
 
 namespace QZSimulation::MetricsTool {
 
@@ -13,14 +14,22 @@ namespace {
 
 const std::vector<std::string> k_gpTracks{"efea0dd6-570a-4d09-ad28-325545073b91", "14990686-735f-43b7-95cd-708f4d516892"};
 
-std::vector<TrackDataPtr> TracksOf(const pitlune::JsonDataProvider& data, const SeriesBenchmarkRunner::Scenario& s) {
+QZSimulation::Table HeaderOnly() {
+    QZSimulation::Table table(static_cast<int32_t>(SeriesBenchmarkRunner::exportMetrics.size()) + 1);
+    std::vector<std::string> header{"Series | Loadout"};
+    for (const ExportMetric metric : SeriesBenchmarkRunner::exportMetrics) header.push_back(ToStringShorter(metric));
+    table.AddRow(std::move(header));
+    return table;
+}
+
+}  // namespace
+
+std::vector<TrackDataPtr> SeriesBenchmarkRunner::TracksOf(const pitlune::JsonDataProvider& data, const Scenario& s) {
     if (s.TrackDataIds.empty()) return data.GetAllTracksInSeries(s.TracksOfSeries);
     std::vector<TrackDataPtr> tracks;
     for (const auto& id : s.TrackDataIds) tracks.push_back(data.GetTrackData(id));
     return tracks;
 }
-
-}  // namespace
 
 std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::DefaultScenarios() {
     return {
@@ -55,26 +64,41 @@ std::vector<SeriesBenchmarkRunner::Scenario> SeriesBenchmarkRunner::SampleDataSc
 QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
                                                                    const std::vector<Scenario>& scenarios,
                                                                    const Options& options) {
-    QZSimulation::Table table(static_cast<int32_t>(exportMetrics.size()) + 1);
-    std::vector<std::string> header{"Series | Loadout"};
-    for (const ExportMetric metric : exportMetrics) header.push_back(ToStringShorter(metric));
-    table.AddRow(std::move(header));
-
-    // Every row is one test over its tracks: its first report, then one per race.
-    std::vector<std::vector<TrackDataPtr>> tracks;
+    QZSimulation::Table table = HeaderOnly();
+    // Every row is one test over its tracks; all rows' races run as one batch, so that rows
+    // of a few races each still keep every worker busy. Each row's results are those it
+    // gives alone, and the rows keep the scenarios' order.
+    std::vector<Row> rows;
     int32_t total = 0;
-    for (const Scenario& scenario : scenarios) {
-        tracks.push_back(TracksOf(data, scenario));
-        total += 6 * (1 + static_cast<int32_t>(tracks.back().size()) * options.RunsPerRace);
-    }
-    Options rowOptions = options;
-    rowOptions.Run.progress = CountEveryNotification(options.Run.progress, total);
-
-    for (std::size_t i = 0; i < scenarios.size(); ++i) {
-        const Scenario& s = scenarios[i];
+    for (const Scenario& s : scenarios) {
+        const std::vector<TrackDataPtr> tracks = TracksOf(data, s);
         const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(s.RivalSeries);
         for (const std::string& loadout : {s.AverageLoadout, s.GoodLoadout}) {
-            RunBalanceMetricsForLoadout(s.Title, table, data, tracks[i], s.AiType, rival, loadout, s.Boost, rowOptions);
+            for (const auto& [boost, powerUnit] : {std::pair<std::string, bool>{"", false}, {"", true}, {s.Boost, true}}) {
+                rows.push_back(MakeRow(s.Title, data, tracks, s.AiType, rival, loadout, boost, powerUnit, options));
+            }
+        }
+        // Each row's first report, then one per race.
+        total += 6 * (1 + static_cast<int32_t>(tracks.size()) * options.RunsPerRace);
+    }
+    RunOptions run = options.Run;
+    run.progress = CountEveryNotification(options.Run.progress, total);
+    std::vector<BatchTest> tests;
+    for (const Row& row : rows) tests.push_back(row.Test);
+    const std::vector<RunResult> results = RaceRunner::RunTestsInParallel(data, tests, run);
+    for (std::size_t i = 0; i < rows.size(); ++i) AddRow(table, rows[i].Label, results[i]);
+    return table;
+}
+
+QZSimulation::Table SeriesBenchmarkRunner::RunGameBalanceBenchmarkRowByRow(const pitlune::JsonDataProvider& data,
+                                                                           const std::vector<Scenario>& scenarios,
+                                                                           const Options& options) {
+    QZSimulation::Table table = HeaderOnly();
+    for (const Scenario& s : scenarios) {
+        const std::vector<TrackDataPtr> tracks = TracksOf(data, s);
+        const LoadoutInfo rival = data.GetRivalBotLoadoutInfo(s.RivalSeries);
+        for (const std::string& loadout : {s.AverageLoadout, s.GoodLoadout}) {
+            RunBalanceMetricsForLoadout(s.Title, table, data, tracks, s.AiType, rival, loadout, s.Boost, options);
         }
     }
     return table;
@@ -96,11 +120,20 @@ void SeriesBenchmarkRunner::RunSeriesBalanceMetrics(const std::string& title, QZ
                                                     const LoadoutInfo& rival, const std::string& loadoutName,
                                                     const std::string& boostName, bool enablePowerUnit,
                                                     const Options& options) {
+    const Row row = MakeRow(title, data, tracks, aiType, rival, loadoutName, boostName, enablePowerUnit, options);
+    RunOptions run = options.Run;
+    run.tick = row.Test.Tick;
+    AddRow(table, row.Label, RaceRunner::RunTestInParallel(data, row.Test.Test, run));
+}
+
+SeriesBenchmarkRunner::Row SeriesBenchmarkRunner::MakeRow(const std::string& title, const pitlune::JsonDataProvider& data,
+                                                          const std::vector<TrackDataPtr>& tracks, TrackAiType aiType,
+                                                          const LoadoutInfo& rival, const std::string& loadoutName,
+                                                          const std::string& boostName, bool enablePowerUnit,
+                                                          const Options& options) {
     const auto boost = BenchmarkRunner::FindBoost(data, boostName);
     const LoadoutInfo loadout = data.GetLoadoutInfo(loadoutName, data.GetTestLoadout(loadoutName), -1);
-    RunOptions run = options.Run;
-    run.tick = BenchmarkRunner::BoostOnFirstTick(boost);
-    // One test over all tracks: the same races, track after track, all run at once.
+    // One test over all tracks: the same races, track after track.
     TestSettings test(Utils::FormatTestName("Series Benchmark"), data.GetRules(), loadout, tracks);
     test.CustomRivalLoadout = rival;
     test.OverrideWeather = pitlune::WeatherType::Sunny;
@@ -108,11 +141,14 @@ void SeriesBenchmarkRunner::RunSeriesBalanceMetrics(const std::string& title, QZ
     test.NumberOfRuns = options.RunsPerRace;
     test.DefaultAiType = aiType;
     test.RunForSeconds = options.RunForSeconds;
-    const RunResult result = RaceRunner::RunTestInParallel(data, test, run);
-    std::vector<std::string> cells(exportMetrics.size(), "-");
-    if (!result.RaceResults.empty()) cells = GetRowContents(AverageMetrics(result.RaceResults));
     const std::string label = title + " | " + loadoutName + " [Power Unit: " + (enablePowerUnit ? "ON" : "OFF") +
                               "] [Boost: " + (boostName.empty() ? std::string("None") : boostName) + "]";
+    return Row{BatchTest{std::move(test), BenchmarkRunner::BoostOnFirstTick(boost)}, label};
+}
+
+void SeriesBenchmarkRunner::AddRow(QZSimulation::Table& table, const std::string& label, const RunResult& result) {
+    std::vector<std::string> cells(exportMetrics.size(), "-");
+    if (!result.RaceResults.empty()) cells = GetRowContents(AverageMetrics(result.RaceResults));
     table.AddRowWithLabel(label, std::move(cells));
 }
 

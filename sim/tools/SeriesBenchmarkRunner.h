@@ -63,6 +63,14 @@ public:
     static QZSimulation::Table RunGameBalanceBenchmark(const pitlune::JsonDataProvider& data,
                                                        const std::vector<Scenario>& scenarios, const Options& options);
 
+    // The same table with each row a parallel run of its own, one after the other: what the
+    // one batch of RunGameBalanceBenchmark must equal, for comparisons of the two.
+    static QZSimulation::Table RunGameBalanceBenchmarkRowByRow(const pitlune::JsonDataProvider& data,
+                                                               const std::vector<Scenario>& scenarios,
+                                                               const Options& options);
+    // The tracks a scenario races on.
+    static std::vector<TrackDataPtr> TracksOf(const pitlune::JsonDataProvider& data, const Scenario& scenario);
+
     // The three rows of one loadout of a scenario: no boost and power unit off, no boost and
     // power unit on, the boost and power unit on.
     static void RunBalanceMetricsForLoadout(const std::string& title, QZSimulation::Table& table,
@@ -80,6 +88,19 @@ public:
 
     // The six cells of a row from the mean of its races.
     static std::vector<std::string> GetRowContents(const RaceResult& mean);
+
+private:
+    // A row's test with its boost tick, and the row's label.
+    struct Row {
+        BatchTest Test;
+        std::string Label;
+    };
+    static Row MakeRow(const std::string& title, const pitlune::JsonDataProvider& data,
+                       const std::vector<TrackDataPtr>& tracks, TrackAiType aiType, const LoadoutInfo& rival,
+                       const std::string& loadoutName, const std::string& boostName, bool enablePowerUnit,
+                       const Options& options);
+    // The row of the label: the means of its races' metrics, "-" in every cell without races.
+    static void AddRow(QZSimulation::Table& table, const std::string& label, const RunResult& result);
 };
 
 }  // namespace QZSimulation::MetricsTool

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace QZSimulation {
 
@@ -32,37 +33,90 @@ std::string Trim(const std::string& text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-// RFC 4180 records; a bare LF ends a record as CR LF does.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows(1);
+struct CsvRows {
+    std::vector<std::vector<std::string>> cells;
+    // Where each row starts and where each of its cells starts (1-based line and column).
+    std::vector<int32_t> lines;
+    std::vector<std::vector<int32_t>> columns;
+    std::vector<int32_t> endColumns;  // the column just after a row's last cell
+};
+
+[[noreturn]] void CsvFault(int32_t line, int32_t column, const std::string& problem) {
+    throw base::FormatException(base::Format("line {0}, column {1}: {2}", line, column, problem));
+}
+
+// RFC 4180 records; a bare LF ends a record as CR LF does. A quote left open, text after a
+// closing quote, a quote inside an unquoted cell and a control character (a binary file) fail
+// with base::FormatException naming the line and column; the text starts at firstLine and
+// firstColumn of its file.
+CsvRows ParseCsv(const std::string& text, int32_t firstLine, int32_t firstColumn) {
+    CsvRows rows;
+    int32_t line = firstLine;
+    int32_t column = firstColumn;
+    const auto startRow = [&] {
+        rows.cells.emplace_back();
+        rows.lines.push_back(line);
+        rows.columns.emplace_back(1, column);
+    };
+    startRow();
     std::string cell;
     bool quoted = false;
+    bool closed = false;  // the cell's closing quote was read
+    int32_t quoteLine = line;
+    int32_t quoteColumn = column;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7f) {
+            CsvFault(line, column, base::Format("a control character (byte {0}), not text", static_cast<int32_t>(byte)));
+        }
+        const bool rowEnd = c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
         if (quoted) {
             if (c != '"') {
                 cell += c;
             } else if (i + 1 < text.size() && text[i + 1] == '"') {
                 cell += '"';
                 ++i;
+                ++column;
             } else {
                 quoted = false;
+                closed = true;
             }
+        } else if (closed && c != ',' && !rowEnd) {
+            CsvFault(line, column, "text after the closing quote of a cell");
         } else if (c == '"') {
+            if (!cell.empty()) CsvFault(line, column, "a quote inside an unquoted cell");
             quoted = true;
+            quoteLine = line;
+            quoteColumn = column;
         } else if (c == ',') {
-            rows.back().push_back(std::move(cell));
+            rows.cells.back().push_back(std::move(cell));
             cell.clear();
-        } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            closed = false;
+            rows.columns.back().push_back(column + 1);
+        } else if (rowEnd) {
+            rows.cells.back().push_back(std::move(cell));
+            cell.clear();
+            closed = false;
+            rows.endColumns.push_back(column);
             if (c == '\r') ++i;
-            rows.back().push_back(std::move(cell));
-            cell.clear();
-            rows.emplace_back();
+            ++line;
+            column = 1;
+            startRow();
+            continue;
         } else {
             cell += c;
         }
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
     }
-    rows.back().push_back(std::move(cell));
+    if (quoted) CsvFault(quoteLine, quoteColumn, "a quoted cell is never closed");
+    rows.cells.back().push_back(std::move(cell));
+    rows.endColumns.push_back(column);
     return rows;
 }
 
@@ -149,9 +203,25 @@ std::string Table::ToCSV() const {
 
 Table Table::FromCSV(const std::string& csv) {
     if (csv.empty()) throw base::ArgumentException("Can't parse empty or null csv string");
-    auto rows = ParseCsv(Trim(csv));
-    Table table(static_cast<int32_t>(rows.front().size()));
-    for (auto& row : rows) table.AddRow(std::move(row));
+    const std::string trimmed = Trim(csv);
+    // Lines and columns count in the text as given, leading blank lines included.
+    const std::string_view skipped(csv.data(), trimmed.empty() ? 0 : csv.find(trimmed.front()));
+    const auto firstLine = 1 + static_cast<int32_t>(std::count(skipped.begin(), skipped.end(), '\n'));
+    const auto lastBreak = skipped.rfind('\n');
+    const auto firstColumn =
+        1 + static_cast<int32_t>(lastBreak == std::string_view::npos ? skipped.size() : skipped.size() - lastBreak - 1);
+    CsvRows rows = ParseCsv(trimmed, firstLine, firstColumn);
+    const std::size_t width = rows.cells.front().size();
+    Table table(static_cast<int32_t>(width));
+    for (std::size_t r = 0; r < rows.cells.size(); ++r) {
+        const std::size_t count = rows.cells[r].size();
+        if (count != width) {
+            // Where the first surplus cell starts, or where the missing one was due.
+            const int32_t column = count > width ? rows.columns[r][width] : rows.endColumns[r];
+            CsvFault(rows.lines[r], column, base::Format("{0} cells where the first row has {1}", count, width));
+        }
+        table.AddRow(std::move(rows.cells[r]));
+    }
     return table;
 }
 

@@ -34,7 +34,9 @@ public:
     std::string ToString() const;
     std::string ToCSV() const;
     // Reads what ToCSV writes (LF or CR LF line ends, quoted cells). Empty text fails with
-    // base::ArgumentException; a row of another width than the first fails as AddRow does.
+    // base::ArgumentException. Text that is no such CSV (a quote left open or misplaced, a
+    // control character as in a binary file, a row of another width than the first) fails
+    // with base::FormatException "line L, column C: <problem>", counted in the text given.
     static Table FromCSV(const std::string& csv);
 
     // Compares this (new) table with an earlier one of the same layout: marks every changed

@@ -34,6 +34,13 @@ void WriteFile(const fs::path& file, const std::string& text) {
     if (!out) throw base::IOException("Could not write " + file.string());
 }
 
+// A name that becomes part of a file or folder name: anything else could write outside the folder.
+bool CheckNamePart(const std::string& name, const fs::path& under, const ExportErrorHandler& onError) {
+    if (Utils::IsPlainFileNamePart(name)) return true;
+    if (onError) onError("'" + name + "' is not a plain file-name part", under.string());
+    return false;
+}
+
 // Creates a new folder named base, or base_2, base_3, ... when that exists: two exports in
 // the same second never share a folder.
 bool TryCreateNewFolder(const fs::path& base, fs::path& created, const ExportErrorHandler& onError) {
@@ -111,6 +118,7 @@ std::string TestExporter::ExportToCSV(const std::string& path, const RunResult& 
                                       const ExportErrorHandler& onError, std::vector<std::string>* written) {
     const std::string stamp = Utils::FormatTimeStamp(results.DateTime);
     const fs::path root = fs::path(path) / k_resultsFolderName;
+    if (!CheckNamePart(results.TestName, root, onError)) return {};
     if (!TryCreateFolder(root.string(), onError)) return {};
     fs::path folder;
     if (!TryCreateNewFolder(root / (results.TestName + "_" + stamp), folder, onError)) return {};
@@ -142,6 +150,7 @@ std::string TestExporter::ExportToCSV(const std::string& path, const QZSimulatio
                                       const std::string& timeStamp, const ExportErrorHandler& onError,
                                       std::vector<std::string>* written) {
     const fs::path folder = fs::path(path) / k_resultsFolderName / folderName;
+    if (!CheckNamePart(folderName, folder, onError) || !CheckNamePart(fileName, folder, onError)) return {};
     if (!TryCreateFolder(folder.string(), onError)) return {};
     fs::path file = folder / (fileName + "_" + timeStamp + ".csv");
     // Never replace the file of an earlier run in the same second.

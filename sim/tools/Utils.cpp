@@ -12,6 +12,14 @@ std::string Utils::FormatTestName(const std::string& name, const base::DateTime&
     return name + "_" + FormatTimeStamp(localTime);
 }
 
+bool Utils::IsPlainFileNamePart(std::string_view name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    return !name.empty() && !control && name.find_first_of("/\\") == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 std::string Utils::FormatTimeStamp(const base::DateTime& localTime) {
     return base::Format("{0:yyyy-dd-M--HH-mm-ss}", localTime);
 }

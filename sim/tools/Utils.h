@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QZSimulation::MetricsTool {
@@ -27,6 +28,9 @@ public:
     static std::string FormatTestName(const std::string& name, const base::DateTime& localTime);
     // The time-stamp text of names and exports.
     static std::string FormatTimeStamp(const base::DateTime& localTime);
+    // A test or benchmark name the exports can put into a file or folder name and stay inside
+    // their folder: not empty, no '/' or '\\', no "..", no control character.
+    static bool IsPlainFileNamePart(std::string_view name);
     static const std::string& GetAiConfigName(const pitlune::ServerTrackData& trackData, TrackAiType type);
     // "Series <index + 1> Bot" with the series' bot stats.
     static LoadoutInfo GetDefaultRivalLoadoutForSeries(const pitlune::JsonDataProvider& data, int32_t seriesIndex);

@@ -105,6 +105,10 @@ TEST_F(ToolCommandsTest, BadInputIsOneLineOnStandardErrorAndExitCodeOne) {
     const std::string balance = "balance --loadout Starter --track S01_LuneOval --out results" + Data();
     // An export folder under a plain file can never be made.
     std::ofstream(m_folder / "plain") << "x";
+    // Tables to compare with that are no CSV: a binary file and a quote left open.
+    std::ofstream(m_folder / "binary.csv", std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10);
+    std::ofstream(m_folder / "open.csv", std::ios::binary) << "Scenario,Score\r\nOval,\"12\r\n";
+    const std::string nameRule = "names are a plain file-name part (no /, \\ or .., not empty), not ";
     const std::vector<Case> cases{
         {"lap-times --track NoSuchTrack --out results" + Data(),
          "Error: [JsonDataProvider] No track data with the id 'NoSuchTrack' in " + std::string(PITLUNE_SOURCE_DIR) +
@@ -114,6 +118,8 @@ TEST_F(ToolCommandsTest, BadInputIsOneLineOnStandardErrorAndExitCodeOne) {
          "Error: Couldn't find test loadout data 'NoSuchLoadout'!!!"},
         {balance + " --runs 0", "pitlune-sim: --runs: runs are 1 or more, not 0 (see --help)"},
         {"series-benchmark --runs -3 --out results" + Data(), "pitlune-sim: --runs: runs are 1 or more, not -3 (see --help)"},
+        {balance + " --laps 30", "pitlune-sim: --laps: laps are 0 (the whole race) to 29, not 30 (see --help)"},
+        {"race --laps 30" + Data(), "pitlune-sim race: laps must be 1 to 29"},
         {balance + " --seconds -1", "pitlune-sim: --seconds: seconds are 0 (the whole race) or more, not -1 (see --help)"},
         {"series-benchmark --seconds -0.5 --out results" + Data(),
          "pitlune-sim: --seconds: seconds are 0 (the whole race) or more, not -0.5 (see --help)"},
@@ -125,6 +131,17 @@ TEST_F(ToolCommandsTest, BadInputIsOneLineOnStandardErrorAndExitCodeOne) {
         {balance + " --jobs -2", "pitlune-sim: --jobs: races at once are 0 (one per core) to " +
                                      std::to_string(Processors()) + " on this machine, not -2 (see --help)"},
         {"series-benchmark --compare earlier.csv --out results" + Data(), "Error: Cannot read earlier.csv"},
+        {"series-benchmark --compare binary.csv --out results" + Data(),
+         "Error: Cannot read binary.csv as a table: line 1, column 1: a control character (byte 127), not text"},
+        {"series-benchmark --compare open.csv --out results" + Data(),
+         "Error: Cannot read open.csv as a table: line 2, column 6: a quoted cell is never closed"},
+        // The test name becomes part of the export's folder and file names.
+        {balance + " --name ../../x", "pitlune-sim: --name: " + nameRule + "'../../x' (see --help)"},
+        {balance + " --name a/b", "pitlune-sim: --name: " + nameRule + "'a/b' (see --help)"},
+        {balance + " --name ..", "pitlune-sim: --name: " + nameRule + "'..' (see --help)"},
+        {balance + " --name ''", "pitlune-sim: --name: " + nameRule + "'' (see --help)"},
+        {"benchmark --loadout Starter --track S01_LuneOval --out results --name ../x" + Data(),
+         "pitlune-sim: --name: " + nameRule + "'../x' (see --help)"},
         {"balance --loadout Starter --track S01_LuneOval --out plain/results" + Data(),
          "Error: Cannot write results under plain/results: " + (m_folder / "plain").string() + " is not a folder"},
         {"series-benchmark --out plain" + Data(),
@@ -199,6 +216,29 @@ TEST_F(ToolCommandsTest, ProgressRedrawsInPlaceOnlyOnATerminal) {
     const std::string tty = Read(m_folder / "tty.txt");
     EXPECT_NE(tty.find("\rraces [########################] 2/2"), std::string::npos) << tty;
     EXPECT_NE(tty.find("\033[K"), std::string::npos) << tty;
+}
+
+// Standard output on a full device: the tables never reach their reader, so no command may end
+// as a success.
+TEST_F(ToolCommandsTest, OutputThatCannotBeWrittenExitsOne) {
+    struct Case {
+        std::string arguments;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"race --laps 1 --quiet" + Data(), "pitlune-sim race: could not write the classification to the output"},
+        {"qualifying --runs 1" + Data(), "Error: could not write the results to standard output"},
+        {"lap-times --track S01_LuneOval --out results" + Data(), "Error: could not write the results to standard output"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "cd '" + m_folder.string() + "' && '" + PITLUNE_SIM + "' " + c.arguments + " >/dev/full 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.arguments;
+        const std::vector<std::string> err = Lines(Read(m_folder / "err.txt"));
+        ASSERT_FALSE(err.empty()) << c.arguments;
+        EXPECT_EQ(err.back(), c.error) << c.arguments;
+    }
 }
 
 TEST_F(ToolCommandsTest, LapTimesHelpNamesItsOptions) {

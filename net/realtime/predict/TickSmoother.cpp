@@ -27,6 +27,18 @@ std::shared_ptr<ServerCar> TeamCar(const ServerCarManager& cars, int32_t teamInd
     return base.GetCar(teamIndex, driverIndex);
 }
 
+// A record for a car the race does not have refuses the whole tick before any car changes.
+template <typename Records>
+void CheckCarIndices(const Records& records, int32_t cars, const char* parameter) {
+    for (const auto& record : records) {
+        const auto index = static_cast<int32_t>(record.Index);
+        if (index < 0 || index >= cars) {
+            throw base::ArgumentOutOfRangeException(
+                parameter, base::Format("The tick holds a record for car {0} in a race of {1} cars", index, cars));
+        }
+    }
+}
+
 }  // namespace
 
 TickSmoother::TickSmoother(const QZServerRaceInitializationObject& init, int32_t seed) {
@@ -109,6 +121,7 @@ void TickSmoother::PutTick(TickPtr tickFast) {
 
 void TickSmoother::SetSlowTick(const Messages::RaceTickSlow& raceSlowTick) {
     if (!raceSlowTick.CarUpdates) return;
+    CheckCarIndices(*raceSlowTick.CarUpdates, m_carManager->NumCars(), "raceSlowTick");
     for (const Messages::CarTickSlow& record : *raceSlowTick.CarUpdates) {
         ServerCar& car = m_carManager->CarAtIndex(record.Index);
         car.PowerUnitBattery = Helpers::MathHelpers::ToNormalisedFloat(record.PowerUnitBattery);
@@ -119,6 +132,7 @@ void TickSmoother::SetSlowTick(const Messages::RaceTickSlow& raceSlowTick) {
 }
 
 void TickSmoother::SetInitTick(const Messages::RaceInitTick& raceInitTick) {
+    CheckCarIndices(raceInitTick.AllCarInitTicks, m_carManager->NumCars(), "raceInitTick");
     for (const Messages::CarInitTick& record : raceInitTick.AllCarInitTicks) {
         ServerCar& car = m_carManager->CarAtIndex(record.Index);
         car.SetRaceStartIndex(record.RaceStartIndex);

@@ -48,6 +48,9 @@ public:
 
     TickSmoother(const QZServerRaceInitializationObject& init, int32_t seed);
 
+    // A tick that does not match the race (a fast tick without exactly one record per car in
+    // order, a slow or init tick with a record for a car the race lacks) fails with
+    // base::ArgumentOutOfRangeException and changes nothing; the phone drops it.
     void PutTick(TickPtr tickFast);
     void SetSlowTick(const Messages::RaceTickSlow& raceSlowTick);
     void SetInitTick(const Messages::RaceInitTick& raceInitTick);

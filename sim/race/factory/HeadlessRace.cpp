@@ -4,6 +4,8 @@
 #include "base/Exceptions.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <utility>
 
 namespace QZSimulation {
@@ -84,6 +86,13 @@ std::string TeamName(pitlune::Team team) {
         case pitlune::Team::Safety: return "Safety";
         default: return "AI " + std::to_string(static_cast<int32_t>(team) - static_cast<int32_t>(pitlune::Team::AITeam1) + 1);
     }
+}
+
+int32_t HeadlessRace::MaxStepsFor(const AbstractRace& race) {
+    const double warp = std::max(static_cast<double>(race.Rules->TimeWarp), 0.1);
+    const double perLap = static_cast<double>(k_maxSimulatedSecondsPerLap) / warp / static_cast<double>(AbstractRace::k_tickRate);
+    const double steps = static_cast<double>(k_defaultMaxSteps) + static_cast<double>(std::max(race.LapCount(), 1)) * perLap;
+    return static_cast<int32_t>(std::min(std::ceil(steps), static_cast<double>(INT32_MAX)));
 }
 
 RaceClassification HeadlessRace::Run(TemplateRace& race, int32_t maxSteps, const Progress& progress) {

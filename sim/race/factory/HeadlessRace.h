@@ -85,6 +85,10 @@ public:
 
     // Steps of the instance's longest life at the fixed step, plus the finish message's.
     static constexpr int32_t k_defaultMaxSteps = 40000;
+    // A bound for a race of any lap count: k_defaultMaxSteps plus, for each lap, the steps of
+    // k_maxSimulatedSecondsPerLap at the rules' time warp (ten times the slowest sample lap).
+    static constexpr float k_maxSimulatedSecondsPerLap = 600.0f;
+    static int32_t MaxStepsFor(const AbstractRace& race);
 };
 
 std::string TeamName(pitlune::Team team);

@@ -175,13 +175,15 @@ int RunRace(const RaceCommandOptions& options, std::ostream& out, std::ostream& 
     TemplateRace race = recipe.CreateBotsRace();
     HeadlessRace::Progress progress;
     if (options.ShowProgress) progress = [&err](const std::string& line) { err << "race: " << line << "\n"; };
-    const RaceClassification classification = HeadlessRace::Run(race, HeadlessRace::k_defaultMaxSteps, progress);
+    const RaceClassification classification = HeadlessRace::Run(race, HeadlessRace::MaxStepsFor(*race.Race), progress);
 
     RaceReportHeading heading;
     heading.Track = data->GetTrackName(series, track);
     heading.TrackDataId = trackData->id;
     heading.Series = options.Series;
     out << (options.Json ? RaceReport::Json(heading, classification) : RaceReport::Text(heading, classification));
+    // A classification that never reached its reader (a full device, a closed pipe) is no success.
+    if (!out.flush()) throw CommandError("could not write the classification to the output");
     return 0;
 }
 

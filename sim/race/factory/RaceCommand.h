@@ -6,6 +6,7 @@
 // error stream; stdout then stays empty.
 
 #include "base/Determinism.h"
+#include "sim/cars/ServerCar.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,8 @@ struct RaceCommandOptions {
 
 class RaceCommand {
 public:
-    static constexpr int32_t k_maxLaps = 30;
+    // The most laps a race can end with.
+    static constexpr int32_t k_maxLaps = ServerCar::k_mostRaceLaps;
 
     // The exit code: 0 after a race, 1 for bad input or a race that failed.
     static int Run(const RaceCommandOptions& options, std::ostream& out, std::ostream& err);

@@ -48,6 +48,12 @@ using T = QZMessageTypes;
 
 namespace {
 
+// The tyre types a car can race on; a command's tyre byte may hold any value.
+bool IsRaceTyre(pitlune::ETyreType tyre) {
+    return tyre == pitlune::ETyreType::Soft || tyre == pitlune::ETyreType::Hard || tyre == pitlune::ETyreType::Wet ||
+           tyre == pitlune::ETyreType::Medium;
+}
+
 template <typename TMessage>
 const TMessage& As(const Quarn::Core::UDP::UDPMessageBase& message) {
     const auto* typed = dynamic_cast<const TMessage*>(&message);
@@ -294,6 +300,12 @@ void AbstractRace::CmdSetStartingTyres(const UDPMessageBase& message, int32_t se
         Log("Discarding set starting tyres message");
         return;
     }
+    // A car on tyres of no known type would fail the race at its next step.
+    if (!IsRaceTyre(tyres.TyreType)) {
+        LogError(base::Format("Player {0} is trying to set starting tyres to [{1}]! Something's wrong, ignoring this message...",
+                              sender, static_cast<int32_t>(tyres.TyreType)));
+        return;
+    }
     ServerCar& car = CarOf(sender, tyres.DriverIndex);
     TakeBack(car, sender, "Player {0} is trying to set starting tyres of {1}, but it's type is {2}. Attempting fix...");
     car.SetInitialTyres(tyres.TyreType);
@@ -456,6 +468,11 @@ void AbstractRace::DispatchDebugCommand(const UDPMessageBase& message, int32_t t
         }
         case T::DebugSetTyres: {
             const auto& tyres = As<Messages::DebugSetTyres>(message);
+            if (!IsRaceTyre(tyres.TyreType)) {
+                LogError(base::Format("Debug set tyres to [{0}]! Something's wrong, ignoring this message...",
+                                      static_cast<int32_t>(tyres.TyreType)));
+                break;
+            }
             ServerCar& car = CarAtIndex(tyres.CarIndex);
             car.CurrentTyres = tyres.TyreType;
             car.TyreCondition = tyres.TyreCondition;

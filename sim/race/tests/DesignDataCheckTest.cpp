@@ -45,6 +45,8 @@ TEST_F(DesignDataCheckTest, RulesValuesTheRaceCannotUseAreRefusedNamingDocumentA
         {R"("OvertakeAndDefendSettings": {"SpansSectionsToFitCarSlack": 2147483647})",
          "OvertakeAndDefendSettings.SpansSectionsToFitCarSlack"},
         {R"("MinLapForCarCrash": 2147483647)", "MinLapForCarCrash"},
+        // Once failed the race with a bare "Index was outside the bounds of the array."
+        {R"("RankScores": [])", "RankScores"},
         {R"("MinLapForCarCrash": -2147483648)", "MinLapForCarCrash"},
         {R"("BrakeSettings": {"SpansAheadForEarlyBrakingOnCorners": 2147483647})",
          "BrakeSettings.SpansAheadForEarlyBrakingOnCorners"},
@@ -74,6 +76,7 @@ TEST_F(DesignDataCheckTest, TrackValuesTheRaceCannotUseAreRefusedNamingDocumentA
     const Refused cases[] = {
         {R"("lapcount": 0)", "lapcount"},
         {R"("lapcount": 2147483647)", "lapcount"},
+        {R"("lapcount": 30)", "lapcount"},
         {R"("lapcount": 3, "weather": {"Frequency": "NaN"})", "weather.Frequency"},
         {R"("lapcount": 3, "weather": {"Frequency": -5})", "weather.Frequency"},
         {R"("lapcount": 3, "bestSoftTime": "Infinity")", "bestSoftTime"},
@@ -85,16 +88,32 @@ TEST_F(DesignDataCheckTest, TrackValuesTheRaceCannotUseAreRefusedNamingDocumentA
     }
 }
 
+// A boost's tiers pick entries of six-entry tables: one outside them once failed every boost
+// look-up with a bare "Index was outside the bounds of the array.".
+TEST_F(DesignDataCheckTest, BoostTiersOutsideTheirTablesAreRefusedNamingTheBoost) {
+    for (const char* key : {"Overtaketier", "Speedtier", "DrsTier", "PitStoptier"}) {
+        for (const int tier : {-1, 6, 2147483647}) {
+            SCOPED_TRACE(std::string(key) + " " + std::to_string(tier));
+            folder.Write("Boosts/Boosts.json", std::string(R"({"Name": "Boosts", "Data": [{"Internalname": "ok"}, )") +
+                                                   R"({"Internalname": "nitro", ")" + key + "\": " + std::to_string(tier) + "}]}");
+            EXPECT_THAT(MessageOf([] { DataService::GetBoostData(); }),
+                        AllOf(HasSubstr("Boosts/Boosts.json"), HasSubstr(std::string(" at Data[1].") + key + ":")));
+        }
+    }
+    folder.Write("Boosts/Boosts.json", R"({"Name": "Boosts", "Data": [{"Internalname": "nitro", "Speedtier": 5, "DrsTier": 0}]})");
+    EXPECT_EQ(DataService::GetBoostData().Data.at(0).Speedtier, 5);
+}
+
 // Unusual values that the race handles are no error.
 TEST_F(DesignDataCheckTest, UnusualValuesWithinWhatTheRaceHandlesAreAccepted) {
     folder.Write("QZGameRulesData/GameRules.json", R"({
         "OvertakeAndDefendSettings": {"SpansSectionsToFitCarSlack": -12, "MaxOvertakeLineSpanCount": 2147483647},
-        "MinLapForCarCrash": -3, "RankScores": [], "SunnyWetnessRate": -3e38,
+        "MinLapForCarCrash": -3, "RankScores": [7], "SunnyWetnessRate": -3e38,
         "BrakeSettings": {"FirstSpanForEarlyBrakingOnCorners": 29, "SpansAheadForEarlyBrakingOnCorners": 1000}})");
     EXPECT_EQ(DataService::GetRules()->OvertakeAndDefendSettings.SpansSectionsToFitCarSlack, -12);
-    folder.Write("ServerTrackData/T.json", R"({"lapcount": 1, "maxAICarCrashes": 2147483647,
+    folder.Write("ServerTrackData/T.json", R"({"lapcount": 29, "maxAICarCrashes": 2147483647,
         "weather": {"Frequency": 1e-3, "RateOfChange": 0}})");
-    EXPECT_EQ(DataService::GetTrackData("T")->lapcount, 1);
+    EXPECT_EQ(DataService::GetTrackData("T")->lapcount, 29);
 }
 
 }  // namespace

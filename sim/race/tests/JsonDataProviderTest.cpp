@@ -183,7 +183,7 @@ TEST_F(JsonDataProviderTest, IndexesOutsideTheTablesFailNamingTheIndex) {
 
 TEST_F(JsonDataProviderTest, DuplicateTrackIdsKeepTheFirstDocumentInNameOrderAndAreLogged) {
     // Written in the opposite order of their names: the listing, not the disk, decides.
-    folder.Write("ServerTrackData/zz-copy.json", TrackData("oval", k_park, "GameRules", 99));
+    folder.Write("ServerTrackData/zz-copy.json", TrackData("oval", k_park, "GameRules", 19));
     folder.Write("ServerTrackData/aa-first.json", TrackData("oval", k_oval, "GameRules", 12));
     folder.Write("ServerTrackData/no-id.json", R"({"trackGuid": "x", "lapcount": 3})");
     WarningLog log;

@@ -235,7 +235,7 @@ TEST(RaceRunnerTest, ForcedTyresAndStyleReachTheCarsTheyNameAndHitsAreExported) 
 TEST(RaceRunnerTest, LapLimitRaisesTheLapCountAndStopsAfterTheLeadersLap) {
     TestSettings test = ShortTest({Loadout("A", 0.4f)}, {Track("S01_CrescentPark")}, 1);
     test.RunForSeconds = 0.0f;
-    test.RunForLaps = 30;
+    test.RunForLaps = ServerCar::k_mostRaceLaps;
     int32_t laps = 0;
     RunOptions options;
     options.tick = [&](ServerRace& race) {
@@ -243,7 +243,16 @@ TEST(RaceRunnerTest, LapLimitRaisesTheLapCountAndStopsAfterTheLeadersLap) {
         return false;
     };
     ASSERT_EQ(RaceRunner::RunTest(Data(), test, options).RaceResults.size(), 1u);
-    EXPECT_EQ(laps, 30);
+    EXPECT_EQ(laps, 29);
+    // The leader's lap count stops at 30: a race asked to stop after lap 30 would never stop.
+    test.RunForLaps = 30;
+    try {
+        RaceRunner::RunTest(Data(), test, options);
+        FAIL() << "a race of 30 laps was run";
+    } catch (const RaceFailuresException& error) {
+        EXPECT_NE(std::string(error.what()).find("A race stops after at most 29 laps, not 30"), std::string::npos)
+            << error.what();
+    }
 
     test.Tracks = {Track("S12_LuneOval")};
     test.RunForLaps = 1;

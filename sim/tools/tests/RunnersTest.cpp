@@ -166,6 +166,24 @@ TEST(SeriesBenchmarkRunnerTest, SampleDataGivesTheFullTable) {
     EXPECT_TRUE(again.Diff(table).empty());
 }
 
+// All rows' races run as one batch: each row must still be what it is when the rows run one
+// after the other, and the rows keep the scenarios' order.
+TEST(SeriesBenchmarkRunnerTest, OneBatchOfAllRowsGivesTheRowByRowTable) {
+    const auto& data = SampleData();
+    const auto all = SeriesBenchmarkRunner::SampleDataScenarios();
+    const std::vector<SeriesBenchmarkRunner::Scenario> scenarios{all[0], all[3], all[4]};
+    SeriesBenchmarkRunner::Options options;
+    options.RunsPerRace = 2;
+    options.RunForSeconds = 4.0f;
+    options.Run.jobs = 5;
+    const Table batched = SeriesBenchmarkRunner::RunGameBalanceBenchmark(data, scenarios, options);
+
+    options.Run.jobs = 1;
+    const Table rowByRow = SeriesBenchmarkRunner::RunGameBalanceBenchmarkRowByRow(data, scenarios, options);
+    ASSERT_EQ(batched.RowCount(), 1 + 3 * 6);
+    EXPECT_EQ(batched.Rows(), rowByRow.Rows());
+}
+
 TEST(SeriesBenchmarkRunnerTest, RowsOfOneLoadout) {
     const auto& data = SampleData();
     SeriesBenchmarkRunner::Options options;

@@ -55,11 +55,39 @@ TEST(TableTest, CsvRoundTripQuotesOnlyCellsThatNeedIt) {
 TEST(TableTest, FromCsvReadsBareLineFeedsAndChecksWidths) {
     const Table read = Table::FromCSV("a,b\n1,2\n");
     EXPECT_EQ(read.Rows(), TwoByTwo().Rows());
-    EXPECT_THROW(Table::FromCSV("a,b\n1,2,3"), base::ArgumentException);
     EXPECT_THROW(Table::FromCSV(""), base::ArgumentException);
     const Table blank = Table::FromCSV("  \n ");
     EXPECT_EQ(blank.Width(), 1);
     EXPECT_EQ(blank.Rows(), (std::vector<std::vector<std::string>>{{""}}));
+}
+
+// What --compare is given can be any file: each fault is one message with its line and column,
+// counted in the file as given.
+TEST(TableTest, FromCsvNamesTheLineAndColumnOfWhatIsNoCsv) {
+    struct Case {
+        std::string csv;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"a,b\r\n1,2,3\r\n", "line 2, column 5: 3 cells where the first row has 2"},
+        {"a,b,c\n1,2\n", "line 2, column 4: 2 cells where the first row has 3"},
+        {"\n\n  a,b\n1\n", "line 4, column 2: 1 cells where the first row has 2"},
+        {"a,b\n\"open,2\n3,4\n", "line 2, column 1: a quoted cell is never closed"},
+        {"a,b\n\"x\ny\"z,2\n", "line 3, column 3: text after the closing quote of a cell"},
+        {"a,b\n12\"3,4\n", "line 2, column 3: a quote inside an unquoted cell"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0", 9), "line 1, column 1: a control character (byte 127), not text"},
+        {std::string("a,b\n1,\0\n", 8), "line 2, column 3: a control character (byte 0), not text"},
+    };
+    for (const Case& c : cases) {
+        try {
+            (void)Table::FromCSV(c.csv);
+            ADD_FAILURE() << "taken: " << c.csv;
+        } catch (const base::FormatException& error) {
+            EXPECT_EQ(std::string(error.what()), c.error) << c.csv;
+        }
+    }
+    // Tabs and text beyond ASCII are cells like any other.
+    EXPECT_EQ(Table::FromCSV("a\tb,\xC3\xA9t\xC3\xA9\n").Rows()[0][1], "\xC3\xA9t\xC3\xA9");
 }
 
 TEST(TableTest, DiffMarksChangedNumbersAndReportsChangedLines) {

@@ -172,6 +172,32 @@ TEST(TestExporterTest, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     EXPECT_FALSE(reported.empty());
 }
 
+// Test and benchmark names become parts of folder and file names: one that could lead out of
+// the export folder is reported, and nothing is made anywhere.
+TEST(TestExporterTest, NamesThatAreNoPlainFileNamePartAreRefused) {
+    TempFolder temp;
+    const fs::path out = temp.Path / "out";
+    const std::vector<ExportMetric> metrics{ExportMetric::RaceDuration};
+    Table table(1);
+    table.AddRow({"x"});
+    for (const std::string& name : std::vector<std::string>{"../../x", "a/b", "..", "", "a\\b", std::string("a\0b", 3), "tab\there"}) {
+        std::vector<std::string> reported;
+        const auto onError = [&](const std::string& message, const std::string&) { reported.push_back(message); };
+        RunResult run = SampleRun();
+        run.TestName = name;
+        EXPECT_EQ(TestExporter::ExportToCSV(out.string(), run, metrics, Settings(), onError), "") << name;
+        EXPECT_EQ(TestExporter::ExportToCSV(out.string(), table, "Series", name, "stamp", onError), "") << name;
+        EXPECT_EQ(TestExporter::ExportToCSV(out.string(), table, name, "Bench", "stamp", onError), "") << name;
+        ASSERT_EQ(reported.size(), 3u) << name;
+        EXPECT_EQ(reported[0], "'" + name + "' is not a plain file-name part");
+    }
+    EXPECT_FALSE(fs::exists(out));
+    // Dots and spaces inside a name are plain.
+    RunResult run = SampleRun();
+    run.TestName = "v1.2 tyres";
+    EXPECT_FALSE(TestExporter::ExportToCSV(out.string(), run, metrics, Settings(), {}).empty());
+}
+
 TEST(TestExporterTest, SummaryTables) {
     const RunResult run = SampleRun();
     const std::vector<ExportMetric> metrics{ExportMetric::FinalGridPosition, ExportMetric::RaceDuration};

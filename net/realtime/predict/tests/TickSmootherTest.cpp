@@ -294,6 +294,34 @@ TEST(TickSmootherTest, ATickWithoutEveryCarIsRefusedBeforeItIsBuffered) {
     EXPECT_EQ(smoother->TotalReal(), 0);
 }
 
+// A slow tick's car indices come from a 32-bit mask and an init tick's from a byte: a record for
+// a car the race lacks refuses the whole tick, and the records before it change nothing.
+TEST(TickSmootherTest, SlowAndInitTicksNamingACarTheRaceLacksAreRefusedWhole) {
+    auto smoother = MakeSmoother();
+    const auto cars = static_cast<uint8_t>(smoother->CarManager().NumCars());
+    for (const uint8_t missing : {cars, static_cast<uint8_t>(31), static_cast<uint8_t>(255)}) {
+        SCOPED_TRACE(static_cast<int>(missing));
+        Messages::RaceTickSlow slow;
+        Messages::CarTickSlow first;
+        first.Index = 0;
+        first.GapTime = 9.0f;
+        Messages::CarTickSlow stray = first;
+        stray.Index = missing;
+        slow.CarUpdates->push_back(first);
+        slow.CarUpdates->push_back(stray);
+        EXPECT_THROW(smoother->SetSlowTick(slow), base::ArgumentOutOfRangeException);
+        EXPECT_NE(smoother->CarManager().CarAtIndex(0).GapTime, 9.0f);
+
+        Messages::CarInitTick init;
+        init.Index = 0;
+        init.RaceStartIndex = 7;
+        Messages::CarInitTick strayInit = init;
+        strayInit.Index = missing;
+        EXPECT_THROW(smoother->SetInitTick(Messages::RaceInitTick({init, strayInit})), base::ArgumentOutOfRangeException);
+        EXPECT_NE(smoother->CarManager().CarAtIndex(0).RaceStartIndex(), 7);
+    }
+}
+
 // The server's fast ticks of the race proper, in the order sent, numbered from 1.
 std::vector<TickPtr> ServerRaceTicks(int32_t seed, int32_t maxRaceTicks) {
     RaceStand<LocalRace> stand({}, seed, true, false);

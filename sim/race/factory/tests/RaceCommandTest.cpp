@@ -122,7 +122,9 @@ TEST(RaceCommandTest, BadInputExitsWithOneLineOnTheErrorStreamAndNothingOnStdout
         {"track position", [](auto& o) { o.Track = "4"; }, "unknown track '4' in series 1"},
         {"track name", [](auto& o) { o.Track = "S02_LuneOval"; }, "unknown track 'S02_LuneOval'"},
         {"loadout", [](auto& o) { o.Loadouts = {"Nobody"}; }, "unknown loadout 'Nobody'"},
-        {"laps", [](auto& o) { o.Laps = 0; }, "laps must be 1 to 30"},
+        {"laps", [](auto& o) { o.Laps = 0; }, "laps must be 1 to 29"},
+        // A car's lap count stops at 30, so a race of 30 laps would never end.
+        {"laps 30", [](auto& o) { o.Laps = 30; }, "laps must be 1 to 29"},
         {"field", [](auto& o) { o.Field = "sprint"; }, "unknown AI field 'sprint'"},
     };
     for (const Case& c : cases) {
@@ -137,6 +139,26 @@ TEST(RaceCommandTest, BadInputExitsWithOneLineOnTheErrorStreamAndNothingOnStdout
         EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
     }
     fs::remove_all(broken);
+}
+
+// The most laps the command takes must fit its step limit on the sample track with the longest
+// lap (a fixed limit once failed such races after simulating them); standard output that cannot
+// be written is no success.
+TEST(RaceCommandTest, TheMostLapsFinishAndUnwrittenOutputFails) {
+    RaceCommandOptions options;
+    options.Field = "duels";
+    options.Laps = RaceCommand::k_maxLaps;
+    const Outcome longest = RunCommand(options);
+    ASSERT_EQ(longest.code, 0) << longest.err;
+    EXPECT_NE(longest.out.find(", " + std::to_string(RaceCommand::k_maxLaps) + " laps, "), std::string::npos) << longest.out;
+
+    options.Laps = 1;
+    options.DataFolderCandidates = {SampleFolder()};
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    std::ostringstream err;
+    EXPECT_EQ(RaceCommand::Run(options, out, err), 1);
+    EXPECT_EQ(err.str(), "pitlune-sim race: could not write the classification to the output\n");
 }
 
 TEST(RaceCommandTest, LapTimesAndTyreStintsPrintAsTheTableShowsThem) {

@@ -189,6 +189,27 @@ TEST(RaceCommandsTest, StartingTyresAreTakenUntilTenSecondsOfRaceTime) {
     }
 }
 
+// A tyre byte of no known type (the wire carries any value) would fail the race at its next
+// step: the starting-tyres command spends its nonce and changes nothing, the debug one too.
+TEST(RaceCommandsTest, TyresOfNoKnownTypeAreRefusedAndTheRaceGoesOn) {
+    for (const auto tyre : {ETyreType::None, static_cast<ETyreType>(5), static_cast<ETyreType>(50)}) {
+        SCOPED_TRACE(static_cast<int>(tyre));
+        auto stand = ServerRaceIn(RaceMode::Race, true);
+        const ServerCar& car = stand->Race->Cars->CarAtIndex(4);  // player 1, driver 1
+        const ETyreType before = car.CurrentTyres;
+        auto starting = Stand::From<Messages::SetStartingTyres>(1, uint8_t{1}, tyre);
+        starting->Nonce = 1;
+        stand->Race->HandleNetworkMessage(starting);
+        EXPECT_EQ(stand->Race->LatestStartingTyreNonce(1, 1), 1);
+        stand->Race->HandleNetworkMessage(Stand::From<Messages::DebugSetTyres>(0, 4, tyre, 0.5f));
+        EXPECT_EQ(car.CurrentTyres, before);
+        EXPECT_TRUE(stand->Logger->Contains("is trying to set starting tyres to [" + std::to_string(static_cast<int>(tyre)) + "]"));
+        EXPECT_TRUE(stand->Logger->Contains("Debug set tyres to [" + std::to_string(static_cast<int>(tyre)) + "]"));
+        auto steps = stand->Race->RunNextUpdate();
+        for (int32_t i = 0; i < 60; ++i) ASSERT_TRUE(steps.MoveNext());
+    }
+}
+
 TEST(RaceCommandsTest, CommandsOutsideTheirModesAreDiscarded) {
     auto stand = ServerRaceIn(RaceMode::QualifyingEndCountdown);
     auto style = Stand::From<Messages::SetDrivingStyle>(0, uint8_t{0}, EDrivingStyle::Attack);

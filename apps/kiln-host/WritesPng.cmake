@@ -1,0 +1,10 @@
+# Runs kiln-host on the UI sample scene with --png and reads a red pixel of the panel back.
+file(REMOVE ${OUT})
+execute_process(COMMAND ${HOST} --scene UISample --screen 320x200 --frames 2 --quiet --png ${OUT} RESULT_VARIABLE run)
+if(NOT run EQUAL 0)
+  message(FATAL_ERROR "kiln-host failed: ${run}")
+endif()
+execute_process(COMMAND ${INFO} ${OUT} 150 20 OUTPUT_VARIABLE info RESULT_VARIABLE read)
+if(NOT read EQUAL 0 OR NOT info MATCHES "^320x200 255,0,0,255")
+  message(FATAL_ERROR "the picture does not read back as drawn: '${info}' (${read})")
+endif()

@@ -1,0 +1,80 @@
+#pragma once
+// Cameras, the audio listener and a particle-system stand-in.
+//
+// A camera looks along its object's forward axis (+z). Orthographic by default, with an
+// orthographic size of half the screen height, so at the default size one world unit is one
+// pixel; perspective cameras use the vertical field of view. Screen points are pixels from
+// the lower-left corner of the screen; a camera draws to the whole screen.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+
+namespace kiln {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};
+};
+
+class Camera final : public Component {
+public:
+    bool IsOrthographic() const { return m_orthographic; }
+    void SetOrthographic(bool orthographic) { m_orthographic = orthographic; }
+    // Half the visible height in world units; 0 (the default) follows the screen (half its
+    // height in pixels).
+    float GetOrthographicSize() const;
+    void SetOrthographicSize(float size) { m_orthographicSize = size; }
+    float GetFieldOfView() const { return m_fieldOfView; }
+    void SetFieldOfView(float degrees) { m_fieldOfView = degrees; }
+    float GetNearClipPlane() const { return m_near; }
+    void SetNearClipPlane(float distance) { m_near = distance; }
+    float GetFarClipPlane() const { return m_far; }
+    void SetFarClipPlane(float distance) { m_far = distance; }
+    // Cameras draw in ascending depth.
+    float GetDepth() const { return m_depth; }
+    void SetDepth(float depth) { m_depth = depth; }
+    // The layers (bit per layer) the camera draws.
+    uint32_t GetCullingMask() const { return m_cullingMask; }
+    void SetCullingMask(uint32_t mask) { m_cullingMask = mask; }
+    Color GetBackgroundColor() const { return m_background; }
+    void SetBackgroundColor(Color color) { m_background = color; }
+
+    int GetPixelWidth() const;
+    int GetPixelHeight() const;
+    // Screen point (x, y in pixels, z the distance in front of the camera) to world and back.
+    Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
+    Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
+
+private:
+    bool m_orthographic = true;
+    float m_orthographicSize = 0.0f;
+    float m_fieldOfView = 60.0f;
+    float m_near = 0.3f;
+    float m_far = 1000.0f;
+    float m_depth = 0.0f;
+    uint32_t m_cullingMask = 0xFFFFFFFFu;
+    Color m_background{0, 0, 0, 1};
+};
+
+// Where the game's sound is heard; one is enabled at a time in a sound scene.
+class AudioListener final : public Component {};
+
+// A stand-in for a particle system: only its sorting order, which popups shift with their
+// canvases.
+class ParticleSystem final : public Component {
+public:
+    int GetSortingOrder() const { return m_sortingOrder; }
+    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    bool IsPlaying() const { return m_playing; }
+    void Play() { m_playing = true; }
+    void Stop() { m_playing = false; }
+
+private:
+    int m_sortingOrder = 0;
+    bool m_playing = false;
+};
+
+}  // namespace kiln

@@ -1,0 +1,278 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kiln {
+
+Canvas::Canvas(const Canvas& other)
+    : Component(other),
+      m_renderMode(other.m_renderMode),
+      m_worldCamera(other.m_worldCamera),
+      m_planeDistance(other.m_planeDistance),
+      m_sortingOrder(other.m_sortingOrder),
+      m_overrideSorting(other.m_overrideSorting),
+      m_scaleFactor(other.m_scaleFactor),
+      m_referencePixelsPerUnit(other.m_referencePixelsPerUnit) {}
+
+void Canvas::OnAttached() { EnsureRectTransform(GetGameObject()); }
+
+void Canvas::Changed() {
+    ++m_sortVersion;
+    if (IsAwakeAndActive() && IsEnabled()) {
+        UISystem::Of(GetEngine()).CanvasSortingChanged();
+        UpdateRootRect();
+    }
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (mode == m_renderMode) return;
+    m_renderMode = mode;
+    Changed();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    if (camera == m_worldCamera.Get()) return;
+    m_worldCamera = camera;
+    Changed();
+}
+
+void Canvas::SetPlaneDistance(float distance) {
+    if (distance == m_planeDistance) return;
+    m_planeDistance = distance;
+    Changed();
+}
+
+void Canvas::SetSortingOrder(int order) {
+    if (order == m_sortingOrder) return;
+    m_sortingOrder = order;
+    Changed();
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (value == m_overrideSorting) return;
+    m_overrideSorting = value;
+    Changed();
+}
+
+float Canvas::GetScaleFactor() const {
+    const Canvas* root = GetRootCanvas();
+    return root != nullptr && root != this ? root->m_scaleFactor : m_scaleFactor;
+}
+
+void Canvas::SetScaleFactor(float factor) {
+    if (!(factor > 0.0f) || !std::isfinite(factor) || factor == m_scaleFactor) return;
+    m_scaleFactor = factor;
+    if (IsAwakeAndActive() && IsEnabled()) UpdateRootRect();
+}
+
+Canvas* Canvas::GetParentCanvas() const {
+    GameObject* parent = GetGameObject().GetParent();
+    return parent != nullptr ? Of(*parent) : nullptr;
+}
+
+bool Canvas::IsRootCanvas() const { return GetParentCanvas() == nullptr; }
+
+Canvas* Canvas::GetRootCanvas() const {
+    const Canvas* canvas = this;
+    while (Canvas* parent = canvas->GetParentCanvas()) canvas = parent;
+    return const_cast<Canvas*>(canvas);
+}
+
+const Canvas* Canvas::GetSortingCanvas() const {
+    const Canvas* canvas = this;
+    while (!canvas->m_overrideSorting) {
+        Canvas* parent = canvas->GetParentCanvas();
+        if (parent == nullptr) break;
+        canvas = parent;
+    }
+    return canvas;
+}
+
+Camera* Canvas::GetEventCamera() const {
+    const Canvas* root = GetRootCanvas();
+    if (root->m_renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+    return root->m_worldCamera.Get();
+}
+
+Canvas* Canvas::Of(const GameObject& object) {
+    for (const GameObject* node = &object; node != nullptr; node = node->GetParent()) {
+        if (!node->IsActiveInHierarchy()) continue;
+        if (Canvas* canvas = node->GetComponent<Canvas>(); canvas != nullptr && canvas->IsEnabled()) return canvas;
+    }
+    return nullptr;
+}
+
+void Canvas::UpdateRootRect() {
+    if (!IsRootCanvas()) return;
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (rect == nullptr) return;
+    const Screen& screen = GetEngine().GetScreen();
+    const Vector2 pixels{static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight())};
+    Camera* camera = m_worldCamera.Get();
+    if (m_renderMode == RenderMode::WorldSpace) return;
+    const float scale = m_scaleFactor;
+    rect->SetLayout({0, 0}, {0, 0}, pixels * 0.5f, pixels / scale, {0.5f, 0.5f});
+    Transform& transform = GetTransform();
+    if (m_renderMode == RenderMode::ScreenSpaceCamera && camera != nullptr) {
+        // Centred in the camera's view at the plane distance; as many world units per pixel
+        // as the camera shows there.
+        const Transform& eye = camera->GetTransform();
+        const Quaternion rotation = eye.GetRotation();
+        const Vector3 centre = eye.GetPosition() + rotation * Vector3{0, 0, m_planeDistance};
+        const Vector3 top = camera->ScreenToWorldPoint({pixels.x * 0.5f, pixels.y, m_planeDistance});
+        const float unitsPerPixel = Magnitude(top - centre) / (pixels.y * 0.5f);
+        const float s = unitsPerPixel * scale;
+        const Transform* parent = transform.GetParent();
+        const Vector3 local = parent != nullptr ? parent->InverseTransformPoint(centre) : centre;
+        const Quaternion localRotation = parent != nullptr ? parent->GetRotation().Inverse() * rotation : rotation;
+        transform.SetLocalValues(local, localRotation, {s, s, s});
+        return;
+    }
+    const Transform* parent = transform.GetParent();
+    const Vector3 centre{pixels.x * 0.5f, pixels.y * 0.5f, 0.0f};
+    if (parent == nullptr) {
+        transform.SetLocalValues(centre, {}, {scale, scale, scale});
+    } else {
+        transform.SetPosition(centre);
+        transform.SetRotation({});
+        const Vector3 parentScale = parent->GetLossyScale();
+        transform.SetLocalScale({scale / parentScale.x, scale / parentScale.y, scale / parentScale.z});
+    }
+}
+
+void Canvas::TellHierarchy() {
+    std::vector<Component*> below;
+    GetGameObject().GetComponentsInChildren(below);
+    std::vector<Ref<Component>> told(below.begin(), below.end());
+    for (const Ref<Component>& reference : told) {
+        Component* component = reference.Get();
+        if (component == nullptr || component == this || !component->IsAwakeAndActive()) continue;
+        try {
+            component->OnCanvasHierarchyChanged();
+        } catch (...) {
+            GetEngine().GetLog().Write(LogType::Exception, "OnCanvasHierarchyChanged failed on " + component->GetName());
+        }
+    }
+}
+
+void Canvas::OnEnable() {
+    UISystem& ui = UISystem::Of(GetEngine());
+    m_enableSerial = ++ui.m_canvasSerial;
+    ui.AddCanvas(*this);
+    UpdateRootRect();
+    TellHierarchy();
+}
+
+void Canvas::OnDisable() {
+    UISystem::Of(GetEngine()).RemoveCanvas(*this);
+    TellHierarchy();
+}
+
+void Canvas::OnTransformParentChanged() {
+    UISystem::Of(GetEngine()).CanvasSortingChanged();
+    UpdateRootRect();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screenSize, float dpi) const {
+    switch (m_scaleMode) {
+        case ScaleMode::ConstantPixelSize:
+            return m_scaleFactor;
+        case ScaleMode::ConstantPhysicalSize:
+            return dpi > 0.0f ? dpi / m_defaultSpriteDpi : 1.0f;
+        case ScaleMode::ScaleWithScreenSize:
+            break;
+    }
+    if (m_referenceResolution.x <= 0.0f || m_referenceResolution.y <= 0.0f) return 1.0f;
+    const float wide = screenSize.x / m_referenceResolution.x;
+    const float high = screenSize.y / m_referenceResolution.y;
+    switch (m_matchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(wide, high);
+        case ScreenMatchMode::Shrink:
+            return std::max(wide, high);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    const float logWidth = std::log2(wide);
+    const float logHeight = std::log2(high);
+    return std::exp2(logWidth + (logHeight - logWidth) * std::clamp(m_match, 0.0f, 1.0f));
+}
+
+void CanvasScaler::Apply() {
+    if (!IsAttached() || !IsAwakeAndActive() || !IsEnabled()) return;
+    Canvas* canvas = GetComponent<Canvas>();
+    if (canvas == nullptr || !canvas->IsRootCanvas()) return;
+    const Screen& screen = GetEngine().GetScreen();
+    canvas->SetScaleFactor(ComputeScaleFactor(
+        {static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight())}, screen.GetDpi()));
+    canvas->SetReferencePixelsPerUnit(m_referencePixelsPerUnit);
+}
+
+void CanvasScaler::OnDisable() {
+    if (Canvas* canvas = GetComponent<Canvas>()) canvas->SetScaleFactor(1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CanvasGroup::Changed() {
+    // Ray casts and drawing read the groups when they run; the controls below keep their
+    // look and so hear of it.
+    if (!IsAttached() || !GetGameObject().IsActiveInHierarchy()) return;
+    std::vector<Selectable*> below;
+    GetGameObject().GetComponentsInChildren(below);
+    std::vector<Ref<Selectable>> told(below.begin(), below.end());
+    for (const Ref<Selectable>& selectable : told) {
+        if (Selectable* s = selectable.Get()) s->OnCanvasGroupChanged();
+    }
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (alpha == m_alpha) return;
+    m_alpha = alpha;
+    Changed();
+}
+
+void CanvasGroup::SetInteractable(bool value) {
+    if (value == m_interactable) return;
+    m_interactable = value;
+    Changed();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    if (value == m_blocksRaycasts) return;
+    m_blocksRaycasts = value;
+    Changed();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+    if (value == m_ignoreParentGroups) return;
+    m_ignoreParentGroups = value;
+    Changed();
+}
+
+CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
+    Effect effect;
+    for (const GameObject* node = &object; node != nullptr; node = node->GetParent()) {
+        const CanvasGroup* group = node->GetComponent<CanvasGroup>();
+        if (group == nullptr || !group->IsEnabled()) continue;
+        effect.alpha *= group->m_alpha;
+        effect.interactable = effect.interactable && group->m_interactable;
+        effect.blocksRaycasts = effect.blocksRaycasts && group->m_blocksRaycasts;
+        if (group->m_ignoreParentGroups) break;
+    }
+    return effect;
+}
+
+}  // namespace kiln

@@ -1,0 +1,52 @@
+#include "engine/ui/Png.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace kiln {
+
+bool WritePng(const CaptureImage& image, const std::filesystem::path& file, std::string* error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        if (error != nullptr) *error = "the picture is empty";
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    const int ok = png_image_write_to_file(&png, file.string().c_str(), 0, image.rgba.data(), 0, nullptr);
+    if (ok == 0) {
+        if (error != nullptr) *error = std::string("cannot write ") + file.string() + ": " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+std::optional<CaptureImage> ReadPng(const std::filesystem::path& file, std::string* error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, file.string().c_str()) == 0) {
+        if (error != nullptr) *error = std::string("cannot read ") + file.string() + ": " + png.message;
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    CaptureImage image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr) == 0) {
+        if (error != nullptr) *error = std::string("cannot decode ") + file.string() + ": " + png.message;
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
+}
+
+}  // namespace kiln

@@ -1,0 +1,64 @@
+#pragma once
+// Sprites, textures and atlases as named handles. A sprite names a rectangle of a texture
+// (pixels), with its nine-slice border (left, bottom, right, top in pixels), pivot and pixels
+// per unit. The headless renderer draws images as tinted rectangles, so a texture need hold
+// no pixels; its size is what layouts read.
+
+#include "engine/Math.h"
+#include "engine/Texture2D.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kiln {
+
+struct Vector4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+    friend bool operator==(const Vector4&, const Vector4&) = default;
+};
+
+class Sprite {
+public:
+    // A rectangle of the texture; a null texture makes a sprite of the rectangle's size alone.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100.0f, Vector4 border = {}, std::string name = {});
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::shared_ptr<Texture2D>& GetTexture() const { return m_texture; }
+    Rect GetRect() const { return m_rect; }
+    Vector2 GetPivot() const { return m_pivot; }
+    float GetPixelsPerUnit() const { return m_pixelsPerUnit; }
+    // Left, bottom, right, top in pixels.
+    Vector4 GetBorder() const { return m_border; }
+
+private:
+    std::string m_name;
+    std::shared_ptr<Texture2D> m_texture;
+    Rect m_rect;
+    Vector2 m_pivot{0.5f, 0.5f};
+    float m_pixelsPerUnit = 100.0f;
+    Vector4 m_border;
+};
+
+// Sprites by name.
+class SpriteAtlas {
+public:
+    explicit SpriteAtlas(std::string name = {}) : m_name(std::move(name)) {}
+    const std::string& GetName() const { return m_name; }
+    void Add(std::shared_ptr<Sprite> sprite);
+    // Null when the atlas has no sprite of that name.
+    std::shared_ptr<Sprite> GetSprite(std::string_view name) const;
+    std::size_t GetSpriteCount() const { return m_sprites.size(); }
+
+private:
+    std::string m_name;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
+};
+
+}  // namespace kiln
