@@ -170,8 +170,16 @@ public:
     bool GetKeepAnimatorStateOnDisable() const { return m_keepStateOnDisable; }
     void SetKeepAnimatorStateOnDisable(bool keep) { m_keepStateOnDisable = keep; }
 
-    // Advances by the step now (seconds, times the speed), enabled or not.
+    // Advances by the step now (seconds, times the speed), enabled or not. The animator has no
+    // frame hook of its own (the UI layer advances it), so this name hides nothing it uses.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     void Update(float deltaTime);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     // Jumps to the state; a layer of -1 means the first layer that has it. A normalised time
     // below 0 keeps the state's time when it is already current, else starts at 0.
     void Play(int32_t stateHash, int layer = -1, float normalizedTime = -1.0f);

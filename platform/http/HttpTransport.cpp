@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
@@ -93,6 +94,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
     // curl sends its own Accept-Encoding once and decodes; a caller's header of that name is dropped.
     if (spec.acceptGzip) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
+    if (m_settings.stepBudgetMicroseconds > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     if (spec.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(spec.timeoutMs));
 
     curl_slist* list = nullptr;
@@ -121,8 +123,20 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
 
 void HttpTransport::Step() {
     if (m_active.empty()) return;
-    int running = 0;
-    curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(m_settings.stepBudgetMicroseconds);
+    while (true) {
+        int running = 0;
+        curl_multi_perform(static_cast<CURLM*>(m_multi), &running);
+        CollectFinished();
+        if (m_settings.stepBudgetMicroseconds <= 0 || m_active.empty()) return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        int ready = 0;
+        curl_multi_wait(static_cast<CURLM*>(m_multi), nullptr, 0, static_cast<int>(std::min<int64_t>(left.count(), 1)), &ready);
+    }
+}
+
+void HttpTransport::CollectFinished() {
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(m_multi), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;

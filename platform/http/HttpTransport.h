@@ -46,6 +46,10 @@ public:
     bool HasResponseHeaders() const { return m_sawHeaders; }
     // The reply body, decoded when it came gzip-encoded.
     const std::string& Body() const { return m_body; }
+    // Moves the body out of a finished exchange (a large download handed to a worker).
+    std::string TakeBody() { return std::move(m_body); }
+    // Body bytes received so far (the progress of a download while it runs).
+    size_t BytesReceived() const { return m_body.size(); }
     // The status code libcurl parsed (0 without a reply).
     long CurlStatus() const { return m_curlStatus; }
     // The first header of that name (case-insensitive), or null.
@@ -73,6 +77,10 @@ private:
 struct HttpTransportSettings {
     // PEM file of the CA certificates trusted for every peer; empty uses the system's bundle.
     std::string caFile;
+    // 0: each Step moves the transfers on once. Above 0: Step goes on reading while transfers
+    // run, for at most this many microseconds of the frame (bulk downloads at a low frame rate),
+    // with larger receive buffers.
+    int64_t stepBudgetMicroseconds = 0;
 };
 
 class HttpTransport {
@@ -95,6 +103,7 @@ public:
     const HttpTransportSettings& Settings() const { return m_settings; }
 
 private:
+    void CollectFinished();
     void Finish(HttpExchange& exchange, int curlCode);
     void Release(HttpExchange& exchange);
 

@@ -171,6 +171,26 @@ TEST(CaptureTest, SampleSceneShowsItsColoursWhereTheyBelong) {
     EXPECT_LT(lit, total / 2);
 }
 
+TEST(CaptureTest, StencilMaskClipsToItsGraphicAndCanHideIt) {
+    HeadlessHost host;
+    host.SetScreenSize(100, 100);
+    Engine& engine = host.GetEngine();
+    Canvas& canvas = MakeCanvas(engine, "canvas", 0);
+    Image& window = MakeImage(canvas.GetGameObject(), "window", {20, 20, 40, 40}, {0, 0, 1, 1});
+    Mask& mask = window.GetGameObject().AddComponent<Mask>();
+    MakeImage(window.GetGameObject(), "content", {10, 10, 60, 60}, {1, 1, 0, 1});  // (30,30)..(90,90) on screen
+    host.RunFrames(1, 30);
+    const auto at = [&](const CaptureImage& image, int x, int y) { return image.At(x, 99 - y); };
+    CaptureImage shown = host.Capture();
+    EXPECT_EQ(at(shown, 25, 25), (Color32{0, 0, 255, 255}));   // the mask's own graphic
+    EXPECT_EQ(at(shown, 40, 40), (Color32{255, 255, 0, 255})); // content inside the mask
+    EXPECT_EQ(at(shown, 70, 70), (Color32{0, 0, 0, 255}));     // content outside it: clipped
+    mask.SetShowMaskGraphic(false);
+    CaptureImage hidden = host.Capture();
+    EXPECT_EQ(at(hidden, 25, 25), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(at(hidden, 40, 40), (Color32{255, 255, 0, 255}));
+}
+
 TEST(CaptureTest, PngWritesAndReadsBack) {
     SampleScene scene;
     const CaptureImage image = scene.host.Capture();

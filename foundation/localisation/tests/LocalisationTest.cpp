@@ -84,6 +84,58 @@ TEST_F(LocalisationTest, DeviceLanguageChoice) {
     EXPECT_EQ(GetSystemLanguageCode(settings, LanguageCode::N, "Spanish", {}), LanguageCode::DE);
 }
 
+TEST_F(LocalisationTest, BestAvailableLanguageWalksCountryGroupingsScriptAndDefault) {
+    using SystemLanguage::GetBestAvailableLanguageCode;
+    using SystemLanguage::LanguageGrouping;
+    const std::vector<LanguageGrouping> latin{{"Latin America", {"ES_AR", "ES_419"}}};
+    struct Case {
+        std::vector<std::string> available;
+        const char* language;
+        const char* country;
+        const char* script;
+        bool grouped;
+        LanguageCode expected;
+    };
+    const std::vector<Case> cases{
+        {{"EN", "ES", "ES-MX"}, "es", "mx", "", false, LanguageCode::ES_MX},       // exact country
+        {{"EN", "ES", "ES-MX"}, "es", "ar", "", false, LanguageCode::ES},          // language alone
+        {{"EN", "ES", "ES-419"}, "es", "ar", "", true, LanguageCode::ES_419},      // grouping stand-in
+        {{"EN", "ZH-TW"}, "zh", "", "Hant", false, LanguageCode::ZH_TW},           // script's country
+        {{"EN", "ZH-TW"}, "zh", "", "Hans", false, LanguageCode::ZH_TW},           // any country
+        {{"EN", "DE"}, "pt", "br", "", true, LanguageCode::EN},                    // the default
+        {{"EN", "DE"}, "", "br", "", true, LanguageCode::N},
+    };
+    for (const Case& c : cases) {
+        const LocalizationSettings settings = Settings(c.available);
+        EXPECT_EQ(GetBestAvailableLanguageCode(settings, c.language, c.country, c.script,
+                                               c.grouped ? latin : std::vector<LanguageGrouping>{}),
+                  c.expected)
+            << c.language << "_" << c.country << " " << c.script;
+    }
+    EXPECT_TRUE(SystemLanguage::LanguageStringCompare("ES_MX", "ES-MX"));
+    EXPECT_TRUE(SystemLanguage::LanguageStringCompare("ES_419", "ES-41x"));
+    EXPECT_FALSE(SystemLanguage::LanguageStringCompare("ES", "ES-MX"));
+    EXPECT_EQ(SystemLanguage::LanguageScriptToCountry("zh", "hans"), "CN");
+    EXPECT_EQ(SystemLanguage::LanguageScriptToCountry("zh", ""), std::nullopt);
+}
+
+TEST_F(LocalisationTest, DeviceLocaleIsAskedWhenTheSystemLanguageIsRefused) {
+    const LocalizationSettings settings = Settings({"EN", "DE", "PT-BR"});
+    using SystemLanguage::DeviceLanguage;
+    // Portuguese as the system language matches PT-BR at once; a disabled match falls to the
+    // locale, then to the default.
+    EXPECT_EQ(SystemLanguage::GetSystemLanguageCode(settings, LanguageCode::N, DeviceLanguage{"Portuguese", "", ""}, {}, {}),
+              LanguageCode::PT_BR);
+    EXPECT_EQ(SystemLanguage::GetSystemLanguageCode(settings, LanguageCode::N, DeviceLanguage{"Portuguese", "DE", "at"}, {},
+                                                    {LanguageCode::PT_BR}),
+              LanguageCode::DE);
+    EXPECT_EQ(SystemLanguage::GetSystemLanguageCode(settings, LanguageCode::N, DeviceLanguage{"Portuguese", "pt", "BR"}, {},
+                                                    {LanguageCode::PT_BR}),
+              LanguageCode::EN);
+    EXPECT_EQ(SystemLanguage::GetSystemLanguageString(settings, LanguageCode::N, DeviceLanguage{"Portuguese", "", ""}, {}, {}),
+              "PT-BR");
+}
+
 TEST_F(LocalisationTest, SheetStoreListsPerLanguageAndFallsBack) {
     SheetLocalisationStore store(Settings({"EN", "DE"}));
     store.AddTable("Main", Table("EN", {{"WEATHER_SUNNY", "Sunny"}, {"GENERAL_OK", "OK"}}));

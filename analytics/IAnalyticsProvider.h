@@ -1,0 +1,40 @@
+#pragma once
+// One analytics provider (an SDK of the platform, or the recording provider tests read). The
+// mask bit names the provider in QuarnAnalytics::Log's provider mask.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Quarn::Analytics {
+
+using EventParameters = nlohmann::ordered_json;
+
+class IAnalyticsProvider {
+public:
+    virtual ~IAnalyticsProvider() = default;
+    virtual uint32_t MaskBit() const = 0;
+    virtual void Init() {}
+    virtual void LogEvent(const std::string& eventName, const EventParameters& parameters) = 0;
+};
+
+// Keeps every event it is sent, in order.
+class RecordingAnalyticsProvider final : public IAnalyticsProvider {
+public:
+    explicit RecordingAnalyticsProvider(uint32_t maskBit) : m_maskBit(maskBit) {}
+    uint32_t MaskBit() const override { return m_maskBit; }
+    void Init() override { ++initialised; }
+    void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
+        events.emplace_back(eventName, parameters);
+    }
+    std::vector<std::pair<std::string, EventParameters>> events;
+    int initialised = 0;
+
+private:
+    uint32_t m_maskBit;
+};
+
+}  // namespace Quarn::Analytics

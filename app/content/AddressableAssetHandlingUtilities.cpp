@@ -1,0 +1,314 @@
+#include "app/content/AddressableAssetHandlingUtilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/core/FileOps.h"
+#include "app/core/QuarnCore.h"
+#include "app/core/BootAnalytics.h"
+#include "base/Exceptions.h"
+#include "base/Format.h"
+#include "engine/Engine.h"
+#include "foundation/utilities/AddressableExtensions.h"
+
+namespace pitlune {
+
+namespace {
+
+using kiln::content::ContentSystem;
+constexpr double kMegabyte = 1048576.0;
+
+std::map<std::string, kiln::ContentHandle>& LoadedAssets() {
+    static std::map<std::string, kiln::ContentHandle> loaded;
+    return loaded;
+}
+
+ContentSystem& System() {
+    ContentSystem* system = AddressableAssetHandlingUtilities::GetContext().system;
+    if (system == nullptr) throw base::InvalidOperationException("The content system is not set up.");
+    return *system;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void Route(const AddressablesDownloadProgress& progress) {
+    AddressableAssetHandlingUtilities::DownloadProgressUpdate.Invoke(progress);
+}
+
+double RealNow() { return kiln::Engine::Current().GetTime().GetRealtimeSinceStartupAsDouble(); }
+
+}  // namespace
+
+std::string AssetReferenceInfo::GetDownloadObject() const {
+    if (AddressablesLabel && !AddressablesLabel->empty()) return *AddressablesLabel;
+    return AssetReference ? AssetReference->key : std::string();
+}
+
+CachedAssetBundleData CachedAssetBundleData::Parse(const std::string& json) {
+    try {
+        const nlohmann::json j = nlohmann::json::parse(json);
+        CachedAssetBundleData data;
+        data.LocalLoadPath = j.value("LocalLoadPath", std::string());
+        data.BundleFiles = j.value("BundleFiles", std::vector<std::string>{});
+        data.CatalogHash = j.value("CatalogHash", std::string());
+        return data;
+    } catch (const nlohmann::json::exception& e) {
+        throw base::FormatException(std::string("CachedAssetBundleData: ") + e.what());
+    }
+}
+
+std::optional<CachedAssetBundleData> CachedAssetBundleData::From(const std::shared_ptr<kiln::TextAsset>& text) {
+    if (!text) return std::nullopt;
+    try {
+        return Parse(text->GetText());
+    } catch (const base::FormatException&) {
+        return std::nullopt;
+    }
+}
+
+void AddressableAssetHandlingUtilities::SetContext(Context context) { GetContext() = std::move(context); }
+
+AddressableAssetHandlingUtilities::Context& AddressableAssetHandlingUtilities::GetContext() {
+    static Context context;
+    return context;
+}
+
+std::string AddressableAssetHandlingUtilities::AppVersionOf(const std::string& version) {
+    const size_t first = version.find('.');
+    const size_t second = first == std::string::npos ? std::string::npos : version.find('.', first + 1);
+    return second == std::string::npos ? version : version.substr(0, second);
+}
+
+std::string AddressableAssetHandlingUtilities::GetAppVersion() { return AppVersionOf(QuarnCore::GetBundleVersion()); }
+
+std::string AddressableAssetHandlingUtilities::GetCatalogName() {
+    std::string version = GetAppVersion();
+    std::replace(version.begin(), version.end(), '.', '_');
+    return "Pitlune_" + version;
+}
+
+kiln::Task AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(ILogger& logger,
+                                                                           std::function<void()> initialisationCallback,
+                                                                           LoadRequirements initialBundlesToLoad) {
+    co_await InitialiseAddressables(logger);
+    kiln::Task cached = LoadCachedAddressableAssetBundles(logger, std::move(initialisationCallback));
+    co_await cached;
+    kiln::Task load = LoadAddressableAssetBundles(std::move(initialBundlesToLoad), logger);
+    co_await load;
+}
+
+kiln::Task AddressableAssetHandlingUtilities::InitialiseAddressables(ILogger& logger) {
+    ContentSystem& system = System();
+    system.ClearCachedValues();
+    system.SetPropertyValue("Environment", GetContext().hostTypeName());
+    system.SetPropertyValue("AppVersion", GetAppVersionDirectoryName());
+    const auto initialise = system.InitializeAsync();
+    co_await initialise;
+    if (initialise->GetStatus() == kiln::AsyncOperation::Status::Succeeded) {
+        logger.Log("Addressables initialized successfully");
+        BootAnalytics::AddressablesInitialised();
+    } else {
+        logger.LogError("Addressables initialization failed");
+    }
+    GetCatalogHash(logger);
+}
+
+void AddressableAssetHandlingUtilities::GetCatalogHash(ILogger& logger) {
+    std::string hash;
+    const std::filesystem::path file = System().HashFilePath();
+    if (const std::optional<std::string> stored = core::ReadAllText(file)) {
+        hash = *stored;
+        logger.Log("Catalog Hash (from persistent data): " + hash);
+    } else {
+        const std::optional<CachedAssetBundleData> data =
+            CachedAssetBundleData::From(kiln::Engine::Current().GetResources().Load<kiln::TextAsset>("CachedAssetBundleData"));
+        if (!data) {
+            logger.LogError("Failed to load the CachedAssetBundleData.json file to get the Catalog Hash");
+            hash = "Unknown";
+        } else if (data->CatalogHash.empty()) {
+            logger.LogError("Catalog Hash obtained from the CachedAssetBundleData.json file was null");
+            hash = "Unknown";
+        } else {
+            hash = data->CatalogHash;
+            logger.Log("Catalog Hash (from json cache file): " + hash);
+        }
+    }
+    if (GetContext().storeCatalogHash) GetContext().storeCatalogHash(hash);
+}
+
+kiln::Task AddressableAssetHandlingUtilities::LoadCachedAddressableAssetBundles(ILogger& logger,
+                                                                               std::function<void()> startCallback) {
+    if (startCallback) startCallback();
+    const auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
+    co_await request;
+    const std::optional<CachedAssetBundleData> data = CachedAssetBundleData::From(request->GetAsset<kiln::TextAsset>());
+    if (!data) {
+        logger.LogError("Failed to load the CachedAssetBundleData.json file");
+        co_return;
+    }
+    ContentSystem& system = System();
+    system.SetInternalIdTransform([&logger, &system, data = *data](const kiln::content::ResourceLocation& location) {
+        if (!location.isAssetBundle || data.BundleFiles.empty()) return location.internalId;
+        const std::string resolved = system.EvaluateString(data.LocalLoadPath);
+        logger.Log("Found bundle with remote load path: " + location.internalId + "\nLocal load path obtained from cache: '" +
+                   data.LocalLoadPath + "'\nResolved local load path: '" + resolved + "'");
+        for (const std::string& name : data.BundleFiles) {
+            if (EqualsIgnoreCase(name, location.primaryKey)) {
+                const std::string path = (std::filesystem::path(resolved) / location.primaryKey).string();
+                logger.Log("Loading local asset bundle at path '" + path + "'");
+                return path;
+            }
+        }
+        return location.internalId;
+    });
+}
+
+kiln::Task AddressableAssetHandlingUtilities::LoadReference(kiln::AssetReference reference, std::function<void()> callback) {
+    ContentSystem& system = System();
+    // Named first: g++ 12 destroys the temporaries of an awaited expression twice.
+    std::function<void(const kiln::ContentHandle&)> onLoaded = [reference, callback = std::move(callback)](
+                                                                    const kiln::ContentHandle& handle) {
+            auto& loaded = LoadedAssets();
+            // Loading a reference again replaces the held load: the earlier one is released first.
+            if (auto held = loaded.find(reference.key); held != loaded.end() && !(held->second == handle)) {
+                System().Release(held->second);
+            }
+            loaded[reference.key] = handle;
+            if (callback) callback();
+    };
+    kiln::Task load = AddressableExtensions::LoadAssetAsyncWithCallback(system, reference, std::move(onLoaded));
+    co_await load;
+}
+
+kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRequirements loadRequirements, ILogger& logger) {
+    ContentSystem& system = System();
+    AddressablesDownloadProgress progress;
+    uint64_t total = 0;
+    for (const auto& [info, callback] : loadRequirements) {
+        const auto size = system.GetDownloadSizeAsync(info.GetDownloadObject());
+        co_await size;
+        const bool ok = size->GetStatus() == kiln::AsyncOperation::Status::Succeeded;
+        if (ok) {
+            total += size->Result;
+        } else {
+            logger.LogError("Failed to get download size for " + info.ToString());
+        }
+        BootAnalytics::AssetSizeRequested("Asset Size Requested", info.ToString(), ok, ok && size->Result > 0,
+                                          ok ? static_cast<int64_t>(size->Result) : 0);
+    }
+    progress.TotalDownloadAmount = static_cast<double>(total) / kMegabyte;
+    Route(progress);
+
+    if (total == 0) {
+        logger.Log("No assets to download.");
+        progress.SetAsCompleted();
+        Route(progress);
+        for (const auto& [info, callback] : loadRequirements) {
+            if (!info.AssetReference) continue;
+            kiln::Task load = LoadReference(*info.AssetReference, callback);
+            co_await load;
+            BootAnalytics::AssetLoaded("Asset Loaded", info.ToString(), "Not Required", 0);
+        }
+        co_return;
+    }
+
+    logger.Log(base::Format("Total download size: {0} bytes", total));
+    co_await EnsureSufficientSpaceForRequiredDownload(total);
+
+    uint64_t baseline = 0;
+    uint64_t completed = 0;
+    for (const auto& [info, callback] : loadRequirements) {
+        const auto download = system.DownloadDependenciesAsync(info.GetDownloadObject());
+        if (baseline == 0) baseline = download->DownloadedBytes();
+        while (!download->IsDone()) {
+            const uint64_t bytes = completed + download->DownloadedBytes();
+            float fraction = (static_cast<float>(bytes) - static_cast<float>(baseline)) / static_cast<float>(total);
+            progress.ProgressPercentage = std::clamp(fraction, 0.0f, 1.0f);
+            progress.CurrentDownloadedAmount = static_cast<double>(bytes) / kMegabyte;
+            Route(progress);
+            co_await kiln::WaitForNextFrame();
+        }
+        completed += download->DownloadedBytes();
+        const std::string status = download->StatusName();
+        if (download->GetStatus() == kiln::AsyncOperation::Status::Failed) {
+            logger.LogError("Failed to download " + info.ToString());
+        } else {
+            progress.SetAsCompleted();
+            Route(progress);
+        }
+        if (info.AssetReference) {
+            kiln::Task load = LoadReference(*info.AssetReference, callback);
+            co_await load;
+            BootAnalytics::AssetLoaded("Asset Loaded", info.ToString(), status, static_cast<int64_t>(completed));
+        }
+    }
+}
+
+kiln::Task AddressableAssetHandlingUtilities::DownloadRequiredAssetBundles(ILogger& logger,
+                                                                          std::vector<std::string> assetAddresses,
+                                                                          std::function<void()> onFinished) {
+    for (const std::string& address : assetAddresses) {
+        kiln::Task one = DownloadRequiredAssetBundle(logger, address);
+        co_await one;
+    }
+    if (onFinished) onFinished();
+}
+
+kiln::Task AddressableAssetHandlingUtilities::DownloadRequiredAssetBundle(ILogger& logger, std::string assetAddress) {
+    ContentSystem& system = System();
+    const auto locations = system.LoadResourceLocationsAsync(assetAddress);
+    co_await locations;
+    for (const kiln::content::ResourceLocation& location : locations->Result) {
+        if (location.text != assetAddress) continue;
+        const auto size = system.GetDownloadSizeAsync(assetAddress);
+        co_await size;
+        const bool ok = size->GetStatus() == kiln::AsyncOperation::Status::Succeeded;
+        const uint64_t bytes = ok ? size->Result : 0;
+        if (!ok) logger.LogError("Failed to get download size for asset with address " + assetAddress);
+        BootAnalytics::AssetSizeRequested("Asset Size Requested", assetAddress, ok, bytes > 0, static_cast<int64_t>(bytes));
+        if (bytes == 0) continue;
+        co_await EnsureSufficientSpaceForRequiredDownload(bytes);
+        const auto download = system.DownloadDependenciesAsync(assetAddress);
+        while (!download->IsDone()) co_await kiln::WaitForNextFrame();
+        if (download->GetStatus() == kiln::AsyncOperation::Status::Succeeded) {
+            logger.Log("Successfully downloaded dependencies for asset with address " + assetAddress);
+        } else {
+            logger.LogError("Failed to download dependencies for asset with address " + assetAddress);
+        }
+        BootAnalytics::AssetDownloaded("Asset Downloaded", assetAddress, download->StatusName(),
+                                       static_cast<int64_t>(download->DownloadedBytes()));
+    }
+}
+
+// Too little room even after cleaning the cache holds the caller: the storage-full popup asks
+// the player to restart. The wait is bounded by a setting so a task never waits for ever; it
+// then ends and the download goes ahead (and fails on its own if the device is still full).
+kiln::Task AddressableAssetHandlingUtilities::EnsureSufficientSpaceForRequiredDownload(uint64_t requiredDownloadSpace) {
+    if (QuarnCore::GetFreeStorageBytes() >= requiredDownloadSpace) co_return;
+    const auto clean = System().CleanBundleCache();
+    co_await clean;
+    const uint64_t free = QuarnCore::GetFreeStorageBytes();
+    if (free >= requiredDownloadSpace) co_return;
+    if (GetContext().openStorageFullPopup) GetContext().openStorageFullPopup();
+    BootAnalytics::InsufficientSpaceForRequiredDownload("Insufficient Download Space", free, requiredDownloadSpace);
+    const double until = RealNow() + GetContext().storageFullWaitSeconds;
+    while (RealNow() < until && QuarnCore::GetFreeStorageBytes() < requiredDownloadSpace) {
+        co_await kiln::WaitForNextFrame();
+    }
+}
+
+void AddressableAssetHandlingUtilities::UnloadAddressableAsset(const kiln::AssetReference& reference) {
+    auto& loaded = LoadedAssets();
+    const auto held = loaded.find(reference.key);
+    if (held == loaded.end()) return;
+    System().Release(held->second);
+    loaded.erase(held);
+}
+
+}  // namespace pitlune

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/content/StreamingAssetsExtractor.h"
+#include "app/core/FileOps.h"
+#include "engine/HeadlessHost.h"
+#include "engine/content/BundleArchive.h"
+#include "engine/content/ExpansionFile.h"
+#include "testing/content/ContentFixture.h"
+
+namespace pitlune {
+namespace {
+
+class Runner : public kiln::Component {};
+
+class ExpansionTest : public ::testing::Test {
+protected:
+    ExpansionTest() {
+        kiln::Engine::SetCurrent(&host.GetEngine());
+        runner = &host.GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
+        persistent = fixture.Root() / "data";
+    }
+    ~ExpansionTest() override { kiln::Engine::SetCurrent(nullptr); }
+
+    static std::string Expansion(const std::string& listDate, const std::vector<std::string>& listed, bool withB = true) {
+        std::string list = listDate + "\r\n";
+        for (const auto& f : listed) list += f + "\r\n";
+        std::vector<std::pair<std::string, std::string>> entries{{"AndroidExtractList.txt", list}, {"data/a.json", "{\"a\":1}"}};
+        if (withB) entries.emplace_back("img/b.png", pitlune::testing::SamplePng());
+        entries.emplace_back("filler.bin", std::string(200000, 'f'));
+        return kiln::content::WriteBundle(entries);
+    }
+    StreamingAssetsExtractor::Outcome Extract(const std::filesystem::path& zip) {
+        StreamingAssetsExtractor extractor(StreamingAssetsExtractor::ZipSource(zip), persistent,
+                                           [this](const std::string& line) { log.push_back(line); });
+        std::optional<StreamingAssetsExtractor::Outcome> outcome;
+        runner->StartCoroutine(extractor.Run([&](StreamingAssetsExtractor::Outcome o) { outcome = o; }));
+        host.RunUntil([&] { return outcome.has_value(); }, 100, 30.0);
+        return outcome.value_or(StreamingAssetsExtractor::Outcome::Failed);
+    }
+    std::optional<std::string> Extracted(const std::string& file) const {
+        return core::ReadAllText(persistent / "StreamingAssets" / file);
+    }
+
+    pitlune::testing::ContentFixture fixture;
+    kiln::HeadlessHost host;
+    Runner* runner = nullptr;
+    std::filesystem::path persistent;
+    std::vector<std::string> log;
+};
+
+TEST_F(ExpansionTest, ACutTransferResumesWithARangeRequest) {
+    const std::string zip = Expansion("2026-12-01 10:00:00", {"data/a.json"});
+    fixture.AddFile("main.obb", zip);
+    fixture.CutTransfer("main.obb", zip.size() / 3);
+    kiln::content::ExpansionFile expansion(fixture.BaseUrl() + "/Test/AV1.27/main.obb", persistent / "obb" / "main.obb",
+                                           zip.size(), std::make_shared<platform::HttpTransport>());
+    EXPECT_FALSE(expansion.MainPath());
+    const auto runTransfer = [&] {
+        double now = 0.0;
+        expansion.StartOrResume(now);
+        for (int i = 0; i < 5000 && expansion.IsDownloading(); ++i) {
+            expansion.Step(now += 0.033);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+    runTransfer();
+    EXPECT_FALSE(expansion.IsComplete());
+    EXPECT_FALSE(expansion.LastError().empty());
+    EXPECT_EQ(expansion.BytesOnDisk(), zip.size() / 3);
+    EXPECT_EQ(expansion.ProgressPercent(), 33);
+
+    runTransfer();
+    EXPECT_EQ(fixture.LastRange("main.obb"), "bytes=" + std::to_string(zip.size() / 3) + "-");
+    ASSERT_TRUE(expansion.IsComplete()) << expansion.LastError();
+    EXPECT_EQ(core::ReadAllText(*expansion.MainPath()), zip);
+    EXPECT_EQ(expansion.ProgressPercent(), 100);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/main.obb"), 2);
+}
+
+TEST_F(ExpansionTest, ExtractsOnlyForANewerListAndAFailureKeepsTheOldCopy) {
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const auto path = fixture.Root() / name;
+        EXPECT_TRUE(core::WriteAllTextAtomic(path, bytes));
+        return path;
+    };
+    const std::vector<std::string> files{"data/a.json", "img/b.png", "AndroidExtractList.txt"};
+    const auto first = write("v1.obb", Expansion("2026-12-01 10:00:00", files));
+    EXPECT_EQ(Extract(first), StreamingAssetsExtractor::Outcome::Extracted);
+    EXPECT_EQ(Extracted("img/b.png"), pitlune::testing::SamplePng());
+    EXPECT_EQ(Extracted("data/a.json"), "{\"a\":1}");
+
+    // The same date again: nothing is touched.
+    std::filesystem::remove(persistent / "StreamingAssets" / "data" / "a.json");
+    EXPECT_EQ(Extract(first), StreamingAssetsExtractor::Outcome::UpToDate);
+    EXPECT_FALSE(Extracted("data/a.json"));
+    EXPECT_EQ(Extract(write("same.obb", Expansion("2026-11-30 10:00:00", files))), StreamingAssetsExtractor::Outcome::UpToDate);
+
+    // A newer list with a file that will not read: the old copy stays whole, list included.
+    const auto broken = write("v2.obb", Expansion("2026-12-02 10:00:00", files, false));
+    EXPECT_EQ(Extract(broken), StreamingAssetsExtractor::Outcome::Failed);
+    EXPECT_EQ(Extracted("img/b.png"), pitlune::testing::SamplePng());
+    EXPECT_TRUE(Extracted("AndroidExtractList.txt")->starts_with("2026-12-01"));
+    EXPECT_FALSE(std::filesystem::exists(persistent / "StreamingAssets.new"));
+
+    // A path leaving the folder is refused and nothing lands outside it.
+    const auto hostile = write("v3.obb", Expansion("2026-12-03 10:00:00", {"data/a.json", "../../escaped.txt"}));
+    EXPECT_EQ(Extract(hostile), StreamingAssetsExtractor::Outcome::Failed);
+    EXPECT_FALSE(std::filesystem::exists(fixture.Root() / "escaped.txt"));
+
+    // A newer good list replaces the copy; a list of only its date empties it.
+    EXPECT_EQ(Extract(write("v4.obb", Expansion("2026-12-04 10:00:00", files))), StreamingAssetsExtractor::Outcome::Extracted);
+    EXPECT_TRUE(Extracted("data/a.json"));
+    EXPECT_EQ(Extract(write("v5.obb", Expansion("2026-12-05 10:00:00", {}))), StreamingAssetsExtractor::Outcome::Extracted);
+    EXPECT_FALSE(Extracted("data/a.json"));
+    EXPECT_TRUE(Extracted("AndroidExtractList.txt"));
+}
+
+TEST(ExtractListTest, ParsesDatesPathsAndRefusals) {
+    const auto list = ParseExtractList("2026-12-01T10:00:00\n\nA/b.txt\r\n/etc/passwd\nc\\d\n");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->files, std::vector<std::string>{"A/b.txt"});
+    EXPECT_EQ(list->refused.size(), 2u);
+    EXPECT_FALSE(ParseExtractList(""));
+    EXPECT_FALSE(ParseExtractList("not a date\nA"));
+}
+
+}  // namespace
+}  // namespace pitlune

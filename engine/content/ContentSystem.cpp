@@ -1,0 +1,401 @@
+#include "engine/content/ContentSystem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/content/BundleArchive.h"
+
+namespace kiln::content {
+
+namespace {
+
+constexpr const char* kRemoteCatalogueHashKey = "RemoteCatalogHash";
+
+std::string Hex(uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    try {
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Temporary file, flush, rename over the old one: the cache never holds half a file.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) return false;
+    }
+    const int fd = ::open(temporary.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+bool IsRemote(const std::string& id) { return id.starts_with("http://") || id.starts_with("https://"); }
+
+ContentFailure FromExchange(const pitlune::platform::HttpExchange& exchange, const std::string& key) {
+    if (exchange.Failed()) return {FailureKind::ConnectionError, 0, exchange.ErrorText(), key};
+    return {FailureKind::ProtocolError, exchange.CurlStatus(), exchange.StatusLine(), key};
+}
+
+bool Succeeded(const pitlune::platform::HttpExchange& exchange) {
+    return !exchange.Failed() && exchange.CurlStatus() >= 200 && exchange.CurlStatus() <= 299;
+}
+
+}  // namespace
+
+std::string ContentFailure::What() const {
+    switch (kind) {
+        case FailureKind::ConnectionError: return "Connection error loading " + primaryKey + ": " + error;
+        case FailureKind::DataProcessingError: return "Data processing error loading " + primaryKey + ": " + error;
+        case FailureKind::ProtocolError:
+            return "Response code " + std::to_string(responseCode) + " loading " + primaryKey + ": " + error;
+        case FailureKind::InvalidKey: return "Invalid key: " + primaryKey;
+        case FailureKind::General: break;
+    }
+    return error;
+}
+
+void ContentOperation::Fail(ContentFailure failure) {
+    const std::string text = failure.What();
+    m_failure = std::move(failure);
+    Finish(Status::Failed, text);
+}
+
+uint64_t DownloadOperation::DownloadedBytes() const {
+    uint64_t bytes = m_cachedAtStart + m_finishedBytes;
+    for (const Transfer& transfer : m_transfers) {
+        if (transfer.done) continue;
+        bytes += transfer.exchange ? transfer.exchange->BytesReceived() : transfer.verifyingBytes;
+    }
+    return std::min(bytes, m_total);
+}
+
+std::string DownloadOperation::StatusName() const {
+    switch (GetStatus()) {
+        case Status::InProgress: return "None";
+        case Status::Succeeded: return "Succeeded";
+        case Status::Failed: return "Failed";
+    }
+    return "None";
+}
+
+ContentSystem::ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::platform::HttpTransport> transport)
+    : m_settings(std::move(settings)), m_transport(std::move(transport)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(m_settings.cacheFolder, ignored);
+}
+
+ContentSystem::~ContentSystem() {
+    for (const auto& download : m_downloads) {
+        for (const auto& transfer : download->m_transfers) {
+            if (transfer.exchange && !transfer.exchange->IsDone()) m_transport->Cancel(transfer.exchange);
+        }
+    }
+    for (const auto& pending : m_pendingCatalogues) {
+        if (!pending.exchange->IsDone()) m_transport->Cancel(pending.exchange);
+    }
+}
+
+std::string ContentSystem::EvaluateString(const std::string& text) const {
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('{', pos);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
+        if (close == std::string::npos) {
+            out.append(text, pos);
+            break;
+        }
+        out.append(text, pos, open - pos);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const auto found = m_properties.find(name);
+        const auto fixed = m_settings.fixedProperties.find(name);
+        if (found != m_properties.end()) {
+            out += found->second;
+        } else if (fixed != m_settings.fixedProperties.end()) {
+            out += fixed->second;
+        } else {
+            out += text.substr(open, close - open + 1);
+        }
+        pos = close + 1;
+    }
+    return out;
+}
+
+std::filesystem::path ContentSystem::HashFilePath() const {
+    return m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".hash");
+}
+
+std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync() {
+    auto operation = std::make_shared<ContentOperation>();
+    pitlune::platform::HttpRequestSpec spec;
+    spec.url = EvaluateString(m_settings.catalogueUrl);
+    m_pendingCatalogues.push_back({operation, m_transport->Start(spec)});
+    return operation;
+}
+
+std::optional<ContentFailure> ContentSystem::InvalidKey(const std::string& key) const {
+    if (!m_catalogue || !m_catalogue->Dependencies(key)) return ContentFailure{FailureKind::InvalidKey, 0, "", key};
+    return std::nullopt;
+}
+
+std::shared_ptr<LocationsOperation> ContentSystem::LoadResourceLocationsAsync(const std::string& key) {
+    auto operation = std::make_shared<LocationsOperation>();
+    if (m_catalogue) {
+        for (const AssetEntry& asset : m_catalogue->assets) {
+            const bool match = asset.address == key || std::find(asset.labels.begin(), asset.labels.end(), key) != asset.labels.end();
+            if (!match) continue;
+            operation->Result.push_back({asset.address, asset.address, asset.bundle + "/" + asset.path, false});
+        }
+    }
+    m_dueActions.push_back([operation] { operation->Succeed(); });
+    return operation;
+}
+
+std::string ContentSystem::LocalPathFor(const BundleEntry& bundle) const {
+    if (!m_transform) return {};
+    const std::string id = EvaluateString(m_transform({bundle.key, bundle.key, bundle.internalId, true}));
+    return IsRemote(id) || id == EvaluateString(bundle.internalId) ? std::string() : id;
+}
+
+bool ContentSystem::IsCached(const BundleEntry& bundle) const {
+    const std::filesystem::path file = m_settings.cacheFolder / bundle.key;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size != bundle.size) return false;
+    const std::optional<std::string> hash = ReadFile(m_settings.cacheFolder / (bundle.key + ".hash"));
+    return hash && *hash == Hex(bundle.crc32);
+}
+
+std::shared_ptr<SizeOperation> ContentSystem::GetDownloadSizeAsync(const std::string& key) {
+    auto operation = std::make_shared<SizeOperation>();
+    if (auto failure = InvalidKey(key)) {
+        m_dueActions.push_back([this, operation, failure = *failure] { FailOperation(*operation, failure); });
+        return operation;
+    }
+    const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
+    for (const BundleEntry* bundle : needed) {
+        if (LocalPathFor(*bundle).empty() && !IsCached(*bundle)) operation->Result += bundle->size;
+    }
+    m_dueActions.push_back([operation] { operation->Succeed(); });
+    return operation;
+}
+
+std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(const std::string& key) {
+    auto operation = std::make_shared<DownloadOperation>();
+    if (auto failure = InvalidKey(key)) {
+        m_dueActions.push_back([this, operation, failure = *failure] { FailOperation(*operation, failure); });
+        return operation;
+    }
+    const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
+    for (const BundleEntry* bundle : needed) {
+        DownloadOperation::Transfer transfer;
+        transfer.bundle = bundle;
+        transfer.localPath = LocalPathFor(*bundle);
+        operation->m_total += bundle->size;
+        if (!transfer.localPath.empty() || IsCached(*bundle)) {
+            transfer.done = true;
+            operation->m_cachedAtStart += bundle->size;
+        } else {
+            pitlune::platform::HttpRequestSpec spec;
+            spec.url = EvaluateString(bundle->internalId);
+            spec.acceptGzip = false;
+            transfer.exchange = m_transport->Start(spec);
+        }
+        operation->m_transfers.push_back(std::move(transfer));
+    }
+    m_downloads.push_back(operation);
+    return operation;
+}
+
+std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
+    auto operation = std::make_shared<ContentOperation>();
+    m_dueActions.push_back([this, operation] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_settings.cacheFolder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("catalog_")) continue;
+            const std::string key = name.ends_with(".hash") ? name.substr(0, name.size() - 5) : name;
+            if (!m_catalogue || m_catalogue->FindBundle(key) == nullptr) std::filesystem::remove(entry.path(), error);
+        }
+        operation->Succeed();
+    });
+    return operation;
+}
+
+ContentHandle ContentSystem::LoadAssetAsync(const AssetReference& reference) {
+    auto load = std::make_shared<ContentLoad>(reference.key);
+    m_pendingLoads.push_back(load);
+    m_held.push_back(load);
+    return ContentHandle(load);
+}
+
+ContentHandle ContentSystem::LoadAssetNow(const AssetReference& reference) {
+    auto load = std::make_shared<ContentLoad>(reference.key);
+    m_held.push_back(load);
+    CompleteLoad(*load);
+    return ContentHandle(load);
+}
+
+void ContentSystem::Release(const ContentHandle& handle) {
+    if (!handle.IsValid()) return;
+    const auto before = m_held.size();
+    std::erase_if(m_held, [&](const std::shared_ptr<ContentLoad>& load) { return load.get() == &handle.Operation(); });
+    m_releases += before - m_held.size();
+}
+
+void ContentSystem::FailOperation(ContentOperation& operation, ContentFailure failure) {
+    if (m_exceptionHook) m_exceptionHook(failure);
+    operation.Fail(std::move(failure));
+}
+
+void ContentSystem::Step() {
+    m_transport->Step();
+
+    std::vector<PendingCatalogue> catalogues;
+    std::swap(catalogues, m_pendingCatalogues);
+    for (PendingCatalogue& pending : catalogues) {
+        if (!pending.exchange->IsDone()) {
+            m_pendingCatalogues.push_back(std::move(pending));
+            continue;
+        }
+        if (!Succeeded(*pending.exchange)) {
+            FailOperation(*pending.operation, FromExchange(*pending.exchange, kRemoteCatalogueHashKey));
+            continue;
+        }
+        try {
+            Catalogue catalogue = ParseCatalogue(pending.exchange->Body());
+            WriteFileAtomic(m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"),
+                            pending.exchange->Body());
+            WriteFileAtomic(HashFilePath(), catalogue.hash);
+            m_catalogue = std::move(catalogue);
+            pending.operation->Succeed();
+        } catch (const CatalogueError& e) {
+            FailOperation(*pending.operation, {FailureKind::DataProcessingError, 0, e.what(), kRemoteCatalogueHashKey});
+        }
+    }
+
+    std::vector<std::function<void()>> actions;
+    std::swap(actions, m_dueActions);
+    for (const auto& action : actions) action();
+
+    for (const auto& download : m_downloads) StepDownload(*download);
+    std::erase_if(m_downloads, [](const auto& download) { return download->IsDone(); });
+
+    std::vector<std::shared_ptr<ContentLoad>> loads;
+    std::swap(loads, m_pendingLoads);
+    for (const auto& load : loads) CompleteLoad(*load);
+}
+
+void ContentSystem::StartVerify(DownloadOperation::Transfer& transfer) {
+    const BundleEntry bundle = *transfer.bundle;
+    const long status = transfer.exchange->CurlStatus();
+    std::string body = transfer.exchange->TakeBody();
+    transfer.verifyingBytes = body.size();
+    transfer.exchange.reset();
+    const std::filesystem::path folder = m_settings.cacheFolder;
+    // Only values cross to the worker: the bytes, the catalogue entry and the folder.
+    transfer.verifying = std::async(std::launch::async, [bundle, status, body = std::move(body), folder]() -> std::optional<ContentFailure> {
+        if (body.size() != bundle.size || Crc32(body) != bundle.crc32) {
+            return ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + bundle.key, bundle.key};
+        }
+        if (!WriteFileAtomic(folder / bundle.key, body) || !WriteFileAtomic(folder / (bundle.key + ".hash"), Hex(bundle.crc32))) {
+            return ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", bundle.key};
+        }
+        return std::nullopt;
+    });
+}
+
+void ContentSystem::StepDownload(DownloadOperation& download) {
+    bool allDone = true;
+    for (DownloadOperation::Transfer& transfer : download.m_transfers) {
+        if (transfer.done) continue;
+        if (transfer.exchange) {
+            if (!transfer.exchange->IsDone()) {
+                allDone = false;
+                continue;
+            }
+            if (!Succeeded(*transfer.exchange)) {
+                const ContentFailure failure = FromExchange(*transfer.exchange, transfer.bundle->key);
+                transfer.exchange.reset();
+                transfer.done = true;
+                if (m_exceptionHook) m_exceptionHook(failure);
+                if (!download.m_pendingFailure) download.m_pendingFailure = failure;
+                continue;
+            }
+            StartVerify(transfer);
+        }
+        if (transfer.verifying.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            allDone = false;
+            continue;
+        }
+        transfer.done = true;
+        if (std::optional<ContentFailure> failure = transfer.verifying.get()) {
+            if (m_exceptionHook) m_exceptionHook(*failure);
+            if (!download.m_pendingFailure) download.m_pendingFailure = std::move(failure);
+        } else {
+            download.m_finishedBytes += transfer.bundle->size;
+        }
+    }
+    if (!allDone) return;
+    if (download.m_pendingFailure) {
+        download.Fail(*download.m_pendingFailure);
+    } else {
+        download.Succeed();
+    }
+}
+
+void ContentSystem::CompleteLoad(ContentLoad& load) {
+    const AssetEntry* asset = m_catalogue ? m_catalogue->FindAsset(load.Key()) : nullptr;
+    if (asset == nullptr) {
+        if (m_exceptionHook) m_exceptionHook({FailureKind::InvalidKey, 0, "", load.Key()});
+        load.Complete(nullptr);
+        return;
+    }
+    const BundleEntry& bundle = *m_catalogue->FindBundle(asset->bundle);
+    const std::string local = LocalPathFor(bundle);
+    const std::optional<std::string> bytes = ReadFile(local.empty() ? m_settings.cacheFolder / bundle.key : std::filesystem::path(local));
+    try {
+        std::optional<std::string> entry = bytes ? ReadBundleEntry(*bytes, asset->path) : std::nullopt;
+        if (!entry) throw BundleError("bundle " + bundle.key + " has no " + asset->path);
+        std::shared_ptr<Asset> result;
+        if (asset->path.ends_with(".json")) {
+            try {
+                result = std::make_shared<JsonAsset>(*entry, asset->address);
+            } catch (const std::exception&) {
+                result.reset();  // malformed JSON is still text
+            }
+        }
+        load.Complete(result ? result : std::make_shared<TextAsset>(std::move(*entry)));
+    } catch (const BundleError& e) {
+        if (m_exceptionHook) m_exceptionHook({FailureKind::DataProcessingError, 0, e.what(), bundle.key});
+        load.Complete(nullptr);
+    }
+}
+
+}  // namespace kiln::content

@@ -1,0 +1,170 @@
+#pragma once
+// The client's content system: a JSON catalogue fetched from the content server, zip bundles
+// downloaded on the shared HTTP transport into a cache folder (each bundle beside a ".hash" file
+// holding its CRC32, so a later start knows what is current), assets loaded from bundle
+// entries. Nothing blocks: every operation finishes in a later Step, which the owner calls once
+// a frame. Failures are sorted into kinds (connection, data processing with "CRC Mismatch",
+// protocol status, invalid key) and handed to the exception hook as well as to the operation.
+//
+// Load paths may hold runtime-property placeholders ("{Environment}") that are expanded when a
+// bundle is fetched; a location transform can send a bundle to a local file instead (bundles
+// that ship inside the app).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/AsyncOperation.h"
+#include "engine/ContentHandle.h"
+#include "engine/content/ContentCatalogue.h"
+#include "platform/http/HttpTransport.h"
+
+namespace kiln::content {
+
+enum class FailureKind { ConnectionError, DataProcessingError, ProtocolError, InvalidKey, General };
+
+struct ContentFailure {
+    FailureKind kind = FailureKind::General;
+    long responseCode = 0;
+    std::string error;       // "CRC Mismatch" for a bundle whose bytes do not match the catalogue
+    std::string primaryKey;  // the failed location's primary key
+    std::string What() const;
+};
+
+struct ResourceLocation {
+    std::string text;        // its text form: the address, or the bundle key
+    std::string primaryKey;
+    std::string internalId;  // a bundle's load path (placeholders kept); an asset's "bundle/path"
+    bool isAssetBundle = false;
+};
+
+class ContentOperation : public AsyncOperation {
+public:
+    const std::optional<ContentFailure>& Failure() const { return m_failure; }
+    void Succeed() { Finish(Status::Succeeded); }
+    void Fail(ContentFailure failure);
+
+private:
+    std::optional<ContentFailure> m_failure;
+};
+
+class SizeOperation final : public ContentOperation {
+public:
+    uint64_t Result = 0;
+};
+
+class LocationsOperation final : public ContentOperation {
+public:
+    std::vector<ResourceLocation> Result;
+};
+
+class DownloadOperation final : public ContentOperation {
+public:
+    uint64_t TotalBytes() const { return m_total; }
+    // Bytes fetched so far, counting bundles already in the cache at the start as fetched.
+    uint64_t DownloadedBytes() const;
+    std::string StatusName() const;
+
+private:
+    friend class ContentSystem;
+    struct Transfer {
+        const BundleEntry* bundle = nullptr;
+        std::shared_ptr<pitlune::platform::HttpExchange> exchange;
+        std::string localPath;  // a shipped bundle: read from here, nothing fetched
+        // The CRC check and the cache write run on a worker; the bytes count as fetched meanwhile.
+        std::future<std::optional<ContentFailure>> verifying;
+        uint64_t verifyingBytes = 0;
+        bool done = false;
+    };
+    std::vector<Transfer> m_transfers;
+    uint64_t m_total = 0;
+    uint64_t m_cachedAtStart = 0;
+    uint64_t m_finishedBytes = 0;
+    std::optional<ContentFailure> m_pendingFailure;  // the first failed bundle, reported when all end
+};
+
+struct ContentSettings {
+    std::string catalogueUrl;          // may hold placeholders
+    std::string catalogueName;         // names the hash file: "catalog_" + name + ".hash"
+    std::filesystem::path cacheFolder; // bundles and hash files
+    // Properties of the installation (the content server's root, the app's own folders) that
+    // ClearCachedValues keeps.
+    std::map<std::string, std::string> fixedProperties;
+};
+
+class ContentSystem final : public IContentCatalogue {
+public:
+    using LocationTransform = std::function<std::string(const ResourceLocation&)>;
+    using ExceptionHook = std::function<void(const ContentFailure&)>;
+
+    ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::platform::HttpTransport> transport);
+    ~ContentSystem() override;
+
+    // Runtime properties the load paths refer to; a set value hides a fixed one.
+    void ClearCachedValues() { m_properties.clear(); }
+    void SetPropertyValue(const std::string& name, const std::string& value) { m_properties[name] = value; }
+    // Expands "{Name}" placeholders; unknown names stay as they are.
+    std::string EvaluateString(const std::string& text) const;
+
+    std::shared_ptr<ContentOperation> InitializeAsync();
+    bool IsInitialised() const { return m_catalogue.has_value(); }
+    const Catalogue* GetCatalogue() const { return m_catalogue ? &*m_catalogue : nullptr; }
+
+    std::shared_ptr<LocationsOperation> LoadResourceLocationsAsync(const std::string& key);
+    std::shared_ptr<SizeOperation> GetDownloadSizeAsync(const std::string& key);
+    std::shared_ptr<DownloadOperation> DownloadDependenciesAsync(const std::string& key);
+    // Removes cached bundles (and their hash files) the catalogue no longer lists.
+    std::shared_ptr<ContentOperation> CleanBundleCache();
+    void SetInternalIdTransform(LocationTransform transform) { m_transform = std::move(transform); }
+    void SetExceptionHook(ExceptionHook hook) { m_exceptionHook = std::move(hook); }
+
+    ContentHandle LoadAssetAsync(const AssetReference& reference) override;
+    // Loads from the bundles already on the device and finishes before returning (no network:
+    // a bundle that is not here fails the load).
+    ContentHandle LoadAssetNow(const AssetReference& reference);
+    void Release(const ContentHandle& handle) override;
+    std::size_t HeldCount() const { return m_held.size(); }
+    uint64_t ReleaseCount() const { return m_releases; }
+
+    // Moves every operation on; call once a frame.
+    void Step();
+
+    // The cached copy of a bundle when its hash file matches the catalogue.
+    bool IsCached(const BundleEntry& bundle) const;
+    std::filesystem::path HashFilePath() const;
+
+private:
+    struct PendingCatalogue {
+        std::shared_ptr<ContentOperation> operation;
+        std::shared_ptr<pitlune::platform::HttpExchange> exchange;
+    };
+    std::string LocalPathFor(const BundleEntry& bundle) const;
+    void StepDownload(DownloadOperation& download);
+    // Starts the worker that checks a fetched bundle and writes it to the cache.
+    void StartVerify(DownloadOperation::Transfer& transfer);
+    void FailOperation(ContentOperation& operation, ContentFailure failure);
+    void CompleteLoad(ContentLoad& load);
+    std::optional<ContentFailure> InvalidKey(const std::string& key) const;
+
+    ContentSettings m_settings;
+    std::shared_ptr<pitlune::platform::HttpTransport> m_transport;
+    std::map<std::string, std::string> m_properties;
+    std::optional<Catalogue> m_catalogue;
+    std::vector<PendingCatalogue> m_pendingCatalogues;
+    std::vector<std::shared_ptr<ContentOperation>> m_dueNextStep;  // finished in the next Step
+    std::vector<std::function<void()>> m_dueActions;
+    std::vector<std::shared_ptr<DownloadOperation>> m_downloads;
+    std::vector<std::shared_ptr<ContentLoad>> m_pendingLoads;
+    std::vector<std::shared_ptr<ContentLoad>> m_held;
+    LocationTransform m_transform;
+    ExceptionHook m_exceptionHook;
+    uint64_t m_releases = 0;
+};
+
+}  // namespace kiln::content

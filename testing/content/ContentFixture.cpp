@@ -1,0 +1,216 @@
+#include "testing/content/ContentFixture.h"
+
+#include <httplib.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+
+namespace pitlune::testing {
+
+namespace {
+
+void AppendChunk(std::string& png, const char* type, const std::string& data) {
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((length >> shift) & 0xFF);
+    const std::string body = std::string(type, 4) + data;
+    png += body;
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((crc >> shift) & 0xFF);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string Padding(size_t bytes, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string out(bytes, '\0');
+    for (char& c : out) c = static_cast<char>(random() & 0xFF);
+    return out;
+}
+
+}  // namespace
+
+const std::string& SamplePng() {
+    static const std::string png = [] {
+        std::string out("\x89PNG\r\n\x1a\n", 8);
+        const std::string header("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0", 13);  // 2x2, 8-bit RGBA
+        AppendChunk(out, "IHDR", header);
+        std::string raw;
+        for (int row = 0; row < 2; ++row) {
+            raw += '\0';  // no filter
+            raw += std::string("\xFF\x00\x00\xFF\x00\xFF\x00\xFF", 8);
+        }
+        uLongf size = compressBound(static_cast<uLong>(raw.size()));
+        std::string packed(size, '\0');
+        compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                 static_cast<uLong>(raw.size()));
+        packed.resize(size);
+        AppendChunk(out, "IDAT", packed);
+        AppendChunk(out, "IEND", "");
+        return out;
+    }();
+    return png;
+}
+
+ContentFixture::ContentFixture(ContentFixtureOptions options) : m_options(std::move(options)) {
+    static int counter = 0;
+    m_root = std::filesystem::temp_directory_path() /
+             ("content-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(m_root);
+    m_assets = m_root / "assets";
+    m_content = m_root / "content";
+    m_shipped = m_root / "streaming" / "bundles";
+    WriteFile(m_assets / "Crates" / "palette.json", R"({"crates":["bronze","silver","gold"]})");
+    WriteFile(m_assets / "Crates" / "crate.png", SamplePng());
+    WriteFile(m_assets / "Crates" / "padding.bin", Padding(m_options.paddingBytes, 1));
+    WriteFile(m_assets / "MedalFlags" / "flags.json", R"({"flags":["GB","DE","BR"]})");
+    WriteFile(m_assets / "MedalFlags" / "padding.bin", Padding(m_options.paddingBytes, 2));
+    WriteFile(m_assets / "GrandPrix" / "palette.json", R"({"gp":"monaco"})");
+    WriteFile(m_assets / "GrandPrix" / "padding.bin", Padding(m_options.paddingBytes, 3));
+    kiln::content::BuildOptions build;
+    build.remoteLoadPath = "{ContentRoot}/{Environment}/{AppVersion}";
+    build.shippedBundles = m_options.shippedBundles;
+    m_built = kiln::content::BuildContent(m_assets, m_content, build);
+    for (const std::string& shipped : m_options.shippedBundles) {
+        std::filesystem::create_directories(m_shipped);  // the app folder "{StreamingAssets}/bundles"
+        std::filesystem::copy_file(m_content / shipped, m_shipped / shipped);
+    }
+    m_server = std::make_unique<httplib::Server>();
+    Serve();
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+ContentFixture::~ContentFixture() {
+    {
+        std::lock_guard lock(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_server->stop();
+    m_thread.join();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+void ContentFixture::Serve() {
+    m_server->Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string prefix = "/" + m_options.environment + "/" + m_options.appVersion + "/";
+        Fault fault;
+        std::string extra;
+        bool hasExtra = false;
+        {
+            std::lock_guard lock(m_lock);
+            ++m_counts[req.path];
+            const std::string file = req.path.starts_with(prefix) ? req.path.substr(prefix.size()) : std::string();
+            m_ranges[file] = req.get_header_value("Range");
+            if (auto found = m_faults.find(file); found != m_faults.end()) {
+                fault = found->second;
+                found->second.cut = false;  // a cut happens once
+            }
+            if (auto found = m_extra.find(file); found != m_extra.end()) {
+                extra = found->second;
+                hasExtra = true;
+            }
+        }
+        if (!req.path.starts_with(prefix) || req.path.find("..") != std::string::npos || fault.notFound) {
+            res.status = 404;
+            return;
+        }
+        if (fault.stall) {
+            std::unique_lock lock(m_lock);
+            m_wake.wait_for(lock, std::chrono::seconds(10), [this] { return m_stopping; });
+            res.status = 503;
+            return;
+        }
+        const std::filesystem::path path = m_content / req.path.substr(prefix.size());
+        if (!hasExtra && !std::filesystem::is_regular_file(path)) {
+            res.status = 404;
+            return;
+        }
+        std::string bytes = hasExtra ? extra : ReadFile(path);
+        if (fault.corrupt && !bytes.empty()) bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+        if (fault.cut) {
+            auto shared = std::make_shared<std::string>(std::move(bytes));
+            const size_t cutAt = std::min(fault.cutAt, shared->size());
+            res.set_content_provider(shared->size(), "application/octet-stream",
+                                     [shared, cutAt](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset >= cutAt) return false;  // drop the connection
+                                         const size_t n = std::min(length, cutAt - offset);
+                                         sink.write(shared->data() + offset, n);
+                                         return true;
+                                     });
+            return;
+        }
+        res.set_content(bytes, "application/octet-stream");  // Range requests are served from it
+    });
+}
+
+std::string ContentFixture::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+
+std::string ContentFixture::CatalogueUrl() const {
+    return BaseUrl() + "/" + m_options.environment + "/" + m_options.appVersion + "/catalog_Pitlune.json";
+}
+
+int ContentFixture::RequestCount(const std::string& path) const {
+    std::lock_guard lock(m_lock);
+    const auto found = m_counts.find(path);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
+int ContentFixture::TotalRequests() const {
+    std::lock_guard lock(m_lock);
+    int total = 0;
+    for (const auto& [path, count] : m_counts) total += count;
+    return total;
+}
+
+void ContentFixture::CorruptBundle(const std::string& file) {
+    std::lock_guard lock(m_lock);
+    m_faults[file].corrupt = true;
+}
+
+void ContentFixture::Answer404(const std::string& file) {
+    std::lock_guard lock(m_lock);
+    m_faults[file].notFound = true;
+}
+
+void ContentFixture::Stall(const std::string& file) {
+    std::lock_guard lock(m_lock);
+    m_faults[file].stall = true;
+}
+
+void ContentFixture::CutTransfer(const std::string& file, size_t bytes) {
+    std::lock_guard lock(m_lock);
+    m_faults[file].cut = true;
+    m_faults[file].cutAt = bytes;
+}
+
+void ContentFixture::ClearFaults() {
+    std::lock_guard lock(m_lock);
+    m_faults.clear();
+}
+
+void ContentFixture::AddFile(const std::string& file, std::string bytes) {
+    std::lock_guard lock(m_lock);
+    m_extra[file] = std::move(bytes);
+}
+
+std::string ContentFixture::LastRange(const std::string& file) const {
+    std::lock_guard lock(m_lock);
+    const auto found = m_ranges.find(file);
+    return found == m_ranges.end() ? std::string() : found->second;
+}
+
+}  // namespace pitlune::testing

@@ -1,0 +1,87 @@
+#pragma once
+// The content server as the client's tests see it: a plain HTTP server (cpp-httplib) on
+// 127.0.0.1 with a port of its own, serving content that content-build made at start from real
+// assets (a PNG and JSON files) under "/<Environment>/<AppVersion>/". It honours Range requests,
+// counts requests per path, and on request corrupts a bundle, answers 404, stalls (bounded) or
+// cuts a transfer part way.
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/content/ContentBuilder.h"
+
+namespace httplib { class Server; }
+
+namespace pitlune::testing {
+
+struct ContentFixtureOptions {
+    std::string environment = "Test";
+    std::string appVersion = "AV1.27";
+    std::vector<std::string> shippedBundles;  // also copied into ShippedFolder()
+    size_t paddingBytes = 48 * 1024;           // random bytes in each bundle, so downloads span frames
+};
+
+class ContentFixture {
+public:
+    explicit ContentFixture(ContentFixtureOptions options = {});
+    ~ContentFixture();
+    ContentFixture(const ContentFixture&) = delete;
+    ContentFixture& operator=(const ContentFixture&) = delete;
+
+    std::string BaseUrl() const;  // "http://127.0.0.1:<port>"
+    std::string CatalogueUrl() const;
+    const kiln::content::Catalogue& Catalogue() const { return m_built.catalogue; }
+    const std::filesystem::path& ContentFolder() const { return m_content; }
+    const std::filesystem::path& ShippedFolder() const { return m_shipped; }
+    const std::filesystem::path& Root() const { return m_root; }
+
+    // Requests that reached a path ("/Test/AV1.27/crates.bundle").
+    int RequestCount(const std::string& path) const;
+    int TotalRequests() const;
+    // Faults, for a file name under the content path.
+    void CorruptBundle(const std::string& file);
+    void Answer404(const std::string& file);
+    void Stall(const std::string& file);
+    // Sends only the first `bytes` of the file, then drops the connection (once).
+    void CutTransfer(const std::string& file, size_t bytes);
+    void ClearFaults();
+    // Serves an extra file under the content path.
+    void AddFile(const std::string& file, std::string bytes);
+    // The Range header of the last request to a file ("" when none).
+    std::string LastRange(const std::string& file) const;
+
+private:
+    struct Fault {
+        bool notFound = false;
+        bool stall = false;
+        bool corrupt = false;
+        size_t cutAt = 0;
+        bool cut = false;
+    };
+    void Serve();
+
+    ContentFixtureOptions m_options;
+    std::filesystem::path m_root, m_assets, m_content, m_shipped;
+    kiln::content::BuildResult m_built;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_lock;
+    std::map<std::string, int> m_counts;
+    std::map<std::string, Fault> m_faults;
+    std::map<std::string, std::string> m_extra;
+    std::map<std::string, std::string> m_ranges;
+    bool m_stopping = false;
+    std::condition_variable m_wake;
+};
+
+// A valid 2x2 RGBA PNG, the real image the fixture packs.
+const std::string& SamplePng();
+
+}  // namespace pitlune::testing
