@@ -146,6 +146,11 @@ constexpr auto WireFieldsOf() {
 template <WireRecord T>
 inline constexpr std::size_t kWireFieldCount = decltype(WireFieldsOf<T>())::kSize;
 
+// The same table as one constant, so that readers and writers index it without rebuilding it
+// on every member.
+template <WireRecord T>
+inline constexpr auto kWireFields = WireFieldsOf<T>();
+
 template <WireRecord T>
 inline constexpr bool kWireWritten = wire_detail::IsWritten<T>();
 

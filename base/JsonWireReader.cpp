@@ -89,10 +89,9 @@ void OutOfRange(WireReader& reader, std::string number) {
     reader.Fail("the value " + number + " is out of the member's range");
 }
 
-std::string_view RawKey(simdjson::ondemand::raw_json_string key) {
+std::string_view RawKey(const char* start) {
     // The parser has already matched the quotes, so the closing one is the first quote
     // that an even number of backslashes precedes.
-    const char* start = key.raw();
     const char* p = start;
     while (*p != '"') p += *p == '\\' ? 2 : 1;
     return {start, static_cast<std::size_t>(p - start)};

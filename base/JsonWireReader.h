@@ -94,8 +94,8 @@ void AtIndex(std::size_t index, Read&& read) {
     }
 }
 
-// The raw (still escaped) bytes of a key.
-std::string_view RawKey(simdjson::ondemand::raw_json_string key);
+// The raw (still escaped) bytes of a key, from just after its opening quote.
+std::string_view RawKey(const char* raw);
 
 [[noreturn]] void OutOfRange(WireReader& reader, std::string number);
 double ReadSpecialDouble(WireReader& reader, Value& value, simdjson::error_code error);
@@ -180,15 +180,26 @@ inline constexpr bool kIsOptionalMap = false;
 template <typename X>
 inline constexpr bool kIsOptionalMap<std::optional<X>> = json_detail::IsMap<X>::value;
 
-// The index of a raw key in a record's key table, or N for none. Keys mostly come in
-// table order, so the search starts after the last key found.
+// The index of a key in a record's key table, or N for none. `raw` points at the key's bytes
+// as sent, just after its opening quote: a table key matches when its bytes are followed by the
+// closing quote, so an escaped spelling never matches. The input's padding keeps the compare
+// inside the buffer. Keys mostly come in table order, so the search starts after the last key
+// found.
 template <std::size_t N>
-std::size_t FindKey(const std::array<std::string_view, N>& keys, std::string_view key, std::size_t hint) {
+std::size_t FindKey(const std::array<std::string_view, N>& keys, const char* raw, std::size_t hint) {
+    // Table keys this long could reach past the padding; they are compared by the key's length.
+    constexpr std::size_t kLongKey = simdjson::SIMDJSON_PADDING / 2;
+    std::size_t rawLength = std::string_view::npos;
     for (std::size_t step = 0; step < N; ++step) {
         const std::size_t i = hint + step < N ? hint + step : hint + step - N;
         const std::string_view candidate = keys[i];
-        if (candidate.size() == key.size() && (key.empty() || candidate[0] == key[0]) &&
-            std::char_traits<char>::compare(candidate.data(), key.data(), key.size()) == 0) {
+        if (!candidate.empty() && candidate[0] != raw[0]) continue;
+        if (candidate.size() >= kLongKey) {
+            if (rawLength == std::string_view::npos) rawLength = RawKey(raw).size();
+            if (rawLength != candidate.size()) continue;
+        }
+        if (std::char_traits<char>::compare(candidate.data(), raw, candidate.size()) == 0 &&
+            raw[candidate.size()] == '"') {
             return i;
         }
     }
@@ -200,7 +211,7 @@ inline constexpr auto kKeys = WireKeys<T>();
 
 template <WireRecord T, std::size_t I>
 void ReadMember(WireReader& reader, Value& value, T& out) {
-    ReadValue(reader, value, WireFieldsOf<T>().template Get<I>().Of(out));
+    ReadValue(reader, value, kWireFields<T>.template Get<I>().Of(out));
 }
 
 template <WireRecord T, std::size_t... I>
@@ -214,7 +225,7 @@ inline constexpr auto kMemberReaders = MakeMemberReaders<T>(std::make_index_sequ
 
 template <WireRecord T, std::size_t... I>
 void MoveSeen(T& to, T& from, const std::bitset<sizeof...(I)>& seen, std::index_sequence<I...>) {
-    constexpr auto fields = WireFieldsOf<T>();
+    constexpr const auto& fields = kWireFields<T>;
     ((seen[I] ? (void)(fields.template Get<I>().Of(to) = std::move(fields.template Get<I>().Of(from))) : (void)0), ...);
 }
 
@@ -227,11 +238,10 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
     for (auto item : object) {
         simdjson::ondemand::field field;
         if (const auto error = std::move(item).get(field)) reader.Malformed(error);
-        const std::string_view key = RawKey(field.key());
-        const std::size_t index = FindKey(kKeys<T>, key, hint);
+        const std::size_t index = FindKey(kKeys<T>, field.key().raw(), hint);
         if (index == count) continue;  // the iteration skips the value whole
         hint = index + 1 == count ? 0 : index + 1;
-        AtKey(key, [&] { kMemberReaders<T>[index](reader, field.value(), out); });
+        AtKey(kKeys<T>[index], [&] { kMemberReaders<T>[index](reader, field.value(), out); });
         seen.set(index);
     }
     return seen;

@@ -77,7 +77,7 @@ T Filled(int salt) {
         return items;
     } else if constexpr (WireRecord<T>) {
         T record{};
-        FillRecord(record, salt * 31);
+        FillRecord(record, (salt % 10007) * 31);  // kept small: nesting multiplies it on every level
         return record;
     } else {
         static_assert(kAlwaysFalse<T>, "no filler for this member type");

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/TimeSpan.h"
 
+#include <array>
 #include <cstdint>
 
 namespace base {
@@ -10,7 +11,17 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// The value of each hex digit, -1 for every other byte.
+constexpr auto kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) values[static_cast<std::size_t>(c)] = static_cast<int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[static_cast<std::size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) values[static_cast<std::size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+    return values;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // Reads `count` decimal digits at `pos`; false when any is not a digit.
 bool Digits(std::string_view text, std::size_t pos, std::size_t count, int32_t& value) {
@@ -39,19 +50,27 @@ std::optional<DateTime> MakeDate(int32_t year, int32_t month, int32_t day) {
 }  // namespace
 
 std::optional<Guid> ParseWireGuid(std::string_view text) {
-    if (text.size() == 32) {
-        for (char c : text) {
-            if (!IsHex(c)) return std::nullopt;
-        }
-    } else if (text.size() == 36) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-            if (hyphen ? text[i] != '-' : !IsHex(text[i])) return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
+    // Where each of the 32 digits stands in the 36-character form (hyphens after 8, 12, 16, 20).
+    static constexpr uint8_t kHyphenated[32] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 14, 15, 16, 17,
+                                                19, 20, 21, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+    const bool hyphenated = text.size() == 36;
+    if (!hyphenated && text.size() != 32) return std::nullopt;
+    if (hyphenated && (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')) return std::nullopt;
+    std::array<uint8_t, 16> textOrder;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::size_t high = hyphenated ? kHyphenated[2 * i] : 2 * i;
+        const std::size_t low = hyphenated ? kHyphenated[2 * i + 1] : 2 * i + 1;
+        const int h = HexValue(text[high]);
+        const int l = HexValue(text[low]);
+        if ((h | l) < 0) return std::nullopt;
+        textOrder[i] = static_cast<uint8_t>(h * 16 + l);
     }
-    return Guid::TryParse(text);
+    // The byte-array form keeps the first three groups in reverse order.
+    const std::array<uint8_t, 16> bytes = {textOrder[3],  textOrder[2],  textOrder[1],  textOrder[0],
+                                           textOrder[5],  textOrder[4],  textOrder[7],  textOrder[6],
+                                           textOrder[8],  textOrder[9],  textOrder[10], textOrder[11],
+                                           textOrder[12], textOrder[13], textOrder[14], textOrder[15]};
+    return Guid::FromByteArray(bytes);
 }
 
 std::optional<DateTime> ParseWireDateTime(std::string_view text) {

@@ -65,7 +65,7 @@ void WriteRecord(std::string& out, const T& value) {
             out += "{}";
         } else {
             std::size_t i = 0;
-            WireFieldsOf<T>().ForEach([&](const auto& field) {
+            kWireFields<T>.ForEach([&](const auto& field) {
                 const KeyPrefix& prefix = kPrefixes<T>[i++];
                 out.append(prefix.bytes.data(), prefix.size);
                 WriteValue(out, field.Of(value));

@@ -1,37 +1,21 @@
-// Decoding the checked-in sample replies (a heavy player's full sync, a content reply) into
-// their records, and writing the content cache record against nlohmann's dump of the same
-// document; the write goal is at least twice nlohmann's speed.
+// Decoding the checked-in sample content reply into its record beside nlohmann's parse, and
+// writing the content cache record against nlohmann's dump of the same document; the write
+// goal is at least twice nlohmann's speed. The sync sample's decode is in WireDecodeBench.
 #include "base/JsonWireReader.h"
 #include "base/JsonWireWriter.h"
+#include "bench/wire/SampleText.h"
 #include "wire/core/messages/ContentMessages.h"
-#include "wire/core/messages/SyncResponse.h"
+#include "wire/core/messages/SyncResponse.h"  // the records the content reply nests
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string Load(const char* name) {
-    std::ifstream in(std::string(PITLUNE_BACKEND_SAMPLES) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-const std::string& SyncText() {
-    static const std::string text = Load("sync_heavy_player.json");
-    return text;
-}
-
-const std::string& ContentText() {
-    static const std::string text = Load("content_latest.json");
-    return text;
-}
+using pitlune::bench::ContentSample;
 
 template <typename T>
 void DecodeSample(benchmark::State& state, const std::string& text) {
@@ -44,21 +28,20 @@ void DecodeSample(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void BM_DecodeSampleSync(benchmark::State& state) { DecodeSample<pitlune::SyncResponse>(state, SyncText()); }
 void BM_DecodeSampleContent(benchmark::State& state) {
-    DecodeSample<pitlune::ContentLatestResponse>(state, ContentText());
+    DecodeSample<pitlune::ContentLatestResponse>(state, ContentSample());
 }
 
 void BM_NlohmannParseSampleContent(benchmark::State& state) {
     for (auto _ : state) {
-        auto document = nlohmann::ordered_json::parse(ContentText());
+        auto document = nlohmann::ordered_json::parse(ContentSample());
         benchmark::DoNotOptimize(document);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ContentText().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ContentSample().size()));
 }
 
 void BM_WriteContentCacheRecord(benchmark::State& state) {
-    const auto content = base::ReadWire<pitlune::ContentLatestResponse>(ContentText(), "sample");
+    const auto content = base::ReadWire<pitlune::ContentLatestResponse>(ContentSample(), "sample");
     std::string out;
     for (auto _ : state) {
         out.clear();
@@ -69,7 +52,7 @@ void BM_WriteContentCacheRecord(benchmark::State& state) {
 }
 
 void BM_NlohmannDumpContent(benchmark::State& state) {
-    const auto document = nlohmann::ordered_json::parse(ContentText());
+    const auto document = nlohmann::ordered_json::parse(ContentSample());
     std::size_t size = 0;
     for (auto _ : state) {
         const std::string out = document.dump();
@@ -79,7 +62,6 @@ void BM_NlohmannDumpContent(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-BENCHMARK(BM_DecodeSampleSync)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeSampleContent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NlohmannParseSampleContent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteContentCacheRecord)->Unit(benchmark::kMicrosecond);

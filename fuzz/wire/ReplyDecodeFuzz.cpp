@@ -8,6 +8,7 @@
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/LoginMessages.h"
 #include "wire/core/messages/MatchMessages.h"
+#include "wire/core/messages/SyncResponse.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace pitlune::testing {
@@ -48,7 +50,97 @@ const char* TokenKeyFor(const std::string& path) {
     return nullptr;
 }
 
+// Where the value of the top-level key begins and ends in a JSON object's text, or npos when the
+// object has no such key. Strings are skipped whole, so a key inside a nested record or a text
+// that merely looks like the key is never taken.
+std::pair<size_t, size_t> TopLevelValue(std::string_view json, std::string_view key) {
+    int depth = 0;
+    bool expectKey = false;
+    bool topIsObject = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            size_t end = i + 1;
+            while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
+            if (end >= json.size()) break;
+            const bool isKey = depth == 1 && expectKey;
+            if (isKey && json.substr(i + 1, end - i - 1) == key) {
+                size_t begin = json.find(':', end) + 1;
+                while (begin < json.size() && std::isspace(static_cast<unsigned char>(json[begin]))) ++begin;
+                // The value ends where the next top-level ',' or the closing '}' stands.
+                int inner = 0;
+                size_t at = begin;
+                for (; at < json.size(); ++at) {
+                    const char v = json[at];
+                    if (v == '"') {
+                        ++at;
+                        while (at < json.size() && json[at] != '"') at += json[at] == '\\' ? 2 : 1;
+                    } else if (v == '{' || v == '[') {
+                        ++inner;
+                    } else if (v == '}' || v == ']') {
+                        if (inner == 0) break;
+                        --inner;
+                    } else if (v == ',' && inner == 0) {
+                        break;
+                    }
+                }
+                size_t end2 = at;
+                while (end2 > begin && std::isspace(static_cast<unsigned char>(json[end2 - 1]))) --end2;
+                return {begin, end2};
+            }
+            expectKey = false;
+            i = end;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            if (depth == 1) topIsObject = c == '{';
+            expectKey = depth == 1 && topIsObject;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            expectKey = topIsObject;
+        }
+    }
+    return {std::string_view::npos, std::string_view::npos};
+}
+
 }  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& FixtureBackend::SampleRoutes() {
+    static const std::vector<std::pair<std::string, std::string>> routes = {
+        {"api/game/sync_v2", "sync_heavy_player.json"},
+        {"api/content/latest_v2", "content_latest.json"},
+    };
+    return routes;
+}
+
+const std::string& FixtureBackend::SampleReply(const std::string& fileName) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string> loaded;
+    std::lock_guard lock(mutex);
+    auto found = loaded.find(fileName);
+    if (found != loaded.end()) return found->second;
+    const std::string path = std::string(PITLUNE_BACKEND_SAMPLES) + "/" + fileName;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("fixture backend: no sample reply " + path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return loaded.emplace(fileName, text.str()).first->second;
+}
+
+std::string FixtureBackend::WithSessionNonce(std::string_view json, const std::string& nonce) {
+    const std::string value = "\"" + nonce + "\"";
+    const auto [begin, end] = TopLevelValue(json, "nextSessionNonce");
+    if (begin != std::string_view::npos) {
+        return std::string(json.substr(0, begin)) + value + std::string(json.substr(end));
+    }
+    const size_t open = json.find('{');
+    if (open == std::string_view::npos) return std::string(json);
+    size_t next = open + 1;
+    while (next < json.size() && std::isspace(static_cast<unsigned char>(json[next]))) ++next;
+    const bool empty = next < json.size() && json[next] == '}';
+    return std::string(json.substr(0, open + 1)) + "\"nextSessionNonce\":" + value + (empty ? "" : ",") +
+           std::string(json.substr(open + 1));
+}
 
 std::string RecordedRequest::Header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
@@ -164,6 +256,14 @@ std::optional<ScriptedReply> FixtureBackend::NextScript(const std::string& path)
 }
 
 std::string FixtureBackend::DefaultBody(const std::string& path, const nlohmann::json& requestBody) {
+    for (const auto& [route, fileName] : SampleRoutes()) {
+        if (route != path) continue;
+        const std::string& sample = SampleReply(fileName);
+        std::lock_guard lock(m_mutex);
+        std::string nonce = MakeNonce();
+        m_nonces.push_back(nonce);
+        return WithSessionNonce(sample, nonce);
+    }
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     std::lock_guard lock(m_mutex);
     if (const char* key = TokenKeyFor(path)) {

@@ -4,7 +4,9 @@
 //
 // It answers the token endpoints ("reg/factory", "api/game/register_v2", "api/game/login_v2",
 // "api/refresh", "api/game/associate") with three-segment tokens carrying the claims the test
-// set, and every other path with an empty object; each body carries a fresh lower-case nonce.
+// set, the full sync ("api/game/sync_v2") and the latest content ("api/content/latest_v2") with
+// the checked-in sample replies of testing/data/backend, and every other path with an empty
+// object; each body carries a fresh lower-case nonce as its top-level "nextSessionNonce".
 // Per path a test can script replies (status, body, gzip, delay, hold, a body cut short), which
 // are used in order before the defaults take over. Every request is recorded.
 //
@@ -81,6 +83,12 @@ public:
     static std::string MakeToken(const nlohmann::json& claims);
     // A fresh nonce: 32 lower-case hex digits in GUID groups.
     static std::string MakeNonce();
+    // The routes answered with a sample reply, and the sample's file name in testing/data/backend.
+    static const std::vector<std::pair<std::string, std::string>>& SampleRoutes();
+    // The checked-in sample of that file name, as stored (read once).
+    static const std::string& SampleReply(const std::string& fileName);
+    // The text with its top-level "nextSessionNonce" set to the nonce (added when absent).
+    static std::string WithSessionNonce(std::string_view json, const std::string& nonce);
     void ReleaseHeld();
 
     std::vector<RecordedRequest> Requests() const;

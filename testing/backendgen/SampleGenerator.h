@@ -2,7 +2,8 @@
 // Seeded sample replies of the backend for the fixture backend, the benchmarks and the fuzz
 // seeds: a heavy player's full sync and a content reply. Every record is filled from one
 // seeded engine through the member tables, so the same seed always gives the same bytes;
-// nulls, empty arrays and absent optionals appear among the values. The writer here ignores
+// nulls, empty arrays and absent optionals appear among the values, but never where they would
+// leave a record kind the member can reach without any non-null instance in the sample. The writer here ignores
 // the receive-only mark (the client never writes a reply, but the fixture backend must).
 //
 //     SampleGenerator generator(25, {.width = 40});
@@ -18,14 +19,64 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <typeindex>
 
 namespace pitlune::samples {
+
+namespace detail {
+
+template <typename T>
+struct Held {
+    using type = void;
+};
+template <typename T>
+struct Held<std::optional<T>> {
+    using type = T;
+};
+template <typename T>
+struct Held<std::shared_ptr<T>> {
+    using type = T;
+};
+
+}  // namespace detail
+
+// Adds the record kinds a member or record type can reach through the member tables (a record
+// type itself included); a kind already in the set is not walked again, so cycles end.
+template <typename T>
+void AddReachableKinds(std::set<std::type_index>& kinds) {
+    using namespace base::json_detail;
+    if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
+        AddReachableKinds<typename detail::Held<T>::type>(kinds);
+    } else if constexpr (IsMap<T>::value) {
+        AddReachableKinds<typename T::mapped_type>(kinds);
+    } else if constexpr (base::wire_detail::IsSequence<T>::value || base::wire_detail::IsSet<T>::value) {
+        AddReachableKinds<typename T::value_type>(kinds);
+    } else if constexpr (base::WireRecord<T>) {
+        if (!kinds.insert(typeid(T)).second) return;
+        base::WireFieldsOf<T>().ForEach([&](const auto& field) {
+            AddReachableKinds<typename std::remove_cvref_t<decltype(field)>::ValueType>(kinds);
+        });
+    }
+}
+
+template <typename T>
+const std::set<std::type_index>& ReachableKinds() {
+    static const std::set<std::type_index> kinds = [] {
+        std::set<std::type_index> found;
+        AddReachableKinds<T>(found);
+        return found;
+    }();
+    return kinds;
+}
 
 struct SampleShape {
     int width = 6;      // the longest array at the top level
     int depthCut = 2;   // each level below holds at most width >> (depth * depthCut) + 2 items
     bool absents = true;  // leave some optionals, records and arrays null
+    // Never leave null or empty a member that reaches a record kind not yet in the sample.
+    bool everyKind = true;
 };
 
 class SampleGenerator {
@@ -43,6 +94,17 @@ private:
     uint64_t Next(uint64_t bound) { return bound == 0 ? 0 : m_engine() % bound; }
     bool Absent(uint64_t oneIn) { return m_shape.absents && Next(oneIn) == 0; }
 
+    // Whether a member of type T can reach a record kind not yet filled anywhere in the sample;
+    // such a member is never left null or empty.
+    template <typename T>
+    bool ReachesUnfilled() const {
+        if (!m_shape.everyKind) return false;
+        for (const auto& kind : ReachableKinds<T>()) {
+            if (!m_filled.contains(kind)) return true;
+        }
+        return false;
+    }
+
     std::size_t Count(int depth) {
         const int shift = depth * m_shape.depthCut;
         const int most = (shift >= 30 ? 0 : (m_shape.width >> shift)) + 2;
@@ -51,6 +113,7 @@ private:
 
     template <base::WireRecord T>
     void FillRecord(T& record, int depth) {
+        m_filled.insert(typeid(T));
         base::WireFieldsOf<T>().ForEach([&](const auto& field) {
             using Value = typename std::remove_cvref_t<decltype(field)>::ValueType;
             field.Of(record) = Fill<Value>(depth);
@@ -96,10 +159,10 @@ private:
             const auto second = static_cast<int32_t>(Next(60));
             return base::DateTime(year, month, day, hour, minute, second, base::DateTimeKind::Utc);
         } else if constexpr (IsOptional<T>::value) {
-            if (Absent(5)) return T{};
+            if (!ReachesUnfilled<T>() && Absent(5)) return T{};
             return T(Fill<typename T::value_type>(depth));
         } else if constexpr (IsSharedPtr<T>::value) {
-            if (depth > 0 && Absent(9)) return T{};
+            if (depth > 0 && !ReachesUnfilled<T>() && Absent(9)) return T{};
             auto record = std::make_shared<typename T::element_type>();
             FillRecord(*record, depth + 1);
             return record;
@@ -114,7 +177,7 @@ private:
             return map;
         } else if constexpr (base::wire_detail::IsSequence<T>::value || base::wire_detail::IsSet<T>::value) {
             T items;
-            const auto count = Next(9) == 0 ? 0 : Count(depth);
+            const auto count = !ReachesUnfilled<T>() && Next(9) == 0 ? 0 : Count(depth);
             for (std::size_t i = 0; i < count; ++i) items.insert(items.end(), Fill<typename T::value_type>(depth + 1));
             return items;
         } else if constexpr (base::WireRecord<T>) {
@@ -128,6 +191,7 @@ private:
 
     std::mt19937_64 m_engine;
     SampleShape m_shape;
+    std::set<std::type_index> m_filled;  // record kinds filled so far
 };
 
 namespace detail {

@@ -16,11 +16,13 @@ inline constexpr const char* kSyncFile = "sync_heavy_player.json";
 inline constexpr const char* kContentFile = "content_latest.json";
 
 inline std::shared_ptr<SyncResponse> MakeHeavySync() {
-    return SampleGenerator(kSyncSeed, {.width = 160, .depthCut = 2}).Make<SyncResponse>();
+    return SampleGenerator(kSyncSeed, {.width = 136, .depthCut = 2}).Make<SyncResponse>();
 }
 
+// The content reply leaves "series", "crates" and "iaps" null (the REST client's content tests
+// rely on a reply that lacks them); the sync reply holds every record kind it can reach.
 inline std::shared_ptr<ContentLatestResponse> MakeContent() {
-    return SampleGenerator(kContentSeed, {.width = 12, .depthCut = 1}).Make<ContentLatestResponse>();
+    return SampleGenerator(kContentSeed, {.width = 12, .depthCut = 1, .everyKind = false}).Make<ContentLatestResponse>();
 }
 
 }  // namespace pitlune::samples

@@ -1,15 +1,11 @@
 #include "backend/remote_config/RemoteConfigData.h"
 #include "backend/remote_config/RemoteConfigProviders.h"
+#include "wire/core/messages/RemoteConfigDTO.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace pitlune {
-
-class RemoteConfigDTO {
-public:
-    int marker = 0;
-};
 
 namespace {
 
@@ -70,11 +66,11 @@ enum class TestEvent { RemoteConfigChanged = 45 };
 class RecordingConfig : public GameRemoteConfig {
 public:
     using GameRemoteConfig::GameRemoteConfig;
-    int appliedMarker = -1;
+    int appliedFee = -1;
 
 protected:
     void GetRemoteConfigKeysFromResponse(const std::shared_ptr<RemoteConfigDTO>& response) override {
-        appliedMarker = response->marker;
+        appliedFee = response->ChangeNameFee.value_or(-1);
     }
 };
 
@@ -91,12 +87,12 @@ TEST(RemoteConfigProvidersTest, DisabledServiceAndTheSyncHook) {
     RecordingConfig config(router, TestEvent::RemoteConfigChanged);
     int seenAtEvent = -2;
     router.AddHandlerForValues(EventRouter::Handler2([&](EventValue, const EventParameter& parameter) {
-                                   seenAtEvent = config.appliedMarker;
-                                   EXPECT_EQ(std::any_cast<std::shared_ptr<RemoteConfigDTO>>(parameter)->marker, 8);
+                                   seenAtEvent = config.appliedFee;
+                                   EXPECT_EQ(std::any_cast<std::shared_ptr<RemoteConfigDTO>>(parameter)->ChangeNameFee, 8);
                                }),
                                {TestEvent::RemoteConfigChanged});
     auto dto = std::make_shared<RemoteConfigDTO>();
-    dto->marker = 8;
+    dto->ChangeNameFee = 8;
     config.SetFromSyncResponse(dto);
     EXPECT_EQ(seenAtEvent, 8);  // the values were applied before the event
 }

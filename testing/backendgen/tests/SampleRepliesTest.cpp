@@ -1,12 +1,17 @@
 #include "base/JsonWireReader.h"
 #include "base/JsonWireTesting.h"
 #include "base/JsonWireWriter.h"
+#include "engine/Log.h"
 #include "testing/backendgen/SampleReplies.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <typeindex>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,39 @@ TEST(SampleRepliesTest, ContentCacheRecordWritesAndReadsBackEqual) {
     // The content record's own members write exactly as the sample holds them (the base's
     // reply keys are receive-only and drop out).
     EXPECT_NE(written.find("\"globalhash\":"), std::string::npos);
+}
+
+// The record kinds a decoded value holds non-null.
+template <typename T>
+void PresentKinds(const T& value, std::set<std::type_index>& kinds) {
+    using namespace base::json_detail;
+    if constexpr (IsOptional<T>::value || IsSharedPtr<T>::value) {
+        if (value) PresentKinds(*value, kinds);
+    } else if constexpr (IsMap<T>::value) {
+        for (const auto& [key, item] : value) PresentKinds(item, kinds);
+    } else if constexpr (base::wire_detail::IsSequence<T>::value || base::wire_detail::IsSet<T>::value) {
+        for (const auto& item : value) PresentKinds(item, kinds);
+    } else if constexpr (base::WireRecord<T>) {
+        kinds.insert(typeid(T));
+        base::WireFieldsOf<T>().ForEach([&](const auto& field) { PresentKinds(field.Of(value), kinds); });
+    }
+}
+
+TEST(SampleRepliesTest, EveryRecordKindTheSyncReachesIsPresentInTheSamples) {
+    // The content sample is the one with gaps (see MakeContent): its kinds are checked only
+    // where the sync reaches them too.
+    const std::set<std::type_index>& reachable = ReachableKinds<SyncResponse>();
+    std::set<std::type_index> present;
+    PresentKinds(*base::ReadWire<SyncResponse>(ReadSample(kSyncFile), "SyncResponse"), present);
+    PresentKinds(*base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse"), present);
+    std::vector<std::string> missing;
+    for (const auto& kind : reachable) {
+        if (!present.contains(kind)) missing.push_back(kiln::DemangledTypeName(kind.name()));
+    }
+    EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
+    // The walk reaches records nested several levels down, through arrays, maps and generics.
+    EXPECT_TRUE(reachable.contains(typeid(RaceChallengeStatusDTO)));
+    EXPECT_TRUE(reachable.contains(typeid(ClubTournamentContextLeaderboardDTO<ClubTournamentMemberLeaderboardEntryDTO>)));
 }
 
 }  // namespace

@@ -53,6 +53,19 @@ public:
     BASE_WIRE(FTUEResponse, QuarnResponse, ReceiveOnly, (), (ftueProgress, cardRecords))
 };
 
+// Reply to a finished easy (first-run, local) race; its card records come through FTUEResponse.
+class EndEasyRaceResponse : public FTUEResponse {
+public:
+    base::WireRecordArray<LeaderboardEntryDTO> leaderboardEntries;
+    std::shared_ptr<WeeklyLeaguePlayerDataDTO> weeklyEventPlayerData;
+    std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
+    base::WireRecordArray<CrateRecordDTO> crates;
+    base::WireRecordArray<CardRecordDTO> boosts;
+
+    BASE_WIRE(EndEasyRaceResponse, FTUEResponse, ReceiveOnly, (),
+              (leaderboardEntries, weeklyEventPlayerData, pitPassPlayerData, crates, boosts))
+};
+
 class UpgradeCardResponse : public ProfileResponse, public ILegacyPointsResponse {
 public:
     std::shared_ptr<CardRecordDTO> card;

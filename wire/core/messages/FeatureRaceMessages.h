@@ -88,8 +88,16 @@ public:
     BASE_WIRE(RaceChallengeStatusDTO, void, Written, (), (type, status))
 };
 
+// Entry i of each array belongs to race challenge i of the tier. The three questions check the
+// index against the array first; an index outside it logs an error and answers "no" (progress
+// 0). The arrays are always sent: a missing one fails with "Array is null". A null entry
+// answers "no" as well.
 class FeatureRaceDifficultyProgressDTO {
 public:
+    bool TryGetChallengeProgress(int32_t index, int32_t& progressValue) const;
+    bool IsChallengeComplete(int32_t index) const;
+    bool IsChallengeRewardClaimed(int32_t index) const;
+
     bool completed = false;
     bool claimed = false;
     base::WireRecordArray<RaceChallengeProgressDTO> progress;

@@ -116,6 +116,25 @@ TEST(CatalogueKeysTest, DerivedRecordsListTheirOwnMembersFirst) {
                                      "bucketSeries", "leaderboardEntries"));
 }
 
+TEST(CatalogueKeysTest, EasyRaceReplyListsItsMembersBeforeTheFirstRunOnes) {
+    EXPECT_THAT(base::WireKeys<EndEasyRaceResponse>(),
+                testing::ElementsAre("serverId", "requestId", "serverTime", "nextSessionNonce", "leaderboardEntries",
+                                     "weeklyEventPlayerData", "pitPassPlayerData", "crates", "boosts", "ftueProgress",
+                                     "cardRecords"));
+    const auto reply = base::ReadWire<EndEasyRaceResponse>(
+        R"({"cardRecords":[{}],"ftueProgress":{"easyRacesCount":2},"boosts":[],"pitPassPlayerData":null,"crates":[{}]})",
+        "EndEasyRaceResponse");
+    const ICardRecordsResponse& view = *reply;
+    ASSERT_TRUE(view.CardRecords());
+    EXPECT_EQ(view.CardRecords()->size(), 1u);
+    EXPECT_EQ(reply->ftueProgress->easyRacesCount, 2);
+    EXPECT_TRUE(reply->boosts->empty());
+    EXPECT_EQ(reply->crates->size(), 1u);
+    EXPECT_FALSE(reply->pitPassPlayerData);
+    EXPECT_FALSE(reply->leaderboardEntries);
+    EXPECT_EQ(base::WriteWire(*reply), "");
+}
+
 TEST(CatalogueReadTest, EdgeCasesOfTheReaders) {
     // 64-bit progress, enumerations by name and by number.
     const auto progress = base::ReadWire<ProgressDTO>(R"({"progress":9000000000,"claimed":true})", "ProgressDTO");

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <string>
 
 namespace {
 
@@ -136,6 +137,52 @@ TEST(DebugMessagesTest, ValueRecordsInArraysRefuseNull) {
     const ICrateTimeReductionResponse& view = *expiry;
     EXPECT_EQ(view.CrateTimeReduction(), 30);
     EXPECT_FALSE(view.CrateTimeReductionExpiry());
+}
+
+TEST(FeatureRaceMessagesTest, ProgressQuestionsCheckTheChallengeIndex) {
+    const auto tier = base::ReadWire<FeatureRaceDifficultyProgressDTO>(
+        R"({"progress":[{"type":7,"progress":4},null],)"
+        R"("completedChallenges":[{"status":"done"},{"status":""},{"status":null}],)"
+        R"("claimedRewards":[{"status":"x"}]})",
+        "FeatureRaceDifficultyProgressDTO");
+    struct Case {
+        int32_t index;
+        bool hasProgress;
+        int32_t progress;
+        bool complete;
+        bool claimed;
+        std::string logged;  // the array whose bounds the index misses, first in question order
+    };
+    const Case cases[] = {
+        {0, true, 4, true, true, ""},
+        {1, false, 0, false, false, "claimedRewards array (length 1)"},  // a null entry answers no
+        {2, false, 0, false, false, "progress array (length 2)"},
+        {3, false, 0, false, false, "completedChallenges array (length 3)"},
+        {-1, false, 0, false, false, "Invalid race challenge index: [-1] out of bounds for progress DTO progress array"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        int32_t value = -5;
+        EXPECT_EQ(tier->TryGetChallengeProgress(c.index, value), c.hasProgress) << c.index;
+        EXPECT_EQ(value, c.progress) << c.index;
+        EXPECT_EQ(tier->IsChallengeComplete(c.index), c.complete) << c.index;
+        EXPECT_EQ(tier->IsChallengeRewardClaimed(c.index), c.claimed) << c.index;
+        const std::string log = testing::internal::GetCapturedStderr();
+        if (c.logged.empty()) {
+            EXPECT_EQ(log.find("Invalid race challenge index"), std::string::npos) << log;
+        } else {
+            EXPECT_THAT(log, testing::HasSubstr(c.logged)) << c.index;
+        }
+    }
+    const auto missing = base::ReadWire<FeatureRaceDifficultyProgressDTO>(R"({"progress":[]})", "x");
+    int32_t value = 0;
+    EXPECT_FALSE(missing->TryGetChallengeProgress(0, value));
+    try {
+        missing->IsChallengeComplete(0);
+        ADD_FAILURE() << "a missing array is an error";
+    } catch (const base::NullReferenceException& e) {
+        EXPECT_STREQ(e.what(), "Array is null");
+    }
 }
 
 }  // namespace

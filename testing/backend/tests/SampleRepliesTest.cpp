@@ -1,0 +1,72 @@
+// The fixture backend answers the sync and content routes with the checked-in samples, and the
+// REST client decodes them into their records.
+#include "base/JsonWireReader.h"
+#include "base/JsonWireTesting.h"
+#include "testing/backend/tests/RestRig.h"
+#include "wire/core/messages/ContentMessages.h"
+#include "wire/core/messages/SyncResponse.h"
+
+namespace pitlune::testing {
+namespace {
+
+TEST(SampleRepliesTest, SessionNonceIsSetAtTheTopLevelOnly) {
+    struct Case {
+        std::string json;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"nextSessionNonce":null})", R"({"a":1,"nextSessionNonce":"n1"})"},
+        {R"({"nextSessionNonce" : "old" , "b":[1]})", R"({"nextSessionNonce" : "n1" , "b":[1]})"},
+        {R"({"x":{"nextSessionNonce":"in"},"s":"\",\"nextSessionNonce\":2","nextSessionNonce":{"a":[1,"}"]}})",
+         R"({"x":{"nextSessionNonce":"in"},"s":"\",\"nextSessionNonce\":2","nextSessionNonce":"n1"})"},
+        {R"({"x":{"nextSessionNonce":"in"}})", R"({"nextSessionNonce":"n1","x":{"nextSessionNonce":"in"}})"},
+        {R"({})", R"({"nextSessionNonce":"n1"})"},
+        {R"( { } )", R"( {"nextSessionNonce":"n1" } )"},
+        {R"(["nextSessionNonce",1])", R"(["nextSessionNonce",1])"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FixtureBackend::WithSessionNonce(c.json, "n1"), c.expected) << c.json;
+}
+
+template <class Reply>
+std::shared_ptr<Reply> FetchThroughTheClient(RestRig& rig, const std::string& path) {
+    std::shared_ptr<Reply> reply;
+    std::string failure;
+    rig.facade->Execute<Reply>(
+        path, std::string("hash-1"), std::nullopt, [&](const std::shared_ptr<Reply>& r) { reply = r; },
+        [&](int32_t status, const std::string& message) { failure = std::to_string(status) + " " + message; });
+    EXPECT_TRUE(rig.RunUntil([&] { return reply || !failure.empty(); })) << path;
+    EXPECT_EQ(failure, "") << path;
+    return reply;
+}
+
+template <class Reply>
+void ExpectSampleDecoded(const std::shared_ptr<Reply>& reply, const std::string& fileName, const std::string& nonce) {
+    ASSERT_TRUE(reply) << fileName;
+    auto expected = base::ReadWire<Reply>(FixtureBackend::SampleReply(fileName), fileName);
+    ASSERT_TRUE(expected);
+    expected->nextSessionNonce = nonce;
+    EXPECT_TRUE(base::WireEqual(*reply, *expected)) << fileName;
+}
+
+TEST(SampleRepliesTest, TheClientDecodesTheSyncAndContentSamples) {
+    RestRig rig;
+    rig.Start();
+    const auto sync = FetchThroughTheClient<SyncResponse>(rig, "api/game/sync_v2");
+    const auto content = FetchThroughTheClient<ContentLatestResponse>(rig, "api/content/latest_v2");
+    const auto syncRequests = rig.backend.RequestsTo("api/game/sync_v2");
+    ASSERT_EQ(syncRequests.size(), 1u);
+    EXPECT_EQ(syncRequests[0].method, "GET");
+    ASSERT_EQ(rig.backend.RequestsTo("api/content/latest_v2").size(), 1u);
+
+    // Each reply carries the nonce the fixture issued for it.
+    const auto nonces = rig.backend.IssuedNonces();
+    ASSERT_GE(nonces.size(), 2u);
+    ExpectSampleDecoded(sync, "sync_heavy_player.json", nonces[nonces.size() - 2]);
+    ExpectSampleDecoded(content, "content_latest.json", nonces.back());
+    ASSERT_TRUE(sync && sync->user && content);
+    EXPECT_FALSE(sync->user->quarnId.value_or("").empty());
+    rig.ExpectNoSecretsLogged();
+}
+
+}  // namespace
+}  // namespace pitlune::testing
