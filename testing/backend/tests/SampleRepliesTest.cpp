@@ -2,7 +2,7 @@
 // REST client decodes them into their records.
 #include "base/JsonWireReader.h"
 #include "base/JsonWireTesting.h"
-#include "testing/backend/tests/RestRig.h"
+#include "backend/rest/testing/RestRig.h"
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/SyncResponse.h"
 
