@@ -1,7 +1,6 @@
 #include "app/core/FileOps.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "base/DurableFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -23,42 +22,13 @@ std::optional<std::string> ReadAllText(const std::filesystem::path& path) {
     }
 }
 
-namespace {
-
-bool SyncPath(const std::filesystem::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-}  // namespace
-
 bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    if (!SyncPath(temporary, O_RDONLY)) return false;
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    try {
+        base::WriteFileDurably(path, text);
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    SyncPath(folder, O_RDONLY | O_DIRECTORY);
-    return true;
 }
 
 }  // namespace pitlune::core

@@ -1,6 +1,6 @@
 #include "backend/persistence/ContentPersistentStorage.h"
 
-#include "backend/persistence/DurableFile.h"
+#include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -30,7 +30,7 @@ bool FileSystemContentPersistentStorage::TrySaveBytes(std::string_view fileName,
     try {
         const std::string bytes = serialize();
         std::filesystem::create_directories(path.parent_path());
-        WriteFileDurably(path, bytes);
+        base::WriteFileDurably(path, bytes);
         return true;
     } catch (const std::exception& e) {
         kiln::Debug::LogError(Section(std::string("Error saving data: ") + e.what()));
@@ -44,10 +44,10 @@ bool FileSystemContentPersistentStorage::TryLoadBytes(std::string_view fileName,
     const std::filesystem::path temp = path.string() + ".tmp";
     // Without the file, a complete temporary file from a write cut short before its rename
     // is the newest record there is.
-    const bool recovering = !FileSizeIfExists(path).has_value() && FileSizeIfExists(temp).value_or(0) > 0;
+    const bool recovering = !base::FileSizeIfExists(path).has_value() && base::FileSizeIfExists(temp).value_or(0) > 0;
     if (recovering) path = temp;
     try {
-        const std::optional<std::string> bytes = ReadWholeFile(path);
+        const std::optional<std::string> bytes = base::ReadWholeFile(path);
         if (!bytes) {
             kiln::Debug::LogWarning(Section("File not found: " + PathOf(fileName).string()));
             return false;
@@ -61,7 +61,7 @@ bool FileSystemContentPersistentStorage::TryLoadBytes(std::string_view fileName,
     } catch (const std::exception& e) {
         const std::string message = e.what();
         kiln::Debug::LogError(Section("Error loading data: " + message.substr(0, 100)));
-        if (!recovering) KeepAsBad(path, path.string() + ".bad");
+        if (!recovering) base::KeepAsBad(path, path.string() + ".bad");
         return false;
     }
 }

@@ -1,6 +1,6 @@
 #include "backend/persistence/Prefs.h"
 
-#include "backend/persistence/DurableFile.h"
+#include "base/DurableFile.h"
 #include "base/NumberText.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -237,9 +237,9 @@ bool Prefs::Save(bool force) {
     try {
         std::filesystem::create_directories(m_sFilename.parent_path());
         // The stores hold the backend's tokens: readable by the owner only.
-        DurableWriteOptions options;
+        base::DurableWriteOptions options;
         options.mode = 0600;
-        WriteFileDurably(m_sFilename, ToString(), options);
+        base::WriteFileDurably(m_sFilename, ToString(), options);
         m_dirty = false;
         return true;
     } catch (const std::exception& e) {
@@ -253,7 +253,7 @@ void Prefs::Load() {
     m_dirty = false;
     std::optional<std::string> text;
     try {
-        text = ReadWholeFile(m_sFilename);
+        text = base::ReadWholeFile(m_sFilename);
     } catch (const std::exception& e) {
         kiln::Debug::Log("Prefs: '" + FileName() + "' parse error! " + e.what());
         return;
@@ -268,7 +268,7 @@ void Prefs::Load() {
         m_dict.clear();
         kiln::Debug::Log("Prefs: '" + FileName() + "' parse error! " + e.what());
         const std::filesystem::path bad = std::filesystem::path(m_sFilename).replace_extension(".bad");
-        if (!KeepAsBad(m_sFilename, bad)) kiln::Debug::LogError("Prefs: cannot keep the rejected file as " + bad.string());
+        if (!base::KeepAsBad(m_sFilename, bad)) kiln::Debug::LogError("Prefs: cannot keep the rejected file as " + bad.string());
         return;
     }
     kiln::Debug::Log("Prefs: successfully loaded prefs database '" + FileName() + "' with " +

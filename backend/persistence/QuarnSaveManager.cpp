@@ -1,6 +1,6 @@
 #include "backend/persistence/QuarnSaveManager.h"
 
-#include "backend/persistence/DurableFile.h"
+#include "base/DurableFile.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -78,7 +78,7 @@ void QuarnSaveManagerBase::JoinWorker() {
 }
 
 bool QuarnSaveManagerBase::Exists(std::string_view name) const {
-    return FileSizeIfExists(m_localSavePath / MainFileName(name)).has_value();
+    return base::FileSizeIfExists(m_localSavePath / MainFileName(name)).has_value();
 }
 
 void QuarnSaveManagerBase::ResetNamed(std::string_view name) {
@@ -100,7 +100,7 @@ bool QuarnSaveManagerBase::LoadNamed(std::string_view name) {
 std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::string& name) const {
     const std::filesystem::path main = m_localSavePath / MainFileName(name);
     const std::filesystem::path temp = m_localSavePath / TempFileName(name);
-    const std::optional<std::uintmax_t> mainSize = FileSizeIfExists(main);
+    const std::optional<std::uintmax_t> mainSize = base::FileSizeIfExists(main);
     if (!mainSize || *mainSize == 0) {
         // No main file, or an empty one: a swap was cut short; the temporary file may hold
         // the whole new save (a torn one is left for the next save to overwrite).
@@ -110,7 +110,7 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::str
             kiln::Debug::LogError("QuarnSave: Exception clearing corrupted save or restoring temp save to location " +
                                   main.string() + ": " + e.what());
         }
-        const std::optional<std::uintmax_t> tempSize = FileSizeIfExists(temp);
+        const std::optional<std::uintmax_t> tempSize = base::FileSizeIfExists(temp);
         if (tempSize && *tempSize > 0) {
             if (auto root = ParseFile(temp, name)) {
                 std::error_code error;
@@ -126,14 +126,14 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::str
         return root;
     } else {
         const std::filesystem::path bad = m_localSavePath / BadFileName(name);
-        if (KeepAsBad(main, bad)) {
+        if (base::KeepAsBad(main, bad)) {
             Log("the unreadable save '" + name + "' is kept as " + bad.filename().string());
         } else {
             kiln::Debug::LogError("QuarnSave: cannot keep the unreadable save '" + name + "' as " + bad.string());
         }
     }
     const std::filesystem::path previous = m_localSavePath / PreviousFileName(name);
-    if (FileSizeIfExists(previous).value_or(0) > 0) {
+    if (base::FileSizeIfExists(previous).value_or(0) > 0) {
         if (auto root = ParseFile(previous, name)) {
             Log("recovered the save '" + name + "' from its previous copy");
             return root;
@@ -146,7 +146,7 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ParseFile(const std::filesy
                                                                const std::string& name) const {
     std::optional<std::string> text;
     try {
-        text = ReadWholeFile(path);
+        text = base::ReadWholeFile(path);
     } catch (const std::exception& e) {
         kiln::Debug::LogError("QuarnSave: exception loading local save '" + name + "': " + e.what());
         return nullptr;
@@ -250,23 +250,23 @@ bool QuarnSaveManagerBase::WriteBytes(const std::string& name, uint64_t generati
     std::lock_guard lock(m_diskLock);
     if (generation < m_writtenGeneration) return true;  // a later save is on the disk already
     const std::filesystem::path main = m_localSavePath / MainFileName(name);
-    DurableWriteOptions options;
+    base::DurableWriteOptions options;
     options.tempPath = m_localSavePath / TempFileName(name);
     options.keepPreviousAs = m_localSavePath / PreviousFileName(name);
     try {
         std::filesystem::create_directories(m_localSavePath);
-        WriteFileDurably(main, bytes, options);
-    } catch (const DurableWriteError& e) {
+        base::WriteFileDurably(main, bytes, options);
+    } catch (const base::DurableWriteError& e) {
         switch (e.GetStage()) {
-            case DurableWriteError::Stage::WriteTemp:
+            case base::DurableWriteError::Stage::WriteTemp:
                 kiln::Debug::Log("[QuarnSaveManager] ERROR unable to open/create JSON file " + options.tempPath.string() +
                                  " message=" + e.what());
                 return false;
-            case DurableWriteError::Stage::Replace:
+            case base::DurableWriteError::Stage::Replace:
                 kiln::Debug::LogError("QuarnSave: Exception deleting or swapping temp save file " +
                                       options.tempPath.string() + " and final save file " + main.string() + ": " + e.what());
                 return false;
-            case DurableWriteError::Stage::FlushFolder:
+            case base::DurableWriteError::Stage::FlushFolder:
                 // The new save is in place; only its rename may not yet be on the disk.
                 kiln::Debug::LogError("QuarnSave: cannot flush the save folder: " + std::string(e.what()));
                 break;

@@ -1,7 +1,5 @@
 #include "engine/content/ContentSystem.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/DurableFile.h"
 #include "engine/content/BundleArchive.h"
 
 namespace kiln::content {
@@ -35,24 +34,16 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     }
 }
 
-// Temporary file, flush, rename over the old one: the cache never holds half a file.
+// The cache never holds half a file (the temporary file beside it ends in ".part").
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temporary = path;
     temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) return false;
+    try {
+        base::WriteFileDurably(path, bytes, {.tempPath = temporary});
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    const int fd = ::open(temporary.c_str(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
 }
 
 bool IsRemote(const std::string& id) { return id.starts_with("http://") || id.starts_with("https://"); }

@@ -1,7 +1,5 @@
 #include "foundation/static_data/SheetImporter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/DurableFile.h"
 #include "base/JsonWriter.h"
 #include "foundation/static_data/SheetExport.h"
 #include "foundation/static_data/SheetRows.h"
@@ -28,30 +27,10 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Temporary file, flushed, renamed over the old one; then the folder is flushed.
+// Replaced in one step, so a crash never leaves a half-written asset for the game to read.
 void WriteFileAtomically(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
-    const fs::path temporary = path.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot write " + temporary.string());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced) throw std::runtime_error("cannot flush " + temporary.string());
-    fs::rename(temporary, path);
-    const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    base::WriteFileDurably(path, bytes);
 }
 
 template <typename Row>

@@ -1,6 +1,6 @@
 #pragma once
-// Files the player cannot lose (the save, the preference stores, the content cache) are
-// replaced in one step that a crash or a power cut cannot tear: the new bytes go to a
+// Files that must never be found half written (the save, the preference stores, the content
+// caches, imported sheets, the device identity) are replaced in one step that a crash or a power cut cannot tear: the new bytes go to a
 // temporary file beside the target, which is flushed to the disk, renamed over the target,
 // and then the folder itself is flushed so that the rename is on the disk too. At every
 // moment the target holds either the whole old content or the whole new content.
@@ -12,7 +12,7 @@
 #include <sys/types.h>
 #include <system_error>
 
-namespace pitlune {
+namespace base {
 
 struct DurableWriteOptions {
     // Where the new bytes are written first; the target's name + ".tmp" when empty.
@@ -54,4 +54,4 @@ std::optional<std::uintmax_t> FileSizeIfExists(const std::filesystem::path& path
 // write cannot destroy what may still be recovered by hand. False when that fails.
 bool KeepAsBad(const std::filesystem::path& path, const std::filesystem::path& badPath) noexcept;
 
-}  // namespace pitlune
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "backend/persistence/DurableFile.h"
+#include "base/DurableFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace pitlune {
+namespace base {
 namespace {
 
 using Stage = DurableWriteError::Stage;
@@ -124,4 +124,4 @@ bool KeepAsBad(const std::filesystem::path& path, const std::filesystem::path& b
     return true;
 }
 
-}  // namespace pitlune
+}  // namespace base
