@@ -140,8 +140,8 @@ TEST_F(BootContentRunTest, FirstBootDownloadsWithProgressAndASecondBootFindsEver
                                           "Boot.Addressables.AssetLoaded", "Boot.Addressables.AssetLoaded"));
     // Sizes per key, in kilobytes on the events; the shipped bundle costs nothing.
     EXPECT_EQ(events[1].parameters["asset_name"], "Crates");
-    EXPECT_EQ(events[1].parameters["download_size"], static_cast<int64_t>(crates / 1024));
-    EXPECT_EQ(events[2].parameters["download_size"], static_cast<int64_t>(flags / 1024));
+    EXPECT_DOUBLE_EQ(events[1].parameters["download_size"].get<double>(), static_cast<double>(crates) / 1024.0);
+    EXPECT_DOUBLE_EQ(events[2].parameters["download_size"].get<double>(), static_cast<double>(flags) / 1024.0);
     EXPECT_EQ(events[3].parameters["download_required"], false);
     EXPECT_EQ(events[4].parameters["download_status"], "Succeeded");
     EXPECT_TRUE(logger.Has("Total download size: " + std::to_string(crates + flags) + " bytes"));
