@@ -39,6 +39,12 @@ public:
         m_wake.notify_one();
     }
 
+    // Forgets the jobs not started yet (the one running ends normally).
+    void DropPending() {
+        std::lock_guard lock(m_lock);
+        m_jobs.clear();
+    }
+
     // Jobs posted and not finished yet.
     std::size_t Pending() const {
         std::lock_guard lock(m_lock);

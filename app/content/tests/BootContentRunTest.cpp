@@ -27,7 +27,12 @@ public:
     std::vector<std::string> lines;
 };
 
-class Runner : public kiln::Component {};
+// Runs the tasks and the main-thread executor the content system's workers post to.
+class Runner : public kiln::Component {
+public:
+    void Awake() override { StartCoroutine(executor.Run()); }
+    MainThreadExecutor executor;
+};
 
 // The boot's content run against the content fixture, on a virtual 30 Hz clock; the phone's
 // storage comes from a scripted profile.
@@ -59,9 +64,9 @@ protected:
         settings.cacheFolder = fixture.Root() / "data" / "content";
         settings.fixedProperties = {{"ContentRoot", fixture.BaseUrl()}, {"StreamingAssets", (fixture.Root() / "streaming").string()}};
         system = std::make_unique<kiln::content::ContentSystem>(settings, std::make_shared<platform::HttpTransport>());
-        driver = &host->GetEngine().CreateGameObject("Content").AddComponent<ContentSystemDriver>();
-        driver->Attach(*system);
         runner = &host->GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
+        driver = &host->GetEngine().CreateGameObject("Content").AddComponent<ContentSystemDriver>();
+        driver->Attach(*system, runner->executor.GetPoster());
         AddressableAssetHandlingUtilities::Context context;
         context.system = system.get();
         context.hostTypeName = [] { return std::string("Test"); };
