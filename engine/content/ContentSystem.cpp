@@ -41,8 +41,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temporary = path;
     temporary += ".part";
+    base::DurableWriteOptions options;
+    options.tempPath = temporary;
     try {
-        base::WriteFileDurably(path, bytes, {.tempPath = temporary});
+        base::WriteFileDurably(path, bytes, options);
         return true;
     } catch (const std::exception&) {
         return false;
