@@ -73,13 +73,14 @@ TEST_F(PrefabInstantiatorTest, ADuplicateRemovesItselfAndAnExistingChildIsSkippe
     PrefabInstantiator& first = Make("Loader", {"A", "B"}, &parent);
     PrefabInstantiator& second = Make("Loader", {"A", "B"}, &parent);
     PrefabInstantiator& elsewhere = Make("Loader", {"A", "B"});  // same name, other parent
+    const kiln::GameObject& secondObject = second.GetGameObject();  // the component is freed, its object stays
     host.GetEngine().CreateGameObject("A", &first.GetGameObject());
     first.Instantiate();
     second.Instantiate();
     elsewhere.Instantiate();
     ASSERT_TRUE(host.RunUntil([&] { return first.IsInstantiated() && elsewhere.IsInstantiated(); }, 200, 30.0));
     EXPECT_EQ(PrefabInstantiator::AllInstances().size(), 2u);  // the duplicate destroyed its component
-    EXPECT_TRUE(second.GetGameObject().GetChildren().empty());
+    EXPECT_TRUE(secondObject.GetChildren().empty());
     EXPECT_EQ(Children(first.GetGameObject(), true), (std::vector<std::string>{"A", "B"}));  // its own A kept, no copy
     EXPECT_EQ(Children(elsewhere.GetGameObject(), true), (std::vector<std::string>{"A", "B"}));
 
