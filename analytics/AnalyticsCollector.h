@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace pitlune {
+class FeatureFlagsManager;  // the platform services' feature flags (not built yet)
+}
+
 namespace Quarn::Analytics {
 
 class IAnalyticsCollector {
@@ -17,6 +21,8 @@ public:
     virtual void SocialButtonPressed(const std::string& destination) = 0;
     virtual void Update() = 0;
     virtual void StartBootTracking() = 0;
+    // Stops the "BootTime" timer and sends the boot-time event.
+    virtual void FinishBootTracking(const pitlune::FeatureFlagsManager* featureFlagsManager) = 0;
     virtual void LogPlayerUnresolvedRace() = 0;
 };
 

@@ -8,6 +8,19 @@
 
 namespace pitlune {
 
+MainThreadExecutor::~MainThreadExecutor() {
+    std::lock_guard lock(m_link->lock);
+    m_link->executor = nullptr;
+}
+
+bool MainThreadExecutor::Poster::Append(Action action) const {
+    if (!m_link) return false;
+    std::lock_guard lock(m_link->lock);
+    if (m_link->executor == nullptr) return false;
+    m_link->executor->Append(std::move(action));
+    return true;
+}
+
 void MainThreadExecutor::Append(Action action) {
     if (!action) {
         throw base::ArgumentNullException("action");

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,13 +19,34 @@ class MainThreadExecutor {
 public:
     using Action = std::function<void()>;
 
-    MainThreadExecutor() = default;
+    // A handle a worker thread keeps to hand its result back: it appends while the executor
+    // lives and drops the action once the executor is gone (Append then answers false), so a
+    // worker that outlives the platform core never touches freed memory.
+    class Poster {
+    public:
+        Poster() = default;
+        bool Append(Action action) const;
+        explicit operator bool() const { return m_link != nullptr; }
+
+    private:
+        friend class MainThreadExecutor;
+        struct Link {
+            std::mutex lock;
+            MainThreadExecutor* executor = nullptr;
+        };
+        explicit Poster(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
+        std::shared_ptr<Link> m_link;
+    };
+
+    MainThreadExecutor() : m_link(std::make_shared<Poster::Link>()) { m_link->executor = this; }
+    ~MainThreadExecutor();
     MainThreadExecutor(const MainThreadExecutor&) = delete;
     MainThreadExecutor& operator=(const MainThreadExecutor&) = delete;
 
     // Any thread; returns at once. An empty action fails with ArgumentNullException here,
     // where the caller can see it, rather than at the end of some later frame.
     void Append(Action action);
+    Poster GetPoster() const { return Poster(m_link); }
 
     // The executor task (main thread): at the end of every frame runs what was queued before
     // the batch was taken. Actions queued meanwhile, by the actions themselves too, wait for the
@@ -42,6 +64,7 @@ private:
     std::mutex m_lock;
     std::vector<Action> m_executeOnMainThread;
     std::atomic<std::size_t> m_queued{0};
+    std::shared_ptr<Poster::Link> m_link;
 };
 
 }  // namespace pitlune

@@ -33,6 +33,7 @@ void NativeUtilities::Clear() {
     shares.clear();
     webPages.clear();
     gallerySaves.clear();
+    galleryTitles.clear();
     m_showing = false;
 }
 

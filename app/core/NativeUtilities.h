@@ -35,7 +35,10 @@ public:
     void ShowOneButtonAlert(const std::string& title, const std::string& message, const std::string& button);
     void ShareIntent(ShareRecord share) { shares.push_back(std::move(share)); }
     void ShowWebView(const std::string& url) { webPages.push_back(url); }
-    void SaveToGallery(const std::string& path) { gallerySaves.push_back(path); }
+    void SaveToGallery(const std::string& path, const std::string& title = "image.png") {
+        gallerySaves.push_back(path);
+        galleryTitles.push_back(title);
+    }
 
     // The user's answer to the alert on screen.
     void ClickButton(const std::string& label);
@@ -49,6 +52,7 @@ public:
     std::vector<ShareRecord> shares;
     std::vector<std::string> webPages;
     std::vector<std::string> gallerySaves;
+    std::vector<std::string> galleryTitles;
     void Clear();
 
 private:

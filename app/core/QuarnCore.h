@@ -21,6 +21,8 @@
 #include "app/MainThreadExecutor.h"
 #include "app/QuarnSingleton.h"
 #include "app/core/DevicePlatform.h"
+#include "app/core/ScreenCapture.h"
+#include "app/core/ScreenshotTexture.h"
 #include "base/Event.h"
 #include "foundation/localisation/SystemLanguage.h"
 #include "foundation/logging/LogHandler.h"
@@ -175,12 +177,35 @@ public:
     static std::optional<std::string> GetKeychainObject(const std::string&) { return std::nullopt; }
     static void SetLibGCFreeSpaceDivisor(int32_t) {}
 
+    // Screenshots (each call runs its own task on the core; the file work runs on the core's
+    // worker). A limit of 0 or less means none for files; the byte capture checks a limit
+    // that is not 0. Over the limit, a picture is halved once in each dimension.
+    static constexpr int32_t k_nScreenshotAttempts = 5;
+    static constexpr double k_dScreenshotAttemptSeconds = 5.0;
+    static void TakeScreenshot(const std::string& sFilename, int64_t maxImageSize, std::function<void()> onComplete,
+                               int32_t superSizeFactor = 1);
+    static void TakeScreenshotBytes(std::function<void(const std::string&)> onComplete, int64_t maxImageSize);
+    static void SaveScreenshotToPhotoAlbum(const std::string& sFilename, int64_t maxImageSize,
+                                           std::function<void()> onComplete);
+    // Limits an image file; the resulting size in bytes (0 for a missing file). Reads the size
+    // until two readings agree, at most five readings 10 ms apart, on the calling thread: call
+    // it from a worker (the screenshot task does).
+    static int64_t RestrictImageFileSize(const std::string& sImagePath, int64_t nMaxImageFileSize);
+    static std::unique_ptr<core::ScreenshotTexture> DownsampleImage(const core::ScreenshotTexture& orgImage);
+    static std::string CreateNumberedFilenameInPhotoStorage(const std::string& sFilename);
+    // What asks the engine for pictures (process-wide; the engine's capture until set).
+    static void SetScreenCapturer(std::shared_ptr<core::ScreenCapturer> capturer);
+
     // The system-specification entry (also logged at wake).
     static std::string SystemSpecification();
 
 private:
     void FixDeviceIdentity();
     kiln::Task FetchAppSetIdTask();
+    kiln::Task ScreenshotTask(std::string sFilename, int64_t maxImageSize, std::function<void()> onComplete,
+                              int32_t superSizeFactor);
+    kiln::Task ScreenshotBytesTask(std::function<void(const std::string&)> onComplete, int64_t maxImageSize);
+    kiln::Task PhotoAlbumTask(std::string sFilename, int64_t maxImageSize, std::function<void()> onComplete);
     static int32_t MemoryMB(const core::DeviceFacts& facts);
 
     std::vector<std::shared_ptr<LogChannel>> m_logChannels;

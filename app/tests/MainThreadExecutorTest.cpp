@@ -135,5 +135,24 @@ TEST_F(MainThreadExecutorTest, AnEmptyActionIsRefusedWhenAppended) {
     EXPECT_EQ(host->executor.QueuedCount(), 0u);
 }
 
+// A worker's poster reaches the executor while it lives and drops its actions after, from
+// another thread, without touching the freed executor (ASan and TSan check the second part).
+TEST(MainThreadExecutorPosterTest, PostsWhileTheExecutorLivesAndDropsAfter) {
+    auto executor = std::make_unique<MainThreadExecutor>();
+    const MainThreadExecutor::Poster poster = executor->GetPoster();
+    int ran = 0;
+    bool accepted = false;
+    std::thread([&] { accepted = poster.Append([&ran] { ++ran; }); }).join();
+    EXPECT_TRUE(accepted);
+    executor->RunQueued();
+    EXPECT_EQ(ran, 1);
+
+    executor.reset();
+    std::thread([&] { accepted = poster.Append([&ran] { ++ran; }); }).join();
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(MainThreadExecutor::Poster().Append([] {}));
+}
+
 }  // namespace
 }  // namespace pitlune

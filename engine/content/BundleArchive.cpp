@@ -15,13 +15,10 @@ namespace {
 
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
-// Calls `visit(path, reader)` for each regular entry; the visitor returns false to stop.
-void ForEachEntry(std::string_view bytes, const std::function<bool(const std::string&, archive*)>& visit) {
-    ArchivePtr reader(archive_read_new(), archive_read_free);
-    archive_read_support_format_zip(reader.get());
-    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-        throw BundleError(std::string("bundle: ") + archive_error_string(reader.get()));
-    }
+// Calls `visit(path, reader)` for each regular entry of the opened archive; the visitor
+// returns false to stop.
+void VisitEntries(archive* opened, const std::function<bool(const std::string&, archive*)>& visit) {
+    ArchivePtr reader(opened, archive_read_free);
     archive_entry* entry = nullptr;
     while (true) {
         const int result = archive_read_next_header(reader.get(), &entry);
@@ -35,6 +32,17 @@ void ForEachEntry(std::string_view bytes, const std::function<bool(const std::st
         if (name == nullptr || !IsSafeRelativePath(name)) throw BundleError("bundle: unsafe entry path");
         if (!visit(name, reader.get())) return;
     }
+}
+
+void ForEachEntry(std::string_view bytes, const std::function<bool(const std::string&, archive*)>& visit) {
+    archive* reader = archive_read_new();
+    archive_read_support_format_zip(reader);
+    if (archive_read_open_memory(reader, bytes.data(), bytes.size()) != ARCHIVE_OK) {
+        const std::string error = std::string("bundle: ") + archive_error_string(reader);
+        archive_read_free(reader);
+        throw BundleError(error);
+    }
+    VisitEntries(reader, visit);
 }
 
 std::string ReadData(archive* reader) {
@@ -59,6 +67,24 @@ std::optional<std::string> ReadBundleEntry(std::string_view archive, std::string
     ForEachEntry(archive, [&](const std::string& name, struct archive* reader) {
         if (name != path) return true;
         found = ReadData(reader);
+        return false;
+    });
+    return found;
+}
+
+std::optional<std::string> ReadBundleFileEntry(const std::filesystem::path& archiveFile, std::string_view path) {
+    archive* reader = archive_read_new();
+    archive_read_support_format_zip(reader);
+    if (archive_read_open_filename(reader, archiveFile.c_str(), 65536) != ARCHIVE_OK) {
+        const char* error = archive_error_string(reader);
+        const std::string text = std::string("bundle: ") + (error != nullptr ? error : "cannot open");
+        archive_read_free(reader);
+        throw BundleError(text);
+    }
+    std::optional<std::string> found;
+    VisitEntries(reader, [&](const std::string& name, struct archive* entry) {
+        if (name != path) return true;
+        found = ReadData(entry);
         return false;
     });
     return found;

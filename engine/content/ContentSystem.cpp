@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <utility>
 
 #include "base/DurableFile.h"
 #include "engine/content/BundleArchive.h"
+#include "engine/content/WorkerThread.h"
 
 namespace kiln::content {
 
@@ -38,8 +41,10 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temporary = path;
     temporary += ".part";
+    base::DurableWriteOptions options;
+    options.tempPath = temporary;
     try {
-        base::WriteFileDurably(path, bytes, {.tempPath = temporary});
+        base::WriteFileDurably(path, bytes, options);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -58,6 +63,71 @@ bool Succeeded(const pitlune::platform::HttpExchange& exchange) {
 }
 
 }  // namespace
+
+// Results posted by the worker when the owner set no poster; the next Step runs them.
+struct ContentSystem::Mailbox {
+    std::mutex lock;
+    std::vector<std::function<void()>> actions;
+    void Post(std::function<void()> action) {
+        std::lock_guard guard(lock);
+        actions.push_back(std::move(action));
+    }
+    std::vector<std::function<void()>> Take() {
+        std::lock_guard guard(lock);
+        return std::exchange(actions, {});
+    }
+};
+
+// One asset load: what the worker needs (values only) and what it found.
+struct ContentSystem::AssetRead {
+    std::filesystem::path bundleFile;
+    std::string entryPath;
+    std::string address;
+    std::string bundleKey;
+    std::shared_ptr<Asset> result;
+    std::string error;  // set when the bundle or the entry cannot be read
+
+    void Run() {
+        const std::optional<std::string> bytes = ReadFile(bundleFile);
+        try {
+            std::optional<std::string> entry = bytes ? ReadBundleEntry(*bytes, entryPath) : std::nullopt;
+            if (!entry) throw BundleError("bundle " + bundleKey + " has no " + entryPath);
+            if (entryPath.ends_with(".json")) {
+                try {
+                    result = std::make_shared<JsonAsset>(*entry, address);
+                } catch (const std::exception&) {
+                    result.reset();  // malformed JSON is still text
+                }
+            }
+            if (!result) result = std::make_shared<TextAsset>(std::move(*entry));
+        } catch (const BundleError& e) {
+            error = e.what();
+        }
+    }
+};
+
+template <typename Result>
+void ContentSystem::OnWorker(std::function<Result()> work, std::function<void(Result&)> apply) {
+    ++m_inFlight;
+    std::weak_ptr<bool> alive = m_alive;
+    MainThreadPoster poster = m_poster;
+    std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    m_worker->Post([this, work = std::move(work), apply = std::move(apply), alive, poster = std::move(poster), mailbox]() mutable {
+        auto result = std::make_shared<Result>(work());
+        std::function<void()> back = [this, result, apply = std::move(apply), alive] {
+            if (alive.expired()) return;  // the system is gone; nothing waits for this
+            --m_inFlight;
+            apply(*result);
+        };
+        if (poster) {
+            poster(std::move(back));
+        } else {
+            mailbox->Post(std::move(back));
+        }
+    });
+}
+
+void ContentSystem::SetMainThreadPoster(MainThreadPoster poster) { m_poster = std::move(poster); }
 
 std::string ContentFailure::What() const {
     switch (kind) {
@@ -96,12 +166,19 @@ std::string DownloadOperation::StatusName() const {
 }
 
 ContentSystem::ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::platform::HttpTransport> transport)
-    : m_settings(std::move(settings)), m_transport(std::move(transport)) {
+    : m_settings(std::move(settings)),
+      m_transport(std::move(transport)),
+      m_mailbox(std::make_shared<Mailbox>()),
+      m_worker(std::make_unique<WorkerThread>()) {
     std::error_code ignored;
     std::filesystem::create_directories(m_settings.cacheFolder, ignored);
 }
 
 ContentSystem::~ContentSystem() {
+    // Results still on their way find the system gone; work not started is dropped, and the
+    // worker's current job (bounded file work) ends before the members it never touches go.
+    m_alive.reset();
+    m_worker->DropPending();
     for (const auto& download : m_downloads) {
         for (const auto& transfer : download->m_transfers) {
             if (transfer.exchange && !transfer.exchange->IsDone()) m_transport->Cancel(transfer.exchange);
@@ -226,16 +303,22 @@ std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(cons
 
 std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
     auto operation = std::make_shared<ContentOperation>();
-    m_dueActions.push_back([this, operation] {
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(m_settings.cacheFolder, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with("catalog_")) continue;
-            const std::string key = name.ends_with(".hash") ? name.substr(0, name.size() - 5) : name;
-            if (!m_catalogue || m_catalogue->FindBundle(key) == nullptr) std::filesystem::remove(entry.path(), error);
-        }
-        operation->Succeed();
-    });
+    std::vector<std::string> listed;
+    if (m_catalogue) {
+        for (const BundleEntry& bundle : m_catalogue->bundles) listed.push_back(bundle.key);
+    }
+    OnWorker<bool>(
+        [folder = m_settings.cacheFolder, listed = std::move(listed)] {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.starts_with("catalog_")) continue;
+                const std::string key = name.ends_with(".hash") ? name.substr(0, name.size() - 5) : name;
+                if (std::find(listed.begin(), listed.end(), key) == listed.end()) std::filesystem::remove(entry.path(), error);
+            }
+            return true;
+        },
+        [operation](bool&) { operation->Succeed(); });
     return operation;
 }
 
@@ -266,6 +349,7 @@ void ContentSystem::FailOperation(ContentOperation& operation, ContentFailure fa
 }
 
 void ContentSystem::Step() {
+    for (const auto& action : m_mailbox->Take()) action();
     m_transport->Step();
 
     std::vector<PendingCatalogue> catalogues;
@@ -279,16 +363,33 @@ void ContentSystem::Step() {
             FailOperation(*pending.operation, FromExchange(*pending.exchange, kRemoteCatalogueHashKey));
             continue;
         }
-        try {
-            Catalogue catalogue = ParseCatalogue(pending.exchange->Body());
-            WriteFileAtomic(m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"),
-                            pending.exchange->Body());
-            WriteFileAtomic(HashFilePath(), catalogue.hash);
-            m_catalogue = std::move(catalogue);
-            pending.operation->Succeed();
-        } catch (const CatalogueError& e) {
-            FailOperation(*pending.operation, {FailureKind::DataProcessingError, 0, e.what(), kRemoteCatalogueHashKey});
-        }
+        // Parsed and written to the cache on the worker; the catalogue is taken on the main thread.
+        struct Parsed {
+            std::optional<Catalogue> catalogue;
+            std::string error;
+        };
+        OnWorker<Parsed>(
+            [body = pending.exchange->TakeBody(), json = m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"),
+             hash = HashFilePath()] {
+                Parsed parsed;
+                try {
+                    parsed.catalogue = ParseCatalogue(body);
+                    WriteFileAtomic(json, body);
+                    WriteFileAtomic(hash, parsed.catalogue->hash);
+                } catch (const CatalogueError& e) {
+                    parsed.catalogue.reset();
+                    parsed.error = e.what();
+                }
+                return parsed;
+            },
+            [this, operation = pending.operation](Parsed& parsed) {
+                if (!parsed.catalogue) {
+                    FailOperation(*operation, {FailureKind::DataProcessingError, 0, parsed.error, kRemoteCatalogueHashKey});
+                    return;
+                }
+                m_catalogue = std::move(parsed.catalogue);
+                operation->Succeed();
+            });
     }
 
     std::vector<std::function<void()>> actions;
@@ -300,7 +401,7 @@ void ContentSystem::Step() {
 
     std::vector<std::shared_ptr<ContentLoad>> loads;
     std::swap(loads, m_pendingLoads);
-    for (const auto& load : loads) CompleteLoad(*load);
+    for (const auto& load : loads) StartLoad(load);
 }
 
 void ContentSystem::StartVerify(DownloadOperation::Transfer& transfer) {
@@ -361,32 +462,50 @@ void ContentSystem::StepDownload(DownloadOperation& download) {
     }
 }
 
-void ContentSystem::CompleteLoad(ContentLoad& load) {
+// Finds the asset's bundle on the main thread; none (the load already failed) for an address
+// the catalogue lacks.
+std::optional<ContentSystem::AssetRead> ContentSystem::PlanLoad(ContentLoad& load) {
     const AssetEntry* asset = m_catalogue ? m_catalogue->FindAsset(load.Key()) : nullptr;
     if (asset == nullptr) {
         if (m_exceptionHook) m_exceptionHook({FailureKind::InvalidKey, 0, "", load.Key()});
         load.Complete(nullptr);
-        return;
+        return std::nullopt;
     }
     const BundleEntry& bundle = *m_catalogue->FindBundle(asset->bundle);
     const std::string local = LocalPathFor(bundle);
-    const std::optional<std::string> bytes = ReadFile(local.empty() ? m_settings.cacheFolder / bundle.key : std::filesystem::path(local));
-    try {
-        std::optional<std::string> entry = bytes ? ReadBundleEntry(*bytes, asset->path) : std::nullopt;
-        if (!entry) throw BundleError("bundle " + bundle.key + " has no " + asset->path);
-        std::shared_ptr<Asset> result;
-        if (asset->path.ends_with(".json")) {
-            try {
-                result = std::make_shared<JsonAsset>(*entry, asset->address);
-            } catch (const std::exception&) {
-                result.reset();  // malformed JSON is still text
-            }
-        }
-        load.Complete(result ? result : std::make_shared<TextAsset>(std::move(*entry)));
-    } catch (const BundleError& e) {
-        if (m_exceptionHook) m_exceptionHook({FailureKind::DataProcessingError, 0, e.what(), bundle.key});
+    AssetRead read;
+    read.bundleFile = local.empty() ? m_settings.cacheFolder / bundle.key : std::filesystem::path(local);
+    read.entryPath = asset->path;
+    read.address = asset->address;
+    read.bundleKey = bundle.key;
+    return read;
+}
+
+void ContentSystem::FinishLoad(ContentLoad& load, AssetRead& read) {
+    if (!read.error.empty()) {
+        if (m_exceptionHook) m_exceptionHook({FailureKind::DataProcessingError, 0, read.error, read.bundleKey});
         load.Complete(nullptr);
+        return;
     }
+    load.Complete(std::move(read.result));
+}
+
+void ContentSystem::StartLoad(const std::shared_ptr<ContentLoad>& load) {
+    std::optional<AssetRead> plan = PlanLoad(*load);
+    if (!plan) return;
+    OnWorker<AssetRead>(
+        [read = std::move(*plan)]() mutable {
+            read.Run();
+            return std::move(read);
+        },
+        [this, load](AssetRead& read) { FinishLoad(*load, read); });
+}
+
+void ContentSystem::CompleteLoad(ContentLoad& load) {
+    std::optional<AssetRead> plan = PlanLoad(load);
+    if (!plan) return;
+    plan->Run();
+    FinishLoad(load, *plan);
 }
 
 }  // namespace kiln::content

@@ -6,6 +6,12 @@
 // a frame. Failures are sorted into kinds (connection, data processing with "CRC Mismatch",
 // protocol status, invalid key) and handed to the exception hook as well as to the operation.
 //
+// The file work runs on the system's worker thread: the catalogue's parse and cache writes,
+// asset loads (a load reads its bundle file), the cache cleaning; a fetched bundle's check and
+// cache write run on a thread of their own. Results come back to the main thread through the
+// poster the owner sets (the client's main-thread executor), or, without one, at the start of
+// the next Step; either way in the order the work was started.
+//
 // Load paths may hold runtime-property placeholders ("{Environment}") that are expanded when a
 // bundle is fetched; a location transform can send a bundle to a local file instead (bundles
 // that ship inside the app).
@@ -98,10 +104,14 @@ struct ContentSettings {
     std::map<std::string, std::string> fixedProperties;
 };
 
+class WorkerThread;
+
 class ContentSystem final : public IContentCatalogue {
 public:
     using LocationTransform = std::function<std::string(const ResourceLocation&)>;
     using ExceptionHook = std::function<void(const ContentFailure&)>;
+    // Hands an action to the main thread; callable from any thread.
+    using MainThreadPoster = std::function<void(std::function<void()>)>;
 
     ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::platform::HttpTransport> transport);
     ~ContentSystem() override;
@@ -123,6 +133,10 @@ public:
     std::shared_ptr<ContentOperation> CleanBundleCache();
     void SetInternalIdTransform(LocationTransform transform) { m_transform = std::move(transform); }
     void SetExceptionHook(ExceptionHook hook) { m_exceptionHook = std::move(hook); }
+    // Where workers post their results; empty: the next Step takes them.
+    void SetMainThreadPoster(MainThreadPoster poster);
+    // Work handed to the worker and not yet back on the main thread.
+    std::size_t WorkInFlight() const { return m_inFlight; }
 
     ContentHandle LoadAssetAsync(const AssetReference& reference) override;
     // Loads from the bundles already on the device and finishes before returning (no network:
@@ -149,7 +163,16 @@ private:
     // Starts the worker that checks a fetched bundle and writes it to the cache.
     void StartVerify(DownloadOperation::Transfer& transfer);
     void FailOperation(ContentOperation& operation, ContentFailure failure);
+    // Runs `work` on the worker and `apply` with its result on the main thread (while the
+    // system lives).
+    template <typename Result>
+    void OnWorker(std::function<Result()> work, std::function<void(Result&)> apply);
+    void StartLoad(const std::shared_ptr<ContentLoad>& load);
+    struct AssetRead;
+    std::optional<AssetRead> PlanLoad(ContentLoad& load);
+    void FinishLoad(ContentLoad& load, AssetRead& read);
     void CompleteLoad(ContentLoad& load);
+    struct Mailbox;
     std::optional<ContentFailure> InvalidKey(const std::string& key) const;
 
     ContentSettings m_settings;
@@ -165,6 +188,11 @@ private:
     LocationTransform m_transform;
     ExceptionHook m_exceptionHook;
     uint64_t m_releases = 0;
+    MainThreadPoster m_poster;
+    std::shared_ptr<Mailbox> m_mailbox;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::size_t m_inFlight = 0;
+    std::unique_ptr<WorkerThread> m_worker;  // last: joined before the members above go
 };
 
 }  // namespace kiln::content

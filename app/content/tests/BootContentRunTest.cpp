@@ -27,7 +27,12 @@ public:
     std::vector<std::string> lines;
 };
 
-class Runner : public kiln::Component {};
+// Runs the tasks and the main-thread executor the content system's workers post to.
+class Runner : public kiln::Component {
+public:
+    void Awake() override { StartCoroutine(executor.Run()); }
+    MainThreadExecutor executor;
+};
 
 // The boot's content run against the content fixture, on a virtual 30 Hz clock; the phone's
 // storage comes from a scripted profile.
@@ -59,9 +64,9 @@ protected:
         settings.cacheFolder = fixture.Root() / "data" / "content";
         settings.fixedProperties = {{"ContentRoot", fixture.BaseUrl()}, {"StreamingAssets", (fixture.Root() / "streaming").string()}};
         system = std::make_unique<kiln::content::ContentSystem>(settings, std::make_shared<platform::HttpTransport>());
-        driver = &host->GetEngine().CreateGameObject("Content").AddComponent<ContentSystemDriver>();
-        driver->Attach(*system);
         runner = &host->GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
+        driver = &host->GetEngine().CreateGameObject("Content").AddComponent<ContentSystemDriver>();
+        driver->Attach(*system, runner->executor.GetPoster());
         AddressableAssetHandlingUtilities::Context context;
         context.system = system.get();
         context.hostTypeName = [] { return std::string("Test"); };
@@ -140,8 +145,8 @@ TEST_F(BootContentRunTest, FirstBootDownloadsWithProgressAndASecondBootFindsEver
                                           "Boot.Addressables.AssetLoaded", "Boot.Addressables.AssetLoaded"));
     // Sizes per key, in kilobytes on the events; the shipped bundle costs nothing.
     EXPECT_EQ(events[1].parameters["asset_name"], "Crates");
-    EXPECT_EQ(events[1].parameters["download_size"], static_cast<int64_t>(crates / 1024));
-    EXPECT_EQ(events[2].parameters["download_size"], static_cast<int64_t>(flags / 1024));
+    EXPECT_DOUBLE_EQ(events[1].parameters["download_size"].get<double>(), static_cast<double>(crates) / 1024.0);
+    EXPECT_DOUBLE_EQ(events[2].parameters["download_size"].get<double>(), static_cast<double>(flags) / 1024.0);
     EXPECT_EQ(events[3].parameters["download_required"], false);
     EXPECT_EQ(events[4].parameters["download_status"], "Succeeded");
     EXPECT_TRUE(logger.Has("Total download size: " + std::to_string(crates + flags) + " bytes"));

@@ -37,7 +37,10 @@ protected:
                                            [this](const std::string& line) { log.push_back(line); });
         std::optional<StreamingAssetsExtractor::Outcome> outcome;
         runner->StartCoroutine(extractor.Run([&](StreamingAssetsExtractor::Outcome o) { outcome = o; }));
-        host.RunUntil([&] { return outcome.has_value(); }, 100, 30.0);
+        for (int i = 0; i < 3000 && !outcome; ++i) {
+            host.RunFrames(1, 30.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         return outcome.value_or(StreamingAssetsExtractor::Outcome::Failed);
     }
     std::optional<std::string> Extracted(const std::string& file) const {

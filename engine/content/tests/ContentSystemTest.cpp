@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "engine/content/BundleArchive.h"
@@ -54,7 +55,7 @@ protected:
     }
     void Make() {
         system = std::make_unique<ContentSystem>(
-            ContentSettings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache},
+            ContentSettings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache, {}},
             std::make_shared<pitlune::platform::HttpTransport>());
         system->SetPropertyValue("ContentRoot", fixture.BaseUrl());
         system->SetPropertyValue("Environment", "Test");
@@ -140,6 +141,82 @@ TEST_F(ContentSystemTest, FailuresCarryTheirKind) {
     ASSERT_TRUE(refused->Failure());
     EXPECT_EQ(refused->Failure()->kind, FailureKind::ConnectionError);
     EXPECT_EQ(refused->Failure()->primaryKey, "RemoteCatalogHash");
+}
+
+// The owner's main-thread queue, as the client's executor is: the worker's results wait in
+// it until the test runs it.
+struct PostedQueue {
+    std::mutex lock;
+    std::vector<std::function<void()>> actions;
+    ContentSystem::MainThreadPoster Poster() {
+        return [this](std::function<void()> action) {
+            std::lock_guard guard(lock);
+            actions.push_back(std::move(action));
+        };
+    }
+    std::size_t Size() {
+        std::lock_guard guard(lock);
+        return actions.size();
+    }
+    std::size_t RunAll() {
+        std::vector<std::function<void()>> taken;
+        {
+            std::lock_guard guard(lock);
+            taken.swap(actions);
+        }
+        for (auto& action : taken) action();
+        return taken.size();
+    }
+};
+
+TEST_F(ContentSystemTest, LoadsAndTheCatalogueCompleteThroughThePosterInStartOrder) {
+    PostedQueue queue;
+    system->SetMainThreadPoster(queue.Poster());
+    auto initialise = system->InitializeAsync();
+    for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
+        system->Step();
+        queue.RunAll();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::string> order;
+    std::vector<ContentHandle> loads;
+    for (const char* key : {"Crates/palette.json", "Crates/crate.png", "Crates/missing.json", "Crates/palette.json"}) {
+        loads.push_back(system->LoadAssetAsync({key}));
+        base::EventHandle handle = loads.back().Operation().Completed.Subscribe([&, key](AsyncOperation&) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            order.push_back(key);
+        });
+        (void)handle;
+    }
+    system->Step();  // hands the three known addresses to the worker; the unknown one fails now
+    EXPECT_EQ(order, std::vector<std::string>{"Crates/missing.json"});
+    EXPECT_EQ(system->WorkInFlight(), 3u);
+    for (int i = 0; i < 5000 && queue.Size() < 3; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    system->Step();  // the results wait in the owner's queue, not in Step
+    EXPECT_FALSE(loads[0].Operation().IsDone());
+    EXPECT_EQ(queue.RunAll(), 3u);
+    EXPECT_EQ(system->WorkInFlight(), 0u);
+    EXPECT_EQ(order, (std::vector<std::string>{"Crates/missing.json", "Crates/palette.json", "Crates/crate.png", "Crates/palette.json"}));
+    // The same results as a load on the calling thread.
+    const ContentHandle now = system->LoadAssetNow({"Crates/crate.png"});
+    ASSERT_NE(loads[1].Result(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(loads[1].Result())->GetText(),
+              std::dynamic_pointer_cast<TextAsset>(now.Result())->GetText());
+    EXPECT_NE(std::dynamic_pointer_cast<JsonAsset>(loads[0].Result()), nullptr);
+    EXPECT_EQ(loads[2].Result(), nullptr);
+
+    // A system destroyed with work on its way: the late results find it gone and do nothing.
+    ContentHandle late = system->LoadAssetAsync({"Crates/crate.png"});
+    auto clean = system->CleanBundleCache();
+    system->Step();
+    system.reset();
+    queue.RunAll();
+    EXPECT_FALSE(late.Operation().IsDone());
+    EXPECT_FALSE(clean->IsDone());
 }
 
 }  // namespace
