@@ -28,6 +28,9 @@ class RectTransform;
 // A mesh vertex. Shaders of the UI read the second texture coordinates (uv1) that image
 // effects write; normal and tangent travel with the vertex for lit UI materials.
 struct UIVertex {
+    UIVertex() = default;
+    UIVertex(Vector3 p, Color32 c = {255, 255, 255, 255}, Vector2 uv = {}) : position(p), color(c), uv0(uv) {}
+
     Vector3 position;
     Color32 color{255, 255, 255, 255};
     Vector2 uv0;
