@@ -107,8 +107,8 @@ void UIButtonSpawner::Spawn() {
     if (button == nullptr) return;
     button->SetAction(m_actionType.Value(), m_targetScreen.Value(), m_targetPopup.Value(), m_customEvents);
     button->SetInteractable(m_interactable);
-    if (m_localisationKey != LocalisationKeys::None) {
-        button->Label().SetText(WidgetText::Localise(m_localisationKey));
+    if (LocalisationKey() != LocalisationKeys::None) {
+        button->Label().SetText(WidgetText::Localise(LocalisationKey()));
         button->Label().SetLocalised(false);
     } else if (!m_text.empty()) {
         button->Label().SetText(m_text);
@@ -122,7 +122,7 @@ void UIButtonSpawner::Spawn() {
 
 void UIButtonSpawner::SetupPurchase(int64_t price, bool isHardCurrency) {
     SpawnIfNeeded();
-    const std::string lead = m_localisationKey != LocalisationKeys::None ? WidgetText::Localise(m_localisationKey) : m_text;
+    const std::string lead = LocalisationKey() != LocalisationKeys::None ? WidgetText::Localise(LocalisationKey()) : m_text;
     SetText(base::Format("{0} <sprite={1}>{2}", lead, isHardCurrency ? 1 : 0, WidgetText::Amount(price)));
 }
 
@@ -137,7 +137,7 @@ void UIButtonSpawner::SetupSoftCurrencyPrice(int64_t price) {
 }
 
 void UIButtonSpawner::RefreshLocalisation() {
-    if (m_localisationKey != LocalisationKeys::None) SetText(WidgetText::Localise(m_localisationKey));
+    if (LocalisationKey() != LocalisationKeys::None) SetText(WidgetText::Localise(LocalisationKey()));
 }
 
 }  // namespace pitlune

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/UIEvent.h"
+#include "foundation/localisation/LocalisationHandle.h"
 #include "foundation/localisation/LocalisationKeys.h"
 #include "ui/core/UIEnumClasses.h"
 #include "ui/core/UIEnumTable.h"
@@ -42,7 +43,7 @@ public:
     const std::string& text() const { return m_text; }
     // Spawns when needed, then sets the label's text.
     void SetText(const std::string& value);
-    LocalisationKeys LocalisationKey() const { return m_localisationKey; }
+    LocalisationKeys LocalisationKey() const { return m_localisationKey.Value(); }
 
     template <typename StoreItem>
     void SetupPurchase(const StoreItem& storeItem) {
@@ -58,7 +59,7 @@ public:
     EButtonType m_buttonType = EButtonType::Normal;
     bool m_clearChildrenOnSpawn = true;
     bool m_interactable = true;
-    LocalisationKeys m_localisationKey = LocalisationKeys::None;
+    LocalisationKeysClass m_localisationKey;
     std::string m_text;
     SoundClipNamesClass m_onClickSound{SoundClipNames::None};
     ButtonActionTypeClass m_actionType;

@@ -46,7 +46,7 @@ struct SpawnerWorld : ButtonWorld {
 TEST(UIButtonSpawnerTest, AnAwakeSpawnerReplacesItsPlaceholdersWithTheConfiguredButton) {
     SpawnerWorld w;
     UIButtonSpawner& spawner = w.MakeSpawner([](UIButtonSpawner& s) {
-        s.m_localisationKey = LocalisationKeys::GENERAL_OK;
+        s.m_localisationKey = LocalisationKeysClass(LocalisationKeys::GENERAL_OK);
         s.m_actionType.SetValue(ButtonActionType::OpenPopup);
         s.m_targetPopup.SetValue(PopupNames::YesNoPopup);
         s.m_onClickSound.SetValue(SoundClipNames::Tab_Press);
