@@ -126,6 +126,15 @@ bool QuarnRapidActionButton::PrimaryPointerHeld() const {
     return input.GetMouseButton(0) || input.GetTouchCount() > 0;
 }
 
+bool QuarnRapidActionButton::PrimaryPointerHeldBeforeThisFrame() const {
+    const kiln::Input& input = GetEngine().GetInput();
+    if (input.GetMouseButton(0) && !input.GetMouseButtonDown(0)) return true;
+    return std::any_of(input.GetTouches().begin(), input.GetTouches().end(), [](const kiln::Touch& touch) {
+        return touch.phase != kiln::TouchPhase::Began && touch.phase != kiln::TouchPhase::Ended &&
+               touch.phase != kiln::TouchPhase::Canceled;
+    });
+}
+
 // Press and release -------------------------------------------------------------------------
 
 void QuarnRapidActionButton::SetPressed(bool isPressed) {
@@ -203,8 +212,11 @@ void QuarnRapidActionButton::OnPointerExit(kiln::PointerEventData& data) {
 
 void QuarnRapidActionButton::OnPointerEnter(kiln::PointerEventData& data) {
     // Sliding onto the control with the pointer held presses it, without the press gate, when
-    // the gate allows dragging; a non-interactable control is not pressed this way.
-    if (m_interactable && PrimaryPointerHeld() && GestureController::CanDrag()) SetPressed(true);
+    // the gate allows dragging; a non-interactable control is not pressed this way. A pointer
+    // that goes down on the control enters it in the same frame: that press is the pointer
+    // down's (through the gate), so the enter presses only for a pointer held since an earlier
+    // frame, and a tap starts the action once.
+    if (m_interactable && PrimaryPointerHeldBeforeThisFrame() && GestureController::CanDrag()) SetPressed(true);
     QuarnEventTrigger::OnPointerEnter(data);
 }
 

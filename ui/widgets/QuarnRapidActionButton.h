@@ -12,7 +12,8 @@
 // Pointer down asks the input gate twice: once for the press, then through the event
 // trigger's own gated pointer-down, so without multitouch the trigger's pointer-down entries
 // never run after an accepted press. Sliding onto the control while the pointer is held
-// presses it when the gate allows dragging and the control is interactable.
+// presses it when the gate allows dragging and the control is interactable (a finger that
+// lands on the control is pressed once, by its pointer down).
 //
 // Parent calls go only to a collector that was set when the control was created
 // (m_parentScreen, designer data) and still exists.
@@ -136,6 +137,7 @@ private:
     ScreenEventCollector* Parent() const;
     const std::string& CustomText();
     bool PrimaryPointerHeld() const;
+    bool PrimaryPointerHeldBeforeThisFrame() const;
     bool HitsSelf(kiln::Vector2 point);
     void Trigger(std::string_view name);
     double GameNow() const;

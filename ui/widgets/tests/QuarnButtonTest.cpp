@@ -1,15 +1,19 @@
 #include "ui/widgets/QuarnButton.h"
 
+#include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
 #include "foundation/localisation/LocalisationServices.h"
 #include "ui/core/GestureController.h"
 #include "ui/core/HitZones.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/tests/QuarnButtonKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -89,6 +93,42 @@ TEST(QuarnButtonTest, ATapRoutesSoundHapticThenTheActionOfItsSide) {
         EXPECT_THAT(w.trace, ElementsAreArray(expected))
             << ToString(c.action) << (c.interactable ? " interactable" : " not interactable")
             << (c.withScreen ? " with screen" : " without");
+    }
+}
+
+// A custom controller with the two click triggers and nothing that consumes them, so a set
+// trigger stays readable.
+std::shared_ptr<kiln::AnimatorController> ClickController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("Button");
+    controller->AddParameter(std::string(QuarnButton::k_clickTrigger), kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddParameter(std::string(QuarnButton::k_disabledClickTrigger),
+                             kiln::AnimatorControllerParameterType::Trigger);
+    controller->AddState(controller->AddLayer("Base"), "Idle", 0.0f);
+    return controller;
+}
+
+TEST(QuarnButtonTest, TheClickAnimationNamesTheSideAndARefusedClickSetsNone) {
+    for (const bool interactable : {true, false}) {
+        ButtonWorld w;
+        kiln::GameObject& object = w.MakeTarget("button", {100, 100, 100, 100});
+        kiln::Animator& animator = object.AddComponent<kiln::Animator>();
+        object.AddComponent<QuarnAnimatedUI>();
+        QuarnButton& button = object.AddComponent<QuarnButton>();
+        button.SetTransition(kiln::Selectable::Transition::None);
+        button.m_animationType.SetValue(ButtonAnimationNames::Custom);
+        button.m_customController = ClickController();
+        object.SetActive(true);
+        ASSERT_TRUE(animator.HasBoundGraph());  // the custom controller was installed
+        button.SetInteractable(interactable);
+        GestureController::SetWaitingForScreens(true);
+        w.Tap(kCentre);
+        EXPECT_FALSE(animator.GetBool(QuarnButton::k_clickTrigger));
+        EXPECT_FALSE(animator.GetBool(QuarnButton::k_disabledClickTrigger));
+        GestureController::SetWaitingForScreens(false);
+        w.RunFor(0.3);
+        w.Tap(kCentre);
+        EXPECT_EQ(animator.GetBool(QuarnButton::k_clickTrigger), interactable);
+        EXPECT_EQ(animator.GetBool(QuarnButton::k_disabledClickTrigger), !interactable);
     }
 }
 

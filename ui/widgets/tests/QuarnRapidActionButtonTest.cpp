@@ -141,6 +141,23 @@ TEST(QuarnRapidActionButtonTest, SlidingOntoAHeldControlPressesItOnlyWhenInterac
     }
 }
 
+TEST(QuarnRapidActionButtonTest, AFingerLandingOnTheControlStartsItOnce) {
+    Rig rig(RapidActionType::Gas);
+    kiln::Input& input = rig.w.Engine().GetInput();
+    input.SetTouches({kiln::Touch{1, kCentre, {}, kiln::TouchPhase::Began}});
+    rig.w.Frame();
+    input.SetTouches({kiln::Touch{1, kCentre, {}, kiln::TouchPhase::Stationary}});
+    rig.w.RunFor(0.2);
+    input.SetTouches({kiln::Touch{1, kCentre, {}, kiln::TouchPhase::Ended}});
+    rig.w.Frame();
+    input.SetTouches({});
+    rig.w.RunFor(0.1);
+    ASSERT_FALSE(rig.w.trace.empty());
+    EXPECT_EQ(rig.w.trace.front(), "screen Start Gas");
+    EXPECT_EQ(rig.screen->starts.size(), 1u);
+    EXPECT_EQ(rig.screen->actions.size(), 1u);
+}
+
 TEST(QuarnRapidActionButtonTest, NavigationPressesRouteTheBareNameAndFreezeTheLook) {
     Rig rig(RapidActionType::GoToScreen, [](QuarnRapidActionButton& c) {
         c.m_targetScreen.SetValue(ScreenNames::SpinnerScreen);
