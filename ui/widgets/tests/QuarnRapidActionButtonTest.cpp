@@ -1,13 +1,18 @@
 #include "ui/widgets/QuarnRapidActionButton.h"
 
+#include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "ui/core/GestureController.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/tests/QuarnButtonKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace pitlune {
@@ -156,6 +161,59 @@ TEST(QuarnRapidActionButtonTest, AFingerLandingOnTheControlStartsItOnce) {
     EXPECT_EQ(rig.w.trace.front(), "screen Start Gas");
     EXPECT_EQ(rig.screen->starts.size(), 1u);
     EXPECT_EQ(rig.screen->actions.size(), 1u);
+}
+
+// Trigger parameters of the control's looks, nothing consuming them.
+std::shared_ptr<kiln::AnimatorController> LookController() {
+    auto controller = std::make_shared<kiln::AnimatorController>("Rapid");
+    for (const std::string_view name : {QuarnRapidActionButton::k_normalTrigger, QuarnRapidActionButton::k_pressedTrigger,
+                                        QuarnRapidActionButton::k_disabledTrigger, QuarnRapidActionButton::k_clickTrigger}) {
+        controller->AddParameter(std::string(name), kiln::AnimatorControllerParameterType::Trigger);
+    }
+    controller->AddParameter(std::string(QuarnRapidActionButton::k_pressureParameter),
+                             kiln::AnimatorControllerParameterType::Float);
+    controller->AddState(controller->AddLayer("Base"), "Idle", 0.0f);
+    return controller;
+}
+
+TEST(QuarnRapidActionButtonTest, PressedSoonAfterItIsShownTheLookJumpsToItsEnd) {
+    for (const double shownFor : {0.1, 0.5}) {
+        kiln::Animator* animator = nullptr;
+        Rig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& c) {
+            animator = &c.GetGameObject().AddComponent<kiln::Animator>();
+            animator->SetRuntimeAnimatorController(LookController());
+            c.GetGameObject().AddComponent<QuarnAnimatedUI>();
+            c.m_keyMappings = {kiln::KeyCode::Space};
+        });
+        rig.w.RunFor(shownFor - 1.0 / 60.0);
+        rig.w.Engine().GetInput().PressKey(kiln::KeyCode::Space);
+        rig.w.Frame();
+        EXPECT_EQ(rig.control->CurrentState(), QuarnRapidActionButton::RapidActionButtonState::Pressed);
+        EXPECT_EQ(animator->GetSpeed() > 1.0f, shownFor < 0.25) << shownFor;
+        EXPECT_TRUE(animator->GetBool(QuarnRapidActionButton::k_pressedTrigger));
+    }
+}
+
+TEST(QuarnRapidActionButtonTest, PressureIsSampledAtItsIntervalWhileHeld) {
+    kiln::Animator* animator = nullptr;
+    Rig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& c) {
+        animator = &c.GetGameObject().AddComponent<kiln::Animator>();
+        animator->SetRuntimeAnimatorController(LookController());
+        c.GetGameObject().AddComponent<QuarnAnimatedUI>();
+        c.m_isPressureSensitive = true;
+        c.m_sampleTime = 0.1f;
+        c.m_minPressure = 0.5f;
+        c.m_maxPressure = 1.5f;
+    });
+    rig.w.MoveTo(kCentre);
+    rig.w.Press();
+    rig.w.RunFor(0.5);
+    rig.w.Release();
+    // Once per 0.1 s over half a second of 60 frames a second, not every frame.
+    EXPECT_GE(rig.screen->pressures.size(), 5u);
+    EXPECT_LE(rig.screen->pressures.size(), 7u);
+    EXPECT_EQ(rig.screen->pressures.front(), 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat(QuarnRapidActionButton::k_pressureParameter), 0.5f);
 }
 
 TEST(QuarnRapidActionButtonTest, NavigationPressesRouteTheBareNameAndFreezeTheLook) {
