@@ -110,11 +110,57 @@ Matrix4x4 Matrix4x4::InverseAffine() const {
     return r;
 }
 
+uint8_t ToByteChannel(float value) {
+    if (!(value > 0.0f)) return 0;  // NaN too
+    if (value >= 1.0f) return 255;
+    // nearbyint rounds halves to even in the default rounding mode (122.5 -> 122, 127.5 -> 128).
+    return static_cast<uint8_t>(std::nearbyint(value * 255.0f));
+}
+
 Color32 ToColor32(const Color& c) {
-    const auto channel = [](float v) {
-        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
-    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+    return {ToByteChannel(c.r), ToByteChannel(c.g), ToByteChannel(c.b), ToByteChannel(c.a)};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Gradient::Gradient()
+    : m_colorKeys{{Color::White(), 0.0f}, {Color::White(), 1.0f}}, m_alphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
+
+void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
+    m_colorKeys = std::move(colorKeys);
+    m_alphaKeys = std::move(alphaKeys);
+}
+
+namespace {
+
+// One channel set of a gradient at time t: before the first key its value, after the last
+// the last key's, between two keys blended linearly (Blend) or the later key's (Fixed).
+template <typename Key, typename Value, typename Lerp>
+Value EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Value empty, Lerp lerp) {
+    if (keys.empty()) return empty;
+    if (t <= keys.front().time) return keys.front().Value();
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Key& after = keys[i];
+        if (t > after.time) continue;
+        const Key& before = keys[i - 1];
+        if (mode == GradientMode::Fixed) return after.Value();
+        const float span = after.time - before.time;
+        const float f = span > 0.0f ? (t - before.time) / span : 1.0f;
+        return lerp(before.Value(), after.Value(), f);
+    }
+    return keys.back().Value();
+}
+
+}  // namespace
+
+Color Gradient::Evaluate(float time) const {
+    const float t = std::isnan(time) ? 0.0f : std::clamp(time, 0.0f, 1.0f);
+    const Color rgb = EvaluateKeys(m_colorKeys, t, m_mode, Color::White(), [](Color a, Color b, float f) {
+        return Color{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, 1.0f};
+    });
+    const float alpha =
+        EvaluateKeys(m_alphaKeys, t, m_mode, 1.0f, [](float a, float b, float f) { return a + (b - a) * f; });
+    return {rgb.r, rgb.g, rgb.b, alpha};
 }
 
 Color ToColor(const Color32& c) {

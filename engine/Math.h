@@ -1,11 +1,14 @@
 #pragma once
 // Arithmetic on the engine's value types: vectors, rotations (quaternions), affine matrices,
-// rectangles and colours. Angles are degrees; Euler angles apply z first, then x, then y.
+// rectangles, colours and colour gradients. Angles are degrees; Euler angles apply z first,
+// then x, then y.
 
 #include "engine/Vector.h"
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace kiln {
 
@@ -118,7 +121,45 @@ struct Color32 {
     uint8_t a = 255;
     friend bool operator==(const Color32&, const Color32&) = default;
 };
+// Each channel clamped to 0..1, times 255, rounded to the nearest integer with halves to even
+// (NaN gives 0). Mesh colours, the image gradients and the colour effects all convert here.
+uint8_t ToByteChannel(float value);
 Color32 ToColor32(const Color& c);
 Color ToColor(const Color32& c);
+
+// A colour over times 0..1 made of colour keys and alpha keys (each list in ascending time),
+// evaluated separately and put together; times outside 0..1 are clamped. The default is
+// opaque white throughout.
+struct GradientColorKey {
+    Color color;
+    float time = 0.0f;
+    Color Value() const { return color; }
+};
+struct GradientAlphaKey {
+    float alpha = 1.0f;
+    float time = 0.0f;
+    float Value() const { return alpha; }
+};
+enum class GradientMode : int32_t { Blend = 0, Fixed = 1 };
+
+class Gradient {
+public:
+    Gradient();
+    Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
+             GradientMode mode = GradientMode::Blend)
+        : m_colorKeys(std::move(colorKeys)), m_alphaKeys(std::move(alphaKeys)), m_mode(mode) {}
+
+    const std::vector<GradientColorKey>& GetColorKeys() const { return m_colorKeys; }
+    const std::vector<GradientAlphaKey>& GetAlphaKeys() const { return m_alphaKeys; }
+    void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
+    GradientMode GetMode() const { return m_mode; }
+    void SetMode(GradientMode mode) { m_mode = mode; }
+    Color Evaluate(float time) const;
+
+private:
+    std::vector<GradientColorKey> m_colorKeys;
+    std::vector<GradientAlphaKey> m_alphaKeys;
+    GradientMode m_mode = GradientMode::Blend;
+};
 
 }  // namespace kiln

@@ -30,7 +30,15 @@ void VertexHelper::AddRect(Rect rect, Color32 color, Rect uv) {
 void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
     stream.clear();
     stream.reserve(m_indices.size());
-    for (int index : m_indices) stream.push_back(m_vertices[static_cast<std::size_t>(index)]);
+    const auto count = static_cast<int>(m_vertices.size());
+    const auto valid = [count](int index) { return index >= 0 && index < count; };
+    for (std::size_t i = 0; i + 2 < m_indices.size(); i += 3) {
+        const int a = m_indices[i], b = m_indices[i + 1], c = m_indices[i + 2];
+        if (!valid(a) || !valid(b) || !valid(c)) continue;
+        stream.push_back(m_vertices[static_cast<std::size_t>(a)]);
+        stream.push_back(m_vertices[static_cast<std::size_t>(b)]);
+        stream.push_back(m_vertices[static_cast<std::size_t>(c)]);
+    }
 }
 
 void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
@@ -52,9 +60,27 @@ void BaseMeshEffect::OnDisable() { SetGraphicDirty(); }
 
 // ---------------------------------------------------------------------------------------------
 
+const std::shared_ptr<Material>& Graphic::GetDefaultMaterial() {
+    static const std::shared_ptr<Material> material = std::make_shared<Material>();
+    return material;
+}
+
+const std::shared_ptr<Material>& Graphic::GetMaterial() const {
+    return m_material ? m_material : GetDefaultMaterial();
+}
+
+void Graphic::SetMaterial(std::shared_ptr<Material> material) {
+    if (material == m_material) return;
+    m_material = std::move(material);
+    SetMaterialDirty();
+}
+
+Rect Graphic::GetPixelAdjustedRect() const { return GetRectTransform().GetRect(); }
+
 Graphic::Graphic(const Graphic& other)
     : Component(other),
       m_color(other.m_color),
+      m_material(other.m_material),
       m_raycastTarget(other.m_raycastTarget),
       m_raycastPadding(other.m_raycastPadding) {}
 
@@ -331,10 +357,12 @@ void Image::Sliced(VertexHelper& mesh, Rect rect) const {
     }
     const float xs[4] = {rect.xMin(), rect.xMin() + left, rect.xMax() - right, rect.xMax()};
     const float ys[4] = {rect.yMin(), rect.yMin() + bottom, rect.yMax() - top, rect.yMax()};
+    // Quads column by column (left, centre, right), each column bottom to top; the centre is
+    // left out when not filled. Empty cells (a zero border) keep their quad, so the nth quad
+    // is always the same cell: the advanced image's cell mask counts on it.
     for (int column = 0; column < 3; ++column) {
         for (int row = 0; row < 3; ++row) {
             if (column == 1 && row == 1 && !m_fillCenter) continue;
-            if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
             mesh.AddRect(Rect::MinMax(xs[column], ys[row], xs[column + 1], ys[row + 1]), VertexColor());
         }
     }

@@ -11,6 +11,7 @@
 // threshold) lets the point through.
 
 #include "engine/Component.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/ui/Sprite.h"
 
@@ -24,10 +25,18 @@ class Camera;
 class Canvas;
 class RectTransform;
 
+// A mesh vertex. Shaders of the UI read the second texture coordinates (uv1) that image
+// effects write; normal and tangent travel with the vertex for lit UI materials.
 struct UIVertex {
+    UIVertex() = default;
+    UIVertex(Vector3 p, Color32 c = {255, 255, 255, 255}, Vector2 uv = {}) : position(p), color(c), uv0(uv) {}
+
     Vector3 position;
     Color32 color{255, 255, 255, 255};
     Vector2 uv0;
+    Vector4 uv1;
+    Vector3 normal{0.0f, 0.0f, -1.0f};
+    Vector4 tangent{1.0f, 0.0f, 0.0f, -1.0f};
 };
 
 // A mesh under construction: vertices and triangles by index.
@@ -53,7 +62,8 @@ public:
     void SetVertex(int index, const UIVertex& vertex) { m_vertices[static_cast<std::size_t>(index)] = vertex; }
     std::vector<UIVertex>& Vertices() { return m_vertices; }
     std::vector<int>& Indices() { return m_indices; }
-    // The triangles as a stream, three vertices each (the buffer is emptied first).
+    // The triangles as a stream, three vertices each (the buffer is emptied first). A triangle
+    // with a corner that names no vertex is left out.
     void GetUIVertexStream(std::vector<UIVertex>& stream) const;
     // Replaces the mesh by a triangle stream.
     void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
@@ -88,6 +98,13 @@ public:
     Graphic() = default;
     Graphic(const Graphic& other);
 
+    // The material every graphic draws with until one is set (one per process).
+    static const std::shared_ptr<Material>& GetDefaultMaterial();
+    // The material set on it, or the default one.
+    const std::shared_ptr<Material>& GetMaterial() const;
+    // Null goes back to the default.
+    void SetMaterial(std::shared_ptr<Material> material);
+
     Color GetColor() const { return m_color; }
     void SetColor(Color color);
     bool GetRaycastTarget() const { return m_raycastTarget; }
@@ -97,6 +114,9 @@ public:
     void SetRaycastPadding(Vector4 padding);
 
     RectTransform& GetRectTransform() const;
+    // Its rectangle as drawn: the rectangle transform's rectangle (the headless canvases draw
+    // at the rectangle's own coordinates, without snapping to pixels).
+    Rect GetPixelAdjustedRect() const;
     // The canvas that draws it: the nearest enabled canvas at or above its object.
     Canvas* GetCanvas() const;
     // Its place in its canvas's draw order (0 first); -1 while not drawn.
@@ -147,6 +167,7 @@ private:
     friend class UISystem;
 
     Color m_color = Color::White();
+    std::shared_ptr<Material> m_material;
     bool m_raycastTarget = true;
     Vector4 m_raycastPadding;
     bool m_verticesDirty = true;
@@ -252,7 +273,7 @@ private:
 };
 
 // Clips the graphics below it to its rectangle (drawing and ray casts).
-class RectMask2D final : public Component, public ICanvasRaycastFilter {
+class RectMask2D : public Component, public ICanvasRaycastFilter {
 public:
     // Shrinks the clip rectangle: left, bottom, right, top.
     Vector4 GetPadding() const { return m_padding; }
@@ -267,7 +288,7 @@ private:
 
 // Clips the graphics below it to where the graphic on its own object draws (a stencil);
 // with showMaskGraphic false that graphic itself is not drawn.
-class Mask final : public Component, public ICanvasRaycastFilter {
+class Mask : public Component, public ICanvasRaycastFilter {
 public:
     bool GetShowMaskGraphic() const { return m_showMaskGraphic; }
     void SetShowMaskGraphic(bool value);
