@@ -36,6 +36,10 @@ struct Touch {
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
     int32_t tapCount = 1;
+    // How hard the finger presses: 1 is an average press; devices without pressure sensing
+    // report 1 (and a maximum of 1).
+    float pressure = 1.0f;
+    float maximumPossiblePressure = 1.0f;
 };
 
 class Input {
@@ -47,6 +51,9 @@ public:
     bool GetKeyUp(KeyCode key) const { return Test(m_up, key); }
     bool AnyKey() const { return m_held.any(); }
     bool AnyKeyDown() const { return m_down.any(); }
+    // Whether the touches this device reports carry a pressure (the host says so).
+    bool GetTouchPressureSupported() const { return m_touchPressureSupported; }
+    void SetTouchPressureSupported(bool supported) { m_touchPressureSupported = supported; }
 
     // Buttons 0 to 2 (left, right, middle).
     bool GetMouseButton(int button) const { return GetKey(MouseKey(button)); }
@@ -86,6 +93,7 @@ private:
     Vector2 m_mousePosition;
     Vector2 m_scrollDelta;
     std::vector<Touch> m_touches;
+    bool m_touchPressureSupported = false;
 };
 
 }  // namespace kiln
