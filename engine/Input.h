@@ -8,6 +8,8 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiln {
@@ -79,6 +81,10 @@ public:
     // Touches as the platform reports them for the next frame. After that frame, ended and
     // cancelled touches are dropped and the others read as stationary until set again.
     void SetTouches(std::vector<Touch> touches) { m_touches = std::move(touches); }
+    // Text the player typed for the next frame (UTF-8; "\b" deletes back, "\n" submits), as
+    // the platform's keyboard delivers it; read by the focused input field, then cleared.
+    void TypeText(std::string_view text) { m_inputString.append(text); }
+    const std::string& GetInputString() const { return m_inputString; }
 
 private:
     friend class Engine;
@@ -94,6 +100,7 @@ private:
     Vector2 m_scrollDelta;
     std::vector<Touch> m_touches;
     bool m_touchPressureSupported = false;
+    std::string m_inputString;
 };
 
 }  // namespace kiln
