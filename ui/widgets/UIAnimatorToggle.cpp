@@ -1,5 +1,6 @@
 #include "ui/widgets/UIAnimatorToggle.h"
 
+#include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "ui/core/QuarnAnimatedUI.h"
 
