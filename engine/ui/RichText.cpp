@@ -445,9 +445,9 @@ RichTextLabel::RichTextLabel(const RichTextLabel& other)
       m_gradient(other.m_gradient),
       m_spriteAsset(other.m_spriteAsset) {}
 
-void RichTextLabel::SetText(std::string text) {
+void RichTextLabel::SetText(std::string_view text) {
     if (text == m_text) return;
-    m_text = std::move(text);
+    m_text.assign(text);
     m_parseDirty = true;
     m_layoutDirty = true;
     SetAllDirty();

@@ -204,7 +204,8 @@ public:
     RichTextLabel(const RichTextLabel& other);
 
     const std::string& GetText() const { return m_text; }
-    void SetText(std::string text);
+    // Copied into the label's own buffer (kept between texts, so a refresh allocates nothing).
+    void SetText(std::string_view text);
     // The shown characters without their tags, as UTF-8.
     std::string GetParsedText();
     bool GetRichText() const { return m_richText; }
