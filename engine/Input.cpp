@@ -42,6 +42,7 @@ void Input::EndFrame() {
     m_down.reset();
     m_up.reset();
     m_scrollDelta = {};
+    m_inputString.clear();
     std::erase_if(m_touches, [](const Touch& touch) {
         return touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     });

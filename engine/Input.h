@@ -8,6 +8,8 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiln {
@@ -36,6 +38,10 @@ struct Touch {
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
     int32_t tapCount = 1;
+    // How hard the finger presses: 1 is an average press; devices without pressure sensing
+    // report 1 (and a maximum of 1).
+    float pressure = 1.0f;
+    float maximumPossiblePressure = 1.0f;
 };
 
 class Input {
@@ -47,6 +53,9 @@ public:
     bool GetKeyUp(KeyCode key) const { return Test(m_up, key); }
     bool AnyKey() const { return m_held.any(); }
     bool AnyKeyDown() const { return m_down.any(); }
+    // Whether the touches this device reports carry a pressure (the host says so).
+    bool GetTouchPressureSupported() const { return m_touchPressureSupported; }
+    void SetTouchPressureSupported(bool supported) { m_touchPressureSupported = supported; }
 
     // Buttons 0 to 2 (left, right, middle).
     bool GetMouseButton(int button) const { return GetKey(MouseKey(button)); }
@@ -72,6 +81,10 @@ public:
     // Touches as the platform reports them for the next frame. After that frame, ended and
     // cancelled touches are dropped and the others read as stationary until set again.
     void SetTouches(std::vector<Touch> touches) { m_touches = std::move(touches); }
+    // Text the player typed for the next frame (UTF-8; "\b" deletes back, "\n" submits), as
+    // the platform's keyboard delivers it; read by the focused input field, then cleared.
+    void TypeText(std::string_view text) { m_inputString.append(text); }
+    const std::string& GetInputString() const { return m_inputString; }
 
 private:
     friend class Engine;
@@ -86,6 +99,8 @@ private:
     Vector2 m_mousePosition;
     Vector2 m_scrollDelta;
     std::vector<Touch> m_touches;
+    bool m_touchPressureSupported = false;
+    std::string m_inputString;
 };
 
 }  // namespace kiln

@@ -1,18 +1,77 @@
 #include "engine/Material.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace kiln {
 
-std::optional<int32_t> Material::GetInt(std::string_view name) const {
-    const auto found = m_ints.find(name);
-    if (found == m_ints.end()) return std::nullopt;
+namespace {
+template <typename Map>
+auto Find(const Map& map, std::string_view name) -> std::optional<typename Map::mapped_type> {
+    const auto found = map.find(name);
+    if (found == map.end()) return std::nullopt;
     return found->second;
 }
+}  // namespace
 
-bool Material::HasProperty(std::string_view name) const { return m_ints.contains(name) || m_floats.contains(name); }
-
-float Material::GetFloat(std::string_view name) const {
-    const auto found = m_floats.find(name);
-    return found == m_floats.end() ? 0.0f : found->second;
+int32_t PropertyToID(std::string_view name) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, int32_t> ids;
+    const std::lock_guard lock(mutex);
+    const auto [it, added] = ids.try_emplace(std::string(name), static_cast<int32_t>(ids.size()) + 1);
+    return it->second;
 }
+
+std::optional<int32_t> Material::GetInt(std::string_view name) const { return Find(m_ints, name); }
+
+float Material::GetFloat(std::string_view name) const { return Find(m_floats, name).value_or(0.0f); }
+
+Color Material::GetColor(std::string_view name) const { return Find(m_colors, name).value_or(Color::Clear()); }
+
+void Material::SetTexture(const std::string& name, std::shared_ptr<Texture2D> texture) {
+    if (name == "_MainTex") {
+        mainTexture = std::move(texture);
+        return;
+    }
+    m_textures[name] = std::move(texture);
+}
+
+std::shared_ptr<Texture2D> Material::GetTexture(std::string_view name) const {
+    if (name == "_MainTex") return mainTexture;
+    return Find(m_textures, name).value_or(nullptr);
+}
+
+bool Material::HasProperty(std::string_view name) const {
+    return m_ints.contains(name) || m_floats.contains(name) || m_colors.contains(name) ||
+           m_textures.contains(name) || (name == "_MainTex" && mainTexture);
+}
+
+float Material::ResolveFloat(std::string_view name, const ShaderGlobals& globals) const {
+    if (const auto own = Find(m_floats, name)) return *own;
+    return globals.GetFloat(name).value_or(0.0f);
+}
+
+Color Material::ResolveColor(std::string_view name, const ShaderGlobals& globals) const {
+    if (const auto own = Find(m_colors, name)) return *own;
+    return globals.GetColor(name).value_or(Color::Clear());
+}
+
+void ShaderGlobals::SetFloat(const std::string& name, float value) {
+    ++m_writes;
+    m_floats[name] = value;
+}
+std::optional<float> ShaderGlobals::GetFloat(std::string_view name) const { return Find(m_floats, name); }
+
+void ShaderGlobals::SetColor(const std::string& name, Color value) {
+    ++m_writes;
+    m_colors[name] = value;
+}
+std::optional<Color> ShaderGlobals::GetColor(std::string_view name) const { return Find(m_colors, name); }
+
+void ShaderGlobals::SetInt(const std::string& name, int32_t value) {
+    ++m_writes;
+    m_ints[name] = value;
+}
+std::optional<int32_t> ShaderGlobals::GetInt(std::string_view name) const { return Find(m_ints, name); }
 
 }  // namespace kiln

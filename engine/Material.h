@@ -1,7 +1,20 @@
 #pragma once
-// A material of the headless engine: named integer and float properties and a main texture.
-// Nothing is rendered; the values are what shaders would read.
+// Materials and the global shader values of the headless engine. A material names its shader
+// and holds named integer, float, colour and texture properties (the main texture among
+// them); nothing is rendered, the values are what shaders would read. Global values are what
+// every shader reads unless a material sets its own (badge colours, effect strengths); they
+// live with the engine that set them, and a property a material sets wins over the global one.
+//
+//     auto material = std::make_shared<Material>("UI/Default");
+//     material->SetColor("_Color", {1, 0, 0, 1});
+//     ShaderGlobals::Of(engine).SetFloat("_PipScale", 0.5f);
+//     material->ResolveFloat("_PipScale", ShaderGlobals::Of(engine));   // 0.5
 
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Resources.h"
+
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,19 +25,66 @@ namespace kiln {
 
 class Texture2D;
 
-class Material {
+// Name to a stable number, as shaders address properties (the same name gives the same id for
+// the life of the process).
+int32_t PropertyToID(std::string_view name);
+
+class Material : public Asset {
 public:
+    explicit Material(std::string shaderName = "UI/Default") : m_shaderName(std::move(shaderName)) {}
+    Material(const Material&) = default;
+    Material& operator=(const Material&) = default;
+
+    const std::string& GetShaderName() const { return m_shaderName; }
+    void SetShaderName(std::string name) { m_shaderName = std::move(name); }
+
     void SetInt(const std::string& name, int32_t value) { m_ints[name] = value; }
     std::optional<int32_t> GetInt(std::string_view name) const;
-    bool HasProperty(std::string_view name) const;
     void SetFloat(const std::string& name, float value) { m_floats[name] = value; }
+    // 0 when the material does not set it.
     float GetFloat(std::string_view name) const;
+    void SetColor(const std::string& name, Color value) { m_colors[name] = value; }
+    // Clear black (all zero) when the material does not set it.
+    Color GetColor(std::string_view name) const;
+    void SetTexture(const std::string& name, std::shared_ptr<Texture2D> texture);
+    std::shared_ptr<Texture2D> GetTexture(std::string_view name) const;
+    bool HasProperty(std::string_view name) const;
 
+    // The value a shader would read: the material's own, else the global one, else the default.
+    float ResolveFloat(std::string_view name, const class ShaderGlobals& globals) const;
+    Color ResolveColor(std::string_view name, const class ShaderGlobals& globals) const;
+
+    // "_MainTex".
     std::shared_ptr<Texture2D> mainTexture;
 
 private:
+    std::string m_shaderName;
     std::map<std::string, int32_t, std::less<>> m_ints;
     std::map<std::string, float, std::less<>> m_floats;
+    std::map<std::string, Color, std::less<>> m_colors;
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> m_textures;
+};
+
+// The engine's global shader values.
+class ShaderGlobals final : public EngineExtension {
+public:
+    explicit ShaderGlobals(Engine&) {}
+    static ShaderGlobals& Of(Engine& engine) { return engine.GetExtension<ShaderGlobals>(); }
+
+    void SetFloat(const std::string& name, float value);
+    std::optional<float> GetFloat(std::string_view name) const;
+    void SetColor(const std::string& name, Color value);
+    std::optional<Color> GetColor(std::string_view name) const;
+    void SetInt(const std::string& name, int32_t value);
+    std::optional<int32_t> GetInt(std::string_view name) const;
+    // Counts the writes (callers that publish only on change are checked by it).
+    uint64_t GetWriteCount() const { return m_writes; }
+
+private:
+    std::map<std::string, float, std::less<>> m_floats;
+    std::map<std::string, Color, std::less<>> m_colors;
+    std::map<std::string, int32_t, std::less<>> m_ints;
+    uint64_t m_writes = 0;
 };
 
 }  // namespace kiln

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -361,6 +362,63 @@ void Animator::Advance(float delta) {
     float step = delta * m_speed;
     if (!std::isfinite(step)) step = std::numeric_limits<float>::max();
     for (int i = 0; i < GetLayerCount(); ++i) AdvanceLayer(i, step);
+    ApplyClips();
+}
+
+float Animator::ClipTime(const AnimatorState& state, float time) {
+    const float length = state.clip->GetLength();
+    if (!state.loop || length <= 0.0f || !std::isfinite(time)) return std::isfinite(time) ? time : length;
+    const float wrapped = std::fmod(time, length);
+    return wrapped < 0.0f ? wrapped + length : wrapped;
+}
+
+void Animator::ApplyClips() {
+    if (!IsAttached()) return;
+    for (int index = 0; index < GetLayerCount(); ++index) {
+        const LayerState& state = m_layers[static_cast<std::size_t>(index)];
+        if (state.current < 0) continue;
+        const AnimatorLayer& layer = m_controller->GetLayers()[static_cast<std::size_t>(index)];
+        const AnimatorState& current = layer.states[static_cast<std::size_t>(state.current)];
+        const AnimatorState* next = state.next >= 0 ? &layer.states[static_cast<std::size_t>(state.next)] : nullptr;
+        const float weight = next == nullptr || state.transitionDuration <= 0.0f
+                                 ? 0.0f : std::clamp(state.transitionTime / state.transitionDuration, 0.0f, 1.0f);
+        const auto write = [&](const AnimationClip::Binding& binding, float value) {
+            GameObject* target = binding.path.empty() ? &GetGameObject() : GetGameObject().FindChild(binding.path);
+            if (target == nullptr) return;
+            for (std::size_t c = 0; c < target->GetComponentCount(); ++c) {
+                auto* animated = dynamic_cast<IAnimatedProperties*>(&target->GetComponentAt(c));
+                if (animated != nullptr && animated->SetAnimatedFloat(binding.property, value)) return;
+            }
+        };
+        const auto valueIn = [](const AnimatorState* s, float t, const AnimationClip::Binding& binding, float fallback) {
+            if (s == nullptr || !s->clip) return fallback;
+            for (const AnimationClip::Binding& other : s->clip->GetBindings()) {
+                if (other.path == binding.path && other.property == binding.property) return other.curve.Evaluate(t);
+            }
+            return fallback;
+        };
+        if (current.clip) {
+            const float t = ClipTime(current, state.time);
+            for (const AnimationClip::Binding& binding : current.clip->GetBindings()) {
+                const float from = binding.curve.Evaluate(t);
+                const float to = next != nullptr && next->clip ? valueIn(next, ClipTime(*next, state.nextTime), binding, from) : from;
+                write(binding, from + (to - from) * weight);
+            }
+        }
+        if (next != nullptr && next->clip) {
+            // Properties only the destination drives take its values at once.
+            const float t = ClipTime(*next, state.nextTime);
+            for (const AnimationClip::Binding& binding : next->clip->GetBindings()) {
+                bool shared = false;
+                if (current.clip) {
+                    for (const AnimationClip::Binding& other : current.clip->GetBindings()) {
+                        shared = shared || (other.path == binding.path && other.property == binding.property);
+                    }
+                }
+                if (!shared) write(binding, binding.curve.Evaluate(t));
+            }
+        }
+    }
 }
 
 void Animator::Update(float deltaTime) { Advance(deltaTime); }

@@ -14,6 +14,7 @@
 // in transition, and the destination becomes the current state when it ends.
 
 #include "engine/Component.h"
+#include "engine/ui/AnimationClip.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,8 @@ struct AnimatorState {
     float speed = 1.0f;
     std::vector<AnimatorTransition> transitions;
     std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
+    // Drives float properties while the state runs (see AnimationClip.h); may be empty.
+    std::shared_ptr<AnimationClip> clip;
 };
 
 struct AnimatorLayer {
@@ -230,6 +233,8 @@ private:
     void Enter(int layer, int state);
     void Exit(int layer, int state, float time);
     float Normalised(const AnimatorState& state, float time) const;
+    void ApplyClips();
+    static float ClipTime(const AnimatorState& state, float time);
 
     std::shared_ptr<AnimatorController> m_controller;
     std::vector<ParameterValue> m_values;

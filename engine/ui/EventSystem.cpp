@@ -171,7 +171,7 @@ void EventSystem::ProcessTouches() {
         Pointer& pointer = PointerFor(touch.fingerId);
         PointerEventData& data = pointer.data;
         if (pressed) data.position = touch.position;
-        data.pressure = 1.0f;
+        data.pressure = touch.pressure;
         ProcessPointer(pointer, touch.position, pressed, released);
         if (released) {
             HandleEnterAndExit(data, nullptr);

@@ -26,4 +26,35 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
     return it != m_sprites.end() ? it->second : nullptr;
 }
 
+std::vector<std::shared_ptr<Sprite>> SpriteAtlas::GetSprites() const {
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    sprites.reserve(m_sprites.size());
+    for (const auto& [name, sprite] : m_sprites) sprites.push_back(sprite);
+    return sprites;
+}
+
+void SpriteAtlasManager::Register(std::shared_ptr<SpriteAtlas> atlas) {
+    if (!atlas) return;
+    std::string name = atlas->GetName();
+    m_atlases[std::move(name)] = std::move(atlas);
+}
+
+void SpriteAtlasManager::Unregister(std::string_view name) {
+    if (auto it = m_atlases.find(name); it != m_atlases.end()) m_atlases.erase(it);
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlasManager::GetAtlas(std::string_view name) {
+    if (auto it = m_atlases.find(name); it != m_atlases.end()) return it->second;
+    if (!m_requestHandler) return nullptr;
+    const RequestHandler handler = m_requestHandler;  // may replace itself while it runs
+    handler(std::string(name), *this);
+    auto it = m_atlases.find(name);
+    return it != m_atlases.end() ? it->second : nullptr;
+}
+
+std::shared_ptr<Sprite> SpriteAtlasManager::GetSprite(std::string_view atlasName, std::string_view spriteName) {
+    const std::shared_ptr<SpriteAtlas> atlas = GetAtlas(atlasName);
+    return atlas ? atlas->GetSprite(spriteName) : nullptr;
+}
+
 }  // namespace kiln

@@ -4,13 +4,16 @@
 // per unit. The headless renderer draws images as tinted rectangles, so a texture need hold
 // no pixels; its size is what layouts read.
 
+#include "engine/Engine.h"
 #include "engine/Math.h"
 #include "engine/Texture2D.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kiln {
 
@@ -46,19 +49,42 @@ private:
     Vector4 m_border;
 };
 
-// Sprites by name.
-class SpriteAtlas {
+// Sprites by name. An atlas is an asset: code registers it under a path with the resources,
+// or with the engine's SpriteAtlasManager, which finds atlases by their name.
+class SpriteAtlas : public Asset {
 public:
-    explicit SpriteAtlas(std::string name = {}) : m_name(std::move(name)) {}
-    const std::string& GetName() const { return m_name; }
+    explicit SpriteAtlas(std::string name = {}) { SetName(std::move(name)); }
     void Add(std::shared_ptr<Sprite> sprite);
     // Null when the atlas has no sprite of that name.
     std::shared_ptr<Sprite> GetSprite(std::string_view name) const;
     std::size_t GetSpriteCount() const { return m_sprites.size(); }
+    // Every sprite, by name.
+    std::vector<std::shared_ptr<Sprite>> GetSprites() const;
 
 private:
-    std::string m_name;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
+};
+
+// The atlases of one engine by name. An atlas asked for and not registered is first asked of
+// the request handler (content code loads it and registers it); null when it still is not there.
+class SpriteAtlasManager final : public EngineExtension {
+public:
+    using RequestHandler = std::function<void(const std::string& name, SpriteAtlasManager& manager)>;
+
+    explicit SpriteAtlasManager(Engine&) {}
+    static SpriteAtlasManager& Of(Engine& engine) { return engine.GetExtension<SpriteAtlasManager>(); }
+
+    // Replaces an atlas of the same name.
+    void Register(std::shared_ptr<SpriteAtlas> atlas);
+    void Unregister(std::string_view name);
+    std::shared_ptr<SpriteAtlas> GetAtlas(std::string_view name);
+    // The sprite of the named atlas; null when either is missing.
+    std::shared_ptr<Sprite> GetSprite(std::string_view atlasName, std::string_view spriteName);
+    void SetRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
+
+private:
+    std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> m_atlases;
+    RequestHandler m_requestHandler;
 };
 
 }  // namespace kiln

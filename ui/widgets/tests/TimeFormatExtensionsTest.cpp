@@ -1,0 +1,62 @@
+#include "ui/widgets/TimeFormatExtensions.h"
+
+#include "base/Exceptions.h"
+#include "base/Format.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune {
+namespace {
+
+base::TimeSpan Span(int days, int hours, int minutes, int seconds) {
+    return base::TimeSpan::FromSeconds(((days * 24.0 + hours) * 60.0 + minutes) * 60.0 + seconds);
+}
+
+TEST(TimeFormatExtensionsTest, FormatStringsWrapEachNumberInMonospace) {
+    EXPECT_EQ(TimeFormatExtensions::GetTimeFormatString(TimeFormat::DayHourMinSec, "d", "h", "m", "s"),
+              "<mspace=0.75em>{0}</mspace>d <mspace=0.75em>{1}</mspace>h <mspace=0.75em>{2:D2}</mspace>m "
+              "<mspace=0.75em>{3:D2}</mspace>s");
+    EXPECT_EQ(TimeFormatExtensions::GetTimeFormatString(TimeFormat::HourMinuteSecond, "d", "h", "m", "s"),
+              "<mspace=0.75em>{1}</mspace>h <mspace=0.75em>{2:D2}</mspace>m <mspace=0.75em>{3:D2}</mspace>s");
+    EXPECT_EQ(TimeFormatExtensions::GetTimeFormatString(TimeFormat::HourMinute, "d", "h", "m", "s"),
+              "<mspace=0.75em>{1}</mspace>h <mspace=0.75em>{2:D2}</mspace>m");
+    EXPECT_EQ(TimeFormatExtensions::GetTimeFormatString(TimeFormat::DayHour, "d", "h", "m", "s"),
+              "<mspace=0.75em>{0}</mspace>d <mspace=0.75em>{1}</mspace>h");
+    const std::string minuteSecond = TimeFormatExtensions::GetTimeFormatString(TimeFormat::MinuteSecond, "m", "", "m", "s");
+    EXPECT_EQ(minuteSecond, "<mspace=0.75em>{2:D2}</mspace>m <mspace=0.75em>{3:D2}</mspace>s");
+    // Hours are never padded, minutes and seconds always two digits.
+    EXPECT_EQ(base::Format(TimeFormatExtensions::GetTimeFormatString(TimeFormat::HourMinuteSecond, "d", "h", "m", "s"),
+                           0, 5, 7, 3),
+              "<mspace=0.75em>5</mspace>h <mspace=0.75em>07</mspace>m <mspace=0.75em>03</mspace>s");
+    EXPECT_THROW(TimeFormatExtensions::GetTimeFormatString(TimeFormat::Automatic2, "d", "h", "m", "s"),
+                 base::ArgumentOutOfRangeException);
+    EXPECT_THROW(TimeFormatExtensions::GetTimeFormatString(static_cast<TimeFormat>(42), "d", "h", "m", "s"),
+                 base::ArgumentOutOfRangeException);
+}
+
+TEST(TimeFormatExtensionsTest, TheAutomaticFormatFollowsTheTimeLeft) {
+    struct Case {
+        base::TimeSpan remaining;
+        TimeFormat format;
+    };
+    const Case cases[] = {
+        {Span(0, 23, 59, 0), TimeFormat::HourMinute},
+        {Span(0, 0, 59, 59), TimeFormat::MinuteSecond},
+        {Span(1, 0, 0, 0), TimeFormat::DayHour},
+        {Span(0, 1, 0, 0), TimeFormat::HourMinute},
+        {Span(0, 0, 0, 0), TimeFormat::MinuteSecond},
+        {Span(3, 5, 0, 0), TimeFormat::DayHour},
+    };
+    const TimeFormat automatic[] = {TimeFormat::HourMinute, TimeFormat::DayHour, TimeFormat::MinuteSecond};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimeFormatExtensions::GetTimeFormatFromTimeLeft(c.remaining), c.format);
+        // For the automatic formats, an update is due exactly when the choice differs.
+        for (const TimeFormat current : automatic) {
+            EXPECT_EQ(TimeFormatExtensions::ShouldUpdateFormat(current, c.remaining), current != c.format);
+        }
+        EXPECT_TRUE(TimeFormatExtensions::ShouldUpdateFormat(TimeFormat::DayHourMinSec, c.remaining));
+    }
+}
+
+}  // namespace
+}  // namespace pitlune
