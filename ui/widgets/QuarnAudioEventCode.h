@@ -1,27 +1,13 @@
 #pragma once
-// The audio events of the event bus, as the audio manager answers them (a one-shot sound
-// carries its SoundClipNames value as the parameter). Widgets request sounds only by routing
-// PlayOneShotSound.
+// The audio manager's event codes. Widgets request a sound by routing PlayOneShotSound with a
+// SoundClipNames value (UIFeedback::PlaySound); the audio manager plays it once.
 
-#include <cstdint>
+#include "ui/core/UIEnumTable.h"
 
 namespace pitlune {
 
-enum class QuarnAudioEventCode : int32_t {
-    None = -1,
-    PlayOneShotSound = 0,
-    PlayMusic = 1,
-    StopAllMusicAndPlay = 2,
-    StopMusic = 3,
-    SetSFXVolume = 4,
-    SetMusicVolume = 5,
-    SetAmbientVolume = 6,
-    PlayAmbient = 7,
-    StopAmbient = 8,
-    Mute = 9,
-    Unmute = 10,
-    StopAllSounds = 11,
-    FadeOutSound = 12,
-};
+PITLUNE_UI_ENUM(QuarnAudioEventCode, None = -1, PlayOneShotSound, PlayMusic, StopAllMusicAndPlay, StopMusic,
+                SetSFXVolume, SetMusicVolume, SetAmbientVolume, PlayAmbient, StopAmbient, Mute, Unmute, StopAllSounds,
+                FadeOutSound)
 
 }  // namespace pitlune

@@ -7,12 +7,9 @@
 
 #include "ui/core/UIEnumTable.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 
 namespace pitlune {
-
-PITLUNE_UI_ENUM(QuarnAudioEventCode, None = -1, PlayOneShotSound, PlayMusic, StopAllMusicAndPlay, StopMusic,
-                SetSFXVolume, SetMusicVolume, SetAmbientVolume, PlayAmbient, StopAmbient, Mute, Unmute, StopAllSounds,
-                FadeOutSound)
 
 PITLUNE_UI_ENUM(HapticFeedbackType, SelectionChange, ImpactLight, ImpactMedium, ImpactHeavy, Success, Warning, Failure,
                 None)
