@@ -23,6 +23,9 @@ class Asset;
 namespace pitlune {
 
 class ILogger;
+struct NotificationBadgeLook;
+struct TrackInfoSeries;
+struct TrackInfoTrack;
 class Palette;
 class QuarnBackend;
 class QuarnScreenManager;
@@ -48,6 +51,13 @@ struct WidgetServices {
     std::function<kiln::Task(LoadRequirements, ILogger&)> loadAddressableAssetBundles;
     std::function<std::shared_ptr<kiln::Asset>(const kiln::AssetReference&)> loadedAsset;
     std::function<void(const kiln::AssetReference&)> unloadAsset;
+    // ShaderConsts.Instance: copies a badge's look into the scene's shader constants and marks
+    // them dirty. Empty: the scene has no shader constants (ShaderConsts.HasInstance false).
+    std::function<void(const NotificationBadgeLook&)> setNotificationBadgeLook;
+    // Game.SeriesList.CurrentSeries and the track of Game.Race (ClientRace.TrackData's palette),
+    // as the track info widget shows them. Empty or null: no series list / no race or track data.
+    std::function<std::shared_ptr<const TrackInfoSeries>()> currentSeries;
+    std::function<std::shared_ptr<const TrackInfoTrack>()> raceTrack;
     // Opens an address in the browser (or the app registered for it).
     std::function<void(const std::string&)> openUrl;
 
