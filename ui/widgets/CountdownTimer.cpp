@@ -4,6 +4,7 @@
 #include "base/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <algorithm>
@@ -147,7 +148,18 @@ void CountdownTimer::SetTextFromRemaining(base::TimeSpan remaining) {
 void CountdownTimer::SetTextRespectingLocalisation(const std::string& text) {
     kiln::Text* label = Text();
     if (label == nullptr) return;
-    label->SetText(m_labelKey.empty() ? text : base::Format(WidgetServices::Localise(m_labelKey), text));
+    if (m_labelKey.empty()) {
+        label->SetText(text);
+        return;
+    }
+    const std::string localised = WidgetServices::Localise(m_labelKey);
+    try {
+        label->SetText(base::Format(localised, text));
+    } catch (const base::FormatException& e) {
+        // A broken localised text is shown as it is rather than losing the label.
+        QZLogUtil::LogException(e);
+        label->SetText(localised);
+    }
 }
 
 void CountdownTimer::SetLocalisationKey(std::string keyText) {
