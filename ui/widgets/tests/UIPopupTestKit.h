@@ -79,12 +79,16 @@ public:
         });
     }
 
+    // An asset the manager loads with the game section (the palette's "Currency" and "Components").
+    void AddKilnAsset(std::string path) { m_kilnAssets.emplace_back(std::move(path), QuarnScreenManagerScreenUsage::Frontend); }
+
     QuarnScreenManager& Start() {
         Engine().CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
         kiln::GameObject& object = Engine().CreateGameObject("ScreenManager");
         object.SetActive(false);
         auto& manager = object.AddComponent<QuarnScreenManager>();
         manager.m_popups = m_popups;
+        manager.m_gameSectionKilnResources = m_kilnAssets;
         object.SetActive(true);
         m_manager = &manager;
         WidgetServices services;
@@ -122,6 +126,7 @@ public:
 private:
     World& m_world;
     std::vector<ScreenResource> m_popups;
+    std::vector<KilnAssetResource> m_kilnAssets;
     QuarnScreenManager* m_manager = nullptr;
 };
 
