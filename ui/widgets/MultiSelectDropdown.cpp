@@ -115,13 +115,14 @@ void MultiSelectDropdown::ReplaceItems(const std::vector<MultiSelectDropdownItem
     const std::size_t count = itemStates.size();
     for (std::size_t i = 0; i < count; ++i) {
         auto& copy = GetEngine().Instantiate(*itemTemplate, _itemContainer.Get());
+        // The template is hidden from the start: its copies are shown, before their animator
+        // states are written.
+        copy.GetGameObject().SetActive(true);
         copy.SetData(itemStates[i]);
         _itemHandles.push_back(
             copy.OnItemSelectedAction.Subscribe([this](MultiSelectDropdownItem* item, bool on) { ItemSelected(item, on); }));
         copy.SetTopItemState(i == 0);
         copy.SetBottomItemState(i + 1 == count);
-        // The template is hidden from the start: its copies are shown here.
-        copy.GetGameObject().SetActive(true);
         _items.emplace_back(&copy);
     }
 }
