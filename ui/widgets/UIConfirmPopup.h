@@ -17,7 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/core/QuarnPopupBase.h"
-#include "ui/widgets/PopupLabelText.h"
+#include "ui/widgets/PopupParts.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <functional>
@@ -84,10 +84,10 @@ public:
 
     void OnDataReceived(const std::shared_ptr<T>& data) override {
         QuarnPopupBase<T>::OnDataReceived(data);
-        PopupLabelText::FillTitleAndBody(*this, *data);
-        SetText(m_confirmText.Get(), data->m_confirmButtonText);
+        PopupParts::FillTitleAndBody(*this, *data);
+        PopupParts::SetKeyText(m_confirmText.Get(), data->m_confirmButtonText);
         if (kiln::Button* cancel = m_cancelButton.Get()) cancel->GetGameObject().SetActive(!data->m_isOneButton);
-        if (!data->m_isOneButton) SetText(m_cancelText.Get(), data->m_cancelButtonText);
+        if (!data->m_isOneButton) PopupParts::SetKeyText(m_cancelText.Get(), data->m_cancelButtonText);
         const bool showClose = !data->m_isOneButton && data->m_showCloseButton;
         if (kiln::Button* close = m_closeButton.Get()) close->GetGameObject().SetActive(showClose);
         if (showClose) {
@@ -118,10 +118,7 @@ public:
     }
 
     void OnBackButton() override {
-        if (const auto& data = this->Data()) {
-            const auto action = data->m_isOneButton && data->ConfirmAction ? data->ConfirmAction : data->CancelAction;
-            if (action) action();
-        }
+        PopupParts::RunBackAction(this->Data());
         QuarnScreenBase::OnBackButton();
     }
 
@@ -147,10 +144,6 @@ public:
     kiln::Ref<kiln::CanvasGroup> m_closeButtonCanvasGroup;
 
 private:
-    static void SetText(kiln::Text* label, const std::string& keyText) {
-        if (label != nullptr) label->SetText(WidgetServices::Localise(keyText));
-    }
-
     void OnConnectionStateChanged(bool) { this->Close(); }
 
     ButtonActionType m_closeButtonAction = ButtonActionType::Cancel;

@@ -5,16 +5,10 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "ui/widgets/PopupLabelText.h"
+#include "ui/widgets/PopupParts.h"
 #include "ui/widgets/WidgetServices.h"
 
 namespace pitlune {
-
-namespace {
-void SetKeyText(kiln::Text* label, const std::string& keyText) {
-    if (label != nullptr) label->SetText(WidgetServices::Localise(keyText));
-}
-}  // namespace
 
 UINoNetworkPopup::UINoNetworkPopup(const UINoNetworkPopup& other)
     : QuarnPopupBase<UINoNetworkPopupData>(other),
@@ -38,13 +32,13 @@ void UINoNetworkPopup::OnDestroy() {
 
 void UINoNetworkPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase<UINoNetworkPopupData>::OnDataReceived(data);
-    PopupLabelText::FillTitleAndBody(*this, *data);
-    SetKeyText(m_retryText.Get(), data->m_retryButtonText);
+    PopupParts::FillTitleAndBody(*this, *data);
+    PopupParts::SetKeyText(m_retryText.Get(), data->m_retryButtonText);
     if (kiln::Button* cancel = m_cancelButton.Get()) {
         cancel->GetGameObject().SetActive(!data->m_isOneButton);
         cancel->SetInteractable(true);
     }
-    if (!data->m_isOneButton) SetKeyText(m_cancelText.Get(), data->m_cancelButtonText);
+    if (!data->m_isOneButton) PopupParts::SetKeyText(m_cancelText.Get(), data->m_cancelButtonText);
 }
 
 void UINoNetworkPopup::OnWillTransitionIn() {
@@ -65,10 +59,7 @@ void UINoNetworkPopup::Cancel(kiln::GameObject* source) {
 }
 
 void UINoNetworkPopup::OnBackButton() {
-    if (const auto& data = m_data) {
-        const auto action = data->m_isOneButton && data->ConfirmAction ? data->ConfirmAction : data->CancelAction;
-        if (action) action();
-    }
+    PopupParts::RunBackAction(m_data);
     QuarnScreenBase::OnBackButton();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/utilities/QZInputValidation.h"
-#include "ui/widgets/PopupLabelText.h"
+#include "ui/widgets/PopupParts.h"
 #include "ui/widgets/QZEventCode.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -39,7 +39,7 @@ char16_t UITextInputPopup::FilterInput(const std::string&, int, char16_t addedCh
 
 void UITextInputPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase<UITextInputPopupData>::OnDataReceived(data);
-    PopupLabelText::FillTitleAndBody(*this, *data);
+    PopupParts::FillTitleAndBody(*this, *data);
     if (ITextInputField* field = Field()) {
         field->SetCharacterLimit(data->m_maxCharacters);
         field->SetText(data->m_text);

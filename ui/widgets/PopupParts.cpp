@@ -1,4 +1,4 @@
-#include "ui/widgets/PopupLabelText.h"
+#include "ui/widgets/PopupParts.h"
 
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
@@ -6,11 +6,15 @@
 
 namespace pitlune {
 
-void PopupLabelText::Fill(kiln::GameObject* label, const std::string& text, bool localise) {
+void PopupParts::Fill(kiln::GameObject* label, const std::string& text, bool localise) {
     if (label == nullptr) return;
     kiln::Text* shown = label->GetComponent<kiln::Text>();
     if (shown == nullptr) return;
     shown->SetText(localise ? WidgetServices::Localise(text) : text);
+}
+
+void PopupParts::SetKeyText(kiln::Text* label, const std::string& keyText) {
+    if (label != nullptr) label->SetText(WidgetServices::Localise(keyText));
 }
 
 }  // namespace pitlune
