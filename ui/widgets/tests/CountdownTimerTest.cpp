@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/localisation/LocalisationServices.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/tests/UIPopupTestKit.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,54 @@ TEST_F(CountdownTimerTest, AMovedTargetAnimatesFromTheOldDate) {
     timer.ResetTimerAnimation();
     EXPECT_EQ(Shown(), "19m 59s");
     EXPECT_TRUE(timer.IsAnimating());
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+class CountingUpdater : public UIUpdateTransitionHelper {
+public:
+    CountingUpdater() = default;
+    CountingUpdater(const CountingUpdater& other) : UIUpdateTransitionHelper(other) {}
+    void PerformUpdate() override { ++updates; }
+    int updates = 0;
+};
+
+// The screen's per-second helper counts game time: it stops with the time scale and with its screen.
+TEST(UIUpdateTransitionHelperTest, UpdatesEachGameSecondWhileItsScreenIsShown) {
+    widgets_popup_test::World world;
+    widgets_popup_test::UIPopupTestKit kit(world);
+    kit.AddPopup(PopupNames::RankingPopup, [&kit](kiln::GameObject& root) {
+        root.AddComponent<QuarnScreenBase>();
+        kit.Child(root, "Updater").AddComponent<CountingUpdater>();
+    });
+    kit.Start();
+    QuarnScreenManager::OpenPopup(PopupNames::RankingPopup);
+    kit.RunUntilLoaded();
+    QuarnScreenBase* popup = kit.Manager().GetPopup(PopupNames::RankingPopup);
+    ASSERT_NE(popup, nullptr);
+    // The helper registers with its screen before its first frame, after the first opening.
+    popup->Close();
+    world.RunFrames(2);
+    CountingUpdater* updater = popup->GetGameObject().GetComponentInChildren<CountingUpdater>(true);
+    ASSERT_TRUE(updater->IsRegistered());
+    updater->updates = 0;
+
+    QuarnScreenManager::OpenPopup(PopupNames::RankingPopup);
+    world.RunFrame();
+    EXPECT_EQ(updater->updates, 1);  // at once
+    world.RunFrames(2 * 30 + 1);
+    EXPECT_EQ(updater->updates, 3);
+    world.GetEngine().GetTime().SetTimeScale(0.0f);
+    world.RunFrames(3 * 30);
+    EXPECT_EQ(updater->updates, 3);
+    world.GetEngine().GetTime().SetTimeScale(1.0f);
+    popup->Close();
+    world.RunFrames(3 * 30);
+    EXPECT_EQ(updater->updates, 3);
 }
 
 }  // namespace
