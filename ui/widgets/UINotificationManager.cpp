@@ -102,4 +102,23 @@ void UINotificationManager::ClearNotificationsFromGroup(UINotificationGroup grou
     SaveState();
 }
 
+std::optional<UINotificationGroup> UINotificationManager::GroupFromName(std::string_view groupName) {
+    static constexpr std::pair<std::string_view, UINotificationGroup> k_names[] = {
+        {"GEARBOX", UINotificationGroup::GEARBOX},       {"BRAKES", UINotificationGroup::BRAKES},
+        {"ENGINE", UINotificationGroup::ENGINE},         {"SUSPENSION", UINotificationGroup::SUSPENSION},
+        {"FRONTWING", UINotificationGroup::FRONTWING},   {"REARWING", UINotificationGroup::REARWING},
+        {"DRIVERS", UINotificationGroup::DRIVERS},       {"BOOSTS", UINotificationGroup::BOOSTS},
+        {"OBJECTIVES", UINotificationGroup::OBJECTIVES}, {"MINIOBJECTIVES", UINotificationGroup::MINIOBJECTIVES},
+    };
+    for (const auto& [name, group] : k_names) {
+        if (name == groupName) return group;
+    }
+    return std::nullopt;
+}
+
+int UINotificationManager::GetBadgeCountByGroupName(std::string_view groupName) {
+    const auto group = GroupFromName(groupName);
+    return group ? GetBadgeCountByGroup(*group) : 0;
+}
+
 }  // namespace pitlune

@@ -11,6 +11,7 @@
 #include "base/Record.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,10 @@ public:
     void ClearNotification(std::string_view id);
     void ClearNotification(const base::Guid& id) { ClearNotification(id.ToString()); }
     void ClearNotificationsFromGroup(UINotificationGroup group);
+    // The count of a group named by its member name ("GEARBOX" ... "MINIOBJECTIVES"), as the save
+    // asks for it (Save::Services::badgeCountByGroup); 0 for a name that is no group.
+    int GetBadgeCountByGroupName(std::string_view groupName);
+    static std::optional<UINotificationGroup> GroupFromName(std::string_view groupName);
 
 private:
     using Lookup = std::vector<std::pair<std::string, UINotificationGroup>>;

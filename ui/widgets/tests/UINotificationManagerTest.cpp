@@ -80,6 +80,21 @@ TEST_F(UINotificationManagerTest, ASaveWithoutACollectionGetsAnEmptyOne) {
     EXPECT_EQ(SaveManager::Current()->m_uiNotificationCollection.Text(), R"({"m_uiNotificationList":[]})");
 }
 
+// The save's total of new cards counts the six component groups and the drivers by name.
+TEST_F(UINotificationManagerTest, TheSaveCountsNewCardsThroughTheGroupNames) {
+    Save::Services services;
+    services.badgeCountByGroup = [this](std::string_view name) { return m_manager->GetBadgeCountByGroupName(name); };
+    Save::SetServices(services);
+    m_manager->AddNewNotification(Group::REARWING, "r");
+    m_manager->AddNewNotification(Group::DRIVERS, "d");
+    m_manager->AddNewNotification(Group::BOOSTS, "b");
+    m_manager->AddNewNotification(Group::OBJECTIVES, "o");
+    EXPECT_EQ(SaveManager::Current()->GetTotalNewCards(), 2);
+    EXPECT_EQ(m_manager->GetBadgeCountByGroupName("MINIOBJECTIVES"), 1);
+    EXPECT_EQ(m_manager->GetBadgeCountByGroupName("Drivers"), 0);  // names are exact
+    Save::SetServices({});
+}
+
 TEST_F(UINotificationManagerTest, AChangeMadeToTheSaveAfterLoadingIsNotSeen) {
     m_manager->AddNewNotification(Group::DRIVERS, "d");
     SaveManager::Current()->m_uiNotificationCollection = base::JsonText::FromTrustedText(R"({"m_uiNotificationList":[]})");
