@@ -1,0 +1,115 @@
+#pragma once
+// The label behind every time-left display: given a target date it shows the time left until
+// it, measured against the server clock (Game.ServerTime), refreshed once per real-time second
+// (so it keeps ticking while game time is paused or scaled), in a day, hour, minute and second
+// format, and calls a callback once when zero is reached. A moved target can be animated from
+// the old date to the new one (m_lerp, driven by the object's animation).
+//
+// The short formats round up (decided by m_timeFormat): HourMinute adds a minute when seconds
+// are left over, DayHour an hour when minutes or seconds are, so a display without seconds
+// never shows less than the true time left.
+//
+// The label is the engine's text label on the same object (found on first use). A label key
+// set with SetLocalisationKey makes the countdown text that key's single parameter.
+//
+// UIUpdateTransitionHelper (below) runs PerformUpdate once per second of game time while its
+// screen is shown.
+
+#include "base/DateTime.h"
+#include "base/TimeSpan.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Task.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kiln {
+class Text;
+}
+
+namespace pitlune {
+
+class CountdownTimer : public kiln::Component {
+public:
+    enum class TimeFormat : int32_t {
+        DayHourMinSec = 0,
+        HourMinuteSecond = 1,
+        HourMinute = 2,
+        DayHour = 3,
+        MinuteSecond = 4,
+        Automatic2 = 5,
+    };
+
+    CountdownTimer();
+    CountdownTimer(const CountdownTimer& other);
+
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_text); }
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Registers the zero callback (also for an unchanged date) and moves the target.
+    void SetTargetDate(base::DateTime dateTime, std::function<void()> callback);
+    void UnregisterTimerHitZeroCallback() { m_timerHitZeroCallback = nullptr; }
+    bool IsRemainingTimeSpanAboveZero() const;
+    void ResetTimerAnimation();
+    // The label's localisation key (as its key text); empty: the countdown text is shown as is.
+    void SetLocalisationKey(std::string keyText);
+    void SetManipulateTextCallback(std::function<std::string(const std::string&)> f) {
+        m_manipulateTextCallback = std::move(f);
+    }
+    void ClearManipulateTextCallback() { m_manipulateTextCallback = nullptr; }
+    void RefreshText();
+
+    float LerpValue() const { return m_lerp; }
+    void SetLerpValue(float value);
+    bool IsAnimating() const { return m_animateBetweenDates && m_isAnimating; }
+    void SetIsAnimating(bool value) { m_isAnimating = value; }
+    kiln::Text* Text();
+    TimeFormat CurrentTimeFormat() const { return m_currentTimeFormat; }
+    const std::string& Format() const { return m_format; }
+
+    // Designer data.
+    TimeFormat m_timeFormat = TimeFormat::DayHourMinSec;
+    bool m_showAfter = false;
+    std::string m_afterFormat;
+    bool m_animateBetweenDates = false;
+    float m_lerp = 0.0f;
+    kiln::Ref<kiln::Text> m_text;
+
+private:
+    base::TimeSpan CalculateTimeRemaining() const;
+    void UpdateTimeFormat(base::TimeSpan remaining);
+    void SetTextFromRemaining(base::TimeSpan remaining);
+    void SetTextRespectingLocalisation(const std::string& text);
+    kiln::Task RefreshEverySecond();
+
+    std::string m_format;
+    TimeFormat m_currentTimeFormat = TimeFormat::DayHourMinSec;
+    std::string m_dayString;
+    std::string m_hourString;
+    std::string m_minuteString;
+    std::string m_secondString;
+    base::DateTime m_dateTime;
+    base::DateTime m_previousDateTime;
+    bool m_isAnimating = false;
+    std::function<void()> m_timerHitZeroCallback;
+    std::function<std::string(const std::string&)> m_manipulateTextCallback;
+    std::string m_labelKey;
+    kiln::Coroutine m_refreshTask;
+};
+
+class UIUpdateTransitionHelper : public ScreenTransitionListener {
+public:
+    virtual void PerformUpdate() = 0;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+
+private:
+    kiln::Task UpdateEverySecond();
+};
+
+}  // namespace pitlune

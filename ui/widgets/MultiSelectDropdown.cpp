@@ -1,0 +1,170 @@
+#include "ui/widgets/MultiSelectDropdown.h"
+
+#include "base/Exceptions.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <algorithm>
+
+namespace pitlune {
+
+// --- Entry ---------------------------------------------------------------------------------
+
+void MultiSelectDropdownItem::Awake() {
+    // A closed list reopens in the look it had.
+    if (QuarnAnimatedUI* animated = _quarnAnimatedUI.Get()) {
+        if (kiln::Animator* animator = animated->GetAnimator()) animator->SetKeepAnimatorStateOnDisable(true);
+    }
+}
+
+void MultiSelectDropdownItem::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(_label);
+    remap(_quarnAnimatedUI);
+}
+
+std::string MultiSelectDropdownItem::Name() const {
+    const kiln::Text* label = _label.Get();
+    return label != nullptr ? label->GetText() : std::string();
+}
+
+void MultiSelectDropdownItem::SetName(const std::string& name) {
+    if (kiln::Text* label = _label.Get()) label->SetText(name);
+}
+
+void MultiSelectDropdownItem::SetIsSelected(bool value) {
+    if (_isOn == value) return;
+    _isOn = value;
+    OnItemSelected(value);
+}
+
+void MultiSelectDropdownItem::SetData(const Data& data) {
+    SetName(data.Name);
+    SetIsSelected(data.IsSelected);
+}
+
+void MultiSelectDropdownItem::SetAnimatorBool(const char* state, bool value) {
+    if (QuarnAnimatedUI* animated = _quarnAnimatedUI.Get()) animated->SetBool(state, value);
+}
+
+void MultiSelectDropdownItem::OnItemSelected(bool isSelected) {
+    SetAnimatorBool(s_selectState, isSelected);
+    OnItemSelectedAction.Invoke(this, isSelected);
+}
+
+void MultiSelectDropdownItem::SetTopItemState(bool isTop) { SetAnimatorBool(s_topItemState, isTop); }
+
+void MultiSelectDropdownItem::SetBottomItemState(bool isBottom) { SetAnimatorBool(s_bottomItemState, isBottom); }
+
+// --- Dropdown ------------------------------------------------------------------------------
+
+MultiSelectDropdown::MultiSelectDropdown(const MultiSelectDropdown& other)
+    : kiln::Component(other),
+      _displayMode(other._displayMode),
+      _defaultLabelLocKey(other._defaultLabelLocKey),
+      _mainButton(other._mainButton),
+      _mainButtonLabel(other._mainButtonLabel),
+      _quarnAnimatedUI(other._quarnAnimatedUI),
+      _itemContainer(other._itemContainer),
+      _itemTemplate(other._itemTemplate) {}
+
+void MultiSelectDropdown::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(_mainButton);
+    remap(_mainButtonLabel);
+    remap(_quarnAnimatedUI);
+    remap(_itemContainer);
+    remap(_itemTemplate);
+}
+
+void MultiSelectDropdown::Start() {
+    if (kiln::Button* button = _mainButton.Get()) button->onClick.AddListener([this] { ToggleDropdown(); });
+    if (MultiSelectDropdownItem* item = _itemTemplate.Get()) item->GetGameObject().SetActive(false);
+    if (kiln::GameObject* container = _itemContainer.Get()) container->SetActive(false);
+    UpdateMainButtonText();
+}
+
+void MultiSelectDropdown::ToggleDropdown() {
+    _isDropdownOpen = !_isDropdownOpen;
+    SetDropdownStates();
+}
+
+void MultiSelectDropdown::CloseDropdown() {
+    _isDropdownOpen = false;
+    SetDropdownStates();
+}
+
+void MultiSelectDropdown::SetDropdownStates() {
+    if (kiln::GameObject* container = _itemContainer.Get()) container->SetActive(_isDropdownOpen);
+    if (QuarnAnimatedUI* animated = _quarnAnimatedUI.Get()) animated->SetBool(s_openedState, _isDropdownOpen);
+}
+
+void MultiSelectDropdown::ReplaceItems(const std::vector<MultiSelectDropdownItem::Data>& itemStates) {
+    for (auto& handle : _itemHandles) handle.Unsubscribe();
+    _itemHandles.clear();
+    for (const auto& entry : _items) {
+        if (MultiSelectDropdownItem* item = entry.Get()) kiln::Destroy(&item->GetGameObject());
+    }
+    _items.clear();
+    MultiSelectDropdownItem* itemTemplate = _itemTemplate.Get();
+    if (itemTemplate == nullptr) return;
+    const std::size_t count = itemStates.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& copy = GetEngine().Instantiate(*itemTemplate, _itemContainer.Get());
+        // The template is hidden from the start: its copies are shown, before their animator
+        // states are written.
+        copy.GetGameObject().SetActive(true);
+        copy.SetData(itemStates[i]);
+        _itemHandles.push_back(
+            copy.OnItemSelectedAction.Subscribe([this](MultiSelectDropdownItem* item, bool on) { ItemSelected(item, on); }));
+        copy.SetTopItemState(i == 0);
+        copy.SetBottomItemState(i + 1 == count);
+        _items.emplace_back(&copy);
+    }
+}
+
+void MultiSelectDropdown::DeselectAllItems() {
+    // A copy: a listener may replace the entries.
+    const auto items = _items;
+    for (const auto& entry : items) {
+        if (MultiSelectDropdownItem* item = entry.Get()) item->SetIsSelected(false);
+    }
+}
+
+void MultiSelectDropdown::ItemSelected(MultiSelectDropdownItem* item, bool isSelected) {
+    UpdateMainButtonText();
+    const auto found = std::find_if(_items.begin(), _items.end(), [&](const auto& entry) { return entry.Get() == item; });
+    if (found != _items.end()) OnItemSelected.Invoke(static_cast<int>(found - _items.begin()), isSelected);
+}
+
+void MultiSelectDropdown::UpdateMainButtonText() {
+    kiln::Text* label = _mainButtonLabel.Get();
+    switch (_displayMode) {
+        case DisplayMode::EnumerateSelectedOptions: {
+            std::string joined;
+            bool any = false;
+            for (const auto& entry : _items) {
+                const MultiSelectDropdownItem* item = entry.Get();
+                if (item == nullptr || !item->IsSelected()) continue;
+                if (any) joined += ", ";
+                joined += item->Name();
+                any = true;
+            }
+            if (any) {
+                if (label != nullptr) label->SetText(joined);
+                return;
+            }
+            [[fallthrough]];
+        }
+        case DisplayMode::DefaultLabel:
+            if (label != nullptr) label->SetText(WidgetServices::Localise(_defaultLabelLocKey));
+            return;
+    }
+    QZLogUtil::LogException(base::ArgumentOutOfRangeException("_displayMode", "Invalid display mode."));
+}
+
+}  // namespace pitlune
