@@ -1,5 +1,6 @@
 #include "app/game/GameErrorHandler.h"
 #include "app/game/tests/GamePopupTestKit.h"
+#include "backend/rest/testing/RestRig.h"
 #include "backend/sync/QZEventCode.h"
 #include "foundation/QZStaticCoroutine.h"
 
@@ -266,6 +267,38 @@ TEST_F(GameErrorHandlerTest, TwoInvalidHashesShowOneNewContentPopup) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->m_body, "Error 500: Internal");
     QZStaticCoroutine::ImmediatelyStopAllCoroutines();
+}
+
+
+// Over the REST client and the fixture backend: a 442 reads the body the client kept for the
+// failed request, whose URL is the full address of the endpoint the failure names.
+TEST_F(GameErrorHandlerTest, NewSeasonReadsTheClientsLastErrorBody) {
+    testing::RestRig rig;
+    rig.Start();
+    rig.facade->LogInWithDeviceId();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.client->IsLoggedIn(); }));
+    GameErrorHandler::Services services = Services(popups);
+    services.lastErrorResponse = [&rig] { return rig.facade->GetLastErrorResponse(); };
+    GameErrorHandler handler(std::move(services));
+
+    const auto failWith = [&](const std::string& path, int32_t season) {
+        testing::ScriptedReply reply;
+        reply.status = 442;
+        reply.body = R"({"responseData":{"currentGlobalSeason":)" + std::to_string(season) + "}}";
+        rig.backend.Script(path, reply);
+        auto outcome = rig.Send(path, std::nullopt, 0);
+        ASSERT_TRUE(rig.RunUntil([&] { return outcome->calls > 0; }));
+        ASSERT_EQ(outcome->status, 442);
+        handler.HandleHttpError(outcome->status, outcome->message, path);
+    };
+    failWith("api/game/sync_v2", 9);
+    ASSERT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(popups.shown[0].popup, PopupNames::SeasonChangeServerDown);
+    EXPECT_TRUE(calls.empty() || calls.back() != "seasonRefresh");
+
+    calls.clear();
+    failWith("api/game/sync_v2", 5);
+    EXPECT_THAT(calls, ElementsAre("seasonRefresh"));
 }
 
 }  // namespace
