@@ -8,7 +8,27 @@
 #include <stdexcept>
 
 namespace pitlune {
+namespace webstore_test {
+
+// A stand-in for the web store's settings: a value with a nested group that reads in place.
+struct StoreNetwork {
+    bool FetchUnclaimedPurchasesInBoot = true;
+    int32_t Retries = 3;
+    BASE_RECORD(StoreNetwork, FetchUnclaimedPurchasesInBoot, Retries)
+    BASE_RECORD_READS_IN_PLACE(StoreNetwork)
+};
+struct StoreSettings {
+    bool Enabled = true;
+    std::string Url = "https://shop.example";
+    StoreNetwork NetworkSettings;
+    BASE_RECORD(StoreSettings, Enabled, Url, NetworkSettings)
+};
+
+}  // namespace webstore_test
+
 namespace {
+
+using webstore_test::StoreSettings;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -162,20 +182,6 @@ TEST_F(GameRemoteConfigApplierTest, HelpshiftWithoutAMatchLeavesTheLanguageAlone
               0);
     EXPECT_THAT(logs.back(), HasSubstr("Unable to find custom Helpshift Language for UI language code fr-FR"));
 }
-
-// A stand-in for the web store's settings: a value with a nested group that reads in place.
-struct StoreNetwork {
-    bool FetchUnclaimedPurchasesInBoot = true;
-    int32_t Retries = 3;
-    BASE_RECORD(StoreNetwork, FetchUnclaimedPurchasesInBoot, Retries)
-    BASE_RECORD_READS_IN_PLACE(StoreNetwork)
-};
-struct StoreSettings {
-    bool Enabled = true;
-    std::string Url = "https://shop.example";
-    StoreNetwork NetworkSettings;
-    BASE_RECORD(StoreSettings, Enabled, Url, NetworkSettings)
-};
 
 TEST(GameRemoteConfigWebStoreTest, APartialObjectChangesOnlyTheMembersItNames) {
     StoreSettings defaults;
