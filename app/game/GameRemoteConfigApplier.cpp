@@ -4,6 +4,7 @@
 #include "backend/persistence/Save.h"
 #include "foundation/logging/QZLogUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 
@@ -13,11 +14,8 @@ namespace {
 constexpr std::string_view kSection = "Game";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 }  // namespace
