@@ -53,10 +53,6 @@ QZRemoteConfig::GameRemoteConfigSave QZRemoteConfig::Current() const {
     return save != nullptr ? Read(*save) : GameRemoteConfigSave{};
 }
 
-void QZRemoteConfig::PostLoad() {
-    if (m_services.setLogEntriesEnabled) m_services.setLogEntriesEnabled(Current().LogEntriesEnabled);
-}
-
 void QZRemoteConfig::GetRemoteConfigKeysFromResponse(const std::shared_ptr<RemoteConfigDTO>& response) {
     Save* save = m_services.currentSave ? m_services.currentSave() : nullptr;
     if (save == nullptr) return;

@@ -73,10 +73,9 @@ public:
 
     QZRemoteConfig(EventRouter& router, Services services);
 
-    // The save's share (a fresh one when the save holds none or it does not read back).
+    // The save's share (a fresh one when the save holds none or it does not read back). The
+    // save's own post-load step switches the log-entries logger from its LogEntriesEnabled.
     GameRemoteConfigSave Current() const;
-    // The save's post-load hook: switches the log-entries logger from the stored value.
-    void PostLoad();
 
 protected:
     void GetRemoteConfigKeysFromResponse(const std::shared_ptr<RemoteConfigDTO>& response) override;

@@ -87,10 +87,14 @@ TEST_F(QZRemoteConfigTest, ValuesFromTheBlockReachTheSaveAndReadBack) {
     EXPECT_THAT(logEntries, ElementsAre(true));
     EXPECT_THAT(maintenance, ElementsAre(true));
 
-    // The save's post-load hook switches the log-entries logger from what was stored.
-    logEntries.clear();
-    config.PostLoad();
-    EXPECT_THAT(logEntries, ElementsAre(true));
+    // The save's post-load step reads the flag back from what was stored.
+    std::vector<bool> afterLoad;
+    Save::Services hooks;
+    hooks.setLogEntriesEnabled = [&afterLoad](bool on) { afterLoad.push_back(on); };
+    Save::SetServices(hooks);
+    save.PostLoad();
+    Save::SetServices({});
+    EXPECT_THAT(afterLoad, ElementsAre(true));
 }
 
 TEST_F(QZRemoteConfigTest, ASunsetDateSentTwiceSavesOnceAndItsAbsenceClearsTheFlag) {
