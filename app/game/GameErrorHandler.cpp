@@ -195,27 +195,11 @@ void GameErrorHandler::OnMainSceneLoaded() {
 }
 
 void GameErrorHandler::ResourceManagerExceptionHandler(const kiln::content::ContentFailure* failure) {
-    using kiln::content::FailureKind;
     const AddressablesRuntimeLogSettings settings = m_services.addressablesLogSettings
                                                         ? m_services.addressablesLogSettings()
                                                         : AddressablesRuntimeLogSettings::Default();
-    if (failure == nullptr) {
-        AddressablesRuntimeUtilities::HandleGeneralException(kiln::content::ContentFailure{}, settings);
-        return;
-    }
-    switch (failure->kind) {
-        case FailureKind::ConnectionError:
-        case FailureKind::DataProcessingError:
-        case FailureKind::ProtocolError:
-            AddressablesRuntimeUtilities::HandleRemoteProviderException(*failure, settings);
-            break;
-        case FailureKind::InvalidKey:
-            AddressablesRuntimeUtilities::HandleInvalidKeyException(*failure, settings);
-            break;
-        case FailureKind::General:
-            AddressablesRuntimeUtilities::HandleGeneralException(*failure, settings);
-            break;
-    }
+    // Sorted by kind: the remote provider's failures, an unknown address, anything else (or none).
+    AddressablesRuntimeUtilities::Handle(failure != nullptr ? *failure : kiln::content::ContentFailure{}, settings);
 }
 
 kiln::Task GameErrorHandler::ShowSunsetWarningPopupRoutine(base::DateTime expiry) {

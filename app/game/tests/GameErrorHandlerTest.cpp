@@ -301,5 +301,30 @@ TEST_F(GameErrorHandlerTest, NewSeasonReadsTheClientsLastErrorBody) {
     EXPECT_THAT(calls, ElementsAre("seasonRefresh"));
 }
 
+
+TEST_F(GameErrorHandlerTest, AssetFailuresAreLoggedAsTheCurrentSettingsSay) {
+    kiln::testing::TestWorld world;
+    AddressablesRuntimeLogSettings current;
+    current.LogInvalidKeyException = false;
+    GameErrorHandler::Services s = Services(popups);
+    s.addressablesLogSettings = [&current] { return current; };
+    GameErrorHandler handler(std::move(s));
+    const auto errorsLogged = [&world] {
+        std::size_t n = 0;
+        for (const auto& entry : world.Messages()) n += entry.type != kiln::LogType::Log ? 1 : 0;
+        return n;
+    };
+    kiln::content::ContentFailure invalidKey;
+    invalidKey.kind = kiln::content::FailureKind::InvalidKey;
+    invalidKey.error = "no such address";
+    handler.ResourceManagerExceptionHandler(&invalidKey);
+    EXPECT_EQ(errorsLogged(), 0u);
+    current.LogInvalidKeyException = true;
+    handler.ResourceManagerExceptionHandler(&invalidKey);
+    EXPECT_EQ(errorsLogged(), 1u);
+    handler.ResourceManagerExceptionHandler(nullptr);
+    EXPECT_EQ(errorsLogged(), 2u);
+}
+
 }  // namespace
 }  // namespace pitlune
