@@ -1,5 +1,7 @@
 #include "app/game/GameErrorHandler.h"
 
+#include "backend/rest/QuarnBackend.h"
+#include "backend/sync/QZEventCode.h"
 #include "base/TimeFormat.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -30,6 +32,23 @@ GameErrorHandler::GameErrorHandler(Services services) : m_services(std::move(ser
 
 GameErrorHandler::~GameErrorHandler() {
     if (m_disconnectedWaitingToLoadMainSceneCoroutine) StopTask(*m_disconnectedWaitingToLoadMainSceneCoroutine);
+}
+
+void GameErrorHandler::SubscribeTo(EventRouter& router, std::vector<RouterSubscription>& subscriptions) {
+    using H = EventRouter::Handler2;
+    subscriptions.emplace_back(router, H(this, &GameErrorHandler::OnServerRequestFailed),
+                               std::vector<EventValue>{GameEventCode::Network_RequestFailed});
+    subscriptions.emplace_back(router, H(this, &GameErrorHandler::OnDisconnectedFromMatch),
+                               std::vector<EventValue>{MultiplayerEventCode::DisconnectedFromMatch});
+    subscriptions.emplace_back(router, H(this, &GameErrorHandler::OnMatchmakingFailed),
+                               std::vector<EventValue>{MultiplayerEventCode::MatchmakingFailed});
+}
+
+void GameErrorHandler::SubscribeTo(QuarnBackend& backend, std::vector<base::ScopedEventHandle>& handles) {
+    handles.emplace_back(backend.UpgradeRequired.Subscribe([this] { OnUpgradeRequired(); }));
+    handles.emplace_back(backend.AccountDeleted.Subscribe([this] { OnAccountDeleted(); }));
+    handles.emplace_back(backend.MultideviceError.Subscribe(
+        [this](MultiDeviceErrorType type, base::DateTime until) { OnMultideviceError(type, until); }));
 }
 
 void GameErrorHandler::OnServerRequestFailed(EventValue, const EventParameter& param) {

@@ -19,6 +19,7 @@
 #include "base/DateTime.h"
 #include "engine/Task.h"
 #include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace pitlune {
+
+class QuarnBackend;
 
 class GameErrorHandler {
 public:
@@ -86,6 +89,13 @@ public:
     GameErrorHandler(const GameErrorHandler&) = delete;
     GameErrorHandler& operator=(const GameErrorHandler&) = delete;
     ~GameErrorHandler();
+
+    // The router events this handler answers (request failed, disconnected from a match,
+    // matchmaking failed), added to the owner's subscriptions (Game.m_subscriptions).
+    void SubscribeTo(EventRouter& router, std::vector<RouterSubscription>& subscriptions);
+    // The backend facade's own failure events (upgrade required, multi-device, account
+    // deleted); the handles end them.
+    void SubscribeTo(QuarnBackend& backend, std::vector<base::ScopedEventHandle>& handles);
 
     // The request-failed event's payload: an array of [status (int32), message, endpoint];
     // what it lacks defaults to -1, "" and "".

@@ -326,5 +326,27 @@ TEST_F(GameErrorHandlerTest, AssetFailuresAreLoggedAsTheCurrentSettingsSay) {
     EXPECT_EQ(errorsLogged(), 2u);
 }
 
+
+TEST_F(GameErrorHandlerTest, SubscriptionsRouteFailuresUntilDisposed) {
+    EventRouter router;
+    QuarnBackend backend;
+    GameErrorHandler handler(Services(popups));
+    {
+        std::vector<RouterSubscription> subscriptions;
+        std::vector<base::ScopedEventHandle> handles;
+        handler.SubscribeTo(router, subscriptions);
+        handler.SubscribeTo(backend, handles);
+        router.RouteEvent(GameEventCode::Network_RequestFailed, Payload({int32_t{503}, std::string("down")}));
+        router.RouteEvent(MultiplayerEventCode::MatchmakingFailed);
+        backend.UpgradeRequired.Invoke();
+        backend.MultideviceError.Invoke(MultiDeviceErrorType::Session, base::DateTime());
+    }
+    router.RouteEvent(GameEventCode::Network_RequestFailed, Payload({int32_t{503}}));
+    backend.UpgradeRequired.Invoke();
+    std::vector<std::string> titles;
+    for (const auto& shown : popups.shown) titles.push_back(shown.kind == "yesno" ? shown.title : shown.kind);
+    EXPECT_THAT(titles, ElementsAre("serverDown", "screen", "matchmakingFailed", "upgradeRequired", "multiDevice"));
+}
+
 }  // namespace
 }  // namespace pitlune
