@@ -1,6 +1,7 @@
 #pragma once
 // Types the backend facade, its implementation and their listeners share.
 
+#include "app/GameEventCode.h"
 #include "backend/request/Payload.h"
 #include "base/DateTime.h"
 #include "base/Event.h"
@@ -16,19 +17,6 @@ namespace pitlune {
 
 enum class RESTAPIConnectionState : int32_t { Unknown = 0, Factory = 1, Register = 2, Login = 3, Refresh = 4, Access = 5 };
 enum class MultiDeviceErrorType : int32_t { Session = 0, Race = 1 };
-
-// The events the game's request road routes (values of the game's event enumeration).
-enum class GameEventCode : int32_t {
-    None = -1,
-    Network_Available = 0,
-    Network_Unavailable = 1,
-    Network_RequestRetried = 2,
-    Network_ReceivedUserProfile = 3,
-    Network_RequestStarted = 4,
-    Network_RequestSucceeded = 5,
-    Network_RequestFailed = 6,
-    Network_BootSyncComplete = 7,
-};
 
 namespace QuarnSocial {
 enum class ESocialProvider : int32_t { k_eFacebook = 2, k_eGooglePlayGameServices = 32, k_eApple = 512 };

@@ -88,6 +88,12 @@ void BM_SpdlogNullSink(benchmark::State& state) {
 
 // A bounded count per thread keeps the engine log's queue of worker lines small.
 constexpr int kIterations = 200000;
+// From eight threads, a run is one busy frame: 16 000 records queued by the workers, then
+// drained by the main thread (thread 0, which made the engine) as the frame loop does. Without
+// the drains every record stays queued, and the cost measured is the kernel's page faults on
+// an ever-growing queue, which the client never has.
+constexpr int kFrameIterations = 2000;
+constexpr int kFrames = 25;
 
 BENCHMARK(BM_SpdlogNullSink)->Iterations(kIterations);
 BENCHMARK(BM_HubWarning)->Iterations(kIterations);
@@ -96,6 +102,8 @@ BENCHMARK(BM_HubBlacklistedMessage)->Iterations(kIterations);
 BENCHMARK(BM_SpdlogNullSink)->Iterations(kIterations / 8)->Threads(8)->UseRealTime();
 BENCHMARK(BM_HubWarning)->Iterations(kIterations / 8)->Threads(8)->UseRealTime();
 BENCHMARK(BM_HubBlacklistedSection)->Iterations(kIterations / 8)->Threads(8)->UseRealTime();
+BENCHMARK(BM_SpdlogNullSink)->Iterations(kFrameIterations)->Threads(8)->UseRealTime()->Repetitions(kFrames)->ReportAggregatesOnly();
+BENCHMARK(BM_HubWarning)->Iterations(kFrameIterations)->Threads(8)->UseRealTime()->Repetitions(kFrames)->ReportAggregatesOnly();
 
 }  // namespace
 

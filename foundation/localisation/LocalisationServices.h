@@ -4,9 +4,11 @@
 // and text, and the save's temperature preference. Main thread only.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/Resources.h"
 #include "foundation/localisation/LocalisationKeys.h"
 
 namespace pitlune {
@@ -19,6 +21,8 @@ struct LocalisationServices {
     // The localise operation for a key given as text (keys built at run time, as
     // "DIVISION_3_NAME").
     std::function<std::string(std::string_view)> localiseText;
+    // The sheet store's asset of a name for the current language (null when it has none).
+    std::function<std::shared_ptr<kiln::Asset>(std::string_view)> localisedAsset;
 
     static void Install(LocalisationServices services);
     static const LocalisationServices& Current();

@@ -61,6 +61,17 @@ bool SheetLocalisationStore::SwitchLanguage(LanguageCode code) {
     return true;
 }
 
+void SheetLocalisationStore::AddAsset(std::string_view languageString, std::string name,
+                                      std::shared_ptr<kiln::Asset> asset) {
+    m_assets[{std::string(languageString), std::move(name)}] = std::move(asset);
+}
+
+std::shared_ptr<kiln::Asset> SheetLocalisationStore::GetAsset(std::string_view name) const {
+    if (m_current == LanguageCode::N) return nullptr;
+    const auto found = m_assets.find(std::pair<std::string, std::string>(m_settings.ToLanguageString(m_current), name));
+    return found == m_assets.end() ? nullptr : found->second;
+}
+
 bool SheetLocalisationStore::SwitchLanguage(std::string_view languageString) {
     return SwitchLanguage(m_settings.GetLanguageEnum(languageString));
 }

@@ -10,12 +10,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "base/Event.h"
+#include "engine/Resources.h"
 #include "foundation/localisation/LanguageCode.h"
 #include "foundation/localisation/LocalizationSettings.h"
 #include "foundation/localisation/TranslationTable.h"
@@ -58,6 +60,11 @@ public:
     bool HasKey(std::string_view key) const;
     bool HasKey(std::string_view sheet, std::string_view key) const;
 
+    // Adds or replaces the asset of a name for one language (given as its language string).
+    void AddAsset(std::string_view languageString, std::string name, std::shared_ptr<kiln::Asset> asset);
+    // The asset of the name for the current language; null when there is none.
+    std::shared_ptr<kiln::Asset> GetAsset(std::string_view name) const;
+
 private:
     using Texts = std::unordered_map<std::string, std::string>;
     const Texts* Sheet(std::string_view sheet) const;
@@ -67,6 +74,8 @@ private:
     LanguageCode m_current = LanguageCode::N;
     // (language string, sheet) to texts.
     std::map<std::pair<std::string, std::string>, Texts, std::less<>> m_tables;
+    // (language string, asset name) to the asset.
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<kiln::Asset>, std::less<>> m_assets;
 };
 
 }  // namespace pitlune

@@ -182,12 +182,10 @@ std::vector<std::string> QZLogUtil::GetBlacklistedMessages() { return Instance()
 // ---- filters ----
 
 bool QZLogUtil::SectionBlacklisted(const Blacklists& lists, LogSection section) {
-    if (!section || lists.sections.empty()) {
+    if (!section || lists.sections.Empty()) {
         return false;
     }
-    thread_local std::string folded;
-    FoldInto(folded, *section);
-    return lists.sections.contains(folded);
+    return lists.sections.Contains(*section);
 }
 
 bool QZLogUtil::MessageBlacklisted(const Blacklists& lists, std::string_view message) {
@@ -409,8 +407,7 @@ void QZLogUtil::ApplyLogSettings(std::optional<std::string_view> quarnId, const 
     const auto state = Snapshot();
     auto lists = std::make_shared<Blacklists>(*state->blacklists);
     if (logSettings.BlacklistedLogSections) {
-        lists->sections.clear();
-        for (const std::string& s : *logSettings.BlacklistedLogSections) lists->sections.insert(Folded(s));
+        lists->sections = FoldedTextSet(*logSettings.BlacklistedLogSections);
     }
     // A set: entries equal but for case count once.
     const auto fill = [](std::vector<std::string>& target, const std::vector<std::string>& entries) {

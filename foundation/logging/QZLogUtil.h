@@ -32,6 +32,7 @@
 #include "foundation/logging/LogHandler.h"
 #include "foundation/logging/LogHandler_LogEntries.h"
 #include "foundation/logging/RemoteConfigLogSettings.h"
+#include "foundation/logging/FoldedTextSet.h"
 #include "foundation/logging/SubstringSet.h"
 
 namespace pitlune {
@@ -108,7 +109,7 @@ public:
 private:
     // Entries are kept folded to lower case (ASCII letters), so matching ignores case.
     struct Blacklists {
-        std::unordered_set<std::string> sections;
+        FoldedTextSet sections;
         SubstringSet messages;
         std::vector<std::string> stackTraces;
         std::vector<std::string> messageEntries;  // the message entries as configured

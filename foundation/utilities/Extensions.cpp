@@ -11,7 +11,9 @@
 #include "base/Format.h"
 #include "base/Utf16.h"
 #include "engine/Component.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace ExtensionMethods::Extensions {
@@ -36,6 +38,34 @@ float RoundHalfEven(float value) { return std::nearbyint(value); }
 }  // namespace
 
 void SetGameObjectActive(kiln::Component& component, bool state) { component.GetGameObject().SetActive(state); }
+
+void SetCanvasGroupVisible(kiln::CanvasGroup& canvasGroup, bool isVisible) {
+    canvasGroup.SetAlpha(isVisible ? 1.0f : 0.0f);
+    canvasGroup.SetInteractable(isVisible);
+    canvasGroup.SetBlocksRaycasts(isVisible);
+}
+
+kiln::Color CloneWithAlpha(kiln::Color color, float alpha) { return {color.r, color.g, color.b, alpha}; }
+
+kiln::Vector3 WorldToViewportPoint(const kiln::Camera& cam, kiln::Vector3 worldPoint) {
+    const kiln::Vector3 screen = cam.WorldToScreenPoint(worldPoint);
+    return {screen.x / static_cast<float>(cam.GetPixelWidth()), screen.y / static_cast<float>(cam.GetPixelHeight()),
+            screen.z};
+}
+
+kiln::Vector2 WorldToCanvas(const kiln::Canvas& canvas, kiln::Vector3 worldPos, const kiln::Camera* cam) {
+    if (cam == nullptr) cam = canvas.GetEngine().FindObjectOfType<kiln::Camera>();
+    if (cam == nullptr) return {0.0f, 0.0f};
+    const kiln::Vector3 viewport = WorldToViewportPoint(*cam, worldPos);
+    const kiln::RectTransform* rect = canvas.GetGameObject().GetComponent<kiln::RectTransform>();
+    const kiln::Vector2 size = rect != nullptr ? rect->GetSize() : kiln::Vector2{0.0f, 0.0f};
+    return {viewport.x * size.x - size.x * 0.5f, viewport.y * size.y - size.y * 0.5f};
+}
+
+bool IsPointVisibleByCamera(const kiln::Camera& cam, kiln::Vector3 worldPoint) {
+    const kiln::Vector3 v = WorldToViewportPoint(cam, worldPoint);
+    return v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f && v.z > 0.0f;
+}
 
 char16_t ToTickChar(bool boolean) { return boolean ? u'\u2713' : u'x'; }
 
@@ -267,6 +297,10 @@ int32_t ToInt(bool a) { return a ? 1 : 0; }
 int32_t ToInt(float a) { return std::bit_cast<int32_t>(a); }
 int32_t ToInt(int32_t a) { return a; }
 
+int32_t ToInt(kiln::Color a) { return ToInt(kiln::ToColor32(a)); }
+
+int32_t ToInt(kiln::Color32 a) { return int32_t{a.r} + int32_t{a.g} + int32_t{a.b} + int32_t{a.a}; }
+
 int32_t ToInt(std::string_view a) {
     uint32_t sum = 0;
     for (const char16_t unit : base::ToUtf16(a)) sum += unit;
@@ -355,6 +389,32 @@ bool AreStringArraysEqual(const std::optional<std::vector<std::string>>& array1,
 }  // namespace ExtensionMethods::Extensions
 
 namespace ExtensionMethods::UIExtensionMethods {
+
+namespace detail {
+void SetParentAndStretch(kiln::RectTransform* child, kiln::RectTransform* parent, float padding) {
+    if (child == nullptr) return;
+    if (parent != nullptr) child->GetGameObject().SetParent(&parent->GetGameObject(), true);
+    child->SetAnchoredPosition({0.0f, 0.0f});
+    child->SetAnchorMin({0.0f, 0.0f});
+    child->SetAnchorMax({1.0f, 1.0f});
+    child->SetSizeDelta({2.0f * padding, 2.0f * padding});
+}
+}  // namespace detail
+
+void CloneOther(kiln::RectTransform& rect, const kiln::RectTransform& other) {
+    rect.GetGameObject().SetParent(other.GetGameObject().GetParent(), true);
+    kiln::Transform& own = rect.GetTransform();
+    const kiln::Transform& theirs = other.GetTransform();
+    rect.SetAnchoredPosition(other.GetAnchoredPosition());
+    const kiln::Vector3 local = own.GetLocalPosition();
+    own.SetLocalPosition({local.x, local.y, theirs.GetLocalPosition().z});
+    rect.SetPivot(other.GetPivot());
+    rect.SetAnchorMin(other.GetAnchorMin());
+    rect.SetAnchorMax(other.GetAnchorMax());
+    rect.SetSizeDelta(other.GetSizeDelta());
+    own.SetLocalEulerAngles(theirs.GetLocalEulerAngles());
+    own.SetLocalScale(theirs.GetLocalScale());
+}
 
 bool IsValidIndentifier(std::optional<std::string_view> str) {
     if (!str || str->empty() || ((*str)[0] >= '0' && (*str)[0] <= '9')) {

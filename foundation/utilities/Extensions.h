@@ -16,11 +16,28 @@
 #include "base/TimeSpan.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "foundation/TreeNode.h"
 
 namespace ExtensionMethods::Extensions {
 
 void SetGameObjectActive(kiln::Component& component, bool state);
+// Alpha 1 or 0; interactable and blocks-raycasts both equal to isVisible.
+void SetCanvasGroupVisible(kiln::CanvasGroup& canvasGroup, bool isVisible);
+// The same red, green and blue with the alpha replaced.
+kiln::Color CloneWithAlpha(kiln::Color color, float alpha);
+// A world position as a point relative to the canvas's centre, through `cam` or, when it is
+// null, the scene's main camera (the first enabled camera). Zero when there is no camera.
+kiln::Vector2 WorldToCanvas(const kiln::Canvas& canvas, kiln::Vector3 worldPos, const kiln::Camera* cam);
+// The point's viewport position lies strictly inside 0..1 on both axes and in front of the camera.
+bool IsPointVisibleByCamera(const kiln::Camera& cam, kiln::Vector3 worldPoint);
+// The camera's view of a world point: x and y as fractions of its pixel size, z the distance.
+kiln::Vector3 WorldToViewportPoint(const kiln::Camera& cam, kiln::Vector3 worldPoint);
 // U+2713 (check mark) for true, the letter x for false.
 char16_t ToTickChar(bool boolean);
 // "/Canvas/Panel/Button": the names from the root down to the object.
@@ -79,6 +96,10 @@ int32_t ToInt(float a);
 // The sum of the text's UTF-16 code units; 0 for empty text.
 int32_t ToInt(std::string_view a);
 int32_t ToInt(int32_t a);
+// The colour as four 8-bit channels (each clamped to 0..1, times 255, rounded), summed.
+int32_t ToInt(kiln::Color a);
+// Red + green + blue + alpha.
+int32_t ToInt(kiln::Color32 a);
 
 // ---- byte buffers ----
 
@@ -106,6 +127,35 @@ T* GetAnotherComponent(const kiln::Component& a) {
     }
     return nullptr;
 }
+
+namespace detail {
+inline kiln::RectTransform* RectOf(kiln::RectTransform* rect) { return rect; }
+inline kiln::RectTransform* RectOf(kiln::Selectable* selectable) {
+    return selectable == nullptr ? nullptr : selectable->GetGameObject().GetComponent<kiln::RectTransform>();
+}
+inline kiln::RectTransform* RectOf(kiln::Graphic* graphic) {
+    return graphic == nullptr ? nullptr : &graphic->GetRectTransform();
+}
+// Any other component (an interface behaviour): its object's rectangle.
+inline kiln::RectTransform* RectOf(kiln::Component* component) {
+    return component == nullptr ? nullptr : component->GetGameObject().GetComponent<kiln::RectTransform>();
+}
+void SetParentAndStretch(kiln::RectTransform* child, kiln::RectTransform* parent, float padding);
+}  // namespace detail
+
+// Re-parents the child under `parent` (when given) keeping its world position, then stretches
+// it over the parent: anchors (0, 0)..(1, 1), anchored position zero, size delta 2 x padding
+// (a positive padding makes it larger than its parent by `padding` on every side). Child and
+// parent may each be a rectangle, a selectable control or a graphic; the child also any
+// interface component. Nothing happens to a child without a rectangle.
+template <typename Child, typename Parent>
+void SetParentAndStretch(Child* child, Parent* parent, float padding = 0.0f) {
+    detail::SetParentAndStretch(detail::RectOf(child), detail::RectOf(parent), padding);
+}
+
+// Re-parents `rect` under other's parent keeping its world position, then copies from `other`
+// the anchored position (with z), pivot, anchors, size delta, local rotation and local scale.
+void CloneOther(kiln::RectTransform& rect, const kiln::RectTransform& other);
 
 // False for empty text and text starting with a digit; otherwise whether every character is
 // an ASCII letter, digit or underscore.

@@ -1,8 +1,10 @@
 #pragma once
-// Copies between the engine's vector types and the simulation's math types, component by
-// component. (The engine layer has no rotation type yet, so rotations have no conversion.)
+// Copies between the engine's vector and rotation types and the simulation's math types,
+// component by component; rotations take x, y, z and w in that order.
 
+#include "engine/Math.h"
 #include "engine/Vector.h"
+#include "sim/math/HQuaternion.h"
 #include "sim/math/HVector2.h"
 #include "sim/math/HVector3.h"
 
@@ -26,5 +28,13 @@ inline KilnEngineNetStandard::HVector2 Convert(const kiln::Vector2& source) {
 }
 
 inline kiln::Vector2 Convert(const KilnEngineNetStandard::HVector2& source) { return {source.x, source.y}; }
+
+inline KilnEngineNetStandard::HQuaternion Convert(const kiln::Quaternion& source) {
+    return KilnEngineNetStandard::HQuaternion(source.x, source.y, source.z, source.w);
+}
+
+inline kiln::Quaternion Convert(const KilnEngineNetStandard::HQuaternion& source) {
+    return {source.x(), source.y(), source.z(), source.w};
+}
 
 }  // namespace pitlune::HClass

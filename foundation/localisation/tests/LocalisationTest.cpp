@@ -9,6 +9,9 @@
 #include "foundation/localisation/LocalisationServices.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "foundation/localisation/LocalisedString.h"
+#include "foundation/localisation/LocalizedAsset.h"
+#include "engine/Texture2D.h"
+#include "engine/Material.h"
 #include "foundation/localisation/SheetLocalisationStore.h"
 #include "foundation/localisation/SystemLanguage.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -301,6 +304,53 @@ TEST_F(LocalisationTest, UnitsAndWeather) {
     EXPECT_EQ(LocalisationUtils::LocaliseWeather(WeatherType::HeavyRain), "<WEATHER_HEAVY_RAIN>");
     EXPECT_EQ(LocalisationUtils::LocaliseWeather(WeatherType::None), "");
     EXPECT_EQ(LocalisationUtils::LocaliseWeather(static_cast<WeatherType>(42)), "");
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+// A texture subtype: refused by name, as only the exact texture type is localised.
+class AtlasPage final : public kiln::Texture2D {
+public:
+    AtlasPage() : kiln::Texture2D(2, 2, "page") {}
+};
+
+TEST_F(LocalisationTest, LocalizedAssetSwapsAMaterialsTextureForTheCurrentLanguage) {
+    SheetLocalisationStore store(Settings({"EN", "DE"}));
+    auto german = std::make_shared<kiln::Texture2D>(4, 4, "Banner");
+    store.AddAsset("DE", "Banner", german);
+    store.Start({[] { return LanguageCode::EN; }, [] { return std::string("en"); }});
+    LocalisationServices services;
+    services.localisedAsset = [&store](std::string_view name) { return store.GetAsset(name); };
+    LocalisationServices::Install(services);
+
+    auto material = std::make_shared<kiln::Material>();
+    auto english = std::make_shared<kiln::Texture2D>(4, 4, "Banner");
+    material->mainTexture = english;
+    LocalizedAsset::LocalizeAsset({material, nullptr});
+    EXPECT_EQ(material->mainTexture, english);  // no English asset: unchanged, no error
+
+    ASSERT_TRUE(store.SwitchLanguage("DE"));
+    kiln::GameObject& sign = m_host.GetEngine().CreateGameObject("Sign");
+    sign.SetActive(false);
+    sign.AddComponent<LocalizedAsset>().localizeTarget = {material, nullptr};
+    sign.SetActive(true);  // localises once when it wakes
+    EXPECT_EQ(material->mainTexture, german);
+    EXPECT_TRUE(Messages(kiln::LogType::Error).empty());
+
+    LocalizedAsset::LocalizeAsset({nullptr, std::make_shared<kiln::Texture2D>(1, 1, "Banner")});  // looked up only
+    LocalizedAsset::LocalizeAsset({});
+    LocalizedAsset::LocalizeAsset({nullptr, std::make_shared<AtlasPage>()});
+    LocalizedAsset::LocalizeAsset({nullptr, std::make_shared<kiln::TextAsset>("x")});
+    const std::vector<std::string> errors = Messages(kiln::LogType::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "LocalizedAsset target is null");
+    EXPECT_NE(errors[1].find("Could not localize this object type: "), std::string::npos);
+    EXPECT_NE(errors[1].find("AtlasPage"), std::string::npos);
+    EXPECT_NE(errors[2].find("TextAsset"), std::string::npos);
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ TEST(TyreRange, FormatsLapsOfTheTrack) {
     EXPECT_EQ(UITyreRangeFormatter::GetFormattedRange(static_cast<Format>(7), car, ETyreType::Soft, 5000.0f), "");
     const kiln::Vector3 v{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(HClass::Convert(HClass::Convert(v)), v);
+    const kiln::Quaternion q{0.1f, 0.2f, 0.3f, 0.9f};
+    const KilnEngineNetStandard::HQuaternion h = HClass::Convert(q);
+    EXPECT_EQ(h.x(), 0.1f);
+    EXPECT_EQ(h.z(), 0.3f);
+    EXPECT_EQ(h.w, 0.9f);
+    EXPECT_EQ(HClass::Convert(h), q);
 }
 
 TEST(JsonDiff, KeepsOnlyDifferingKeysDownToTheDepth) {
