@@ -1,7 +1,7 @@
 #include "app/game/GameErrorHandler.h"
 
 #include "backend/rest/QuarnBackend.h"
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "base/TimeFormat.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"

@@ -1,6 +1,6 @@
 #include "app/game/GameSocialHooks.h"
 
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "backend/sync/SessionState.h"
 #include "foundation/logging/QZLogUtil.h"
 

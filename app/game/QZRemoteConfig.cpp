@@ -1,7 +1,7 @@
 #include "app/game/QZRemoteConfig.h"
 
 #include "backend/persistence/Save.h"
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "base/Exceptions.h"
 #include "base/JsonReader.h"
 #include "base/JsonWriter.h"

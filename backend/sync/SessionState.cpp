@@ -1,6 +1,6 @@
 #include "backend/sync/SessionState.h"
 
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "foundation/EventRouter.h"
 #include "sim/race/UsernameUtil.h"
 

@@ -1,6 +1,6 @@
 #include "backend/sync/UserData.h"
 
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "foundation/EventRouter.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/utilities/QZInputValidation.h"
 #include "ui/widgets/PopupParts.h"
-#include "ui/widgets/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "ui/widgets/WidgetServices.h"
 
 namespace pitlune {

@@ -1,7 +1,7 @@
 #include "app/game/GameErrorHandler.h"
 #include "app/game/tests/GamePopupTestKit.h"
 #include "backend/rest/testing/RestRig.h"
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "foundation/QZStaticCoroutine.h"
 
 #include <gmock/gmock.h>

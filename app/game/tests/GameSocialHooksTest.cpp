@@ -1,5 +1,5 @@
 #include "app/game/GameSocialHooks.h"
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "backend/sync/SessionState.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "app/game/QZRemoteConfig.h"
 #include "backend/persistence/Save.h"
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "foundation/EventRouter.h"
 #include "wire/core/messages/RemoteConfigDTO.h"
 

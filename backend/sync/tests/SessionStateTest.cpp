@@ -1,4 +1,4 @@
-#include "backend/sync/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "backend/sync/QZUserAppProfileJson.h"
 #include "backend/sync/SessionState.h"
 #include "base/Exceptions.h"

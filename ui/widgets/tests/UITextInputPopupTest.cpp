@@ -2,7 +2,7 @@
 
 #include "base/Utf16.h"
 #include "foundation/RouterSubscription.h"
-#include "ui/widgets/QZEventCode.h"
+#include "app/QZEventCode.h"
 #include "ui/widgets/tests/UIPopupTestKit.h"
 
 #include <gmock/gmock.h>

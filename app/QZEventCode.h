@@ -1,8 +1,8 @@
 #pragma once
 // The game's event codes routed on the event router, and the live-race ones of the
 // multiplayer layer. The values are fixed: screens, analytics and saved UI state name them
-// by number. The session state is the lowest room that routes them, so they live here and
-// every room above (the composition root, the features) takes them from this header.
+// by number. They live in app/ beside the game's other event vocabulary (GameEventCode), so the
+// session state, the widgets, the composition root and the features share one table.
 
 #include <cstdint>
 
