@@ -9,6 +9,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "debug/meta/Diagnostics.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -21,6 +22,13 @@
 namespace pitlune {
 
 namespace {
+
+// What this build lacks: to the logging utility's handlers and to the engine log, which keeps
+// plain lines of the hub to itself otherwise.
+void LogBuildFact(const std::string& text) {
+    QZLogUtil::Log(Game::k_logSection, text);
+    kiln::Debug::Log("[Game] " + text);
+}
 
 std::string DeviceCultureName() {
     try {
@@ -123,7 +131,7 @@ void Game::CreateSessionState() {
         s_sessionState = setup.makeSessionState(player, rival, culture);
     } else {
         s_sessionState = nullptr;
-        QZLogUtil::Log(k_logSection, "SessionState: not in this build");
+        LogBuildFact("SessionState: not in this build");
     }
     KeptCulture() = culture;
     s_threadCulture = std::string(k_threadCulture);
@@ -179,8 +187,7 @@ void Game::BuildRow(int32_t number, GameBuildContext& context) {
     const GameRowInfo& info = k_gameRows[number - 1];
     const GameRowFactories& factories = Setup().factories;
     if (!factories.Has(number)) {
-        QZLogUtil::Log(k_logSection, "row " + std::to_string(number) + " " + std::string(info.accessor) +
-                                         ": not in this build");
+        LogBuildFact("row " + std::to_string(number) + " " + std::string(info.accessor) + ": not in this build");
         return;
     }
     m_rows[number - 1] = factories.Get(number)(context);
@@ -301,7 +308,7 @@ void Game::CreateKnownSingletons() {
         if (maker != setup.singletonMakers.end() && maker->second) {
             maker->second();
         } else {
-            QZLogUtil::Log(k_logSection, std::string("singleton ") + name + ": not in this build");
+            LogBuildFact(std::string("singleton ") + name + ": not in this build");
         }
     }
     Diagnostics::Create();
