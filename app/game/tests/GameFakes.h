@@ -447,68 +447,80 @@ inline void RegisterYesNoPopup(kiln::Engine& engine, std::vector<ScreenResource>
     });
 }
 
-// A world with a game in it. The game object is built with its UI root (holding a screen
-// manager that knows the yes/no popup) and the found components, then the game is added.
+// The setup every test starts from: no factories, a UTC clock counting the engine's real
+// time from a fixed date, a recording session state, a boot scene whose Boot makes a new game.
+inline void ResetGameSetup(kiln::Engine& engine) {
+    Calls().clear();
+    QZLogUtil::Destroy();
+    Game::Setup() = GameSetup{};
+    Game::IsLoaded = false;
+    Game::IsRestarting = false;
+    Game::AccountDeletionInProgress = false;
+    Game::SetRace(nullptr);
+    GameSetup& setup = Game::Setup();
+    setup.utcNow = [&engine] {
+        return base::DateTime(2026, 12, 1, 12, 0, 0).AddSeconds(engine.GetTime().GetRealtimeSinceStartupAsDouble());
+    };
+    setup.deviceCulture = [] { return std::string("en-GB"); };
+    setup.makeSessionState = [](std::shared_ptr<PlayerProfile> player, std::shared_ptr<PlayerProfile> rival,
+                                const std::string& culture) {
+        return std::make_shared<FakeSessionState>(std::move(player), std::move(rival), culture);
+    };
+    if (engine.GetSceneManager().GetSceneCountInBuildSettings() == 0) {
+        engine.GetSceneManager().AddToBuild("Boot", [](kiln::Engine& e) { e.CreateGameObject("Boot").AddComponent<Boot>(); });
+        engine.GetSceneManager().AddToBuild("Main", [](kiln::Engine&) {});
+    }
+}
+
+inline void TearDownGame() {
+    if (Game* game = Game::Instance()) kiln::DestroyImmediate(&game->GetGameObject());
+    QuarnSingleton<Game>::Destroy();
+    Game::Setup() = GameSetup{};
+    RequestHandlerWrapper::GlobalRequestHandler = nullptr;
+    EventRouter::Global().ClearPersistentValues();
+}
+
+// Builds the game object with its UI root (holding a screen manager that knows the yes/no
+// popup) and the found components, then adds the game, which wakes.
+inline Game& WakeGameIn(kiln::Engine& engine) {
+    engine.CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
+    kiln::GameObject& root = engine.CreateGameObject("Game");
+    kiln::GameObject& ui = engine.CreateGameObject("QuarnUI", &root);
+    kiln::GameObject& managerObject = engine.CreateGameObject("ScreenManager", &ui);
+    managerObject.SetActive(false);
+    auto& manager = managerObject.AddComponent<QuarnScreenManager>();
+    RegisterYesNoPopup(engine, manager.m_popups);
+    managerObject.SetActive(true);
+    engine.CreateGameObject("Login", &root).AddComponent<FakeLoginManager>();
+    kiln::GameObject& notifications = engine.CreateGameObject("Notifications", &root);
+    notifications.AddComponent<FakeNotificationManager>();
+    notifications.SetActive(false);
+    engine.CreateGameObject("Commentary", &root).AddComponent<FakeCommentary>();
+    engine.CreateGameObject("Content", &root).AddComponent<ContentManager>();
+    engine.CreateGameObject("Ads", &root).AddComponent<FakeRewardedAds>();
+    engine.CreateGameObject("EasyRaces", &root).AddComponent<FakeEasyRaces>();
+    return root.AddComponent<Game>();
+}
+
+inline bool Logged(const std::vector<std::string>& lines, const std::string& text) {
+    for (const auto& line : lines) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A test world with a game in it.
 class GameWorld {
 public:
-    GameWorld() {
-        Calls().clear();
-        QZLogUtil::Destroy();
-        Game::Setup() = GameSetup{};
-        Game::IsLoaded = false;
-        Game::IsRestarting = false;
-        Game::AccountDeletionInProgress = false;
-        Game::SetRace(nullptr);
-        GameSetup& setup = Game::Setup();
-        setup.utcNow = [this] {
-            return base::DateTime(2026, 12, 1, 12, 0, 0).AddSeconds(world.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble());
-        };
-        setup.deviceCulture = [] { return std::string("en-GB"); };
-        setup.makeSessionState = [](std::shared_ptr<PlayerProfile> player, std::shared_ptr<PlayerProfile> rival,
-                                    const std::string& culture) {
-            return std::make_shared<FakeSessionState>(std::move(player), std::move(rival), culture);
-        };
-        // The boot scene: its Boot makes a new game after a restart.
-        world.Scenes().AddToBuild("Boot", [](kiln::Engine& engine) {
-            engine.CreateGameObject("Boot").AddComponent<Boot>();
-        });
-        world.Scenes().AddToBuild("Main", [](kiln::Engine&) {});
-    }
-    ~GameWorld() {
-        if (Game* game = Game::Instance()) kiln::DestroyImmediate(&game->GetGameObject());
-        QuarnSingleton<Game>::Destroy();
-        Game::Setup() = GameSetup{};
-        RequestHandlerWrapper::GlobalRequestHandler = nullptr;
-        EventRouter::Global().ClearPersistentValues();
-    }
+    GameWorld() { ResetGameSetup(world.GetEngine()); }
+    ~GameWorld() { TearDownGame(); }
 
-    // Builds the game object and wakes the game on it.
-    Game& Wake() {
-        kiln::Engine& engine = world.GetEngine();
-        world.GetEngine().CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
-        kiln::GameObject& root = engine.CreateGameObject("Game");
-        kiln::GameObject& ui = engine.CreateGameObject("QuarnUI", &root);
-        kiln::GameObject& managerObject = engine.CreateGameObject("ScreenManager", &ui);
-        managerObject.SetActive(false);
-        auto& manager = managerObject.AddComponent<QuarnScreenManager>();
-        RegisterYesNoPopup(engine, manager.m_popups);
-        managerObject.SetActive(true);
-        engine.CreateGameObject("Login", &root).AddComponent<FakeLoginManager>();
-        kiln::GameObject& notifications = engine.CreateGameObject("Notifications", &root);
-        notifications.AddComponent<FakeNotificationManager>();
-        notifications.SetActive(false);
-        engine.CreateGameObject("Commentary", &root).AddComponent<FakeCommentary>();
-        engine.CreateGameObject("Content", &root).AddComponent<ContentManager>();
-        engine.CreateGameObject("Ads", &root).AddComponent<FakeRewardedAds>();
-        engine.CreateGameObject("EasyRaces", &root).AddComponent<FakeEasyRaces>();
-        return root.AddComponent<Game>();
-    }
+    Game& Wake() { return WakeGameIn(world.GetEngine()); }
 
     bool Logged(const std::string& text) const {
-        for (const auto& entry : world.Messages()) {
-            if (entry.message.find(text) != std::string::npos) return true;
-        }
-        return false;
+        std::vector<std::string> lines;
+        for (const auto& entry : world.Messages()) lines.push_back(entry.message);
+        return gametest::Logged(lines, text);
     }
 
     kiln::testing::TestWorld world;

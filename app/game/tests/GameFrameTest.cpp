@@ -149,7 +149,7 @@ TEST_F(GameFrameTest, FixedStepsDriveTheRacePausesReachChatAndAnalyticsAndQuitDi
     EventRouter::Handler2 onPaused{[&](EventValue, const EventParameter& p) { pausedEvents.push_back(std::any_cast<bool>(p)); }};
     EventRouter::Global().AddHandlerForValues(onPaused, {QZEventCode::ApplicationPaused});
     Calls().clear();
-    w.world.Host().PauseFor(1.0);
+    w.world.Host().PauseFor(0.1);
     EventRouter::Global().RemoveHandlerForValues(onPaused, {QZEventCode::ApplicationPaused});
     EXPECT_EQ(collector->pauses, (std::vector<bool>{true, false}));
     EXPECT_EQ(pausedEvents, (std::vector<bool>{true, false}));
