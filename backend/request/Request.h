@@ -21,7 +21,7 @@
 
 namespace pitlune {
 
-struct ChangeContext;  // why currencies or rewards change; applied with the decoded reply
+class ChangeContext;  // why currencies or rewards change; applied with the decoded reply
 
 // A request with its reply type erased, as the request handler receives it. MakeRecord builds
 // the REST client's typed record around the handler's own success (reply or none) and failure
