@@ -222,6 +222,7 @@ TEST_F(GameRequestTest, TwoResumesTenSecondsApartSendOneTimeSync) {
     ScriptedReply held;
     held.hold = true;
     rig.backend.Script("api/user/timesync", held);
+    rig.busyFramesPerSecond = 60.0;  // the held exchange would otherwise cost its 10 s in real time
     rig.host.PauseFor(0.1);
     rig.RunFor(0.5);
     ASSERT_TRUE(rig.facade->IsRequestActiveOrQueued("api/user/timesync"));
