@@ -3,6 +3,8 @@
 
 #include "app/game/tests/GameFakes.h"
 
+#include "media/ShaderLods.h"
+
 namespace pitlune::gametest {
 namespace {
 
@@ -55,6 +57,16 @@ TEST(GameAccessorsTest, DerivedValuesFollowTheirSources) {
     EXPECT_TRUE(Game::IsFreeCrateAvailable());
     EXPECT_FALSE(Game::HasActiveCrateTimeReduction());
     EXPECT_EQ(Game::DataPath().back(), '/');
+}
+
+TEST(GameQualityTest, ThePowerClassIsClampedToTheThreeQualityLevels) {
+    for (const auto& [power, level] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2}, std::pair{5, 2}}) {
+        GameWorld w;
+        QuarnCore::g_nPower = power;
+        w.Wake();
+        EXPECT_EQ(Game::QualityLevel(), level) << power;
+        EXPECT_EQ(ShaderLods::Level(), level) << power;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // whose Boot makes a new game, the setup reset for every test.
 
 #include "app/game/Boot.h"
+#include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
@@ -451,6 +452,9 @@ inline void RegisterYesNoPopup(kiln::Engine& engine, std::vector<ScreenResource>
 // time from a fixed date, a recording session state, a boot scene whose Boot makes a new game.
 inline void ResetGameSetup(kiln::Engine& engine) {
     Calls().clear();
+    // A known power class, so that waking does not start the platform core (which writes the
+    // device identity file).
+    QuarnCore::g_nPower = 1;
     QZLogUtil::Destroy();
     Game::Setup() = GameSetup{};
     Game::IsLoaded = false;
