@@ -115,6 +115,13 @@ public:
     static void RemoveXPromoEvent(const std::string&) {}
     static bool HasXPromoEvent(const std::string&) { return false; }
     bool OpenedHomeScreen = false;
+    // Forwarded to the season score calculator (row 22); the stage is `InProgress` and the
+    // seasons 0 without it.
+    pitlune::SeasonStage CurrentSeasonStage() const;
+    int32_t HighestSupportedSeason() const;
+    int32_t HighestAnnouncedSeasonYear() const;
+    // Analytics cohort names; nothing in this build adds to them.
+    static const std::vector<std::string>& Cohorts() { return Instance() ? Instance()->m_cohorts : s_noCohorts; }
 
     // Engine hooks.
     void Awake() override;
@@ -204,6 +211,8 @@ private:
     static inline int32_t s_resolverChainRegistrations = 0;
     static inline bool s_restartPending = false;
 
+    static inline const std::vector<std::string> s_noCohorts;
+    std::vector<std::string> m_cohorts;
     std::array<std::shared_ptr<void>, k_gameRowCount> m_rows;
     std::shared_ptr<ICurrentTimeProvider> m_timeProvider;
     std::shared_ptr<ICoroutineScheduler> m_scheduler;

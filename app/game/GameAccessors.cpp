@@ -70,6 +70,21 @@ void Game::SetPitPassInMaintenance(bool inMaintenance) {
     EventRouter::Global().RouteEvent(PitPassEventCodes::PitPass_MaintenanceStatusChanged, inMaintenance);
 }
 
+pitlune::SeasonStage Game::CurrentSeasonStage() const {
+    const ISeasonScoreCalculator* calculator = Row<22>();
+    return calculator ? calculator->CurrentSeasonStage() : pitlune::SeasonStage::InProgress;
+}
+
+int32_t Game::HighestSupportedSeason() const {
+    const ISeasonScoreCalculator* calculator = Row<22>();
+    return calculator ? calculator->HighestSupportedSeason() : 0;
+}
+
+int32_t Game::HighestAnnouncedSeasonYear() const {
+    const ISeasonScoreCalculator* calculator = Row<22>();
+    return calculator ? calculator->HighestAnnouncedSeasonYear() : 0;
+}
+
 bool Game::TryGetRace(IClientRace*& race) {
     race = Race();
     if (race == nullptr) {

@@ -57,6 +57,8 @@ TEST(GameAccessorsTest, DerivedValuesFollowTheirSources) {
     EXPECT_TRUE(Game::IsFreeCrateAvailable());
     EXPECT_FALSE(Game::HasActiveCrateTimeReduction());
     EXPECT_EQ(Game::DataPath().back(), '/');
+    EXPECT_EQ(Game::Instance()->HighestSupportedSeason(), 0);  // no season score calculator here
+    EXPECT_TRUE(Game::Cohorts().empty());
 }
 
 TEST(GameQualityTest, ThePowerClassIsClampedToTheThreeQualityLevels) {
