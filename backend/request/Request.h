@@ -10,16 +10,18 @@
 #include "backend/request/EndpointPath.h"
 #include "backend/request/Payload.h"
 #include "backend/request/RestRecords.h"
+#include "wire/core/messages/QuarnResponse.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace pitlune {
 
-struct ChangeContext;  // why currencies or rewards change; applied with the decoded reply
+class ChangeContext;  // why currencies or rewards change; applied with the decoded reply
 
 // A request with its reply type erased, as the request handler receives it. MakeRecord builds
 // the REST client's typed record around the handler's own success (reply or none) and failure
@@ -33,6 +35,8 @@ struct RequestCall {
     std::string ReplyTypeName;
     std::function<void(const std::shared_ptr<void>& reply)> Succeed;
     FailureCallbackFn Fail;
+    // The reply seen as the base every backend reply derives from; none when T is not one.
+    std::function<const Quarn::ServerResponses::QuarnResponse*(const std::shared_ptr<void>& reply)> AsResponse;
     std::function<std::shared_ptr<RESTAPIRequestBase>(std::function<void(const std::shared_ptr<void>&)> onReply,
                                                       FailureCallbackFn onFailure)>
         MakeRecord;
@@ -108,6 +112,13 @@ public:
             if (success) success(std::static_pointer_cast<T>(reply));
         };
         call.Fail = FailureCallback;
+        call.AsResponse = [](const std::shared_ptr<void>& reply) -> const Quarn::ServerResponses::QuarnResponse* {
+            if constexpr (std::is_base_of_v<Quarn::ServerResponses::QuarnResponse, T>) {
+                return static_cast<const T*>(reply.get());
+            } else {
+                return nullptr;
+            }
+        };
         call.MakeRecord = [](std::function<void(const std::shared_ptr<void>&)> onReply, FailureCallbackFn onFailure) {
             auto typed = [onReply = std::move(onReply)](const std::shared_ptr<T>& reply) { onReply(reply); };
             return std::static_pointer_cast<RESTAPIRequestBase>(std::make_shared<RESTAPIRequestGeneric<T>>(

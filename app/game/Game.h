@@ -1,0 +1,240 @@
+#pragma once
+// The composition root: the one scene component that builds the client's object graph, owns
+// every manager for the life of a session and runs the meta-game's frame, pause and request
+// duties. Section index:
+//   Waking (Game.cpp)              session state, resolver chain, request handler, the rows in
+//                                  order (GameRows.h), quality level, singletons, subscriptions
+//   Accessors (GameAccessors.cpp)  one static accessor per row, server time, derived values
+//   Frame (GameFrame.cpp)          frame, fixed step, pause and resume, quit, frame rate
+//   Requests (GameRequests.cpp)    the global request handler and the shared post-processing
+//   Restart (GameRestart.cpp)      the session restart and the clearing of local data
+// The central error handling, remote configuration, notices and session helpers stand beside
+// it and attach through GameSetup's hooks (README.md).
+//
+// Main thread only. The process-wide setup (GameSetup) is filled once before the first
+// `Game` wakes; a `Game` made after a restart reads it again.
+
+#include "app/QuarnSingleton.h"
+#include "app/game/GameBuildContext.h"
+#include "app/game/GameRows.h"
+#include "app/game/GameSetup.h"
+#include "app/game/ICurrentTimeProvider.h"
+#include "backend/request/Request.h"
+#include "base/DateTime.h"
+#include "base/Event.h"
+#include "features/home/PlayerProfile.h"
+#include "features/home/UiSessionState.h"
+#include "features/season/ISeasonServices.h"
+#include "foundation/ICoroutineScheduler.h"
+#include "foundation/RouterSubscription.h"
+#include "wire/core/messages/QuarnResponse.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pitlune {
+
+class Game : public QuarnSingleton<Game>, public IRequestHandler {
+public:
+    using TargetFrameRate = GameDesignerValues::TargetFrameRate;
+
+    static constexpr std::string_view k_fullTypeName = "Game";
+    static constexpr std::string_view k_logSection = "Game";
+    // Before the components it serves, so a frame's feature updates see this frame's state.
+    static constexpr int kExecutionOrder = -1000;
+    static constexpr double k_timeSyncIntervalSeconds = 30.0;
+    static constexpr std::string_view k_threadCulture = "EN-US";
+
+    // The process-wide setup every `Game` reads when it wakes.
+    static GameSetup& Setup();
+
+    // Process-wide state (a restart resets what GameRestart.cpp says).
+    static inline bool IsLoaded = false;
+    static inline bool IsRestarting = false;
+    static inline bool CratePaletteLoaded = false;
+    static inline bool GPPaletteLoaded = false;
+    static inline bool IsOnline = false;
+    static inline bool AccountDeletionInProgress = false;
+    static inline bool RemoteConfigCanChangeState = true;
+
+    static const std::shared_ptr<ISessionState>& SessionState() { return s_sessionState; }
+    static const std::shared_ptr<pitlune::UiSessionState>& UiSessionState() { return s_uiSessionState; }
+    static pitlune::SeasonSchedule& SeasonSchedule() { return s_seasonSchedule; }
+    // The current client race; none when no race exists.
+    static IClientRace* Race() { return s_race.get(); }
+    static void SetRace(std::shared_ptr<IClientRace> race) { s_race = std::move(race); }
+    // The culture of the current thread, set to "EN-US" at every waking.
+    static const std::string& ThreadCulture() { return s_threadCulture; }
+    // The engine quality level chosen from the device's power class (0..2).
+    static int32_t QualityLevel() { return s_qualityLevel; }
+    // How many times the JSON resolver chain was registered in this process (once).
+    static int32_t ResolverChainRegistrations() { return s_resolverChainRegistrations; }
+
+    // The live instance, or none; never makes one.
+    static Game* Instance() { return Exists() ? Get() : nullptr; }
+
+    // Accessors, one per row (none when the row is empty or no game exists).
+#define PITLUNE_GAME_ACCESSOR(n, accessor, type, making, disposable) \
+    static GameRowInterface<n>* accessor() { return RowOfLive<n>(); }
+    PITLUNE_GAME_ROWS(PITLUNE_GAME_ACCESSOR)
+#undef PITLUNE_GAME_ACCESSOR
+    static IClubChatManager* ClubChatManager();
+    static ISocketManager* ClubChatSocketManager();
+
+    template <int N>
+    GameRowInterface<N>* Row() const {
+        return static_cast<GameRowInterface<N>*>(m_rows[N - 1].get());
+    }
+    bool HasRow(int32_t number) const { return m_rows[number - 1] != nullptr; }
+
+    // The shared time provider and scheduler (made at rows 26 and 28).
+    ICurrentTimeProvider* TimeProvider() const { return m_timeProvider.get(); }
+    ICoroutineScheduler* Scheduler() const { return m_scheduler.get(); }
+
+    // Derived values.
+    static std::shared_ptr<pitlune::PlayerProfile> PlayerProfile();
+    static std::shared_ptr<pitlune::PlayerProfile> RivalProfile();
+    static pitlune::RaceMode RaceMode();
+    // The server's clock: the last reply's server time plus the real time since it arrived
+    // (pauses included); the device's UTC time before any reply.
+    static base::DateTime ServerTime();
+    static int32_t ServerTimeUnix();
+    static std::string DataPath();
+    static bool IsFreeCrateAvailable();
+    static bool HasActiveCrateTimeReduction();
+    static bool PitPassInMaintenance() { return s_pitPassInMaintenance; }
+    static void SetPitPassInMaintenance(bool inMaintenance);
+    static bool TryGetRace(IClientRace*& race);
+    static bool CanUseAppleSignIn() { return false; }
+    static bool ShouldShowInterstitials() { return false; }
+    static void AddXPromoEvent(const std::string&) {}
+    static void RemoveXPromoEvent(const std::string&) {}
+    static bool HasXPromoEvent(const std::string&) { return false; }
+    bool OpenedHomeScreen = false;
+    // Forwarded to the season score calculator (row 22); the stage is `InProgress` and the
+    // seasons 0 without it.
+    pitlune::SeasonStage CurrentSeasonStage() const;
+    int32_t HighestSupportedSeason() const;
+    int32_t HighestAnnouncedSeasonYear() const;
+    // Analytics cohort names; nothing in this build adds to them.
+    static const std::vector<std::string>& Cohorts() { return Instance() ? Instance()->m_cohorts : s_noCohorts; }
+
+    // Engine hooks.
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // Requests.
+    void ExecuteRequest(const RequestCall& call) override;
+    static void ExecuteRequestStatic(const RequestCall& call);
+    // True when the request was queued and no restart followed.
+    bool NetworkRequest(const RequestCall& call);
+    void HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* response,
+                            std::shared_ptr<const ChangeContext> changeContext);
+    void StoreLatestServerUtcDateTime(const std::string& latestServerUtcDateTime);
+    bool CanSendRequests() const;
+    bool RequiresRestart() const { return m_requiresRestart; }
+
+    // Online status, frame rate.
+    void CheckOnlineStatus();
+    void SetFramerate(TargetFrameRate frameRate);
+    void ResetFrameRate();
+    void OnPlatformInitialized();
+    void InitialiseLegacyPointsBalance();
+
+    // Starts the session again: tears the game layer down and loads the boot scene. Nothing
+    // after the game object's destruction touches the old instance; a second call before the
+    // boot scene has loaded does nothing.
+    static void Restart();
+    // Wipes the player's local data; once the first sync has happened, `requiresRestart`
+    // makes the session restart.
+    static void ClearData(bool requiresRestart);
+    // A restart is under way and the boot scene has not loaded yet.
+    static bool RestartPending() { return s_restartPending; }
+
+    // What the restart disposes, in order (name and the call); for checks and the debug panel.
+    struct Disposable {
+        std::string name;
+        std::function<void()> dispose;
+    };
+    const std::vector<Disposable>& Disposables() const { return m_disposables; }
+    const std::vector<RouterSubscription>& Subscriptions() const { return m_subscriptions; }
+
+private:
+    friend class GameBuildContext;
+
+    template <int N>
+    static GameRowInterface<N>* RowOfLive() {
+        Game* game = Instance();
+        return game ? game->Row<N>() : nullptr;
+    }
+
+    base::DateTime UtcNow() const;
+    double RealtimeSinceStartup() const;
+    QuarnBackend* Backend() const;
+    void RecordBootMilestone(std::string_view name, std::string_view context) const;
+
+    // Waking steps.
+    void CreateSessionState();
+    static void RegisterResolverChain();
+    void InstallSaveServices();
+    void HookAnalyticsCurrencyEvents();
+    void CreateGameSystems();
+    void BuildRow(int32_t number, GameBuildContext& context);
+    void WireRow(int32_t number);
+    void WireFlagSwitchedWrapper(int32_t number);
+    void CollectDisposables();
+    void SetQualityLevel();
+    void CreateKnownSingletons();
+    void SubscribeToEvents();
+
+    // Requests.
+    void OnReply(const RequestCall& call, const std::shared_ptr<void>& reply);
+    void OnFailure(const RequestCall& call, int32_t status, const std::string& message);
+    void ScheduleRestartAtEndOfFrame();
+
+    static inline std::shared_ptr<ISessionState> s_sessionState;
+    static inline std::shared_ptr<pitlune::UiSessionState> s_uiSessionState = std::make_shared<pitlune::UiSessionState>();
+    static inline pitlune::SeasonSchedule s_seasonSchedule;
+    static inline std::shared_ptr<IClientRace> s_race;
+    static inline bool s_pitPassInMaintenance = false;
+    static inline std::string s_threadCulture;
+    static inline int32_t s_qualityLevel = 0;
+    static inline int32_t s_resolverChainRegistrations = 0;
+    static inline bool s_restartPending = false;
+
+    static inline const std::vector<std::string> s_noCohorts;
+    std::vector<std::string> m_cohorts;
+    std::array<std::shared_ptr<void>, k_gameRowCount> m_rows;
+    std::shared_ptr<ICurrentTimeProvider> m_timeProvider;
+    std::shared_ptr<ICoroutineScheduler> m_scheduler;
+    std::vector<RouterSubscription> m_subscriptions;
+    std::vector<Disposable> m_disposables;
+    std::vector<base::ScopedEventHandle> m_eventHandles;
+    base::ScopedEventHandle m_abTestHandle;
+    base::ScopedEventHandle m_supportMetadataHandle;
+    int m_remoteConfigCallback = -1;
+
+    base::DateTime m_latestServerDateTime = base::DateTime::MinValue;
+    double m_serverDateTimeReceived = -1.0;
+    base::DateTime m_lastTimeServerTriedSync = base::DateTime::MinValue;
+    bool m_requiresRestart = false;
+    bool m_restartAtEndOfFrame = false;
+    bool m_isOfflinePopupOpen = false;
+};
+
+template <int N>
+GameRowInterface<N>* GameBuildContext::Row() const {
+    CheckEarlier(N);
+    return m_game.Row<N>();
+}
+
+}  // namespace pitlune

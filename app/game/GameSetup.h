@@ -1,0 +1,121 @@
+#pragma once
+// What a program hands the composition root once per process, before the first `Game` wakes:
+// the row factories of the libraries it links, the designers' values, and the few services of
+// neighbours that are not rows (the backend facade, the session state, the analytics
+// collector, the platform facades' events). A `Game` made again after a restart reads the
+// same setup. Anything left empty is treated as not in this build.
+
+#include "analytics/AnalyticsCollector.h"
+#include "app/game/GameRows.h"
+#include "app/game/GameSessionHooks.h"
+#include "backend/rest/BackendTypes.h"
+#include "base/DateTime.h"
+#include "base/Event.h"
+#include "ui/core/UIPopupSettings.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pitlune {
+
+class QuarnBackend;
+
+// The values the designers set on the game object (data/client/game.json).
+struct GameDesignerValues {
+    enum class TargetFrameRate : int32_t {
+        ThirtyFramesPerSecond = 0,
+        SixtyFramesPerSecond = 1,
+        FiveFramesPerSecond = 2,
+        ALotFramesPerSecond = 3,
+    };
+
+    int32_t crateDropRatesCacheCapacity = 1024;
+    RemoteConfigType remoteConfigType = RemoteConfigType::None;
+    TargetFrameRate targetFrameRate = TargetFrameRate::ThirtyFramesPerSecond;
+    std::string mainSceneName = "Main";
+    // Names of the objects below the game object: the UI root and the showroom (may be absent).
+    std::string uiRootName = "QuarnUI";
+    std::string showroomName;
+    // The offline notice; none when the designers configured none.
+    std::optional<UIPopupSettings> offlinePopup;
+    // The main palette, disposed last on restart (none until the UI widgets land).
+    std::shared_ptr<IDisposable> palette;
+
+    // Reads the values from the configuration asset's JSON; absent keys keep their defaults.
+    // Fails with a FormatException for text that is not a JSON object or a value of the wrong kind.
+    static GameDesignerValues FromJson(std::string_view json);
+};
+
+// Shows a yes/no notice with its actions (each may be empty). The UI widgets' yes/no popup is
+// installed here at integration; without one the notice opens the yes/no popup by name with
+// the settings' title and content.
+using YesNoPopupPresenter = std::function<void(const UIPopupSettings& settings, std::function<void()> onYes,
+                                               std::function<void()> onNo, std::function<void()> onClose)>;
+
+// The points where the parts of `Game` that stand beside this core attach: the central error
+// handling, the remote configuration, the session helpers. Each is called when set.
+struct GameHooks {
+    // Every routed request failure reaches the central error handling through the router; this
+    // is told of failures the request road stops itself (none in this build) and of the
+    // backend facade's upgrade, deletion and multi-device events.
+    std::function<void()> onUpgradeRequired;
+    std::function<void()> onAccountDeleted;
+    std::function<void(MultiDeviceErrorType, base::DateTime)> onMultideviceError;
+    // The remote configuration manager's data-fetched callback, and the A/B test data of the
+    // analytics facade.
+    std::function<void(const RemoteConfigData&)> onRemoteConfigReady;
+    std::function<void()> applyLatestABTestData;
+    // The session helpers: the support metadata, the player's club, the login and link events.
+    std::function<void()> onUpdateSupportMetadata;
+    std::function<void(EventValue, const EventParameter&)> onUserClubReceived;
+    std::function<void(std::shared_ptr<const LoginResponse>)> onServerLoginSuccess;
+    std::function<void(int32_t)> onAssociateSuccess;
+    // The collection milestones flag's handler (the default calls SetImplementation).
+    std::function<void(bool)> switchCollectionMilestonesManagerImpl;
+};
+
+struct GameSetup {
+    GameRowFactories factories;
+    GameDesignerValues designers;
+    GameHooks hooks;
+
+    // The backend facade; none before a login manager made one.
+    std::function<QuarnBackend*()> backend;
+    // Destroys the backend facade (the restart's last use of it).
+    std::function<void()> destroyBackend;
+    SessionStateFactory makeSessionState;
+    std::shared_ptr<Quarn::Analytics::IAnalyticsCollector> analyticsCollector;
+    YesNoPopupPresenter showYesNoPopup;
+
+    // The platform facades' events `Game` handles once the platform is initialised (the
+    // analytics facade's A/B test data, the support desk's metadata request).
+    base::Event<>* abTestDataReceived = nullptr;
+    base::Event<>* supportUpdateMetadata = nullptr;
+
+    // The known singletons not built in this library, by name ("ConsentManager", "QuarnStore",
+    // "IAPManager", "LiveriesManager"): each makes its singleton.
+    std::map<std::string, std::function<void()>> singletonMakers;
+    // Destroys the liveries manager's scene object (the restart's step 16).
+    std::function<void()> destroyLiveriesManager;
+    // The player's livery (the restart resets its last decal); none without liveries.
+    std::function<ICarLivery*()> playerLivery;
+    // The first-run flow component; none without it.
+    std::function<IFTUEManager*()> ftue;
+
+    // The restart's calls on platform facades not built in this library (each may be empty):
+    // unhook the platform core's log events, reset the analytics facade, destroy the ads facade.
+    std::function<void()> unhookPlatformLogEvents;
+    std::function<void()> resetAnalytics;
+    std::function<void()> destroyAds;
+    // The device language name the profanity filter of row 30 starts with; none leaves it alone.
+    std::function<std::string()> deviceLanguageName;
+
+    // The device's UTC clock and culture; tests set their own.
+    std::function<base::DateTime()> utcNow;
+    std::function<std::string()> deviceCulture;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,138 @@
+// Waking: the rows in order with what each is given, the empty rows of a build, the shared
+// services, the wiring after a row, the disposables, the subscriptions and what survives a
+// second lifetime.
+
+#include "app/game/tests/GameFakes.h"
+
+#include "app/game/GameEventCodes.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace pitlune::gametest {
+namespace {
+
+class GameWakingTest : public ::testing::Test {
+protected:
+    GameWorld w;
+    Fakes fakes;
+};
+
+TEST_F(GameWakingTest, EveryRowIsMadeInOrderAndWiredBeforeTheNext) {
+    RegisterEveryRow(Game::Setup().factories, fakes);
+    Game::Setup().designers.palette = std::make_shared<FakeDisposablePalette>();
+    fakes.flags->values[FeatureFlagKey::SprintRacesEnabled] = true;
+    fakes.flags->values[FeatureFlagKey::ClubTournamentsEnabled] = true;
+    Game& game = w.Wake();
+
+    std::vector<std::string> expected;
+    for (int n = 1; n <= k_gameRowCount; ++n) expected.push_back("make " + std::to_string(n));
+    EXPECT_EQ(CallsStartingWith("make "), expected);
+
+    // Row 26's delegate reads the offers manager of row 15; the club manager is initialised
+    // before the chat graph is made; the chat socket's routine starts after it.
+    EXPECT_LT(IndexOf("make 26"), IndexOf("Offers.GetStoreOffersFlatList"));
+    EXPECT_LT(IndexOf("Clubs.Init"), IndexOf("make 28"));
+    EXPECT_LT(IndexOf("make 28"), IndexOf("ChatSocket.StartUpdateRoutine"));
+    EXPECT_LT(IndexOf("ChatSocket.StartUpdateRoutine"), IndexOf("make 30"));
+    EXPECT_LT(IndexOf("Campaigns.Init"), IndexOf("make 33"));
+
+    // The wrappers follow their flags: now, and on each change (the milestones through its handler).
+    EXPECT_LT(IndexOf("Sprint.Refresh 1"), IndexOf("make 38"));
+    EXPECT_LT(IndexOf("CreatorCodes.Refresh 0"), IndexOf("make 39"));
+    EXPECT_LT(IndexOf("Milestones.SetImplementation 0"), IndexOf("make 40"));
+    EXPECT_LT(IndexOf("Tournaments.Refresh 1"), IndexOf("make 41"));
+    EXPECT_EQ(fakes.flags->callbacks.size(), 4u);
+    fakes.flags->Set(FeatureFlagKey::CollectionMilestonesEnabled, true);
+    EXPECT_EQ(Calls().back(), "Milestones.SetImplementation 1");
+    EXPECT_EQ(fakes.remoteConfig->callbacks.size(), 1u);
+
+    // Accessors reach the rows; found components were found (the notification manager while inactive).
+    EXPECT_EQ(Game::OffersManager(), fakes.offers.get());
+    EXPECT_NE(Game::NotificationManager(), nullptr);
+    EXPECT_NE(Game::ScreenManager(), nullptr);
+    EXPECT_EQ(Game::ClubChatManager(), fakes.chat.get());
+    EXPECT_EQ(Game::ClubChatSocketManager(), fakes.socket.get());
+    EXPECT_NE(game.GetGameObject().GetComponent<FakeUserDetails>(), nullptr);
+
+    std::vector<std::string> disposables;
+    for (const auto& d : game.Disposables()) disposables.push_back(d.name);
+    EXPECT_EQ(disposables, (std::vector<std::string>{"ClubChatManager", "ClubChatSocketManager", "QZClubManager",
+                                                     "ClubTournamentManager", "CrateRecordQueueingCache",
+                                                     "PowerUpsManager", "ObjectivesManager", "TutorialsManager",
+                                                     "FeatureFlagsManager", "CrateManager", "WebStoreManager",
+                                                     "Palette"}));
+    EXPECT_EQ(RequestHandlerWrapper::GlobalRequestHandler, &game);
+    EXPECT_EQ(Game::ThreadCulture(), "EN-US");
+    EXPECT_EQ(Game::SessionState()->CultureInfo(), "en-GB");
+}
+
+TEST_F(GameWakingTest, EmptyRowsAreLoggedAndTheSharedServicesStillMade) {
+    // Only the offers manager is in this build.
+    Game::Setup().factories.Register<15>([o = fakes.offers](GameBuildContext&) { return o; });
+    bool laterRowRefused = false;
+    Game::Setup().factories.Register<25>([&](GameBuildContext& context) -> std::shared_ptr<ISpinnerState> {
+        try {
+            context.Row<26>();
+        } catch (const base::InvalidOperationException&) {
+            laterRowRefused = true;
+        }
+        EXPECT_THROW(context.TimeProvider(), base::InvalidOperationException);
+        return nullptr;
+    });
+    Game& game = w.Wake();
+
+    EXPECT_TRUE(w.Logged("row 18 CardManager: not in this build"));
+    EXPECT_TRUE(w.Logged("row 1 ScreenManager: not in this build"));
+    EXPECT_FALSE(w.Logged("row 15 OffersManager: not in this build"));
+    EXPECT_TRUE(w.Logged("row 25 SpinnerState: not found"));
+    EXPECT_TRUE(laterRowRefused);
+    EXPECT_EQ(Game::CardManager(), nullptr);
+    EXPECT_EQ(Game::ClubChatManager(), nullptr);
+    ASSERT_NE(game.TimeProvider(), nullptr);
+    EXPECT_NE(game.Scheduler(), nullptr);
+    EXPECT_EQ(game.TimeProvider()->Now(), Game::ServerTime());
+    EXPECT_TRUE(game.Disposables().empty());
+    // The frame runs with every row empty.
+    w.world.RunFrames(3);
+}
+
+TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent) {
+    base::Event<> abTestData;
+    base::Event<> supportMetadata;
+    int applied = 0;
+    Game::Setup().abTestDataReceived = &abTestData;
+    Game::Setup().supportUpdateMetadata = &supportMetadata;
+    Game::Setup().hooks.applyLatestABTestData = [&] { ++applied; };
+    w.Wake();
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
+    EXPECT_EQ(abTestData.HandlerCount(), 1u);
+    EXPECT_EQ(supportMetadata.HandlerCount(), 1u);
+    abTestData.Invoke();
+    EXPECT_EQ(applied, 1);
+}
+
+TEST_F(GameWakingTest, LegacyPointsBalanceStartsFromTheSessionState) {
+    w.Wake();
+    Game::SessionState()->UpdateLegacyPoints(250, nullptr);
+    EventRouter::Global().RouteEvent(QZEventCode::InitialLegacyPointsUpdate);
+    EXPECT_EQ(Game::UiSessionState()->LegacyPointsCounter.PreviousBalance, 250);
+    EXPECT_EQ(Game::UiSessionState()->LegacyPointsCounter.CurrentBalance, 250);
+}
+
+TEST(GameDesignerValuesTest, TheConfigurationAssetReadsAndBadValuesAreRefused) {
+    std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/data/client/game.json");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const GameDesignerValues values = GameDesignerValues::FromJson(text);
+    EXPECT_EQ(values.crateDropRatesCacheCapacity, 1024);
+    EXPECT_EQ(values.uiRootName, "QuarnUI");
+    ASSERT_TRUE(values.offlinePopup.has_value());
+    EXPECT_FALSE(values.offlinePopup->Content.Value().empty());
+    EXPECT_EQ(GameDesignerValues::FromJson("{}").targetFrameRate, GameDesignerValues::TargetFrameRate::ThirtyFramesPerSecond);
+    EXPECT_THROW(GameDesignerValues::FromJson("[1]"), base::FormatException);
+    EXPECT_THROW(GameDesignerValues::FromJson(R"({"crateDropRatesCacheCapacity":"many"})"), base::FormatException);
+}
+
+}  // namespace
+}  // namespace pitlune::gametest

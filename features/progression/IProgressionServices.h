@@ -1,0 +1,45 @@
+#pragma once
+// Interface header: what the composition root calls of objectives, collection milestones and the pit pass.
+// The progression feature implements these (and may widen them), taking the wire records as
+// the server sent them; until it is built the rows that hold them stay empty.
+
+#include "app/game/IDisposable.h"
+#include "wire/core/messages/ObjectiveRecords.h"
+#include "wire/core/messages/PitPassRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pitlune {
+
+enum class PitPassEventCodes : int32_t {
+    // Routed with the maintenance flag.
+    PitPass_MaintenanceStatusChanged = 2,
+};
+
+class ICollectionMilestonesManager {
+public:
+    virtual ~ICollectionMilestonesManager() = default;
+};
+
+// Switches between the real and the do-nothing collection milestones manager.
+class ICollectionMilestonesManagerWrapper : public ICollectionMilestonesManager {
+public:
+    virtual void SetImplementation(bool enabled) = 0;
+};
+
+class IObjectivesManager : public IDisposable {
+public:
+    virtual void UpdateObjectiveProgress(const std::vector<std::shared_ptr<ProgressDTO>>& progress) = 0;
+    // Adds to the objective points (a negative delta spends them).
+    virtual void ChangeCurrentObjectivePoints(int32_t delta) = 0;
+};
+
+class IPitPassManager {
+public:
+    virtual ~IPitPassManager() = default;
+    virtual bool IsFeatureEnabledAndUnlocked() const = 0;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,28 @@
+#pragma once
+// Interface header: what the composition root calls of race weekends, loadout challenges and medals.
+// The race weekends feature implements these (and may widen them); until it is built the rows
+// that hold them stay empty.
+
+#include <nlohmann/json.hpp>
+
+namespace pitlune {
+
+class IRaceWeekendManager {
+public:
+    virtual ~IRaceWeekendManager() = default;
+    // The race weekends' throttled per-frame tick.
+    virtual void Update(float dt) = 0;
+    // Reads the race weekend keys from the remote configuration.
+    virtual void SetConfigValues(const nlohmann::ordered_json& remoteConfig) = 0;
+    // Clears current, scheduled and completed race weekends and leaderboards.
+    virtual void Reset() = 0;
+    virtual void LoadCachedRaceweekendRewards() = 0;
+    virtual bool RaceWeekendBundlesReady() const = 0;
+};
+
+class IMedalManager {
+public:
+    virtual ~IMedalManager() = default;
+};
+
+}  // namespace pitlune
