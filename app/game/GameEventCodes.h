@@ -1,9 +1,12 @@
 #pragma once
-// The event codes the composition root routes and listens to, with the values the race server
-// and the rest of the client share. Each enumeration lists only the members in use so far; the
-// subsystem that raises an event adds its member here (the numbers are fixed).
+// The event codes the composition root routes and listens to: the start-up milestones here, the
+// game's event tables from app/ (one definition each, shared with the session state, the
+// widgets and the features). The numbers are fixed.
 
 #include <cstdint>
+
+#include "app/GameEventCode.h"
+#include "app/QZEventCode.h"
 
 namespace pitlune {
 
@@ -13,20 +16,6 @@ enum class BootCodes : int32_t {
     BOOT_PlatformInitialized = 1,
     BOOT_GameInitialized = 2,
     BOOT_GameStarted = 3,
-};
-
-enum class QZEventCode : int32_t {
-    NewSeriesReached = 25,
-    PlayerHighestDivisionChanged = 43,
-    RemoteConfigChanged = 45,
-    ApplicationPaused = 74,
-    InitialLegacyPointsUpdate = 85,
-    TargetFPSChanged = 87,
-};
-
-enum class MultiplayerEventCode : int32_t {
-    NetworkOnline = 28,
-    NetworkOffline = 29,
 };
 
 }  // namespace pitlune
