@@ -25,6 +25,8 @@ public:
         calls.push_back(flags == nullptr ? "FinishBootTracking" : "FinishBootTracking(flags)");
     }
     void LogPlayerUnresolvedRace() override { calls.push_back("LogPlayerUnresolvedRace"); }
+    void ReportCurrencyChange(pitlune::QZCurrencyType, int64_t, int64_t) override {}
+    void ReportFlagsChange(int32_t, int32_t) override {}
     std::vector<std::string> calls;
 };
 

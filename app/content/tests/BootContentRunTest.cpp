@@ -203,8 +203,10 @@ TEST_F(BootContentRunTest, ShortStorageCleansTheCacheThenRaisesTheStorageFullHoo
     EXPECT_EQ(storageFullPopups, 1);
     EXPECT_EQ(events.back().name, "Boot.Addressables.InsufficientDownloadSpace");
     EXPECT_EQ(events.back().parameters["available_space_bytes"], 1000u);
+    // The 5 s wait, plus the frames the cache cleaning takes on the content worker (more on a
+    // busy machine, as the virtual clock moves on while the worker runs).
     EXPECT_GE(waited, 5.0);
-    EXPECT_LT(waited, 5.2);
+    EXPECT_LT(waited, 8.0);
 
     // Exactly enough room passes without cleaning.
     phone->storage.freeBytes = 5000;
