@@ -9,6 +9,7 @@
 #include "sim/cars/WeatherSystem.h"
 #include "sim/math/HQuaternion.h"
 #include "sim/race/GameRules.h"
+#include "sim/race/HDebugWrapper.h"
 
 namespace QZSimulation {
 
@@ -37,7 +38,7 @@ const std::array<Plane2d, 4> ServerCar::carBoxPlanes{Plane2d(-1.0f, 0.0f, -1.1f)
 
 ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceState> raceState,
                      ServerCarManager* carManager, std::shared_ptr<const pitlune::GameRules> rules,
-                     pitlune::CarStats stats, std::shared_ptr<const TrackLayout> layout, Logger logger)
+                     pitlune::CarStats stats, std::shared_ptr<const TrackLayout> layout, std::shared_ptr<Logger> logger)
     : Cars(carManager),
       m_type(identity.Type),
       m_team(identity.Team),
@@ -45,7 +46,7 @@ ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceStat
       m_driverIndex(identity.DriverIndex),
       m_carIndex(identity.CarIndex),
       m_playerId(identity.PlayerId),
-      m_logger(std::move(logger)),
+      m_logger(pitlune::HDebugWrapper::Or(std::move(logger))),
       m_raceState(std::move(raceState)),
       m_rules(std::move(rules)),
       m_layout(std::move(layout)) {
@@ -241,14 +242,10 @@ std::string ServerCar::ToString() const {
 }
 
 void ServerCar::Log(HDebugLevel level, const std::string& message) const {
-    if (m_logger) {
-        m_logger(level, message);
-    } else if (level == HDebugLevel::Error) {
-        HDebug::LogError(message);
-    } else if (level == HDebugLevel::Warning) {
-        HDebug::LogWarning(message);
-    } else {
-        HDebug::Log(message);
+    switch (level) {
+        case HDebugLevel::Information: m_logger->Log(message); break;
+        case HDebugLevel::Warning: m_logger->LogWarning(message); break;
+        default: m_logger->LogError(message); break;
     }
 }
 

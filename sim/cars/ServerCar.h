@@ -28,6 +28,7 @@
 
 #include "base/Determinism.h"
 #include "base/Event.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/AITrackPoint.h"
 #include "sim/cars/CarCrashBehaviour.h"
 #include "sim/cars/CarPhysicsBody2D.h"
@@ -78,8 +79,8 @@ class ServerCar : public ICar, public ICarTypeControl {
 public:
     using HVector2 = KilnEngineNetStandard::HVector2;
     using HVector3 = KilnEngineNetStandard::HVector3;
-    // The race's log sink (its three levels); without one the car logs to the debug log.
-    using Logger = std::function<void(HDebugLevel level, std::string_view message)>;
+    // The race's log sink; without one the car logs to the debug log.
+    using Logger = Quarn::Core::UDP::IQuarnUDPLogger;
     using DrsState = pitlune::ServerCarDrsState;
 
     enum class EBreakdownState : int32_t { WaitingToBreakDown = 0, BrokenDown = 1, CantBreakDown = 2 };
@@ -214,7 +215,7 @@ public:
     // absent (a car on its own, in tools and tests).
     ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceState> raceState, ServerCarManager* carManager,
               std::shared_ptr<const pitlune::GameRules> rules, pitlune::CarStats stats,
-              std::shared_ptr<const TrackLayout> layout, Logger logger);
+              std::shared_ptr<const TrackLayout> layout, std::shared_ptr<Logger> logger);
     ServerCar(const ServerCar&) = delete;
     ServerCar& operator=(const ServerCar&) = delete;
     ~ServerCar() override;
@@ -617,7 +618,7 @@ private:
     // as the race server computes it.
     float m_powerReductionFactor = 0.0f;
 
-    Logger m_logger;
+    std::shared_ptr<Logger> m_logger;  // never null
     std::array<base::EventHandle, 2> m_crashBehaviourSubscriptions;
     bool m_nextSpanHasGoneOutOfRange = false;
     std::shared_ptr<pitlune::BoostRaceData> m_boost;

@@ -3,7 +3,6 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
@@ -11,8 +10,6 @@
 #include "sim/race/GameRules.h"
 #include "sim/race/MinMaxFloat.h"
 #include "sim/race/RaceLogExtensions.h"
-
-#include <functional>
 
 namespace QZSimulation {
 
@@ -26,18 +23,6 @@ namespace {
 
 constexpr float k_msPerSecond = 1000.0f;
 constexpr int32_t k_lastRacingSlot = RacingLine::k_length - 1;
-
-// The car's log sink seen as a race logger, for the race log's line writers.
-class CarRaceLog final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    explicit CarRaceLog(std::function<void(HDebugLevel, const std::string&)> write) : m_write(std::move(write)) {}
-    void Log(const std::string& message) override { m_write(HDebugLevel::Information, message); }
-    void LogWarning(const std::string& message) override { m_write(HDebugLevel::Warning, message); }
-    void LogError(const std::string& message) override { m_write(HDebugLevel::Error, message); }
-
-private:
-    std::function<void(HDebugLevel, const std::string&)> m_write;
-};
 
 // A value of the normal cache raised by a buff taken at the car's scale.
 float Boosted(float value, const std::shared_ptr<pitlune::MinMaxFloat>& buff, float scale) {
@@ -267,13 +252,11 @@ float ServerCar::DrsCooldownMaxInMilliseconds() const {
 }
 
 void ServerCar::LogDuelCooldownOver() const {
-    CarRaceLog log([this](HDebugLevel level, const std::string& line) { Log(level, line); });
-    Helpers::RaceLogExtensions::LogCarDuelCooldownOver(log, *this);
+    Helpers::RaceLogExtensions::LogCarDuelCooldownOver(*m_logger, *this);
 }
 
 void ServerCar::LogDrsActivated(float boostTime, float cooldown) const {
-    CarRaceLog log([this](HDebugLevel level, const std::string& line) { Log(level, line); });
-    Helpers::RaceLogExtensions::LogDrsActivated(log, *this, boostTime, cooldown);
+    Helpers::RaceLogExtensions::LogDrsActivated(*m_logger, *this, boostTime, cooldown);
 }
 
 }  // namespace QZSimulation

@@ -92,7 +92,7 @@ struct LoneCar {
                                                                              : Rules->CreateLoadout(statLevel, false);
         const pitlune::Team team = type == pitlune::ECarType::SafetyCar ? pitlune::Team::Safety : pitlune::Team::AITeam1;
         ServerCar::CarIdentity identity(type, team, "", type == pitlune::ECarType::SafetyCar ? -1 : 2, 0, 1);
-        Car = std::make_unique<ServerCar>(identity, State, nullptr, Rules, stats, nullptr, ServerCar::Logger{});
+        Car = std::make_unique<ServerCar>(identity, State, nullptr, Rules, stats, nullptr, nullptr);
         // From pole and well after the start, so the race-start ramps are over.
         Car->SetQualifyingRank(1);
         State->ElapsedSimTime = 100.0f;
