@@ -66,7 +66,7 @@ bool ServerCar::IsActivationLapCompleted() const {
         case DrsStartCooldownStrategy::None:
         case DrsStartCooldownStrategy::Cooldown:
         case DrsStartCooldownStrategy::FixedCooldown: return true;
-        case DrsStartCooldownStrategy::CompletedLaps: return m_currentLap > start.NumberOfCompletedLaps;
+        case DrsStartCooldownStrategy::CompletedLaps: return m_progress.CurrentLap > start.NumberOfCompletedLaps;
     }
     LogError(base::ArgumentOutOfRangeException("InitialCooldownStrategy", "Unknown cooldown strategy").what());
     return true;
@@ -74,8 +74,8 @@ bool ServerCar::IsActivationLapCompleted() const {
 
 float ServerCar::CalculateActivationProgress() const {
     const int32_t laps = DrsBuff.Config.ActivationConfig.RaceStartConfig.NumberOfCompletedLaps;
-    if (laps <= 0 || m_currentLap > laps) return 0.0f;
-    const float driven = LapProgress() + static_cast<float>(m_currentLap) - 1.0f;
+    if (laps <= 0 || m_progress.CurrentLap > laps) return 0.0f;
+    const float driven = LapProgress() + static_cast<float>(m_progress.CurrentLap) - 1.0f;
     return HMathf::Clamp01(static_cast<float>(laps) - driven);
 }
 
@@ -126,8 +126,8 @@ void ServerCar::ApplyDrsBoost() {
     const pitlune::DrsActivationConfig& activation = rules().DrsConfig.ActivationConfig;
     const float scale = DrsScale();
     const float duration = RequireRange(activation.Duration).Get(scale);
-    DrsBoostTimeCurrent = duration;
-    DrsBoostTimeMax = duration;
+    DrsTimers.BoostTimeCurrent = duration;
+    DrsTimers.BoostTimeMax = duration;
     LogDrsActivated(duration, RequireRange(activation.CoolDown).Get(scale));
 }
 
@@ -158,27 +158,27 @@ void ServerCar::UpdateDrs(float dt) {
 }
 
 void ServerCar::UpdateDrsCooldown(float dt) {
-    if (DrsCooldownCurrent > 0.0f && !IsSafetyCarActive()) DrsCooldownCurrent -= dt;
+    if (DrsTimers.CooldownCurrent > 0.0f && !IsSafetyCarActive()) DrsTimers.CooldownCurrent -= dt;
 }
 
 void ServerCar::UpdateDrsBoostTime(float dt) {
-    if (DrsBoostTimeCurrent <= 0.0f) return;
+    if (DrsTimers.BoostTimeCurrent <= 0.0f) return;
     if (IsSafetyCarActive()) {
-        DrsBoostTimeCurrent = 0.0f;
+        DrsTimers.BoostTimeCurrent = 0.0f;
     } else {
-        DrsBoostTimeCurrent -= dt;
+        DrsTimers.BoostTimeCurrent -= dt;
     }
-    if (DrsBoostTimeCurrent <= 0.0f) StartDrsCooldown();
+    if (DrsTimers.BoostTimeCurrent <= 0.0f) StartDrsCooldown();
 }
 
 void ServerCar::StartDrsCooldown() {
     const float cooldown = RequireRange(rules().DrsConfig.ActivationConfig.CoolDown).Get(DrsScale());
-    DrsCooldownCurrent = cooldown;
-    DrsCooldownMax = cooldown;
+    DrsTimers.CooldownCurrent = cooldown;
+    DrsTimers.CooldownMax = cooldown;
 }
 
 void ServerCar::UpdateDrsState() {
-    if (DrsBuff.Config.FeatureState == pitlune::DrsFeatureState::Disabled || m_finishedRace) {
+    if (DrsBuff.Config.FeatureState == pitlune::DrsFeatureState::Disabled || m_progress.FinishedRace) {
         DrsBuff.DrsState = DrsStateValue::Inactive;
         return;
     }
@@ -230,8 +230,8 @@ void ServerCar::SearchForLongStraight(const pitlune::DrsAIStrategy& strategy) {
 bool ServerCar::IsOnLongStraight() const { return RacingLine.GetSpans()[0].IsLongStraight; }
 
 float ServerCar::DrsBoostTimeProgress() const {
-    if (DrsBoostTimeMax <= 0.0f) return 0.0f;
-    return HMathf::Clamp01(DrsBoostTimeCurrent / DrsBoostTimeMax);
+    if (DrsTimers.BoostTimeMax <= 0.0f) return 0.0f;
+    return HMathf::Clamp01(DrsTimers.BoostTimeCurrent / DrsTimers.BoostTimeMax);
 }
 
 float ServerCar::DrsCooldownProgress() const {
@@ -239,13 +239,13 @@ float ServerCar::DrsCooldownProgress() const {
         const float activation = ActivationProgress();
         if (activation > 0.0f) return activation;
     }
-    if (DrsCooldownMax <= 0.0f) return 0.0f;
-    return HMathf::Clamp01(DrsCooldownCurrent / DrsCooldownMax);
+    if (DrsTimers.CooldownMax <= 0.0f) return 0.0f;
+    return HMathf::Clamp01(DrsTimers.CooldownCurrent / DrsTimers.CooldownMax);
 }
 
-void ServerCar::SetDrsBoostTimeProgress(float progress) { DrsBoostTimeCurrent = DrsBoostTimeMax * progress; }
+void ServerCar::SetDrsBoostTimeProgress(float progress) { DrsTimers.BoostTimeCurrent = DrsTimers.BoostTimeMax * progress; }
 
-void ServerCar::SetDrsCooldownProgress(float progress) { DrsCooldownCurrent = DrsCooldownMax * progress; }
+void ServerCar::SetDrsCooldownProgress(float progress) { DrsTimers.CooldownCurrent = DrsTimers.CooldownMax * progress; }
 
 float ServerCar::DrsCooldownMaxInMilliseconds() const {
     return RequireRange(DrsBuff.Config.ActivationConfig.CoolDown).Get(DrsScale()) * k_msPerSecond;
