@@ -13,6 +13,7 @@
 #include "sim/cars/testing/TestRace.h"
 #include "sim/cars/tests/TrackTestSupport.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/testing/DebugLogCapture.h"
 
 #include <memory>
 #include <string>
@@ -58,23 +59,7 @@ namespace testing {
 using KilnEngineNetStandard::HVector2;
 
 // Captures the debug log while alive.
-class CarLogCapture {
-public:
-    CarLogCapture() {
-        HDebug::SetSink([this](HDebugLevel, std::string_view message) { lines.emplace_back(message); });
-    }
-    ~CarLogCapture() { HDebug::SetSink({}); }
-    CarLogCapture(const CarLogCapture&) = delete;
-    CarLogCapture& operator=(const CarLogCapture&) = delete;
-
-    int Count(std::string_view text) const {
-        int count = 0;
-        for (const std::string& line : lines) count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-    std::vector<std::string> lines;
-};
+using CarLogCapture = DebugLogCapture;
 
 inline std::shared_ptr<SharedRaceState> MakeRaceState(int32_t seed = 7,
                                                       pitlune::WeatherType weather = pitlune::WeatherType::Sunny) {
