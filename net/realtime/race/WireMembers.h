@@ -112,7 +112,9 @@ struct Array {
 
 // ---- The table ----
 
-// One wire member: the message's field and the coder of its wire form.
+// One wire member: the message's field and the coder of its wire form. The message is taken as
+// the class that declares the field, so a table of an intermediate base serves while that base
+// is being constructed (its reader constructor deserialises).
 template <typename C, typename Class, typename T>
 struct Field {
     using Coder = C;
@@ -120,11 +122,11 @@ struct Field {
 
     template <typename Message>
     void Write(pitlune::ByteWriter& writer, const Message& message) const {
-        Coder::Write(writer, message.*member);
+        Coder::Write(writer, static_cast<const Class&>(message).*member);
     }
     template <typename Message>
     void Read(Quarn::Core::UDP::ByteArrayReader& reader, Message& message) const {
-        Coder::Read(reader, message.*member);
+        Coder::Read(reader, static_cast<Class&>(message).*member);
     }
 };
 
@@ -166,8 +168,8 @@ template <typename Self, typename Base, QZMessageTypes Type>
 class QZFixedMessage : public QZMessage<Self, Base, Type> {
 public:
     int32_t GetMessageSizeBytes() const override { return decltype(Self::WireMembers())::Size(); }
-    void Serialize(ByteWriter& writer) const override { Self::WireMembers().Write(writer, static_cast<const Self&>(*this)); }
-    void Deserialize(ByteArrayReader& reader) override { Self::WireMembers().Read(reader, static_cast<Self&>(*this)); }
+    void Serialize(ByteWriter& writer) const override { Self::WireMembers().Write(writer, *this); }
+    void Deserialize(ByteArrayReader& reader) override { Self::WireMembers().Read(reader, *this); }
 };
 
 }  // namespace QZSimulation::Messages
