@@ -10,7 +10,7 @@
 #include "net/realtime/race/INetworkingServer.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "net/realtime/codec/ByteWriter.h"
-#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/NullLogger.h"
 #include "sim/race/HDebug.h"
 #include "sim/race/JsonDataProvider.h"
 #include "race/factory/HeadlessRace.h"
@@ -100,12 +100,6 @@ private:
     std::vector<uint8_t> m_buffer;
 };
 
-class QuietLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    void Log(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-    void LogError(const std::string&) override {}
-};
 
 // A feature race's challenges: finish in the top ten, gain places, hold a grid place.
 constexpr const char* k_featureRacePayload = R"({
@@ -154,7 +148,7 @@ void RunSeed(const pitlune::JsonDataProvider& data, int32_t seed) {
                                                                data.GetTrack(series, track));
     recipe.SetSeed(seed);
     recipe.SetLapCount(3);
-    recipe.SetLogger(std::make_shared<QuietLogger>());
+    recipe.SetLogger(std::make_shared<Quarn::Core::UDP::NullLogger>());
     RunAndPrint(recipe, "race");
 
     QZSimulation::QZServerRaceInitializationObject featureInit = recipe.Init();

@@ -38,7 +38,7 @@
 #include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/DatagramSocket.h"
 #include "net/realtime/transport/IQuarnUDPClient.h"
-#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/NullLogger.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
@@ -119,12 +119,6 @@ std::shared_ptr<QZSimulation::Messages::RaceTickFast> FullTick() {
     return std::make_shared<QZSimulation::Messages::RaceTickFast>(records, 123.25f);
 }
 
-class QuietLogger final : public IQuarnUDPLogger {
-public:
-    void Log(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-    void LogError(const std::string&) override {}
-};
 
 // A session's socket, sent on and read by the benchmark's thread.
 class SocketClient final : public IQuarnUDPClient {
@@ -211,7 +205,7 @@ struct SessionPair {
             auto client = std::make_shared<SocketClient>();
             (side == &phone ? phoneSocket : serverSocket) = client;
             *side = std::make_shared<SteppedHandler>(info, std::make_shared<BenchFactory>(), client,
-                                                     std::make_shared<QuietLogger>());
+                                                     std::make_shared<NullLogger>());
         }
         // The phone knows the server's address; the server learns the phone's from its first
         // proved command.
@@ -515,7 +509,7 @@ template <typename PhoneClient>
 void BM_Threaded_PhoneDelivery(benchmark::State& state, const std::string& name) {
     NullManager manager;
     PhoneClient client;
-    client.Init(0, ProtocolIds::QZ, &manager, 3, 1, std::make_shared<QuietLogger>());
+    client.Init(0, ProtocolIds::QZ, &manager, 3, 1, std::make_shared<NullLogger>());
     client.Start();
     auto sender = IDatagramSocketFactory::System()->Create();
     sender->Bind(UDPEndpoint::Loopback(0));
@@ -546,7 +540,7 @@ void BM_Threaded_PhoneDelivery_Polling3ms(benchmark::State& state) {
 void BM_Threaded_ServerDelivery(benchmark::State& state) {
     NullManager manager;
     ServerQuarnUDPClient client;
-    client.Init(0, ProtocolIds::QZ, &manager, 3, 1, std::make_shared<QuietLogger>());
+    client.Init(0, ProtocolIds::QZ, &manager, 3, 1, std::make_shared<NullLogger>());
     auto sender = IDatagramSocketFactory::System()->Create();
     sender->Bind(UDPEndpoint::Loopback(0));
     const auto to = UDPEndpoint::Loopback(client.IPEndPoint()->port);
@@ -626,7 +620,7 @@ void BM_ServerRace_Step(benchmark::State& state) {
         pitlune::testing::LiveRaceOptions options;
         options.aiTeams = 10;
         auto init = pitlune::testing::LiveRaceInit::Build(std::string(PITLUNE_SOURCE_DIR) + "/data/design/", options,
-                                                          std::make_shared<QuietLogger>());
+                                                          std::make_shared<NullLogger>());
         QZSimulation::ServerRace race(init);
         race.Init();
         auto link = std::make_shared<QZSimulation::ClientToLocalServerNetworking>(race);

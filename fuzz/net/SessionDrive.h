@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/realtime/transport/ClientSessionMessageHandler.h"
+#include "net/realtime/codec/NullLogger.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
 #include "net/realtime/transport/UDPBaseMessageFactory.h"
 #include "net/realtime/transport/UDPMessageFactory.h"
@@ -22,12 +23,6 @@ namespace session_fuzz {
 using namespace Quarn::Core::UDP;
 using namespace session_test;
 
-class QuietLogger final : public IQuarnUDPLogger {
-public:
-    void Log(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-    void LogError(const std::string&) override {}
-};
 
 // The server side without its send loop thread: the fuzzer drives the passes itself.
 class Server final : public ServerSessionMessageHandler {
@@ -59,7 +54,7 @@ inline int DriveSessions(const uint8_t* data, size_t size, const std::shared_ptr
     const UDPEndpoint serverAddress = UDPEndpoint::Loopback(10500);
     const UDPEndpoint stranger = UDPEndpoint::Loopback(49999);
     auto clock = std::make_shared<ManualSessionClock>();
-    auto logger = std::make_shared<QuietLogger>();
+    auto logger = std::make_shared<NullLogger>();
 
     auto serverSession = MakeSession(clock);
     auto serverClient = std::make_shared<FakeUDPClient>();

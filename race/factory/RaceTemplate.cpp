@@ -93,7 +93,7 @@ std::shared_ptr<SharedRaceState> RaceTemplate::CreateStartingState() const {
 
 std::shared_ptr<ServerCarManager> RaceTemplate::CreateCarManager(const std::shared_ptr<SharedRaceState>& raceState) const {
     const auto logger = ModeLogger();
-    auto cars = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(logger));
+    auto cars = std::make_shared<ServerCarManager>(logger);
     for (const auto& car : ServerCarFactory(m_init, raceState, *cars, logger).CreateCars()) cars->RegisterCar(car);
     cars->SetUpTeams();
     return cars;

@@ -10,11 +10,11 @@ SoloCarRace::SoloCarRace(const QZServerRaceInitializationObject& init, std::shar
     if (!init.gameRules) throw base::ArgumentException("Rules have not been assigned in constructor");
     if (!init.layout) throw base::ArgumentException("A solo car needs a track layout");
     if (!raceState) throw base::ArgumentNullException("raceState");
-    m_carManager = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(m_logger));
+    m_carManager = std::make_shared<ServerCarManager>(m_logger);
     const ServerCar::CarIdentity identity(pitlune::ECarType::Player, pitlune::Team::Player, "", 1, 0, 1);
     m_car = std::make_shared<ServerCar>(identity, std::move(raceState), m_carManager.get(), init.gameRules,
                                         init.gameRules->CreateMaximumLoadoutForSeason(false), init.layout,
-                                        ServerCarFactory::CarLogger(m_logger));
+                                        m_logger);
     m_carManager->RegisterCar(m_car);
     m_carManager->SetUpTeams();
     m_carManager->SetupRace();

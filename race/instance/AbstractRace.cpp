@@ -133,7 +133,7 @@ AbstractRace::AbstractRace(const QZServerRaceInitializationObject& init, bool va
 
     if (validateSetup) ValidateSetup();
 
-    Cars = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(m_logger));
+    Cars = std::make_shared<ServerCarManager>(m_logger);
     m_raceManipulator = m_init.CreateRaceManipulator<ServerCar>(m_logger);
 
     m_raceState->RaceTimeScale = Rules->TimeWarp;

@@ -33,8 +33,8 @@ bool DrsManager::TryPutAllCarsWithOnCooldown() {
             for (const auto& car : m_carManager.ExceptSafety()) {
                 if (!car->HasDrsStat()) continue;
                 const float seconds = cooldown.Get(car->DrsScale());
-                car->DrsCooldownCurrent = seconds;
-                car->DrsCooldownMax = seconds;
+                car->DrsTimers.CooldownCurrent = seconds;
+                car->DrsTimers.CooldownMax = seconds;
                 if (car->IsPlayerOrRival()) line += base::Format("Car {0}: Cooldown = {1:F2}s; ", *car, seconds);
             }
             m_logger->Log(line);
@@ -42,8 +42,8 @@ bool DrsManager::TryPutAllCarsWithOnCooldown() {
         }
         case DrsStartCooldownStrategy::FixedCooldown:
             for (const auto& car : m_carManager.ExceptSafety()) {
-                car->DrsCooldownCurrent = start.InitialTimerCooldown;
-                car->DrsCooldownMax = start.InitialTimerCooldown;
+                car->DrsTimers.CooldownCurrent = start.InitialTimerCooldown;
+                car->DrsTimers.CooldownMax = start.InitialTimerCooldown;
             }
             m_logger->Log(base::Format("DRS Initial Cooldown: Fixed Cooldown - All cars starting with {0:F2}s cooldown",
                                        start.InitialTimerCooldown));

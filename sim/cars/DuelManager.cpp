@@ -37,7 +37,7 @@ void DuelManager::Update(float) {
             continue;
         }
         const float distance = defender->TrackDistance() - attacker->TrackDistance();
-        attacker->DebugDuelOpponentDistance = distance;
+        attacker->Debug.DuelOpponentDistance = distance;
         if (distance > DuelStartDistance(*attacker, *defender)) continue;
         if (lastDuelDistance > -1.0f && lastDuelDistance - defender->TrackDistance() < m_rules->DuelSettings.MinDistBetweenDuels) {
             continue;

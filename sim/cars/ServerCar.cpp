@@ -9,6 +9,7 @@
 #include "sim/cars/WeatherSystem.h"
 #include "sim/math/HQuaternion.h"
 #include "sim/race/GameRules.h"
+#include "sim/race/HDebugWrapper.h"
 
 namespace QZSimulation {
 
@@ -37,7 +38,7 @@ const std::array<Plane2d, 4> ServerCar::carBoxPlanes{Plane2d(-1.0f, 0.0f, -1.1f)
 
 ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceState> raceState,
                      ServerCarManager* carManager, std::shared_ptr<const pitlune::GameRules> rules,
-                     pitlune::CarStats stats, std::shared_ptr<const TrackLayout> layout, Logger logger)
+                     pitlune::CarStats stats, std::shared_ptr<const TrackLayout> layout, std::shared_ptr<Logger> logger)
     : Cars(carManager),
       m_type(identity.Type),
       m_team(identity.Team),
@@ -45,15 +46,15 @@ ServerCar::ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceStat
       m_driverIndex(identity.DriverIndex),
       m_carIndex(identity.CarIndex),
       m_playerId(identity.PlayerId),
-      m_logger(std::move(logger)),
+      m_logger(pitlune::HDebugWrapper::Or(std::move(logger))),
       m_raceState(std::move(raceState)),
       m_rules(std::move(rules)),
       m_layout(std::move(layout)) {
     if (!m_rules || !m_raceState) throw base::NullReferenceException();
     // Room for every sector of the longest race and every tyre fitting, so that finishing a
     // sector or a pit stop never allocates.
-    m_sectorTimes.reserve(k_sectorTimesCapacity);
-    m_tyreChangeRecords.reserve(k_tyreChangeRecordsCapacity);
+    m_progress.SectorTimes.reserve(k_sectorTimesCapacity);
+    m_pit.TyreChangeRecords.reserve(k_tyreChangeRecordsCapacity);
     SetCarStats(std::move(stats));
     SetupWheels();
     m_crashBehaviourSubscriptions[0] = CrashBehaviour.OnCarRemovedFromTrack.Subscribe([this] { TeleportToTeamPits(); });
@@ -66,22 +67,22 @@ ServerCar::~ServerCar() = default;
 
 void ServerCar::Init() {
     SetCurrentLap(0);
-    m_currentSectorInLap = 2;
-    m_numberOfSectorsCompleted = 0;
-    m_currentLapTime = 0.0f;
-    m_lastLapTime = 0.0f;
-    m_sectorTimes.clear();
-    m_numPitStops = 0;
+    m_progress.CurrentSectorInLap = 2;
+    m_progress.NumberOfSectorsCompleted = 0;
+    m_progress.CurrentLapTime = 0.0f;
+    m_progress.LastLapTime = 0.0f;
+    m_progress.SectorTimes.clear();
+    m_pit.NumPitStops = 0;
     PitRepairCount = 0;
     SetPittingThisLap(false);
-    m_remainingPitTime = IsSafetyCar() ? std::numeric_limits<float>::max() : 0.0f;
+    m_pit.RemainingTime = IsSafetyCar() ? std::numeric_limits<float>::max() : 0.0f;
     CrashBehaviour.ResetRetiredState();
     m_crashSectorDelta = 0;
     TyreCondition = 1.0f;
-    m_lapDistance = 0.0f;
-    m_lapDistanceTravelledLast = 0.0f;
+    m_progress.LapDistance = 0.0f;
+    m_progress.LapDistanceTravelledLast = 0.0f;
     m_isInFirstRaceSector = true;
-    m_breakdownState = IsSafetyCar() ? EBreakdownState::CantBreakDown : EBreakdownState::WaitingToBreakDown;
+    m_breakdown.State = IsSafetyCar() ? EBreakdownState::CantBreakDown : EBreakdownState::WaitingToBreakDown;
     m_startOfRaceBonusAmount = 0.0f;
     m_startOfRaceDuelBonus = 1.0f;
     InitCarStats();
@@ -98,7 +99,7 @@ void ServerCar::Init() {
     m_currentDrivingStyleTimer = 0.0f;
     m_tempSpanRanks.Clear();
     InPitLane = false;
-    m_inOrHeadingForPitLane = false;
+    m_pit.InOrHeadingForPitLane = false;
     m_onStraight = false;
     m_currentMaxAcceleration = 0.0f;
     m_currentMaxDeceleration = 0.0f;
@@ -112,14 +113,14 @@ void ServerCar::Init() {
     m_acceleratorPedal = 0.0f;
     m_brakePedal = 0.0f;
     m_distanceFromLeft = 0.0f;
-    m_distanceToPitEntrance = 0.0f;
+    m_pit.DistanceToEntrance = 0.0f;
     GapTime = 0.0f;
     m_onStartingStraight = true;
     m_steering = 0.0f;
     TyreMetersTravelled = 0.0f;
     movingError = 0.0f;
     m_maxSpeed = 0.0f;
-    m_trackDistance = 0.0f;
+    m_progress.TrackDistance = 0.0f;
     TrackSpeed = 0.0f;
     LastPowerUnitBatteryDelta = 0.0f;
 }
@@ -130,12 +131,12 @@ void ServerCar::SetupRace() {
     m_generalConsistency = 1.0f;
     m_corneringConsistency = 1.0f;
     movingError = GetCurrentPerformanceFactor() * 12.0f;
-    if (m_qualifyingRank == DefaultRank) {
+    if (m_progress.QualifyingRank == DefaultRank) {
         LogError("Starting position not set, defaulting to CarIndex");
-        m_qualifyingRank = m_carIndex;
+        m_progress.QualifyingRank = m_carIndex;
     }
-    m_raceRank = m_qualifyingRank;
-    TeleportToStartingPosition(m_qualifyingRank);
+    m_progress.RaceRank = m_progress.QualifyingRank;
+    TeleportToStartingPosition(m_progress.QualifyingRank);
 }
 
 void ServerCar::SetupSafety() {
@@ -143,7 +144,7 @@ void ServerCar::SetupSafety() {
     Init();
     SetPittingThisLap(true);
     TeleportToTeamPits();
-    int32_t span = layout().GetPointFirstSpan(m_pitStopPointIndex);
+    int32_t span = layout().GetPointFirstSpan(m_pit.StopPointIndex);
     for (int32_t i = 0; i < k_racingLineLength; ++i) {
         RacingLine.Set(i, CreateRacingSpanFromRacingLine(span));
         span = layout().GetNextSpan(span, true);
@@ -159,7 +160,7 @@ void ServerCar::RandomiseLapQuality() {
 
 float ServerCar::GetCurrentPerformanceFactor() const {
     if (!raceState().LookupTable) throw base::NullReferenceException();
-    return raceState().LookupTable->GetPerformanceFactor(m_carIndex, m_currentLap);
+    return raceState().LookupTable->GetPerformanceFactor(m_carIndex, m_progress.CurrentLap);
 }
 
 void ServerCar::PlaceAt(HVector3 position, const HQuaternion& rotation) {
@@ -193,10 +194,10 @@ void ServerCar::TeleportToTeamPits() { PlaceInTeamBay(0.0f); }
 void ServerCar::TeleportToTeamPitsWaiting() { PlaceInTeamBay(k_pitWaitingDistance); }
 
 void ServerCar::PlaceInTeamBay(float distanceBefore) {
-    if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
-    const HVector3 direction = layout().GetPointDir(m_pitStopPointIndex, true, false);
+    if (m_pit.StopTrackPoint == nullptr) throw base::NullReferenceException();
+    const HVector3 direction = layout().GetPointDir(m_pit.StopPointIndex, true, false);
     const HQuaternion rotation = HQuaternion::LookRotation(direction, HVector3::upVector);
-    HVector3 position = layout().GetPitStopPosition(*m_pitStopTrackPoint);
+    HVector3 position = layout().GetPitStopPosition(*m_pit.StopTrackPoint);
     if (distanceBefore != 0.0f) position = position - direction * distanceBefore;
     PlaceAt(position, rotation);
 }
@@ -204,7 +205,7 @@ void ServerCar::PlaceInTeamBay(float distanceBefore) {
 void ServerCar::ResetPhysics() {
     PhysicsBody.Stop();
     m_steering = 0.0f;
-    m_trackDistance = 0.0f;
+    m_progress.TrackDistance = 0.0f;
     TrackSpeed = 0.0f;
     SetLapDistance(0.0f);
 }
@@ -237,18 +238,14 @@ std::string ServerCar::ToString() const {
     } else if (m_type == ECarType::AIBot) {
         who = " (BOT)";
     }
-    return base::Format("[{0}] [Pos:{1}] {2}{3} Car {4}", m_carIndex, m_raceRank, teamName, who, m_driverIndex);
+    return base::Format("[{0}] [Pos:{1}] {2}{3} Car {4}", m_carIndex, m_progress.RaceRank, teamName, who, m_driverIndex);
 }
 
 void ServerCar::Log(HDebugLevel level, const std::string& message) const {
-    if (m_logger) {
-        m_logger(level, message);
-    } else if (level == HDebugLevel::Error) {
-        HDebug::LogError(message);
-    } else if (level == HDebugLevel::Warning) {
-        HDebug::LogWarning(message);
-    } else {
-        HDebug::Log(message);
+    switch (level) {
+        case HDebugLevel::Information: m_logger->Log(message); break;
+        case HDebugLevel::Warning: m_logger->LogWarning(message); break;
+        default: m_logger->LogError(message); break;
     }
 }
 

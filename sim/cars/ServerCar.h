@@ -21,6 +21,10 @@
 //   ServerCarBreakdowns.cpp    crash checks and breakdowns
 //   ServerCarTicks.cpp         tick records and reconciliation
 //
+// The state of the race systems is kept in one record each (ProgressState, PitStopState,
+// BreakdownStatus, DuelState, DrsTimerState), each saying which files write it; what the car
+// computes only to be looked at is gathered in DebugReadouts.
+//
 // Sub-step order, driven by the race (the car relies on it): a physics pass over the cars in
 // car-index order (UpdatePhysicsA, CollideWithTrack, CollideWithCar with higher indices,
 // UpdatePhysicsB), then a race pass in track-distance order (PreUpdate, UpdateCarMetrics,
@@ -28,6 +32,7 @@
 
 #include "base/Determinism.h"
 #include "base/Event.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/AITrackPoint.h"
 #include "sim/cars/CarCrashBehaviour.h"
 #include "sim/cars/CarPhysicsBody2D.h"
@@ -78,8 +83,8 @@ class ServerCar : public ICar, public ICarTypeControl {
 public:
     using HVector2 = KilnEngineNetStandard::HVector2;
     using HVector3 = KilnEngineNetStandard::HVector3;
-    // The race's log sink (its three levels); without one the car logs to the debug log.
-    using Logger = std::function<void(HDebugLevel level, std::string_view message)>;
+    // The race's log sink; without one the car logs to the debug log.
+    using Logger = Quarn::Core::UDP::IQuarnUDPLogger;
     using DrsState = pitlune::ServerCarDrsState;
 
     enum class EBreakdownState : int32_t { WaitingToBreakDown = 0, BrokenDown = 1, CantBreakDown = 2 };
@@ -171,6 +176,108 @@ public:
         bool m_front = false;
     };
 
+    // ---- Each race system's state, in a record of its own ----
+    // Track progress: spans, distances, sectors, laps and ranks. ServerCarProgress.cpp writes it;
+    // set-up and teleports (ServerCar.cpp) reset it, and the race sets the ranks.
+    struct ProgressState {
+        std::vector<float> SectorTimes;
+        int32_t QualifyingRank = DefaultRank;
+        int32_t RaceRank = DefaultRank;
+        float CurrentLapTime = 0.0f;
+        float LastLapTime = 0.0f;
+        float BestLapTime = 0.0f;
+        int32_t CurrentSectorInLap = 2;
+        int32_t NumberOfSectorsCompleted = 0;
+        int32_t CurrentLap = 0;
+        bool FiredMaxLapsLog = false;
+        bool FinishedRace = false;
+        float TrackDistance = 0.0f;
+        float LapDistanceTravelledLast = 0.0f;
+        float LapDistance = 0.0f;
+    };
+
+    // Pit stops: ServerCarPitStops.cpp writes it (queue, stop, timers, tyre fittings, stop
+    // count); the driving update keeps the distance to the pit entry and the heading-for-pits
+    // flag, and the tyre file records the grid's fitting.
+    struct PitStopState {
+        bool DoPitStop = false;
+        float RemainingQueueTime = 0.0f;
+        float RemainingTime = 0.0f;
+        float CurrentRepairTime = 0.0f;
+        float WaitToLeave = 0.0f;
+        AITrackPoint::EType StopType = AITrackPoint::EType::PitPlayer1;
+        const AITrackPoint* StopTrackPoint = nullptr;
+        int32_t StopPointIndex = 0;
+        pitlune::ETyreType NextTyres = pitlune::ETyreType::None;
+        float DistanceToEntrance = 0.0f;
+        std::vector<TyreChangeRecord> TyreChangeRecords;
+        float BestStopTime = 0.0f;
+        bool InOrHeadingForPitLane = false;
+        int32_t NumPitStops = 0;
+    };
+
+    // Breakdowns: ServerCarBreakdowns.cpp writes it; a pit repair (ServerCarPitStops.cpp)
+    // restores the power.
+    struct BreakdownStatus {
+        EBreakdownState State = EBreakdownState::WaitingToBreakDown;
+        float CurrentSeverity = 0.0f;
+        bool HasCalculatedDistances = false;
+        float RemainingTrackToReachFullSeverity = 0.0f;
+        float DistanceToReachFullSeverity = 0.0f;
+        std::array<float, 5> MaxGripFactor{1.0f, 1.3f, 1.5f, 1.75f, 2.0f};
+        // Multiplies the acceleration factor. It starts at 0, not 1, and only a breakdown or a
+        // pit repair changes it, so a car that never broke down accelerates on the rules'
+        // minimum row, as the race server computes it.
+        float PowerReductionFactor = 0.0f;
+    };
+
+    // Duels: ServerCarDuels.cpp writes it; the obstacle scan clears the outcome once a won
+    // duel's overtake is through.
+    struct DuelState {
+        EDuelRole Role = EDuelRole::None;
+        EDuelOutcome LastOutcome = EDuelOutcome::None;
+        int32_t ConsecutiveFails = 0;
+        ServerCar* Opponent = nullptr;
+        float CurrentDuration = -1.0f;
+        float CooldownTimer = 0.0f;
+        bool WasEasyOpponentLastTick = false;
+    };
+
+    // The drag-reduction system's timers (s): ServerCarDrs.cpp writes them, the DRS manager
+    // sets the race-start cool-down.
+    struct DrsTimerState {
+        float CooldownCurrent = 0.0f;
+        float CooldownMax = 0.0f;
+        float BoostTimeCurrent = 0.0f;
+        float BoostTimeMax = 0.0f;
+    };
+
+    // What the car last computed, kept for tests, tools and debug views; nothing in the race
+    // reads it back.
+    struct DebugReadouts {
+        // Duels (ServerCarDuels.cpp; the opponent distance from the duel manager).
+        EDuelRole LastDuelRole = EDuelRole::None;
+        float LastDuelScore = 0.0f;
+        float LastDuelRaceStartBonus = 0.0f;
+        float CurrDuelRaceStartBonus = 0.0f;
+        float DuelOpponentDistance = 0.0f;
+        // Body physics (ServerCarPhysics.cpp).
+        float Speed = 0.0f;
+        float DriveForce = 0.0f;
+        // Obstacles and racing line (ServerCarObstacles.cpp, ServerCarRacingLine.cpp).
+        float BestLine = -1.0f;
+        float Angle = 0.0f;
+        float Radius = 0.0f;
+        float LookaheadDistance = 0.0f;
+        // Driving controller (ServerCarDriving.cpp).
+        HVector2 TargetPos;
+        bool IsEarlyBraking = false;
+        float EarlyBrakingMaxSpeed = 0.0f;
+        float SpeedAdjustment = 0.0f;
+        float DistToOtherCar = 0.0f;
+        float MaxSpeedToOtherCar = 0.0f;
+    };
+
     // ---- Constants ----
     // A car's lap count never passes k_maxLaps (a race stuck in a loop is logged once per car).
     // A race ends once every player and rival car is past the last lap, so a race of
@@ -214,7 +321,7 @@ public:
     // absent (a car on its own, in tools and tests).
     ServerCar(const CarIdentity& identity, std::shared_ptr<SharedRaceState> raceState, ServerCarManager* carManager,
               std::shared_ptr<const pitlune::GameRules> rules, pitlune::CarStats stats,
-              std::shared_ptr<const TrackLayout> layout, Logger logger);
+              std::shared_ptr<const TrackLayout> layout, std::shared_ptr<Logger> logger);
     ServerCar(const ServerCar&) = delete;
     ServerCar& operator=(const ServerCar&) = delete;
     ~ServerCar() override;
@@ -253,8 +360,8 @@ public:
 
     const std::shared_ptr<pitlune::BoostRaceData>& Boost() const { return m_boost; }
     void SetBoost(std::shared_ptr<pitlune::BoostRaceData> boost) { m_boost = std::move(boost); }
-    int32_t NumPitStops() const { return m_numPitStops; }
-    void SetNumPitStops(int32_t value) { m_numPitStops = value; }
+    int32_t NumPitStops() const { return m_pit.NumPitStops; }
+    void SetNumPitStops(int32_t value) { m_pit.NumPitStops = value; }
     int32_t NumWallCollisions() const { return m_numWallCollisions; }
     void SetNumWallCollisions(int32_t value) { m_numWallCollisions = value; }
     int32_t NumCarCollisions() const { return m_numCarCollisions; }
@@ -269,14 +376,14 @@ public:
     void SetDistanceFromLeft(float value) { m_distanceFromLeft = value; }
     float AcceleratorPedal() const { return m_acceleratorPedal; }
     float BrakePedal() const { return m_brakePedal; }
-    float DistanceToPitEntrance() const { return m_distanceToPitEntrance; }
+    float DistanceToPitEntrance() const { return m_pit.DistanceToEntrance; }
     int32_t CrashSectorDelta() const { return m_crashSectorDelta; }
     const std::shared_ptr<const TrackLayout>& Layout() const { return m_layout; }
     // The tools' layout swap: the car drives on the given layout from its next step (none
     // leaves it without one).
     void SetLayout(std::shared_ptr<const TrackLayout> layout) { m_layout = std::move(layout); }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
-    const std::vector<TyreChangeRecord>& TyreChangeRecords() const { return m_tyreChangeRecords; }
+    const std::vector<TyreChangeRecord>& TyreChangeRecords() const { return m_pit.TyreChangeRecords; }
     pitlune::TrackWetness Wetness() const;
 
     // ---- Body physics (ServerCarPhysics.cpp) ----
@@ -351,10 +458,10 @@ public:
     void UpdateTrackDistance();
     void SetLapDistance(float value);
     float CompletedLapDistance() const;
-    float TrackDistance() const override { return m_trackDistance; }
-    void SetTrackDistance(float value) { m_trackDistance = value; }
-    float GetLapDistanceTravelledLastTick() const { return m_lapDistanceTravelledLast; }
-    float LapDistance() const { return m_lapDistance; }
+    float TrackDistance() const override { return m_progress.TrackDistance; }
+    void SetTrackDistance(float value) { m_progress.TrackDistance = value; }
+    float GetLapDistanceTravelledLastTick() const { return m_progress.LapDistanceTravelledLast; }
+    float LapDistance() const { return m_progress.LapDistance; }
     float TotalLapProgress() const;
     float LapProgress() const override;
     float RemainingRaceLaps() const;
@@ -362,25 +469,25 @@ public:
     void UpdateTrackSpeed();
     HVector2 GetTrackForward() const;
     void FinishSector();
-    int32_t CurrentLap() const { return m_currentLap; }
+    int32_t CurrentLap() const { return m_progress.CurrentLap; }
     void SetCurrentLap(int32_t value);
-    float CurrentLapTime() const { return m_currentLapTime; }
-    float LastLapTime() const { return m_lastLapTime; }
-    float BestLapTime() const override { return m_bestLapTime; }
-    int32_t CurrentSectorInLap() const { return m_currentSectorInLap; }
-    void SetCurrentSectorInLap(int32_t value) { m_currentSectorInLap = value; }
-    int32_t NumberOfSectorsCompleted() const { return m_numberOfSectorsCompleted; }
-    bool FinishedRace() const override { return m_finishedRace; }
+    float CurrentLapTime() const { return m_progress.CurrentLapTime; }
+    float LastLapTime() const { return m_progress.LastLapTime; }
+    float BestLapTime() const override { return m_progress.BestLapTime; }
+    int32_t CurrentSectorInLap() const { return m_progress.CurrentSectorInLap; }
+    void SetCurrentSectorInLap(int32_t value) { m_progress.CurrentSectorInLap = value; }
+    int32_t NumberOfSectorsCompleted() const { return m_progress.NumberOfSectorsCompleted; }
+    bool FinishedRace() const override { return m_progress.FinishedRace; }
     // Debug aid only: the race sets it when the car crosses the line on its last lap.
-    void SetFinishedRace(bool finished) { m_finishedRace = finished; }
-    int32_t QualifyingRank() const override { return m_qualifyingRank; }
-    void SetQualifyingRank(int32_t rank) override { m_qualifyingRank = rank; }
-    int32_t RaceRank() const override { return m_raceRank; }
-    void SetRaceRank(int32_t rank) override { m_raceRank = rank; }
+    void SetFinishedRace(bool finished) { m_progress.FinishedRace = finished; }
+    int32_t QualifyingRank() const override { return m_progress.QualifyingRank; }
+    void SetQualifyingRank(int32_t rank) override { m_progress.QualifyingRank = rank; }
+    int32_t RaceRank() const override { return m_progress.RaceRank; }
+    void SetRaceRank(int32_t rank) override { m_progress.RaceRank = rank; }
     void ForfeitRace();
     void DebugSetLap(int32_t lap) { SetCurrentLap(lap); }
-    void DebugIncreaseCurrentLap() { SetCurrentLap(m_currentLap + 1); }
-    void DebugSetTrackDistance(float value) { m_trackDistance = value; }
+    void DebugIncreaseCurrentLap() { SetCurrentLap(m_progress.CurrentLap + 1); }
+    void DebugSetTrackDistance(float value) { m_progress.TrackDistance = value; }
     void DebugSetLapDistance(float value) { SetLapDistance(value); }
     bool IsInFinalSectorOfLastLap() const;
     bool IsInOrHeadingForPitLane() const;
@@ -392,7 +499,7 @@ public:
     void UpdateCarMetrics(float dt);
     void ResetCarMetrics() { CarMetrics = Metrics{}; }
     float GetPercentageOfTimeOutsideOfTrack() const;
-    const std::vector<float>& SectorTimes() const { return m_sectorTimes; }
+    const std::vector<float>& SectorTimes() const { return m_progress.SectorTimes; }
 
     // ---- Stats and performance caches (ServerCarStats.cpp) ----
     void SetCarStats(pitlune::CarStats stats);
@@ -485,15 +592,260 @@ public:
     ServerCar* CarToOvertake() const { return m_carToOvertake; }
     const std::array<uint8_t, 12>& SpanSectionMaxSpeed() const { return m_spanSectionMaxSpeed; }
 
-    // ---- Race systems, one file each (declared in their .inc files, defined in the .cpp of the
-    // same name): duels, DRS, pit stops, tyres and battery, strategy, breakdowns, ticks ----
-#include "sim/cars/ServerCarDuels.inc"
-#include "sim/cars/ServerCarDrs.inc"
-#include "sim/cars/ServerCarPitStops.inc"
-#include "sim/cars/ServerCarTyres.inc"
-#include "sim/cars/ServerCarStrategy.inc"
-#include "sim/cars/ServerCarBreakdowns.inc"
-#include "sim/cars/ServerCarTicks.inc"
+    // ---- Duels: pairing conditions, scores, per-sub-step bookkeeping (ServerCarDuels.cpp) ----
+public:
+    void InitDuels();
+    // The car's duel bookkeeping, first thing in its race step: easy prey and the pit lane end
+    // a duel in the opponent's favour, the cool-down runs outside duels, and a duel times out,
+    // fails or completes.
+    void UpdateDuel(float dt);
+    // Whether this car may attack the car ahead; a priority start is won whatever the scores.
+    bool CanStartDuel(const ServerCar& opponent, bool& isPriority) const;
+    // Draws this car's next duel random value, so the attacker's score must be taken first.
+    float GetDuelScore(EDuelRole role);
+    float GetStatsScoreForDuel(EDuelRole role) const;
+    float GetWetnessDuelBonus() const;
+    void StartDuel(EDuelRole role, ServerCar* other, EDuelOutcome outcome);
+    void FinishDuel();
+    void CancelDuel();
+    void UpdateDuelMetrics();
+    bool IsAttackerInFrontOfDefender() const;
+    EDuelRole DuelRole() const { return m_duel.Role; }
+    EDuelOutcome LastDuelOutcome() const { return m_duel.LastOutcome; }
+    // Duels lost in a row (a win starts the count again).
+    int32_t ConsecutiveDuelFails() const { return m_duel.ConsecutiveFails; }
+    bool IsDueling() const { return m_duel.Role != EDuelRole::None; }
+    bool WonDuel() const;
+    bool CanParticipateInDuel() const;
+    bool CanBeOvertaken() const { return !m_onStartingStraight && !IsDueling(); }
+    bool IsDuelCooldownOver() const { return m_duel.CooldownTimer <= 0.0f; }
+    bool IsEasyToOvertake() const;
+    bool IsCarEasyToOvertake(const ServerCar& other) const;
+    bool IsPlayerOrRival() const;
+    float DuelCooldown() const;
+    float DebugDuelCooldown() const { return m_duel.CooldownTimer; }
+    float CurrentDuelDuration() const { return m_duel.CurrentDuration; }
+    ServerCar* DuelOpponent() const { return m_duel.Opponent; }
+    // The closest car ahead found by the last obstacle scan (read by the race manipulator).
+    const CarObstacleInfo& ClosestCar() const { return m_closestCar; }
+    std::string DuelInfoDebugStr() const;
+
+private:
+    // The cool-down a finished duel starts: the drag-reduction value while the system is open.
+    float FullDuelCooldown() const;
+    // Both cars' duels end, the opponent's first; the outcomes stay as they are.
+    void FinishDuelForBoth();
+    void UpdateDuelInProgress(float dt);
+
+    // ---- Drag-reduction system: opening, cool-down, AI use (ServerCarDrs.cpp) ----
+public:
+    bool IsDrsOpen() const { return DrsBuff.IsActive(); }
+    // The car's DRS strength against the stat's card cap (not clamped), or 1 for a team class
+    // the rules force to the maximum.
+    float DrsScale() const;
+    bool HasDrsStat() const { return DrsScale() > 0.0f; }
+    bool CanUseDrs() const;
+    bool IsTyreConditionGoodForDrsActivation() const;
+    bool IsActivationLapCompleted() const;
+    float CalculateActivationProgress() const;
+    // The share of the required laps still to drive; 0 once they are driven.
+    float ActivationProgress() const;
+    bool IsInDrsReach() const;
+    bool HasAccessToAutoDrs() const;
+    const pitlune::DrsAIStrategy& DrsAIStrategy() const;
+    // The player's command and the AI both open the system here; true when it opened.
+    bool TryOpenDrs();
+    void ApplyDrsBoost();
+    // After the driving update: cool-down, open time, state, then the AI's use.
+    void UpdateDrs(float dt);
+    void UpdateDrsCooldown(float dt);
+    void UpdateDrsBoostTime(float dt);
+    void UpdateDrsState();
+    void UpdateDrsAI();
+    void StartDrsCooldown();
+    void SearchForLongStraight(const pitlune::DrsAIStrategy& strategy);
+    bool IsOnLongStraight() const;
+    // Shares of the open time and cool-down left, 0 to 1 (0 while the maximum is 0).
+    float DrsBoostTimeProgress() const;
+    float DrsCooldownProgress() const;
+    // A car rebuilt from a tick takes its timers back from the shares.
+    void SetDrsBoostTimeProgress(float progress);
+    void SetDrsCooldownProgress(float progress);
+    float DrsCooldownMaxInMilliseconds() const;
+
+private:
+    // Whether a flag word of the DRS configuration names the car's team class.
+    bool DrsFlagsNameTeamClass(int32_t flags) const;
+    std::shared_ptr<pitlune::CarPerformanceCache> MakeDrsBoostedCache(const pitlune::DrsBuffConfig& buffs,
+                                                                      std::string_view where) const;
+    // Race-log lines of the car, written through its own log sink.
+    void LogDuelCooldownOver() const;
+    void LogDrsActivated(float boostTime, float cooldown) const;
+
+    // ---- Pit bay, queueing, the stop, its timing and bookkeeping (ServerCarPitStops.cpp) ----
+public:
+    bool PittingThisLap() const override { return m_pit.DoPitStop; }
+    // A change rebuilds the racing line from the next span, so it follows the new path.
+    void SetPittingThisLap(bool value);
+    void AssignPitStop();
+    // Whether a pit command (tyres, or None to cancel) may change the car's pit flag now.
+    bool CanSetPitState(pitlune::ETyreType tyreType) const;
+    void StartQueuing();
+    void StartPitting();
+    // The stop's work: tyres, condition, battery, repair, boost. The phone's predictor also
+    // applies a stop to its own car through it.
+    void ApplyPitStopChanges();
+    void UpdatePitStopTimer(float dt);
+    void UpdatePitQueueTimer(float dt);
+    // Simulated seconds of the tyre change at the current lap's random factor and boost.
+    float GetPitTyreChangeTime() const;
+    bool WorkingInPit() const { return m_pit.RemainingTime > 0.0f; }
+    bool QueueingForPit() const { return m_pit.RemainingQueueTime > 0.0f; }
+    bool WillChangeTyresThisTick(float dt) const;
+    bool WillStopQueueingThisTick(float dt) const { return dt >= m_pit.RemainingQueueTime; }
+    void WaitBehindPittingCar(const ServerCar& other);
+    // Holds the car in its bay a little longer while another car passes.
+    void DelayPitExit() { m_pit.WaitToLeave = k_timeFromEndOfPitToSwapTyres; }
+    pitlune::EPitState PitState() const;
+    pitlune::ETyreType NextPitTyres() const { return m_pit.NextTyres; }
+    void SetNextPitTyres(pitlune::ETyreType tyres) { m_pit.NextTyres = tyres; }
+    float BestPitStopTime() const { return m_pit.BestStopTime; }
+    float RemainingPitTime() const { return m_pit.RemainingTime; }
+    float RemainingPitQueueTime() const { return m_pit.RemainingQueueTime; }
+    float CurrentPitRepairTime() const { return m_pit.CurrentRepairTime; }
+    float PitWaitToLeave() const { return m_pit.WaitToLeave; }
+    // ServerCar.h does not include the calculator: it is named here, and the car's .cpp files
+    // that use it include it.
+    const PitTimeCalculator& PitTimes() const;
+
+private:
+    // The timers of the driving update, every sub-step, for every car but the safety car.
+    void UpdatePitTimers(float dt);
+    // 0 without an active boost; the boost's pit-stop share of the rules' maximum otherwise.
+    float PitStopBoostScale() const;
+
+    std::unique_ptr<PitTimeCalculator> m_pitTimeCalculator;
+
+    // ---- Tyre wear and range, power-unit battery, boosts (ServerCarTyres.cpp) ----
+public:
+    // Tyre range, in metres unless named in laps.
+    float GetDriverTyreWearScale() const;
+    float GetTyreRangeMeters(pitlune::ETyreType tyre, pitlune::EDrivingStyle style) const;
+    float GetTyreRangeMeters(pitlune::ETyreType tyre) const;
+    float TyreRangeMeters() const;
+    float GetTyreRangeInLaps(pitlune::ETyreType tyre, pitlune::EDrivingStyle style) const;
+    float RemainingTyreDistance() const;
+    float RemainingTyreLaps() const;
+    float RemainingRaceDistance() const;
+    // The grid's compound (or the player's starting choice): the fitting history starts over.
+    void SetInitialTyres(pitlune::ETyreType tyre);
+    void UpdateTyres(float dt, float speed, bool isSafetyCarOut);
+
+    // Battery: a drain per lap (negative recharges), applied by the share of a lap driven.
+    float GetPowerUnitBatteryDrainPerLap(pitlune::EDrivingStyle style) const;
+    float GetPowerUnitBatteryDrainagePerLap() const;
+    void UpdatePowerUnitBattery();
+    void OnPowerUnitBatteryReachedZero();
+    void RechargePowerUnit(float amount) { PowerUnitBattery = amount; }
+    void RechargePowerUnitBatteryAtPitStop();
+    void DebugSetNormalizedPowerUnitBattery(float value);
+
+    // Spends the team's boost (a bot's is switched on without being used up).
+    void ApplyBoost();
+
+private:
+    // The air temperature's scale of tyre wear.
+    float TyreWearScaleAtCurrentTemperature() const;
+
+    // ---- Driving style and the AI's style, pit and tyre decisions (ServerCarStrategy.cpp) ----
+public:
+    pitlune::EDrivingStyle DrivingStyle() const { return m_currentDrivingStyle; }
+    // Every style change goes through here; Attack is refused on a drained battery, under the
+    // safety car and while broken down.
+    void SetDrivingStyle(pitlune::EDrivingStyle style);
+
+    // A bot standing in for a player switches between Attack and the rules' default style.
+    void MakeAIDrivingStyleChanges(float dt);
+    // An AI-driven car decides when to pit, every sub-step until the flag is set.
+    void MakeAIPitCommands(float dt);
+    // Sets the pit flag and picks the tyres for the stop from the weather's rain forecast.
+    void ScheduleNextPit();
+    pitlune::ETyreType PickNextTyres(float timeToRain, float durationOfRain) const;
+    bool ShouldCarUseWetTyres(float timeToRain, float durationOfRain) const;
+    // The next dry compound after the fitted one, to split AI teammates on the grid.
+    pitlune::ETyreType PickNextDryTyre() const;
+
+    bool IsOnSameTeam(const ServerCar& other) const { return m_teamIndex == other.m_teamIndex; }
+    // The race's weather system (the elaborated name declares the class in this namespace).
+    WeatherSystem& Weather() const;
+    float DrivingStyleTimer() const { return m_currentDrivingStyleTimer; }
+
+private:
+    // Whether a bot may go to (or stay in) Attack under the rules' start or continue thresholds.
+    bool CanBotAttack(bool continuing) const;
+    // The safety-car and last-lap situations in which an AI car must not pit.
+    bool MustNotPit() const;
+
+    // ---- Crash checks and breakdowns (ServerCarBreakdowns.cpp) ----
+public:
+    // Collision damage does not count in tutorial races, under the safety car, for the safety
+    // car, for a retired or finished car, or on the way into the pit lane.
+    bool IsIgnoringCollisions() const;
+    // Due to crash and taking damage: such a car loses grip, stops avoiding cars and does not pit.
+    bool IsTryingToCrash() const;
+    // Called on every wall hit and every car hit the car does not ignore.
+    void CheckCrash(pitlune::ECrashType crashType);
+    void OnCarCrashed(pitlune::ECrashType crashType);
+    bool WaitingToBeRemoved() const { return RetiredState() == pitlune::ERetiredState::Crashed; }
+
+    bool IsBrokenDown() const { return m_breakdown.State == EBreakdownState::BrokenDown; }
+    bool IsWaitingToBreakDown() const { return m_breakdown.State == EBreakdownState::WaitingToBreakDown; }
+    EBreakdownState BreakdownState() const { return m_breakdown.State; }
+    void DisableBreakdown() { m_breakdown.State = EBreakdownState::CantBreakDown; }
+
+    // The car loses power from here on and limps to the pits.
+    void Breakdown();
+    // The last part of the race step: a due breakdown starts, a running one grows more severe.
+    void UpdateBreakdowns();
+    void CalculateBreakdownDistances();
+    void UpdateBreakdownSeverity();
+    // The fixed friction of a broken-down car while it brakes, by 100 km/h speed band.
+    float GetBreakdownTyreFriction(float speed) const;
+
+    float PowerReductionFactor() const { return m_breakdown.PowerReductionFactor; }
+    float BreakdownSeverity() const { return m_breakdown.CurrentSeverity; }
+    float RemainingTrackToReachFullBreakdownSeverity() const { return m_breakdown.RemainingTrackToReachFullSeverity; }
+    float DistanceToReachFullBreakdownSeverity() const { return m_breakdown.DistanceToReachFullSeverity; }
+
+    // ---- Tick records and reconciliation from a server tick (ServerCarTicks.cpp) ----
+public:
+    // Every field of the fast record from the car; a next span outside the layout is logged the
+    // first time it happens and sent as it is.
+    Messages::CarTickFast GetCarFastTick();
+    Messages::CarTickSlow GetSlowTick() const;
+    Messages::CarInitTick GetInitTick() const;
+    // Overwrites the car's pose, progress, tyres, style, retirement, breakdown, DRS state and pit
+    // hold from a server record and rebuilds its racing line from the record's next span. What
+    // the record does not carry keeps the car's own values.
+    void ReconcileWithTick(const Messages::CarTickFast& tickUpdate);
+
+    // The safety car's pit state as the phones show it: in the pit bay while not in play.
+    static pitlune::EPitState ConvertSafetyStateToPitState(pitlune::ESafetyCarState safetyCarState);
+    // How far along its team's pit-lane spline a player's or rival's car is, 0 to 65535; 0 for
+    // other cars and outside the slow part of the pit lane.
+    uint16_t GetPitProgress() const;
+    // The last cars in start order show a bad start on the starting straight; afterwards any
+    // wheel on gravel or skidding hard.
+    bool IsOffTrackOrSkidding() const;
+
+    // A wheel whose skid force is above this shows as skidding (N).
+    static constexpr float k_skidForceThreshold = 2500.0f;
+
+private:
+    // Logs a next span outside the layout once per car, whichever side finds it first.
+    bool ReportSpanOutOfRangeOnce(int32_t span);
+    void ApplyPitStateFromTick(pitlune::EPitState pitState);
+    void RebuildRacingLineFromTick(int32_t nextSpan);
 
 public:
     // ---- Public state ----
@@ -504,35 +856,12 @@ public:
     bool DisableBreakdownsAndCollisions = false;
     float movingError = 0.0f;
     pitlune::DrsBuff DrsBuff;
-    float DrsCooldownCurrent = 0.0f;
-    float DrsCooldownMax = 0.0f;
-    float DrsBoostTimeCurrent = 0.0f;
-    float DrsBoostTimeMax = 0.0f;
-    EDuelRole DebugLastDuelRole = EDuelRole::None;
-    float DebugLastDuelScore = 0.0f;
-    float DebugLastDuelRaceStartBonus = 0.0f;
-    float DebugCurrDuelRaceStartBonus = 0.0f;
-    float DebugDuelOpponentDistance = 0.0f;
-    EDuelRole DuelRole = EDuelRole::None;
-    EDuelOutcome LastDuelOutcome = EDuelOutcome::None;
-    int32_t ConsecutiveDuelFails = 0;
-    float DebugSpeed = 0.0f;
-    float DebugDriveForce = 0.0f;
+    DrsTimerState DrsTimers;
     std::string OverrideTeamName;
     Metrics CarMetrics;
     QZSimulation::RacingLine RacingLine;
     bool ShouldSlowDownForOpponent = false;
     int32_t PrevPrevSpan = 0;
-    float DebugBestLine = -1.0f;
-    float DebugAngle = 0.0f;
-    float DebugRadius = 0.0f;
-    float DebugLookaheadDistance = 0.0f;
-    HVector2 DebugTargetPos;
-    bool DebugIsEarlyBraking = false;
-    float DebugEarlyBrakingMaxSpeed = 0.0f;
-    float DebugSpeedAdjustment = 0.0f;
-    float DebugDistToOtherCar = 0.0f;
-    float DebugMaxSpeedToOtherCar = 0.0f;
     int32_t PitRepairCount = 0;
     bool InPitLane = false;
     float PowerUnitBattery = 0.0f;
@@ -557,6 +886,8 @@ public:
     base::Event<int32_t, int32_t, int32_t, float> OnFinishSector;  // car index, lap, sector in lap, real time
     base::Event<int32_t, int32_t, float> OnFinishLap;              // car index, lap, real time
     base::Event<> OnFinishRace;
+    // Written as the car steps, read only by tests, tools and debug views.
+    DebugReadouts Debug;
 
 private:
     friend struct ServerCarTestAccess;
@@ -602,22 +933,13 @@ private:
     int32_t m_carIndex = -1;
     std::string m_playerId;
 
-    // Race-strategy, breakdown and pit seams (their systems read and write these).
+    // Race-strategy seams (the strategy reads and writes these).
     float m_currentDrivingStyleTimer = 0.0f;
     std::array<pitlune::ETyreType, 3> m_dryTyreTypesByPerformance{pitlune::ETyreType::Soft, pitlune::ETyreType::Medium,
                                                                  pitlune::ETyreType::Hard};
-    EBreakdownState m_breakdownState = EBreakdownState::WaitingToBreakDown;
-    float m_breakdownCurrentSeverity = 0.0f;
-    bool m_hasCalculatedBreakdownDistances = false;
-    float m_remainingTrackToReachFullBreakdownSeverity = 0.0f;
-    float m_distanceToReachFullBreakdownSeverity = 0.0f;
-    std::array<float, 5> m_maxBreakdownGripFactor{1.0f, 1.3f, 1.5f, 1.75f, 2.0f};
-    // Multiplies the acceleration factor. It starts at 0, not 1, and only a breakdown or a pit
-    // repair changes it, so a car that never broke down accelerates on the rules' minimum row,
-    // as the race server computes it.
-    float m_powerReductionFactor = 0.0f;
+    BreakdownStatus m_breakdown;
 
-    Logger m_logger;
+    std::shared_ptr<Logger> m_logger;  // never null
     std::array<base::EventHandle, 2> m_crashBehaviourSubscriptions;
     bool m_nextSpanHasGoneOutOfRange = false;
     std::shared_ptr<pitlune::BoostRaceData> m_boost;
@@ -625,16 +947,12 @@ private:
     std::shared_ptr<SharedRaceState> m_raceState;
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<const TrackLayout> m_layout;
-    int32_t m_numPitStops = 0;
     int32_t m_crashSectorDelta = 0;
     pitlune::EDrivingStyle m_currentDrivingStyle = pitlune::EDrivingStyle::Neutral;
     int32_t m_originalCarPerformanceCacheHash = std::numeric_limits<int32_t>::min();
     std::shared_ptr<pitlune::CarPerformanceCache> m_drsPerformanceCacheOnStraights;
     std::shared_ptr<pitlune::CarPerformanceCache> m_drsPerformanceCacheInCorners;
-    ServerCar* m_duelOpponent = nullptr;
-    float m_currentDuelDuration = -1.0f;
-    float m_duelCooldownTimer = 0.0f;
-    bool m_wasEasyDuelOpponentLastTick = false;
+    DuelState m_duel;
 
     // Physics.
     std::array<float, k_numWheels> m_tyreFriction{};
@@ -665,41 +983,17 @@ private:
     float m_distanceFromLeft = 0.0f;
     bool m_onStraight = false;
 
-    // Pit stops.
-    bool m_doPitStop = false;
-    float m_remainingPitQueueTime = 0.0f;
-    float m_remainingPitTime = 0.0f;
-    float m_currentPitRepairTime = 0.0f;
-    float m_pitWaitToLeave = 0.0f;
-    AITrackPoint::EType m_pitStopType = AITrackPoint::EType::PitPlayer1;
-    const AITrackPoint* m_pitStopTrackPoint = nullptr;
-    int32_t m_pitStopPointIndex = 0;
-    pitlune::ETyreType m_nextPitTyres = pitlune::ETyreType::None;
-    float m_distanceToPitEntrance = 0.0f;
-    std::vector<TyreChangeRecord> m_tyreChangeRecords;
-    float m_bestPitStopTime = 0.0f;
-    bool m_inOrHeadingForPitLane = false;
+    PitStopState m_pit;
 
     // Collisions.
     int32_t m_numWallCollisions = 0;
     int32_t m_numCarCollisions = 0;
 
     // Progress.
-    std::vector<float> m_sectorTimes;
-    int32_t m_qualifyingRank = DefaultRank;
-    int32_t m_raceRank = DefaultRank;
-    float m_currentLapTime = 0.0f;
-    float m_lastLapTime = 0.0f;
-    float m_bestLapTime = 0.0f;
-    int32_t m_currentSectorInLap = 2;
-    int32_t m_numberOfSectorsCompleted = 0;
-    int32_t m_currentLap = 0;
-    bool m_firedMaxLapsLog = false;
-    bool m_finishedRace = false;
+    ProgressState m_progress;
+
+    // Speed limits of the driving update.
     float m_maxSpeed = 0.0f;
-    float m_trackDistance = 0.0f;
-    float m_lapDistanceTravelledLast = 0.0f;
-    float m_lapDistance = 0.0f;
     float m_currentMaxAcceleration = 0.0f;
     float m_currentMaxDeceleration = 0.0f;
 

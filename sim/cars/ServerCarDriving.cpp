@@ -54,7 +54,7 @@ void ServerCar::PreUpdate() {
     m_distanceFromLeft = track.GetSpan(next).Width * m_realLine;
     InPitLane = track.IsSpanInPitLane(next) || track.IsSpanInPitLane(PrevSpan());
     m_onStraight = !RacingLine.IsRacingLineSlowerThanSpeed(rules(), k_cornerMaxSpeed, m_onStraightLookAhead);
-    m_inOrHeadingForPitLane = RacingLine.DoesRacingLineIntersectPitLaneSpans();
+    m_pit.InOrHeadingForPitLane = RacingLine.DoesRacingLineIntersectPitLaneSpans();
     m_currentMaxAcceleration = GetMaxAcceleration(Speed());
     m_currentMaxDeceleration = GetMaxDeceleration(Speed());
 }
@@ -69,8 +69,8 @@ void ServerCar::RaceUpdate(float dt) {
     }
     UpdateDuel(dt);
 
-    m_onStartingStraight = m_trackDistance < layout().DriveStraightAtStartDistance;
-    const bool heading = m_isInFirstRaceSector ? false : m_inOrHeadingForPitLane;
+    m_onStartingStraight = m_progress.TrackDistance < layout().DriveStraightAtStartDistance;
+    const bool heading = m_isInFirstRaceSector ? false : m_pit.InOrHeadingForPitLane;
     if (!rules().DebugSettings.DisableObstacleAvoidance) {
         if (IsSafetyCarActive() && !heading) {
             UpdateObstaclesWhileSafetyCarOnTrack();
@@ -86,14 +86,14 @@ void ServerCar::RaceUpdate(float dt) {
         }
     }
 
-    m_currentLapTime += dt / rules().TimeWarp;
+    m_progress.CurrentLapTime += dt / rules().TimeWarp;
     UpdateDriving(dt);
     UpdateDrs(dt);
 
     if (IsSafetyCar()) UpdateSafetyCarAI(raceState().SafetyCarState, raceState().BrokenDownCarsOnTrack);
     if (IsSafetyCarActive()) SetMaxDrivingStyleToNeutral();
     if (m_type == pitlune::ECarType::AIBot || m_type == pitlune::ECarType::AI) MakeAIPitCommands(dt);
-    if ((m_type == pitlune::ECarType::PlayerBot || m_type == pitlune::ECarType::AIBot) && !m_finishedRace) {
+    if ((m_type == pitlune::ECarType::PlayerBot || m_type == pitlune::ECarType::AIBot) && !m_progress.FinishedRace) {
         MakeAIDrivingStyleChanges(dt);
     }
 
@@ -101,7 +101,7 @@ void ServerCar::RaceUpdate(float dt) {
         UpdateTrackDistance();
         UpdateTrackSpeed();
     }
-    if (IsSafetyCar() || Retired() || m_finishedRace) return;
+    if (IsSafetyCar() || Retired() || m_progress.FinishedRace) return;
     UpdatePowerUnitBattery();
     UpdateTyres(dt, TrackSpeed, IsSafetyCarActive());
     CrashBehaviour.UpdateStuck(IsStuck(), dt);
@@ -109,7 +109,7 @@ void ServerCar::RaceUpdate(float dt) {
 }
 
 void ServerCar::QualifyingUpdate(float dt) {
-    m_currentLapTime += dt / rules().TimeWarp;
+    m_progress.CurrentLapTime += dt / rules().TimeWarp;
     PreUpdate();
     UpdateDriving(dt);
     UpdateTrackSpeed();
@@ -120,20 +120,20 @@ void ServerCar::UpdateDriving(float dt) {
     RacingLine.UpdateRacingSpans(track, Speed(), Transform.Position());
     UpdateDriverPedalControl(Speed());
     if (InPitLane) {
-        if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
-        const HVector3 entry = track.GetPitStopEntryPosition(*m_pitStopTrackPoint);
-        m_distanceToPitEntrance = HVector2::Distance(Transform.Position(), HVector2(entry.x, entry.z));
+        if (m_pit.StopTrackPoint == nullptr) throw base::NullReferenceException();
+        const HVector3 entry = track.GetPitStopEntryPosition(*m_pit.StopTrackPoint);
+        m_pit.DistanceToEntrance = HVector2::Distance(Transform.Position(), HVector2(entry.x, entry.z));
     } else {
-        m_distanceToPitEntrance = std::numeric_limits<float>::max();
+        m_pit.DistanceToEntrance = std::numeric_limits<float>::max();
     }
     if (Retired()) CrashBehaviour.UpdateTrackRemoval(dt);
     if (!IsSafetyCar()) UpdatePitTimers(dt);
 
-    m_hardStop = m_remainingPitTime > 0.0f || m_remainingPitQueueTime > 0.0f || RemovedFromTrack();
+    m_hardStop = m_pit.RemainingTime > 0.0f || m_pit.RemainingQueueTime > 0.0f || RemovedFromTrack();
     if (IsSafetyCar() && raceState().SafetyCarState == ESafetyCarState::WaitingInPit) m_hardStop = true;
 
     if (track.GetDistanceToSpan(NextSpan(), Transform.Position()) <= 0.0f) {
-        const bool pitting = m_doPitStop && m_currentLap < raceState().LapCount;
+        const bool pitting = m_pit.DoPitStop && m_progress.CurrentLap < raceState().LapCount;
         const HVector2 position = Transform.Position();
         PassSpans(track.CountSpansCrossed(NextSpan(), HVector3(position.x, position.y, 0.0f), pitting));
     }
@@ -143,7 +143,7 @@ void ServerCar::UpdateDriving(float dt) {
 float ServerCar::GetSteeringTowardsTarget(float dt) {
     if (Retired()) return 0.0f;
     const HVector2 target = GetSteeringTarget(dt);
-    DebugTargetPos = target;
+    Debug.TargetPos = target;
     const HVector2 local = Transform.WorldPosToLocal(target);
     const float steering = HMathf::Clamp(HMathf::Atan2(local.x, local.y) / k_steeringLimit, -1.0f, 1.0f);
     if (std::isnan(steering)) throw base::DivideByZeroException("Divide by zero when calculating m_steering");
@@ -175,7 +175,7 @@ void ServerCar::UpdateDriverPedalControl(float currentSpeed) {
                                         timeToOtherCar);
         if (s < speedFloor && speedFloor > 0.0f) s = speedFloor;
         SetMaxSpeed(HMathf::Min(m_maxSpeed, s));
-        DebugMaxSpeedToOtherCar = m_maxSpeed;
+        Debug.MaxSpeedToOtherCar = m_maxSpeed;
     }
 
     float accelerator;
@@ -195,10 +195,10 @@ void ServerCar::UpdateDriverPedalControl(float currentSpeed) {
     }
     m_acceleratorPedal = accelerator;
     m_brakePedal = brake;
-    if (m_remainingPitTime > 0.0f) m_brakePedal = 1.0f;
+    if (m_pit.RemainingTime > 0.0f) m_brakePedal = 1.0f;
 
-    DebugIsEarlyBraking = false;
-    DebugEarlyBrakingMaxSpeed = 0.0f;
+    Debug.IsEarlyBraking = false;
+    Debug.EarlyBrakingMaxSpeed = 0.0f;
     const bool earlyBrakingOff = InPitLane && rules().GeneralSteeringSettings.DisableEarlyBrakingAtPitstop;
     if (m_brakePedal < 1.0f && !earlyBrakingOff) m_brakePedal = EarlyBraking(currentSpeed, m_brakePedal);
 
@@ -227,8 +227,8 @@ float ServerCar::EarlyBraking(float currentSpeed, float brake) {
         if (d == 0.0f) continue;
         const float b = HMathf::Clamp((currentSpeed - v) / d / HMathf::Sqrt(timeSqr), 0.0f, 1.0f);
         if (b > brake) {
-            DebugIsEarlyBraking = true;
-            DebugEarlyBrakingMaxSpeed = v;
+            Debug.IsEarlyBraking = true;
+            Debug.EarlyBrakingMaxSpeed = v;
         }
         brake = HMathf::Max(brake, b);
     }
@@ -242,7 +242,7 @@ float ServerCar::GetMaxSpeed() const {
     const TrackLayout& track = layout();
     const int32_t endPoint = track.GetSpanEndTrackPoint(RacingLine.GetSpanIndex(1));
     const bool slowPitLane = track.GetPoint(endPoint).IsPitLaneSlow();
-    if (slowPitLane || (speeds.SlowdownBeforeEnteringPitLane && ApproachingPitStop() && m_doPitStop)) {
+    if (slowPitLane || (speeds.SlowdownBeforeEnteringPitLane && ApproachingPitStop() && m_pit.DoPitStop)) {
         return pitlune::RequireRange(speeds.PitLaneSpeedRangeKph).Max / k_msToKph;
     }
     if (IsSafetyCarActive()) {
@@ -265,7 +265,7 @@ float ServerCar::GetMaxSpeedToOtherCar(const CarObstacleInfo& info, float maxSpe
     const float keep = info.MaintainDistance;
 
     // A defender beaten in its duel lets the winner through.
-    if (&other == m_duelOpponent && LastDuelOutcome == EDuelOutcome::AttackWin && DuelRole == EDuelRole::Defender) {
+    if (&other == m_duel.Opponent && m_duel.LastOutcome == EDuelOutcome::AttackWin && m_duel.Role == EDuelRole::Defender) {
         const float nerf = other.IsDrsOpen() && !IsDrsOpen() ? other.DrsBuff.Config.DuelConfig.DuelDefenderSpeedNerf
                                                              : rules().DuelSettings.DuelDefenderSpeedNerf;
         return nerf * other.TrackSpeed;
@@ -277,7 +277,7 @@ float ServerCar::GetMaxSpeedToOtherCar(const CarObstacleInfo& info, float maxSpe
     const bool forcing = keeping || shouldForceDistance;
     const float spacing = keeping ? keep : minSpacing;
     if (forcing) gap = gap - spacing;
-    DebugDistToOtherCar = gap;
+    Debug.DistToOtherCar = gap;
 
     const float a = m_currentMaxAcceleration;
     const float d = m_currentMaxDeceleration;
@@ -354,8 +354,8 @@ float ServerCar::GetMaxDeceleration(float startSpeed) const {
 
 void ServerCar::UpdateAccelerationScale() {
     const float s = rules().DrivingStyleSettings.DrivingStyleAccelerationScale.GetValueForDrivingStyle(m_currentDrivingStyle);
-    // m_powerReductionFactor is 0 until a breakdown, so a healthy car uses the minimum row.
-    const float f = GetCarPerformanceCache().AccelerationFactor() * m_powerReductionFactor;
+    // m_breakdown.PowerReductionFactor is 0 until a breakdown, so a healthy car uses the minimum row.
+    const float f = GetCarPerformanceCache().AccelerationFactor() * m_breakdown.PowerReductionFactor;
     const pitlune::KphValue& low = rules().AccelerationSettings.AccelerationPerKphMin;
     const pitlune::KphValue& high = rules().AccelerationSettings.AccelerationPerKphMax;
     const float inverseScale = 1.0f / s;
@@ -376,7 +376,7 @@ void ServerCar::UpdateDecelerationScale() {
 }
 
 bool ServerCar::IsStuck() const {
-    return m_acceleratorPedal > 0.0f && Speed() < 3.0f && m_remainingPitQueueTime <= 0.0f;
+    return m_acceleratorPedal > 0.0f && Speed() < 3.0f && m_pit.RemainingQueueTime <= 0.0f;
 }
 
 }  // namespace QZSimulation

@@ -3,7 +3,6 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
-#include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/SharedRaceState.h"
@@ -11,8 +10,6 @@
 #include "sim/race/GameRules.h"
 #include "sim/race/MinMaxFloat.h"
 #include "sim/race/RaceLogExtensions.h"
-
-#include <functional>
 
 namespace QZSimulation {
 
@@ -26,18 +23,6 @@ namespace {
 
 constexpr float k_msPerSecond = 1000.0f;
 constexpr int32_t k_lastRacingSlot = RacingLine::k_length - 1;
-
-// The car's log sink seen as a race logger, for the race log's line writers.
-class CarRaceLog final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    explicit CarRaceLog(std::function<void(HDebugLevel, const std::string&)> write) : m_write(std::move(write)) {}
-    void Log(const std::string& message) override { m_write(HDebugLevel::Information, message); }
-    void LogWarning(const std::string& message) override { m_write(HDebugLevel::Warning, message); }
-    void LogError(const std::string& message) override { m_write(HDebugLevel::Error, message); }
-
-private:
-    std::function<void(HDebugLevel, const std::string&)> m_write;
-};
 
 // A value of the normal cache raised by a buff taken at the car's scale.
 float Boosted(float value, const std::shared_ptr<pitlune::MinMaxFloat>& buff, float scale) {
@@ -81,7 +66,7 @@ bool ServerCar::IsActivationLapCompleted() const {
         case DrsStartCooldownStrategy::None:
         case DrsStartCooldownStrategy::Cooldown:
         case DrsStartCooldownStrategy::FixedCooldown: return true;
-        case DrsStartCooldownStrategy::CompletedLaps: return m_currentLap > start.NumberOfCompletedLaps;
+        case DrsStartCooldownStrategy::CompletedLaps: return m_progress.CurrentLap > start.NumberOfCompletedLaps;
     }
     LogError(base::ArgumentOutOfRangeException("InitialCooldownStrategy", "Unknown cooldown strategy").what());
     return true;
@@ -89,8 +74,8 @@ bool ServerCar::IsActivationLapCompleted() const {
 
 float ServerCar::CalculateActivationProgress() const {
     const int32_t laps = DrsBuff.Config.ActivationConfig.RaceStartConfig.NumberOfCompletedLaps;
-    if (laps <= 0 || m_currentLap > laps) return 0.0f;
-    const float driven = LapProgress() + static_cast<float>(m_currentLap) - 1.0f;
+    if (laps <= 0 || m_progress.CurrentLap > laps) return 0.0f;
+    const float driven = LapProgress() + static_cast<float>(m_progress.CurrentLap) - 1.0f;
     return HMathf::Clamp01(static_cast<float>(laps) - driven);
 }
 
@@ -141,8 +126,8 @@ void ServerCar::ApplyDrsBoost() {
     const pitlune::DrsActivationConfig& activation = rules().DrsConfig.ActivationConfig;
     const float scale = DrsScale();
     const float duration = RequireRange(activation.Duration).Get(scale);
-    DrsBoostTimeCurrent = duration;
-    DrsBoostTimeMax = duration;
+    DrsTimers.BoostTimeCurrent = duration;
+    DrsTimers.BoostTimeMax = duration;
     LogDrsActivated(duration, RequireRange(activation.CoolDown).Get(scale));
 }
 
@@ -173,27 +158,27 @@ void ServerCar::UpdateDrs(float dt) {
 }
 
 void ServerCar::UpdateDrsCooldown(float dt) {
-    if (DrsCooldownCurrent > 0.0f && !IsSafetyCarActive()) DrsCooldownCurrent -= dt;
+    if (DrsTimers.CooldownCurrent > 0.0f && !IsSafetyCarActive()) DrsTimers.CooldownCurrent -= dt;
 }
 
 void ServerCar::UpdateDrsBoostTime(float dt) {
-    if (DrsBoostTimeCurrent <= 0.0f) return;
+    if (DrsTimers.BoostTimeCurrent <= 0.0f) return;
     if (IsSafetyCarActive()) {
-        DrsBoostTimeCurrent = 0.0f;
+        DrsTimers.BoostTimeCurrent = 0.0f;
     } else {
-        DrsBoostTimeCurrent -= dt;
+        DrsTimers.BoostTimeCurrent -= dt;
     }
-    if (DrsBoostTimeCurrent <= 0.0f) StartDrsCooldown();
+    if (DrsTimers.BoostTimeCurrent <= 0.0f) StartDrsCooldown();
 }
 
 void ServerCar::StartDrsCooldown() {
     const float cooldown = RequireRange(rules().DrsConfig.ActivationConfig.CoolDown).Get(DrsScale());
-    DrsCooldownCurrent = cooldown;
-    DrsCooldownMax = cooldown;
+    DrsTimers.CooldownCurrent = cooldown;
+    DrsTimers.CooldownMax = cooldown;
 }
 
 void ServerCar::UpdateDrsState() {
-    if (DrsBuff.Config.FeatureState == pitlune::DrsFeatureState::Disabled || m_finishedRace) {
+    if (DrsBuff.Config.FeatureState == pitlune::DrsFeatureState::Disabled || m_progress.FinishedRace) {
         DrsBuff.DrsState = DrsStateValue::Inactive;
         return;
     }
@@ -245,8 +230,8 @@ void ServerCar::SearchForLongStraight(const pitlune::DrsAIStrategy& strategy) {
 bool ServerCar::IsOnLongStraight() const { return RacingLine.GetSpans()[0].IsLongStraight; }
 
 float ServerCar::DrsBoostTimeProgress() const {
-    if (DrsBoostTimeMax <= 0.0f) return 0.0f;
-    return HMathf::Clamp01(DrsBoostTimeCurrent / DrsBoostTimeMax);
+    if (DrsTimers.BoostTimeMax <= 0.0f) return 0.0f;
+    return HMathf::Clamp01(DrsTimers.BoostTimeCurrent / DrsTimers.BoostTimeMax);
 }
 
 float ServerCar::DrsCooldownProgress() const {
@@ -254,26 +239,24 @@ float ServerCar::DrsCooldownProgress() const {
         const float activation = ActivationProgress();
         if (activation > 0.0f) return activation;
     }
-    if (DrsCooldownMax <= 0.0f) return 0.0f;
-    return HMathf::Clamp01(DrsCooldownCurrent / DrsCooldownMax);
+    if (DrsTimers.CooldownMax <= 0.0f) return 0.0f;
+    return HMathf::Clamp01(DrsTimers.CooldownCurrent / DrsTimers.CooldownMax);
 }
 
-void ServerCar::SetDrsBoostTimeProgress(float progress) { DrsBoostTimeCurrent = DrsBoostTimeMax * progress; }
+void ServerCar::SetDrsBoostTimeProgress(float progress) { DrsTimers.BoostTimeCurrent = DrsTimers.BoostTimeMax * progress; }
 
-void ServerCar::SetDrsCooldownProgress(float progress) { DrsCooldownCurrent = DrsCooldownMax * progress; }
+void ServerCar::SetDrsCooldownProgress(float progress) { DrsTimers.CooldownCurrent = DrsTimers.CooldownMax * progress; }
 
 float ServerCar::DrsCooldownMaxInMilliseconds() const {
     return RequireRange(DrsBuff.Config.ActivationConfig.CoolDown).Get(DrsScale()) * k_msPerSecond;
 }
 
 void ServerCar::LogDuelCooldownOver() const {
-    CarRaceLog log([this](HDebugLevel level, const std::string& line) { Log(level, line); });
-    Helpers::RaceLogExtensions::LogCarDuelCooldownOver(log, *this);
+    Helpers::RaceLogExtensions::LogCarDuelCooldownOver(*m_logger, *this);
 }
 
 void ServerCar::LogDrsActivated(float boostTime, float cooldown) const {
-    CarRaceLog log([this](HDebugLevel level, const std::string& line) { Log(level, line); });
-    Helpers::RaceLogExtensions::LogDrsActivated(log, *this, boostTime, cooldown);
+    Helpers::RaceLogExtensions::LogDrsActivated(*m_logger, *this, boostTime, cooldown);
 }
 
 }  // namespace QZSimulation

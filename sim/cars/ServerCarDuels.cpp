@@ -29,48 +29,48 @@ bool IsWinFor(EDuelRole role, EDuelOutcome outcome) {
 
 void ServerCar::InitDuels() {
     FinishDuel();
-    LastDuelOutcome = EDuelOutcome::None;
-    ConsecutiveDuelFails = 0;
-    m_wasEasyDuelOpponentLastTick = false;
-    m_duelCooldownTimer = rules().DuelSettings.DuelCooldown;
+    m_duel.LastOutcome = EDuelOutcome::None;
+    m_duel.ConsecutiveFails = 0;
+    m_duel.WasEasyOpponentLastTick = false;
+    m_duel.CooldownTimer = rules().DuelSettings.DuelCooldown;
 }
 
 void ServerCar::UpdateDuel(float dt) {
-    DebugCurrDuelRaceStartBonus = m_startOfRaceDuelBonus;
+    Debug.CurrDuelRaceStartBonus = m_startOfRaceDuelBonus;
     const bool isEasy = IsEasyToOvertake();
-    const bool wasEasy = m_wasEasyDuelOpponentLastTick;
-    m_wasEasyDuelOpponentLastTick = isEasy;
+    const bool wasEasy = m_duel.WasEasyOpponentLastTick;
+    m_duel.WasEasyOpponentLastTick = isEasy;
 
     if ((isEasy && !wasEasy) || IsInOrHeadingForPitLane()) {
         if (IsDueling()) {
             // The opponent wins: it counts a won duel and this car a lost one.
             const EDuelOutcome outcome =
-                DuelRole == EDuelRole::Attacker ? EDuelOutcome::DefenseWin : EDuelOutcome::AttackWin;
-            if (ServerCar* opponent = m_duelOpponent) {
-                opponent->LastDuelOutcome = outcome;
+                m_duel.Role == EDuelRole::Attacker ? EDuelOutcome::DefenseWin : EDuelOutcome::AttackWin;
+            if (ServerCar* opponent = m_duel.Opponent) {
+                opponent->m_duel.LastOutcome = outcome;
                 opponent->FinishDuel();
             }
-            LastDuelOutcome = outcome;
+            m_duel.LastOutcome = outcome;
             FinishDuel();
         }
-        m_duelCooldownTimer = FullDuelCooldown();
+        m_duel.CooldownTimer = FullDuelCooldown();
         return;
     }
 
     if (!IsDueling()) {
-        const float before = m_duelCooldownTimer;
+        const float before = m_duel.CooldownTimer;
         const float speed = rules().DuelSettings.DuelDrivingStyleCooldownSpeed.GetValueForDrivingStyle(m_currentDrivingStyle);
-        m_duelCooldownTimer = m_duelCooldownTimer - speed * dt;
-        if (IsPlayer() && before > 0.0f && m_duelCooldownTimer <= 0.0f) LogDuelCooldownOver();
+        m_duel.CooldownTimer = m_duel.CooldownTimer - speed * dt;
+        if (IsPlayer() && before > 0.0f && m_duel.CooldownTimer <= 0.0f) LogDuelCooldownOver();
         return;
     }
     UpdateDuelInProgress(dt);
 }
 
 void ServerCar::UpdateDuelInProgress(float dt) {
-    m_currentDuelDuration += dt;
-    if (m_currentDuelDuration >= rules().DuelSettings.DuelMaxDuration) {
-        LastDuelOutcome = EDuelOutcome::Timeout;
+    m_duel.CurrentDuration += dt;
+    if (m_duel.CurrentDuration >= rules().DuelSettings.DuelMaxDuration) {
+        m_duel.LastOutcome = EDuelOutcome::Timeout;
         if (rules().GeneralSteeringSettings.UseNewStrictDuelFinishingStrategy) {
             FinishDuelForBoth();
         } else {
@@ -79,14 +79,14 @@ void ServerCar::UpdateDuelInProgress(float dt) {
         return;
     }
     // A duel whose opponent is gone can only end.
-    if (m_duelOpponent == nullptr) {
+    if (m_duel.Opponent == nullptr) {
         FinishDuel();
         return;
     }
-    ServerCar& opponent = *m_duelOpponent;
-    if (LastDuelOutcome == EDuelOutcome::DefenseWin && DuelRole == EDuelRole::Defender) {
+    ServerCar& opponent = *m_duel.Opponent;
+    if (m_duel.LastOutcome == EDuelOutcome::DefenseWin && m_duel.Role == EDuelRole::Defender) {
         if (IsAttackerInFrontOfDefender()) {
-            LastDuelOutcome = EDuelOutcome::Error;
+            m_duel.LastOutcome = EDuelOutcome::Error;
             LogError("Duel Error> Expected a defense win, but attacker has overtaken the defending car. Cars Involved: " +
                      DuelInfoDebugStr() + "; " + opponent.DuelInfoDebugStr());
             FinishDuelForBoth();
@@ -94,20 +94,20 @@ void ServerCar::UpdateDuelInProgress(float dt) {
                    rules().DuelSettings.DefenseCompleteDistanceCarLenghtMultiplier * k_carLength) {
             FinishDuelForBoth();
         }
-    } else if (LastDuelOutcome == EDuelOutcome::AttackWin && DuelRole == EDuelRole::Attacker) {
+    } else if (m_duel.LastOutcome == EDuelOutcome::AttackWin && m_duel.Role == EDuelRole::Attacker) {
         if (IsAttackerInFrontOfDefender()) FinishDuelForBoth();
     }
 }
 
 void ServerCar::FinishDuelForBoth() {
-    if (m_duelOpponent != nullptr) m_duelOpponent->FinishDuel();
+    if (m_duel.Opponent != nullptr) m_duel.Opponent->FinishDuel();
     FinishDuel();
 }
 
 bool ServerCar::CanStartDuel(const ServerCar& opponent, bool& isPriority) const {
     isPriority = false;
     const pitlune::DuelSettings& duels = rules().DuelSettings;
-    if (opponent.IsDueling() && opponent.m_duelOpponent == this) return false;
+    if (opponent.IsDueling() && opponent.m_duel.Opponent == this) return false;
     if (opponent.IsCarEasyToOvertake(*this)) return false;
     if (!CanParticipateInDuel() || !opponent.CanParticipateInDuel()) return false;
     if (opponent.Congestion() >= duels.MaxCongestionToStartDuel) return false;
@@ -120,7 +120,7 @@ bool ServerCar::CanStartDuel(const ServerCar& opponent, bool& isPriority) const 
         return false;
     }
     if (IsPlayerOrRival() && m_teamIndex == opponent.m_teamIndex) return false;
-    if ((opponent.OnStartingStraight() || opponent.IsDueling()) && ConsecutiveDuelFails >= opponent.ConsecutiveDuelFails) {
+    if ((opponent.OnStartingStraight() || opponent.IsDueling()) && m_duel.ConsecutiveFails >= opponent.m_duel.ConsecutiveFails) {
         return false;
     }
     return IsDuelCooldownOver();
@@ -144,8 +144,8 @@ float ServerCar::GetDuelScore(EDuelRole role) {
     const float boosted = raceStart * drawn;
     const float score = powerUnit + (wet + boosted);
 
-    DebugLastDuelScore = score;
-    DebugLastDuelRaceStartBonus = raceStart;
+    Debug.LastDuelScore = score;
+    Debug.LastDuelRaceStartBonus = raceStart;
     if (score <= 0.0f) {
         Log(HDebugLevel::Warning,
             base::Format("{0} with role {1} has a duel score = {2} <= 0.  ", *this, pitlune::ToString(role), score) +
@@ -168,40 +168,40 @@ float ServerCar::GetWetnessDuelBonus() const {
 }
 
 void ServerCar::StartDuel(EDuelRole role, ServerCar* other, EDuelOutcome outcome) {
-    DuelRole = role;
-    DebugLastDuelRole = role;
-    LastDuelOutcome = outcome;
-    m_duelOpponent = other;
-    ConsecutiveDuelFails = IsWinFor(role, outcome) ? 0 : ConsecutiveDuelFails + 1;
-    m_currentDuelDuration = 0.0f;
+    m_duel.Role = role;
+    Debug.LastDuelRole = role;
+    m_duel.LastOutcome = outcome;
+    m_duel.Opponent = other;
+    m_duel.ConsecutiveFails = IsWinFor(role, outcome) ? 0 : m_duel.ConsecutiveFails + 1;
+    m_duel.CurrentDuration = 0.0f;
 }
 
 void ServerCar::FinishDuel() {
     UpdateDuelMetrics();
-    m_duelOpponent = nullptr;
-    DuelRole = EDuelRole::None;
-    m_currentDuelDuration = 0.0f;
+    m_duel.Opponent = nullptr;
+    m_duel.Role = EDuelRole::None;
+    m_duel.CurrentDuration = 0.0f;
     ShouldSlowDownForOpponent = false;
-    m_duelCooldownTimer = FullDuelCooldown();
+    m_duel.CooldownTimer = FullDuelCooldown();
 }
 
 // A cancelled duel counts as neither won nor lost: its outcome is dropped before the duel
 // finishes.
 void ServerCar::CancelDuel() {
-    LastDuelOutcome = EDuelOutcome::None;
+    m_duel.LastOutcome = EDuelOutcome::None;
     FinishDuel();
 }
 
 void ServerCar::UpdateDuelMetrics() {
     DuelMetrics& duels = CarMetrics.Duel;
-    switch (LastDuelOutcome) {
+    switch (m_duel.LastOutcome) {
         case EDuelOutcome::AttackWin:
-            if (DuelRole == EDuelRole::Attacker) duels.AttackDuelsWon += 1;
-            if (DuelRole == EDuelRole::Defender) duels.DefendDuelsLost += 1;
+            if (m_duel.Role == EDuelRole::Attacker) duels.AttackDuelsWon += 1;
+            if (m_duel.Role == EDuelRole::Defender) duels.DefendDuelsLost += 1;
             break;
         case EDuelOutcome::DefenseWin:
-            if (DuelRole == EDuelRole::Attacker) duels.AttackDuelsLost += 1;
-            if (DuelRole == EDuelRole::Defender) duels.DefendDuelsWon += 1;
+            if (m_duel.Role == EDuelRole::Attacker) duels.AttackDuelsLost += 1;
+            if (m_duel.Role == EDuelRole::Defender) duels.DefendDuelsWon += 1;
             break;
         case EDuelOutcome::Timeout:
             duels.DuelsTimedOut += 1;
@@ -215,13 +215,13 @@ void ServerCar::UpdateDuelMetrics() {
 }
 
 bool ServerCar::IsAttackerInFrontOfDefender() const {
-    if (m_duelOpponent == nullptr) return false;
-    float distance = GetTrackDistanceToOtherCar(*m_duelOpponent);
-    if (DuelRole == EDuelRole::Defender) distance = -distance;
+    if (m_duel.Opponent == nullptr) return false;
+    float distance = GetTrackDistanceToOtherCar(*m_duel.Opponent);
+    if (m_duel.Role == EDuelRole::Defender) distance = -distance;
     return distance < k_minCarSpacingBehind;
 }
 
-bool ServerCar::WonDuel() const { return IsWinFor(DuelRole, LastDuelOutcome); }
+bool ServerCar::WonDuel() const { return IsWinFor(m_duel.Role, m_duel.LastOutcome); }
 
 bool ServerCar::CanParticipateInDuel() const {
     return !IsInOrHeadingForPitLane() && PitState() == pitlune::EPitState::None;
@@ -235,7 +235,7 @@ bool ServerCar::IsCarEasyToOvertake(const ServerCar& other) const {
     if (!otherShouldPullOver && IsDrsOpen()) {
         otherShouldPullOver = IsPotentiallyFasterThan(other, DrsBuff.Config.DuelConfig.SpeedFactorForPullOverOvertake);
     }
-    const bool lapping = !m_finishedRace && (other.m_finishedRace || other.m_currentLap < m_currentLap);
+    const bool lapping = !m_progress.FinishedRace && (other.m_progress.FinishedRace || other.m_progress.CurrentLap < m_progress.CurrentLap);
     if (otherShouldPullOver || lapping) return true;
     if (IsEasyToOvertake()) return false;
     if (other.IsEasyToOvertake()) return true;
@@ -252,6 +252,6 @@ float ServerCar::FullDuelCooldown() const {
     return IsDrsOpen() ? DrsBuff.Config.DuelConfig.Cooldown : DuelCooldown();
 }
 
-std::string ServerCar::DuelInfoDebugStr() const { return base::Format("{0} | role = {1}", *this, pitlune::ToString(DuelRole)); }
+std::string ServerCar::DuelInfoDebugStr() const { return base::Format("{0} | role = {1}", *this, pitlune::ToString(m_duel.Role)); }
 
 }  // namespace QZSimulation

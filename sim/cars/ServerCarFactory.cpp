@@ -46,18 +46,6 @@ ServerCarFactory::ServerCarFactory(QZServerRaceInitializationObject init, std::s
     if (!m_init.gameRules) throw base::ArgumentException("Rules have not been assigned in constructor");
 }
 
-ServerCar::Logger ServerCarFactory::CarLogger(std::shared_ptr<Logger> logger) {
-    if (!logger) return {};
-    return [logger](HDebugLevel level, std::string_view message) {
-        const std::string line(message);
-        switch (level) {
-            case HDebugLevel::Information: logger->Log(line); break;
-            case HDebugLevel::Warning: logger->LogWarning(line); break;
-            default: logger->LogError(line); break;
-        }
-    };
-}
-
 const pitlune::GameRules& ServerCarFactory::Rules() const { return *m_init.gameRules; }
 
 const pitlune::ServerTrackData& ServerCarFactory::Track() const {
@@ -70,7 +58,7 @@ const pitlune::ServerTrackData& ServerCarFactory::Track() const {
 ServerCarFactory::CarPtr ServerCarFactory::CreateCar(const ServerCar::CarIdentity& identity,
                                                      const pitlune::CarStats& stats) const {
     return std::make_shared<ServerCar>(identity, m_raceState, &m_carManager, m_init.gameRules, stats, m_init.layout,
-                                       CarLogger(m_logger));
+                                       m_logger);
 }
 
 std::vector<ServerCarFactory::CarPtr> ServerCarFactory::CreateCars() {

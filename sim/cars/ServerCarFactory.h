@@ -30,9 +30,6 @@ public:
     ServerCarFactory(QZServerRaceInitializationObject init, std::shared_ptr<SharedRaceState> raceState,
                      ServerCarManager& carManager, std::shared_ptr<Logger> logger);
 
-    // The car's log sink over a race logger; none without one.
-    static ServerCar::Logger CarLogger(std::shared_ptr<Logger> logger);
-
     // All cars in creation order, after the crash and breakdown draws.
     std::vector<CarPtr> CreateCars();
     CarPtr CreateCar(const ServerCar::CarIdentity& identity, const pitlune::CarStats& stats) const;

@@ -7,6 +7,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/HDebugWrapper.h"
 #include "sim/race/UnstableSort.h"
 
 #include <algorithm>
@@ -67,21 +68,12 @@ ServerCar* ServerCarManager::CarAtRaceRank(int32_t raceRank) const {
     return m_carsSortedByTrackDistance[static_cast<std::size_t>(raceRank)];
 }
 
-void ServerCarManager::LogError(const std::string& line) const {
-    if (m_logger) {
-        m_logger(HDebugLevel::Error, line);
-    } else {
-        HDebug::LogError(line);
-    }
-}
+ServerCarManager::ServerCarManager(std::shared_ptr<ServerCar::Logger> logger)
+    : m_logger(pitlune::HDebugWrapper::Or(std::move(logger))) {}
 
-void ServerCarManager::LogInfo(const std::string& line) const {
-    if (m_logger) {
-        m_logger(HDebugLevel::Information, line);
-    } else {
-        HDebug::Log(line);
-    }
-}
+void ServerCarManager::LogError(const std::string& line) const { m_logger->LogError(line); }
+
+void ServerCarManager::LogInfo(const std::string& line) const { m_logger->Log(line); }
 
 // ---- Grid ----
 

@@ -26,7 +26,8 @@ public:
     // The distance between two gap marks along the race (m).
     static constexpr float k_gapMarkSpacing = 5.0f;
 
-    explicit ServerCarManager(ServerCar::Logger logger = {}) : m_logger(std::move(logger)) {}
+    // Without a logger the manager logs to the debug log.
+    explicit ServerCarManager(std::shared_ptr<ServerCar::Logger> logger = nullptr);
 
     // From the snapshot taken when the teams were set up; an index outside it is an index error.
     CarPtr GetCar(int32_t carIndex) const override;
@@ -103,7 +104,7 @@ private:
     void LogError(const std::string& line) const;
     void LogInfo(const std::string& line) const;
 
-    ServerCar::Logger m_logger;
+    std::shared_ptr<ServerCar::Logger> m_logger;  // never null
     std::vector<ServerCar::CachedServerCarData> m_cachedCars;
     std::vector<ServerCar*> m_fastServerCars;
     std::vector<ServerCar*> m_carsSortedByTrackDistance;

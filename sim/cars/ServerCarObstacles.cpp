@@ -80,7 +80,7 @@ void ServerCar::UpdateObstacles() {
         RacingSpan& slot = spans[static_cast<std::size_t>(i)];
         const uint32_t touching = map.GetSpanCars(slot.TrackSpanIndex);
         slot.Blocked.Clear();
-        if (m_pitStopTrackPoint != nullptr && m_pitStopTrackPoint->IsJustAfterSpan(slot.TrackSpanIndex, k_pitGarageSpanRange)) {
+        if (m_pit.StopTrackPoint != nullptr && m_pit.StopTrackPoint->IsJustAfterSpan(slot.TrackSpanIndex, k_pitGarageSpanRange)) {
             slot.Blocked.SetIsPitGarage(true);
             continue;
         }
@@ -104,7 +104,7 @@ void ServerCar::UpdateObstacles() {
                     continue;
                 }
                 if (d > k_pitLaneReach || HMathf::Max(other.TrackSpeed, 0.0f) > HMathf::Max(TrackSpeed, 0.0f)) continue;
-                if (other.PitState() == pitlune::EPitState::None && other.m_pitWaitToLeave <= 0.0f &&
+                if (other.PitState() == pitlune::EPitState::None && other.m_pit.WaitToLeave <= 0.0f &&
                     other.Speed() > k_movingInPitLane) {
                     tmin = 0.0f;
                     tmax = 1.0f;
@@ -187,13 +187,13 @@ void ServerCar::AvoidObstacles(float dt) {
     const pitlune::GameRules& r = rules();
     m_slowDownForCar.Reset();
     m_summedSpanBlockers.Clear();
-    DebugBestLine = -1.0f;
+    Debug.BestLine = -1.0f;
 
     if (IsDueling() && !WonDuel() && ShouldSlowDownForOpponent) {
-        if (m_duelOpponent == nullptr) {
+        if (m_duel.Opponent == nullptr) {
             LogError(base::Format("Duel Error: {0} still in duel with no opponent", *this));
-        } else if (GetMinDistanceToOtherCar(*m_duelOpponent) < DefenderSlowdownDistance() * k_carLength) {
-            m_slowDownForCar.Set(m_duelOpponent, m_closestCar.DistanceToCar, 0.0f);
+        } else if (GetMinDistanceToOtherCar(*m_duel.Opponent) < DefenderSlowdownDistance() * k_carLength) {
+            m_slowDownForCar.Set(m_duel.Opponent, m_closestCar.DistanceToCar, 0.0f);
             return;
         }
     }
@@ -211,8 +211,8 @@ void ServerCar::AvoidObstacles(float dt) {
 
     const bool onStartingStraight = r.RaceStartSettings.StartingStraightAmountForward > StartingStraightAmount();
     if (m_summedSpanBlockers.IsPitGarage()) {
-        if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
-        const float stopLine = layout().GetPitStopLinePosition(*m_pitStopTrackPoint);
+        if (m_pit.StopTrackPoint == nullptr) throw base::NullReferenceException();
+        const float stopLine = layout().GetPitStopLinePosition(*m_pit.StopTrackPoint);
         for (int32_t i = firstBlocked; i < k_racingLineLength; ++i) {
             RacingSpan& span = spans[static_cast<std::size_t>(i)];
             span.Line = span.Blocked.IsPitGarage() ? stopLine : 0.5f;
@@ -225,7 +225,7 @@ void ServerCar::AvoidObstacles(float dt) {
             int64_t{blockedSlot.SectionsToFitCar} + r.OvertakeAndDefendSettings.SpansSectionsToFitCarSlack;
         const int32_t width = wide > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                                           : static_cast<int32_t>(wide);
-        if (DuelRole == EDuelRole::Attacker) {
+        if (m_duel.Role == EDuelRole::Attacker) {
             if (!OvertakeAsAttacker(blocked, width, firstBlocked, dt)) return;
         } else if (TryPickClosestCarAhead(blocked, false, m_closestCar)) {
             ServerCar& closest = *m_closestCar.Car;
@@ -261,7 +261,7 @@ bool ServerCar::FollowClosestCarOrSearch(float lineDeviation, float nearThreshol
                                          bool forceDistance, int32_t firstBlockedSpan, float dt) {
     float bestLine = -1.0f;
     if (TryToFindOpenLine(lineDeviation, nearThreshold, width, blocked, forceDistance, true, bestLine)) {
-        DebugBestLine = bestLine;
+        Debug.BestLine = bestLine;
         MoveToOpenLine(dt, firstBlockedSpan, bestLine);
         return true;
     }
@@ -270,28 +270,28 @@ bool ServerCar::FollowClosestCarOrSearch(float lineDeviation, float nearThreshol
 }
 
 float ServerCar::DefenderSlowdownDistance() const {
-    if (m_duelOpponent != nullptr && m_duelOpponent->IsDrsOpen() && !IsDrsOpen()) {
-        return m_duelOpponent->DrsBuff.Config.DuelConfig.DuelDefenderSlowdownDistance;
+    if (m_duel.Opponent != nullptr && m_duel.Opponent->IsDrsOpen() && !IsDrsOpen()) {
+        return m_duel.Opponent->DrsBuff.Config.DuelConfig.DuelDefenderSlowdownDistance;
     }
     return rules().DuelSettings.DuelDefenderSlowdownDistance;
 }
 
 bool ServerCar::OvertakeAsAttacker(SpanBlockers blocked, int32_t width, int32_t firstBlockedSpan, float dt) {
     const pitlune::GameRules& r = rules();
-    if (m_duelOpponent == nullptr) {
+    if (m_duel.Opponent == nullptr) {
         LogError(base::Format("Duel Error: {0} still in duel with no opponent", *this));
         FinishDuel();
-        LastDuelOutcome = EDuelOutcome::None;
+        m_duel.LastOutcome = EDuelOutcome::None;
         return false;
     }
-    ServerCar& opponent = *m_duelOpponent;
+    ServerCar& opponent = *m_duel.Opponent;
     const bool drsOpen = IsDrsOpen();
     const float factor = drsOpen ? DrsBuff.Config.DuelConfig.SpeedFactorForWideOvertake
                                  : r.OvertakeAndDefendSettings.SpeedFactorForWideOvertake;
     const bool force = opponent.Speed() < factor * Speed();
     float deviation;
     float nearThreshold;
-    if (LastDuelOutcome == EDuelOutcome::AttackWin) {
+    if (m_duel.LastOutcome == EDuelOutcome::AttackWin) {
         const pitlune::OvertakeLineSettingsWithDrivingStyle& won =
             drsOpen ? DrsBuff.Config.SteeringConfig.OvertakeLineDuelWon : r.OvertakeAndDefendSettings.OvertakeLineDuelWon;
         deviation = won.Deviation.GetValueForDrivingStyle(m_currentDrivingStyle);
@@ -303,7 +303,7 @@ bool ServerCar::OvertakeAsAttacker(SpanBlockers blocked, int32_t width, int32_t 
     float bestLine = -1.0f;
     const bool found = TryToFindOpenLine(deviation, nearThreshold, width, blocked, force, true, bestLine);
     if (found) {
-        DebugBestLine = bestLine;
+        Debug.BestLine = bestLine;
         MoveToOpenLine(dt, firstBlockedSpan, bestLine);
     } else if (r.GeneralSteeringSettings.UseNewDuelWinnerStoppingStrategy) {
         const float spacing = MinCarSpacingAhead();
@@ -322,11 +322,11 @@ void ServerCar::UpdateObstaclesWhileSafetyCarOnTrack() {
     const bool racing = raceState().SafetyCarState == ESafetyCarState::Racing;
     const float trackLength = layout().TrackDistance;
 
-    if (racing && m_raceRank == 1) {
+    if (racing && m_progress.RaceRank == 1) {
         ServerCar* safety = cars().GetSafetyCar().get();
-        if (safety != nullptr && safety->m_lapDistance < m_lapDistance &&
-            m_lapDistance - safety->m_lapDistance < trackLength * 0.5f) {
-            m_slowDownForCar.Set(safety, m_lapDistance - safety->m_lapDistance, 0.0f);
+        if (safety != nullptr && safety->m_progress.LapDistance < m_progress.LapDistance &&
+            m_progress.LapDistance - safety->m_progress.LapDistance < trackLength * 0.5f) {
+            m_slowDownForCar.Set(safety, m_progress.LapDistance - safety->m_progress.LapDistance, 0.0f);
             return;
         }
     }
@@ -350,19 +350,19 @@ void ServerCar::UpdateObstaclesWhileSafetyCarOnTrack() {
                 m_carToOvertake = &other;
                 continue;
             }
-            const bool leaderBehindSafetyCar = m_raceRank == 1 && other.IsSafetyCar();
+            const bool leaderBehindSafetyCar = m_progress.RaceRank == 1 && other.IsSafetyCar();
             const bool aheadInQueue =
                 leaderBehindSafetyCar ||
                 (!(other.IsSafetyCar() && racing) &&
-                 ((other.m_currentLap == m_currentLap && cached.RaceRank < m_raceRank) || other.m_currentLap < m_currentLap));
+                 ((other.m_progress.CurrentLap == m_progress.CurrentLap && cached.RaceRank < m_progress.RaceRank) || other.m_progress.CurrentLap < m_progress.CurrentLap));
             if (aheadInQueue) {
-                if (follow == nullptr || other.m_lapDistance < follow->m_lapDistance) follow = &other;
+                if (follow == nullptr || other.m_progress.LapDistance < follow->m_progress.LapDistance) follow = &other;
                 continue;
             }
-            const float gapAhead = other.m_lapDistance - m_lapDistance;
+            const float gapAhead = other.m_progress.LapDistance - m_progress.LapDistance;
             if (gapAhead > k_safetyCarQueueGap) {
                 const bool keepForLeader =
-                    IsSafetyCar() && other.m_raceRank != 1 && other.m_currentLap < raceState().LapCount;
+                    IsSafetyCar() && other.m_progress.RaceRank != 1 && other.m_progress.CurrentLap < raceState().LapCount;
                 if (!keepForLeader && gapAhead < nearestToOvertake) {
                     nearestToOvertake = gapAhead;
                     m_carToOvertake = &other;
@@ -370,7 +370,7 @@ void ServerCar::UpdateObstaclesWhileSafetyCarOnTrack() {
             }
         }
         if (follow != nullptr) {
-            m_slowDownForCar.Set(follow, HMathf::Abs(follow->m_lapDistance - m_lapDistance), 0.0f);
+            m_slowDownForCar.Set(follow, HMathf::Abs(follow->m_progress.LapDistance - m_progress.LapDistance), 0.0f);
             break;
         }
     }
@@ -406,8 +406,8 @@ void ServerCar::AvoidObstaclesWhileSafetyCarOnTrack(float dt) {
 
 void ServerCar::DoPitLanePathFinding() {
     m_slowDownForCar.Reset();
-    if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
-    const float stopLine = layout().GetPitStopLinePosition(*m_pitStopTrackPoint);
+    if (m_pit.StopTrackPoint == nullptr) throw base::NullReferenceException();
+    const float stopLine = layout().GetPitStopLinePosition(*m_pit.StopTrackPoint);
     for (RacingSpan& span : RacingLine.GetSpans()) {
         if (span.Blocked.IsPitGarage()) {
             span.Line = stopLine;
@@ -428,13 +428,13 @@ void ServerCar::UpdateSafetyCarAI(ESafetyCarState safetyCarState, bool brokenDow
             break;
         case ESafetyCarState::WaitingInPit:
             SetPittingThisLap(false);
-            m_remainingPitQueueTime = 0.0f;
-            m_remainingPitTime = 0.0f;
+            m_pit.RemainingQueueTime = 0.0f;
+            m_pit.RemainingTime = 0.0f;
             break;
         case ESafetyCarState::NotInPlay:
             SetPittingThisLap(true);
-            m_remainingPitQueueTime = 0.0f;
-            m_remainingPitTime = std::numeric_limits<float>::max();
+            m_pit.RemainingQueueTime = 0.0f;
+            m_pit.RemainingTime = std::numeric_limits<float>::max();
             break;
         case ESafetyCarState::LeavingPit:
         case ESafetyCarState::ReturningToPit:

@@ -49,7 +49,7 @@ void ServerCar::UpdatePhysicsA(float dt) {
                  base::Format("HMathf.Sqrt: {0} / ", HMathf::Sqrt(speedSqr)) +
                  base::Format("Velocity: ({0}, {1})", velocity.x, velocity.y));
     }
-    DebugSpeed = startSpeed * k_msToKph;
+    Debug.Speed = startSpeed * k_msToKph;
     PhysicsBody.ResetInputsFromPreviousFrame();
 
     if (m_hardStop) {
@@ -90,7 +90,7 @@ void ServerCar::UpdatePhysicsA(float dt) {
     // Braking fades out below 1 m/s of forward speed and never pushes a car backwards.
     if (TrackSpeed < 1.0f) brakeForceTotal *= HMathf::Max(0.0f, TrackSpeed);
 
-    DebugDriveForce = driveForceTotal;
+    Debug.DriveForce = driveForceTotal;
     const float grip = (speedSqr * m_halfLift + k_weightNewtons) * 1.25f;
     const float brakePerWheel = brakeForceTotal * 0.25f;
     // The heading and steering do not change between the wheels, so each frame is taken once.
@@ -228,7 +228,7 @@ float ServerCar::GetWetnessFrictionAmount() const {
 
 float ServerCar::StartingGrip() const {
     const pitlune::RaceStartSettings& start = rules().RaceStartSettings;
-    const float x = start.RankScaledTimeToFullGrip * static_cast<float>(m_qualifyingRank) +
+    const float x = start.RankScaledTimeToFullGrip * static_cast<float>(m_progress.QualifyingRank) +
                     start.RaceStartScaledTimeToFullGrip * static_cast<float>(m_raceStartIndex);
     if (x == 0.0f) return 1.0f;
     return HMathf::InverseLerp(0.0f, x, raceState().ElapsedSimTime - TrackProfileModifiersCache.RaceStartBadStartWaitSeconds);
@@ -236,7 +236,7 @@ float ServerCar::StartingGrip() const {
 
 float ServerCar::StartingSpeedMult() const {
     const pitlune::RaceStartSettings& start = rules().RaceStartSettings;
-    const float x = start.RankScaledTimeToFullSpeed * static_cast<float>(m_qualifyingRank) +
+    const float x = start.RankScaledTimeToFullSpeed * static_cast<float>(m_progress.QualifyingRank) +
                     start.RaceStartScaledTimeToFullSpeed * static_cast<float>(m_raceStartIndex);
     if (x == 0.0f) return 1.0f;
     return HMathf::InverseLerp(0.0f, x, raceState().ElapsedSimTime - TrackProfileModifiersCache.RaceStartBadStartWaitSeconds);

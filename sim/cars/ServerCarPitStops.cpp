@@ -21,25 +21,25 @@ using pitlune::EPitState;
 using pitlune::ETyreType;
 
 void ServerCar::SetPittingThisLap(bool value) {
-    if (value == m_doPitStop) return;
-    m_doPitStop = value;
+    if (value == m_pit.DoPitStop) return;
+    m_pit.DoPitStop = value;
     RebuildRacingLine(NextSpan());
 }
 
 void ServerCar::AssignPitStop() {
-    m_pitStopType = AITrackPoint::GetTeamPitType(IsSafetyCar(), m_teamIndex);
-    m_pitStopTrackPoint = &layout().GetPitBayPoint(m_pitStopType, m_pitStopPointIndex);
+    m_pit.StopType = AITrackPoint::GetTeamPitType(IsSafetyCar(), m_teamIndex);
+    m_pit.StopTrackPoint = &layout().GetPitBayPoint(m_pit.StopType, m_pit.StopPointIndex);
 }
 
 bool ServerCar::CanSetPitState(ETyreType tyreType) const {
-    if (Retired() || m_finishedRace) return false;
+    if (Retired() || m_progress.FinishedRace) return false;
     if (tyreType == ETyreType::None && InPitLane) return false;
     const EPitState state = PitState();
     return state != EPitState::TyreChange && state != EPitState::Repairing;
 }
 
 void ServerCar::WaitBehindPittingCar(const ServerCar& other) {
-    m_remainingPitQueueTime = other.m_remainingPitTime + k_endOfPitQueueDelay;
+    m_pit.RemainingQueueTime = other.m_pit.RemainingTime + k_endOfPitQueueDelay;
 }
 
 void ServerCar::StartQueuing() {
@@ -58,7 +58,7 @@ void ServerCar::StartPitting() {
     TeleportToTeamPits();
     m_hardStop = true;
     if (IsSafetyCar()) {
-        m_remainingPitTime = std::numeric_limits<float>::max();
+        m_pit.RemainingTime = std::numeric_limits<float>::max();
         return;
     }
 
@@ -68,16 +68,16 @@ void ServerCar::StartPitting() {
     const bool repairing = IsBrokenDown();
     const float repairTime = repairing ? times.GetBreakdownRepairPenaltyConstant() : 0.0f;
     const float stopTime = changeTime + repairTime;
-    if (HMathf::Approximately(m_bestPitStopTime, 0.0f) || stopTime < m_bestPitStopTime) m_bestPitStopTime = stopTime;
+    if (HMathf::Approximately(m_pit.BestStopTime, 0.0f) || stopTime < m_pit.BestStopTime) m_pit.BestStopTime = stopTime;
 
     const float timeWarp = rules().TimeWarp;
-    m_currentPitRepairTime = repairTime * timeWarp;
-    m_remainingPitTime = stopTime * timeWarp;
+    m_pit.CurrentRepairTime = repairTime * timeWarp;
+    m_pit.RemainingTime = stopTime * timeWarp;
 
     if (m_type == ECarType::Player || m_type == ECarType::AIBot) {
         const std::string repair =
             repairing ? base::Format("repair breakdown duration: {0:N3}s", repairTime) : std::string("no repair");
-        LogInfo(base::Format("{0} tyre change (tyre {1}) will take: {2:N3}s + ", *this, m_nextPitTyres, changeTime) +
+        LogInfo(base::Format("{0} tyre change (tyre {1}) will take: {2:N3}s + ", *this, m_pit.NextTyres, changeTime) +
                 base::Format("{0} = {1:N3}s in real time (shown in UI)", repair, stopTime));
     }
 }
@@ -100,16 +100,16 @@ float ServerCar::PitStopBoostScale() const {
 }
 
 bool ServerCar::WillChangeTyresThisTick(float dt) const {
-    return m_remainingPitTime >= k_timeFromEndOfPitToSwapTyres &&
-           m_remainingPitTime - dt < k_timeFromEndOfPitToSwapTyres;
+    return m_pit.RemainingTime >= k_timeFromEndOfPitToSwapTyres &&
+           m_pit.RemainingTime - dt < k_timeFromEndOfPitToSwapTyres;
 }
 
 void ServerCar::ApplyPitStopChanges() {
-    const int32_t lap = m_currentSectorInLap == 0 ? m_currentLap - 1 : m_currentLap;
-    if (m_nextPitTyres != ETyreType::None) {
-        m_tyreChangeRecords.emplace_back(m_nextPitTyres, lap);
-        CurrentTyres = m_nextPitTyres;
-        m_nextPitTyres = ETyreType::None;
+    const int32_t lap = m_progress.CurrentSectorInLap == 0 ? m_progress.CurrentLap - 1 : m_progress.CurrentLap;
+    if (m_pit.NextTyres != ETyreType::None) {
+        m_pit.TyreChangeRecords.emplace_back(m_pit.NextTyres, lap);
+        CurrentTyres = m_pit.NextTyres;
+        m_pit.NextTyres = ETyreType::None;
     } else {
         // No fitting is recorded: a record without a compound cannot be counted in the result.
         LogError(base::Format(
@@ -122,36 +122,36 @@ void ServerCar::ApplyPitStopChanges() {
     if (rules().PowerUnitSettings.RechargeBatteryAtPitstop) PowerUnitBattery = 1.0f;
 
     if (IsBrokenDown()) {
-        m_powerReductionFactor = 1.0f;
+        m_breakdown.PowerReductionFactor = 1.0f;
         PitRepairCount += 1;
-        m_breakdownState = EBreakdownState::CantBreakDown;
+        m_breakdown.State = EBreakdownState::CantBreakDown;
     }
 
     ApplyBoost();
-    m_numPitStops += 1;
+    m_pit.NumPitStops += 1;
 }
 
 void ServerCar::UpdatePitStopTimer(float dt) {
     // A held car stays in its bay until the hold runs out.
-    m_remainingPitTime = HMathf::Max(m_remainingPitTime - dt, m_pitWaitToLeave);
+    m_pit.RemainingTime = HMathf::Max(m_pit.RemainingTime - dt, m_pit.WaitToLeave);
 }
 
 void ServerCar::UpdatePitQueueTimer(float dt) {
-    m_remainingPitQueueTime = HMathf::Max(0.0f, m_remainingPitQueueTime - dt);
+    m_pit.RemainingQueueTime = HMathf::Max(0.0f, m_pit.RemainingQueueTime - dt);
 }
 
 void ServerCar::UpdatePitTimers(float dt) {
-    if (m_remainingPitTime > 0.0f) {
+    if (m_pit.RemainingTime > 0.0f) {
         // Tyres are swapped 0.1 s before the end of the stop.
-        if (WillChangeTyresThisTick(dt) && m_nextPitTyres != ETyreType::None) ApplyPitStopChanges();
+        if (WillChangeTyresThisTick(dt) && m_pit.NextTyres != ETyreType::None) ApplyPitStopChanges();
         UpdatePitStopTimer(dt);
-    } else if (m_remainingPitQueueTime > 0.0f) {
+    } else if (m_pit.RemainingQueueTime > 0.0f) {
         const ServerCar* teammate = TeammateCar();
-        if (teammate != nullptr && teammate->m_remainingPitTime > 0.0f) WaitBehindPittingCar(*teammate);
+        if (teammate != nullptr && teammate->m_pit.RemainingTime > 0.0f) WaitBehindPittingCar(*teammate);
         if (WillStopQueueingThisTick(dt)) StartPitting();
         UpdatePitQueueTimer(dt);
     }
-    m_pitWaitToLeave = HMathf::Max(0.0f, m_pitWaitToLeave - dt);
+    m_pit.WaitToLeave = HMathf::Max(0.0f, m_pit.WaitToLeave - dt);
 }
 
 const PitTimeCalculator& ServerCar::PitTimes() const {
@@ -160,12 +160,12 @@ const PitTimeCalculator& ServerCar::PitTimes() const {
 }
 
 EPitState ServerCar::PitState() const {
-    if (m_remainingPitQueueTime > 0.0f) return EPitState::Queueing;
-    if (IsBrokenDown() && 0.0f < m_remainingPitTime && m_remainingPitTime < m_currentPitRepairTime) {
+    if (m_pit.RemainingQueueTime > 0.0f) return EPitState::Queueing;
+    if (IsBrokenDown() && 0.0f < m_pit.RemainingTime && m_pit.RemainingTime < m_pit.CurrentRepairTime) {
         return EPitState::Repairing;
     }
-    if (m_remainingPitTime <= m_pitWaitToLeave) return EPitState::None;
-    if (m_nextPitTyres != ETyreType::None) return EPitState::TyreChange;
+    if (m_pit.RemainingTime <= m_pit.WaitToLeave) return EPitState::None;
+    if (m_pit.NextTyres != ETyreType::None) return EPitState::TyreChange;
     return IsSafetyCar() ? EPitState::TyreChange : EPitState::None;
 }
 

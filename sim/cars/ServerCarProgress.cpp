@@ -46,7 +46,7 @@ SpanCarMap::CarSpans TouchedSpansOf(const ServerCar& car) {
 }
 
 int32_t ServerCar::NextSpan() const {
-    if (RemovedFromTrack()) return layout().GetPointFirstSpan(m_pitStopPointIndex);
+    if (RemovedFromTrack()) return layout().GetPointFirstSpan(m_pit.StopPointIndex);
     return RacingLine.GetSpanIndex(0);
 }
 
@@ -72,7 +72,7 @@ void ServerCar::PassSpans(int32_t numPassed) {
         }
 
         RacingLine.ShuffleDown();
-        const bool pitting = m_doPitStop && m_currentLap < raceState().LapCount;
+        const bool pitting = m_pit.DoPitStop && m_progress.CurrentLap < raceState().LapCount;
         const int32_t next = track.GetNextSpan(RacingLine.GetSpanIndex(k_racingLineLength - 1), pitting);
 
         float line;
@@ -102,10 +102,10 @@ void ServerCar::HandlePassingSpan(int32_t span, bool& isPassingPitLaneSpan) {
     const EType start = track.GetPointType(track.GetSpanStartTrackPoint(span));
     const EType end = track.GetPointType(track.GetSpanEndTrackPoint(span));
     isPassingPitLaneSpan = IsPitLaneStartType(start);
-    if (m_doPitStop && end == m_pitStopType) {
+    if (m_pit.DoPitStop && end == m_pit.StopType) {
         // A team's cars share one bay: the second waits while the first is in its stop.
         const ServerCar* teammate = TeammateCar();
-        if (teammate != nullptr && teammate->m_remainingPitTime > 0.0f) {
+        if (teammate != nullptr && teammate->m_pit.RemainingTime > 0.0f) {
             StartQueuing();
         } else {
             StartPitting();
@@ -116,7 +116,7 @@ void ServerCar::HandlePassingSpan(int32_t span, bool& isPassingPitLaneSpan) {
 
 void ServerCar::HandlePassingSpanSafety(int32_t span) {
     const TrackLayout& track = layout();
-    if (m_doPitStop && track.GetPointType(track.GetSpanStartTrackPoint(span)) == m_pitStopType) StartPitting();
+    if (m_pit.DoPitStop && track.GetPointType(track.GetSpanStartTrackPoint(span)) == m_pit.StopType) StartPitting();
 }
 
 float ServerCar::GetSpanDataForPointOnCar(HVector2 worldPos2d, int32_t& span0, int32_t& span1) const {
@@ -140,48 +140,48 @@ float ServerCar::GetSpanDataForPointOnCar(HVector2 worldPos2d, int32_t& span0, i
 void ServerCar::UpdateTrackDistance() {
     const TrackLayout& track = layout();
     SetLapDistance(track.GetTrackDistanceFromPosition(PrevSpan(), NextSpan(), Transform.Position()));
-    m_trackDistance = m_lapDistance + track.TrackDistance * static_cast<float>(m_currentLap - 1);
+    m_progress.TrackDistance = m_progress.LapDistance + track.TrackDistance * static_cast<float>(m_progress.CurrentLap - 1);
 }
 
 void ServerCar::SetLapDistance(float value) {
-    if (m_trackDistance == 0.0f) {
-        m_lapDistanceTravelledLast = 0.0f;
-    } else if (value >= m_lapDistance) {
-        m_lapDistanceTravelledLast = value - m_lapDistance;
-    } else if (HMathf::Approximately(m_currentLapTime, 0.0f)) {
+    if (m_progress.TrackDistance == 0.0f) {
+        m_progress.LapDistanceTravelledLast = 0.0f;
+    } else if (value >= m_progress.LapDistance) {
+        m_progress.LapDistanceTravelledLast = value - m_progress.LapDistance;
+    } else if (HMathf::Approximately(m_progress.CurrentLapTime, 0.0f)) {
         // A lap has just begun: a jump back of more than a tenth of a lap is the line crossing;
         // a smaller one keeps the previous gain.
         const float trackLength = layout().TrackDistance;
-        if (HMathf::Abs(m_lapDistance - value) > trackLength * 0.1f) {
-            m_lapDistanceTravelledLast = trackLength - m_lapDistance + value;
+        if (HMathf::Abs(m_progress.LapDistance - value) > trackLength * 0.1f) {
+            m_progress.LapDistanceTravelledLast = trackLength - m_progress.LapDistance + value;
         }
     } else {
-        m_lapDistanceTravelledLast = value - m_lapDistance;
+        m_progress.LapDistanceTravelledLast = value - m_progress.LapDistance;
     }
-    m_lapDistance = value;
+    m_progress.LapDistance = value;
 }
 
 float ServerCar::CompletedLapDistance() const {
-    return layout().TrackDistance * static_cast<float>(m_currentLap - 1);
+    return layout().TrackDistance * static_cast<float>(m_progress.CurrentLap - 1);
 }
 
 float ServerCar::TotalLapProgress() const {
     if (!m_layout) return 0.0f;
-    return m_trackDistance * m_layout->InvTrackDistance;
+    return m_progress.TrackDistance * m_layout->InvTrackDistance;
 }
 
 float ServerCar::LapProgress() const {
     if (!m_layout) return 0.0f;
     const float trackLength = m_layout->TrackDistance;
-    return std::fmod(m_trackDistance, trackLength) / trackLength;
+    return std::fmod(m_progress.TrackDistance, trackLength) / trackLength;
 }
 
 float ServerCar::RemainingRaceLaps() const {
     const TrackLayout& track = layout();
-    return (track.TrackDistance * static_cast<float>(raceState().LapCount) - m_trackDistance) * track.InvTrackDistance;
+    return (track.TrackDistance * static_cast<float>(raceState().LapCount) - m_progress.TrackDistance) * track.InvTrackDistance;
 }
 
-float ServerCar::StartingStraightAmount() const { return m_trackDistance / layout().DriveStraightAtStartDistance; }
+float ServerCar::StartingStraightAmount() const { return m_progress.TrackDistance / layout().DriveStraightAtStartDistance; }
 
 void ServerCar::UpdateTrackSpeed() {
     const HVector2 forward = GetTrackForward();
@@ -194,50 +194,50 @@ HVector2 ServerCar::GetTrackForward() const { return layout().GetTrackForward(Pr
 
 void ServerCar::FinishSector() {
     const float raceTime = raceState().ElapsedRealTime;
-    m_sectorTimes.push_back(raceTime);
-    OnFinishSector.Invoke(m_carIndex, m_currentLap, m_currentSectorInLap, raceTime);
-    m_currentSectorInLap += 1;
-    if (m_currentSectorInLap >= layout().NumSectors()) {
-        if (m_currentLap > 0) {
-            m_lastLapTime = m_currentLapTime;
-            m_bestLapTime = m_bestLapTime == 0.0f ? m_currentLapTime : HMathf::Min(m_bestLapTime, m_currentLapTime);
-            if (m_currentLap == raceState().LapCount) {
+    m_progress.SectorTimes.push_back(raceTime);
+    OnFinishSector.Invoke(m_carIndex, m_progress.CurrentLap, m_progress.CurrentSectorInLap, raceTime);
+    m_progress.CurrentSectorInLap += 1;
+    if (m_progress.CurrentSectorInLap >= layout().NumSectors()) {
+        if (m_progress.CurrentLap > 0) {
+            m_progress.LastLapTime = m_progress.CurrentLapTime;
+            m_progress.BestLapTime = m_progress.BestLapTime == 0.0f ? m_progress.CurrentLapTime : HMathf::Min(m_progress.BestLapTime, m_progress.CurrentLapTime);
+            if (m_progress.CurrentLap == raceState().LapCount) {
                 SetDrivingStyle(pitlune::EDrivingStyle::Conserve);
                 OnFinishRace.Invoke();
-                m_finishedRace = true;
+                m_progress.FinishedRace = true;
             }
             m_generalConsistency = 1.0f;
             m_corneringConsistency = 1.0f;
             movingError = GetCurrentPerformanceFactor() * 12.0f;
-            OnFinishLap.Invoke(m_carIndex, m_currentLap, raceTime);
+            OnFinishLap.Invoke(m_carIndex, m_progress.CurrentLap, raceTime);
         }
-        m_currentSectorInLap = 0;
-        int32_t nextLap = m_currentLap + 1;
+        m_progress.CurrentSectorInLap = 0;
+        int32_t nextLap = m_progress.CurrentLap + 1;
         if (nextLap > ServerCar::k_maxLaps) {
-            if (!m_firedMaxLapsLog) {
+            if (!m_progress.FiredMaxLapsLog) {
                 LogError(base::Format("[{0}]: wants to set 30 laps, race is probably stuck!", *this));
-                m_firedMaxLapsLog = true;
+                m_progress.FiredMaxLapsLog = true;
             }
             nextLap = ServerCar::k_maxLaps;
         }
         SetCurrentLap(nextLap);
-        m_currentLapTime = 0.0f;
+        m_progress.CurrentLapTime = 0.0f;
     }
 
-    if (Retired() || m_finishedRace) return;
-    m_numberOfSectorsCompleted = m_currentSectorInLap + m_currentLap * 3 - 3;
+    if (Retired() || m_progress.FinishedRace) return;
+    m_progress.NumberOfSectorsCompleted = m_progress.CurrentSectorInLap + m_progress.CurrentLap * 3 - 3;
     if (CrashBehaviour.IsSetToCrash()) {
         const ServerCar* leader = Cars != nullptr ? Cars->CarAtRaceRank(1) : nullptr;
         const int32_t leaderSectors = leader != nullptr ? leader->NumberOfSectorsCompleted() : 0;
-        CrashBehaviour.UpdateCrashIntention(m_numberOfSectorsCompleted, leaderSectors);
+        CrashBehaviour.UpdateCrashIntention(m_progress.NumberOfSectorsCompleted, leaderSectors);
     }
-    CrashBehaviour.UpdateBreakdownIntention(m_numberOfSectorsCompleted);
-    m_isInFirstRaceSector = m_numberOfSectorsCompleted < 1;
+    CrashBehaviour.UpdateBreakdownIntention(m_progress.NumberOfSectorsCompleted);
+    m_isInFirstRaceSector = m_progress.NumberOfSectorsCompleted < 1;
 }
 
 void ServerCar::SetCurrentLap(int32_t value) {
-    if (value == m_currentLap) return;
-    m_currentLap = value;
+    if (value == m_progress.CurrentLap) return;
+    m_progress.CurrentLap = value;
     if (IsPlayer()) {
         LogInfo(base::Format("{0} began new lap. Power Unit Level {1:P1} Tyre Level {2:P1} ({3}/{4})", *this,
                              PowerUnitBattery, TyreCondition, value, raceState().LapCount));
@@ -247,23 +247,23 @@ void ServerCar::SetCurrentLap(int32_t value) {
 void ServerCar::ForfeitRace() { SetCurrentLap(raceState().LapCount + 1); }
 
 bool ServerCar::IsInFinalSectorOfLastLap() const {
-    return m_currentLap == raceState().LapCount && m_currentSectorInLap + 1 == layout().NumSectors();
+    return m_progress.CurrentLap == raceState().LapCount && m_progress.CurrentSectorInLap + 1 == layout().NumSectors();
 }
 
-bool ServerCar::IsInOrHeadingForPitLane() const { return !m_isInFirstRaceSector && m_inOrHeadingForPitLane; }
+bool ServerCar::IsInOrHeadingForPitLane() const { return !m_isInFirstRaceSector && m_pit.InOrHeadingForPitLane; }
 
-bool ServerCar::ApproachingPitStop() const { return InPitLane && m_distanceToPitEntrance < 30.0f; }
+bool ServerCar::ApproachingPitStop() const { return InPitLane && m_pit.DistanceToEntrance < 30.0f; }
 
-bool ServerCar::IsWaitingForFinalRaceRank() const { return !IsSafetyCar() && m_finishedRace && FinalRaceRank == -1; }
+bool ServerCar::IsWaitingForFinalRaceRank() const { return !IsSafetyCar() && m_progress.FinishedRace && FinalRaceRank == -1; }
 
 int32_t ServerCar::Score() const {
-    if (Retired() && !m_finishedRace) return 0;
-    return rules().GetScoreForRank(m_raceRank);
+    if (Retired() && !m_progress.FinishedRace) return 0;
+    return rules().GetScoreForRank(m_progress.RaceRank);
 }
 
 std::string ServerCar::RaceRankString() const {
     // Every other rank ends in "th", 21 and 22 included, as the race server writes them.
-    switch (m_raceRank) {
+    switch (m_progress.RaceRank) {
         case 1:
             return "1st";
         case 2:
@@ -271,7 +271,7 @@ std::string ServerCar::RaceRankString() const {
         case 3:
             return "3rd";
         default:
-            return base::Format("{0}th", m_raceRank);
+            return base::Format("{0}th", m_progress.RaceRank);
     }
 }
 
@@ -279,7 +279,7 @@ bool ServerCar::Congested() const { return m_congestion > rules().GeneralSteerin
 
 void ServerCar::UpdateCarMetrics(float dt) {
     const float kph = TrackSpeed * k_msToKph;
-    if (InPitLane || m_inOrHeadingForPitLane) {
+    if (InPitLane || m_pit.InOrHeadingForPitLane) {
         CarMetrics.PitStops.TotalTimeInPitLane += dt;
         CarMetrics.PitStops.TotalTicksInPitLane += 1.0f;
         CarMetrics.PitStops.AccumulativeSpeedInPitLaneKph += kph;

@@ -50,16 +50,16 @@ void ServerCar::BuildRacingLine(int32_t spanIndex) {
     int32_t span = spanIndex;
     for (int32_t i = 0; i < k_racingLineLength; ++i) {
         RacingLine.Set(i, CreateRacingSpanWithCustomLine(span, line));
-        span = track.GetNextSpan(span, m_doPitStop);
+        span = track.GetNextSpan(span, m_pit.DoPitStop);
     }
 }
 
 void ServerCar::InferPrevSpansFromNext() {
     const TrackLayout& track = layout();
-    const int32_t prev = track.GetPrevSpan(RacingLine.GetSpanIndex(0), m_doPitStop);
+    const int32_t prev = track.GetPrevSpan(RacingLine.GetSpanIndex(0), m_pit.DoPitStop);
     const float line = track.GetLRCoordinateOnSpan(prev, Transform.Position());
     RacingLine.SetPrev(CreateRacingSpanWithCustomLine(prev, line));
-    PrevPrevSpan = track.GetPrevSpan(prev, m_doPitStop);
+    PrevPrevSpan = track.GetPrevSpan(prev, m_pit.DoPitStop);
 }
 
 void ServerCar::RebuildRacingLine(int32_t spanIndex) {
@@ -79,7 +79,7 @@ void ServerCar::RebuildRacingLine(int32_t spanIndex) {
         RacingSpan rebuilt = CreateRacingSpanWithCustomLine(span, line);
         rebuilt.LineSlack = previous.LineSlack;
         RacingLine.Set(i, rebuilt);
-        span = track.GetNextSpan(span, m_doPitStop);
+        span = track.GetNextSpan(span, m_pit.DoPitStop);
     }
 }
 
@@ -155,7 +155,7 @@ void ServerCar::SmoothRacingLine(float dt, int32_t firstBlockedSpan, float retur
     const pitlune::GameRules& r = rules();
     const int32_t window = r.DuelSettings.SpansToReturnToRacingLineAfterBlocker;
     const bool canReturn = TyreCondition > 0.0f && !IsBrokenDown();
-    const bool blocking = DuelRole == EDuelRole::Defender && LastDuelOutcome == EDuelOutcome::DefenseWin;
+    const bool blocking = m_duel.Role == EDuelRole::Defender && m_duel.LastOutcome == EDuelOutcome::DefenseWin;
     auto& spans = RacingLine.GetSpans();
     const HVector3 start = track.GetSpanPosition(spans[0].TrackSpanIndex, spans[0].Line);
     for (int32_t i = 0; i < k_racingLineLength - 1; ++i) {
@@ -178,8 +178,8 @@ void ServerCar::SmoothRacingLine(float dt, int32_t firstBlockedSpan, float retur
             }
         }
         if (blocking) {
-            if (m_duelOpponent == nullptr) throw base::NullReferenceException();
-            change -= r.DuelSettings.DefenderBlockingSpeed * m_duelOpponent->RacingLine.GetLine(0);
+            if (m_duel.Opponent == nullptr) throw base::NullReferenceException();
+            change -= r.DuelSettings.DefenderBlockingSpeed * m_duel.Opponent->RacingLine.GetLine(0);
         }
         span.Line += change * dt;
         span.Clamp(r.GeneralSteeringSettings.NormalLineClamp);
@@ -348,10 +348,10 @@ bool ServerCar::CheckIsCarSlowingDownForThisCarInSlowingDownQueue(const ServerCa
 }
 
 float ServerCar::GetTrackDistanceToOtherCar(const ServerCar& other) const {
-    if (IsSafetyCar() || other.IsSafetyCar()) return other.m_lapDistance - m_lapDistance;
-    if (other.m_currentLap >= m_currentLap) return other.m_trackDistance - m_trackDistance;
+    if (IsSafetyCar() || other.IsSafetyCar()) return other.m_progress.LapDistance - m_progress.LapDistance;
+    if (other.m_progress.CurrentLap >= m_progress.CurrentLap) return other.m_progress.TrackDistance - m_progress.TrackDistance;
     const float trackLength = layout().TrackDistance;
-    float distance = other.m_lapDistance - m_lapDistance;
+    float distance = other.m_progress.LapDistance - m_progress.LapDistance;
     if (distance < -(trackLength * 0.5f)) distance += trackLength;
     return distance;
 }
@@ -370,13 +370,13 @@ float ServerCar::MinCarSpacingAhead() const {
 }
 
 ServerCar* ServerCar::GetCarAhead() const {
-    const int32_t rank = m_raceRank - 1;
+    const int32_t rank = m_progress.RaceRank - 1;
     if (rank < 1 || rank > cars().NumCars() - 1) return nullptr;
     return cars().CarAtRaceRank(rank);
 }
 
 ServerCar* ServerCar::GetCarBehind() const {
-    const int32_t rank = m_raceRank + 1;
+    const int32_t rank = m_progress.RaceRank + 1;
     if (rank < 1 || rank > cars().NumCars() - 1) return nullptr;
     return cars().CarAtRaceRank(rank);
 }
@@ -395,14 +395,14 @@ void ServerCar::ProjectCarBoundsIntoSpan(ServerCar& car, HVector2 spanLeft2d, HV
 void ServerCar::PreventCarPullingOutOfPit(ServerCar& other) {
     if (PitState() != pitlune::EPitState::None) return;
     if (other.PitState() == pitlune::EPitState::None) return;
-    if (m_pitStopPointIndex < other.m_pitStopPointIndex) return;
-    if (m_pitWaitToLeave > 0.0f) return;
-    other.m_pitWaitToLeave = k_timeFromEndOfPitToSwapTyres;
+    if (m_pit.StopPointIndex < other.m_pit.StopPointIndex) return;
+    if (m_pit.WaitToLeave > 0.0f) return;
+    other.m_pit.WaitToLeave = k_timeFromEndOfPitToSwapTyres;
 }
 
 bool ServerCar::IsBlueFlag(const ServerCar& other) const {
-    if (m_finishedRace || other.m_finishedRace) return !m_finishedRace;
-    return other.m_currentLap < m_currentLap;
+    if (m_progress.FinishedRace || other.m_progress.FinishedRace) return !m_progress.FinishedRace;
+    return other.m_progress.CurrentLap < m_progress.CurrentLap;
 }
 
 bool ServerCar::IsTyreSuperiorThanOtherCar(const ServerCar& other, bool& otherShouldPullOver) const {
@@ -436,7 +436,7 @@ bool ServerCar::ShouldTeamOrderPass(const ServerCar& other) const {
 
 bool ServerCar::ShouldOtherCarPullOver(const ServerCar& other, float distance) const {
     if (distance > k_pullOverRequestDistance) return false;
-    if (!m_finishedRace && (other.m_finishedRace || other.m_currentLap < m_currentLap)) return true;
+    if (!m_progress.FinishedRace && (other.m_progress.FinishedRace || other.m_progress.CurrentLap < m_progress.CurrentLap)) return true;
     bool otherShouldPullOver = false;
     IsTyreSuperiorThanOtherCar(other, otherShouldPullOver);
     if (otherShouldPullOver) return true;
@@ -448,13 +448,13 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
     const TrackLayout& track = layout();
     float distance =
         HMathf::Clamp(TrackSpeed * lookahead.Speed * dt / rules().TimeWarp, lookahead.MinDist, lookahead.MaxDist);
-    DebugAngle = 0.0f;
-    DebugRadius = 0.0f;
-    DebugLookaheadDistance = 0.0f;
+    Debug.Angle = 0.0f;
+    Debug.Radius = 0.0f;
+    Debug.LookaheadDistance = 0.0f;
 
     if (WorkingInPit() || QueueingForPit()) {
-        if (m_pitStopTrackPoint == nullptr) throw base::NullReferenceException();
-        return Xz(track.GetPitStopEntryPosition(*m_pitStopTrackPoint));
+        if (m_pit.StopTrackPoint == nullptr) throw base::NullReferenceException();
+        return Xz(track.GetPitStopEntryPosition(*m_pit.StopTrackPoint));
     }
 
     const HVector2 position = Transform.Position();
@@ -473,7 +473,7 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
                 if (HMathf::Abs(angle) > lookahead.MinCornerAngle) {
                     const HVector2 point = span.SpanPosition2d;
                     const float radius = MathHelpers::RadiusOf3Points(position, HVector2(position.x, point.y), point);
-                    DebugRadius = radius;
+                    Debug.Radius = radius;
                     distance = HMathf::Clamp(distance, radius, lookahead.MaxDist);
                     break;
                 }
@@ -483,17 +483,17 @@ HVector2 ServerCar::GetSteeringTarget(float dt) {
             }
             previousHeading = heading;
         }
-        DebugAngle = angle;
+        Debug.Angle = angle;
     }
-    DebugLookaheadDistance = distance;
+    Debug.LookaheadDistance = distance;
 
-    const int32_t baySpan = m_pitStopTrackPoint != nullptr ? track.GetPointFirstSpan(m_pitStopPointIndex) : -1;
+    const int32_t baySpan = m_pit.StopTrackPoint != nullptr ? track.GetPointFirstSpan(m_pit.StopPointIndex) : -1;
     HVector2 current = position;
     for (const RacingSpan& span : spans) {
         if (span.TrackSpanIndex == baySpan) {
-            const HVector2 entry = Xz(track.GetPitStopEntryPosition(*m_pitStopTrackPoint));
+            const HVector2 entry = Xz(track.GetPitStopEntryPosition(*m_pit.StopTrackPoint));
             if (HVector2::Distance(position, entry) > k_pitBayStopAimDistance) return entry;
-            return Xz(track.GetPitStopPosition(*m_pitStopTrackPoint));
+            return Xz(track.GetPitStopPosition(*m_pit.StopTrackPoint));
         }
         const float d = track.GetDistanceToSpan(span.TrackSpanIndex, current);
         if (std::isnan(span.Line)) throw base::Exception("Racing span line is NaN");

@@ -53,9 +53,9 @@ void ServerCar::InitCarStats() {
 void ServerCar::UpdatedCachedStats(bool forceUpdate) {
     const pitlune::RaceStartSettings& start = rules().RaceStartSettings;
     if (!m_isRaceStartOver && m_layout) {
-        const float lapProgress = m_trackDistance * m_layout->InvTrackDistance;
+        const float lapProgress = m_progress.TrackDistance * m_layout->InvTrackDistance;
         // Elapsed time and track distance go in this order, as the race server passes them.
-        const float progress = start.BuffDurationThreshold.Get(lapProgress, raceState().ElapsedSimTime, m_trackDistance);
+        const float progress = start.BuffDurationThreshold.Get(lapProgress, raceState().ElapsedSimTime, m_progress.TrackDistance);
         const float remaining = TrackProfileModifiersCache.RaceStartDurationMultiplier - progress;
         if (remaining < k_raceStartOverThreshold) {
             m_isRaceStartOver = true;
@@ -84,7 +84,7 @@ void ServerCar::UpdatedCachedStats(bool forceUpdate) {
     if (rebuild) {
         NormalisedStats = GetTotalStatsNormalised(true);
         CarPerformanceCache = std::make_shared<pitlune::CarPerformanceCache>(rules(), NormalisedStats, raceState());
-        if (m_raceRank != DefaultRank) {
+        if (m_progress.RaceRank != DefaultRank) {
             const pitlune::CarPerformanceCache& cache = *CarPerformanceCache;
             LogInfo(base::Format("{0} cached stats updated. Speed {1} Cornering {2} PowerUnit {3} Overtaking {4} "
                                  "Blocking {5} TyreUse {6} RaceStart {7}",

@@ -72,14 +72,14 @@ bool ServerCar::CanBotAttack(bool continuing) const {
 
 // The decision needs no time step; the race step hands one to every AI call alike.
 void ServerCar::MakeAIPitCommands(float) {
-    if (m_doPitStop || InPitLane) return;
+    if (m_pit.DoPitStop || InPitLane) return;
     if (MustNotPit()) {
         SetPittingThisLap(false);
         return;
     }
     const int32_t lapCount = raceState().LapCount;
     if (IsBrokenDown() &&
-        (m_currentLap < lapCount - 1 || !m_layout || LapProgress() < k_brokenDownLatestLapProgressToPit)) {
+        (m_progress.CurrentLap < lapCount - 1 || !m_layout || LapProgress() < k_brokenDownLatestLapProgressToPit)) {
         ScheduleNextPit();
         return;
     }
@@ -93,8 +93,8 @@ bool ServerCar::MustNotPit() const {
     const int32_t lapCount = raceState().LapCount;
     const ESafetyCarState safetyCar = raceState().SafetyCarState;
     if (IsTryingToCrash()) return true;
-    if (m_currentLap >= lapCount) return true;
-    if (m_currentLap == lapCount - 1 && safetyCar == ESafetyCarState::WaitingInPit) return true;
+    if (m_progress.CurrentLap >= lapCount) return true;
+    if (m_progress.CurrentLap == lapCount - 1 && safetyCar == ESafetyCarState::WaitingInPit) return true;
     return safetyCar == ESafetyCarState::LeavingPit;
 }
 
@@ -119,7 +119,7 @@ ETyreType ServerCar::PickNextTyres(float timeToRain, float durationOfRain) const
         if (GetTyreRangeMeters(tyre, m_currentDrivingStyle) > remainingRaceDistance) return tyre;
     }
     if (!raceState().LookupTable) throw base::NullReferenceException();
-    return raceState().LookupTable->GetAITyreChoice(m_carIndex, m_currentLap);
+    return raceState().LookupTable->GetAITyreChoice(m_carIndex, m_progress.CurrentLap);
 }
 
 ETyreType ServerCar::PickNextDryTyre() const {

@@ -33,27 +33,27 @@ Messages::CarTickFast ServerCar::GetCarFastTick() {
         LogError(base::Format("{0} is now on span {1}, which is out of range 0-{2}", *this, nextSpan,
                               layout().NumSpans()) +
                  base::Format("Position={0}, Velocity={1}, CurrentLap={2}", Transform.Position(),
-                              PhysicsBody.Velocity(), m_currentLap));
+                              PhysicsBody.Velocity(), m_progress.CurrentLap));
     }
     tick.NextSpan = static_cast<int16_t>(nextSpan);
     tick.WorldPosX = Transform.Position().x;
     tick.WorldPosY = Transform.Position().y;
     tick.VelocityX = PhysicsBody.Velocity().x;
     tick.VelocityY = PhysicsBody.Velocity().y;
-    tick.ElapsedSectors = static_cast<uint8_t>(m_currentLap == 0 ? 0 : m_currentLap * 3 + m_currentSectorInLap);
+    tick.ElapsedSectors = static_cast<uint8_t>(m_progress.CurrentLap == 0 ? 0 : m_progress.CurrentLap * 3 + m_progress.CurrentSectorInLap);
     tick.CurrentTyres = CurrentTyres;
-    tick.NextTyres = m_nextPitTyres;
+    tick.NextTyres = m_pit.NextTyres;
     tick.DrivingStyle = m_currentDrivingStyle;
     tick.PitState = IsSafetyCar() ? ConvertSafetyStateToPitState(raceState().SafetyCarState) : PitState();
     tick.RetiredState = RetiredState();
     tick.Braking = false;
     tick.Skidding = IsOffTrackOrSkidding();
     tick.ComponentBreakdown = IsBrokenDown();
-    tick.FinishedRace = m_finishedRace;
-    tick.DuelRole = DuelRole;
-    tick.DuelLastOutcome = LastDuelOutcome;
+    tick.FinishedRace = m_progress.FinishedRace;
+    tick.DuelRole = m_duel.Role;
+    tick.DuelLastOutcome = m_duel.LastOutcome;
     tick.IsStartOfRaceBonusActive = m_isRaceStartBonusActive;
-    tick.RaceRank = static_cast<uint8_t>(m_raceRank);
+    tick.RaceRank = static_cast<uint8_t>(m_progress.RaceRank);
     tick.PitProgress = GetPitProgress();
     tick.DrsState = DrsBuff.DrsState;
     return tick;
@@ -147,7 +147,7 @@ void ServerCar::ReconcileWithTick(const Messages::CarTickFast& tickUpdate) {
     if (tickUpdate.DrivingStyle != m_currentDrivingStyle) SetDrivingStyle(tickUpdate.DrivingStyle);
 
     CrashBehaviour.ReconcileState(tickUpdate.RetiredState);
-    m_breakdownState = tickUpdate.ComponentBreakdown ? EBreakdownState::BrokenDown : EBreakdownState::CantBreakDown;
+    m_breakdown.State = tickUpdate.ComponentBreakdown ? EBreakdownState::BrokenDown : EBreakdownState::CantBreakDown;
     DrsBuff.DrsState = tickUpdate.DrsState;
 
     ApplyPitStateFromTick(tickUpdate.PitState);
@@ -176,14 +176,14 @@ void ServerCar::ApplyPitStateFromTick(EPitState pitState) {
     constexpr float kHeld = 999.0f;
     switch (pitState) {
         case EPitState::Queueing:
-            m_remainingPitQueueTime = kHeld;
-            m_remainingPitTime = kHeld;
+            m_pit.RemainingQueueTime = kHeld;
+            m_pit.RemainingTime = kHeld;
             break;
         case EPitState::TyreChange:
-        case EPitState::Repairing: m_remainingPitTime = kHeld; break;
+        case EPitState::Repairing: m_pit.RemainingTime = kHeld; break;
         default:
-            m_remainingPitQueueTime = 0.0f;
-            m_remainingPitTime = 0.0f;
+            m_pit.RemainingQueueTime = 0.0f;
+            m_pit.RemainingTime = 0.0f;
             break;
     }
 }

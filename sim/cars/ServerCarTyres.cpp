@@ -50,13 +50,13 @@ float ServerCar::RemainingTyreLaps() const { return RemainingTyreDistance() / la
 
 float ServerCar::RemainingRaceDistance() const {
     const float raceLength = layout().TrackDistance * static_cast<float>(raceState().LapCount);
-    return raceLength - m_trackDistance;
+    return raceLength - m_progress.TrackDistance;
 }
 
 void ServerCar::SetInitialTyres(ETyreType tyre) {
     CurrentTyres = tyre;
-    m_tyreChangeRecords.clear();
-    m_tyreChangeRecords.emplace_back(tyre, m_currentLap);
+    m_pit.TyreChangeRecords.clear();
+    m_pit.TyreChangeRecords.emplace_back(tyre, m_progress.CurrentLap);
 }
 
 float ServerCar::TyreWearScaleAtCurrentTemperature() const {
@@ -117,7 +117,7 @@ void ServerCar::UpdatePowerUnitBattery() {
         }
     }
 
-    float progress = m_lapDistanceTravelledLast / layout().TrackDistance;
+    float progress = m_progress.LapDistanceTravelledLast / layout().TrackDistance;
     if (HMathf::Abs(progress) >= k_maxTrackProgressPerTick) {
         LogInfo(base::Format("[{0}] Power Unit Battery: track progress too big for one tick, ignoring", *this));
         progress = 0.0f;

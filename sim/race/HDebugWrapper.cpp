@@ -10,6 +10,13 @@ void HDebugWrapper::LogWarning(const std::string& message) { QZSimulation::HDebu
 
 void HDebugWrapper::LogError(const std::string& message) { QZSimulation::HDebug::LogError(message); }
 
+std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> HDebugWrapper::Or(
+    std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger) {
+    if (logger) return logger;
+    static const auto debugLog = std::make_shared<HDebugWrapper>();
+    return debugLog;
+}
+
 void HDebugWrapper::LogDebug(const std::string& message) { QZSimulation::HDebug::Log("[ServerDebug] " + message); }
 
 }  // namespace pitlune

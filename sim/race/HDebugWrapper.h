@@ -6,6 +6,7 @@
 #include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "net/realtime/codec/ISimulationInstance.h"
 
+#include <memory>
 #include <string>
 
 namespace pitlune {
@@ -17,6 +18,9 @@ public:
     void LogError(const std::string& message) override;
     // "[ServerDebug] " and the message, at information level.
     void LogDebug(const std::string& message);
+
+    // The given logger, or the one shared debug-log logger when none is given.
+    static std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> Or(std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger);
 };
 
 }  // namespace pitlune

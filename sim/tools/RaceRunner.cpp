@@ -7,7 +7,7 @@
 #include "sim/tools/DeepCopy.h"
 #include "sim/tools/RaceBatch.h"
 #include "sim/tools/MetricsAggregation.h"
-#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/NullLogger.h"
 #include "race/factory/RaceFactory.h"
 #include "race/factory/RaceTemplate.h"
 #include "sim/tools/Utils.h"
@@ -26,14 +26,6 @@ using pitlune::ECarType;
 
 namespace {
 
-// Batches run thousands of races: their log lines would drown the tools' own output, and a
-// race's failure reaches the runner as an exception with its message.
-class SilentLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    void Log(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-    void LogError(const std::string&) override {}
-};
 
 bool IsTestCar(const ServerCar& car) { return car.CarIndex() == 1 || car.CarIndex() == 2; }
 
@@ -190,7 +182,9 @@ private:
             m_data.GetAILoadoutStats(Utils::GetAiConfigName(track, m_settings.AiType)), m_settings.TrackData,
             m_data.GetTrack(track.trackGuid));
         raceTemplate.SetSeed(m_settings.Seed);
-        raceTemplate.SetLogger(std::make_shared<SilentLogger>());
+        // Batches run thousands of races: their log lines would drown the tools' own output, and
+        // a race's failure reaches the runner as an exception with its message.
+        raceTemplate.SetLogger(std::make_shared<Quarn::Core::UDP::NullLogger>());
         TemplateRace built = m_settings.UseBotAiForPlayer ? raceTemplate.CreateBotsRace() : raceTemplate.CreateAIRace();
         ServerRace& race = *built.Race;
 

@@ -50,7 +50,7 @@ TickSmoother::TickSmoother(const QZServerRaceInitializationObject& init, int32_t
     const auto& rules = init.gameRules;
     const auto& track = *init.TrackData;
 
-    m_carManager = std::make_shared<ServerCarManager>(ServerCarFactory::CarLogger(logger));
+    m_carManager = std::make_shared<ServerCarManager>(logger);
     m_raceManipulator = init.CreateRaceManipulator<ServerCar>(logger);
 
     m_raceState = std::make_shared<SharedRaceState>(seed, track.corneringXSpeed, track.strongStatA, track.strongStatB,

@@ -6,12 +6,13 @@
 #include "base/Guid.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 #include <string_view>
 
 namespace QZSimulation::Messages {
 
-class BoostPurchased final : public QZMessage<BoostPurchased, UDPReliableMessageBase, QZMessageTypes::BoostPurchased> {
+class BoostPurchased final : public QZFixedMessage<BoostPurchased, UDPReliableMessageBase, QZMessageTypes::BoostPurchased> {
 public:
     base::Guid StoreEntryId;
     base::Guid BoostId;
@@ -27,18 +28,12 @@ public:
 
     static constexpr std::string_view CurrencyType() { return "hardCurrency"; }
 
-    int32_t GetMessageSizeBytes() const override { return 40; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(StoreEntryId);
-        writer.Write(BoostId);
-        writer.Write(BoostAmount);
-        writer.Write(Currency);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        StoreEntryId = Wire::ReadGuid(reader);
-        BoostId = Wire::ReadGuid(reader);
-        BoostAmount = reader.ReadInt32();
-        Currency = reader.ReadInt32();
+    // The wire members, in wire order (40 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Guid>(&BoostPurchased::StoreEntryId),
+                             Wire::Member<Wire::Guid>(&BoostPurchased::BoostId),
+                             Wire::Member<Wire::Int32>(&BoostPurchased::BoostAmount),
+                             Wire::Member<Wire::Int32>(&BoostPurchased::Currency));
     }
 
     BASE_RECORD(BoostPurchased, StoreEntryId, BoostId, BoostAmount, Currency)

@@ -5,10 +5,11 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class CarFinishedLap final : public QZMessage<CarFinishedLap, UDPReliableMessageBase, QZMessageTypes::CarHasFinishedLap> {
+class CarFinishedLap final : public QZFixedMessage<CarFinishedLap, UDPReliableMessageBase, QZMessageTypes::CarHasFinishedLap> {
 public:
     float LapTime = 0.0f;
     uint8_t m_carIndex = 0;
@@ -17,14 +18,10 @@ public:
     CarFinishedLap(int32_t carIndex, float lapTime) : LapTime(lapTime), m_carIndex(Wire::ToByte(carIndex)) {}
     explicit CarFinishedLap(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 5; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(LapTime);
-        writer.Write(m_carIndex);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        LapTime = reader.ReadFloat();
-        m_carIndex = reader.ReadByte();
+    // The wire members, in wire order (5 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Float>(&CarFinishedLap::LapTime),
+                             Wire::Member<Wire::Byte>(&CarFinishedLap::m_carIndex));
     }
 
     BASE_RECORD(CarFinishedLap, LapTime, m_carIndex)

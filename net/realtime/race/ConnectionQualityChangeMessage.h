@@ -4,12 +4,13 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
 class ConnectionQualityChangeMessage final
-    : public QZMessage<ConnectionQualityChangeMessage, UDPReliableMessageBase,
+    : public QZFixedMessage<ConnectionQualityChangeMessage, UDPReliableMessageBase,
                        QZMessageTypes::ConnectionQualityChanged> {
 public:
     pitlune::ConnectionQuality Quality = pitlune::ConnectionQuality::Bad;
@@ -21,16 +22,11 @@ public:
         : Quality(quality), PacketLoss(packetLoss), Latency(latency) {}
     explicit ConnectionQualityChangeMessage(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 5; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(static_cast<uint8_t>(Quality));
-        writer.Write(PacketLoss);
-        writer.Write(Latency);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        Quality = static_cast<pitlune::ConnectionQuality>(reader.ReadByte());
-        PacketLoss = reader.ReadInt16();
-        Latency = reader.ReadInt16();
+    // The wire members, in wire order (5 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&ConnectionQualityChangeMessage::Quality),
+                             Wire::Member<Wire::Int16>(&ConnectionQualityChangeMessage::PacketLoss),
+                             Wire::Member<Wire::Int16>(&ConnectionQualityChangeMessage::Latency));
     }
 
     BASE_RECORD(ConnectionQualityChangeMessage, Quality, PacketLoss, Latency)

@@ -4,10 +4,11 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class DebugCrashCar final : public QZMessage<DebugCrashCar, UDPReliableMessageBase, QZMessageTypes::DebugCrashCar> {
+class DebugCrashCar final : public QZFixedMessage<DebugCrashCar, UDPReliableMessageBase, QZMessageTypes::DebugCrashCar> {
 public:
     uint8_t CarIndex = 0;
 
@@ -16,9 +17,10 @@ public:
     explicit DebugCrashCar(int32_t value) : CarIndex(Wire::ToByte(value)) {}
     explicit DebugCrashCar(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(CarIndex); }
-    void Deserialize(ByteArrayReader& reader) override { CarIndex = reader.ReadByte(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugCrashCar::CarIndex));
+    }
 
     BASE_RECORD(DebugCrashCar, CarIndex)
 };

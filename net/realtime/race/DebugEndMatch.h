@@ -4,10 +4,11 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class DebugEndMatch final : public QZMessage<DebugEndMatch, UDPReliableMessageBase, QZMessageTypes::DebugEndMatch> {
+class DebugEndMatch final : public QZFixedMessage<DebugEndMatch, UDPReliableMessageBase, QZMessageTypes::DebugEndMatch> {
 public:
     uint8_t WinningTeam = 0;
     bool Draw = false;
@@ -16,14 +17,10 @@ public:
     DebugEndMatch(int32_t winningTeam, bool draw) : WinningTeam(Wire::ToByte(winningTeam)), Draw(draw) {}
     explicit DebugEndMatch(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 2; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(WinningTeam);
-        writer.Write(Draw);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        WinningTeam = reader.ReadByte();
-        Draw = reader.ReadBool();
+    // The wire members, in wire order (2 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugEndMatch::WinningTeam),
+                             Wire::Member<Wire::Bool>(&DebugEndMatch::Draw));
     }
 
     BASE_RECORD(DebugEndMatch, WinningTeam, Draw)

@@ -4,11 +4,12 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class DebugForceOvertake final
-    : public QZMessage<DebugForceOvertake, UDPReliableMessageBase, QZMessageTypes::DebugForceOvertake> {
+    : public QZFixedMessage<DebugForceOvertake, UDPReliableMessageBase, QZMessageTypes::DebugForceOvertake> {
 public:
     uint8_t CarToOvertakeIndex = 0;  // the overtaking car
     uint8_t OvertakenCarIndex = 0;   // the car to be passed
@@ -18,14 +19,10 @@ public:
         : CarToOvertakeIndex(Wire::ToByte(carToOvertakeIndex)), OvertakenCarIndex(Wire::ToByte(overtakenCarIndex)) {}
     explicit DebugForceOvertake(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 2; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(CarToOvertakeIndex);
-        writer.Write(OvertakenCarIndex);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        CarToOvertakeIndex = reader.ReadByte();
-        OvertakenCarIndex = reader.ReadByte();
+    // The wire members, in wire order (2 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugForceOvertake::CarToOvertakeIndex),
+                             Wire::Member<Wire::Byte>(&DebugForceOvertake::OvertakenCarIndex));
     }
 
     BASE_RECORD(DebugForceOvertake, CarToOvertakeIndex, OvertakenCarIndex)

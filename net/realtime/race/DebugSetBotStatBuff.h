@@ -4,10 +4,11 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class DebugSetBotStatBuff final : public QZMessage<DebugSetBotStatBuff, UDPReliableMessageBase, QZMessageTypes::DebugSetBotStatBuff> {
+class DebugSetBotStatBuff final : public QZFixedMessage<DebugSetBotStatBuff, UDPReliableMessageBase, QZMessageTypes::DebugSetBotStatBuff> {
 public:
     uint8_t BotStatBuff = 0;
 
@@ -16,9 +17,10 @@ public:
     explicit DebugSetBotStatBuff(int32_t value) : BotStatBuff(Wire::ToByte(value)) {}
     explicit DebugSetBotStatBuff(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(BotStatBuff); }
-    void Deserialize(ByteArrayReader& reader) override { BotStatBuff = reader.ReadByte(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugSetBotStatBuff::BotStatBuff));
+    }
 
     BASE_RECORD(DebugSetBotStatBuff, BotStatBuff)
 };

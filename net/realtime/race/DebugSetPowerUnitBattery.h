@@ -4,11 +4,12 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class DebugSetPowerUnitBattery final
-    : public QZMessage<DebugSetPowerUnitBattery, UDPReliableMessageBase, QZMessageTypes::DebugSetPowerUnitBattery> {
+    : public QZFixedMessage<DebugSetPowerUnitBattery, UDPReliableMessageBase, QZMessageTypes::DebugSetPowerUnitBattery> {
 public:
     uint8_t CarIndex = 0;
     float NormalizedPowerUnitBattery = 0.0f;
@@ -18,14 +19,10 @@ public:
         : CarIndex(Wire::ToByte(carIndex)), NormalizedPowerUnitBattery(normalizedPowerUnitBattery) {}
     explicit DebugSetPowerUnitBattery(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 5; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(CarIndex);
-        writer.Write(NormalizedPowerUnitBattery);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        CarIndex = reader.ReadByte();
-        NormalizedPowerUnitBattery = reader.ReadFloat();
+    // The wire members, in wire order (5 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugSetPowerUnitBattery::CarIndex),
+                             Wire::Member<Wire::Float>(&DebugSetPowerUnitBattery::NormalizedPowerUnitBattery));
     }
 
     BASE_RECORD(DebugSetPowerUnitBattery, CarIndex, NormalizedPowerUnitBattery)

@@ -4,11 +4,12 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
-class DebugSetTyres final : public QZMessage<DebugSetTyres, UDPReliableMessageBase, QZMessageTypes::DebugSetTyres> {
+class DebugSetTyres final : public QZFixedMessage<DebugSetTyres, UDPReliableMessageBase, QZMessageTypes::DebugSetTyres> {
 public:
     uint8_t CarIndex = 0;
     pitlune::ETyreType TyreType = pitlune::ETyreType::None;
@@ -19,16 +20,11 @@ public:
         : CarIndex(Wire::ToByte(carIndex)), TyreType(tyreType), TyreCondition(tyreCondition) {}
     explicit DebugSetTyres(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 6; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(CarIndex);
-        writer.Write(static_cast<uint8_t>(TyreType));
-        writer.Write(TyreCondition);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        CarIndex = reader.ReadByte();
-        TyreType = static_cast<pitlune::ETyreType>(reader.ReadByte());
-        TyreCondition = reader.ReadFloat();
+    // The wire members, in wire order (6 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugSetTyres::CarIndex),
+                             Wire::Member<Wire::Byte>(&DebugSetTyres::TyreType),
+                             Wire::Member<Wire::Float>(&DebugSetTyres::TyreCondition));
     }
 
     BASE_RECORD(DebugSetTyres, CarIndex, TyreType, TyreCondition)

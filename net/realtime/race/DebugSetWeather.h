@@ -3,11 +3,12 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
-class DebugSetWeather final : public QZMessage<DebugSetWeather, UDPReliableMessageBase, QZMessageTypes::DebugSetWeather> {
+class DebugSetWeather final : public QZFixedMessage<DebugSetWeather, UDPReliableMessageBase, QZMessageTypes::DebugSetWeather> {
 public:
     pitlune::WeatherType WeatherType = pitlune::WeatherType::None;
 
@@ -15,10 +16,9 @@ public:
     explicit DebugSetWeather(pitlune::WeatherType weatherType) : WeatherType(weatherType) {}
     explicit DebugSetWeather(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(static_cast<uint8_t>(WeatherType)); }
-    void Deserialize(ByteArrayReader& reader) override {
-        WeatherType = static_cast<pitlune::WeatherType>(reader.ReadByte());
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugSetWeather::WeatherType));
     }
 
     BASE_RECORD(DebugSetWeather, WeatherType)

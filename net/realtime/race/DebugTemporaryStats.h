@@ -5,11 +5,12 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 template <typename Self, QZMessageTypes Type>
-class DebugTemporaryStats : public QZMessage<Self, UDPReliableMessageBase, Type> {
+class DebugTemporaryStats : public QZFixedMessage<Self, UDPReliableMessageBase, Type> {
 public:
     uint8_t CarIndex = 0;
     int32_t ModifierSeconds = 0;
@@ -18,16 +19,12 @@ public:
     // Only the low 8 bits of the car index travel.
     DebugTemporaryStats(int32_t carIndex, int32_t modifierSeconds)
         : CarIndex(Wire::ToByte(carIndex)), ModifierSeconds(modifierSeconds) {}
-    explicit DebugTemporaryStats(ByteArrayReader& reader) { Deserialize(reader); }
+    explicit DebugTemporaryStats(ByteArrayReader& reader) { this->Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 5; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(CarIndex);
-        writer.Write(ModifierSeconds);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        CarIndex = reader.ReadByte();
-        ModifierSeconds = reader.ReadInt32();
+    // The wire members, in wire order (5 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugTemporaryStats::CarIndex),
+                             Wire::Member<Wire::Int32>(&DebugTemporaryStats::ModifierSeconds));
     }
 };
 

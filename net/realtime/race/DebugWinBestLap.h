@@ -4,10 +4,11 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class DebugWinBestLap final : public QZMessage<DebugWinBestLap, UDPReliableMessageBase, QZMessageTypes::DebugWinBestLap> {
+class DebugWinBestLap final : public QZFixedMessage<DebugWinBestLap, UDPReliableMessageBase, QZMessageTypes::DebugWinBestLap> {
 public:
     uint8_t CarIndex = 0;
 
@@ -16,9 +17,10 @@ public:
     explicit DebugWinBestLap(int32_t value) : CarIndex(Wire::ToByte(value)) {}
     explicit DebugWinBestLap(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(CarIndex); }
-    void Deserialize(ByteArrayReader& reader) override { CarIndex = reader.ReadByte(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&DebugWinBestLap::CarIndex));
+    }
 
     BASE_RECORD(DebugWinBestLap, CarIndex)
 };

@@ -4,6 +4,7 @@
 #include "base/Determinism.h"
 #include "base/Record.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::FeatureRaces::Messages {
 
@@ -11,8 +12,8 @@ using QZSimulation::Messages::ByteArrayReader;
 using QZSimulation::Messages::ByteWriter;
 
 class MsgDebugEndFeatureRace final
-    : public QZSimulation::Messages::QZMessage<MsgDebugEndFeatureRace, Quarn::Core::UDP::UDPReliableMessageBase,
-                                               QZMessageTypes::DebugEndFeatureRace> {
+    : public QZSimulation::Messages::QZFixedMessage<MsgDebugEndFeatureRace, Quarn::Core::UDP::UDPReliableMessageBase,
+                                                    QZMessageTypes::DebugEndFeatureRace> {
 public:
     bool CompleteAllChallenges = false;
 
@@ -20,9 +21,11 @@ public:
     explicit MsgDebugEndFeatureRace(bool completeAllChallenges) : CompleteAllChallenges(completeAllChallenges) {}
     explicit MsgDebugEndFeatureRace(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(CompleteAllChallenges); }
-    void Deserialize(ByteArrayReader& reader) override { CompleteAllChallenges = reader.ReadBool(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        namespace Wire = QZSimulation::Messages::Wire;
+        return Wire::Members(Wire::Member<Wire::Bool>(&MsgDebugEndFeatureRace::CompleteAllChallenges));
+    }
 
     BASE_RECORD(MsgDebugEndFeatureRace, CompleteAllChallenges)
 };

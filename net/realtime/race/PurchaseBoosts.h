@@ -6,11 +6,12 @@
 #include "base/Guid.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class PurchaseBoosts final
-    : public QZMessage<PurchaseBoosts, UDPReliableMessageBase, QZMessageTypes::PurchaseBoosts> {
+    : public QZFixedMessage<PurchaseBoosts, UDPReliableMessageBase, QZMessageTypes::PurchaseBoosts> {
 public:
     base::Guid StoreEntryGuid;
     int32_t PurchaseIndex = 0;
@@ -20,14 +21,10 @@ public:
         : StoreEntryGuid(storeEntryGuid), PurchaseIndex(purchaseIndex) {}
     explicit PurchaseBoosts(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 17; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(StoreEntryGuid);
-        writer.Write(Wire::ToByte(PurchaseIndex));
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        StoreEntryGuid = Wire::ReadGuid(reader);
-        PurchaseIndex = reader.ReadByte();
+    // The wire members, in wire order (17 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Guid>(&PurchaseBoosts::StoreEntryGuid),
+                             Wire::Member<Wire::Byte>(&PurchaseBoosts::PurchaseIndex));
     }
 
     BASE_RECORD(PurchaseBoosts, StoreEntryGuid, PurchaseIndex)

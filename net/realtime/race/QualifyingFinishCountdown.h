@@ -3,11 +3,12 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class QualifyingFinishCountdown final
-    : public QZMessage<QualifyingFinishCountdown, UDPUnreliableMessageBase, QZMessageTypes::QualifyingFinishCountdown> {
+    : public QZFixedMessage<QualifyingFinishCountdown, UDPUnreliableMessageBase, QZMessageTypes::QualifyingFinishCountdown> {
 public:
     uint16_t Count = 0;
     bool RivalReady = false;
@@ -16,14 +17,10 @@ public:
     QualifyingFinishCountdown(uint16_t count, bool rivalReady) : Count(count), RivalReady(rivalReady) {}
     explicit QualifyingFinishCountdown(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 3; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(Count);
-        writer.Write(RivalReady);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        Count = reader.ReadUInt16();
-        RivalReady = reader.ReadBool();
+    // The wire members, in wire order (3 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::UInt16>(&QualifyingFinishCountdown::Count),
+                             Wire::Member<Wire::Bool>(&QualifyingFinishCountdown::RivalReady));
     }
 
     BASE_RECORD(QualifyingFinishCountdown, Count, RivalReady)

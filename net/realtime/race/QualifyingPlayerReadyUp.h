@@ -3,11 +3,12 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class QualifyingPlayerReadyUp final
-    : public QZMessage<QualifyingPlayerReadyUp, UDPReliableMessageBase, QZMessageTypes::QualifyingPlayerReadyUp> {
+    : public QZFixedMessage<QualifyingPlayerReadyUp, UDPReliableMessageBase, QZMessageTypes::QualifyingPlayerReadyUp> {
 public:
     bool Ready = false;
 
@@ -15,9 +16,10 @@ public:
     explicit QualifyingPlayerReadyUp(bool ready) : Ready(ready) {}
     explicit QualifyingPlayerReadyUp(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(Ready); }
-    void Deserialize(ByteArrayReader& reader) override { Ready = reader.ReadBool(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Bool>(&QualifyingPlayerReadyUp::Ready));
+    }
 
     BASE_RECORD(QualifyingPlayerReadyUp, Ready)
 };

@@ -4,11 +4,12 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class QualifyingSendOut final
-    : public QZMessage<QualifyingSendOut, UDPReliableMessageBase, QZMessageTypes::QualifyingSendOut> {
+    : public QZFixedMessage<QualifyingSendOut, UDPReliableMessageBase, QZMessageTypes::QualifyingSendOut> {
 public:
     uint8_t DriverIndex = 0;
     uint8_t Tyres = 0;
@@ -20,18 +21,12 @@ public:
         : DriverIndex(driverIndex), Tyres(tyres), Aero(aero), Gearing(gearing) {}
     explicit QualifyingSendOut(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 10; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(DriverIndex);
-        writer.Write(Tyres);
-        writer.Write(Aero);
-        writer.Write(Gearing);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        DriverIndex = reader.ReadByte();
-        Tyres = reader.ReadByte();
-        Aero = reader.ReadFloat();
-        Gearing = reader.ReadFloat();
+    // The wire members, in wire order (10 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&QualifyingSendOut::DriverIndex),
+                             Wire::Member<Wire::Byte>(&QualifyingSendOut::Tyres),
+                             Wire::Member<Wire::Float>(&QualifyingSendOut::Aero),
+                             Wire::Member<Wire::Float>(&QualifyingSendOut::Gearing));
     }
 
     BASE_RECORD(QualifyingSendOut, DriverIndex, Tyres, Aero, Gearing)

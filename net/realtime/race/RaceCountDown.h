@@ -3,10 +3,11 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class RaceCountDown final : public QZMessage<RaceCountDown, UDPUnreliableMessageBase, QZMessageTypes::RaceCountdown> {
+class RaceCountDown final : public QZFixedMessage<RaceCountDown, UDPUnreliableMessageBase, QZMessageTypes::RaceCountdown> {
 public:
     uint8_t Count = 0;
 
@@ -14,9 +15,10 @@ public:
     explicit RaceCountDown(uint8_t count) : Count(count) {}
     explicit RaceCountDown(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(Count); }
-    void Deserialize(ByteArrayReader& reader) override { Count = reader.ReadByte(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&RaceCountDown::Count));
+    }
 
     BASE_RECORD(RaceCountDown, Count)
 };

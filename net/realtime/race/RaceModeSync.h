@@ -5,11 +5,12 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
-class RaceModeSync final : public QZMessage<RaceModeSync, UDPReliableMessageBase, QZMessageTypes::RaceModeSync> {
+class RaceModeSync final : public QZFixedMessage<RaceModeSync, UDPReliableMessageBase, QZMessageTypes::RaceModeSync> {
 public:
     pitlune::RaceMode Current = pitlune::RaceMode::None;
 
@@ -17,9 +18,10 @@ public:
     explicit RaceModeSync(pitlune::RaceMode mode) : Current(mode) {}
     explicit RaceModeSync(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(Wire::ToByte(static_cast<int32_t>(Current))); }
-    void Deserialize(ByteArrayReader& reader) override { Current = static_cast<pitlune::RaceMode>(reader.ReadByte()); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&RaceModeSync::Current));
+    }
 
     BASE_RECORD(RaceModeSync, Current)
 };

@@ -3,10 +3,11 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class SendEmote final : public QZMessage<SendEmote, UDPReliableMessageBase, QZMessageTypes::SendEmote> {
+class SendEmote final : public QZFixedMessage<SendEmote, UDPReliableMessageBase, QZMessageTypes::SendEmote> {
 public:
     uint8_t EmoteId = 0;
 
@@ -14,9 +15,10 @@ public:
     explicit SendEmote(uint8_t emoteId) : EmoteId(emoteId) {}
     explicit SendEmote(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 1; }
-    void Serialize(ByteWriter& writer) const override { writer.Write(EmoteId); }
-    void Deserialize(ByteArrayReader& reader) override { EmoteId = reader.ReadByte(); }
+    // The wire members, in wire order (1 byte).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&SendEmote::EmoteId));
+    }
 
     BASE_RECORD(SendEmote, EmoteId)
 };

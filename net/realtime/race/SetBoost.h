@@ -5,10 +5,11 @@
 #include "base/Guid.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class SetBoost final : public QZMessage<SetBoost, UDPReliableMessageBase, QZMessageTypes::SetBoost> {
+class SetBoost final : public QZFixedMessage<SetBoost, UDPReliableMessageBase, QZMessageTypes::SetBoost> {
 public:
     uint8_t m_teamIndex = 0;
     uint8_t m_driverIndex = 0;
@@ -23,16 +24,11 @@ public:
     uint8_t DriverIndex() const { return m_driverIndex; }
     const base::Guid& BoostId() const { return m_boostId; }
 
-    int32_t GetMessageSizeBytes() const override { return 18; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(m_teamIndex);
-        writer.Write(m_driverIndex);
-        writer.Write(m_boostId);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        m_teamIndex = reader.ReadByte();
-        m_driverIndex = reader.ReadByte();
-        m_boostId = Wire::ReadGuid(reader);
+    // The wire members, in wire order (18 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&SetBoost::m_teamIndex),
+                             Wire::Member<Wire::Byte>(&SetBoost::m_driverIndex),
+                             Wire::Member<Wire::Guid>(&SetBoost::m_boostId));
     }
 
     BASE_RECORD(SetBoost, m_teamIndex, m_driverIndex, m_boostId)

@@ -3,12 +3,13 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
 class SetDrivingStyle final
-    : public QZMessage<SetDrivingStyle, UDPReliableMessageBase, QZMessageTypes::SetDrivingStyle> {
+    : public QZFixedMessage<SetDrivingStyle, UDPReliableMessageBase, QZMessageTypes::SetDrivingStyle> {
 public:
     uint8_t m_driverIndex = 0;
     pitlune::EDrivingStyle m_drivingStyle = pitlune::EDrivingStyle::None;
@@ -22,16 +23,11 @@ public:
     uint8_t DriverIndex() const { return m_driverIndex; }
     pitlune::EDrivingStyle DrivingStyle() const { return m_drivingStyle; }
 
-    int32_t GetMessageSizeBytes() const override { return 4; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(m_driverIndex);
-        writer.Write(static_cast<uint8_t>(m_drivingStyle));
-        writer.Write(Nonce);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        m_driverIndex = reader.ReadByte();
-        m_drivingStyle = static_cast<pitlune::EDrivingStyle>(reader.ReadByte());
-        Nonce = reader.ReadUInt16();
+    // The wire members, in wire order (4 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&SetDrivingStyle::m_driverIndex),
+                             Wire::Member<Wire::Byte>(&SetDrivingStyle::m_drivingStyle),
+                             Wire::Member<Wire::UInt16>(&SetDrivingStyle::Nonce));
     }
 
     BASE_RECORD(SetDrivingStyle, m_driverIndex, m_drivingStyle, Nonce)

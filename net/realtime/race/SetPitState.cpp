@@ -16,17 +16,4 @@ SetPitState::TyreTypeSerialized SetPitState::TyreTypeSerialized::FromByte(uint8_
     return value;
 }
 
-void SetPitState::Serialize(ByteWriter& writer) const {
-    const uint8_t tyres = m_TyreTypeSerialized.ToByte();
-    writer.Write(DriverIndex);
-    writer.Write(tyres);
-    writer.Write(Nonce);
-}
-
-void SetPitState::Deserialize(ByteArrayReader& reader) {
-    DriverIndex = reader.ReadByte();
-    m_TyreTypeSerialized = TyreTypeSerialized::FromByte(reader.ReadByte());
-    Nonce = reader.ReadUInt16();
-}
-
 }  // namespace QZSimulation::Messages

@@ -4,11 +4,12 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
-class SetPitState final : public QZMessage<SetPitState, UDPReliableMessageBase, QZMessageTypes::SetPitState> {
+class SetPitState final : public QZFixedMessage<SetPitState, UDPReliableMessageBase, QZMessageTypes::SetPitState> {
 public:
     // The tyre type packed in bits 0-2 of one byte, the other bits zero.
     struct TyreTypeSerialized {
@@ -35,9 +36,12 @@ public:
 
     pitlune::ETyreType TyreType() const { return m_TyreTypeSerialized.TyreType; }
 
-    int32_t GetMessageSizeBytes() const override { return 4; }
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    // The wire members, in wire order (4 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&SetPitState::DriverIndex),
+                             Wire::Member<Wire::Packed>(&SetPitState::m_TyreTypeSerialized),
+                             Wire::Member<Wire::UInt16>(&SetPitState::Nonce));
+    }
 
     BASE_RECORD(SetPitState, DriverIndex, Nonce, m_TyreTypeSerialized)
 };

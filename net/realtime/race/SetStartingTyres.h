@@ -4,12 +4,13 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 namespace QZSimulation::Messages {
 
 class SetStartingTyres final
-    : public QZMessage<SetStartingTyres, UDPReliableMessageBase, QZMessageTypes::SetStartingTyres> {
+    : public QZFixedMessage<SetStartingTyres, UDPReliableMessageBase, QZMessageTypes::SetStartingTyres> {
 public:
     uint8_t DriverIndex = 0;
     pitlune::ETyreType TyreType = pitlune::ETyreType::None;
@@ -19,16 +20,11 @@ public:
     SetStartingTyres(uint8_t driverIndex, pitlune::ETyreType tyreType) : DriverIndex(driverIndex), TyreType(tyreType) {}
     explicit SetStartingTyres(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 4; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(DriverIndex);
-        writer.Write(static_cast<uint8_t>(TyreType));
-        writer.Write(Nonce);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        DriverIndex = reader.ReadByte();
-        TyreType = static_cast<pitlune::ETyreType>(reader.ReadByte());
-        Nonce = reader.ReadUInt16();
+    // The wire members, in wire order (4 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&SetStartingTyres::DriverIndex),
+                             Wire::Member<Wire::Byte>(&SetStartingTyres::TyreType),
+                             Wire::Member<Wire::UInt16>(&SetStartingTyres::Nonce));
     }
 
     BASE_RECORD(SetStartingTyres, DriverIndex, TyreType, Nonce)

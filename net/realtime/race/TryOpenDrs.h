@@ -4,10 +4,11 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
-class TryOpenDrs final : public QZMessage<TryOpenDrs, UDPReliableMessageBase, QZMessageTypes::TryOpenDrs> {
+class TryOpenDrs final : public QZFixedMessage<TryOpenDrs, UDPReliableMessageBase, QZMessageTypes::TryOpenDrs> {
 public:
     int32_t TeamIndex = 0;
     int32_t DriverIndex = 0;
@@ -16,14 +17,10 @@ public:
     TryOpenDrs(int32_t teamIndex, int32_t driverIndex) : TeamIndex(teamIndex), DriverIndex(driverIndex) {}
     explicit TryOpenDrs(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 2; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(Wire::ToByte(TeamIndex));
-        writer.Write(Wire::ToByte(DriverIndex));
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        TeamIndex = reader.ReadByte();
-        DriverIndex = reader.ReadByte();
+    // The wire members, in wire order (2 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&TryOpenDrs::TeamIndex),
+                             Wire::Member<Wire::Byte>(&TryOpenDrs::DriverIndex));
     }
 
     BASE_RECORD(TryOpenDrs, TeamIndex, DriverIndex)

@@ -5,11 +5,12 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class TyresChangeStart final
-    : public QZMessage<TyresChangeStart, UDPReliableMessageBase, QZMessageTypes::TyresChangeStart> {
+    : public QZFixedMessage<TyresChangeStart, UDPReliableMessageBase, QZMessageTypes::TyresChangeStart> {
 public:
     uint8_t m_carIndex = 0;
     uint8_t m_tyreType = 0;
@@ -21,14 +22,10 @@ public:
 
     uint8_t TyreType() const { return m_tyreType; }
 
-    int32_t GetMessageSizeBytes() const override { return 2; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(m_carIndex);
-        writer.Write(m_tyreType);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        m_carIndex = reader.ReadByte();
-        m_tyreType = reader.ReadByte();
+    // The wire members, in wire order (2 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&TyresChangeStart::m_carIndex),
+                             Wire::Member<Wire::Byte>(&TyresChangeStart::m_tyreType));
     }
 
     BASE_RECORD(TyresChangeStart, m_carIndex, m_tyreType)

@@ -6,13 +6,14 @@
 #include "base/Guid.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 #include <string_view>
 
 namespace QZSimulation::Messages {
 
 class UpdateTeamLivery final
-    : public QZMessage<UpdateTeamLivery, UDPReliableMessageBase, QZMessageTypes::UpdateTeamLivery> {
+    : public QZFixedMessage<UpdateTeamLivery, UDPReliableMessageBase, QZMessageTypes::UpdateTeamLivery> {
 public:
     int32_t TeamIndex = 0;
     base::Guid Livery;
@@ -30,20 +31,13 @@ public:
 
     bool HasLivery() const { return !Livery.IsEmpty(); }
 
-    int32_t GetMessageSizeBytes() const override { return 65; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(Wire::ToByte(TeamIndex));
-        writer.Write(Livery);
-        writer.Write(ColourPrimary);
-        writer.Write(ColourSecondary);
-        writer.Write(ColourTertiary);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        TeamIndex = reader.ReadByte();
-        Livery = Wire::ReadGuid(reader);
-        ColourPrimary = Wire::ReadGuid(reader);
-        ColourSecondary = Wire::ReadGuid(reader);
-        ColourTertiary = Wire::ReadGuid(reader);
+    // The wire members, in wire order (65 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&UpdateTeamLivery::TeamIndex),
+                             Wire::Member<Wire::Guid>(&UpdateTeamLivery::Livery),
+                             Wire::Member<Wire::Guid>(&UpdateTeamLivery::ColourPrimary),
+                             Wire::Member<Wire::Guid>(&UpdateTeamLivery::ColourSecondary),
+                             Wire::Member<Wire::Guid>(&UpdateTeamLivery::ColourTertiary));
     }
 
     BASE_RECORD(UpdateTeamLivery, TeamIndex, Livery, ColourPrimary, ColourSecondary, ColourTertiary)

@@ -65,20 +65,4 @@ std::string WeatherUpdate::ToJson() const {
     return out;
 }
 
-void WeatherUpdate::Serialize(ByteWriter& writer) const {
-    writer.Write(NextChangeTime);
-    for (pitlune::WeatherType weather : Forecast) writer.Write(static_cast<uint8_t>(weather));
-    for (uint8_t temperature : TemperatureForecast) writer.Write(temperature);
-    for (int16_t interval : WeatherTimeIntervals) writer.Write(interval);
-    writer.Write(Nonce);
-}
-
-void WeatherUpdate::Deserialize(ByteArrayReader& reader) {
-    NextChangeTime = reader.ReadFloat();
-    for (pitlune::WeatherType& weather : Forecast) weather = static_cast<pitlune::WeatherType>(reader.ReadByte());
-    for (uint8_t& temperature : TemperatureForecast) temperature = reader.ReadByte();
-    for (int16_t& interval : WeatherTimeIntervals) interval = reader.ReadInt16();
-    Nonce = reader.ReadUInt16();
-}
-
 }  // namespace QZSimulation::Messages

@@ -6,6 +6,7 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceEnums.h"
 
 #include <array>
@@ -15,7 +16,7 @@
 namespace QZSimulation::Messages {
 
 class WeatherUpdate final
-    : public QZMessage<WeatherUpdate, UDPReliableMessageBase, QZMessageTypes::ScheduleWeatherChange> {
+    : public QZFixedMessage<WeatherUpdate, UDPReliableMessageBase, QZMessageTypes::ScheduleWeatherChange> {
 public:
     static constexpr int32_t k_ForecastLength = 3;
 
@@ -37,9 +38,17 @@ public:
     std::string ToString() const;
     std::string ToJson() const override;
 
+    // The wire members, in wire order (18 bytes).
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Float>(&WeatherUpdate::NextChangeTime),
+                             Wire::Member<Wire::Array<Wire::Byte, k_ForecastLength>>(&WeatherUpdate::Forecast),
+                             Wire::Member<Wire::Array<Wire::Byte, k_ForecastLength>>(&WeatherUpdate::TemperatureForecast),
+                             Wire::Member<Wire::Array<Wire::Int16, k_ForecastLength>>(&WeatherUpdate::WeatherTimeIntervals),
+                             Wire::Member<Wire::UInt16>(&WeatherUpdate::Nonce));
+    }
+    // The size the message declares to the session layer is 24, not the 18 bytes it carries;
+    // the race server declares the same.
     int32_t GetMessageSizeBytes() const override { return 24; }
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
 };
 
 }  // namespace QZSimulation::Messages

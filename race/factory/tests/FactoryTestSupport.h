@@ -1,8 +1,8 @@
 #pragma once
-// The sample design folder for the race factory's tests, read once for the test binary, and a
-// logger that keeps the races' log out of the test output.
+// The sample design folder for the race factory's tests, read once for the test binary. Races
+// whose log the tests do not read log to a NullLogger (included here for them).
 
-#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/NullLogger.h"
 #include "sim/race/JsonDataProvider.h"
 
 #include <memory>
@@ -17,11 +17,5 @@ inline const pitlune::JsonDataProvider& SampleData() {
     return provider;
 }
 
-class QuietLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    void Log(const std::string&) override {}
-    void LogWarning(const std::string&) override {}
-    void LogError(const std::string&) override {}
-};
 
 }  // namespace QZSimulation::testing

@@ -29,7 +29,7 @@ RaceTemplate OneLapDuel(int32_t numPlayers, int32_t seed) {
     RaceTemplate recipe = factory.CreateDuelsTemplate(numPlayers);
     recipe.SetSeed(seed);
     recipe.SetLapCount(1);
-    recipe.SetLogger(std::make_shared<QuietLogger>());
+    recipe.SetLogger(std::make_shared<Quarn::Core::UDP::NullLogger>());
     return recipe;
 }
 

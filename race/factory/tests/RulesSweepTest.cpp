@@ -120,7 +120,7 @@ TEST(RulesSweepTest, EveryNumberAtItsExtremesIsRefusedByTheReaderOrRacesToItsEnd
         RaceTemplate recipe = factory.CreateDuelsTemplate(variant.rules, 1);
         recipe.SetSeed(7);
         recipe.SetLapCount(1);
-        recipe.SetLogger(std::make_shared<QuietLogger>());
+        recipe.SetLogger(std::make_shared<Quarn::Core::UDP::NullLogger>());
         try {
             TemplateRace race = recipe.CreateRace();
             HeadlessRace::Run(race);

@@ -88,7 +88,7 @@ TEST(RaceCommandsTest, TryOpenDrsOpensOnlyTheSendersReadyCar) {
 
     stand.Race->HandleNetworkMessage(Stand::From<Messages::TryOpenDrs>(0, 0, ready->DriverIndex()));
     EXPECT_EQ(ready->DrsBuff.DrsState, State::Active);
-    EXPECT_GT(ready->DrsBoostTimeCurrent, 0.0f);
+    EXPECT_GT(ready->DrsTimers.BoostTimeCurrent, 0.0f);
 }
 
 // ---- Nonces ----

@@ -140,7 +140,7 @@ public:
     std::shared_ptr<const TrackLayout> Layout;
     std::shared_ptr<pitlune::GameRules> Rules;
     // Where the cars added from now on log; none: the debug log.
-    ServerCar::Logger CarLogger;
+    std::shared_ptr<ServerCar::Logger> CarLogger;
     std::shared_ptr<SharedRaceState> State;
     std::unique_ptr<ServerCarManager> Cars;
 };

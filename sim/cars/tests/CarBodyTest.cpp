@@ -88,7 +88,7 @@ TEST(CarPhysicsTest, AtRestTheAcceleratorDrivesTheRearWheelsOnly) {
     Access::Accelerator(car) = 1.0f;
     car.UpdatePhysicsA(k_dt);
     const float drive = car.GetMaxAcceleration(0.0f) * CarPhysicsBody2D::k_mass;
-    EXPECT_FLOAT_EQ(car.DebugDriveForce, drive);
+    EXPECT_FLOAT_EQ(car.Debug.DriveForce, drive);
     // The front wheels get no force (and no skid); the rear ones half the drive force each,
     // straight ahead, so the car does not turn.
     for (const ServerCar::Wheel& wheel : car.Wheels()) EXPECT_EQ(wheel.m_skid, 0.0f);
@@ -104,7 +104,7 @@ TEST(CarPhysicsTest, AboveItsCapTheCarIsPulledBackEvenWithoutThrottle) {
     const float cap = car.GetMaxSpeedOnStraights();
     car.PhysicsBody.SetVelocity(HVector2(0.0f, cap + 10.0f));
     car.UpdatePhysicsA(k_dt);
-    EXPECT_NEAR(car.DebugDriveForce, -10.0f * CarPhysicsBody2D::k_mass, 0.5f);
+    EXPECT_NEAR(car.Debug.DriveForce, -10.0f * CarPhysicsBody2D::k_mass, 0.5f);
     EXPECT_LT(car.PhysicsBody.Velocity().y, cap + 10.0f);
 }
 
@@ -188,7 +188,7 @@ TEST(CarPhysicsTest, HardStopHoldsTheBodyStill) {
     Access::HardStop(car) = true;
     car.UpdatePhysicsA(k_dt);
     EXPECT_EQ(car.Speed(), 0.0f);
-    EXPECT_FLOAT_EQ(car.DebugSpeed, 30.0f * 3.6f);
+    EXPECT_FLOAT_EQ(car.Debug.Speed, 30.0f * 3.6f);
 }
 
 TEST(CarPhysicsTest, SteeredWheelsTurnBySteeringTimesAQuarterTurn) {

@@ -139,10 +139,10 @@ TEST(CarPedalTest, EarlyBrakingLooksOnlyAtTheConfiguredSlotsOfTheWindow) {
         Access::CurrentMaxAcceleration(car) = car.GetMaxAcceleration(60.0f);
         Access::CurrentMaxDeceleration(car) = car.GetMaxDeceleration(60.0f);
         car.UpdateDriverPedalControl(60.0f);
-        EXPECT_EQ(car.DebugIsEarlyBraking, c.brakes);
+        EXPECT_EQ(car.Debug.IsEarlyBraking, c.brakes);
         EXPECT_EQ(car.BrakePedal() > 0.0f, c.brakes);
         if (c.brakes) {
-            EXPECT_EQ(car.DebugEarlyBrakingMaxSpeed, 20.0f);
+            EXPECT_EQ(car.Debug.EarlyBrakingMaxSpeed, 20.0f);
             EXPECT_EQ(car.AcceleratorPedal(), 0.0f);
         }
     }

@@ -1,6 +1,7 @@
 // The car factory: the identity of every car in creation order, and the crash and breakdown
 // schedules it draws for the AI teams' cars.
 
+#include "net/realtime/codec/testing/RecordingLogger.h"
 #include "sim/cars/ServerCarFactory.h"
 #include "sim/cars/ServerCarManager.h"
 #include "sim/cars/tests/CarTestSupport.h"
@@ -13,19 +14,6 @@ namespace {
 
 using pitlune::ECarType;
 using pitlune::Team;
-
-class CountingLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    void Log(const std::string& message) override { lines.push_back(message); }
-    void LogWarning(const std::string& message) override { lines.push_back(message); }
-    void LogError(const std::string& message) override { lines.push_back(message); }
-    int32_t Count(const std::string& text) const {
-        int32_t count = 0;
-        for (const auto& line : lines) count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-    std::vector<std::string> lines;
-};
 
 struct FactoryStand {
     FactoryStand(int32_t players, int32_t rivals, int32_t aiTeams, int32_t seed = 7) {
@@ -57,7 +45,7 @@ struct FactoryStand {
     QZServerRaceInitializationObject init;
     std::shared_ptr<SharedRaceState> state;
     ServerCarManager manager;
-    std::shared_ptr<CountingLogger> logger = std::make_shared<CountingLogger>();
+    std::shared_ptr<pitlune::testing::RecordingLogger> logger = std::make_shared<pitlune::testing::RecordingLogger>();
 };
 
 TEST(CarFactoryTest, CarsComeInCreationOrderWithTheirIdentities) {
@@ -152,14 +140,14 @@ TEST(CarFactoryTest, CrashesAndBreakdownsFollowTheTracksChanceAndCount) {
             EXPECT_GT(crashes + breakdowns, 0);
         }
         if (c.aiTeams == 0) {
-            EXPECT_EQ(stand.logger->Count("[Crash Scheduler]"), 0);
+            EXPECT_EQ(stand.logger->Count("[Crash Scheduler]"), 0u);
         } else {
-            EXPECT_EQ(stand.logger->Count("[Crash Scheduler] Number of crashes = "), 1);
-            EXPECT_EQ(stand.logger->Count("[Crash Scheduler] Number of breakdowns = "), 1);
+            EXPECT_EQ(stand.logger->Count("[Crash Scheduler] Number of crashes = "), 1u);
+            EXPECT_EQ(stand.logger->Count("[Crash Scheduler] Number of breakdowns = "), 1u);
         }
         for (const auto& car : cars) {
             if (car->CrashBehaviour.IsSetToCrash()) {
-                EXPECT_EQ(stand.logger->Count(base::Format("{0} is set to crash on sector", *car)), 1);
+                EXPECT_EQ(stand.logger->Count(base::Format("{0} is set to crash on sector", *car)), 1u);
             }
         }
     }
@@ -191,7 +179,7 @@ TEST(CarFactoryTest, TheSameSeedDrawsTheSameSchedules) {
         stand.init.TrackData->maxAICarBreakdowns = 3;
         stand.init.gameRules->WeightOfBreakDownForTeamScoreRank = std::vector<int32_t>(21, 1);
         stand.Create();
-        return stand.logger->lines;
+        return stand.logger->Texts();
     };
     EXPECT_EQ(schedule(11), schedule(11));
     bool anyDiffers = false;

@@ -163,9 +163,9 @@ TEST(CarObstacleDecisionTest, FollowsACarItCannotPassAndOvertakesEasyPrey) {
         EXPECT_EQ(car.SlowDownForCar().HasTarget, c.follows);
         if (c.follows) {
             EXPECT_EQ(car.SlowDownForCar().Car, &ahead);
-            EXPECT_EQ(car.DebugBestLine, -1.0f);
+            EXPECT_EQ(car.Debug.BestLine, -1.0f);
         } else {
-            EXPECT_GT(car.DebugBestLine, 0.0f);
+            EXPECT_GT(car.Debug.BestLine, 0.0f);
             EXPECT_NE(car.RacingLine.GetLine(5), 0.5f);
         }
     }

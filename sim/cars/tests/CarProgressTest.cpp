@@ -154,7 +154,7 @@ TEST(CarRankTest, RankTextsScoresAndCarNames) {
     };
     for (const NameCase& n : names) {
         ServerCar named(ServerCar::CarIdentity(n.type, pitlune::Team::Rival, n.playerId, 1, 1, 3), lone.State, nullptr,
-                        lone.Rules, lone.Rules->CreateLoadout(0.5f, false), nullptr, ServerCar::Logger{});
+                        lone.Rules, lone.Rules->CreateLoadout(0.5f, false), nullptr, nullptr);
         named.SetRaceRank(5);
         named.OverrideTeamName = n.overrideName;
         EXPECT_EQ(named.ToString(), n.expected);

@@ -302,9 +302,9 @@ TEST(CarSteeringTest, TheTargetLiesAlongTheLineAtTheLookAheadDistance) {
     // At rest the look-ahead is its minimum, unless a corner ahead stretches it to the
     // corner's radius (which may exceed the maximum: the clamp's lower bound wins).
     const HVector2 target = car.GetSteeringTarget(0.0528f);
-    EXPECT_GE(car.DebugLookaheadDistance, cars.race.Rules->LookaheadSettings.MinDist);
-    if (car.DebugLookaheadDistance > cars.race.Rules->LookaheadSettings.MinDist) {
-        EXPECT_FLOAT_EQ(car.DebugLookaheadDistance, car.DebugRadius);
+    EXPECT_GE(car.Debug.LookaheadDistance, cars.race.Rules->LookaheadSettings.MinDist);
+    if (car.Debug.LookaheadDistance > cars.race.Rules->LookaheadSettings.MinDist) {
+        EXPECT_FLOAT_EQ(car.Debug.LookaheadDistance, car.Debug.Radius);
     }
     // The target is ahead of the car.
     EXPECT_GT(car.Transform.WorldPosToLocal(target).y, 0.0f);

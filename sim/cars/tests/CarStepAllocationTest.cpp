@@ -12,7 +12,7 @@
 #include "sim/cars/tests/CarTestSupport.h"
 
 #include "sim/cars/TickRecords.h"
-#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
 #include "sim/race/DisabledRaceManipulator.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +24,6 @@
 
 namespace QZSimulation {
 namespace {
-
-// Counts the lines it is given; counting a line allocates nothing.
-class CountingLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
-public:
-    void Log(const std::string&) override { ++lines; }
-    void LogWarning(const std::string&) override { ++lines; }
-    void LogError(const std::string&) override { ++lines; }
-    int64_t lines = 0;
-};
 
 // The allocations made since it was made.
 class AllocationCount {
@@ -56,9 +47,10 @@ TEST(CarStepAllocationTest, TheCounterSeesAnAllocation) {
 
 TEST(CarStepAllocationTest, AFullFieldRacesWithoutAllocatingInStepsThatLogNothing) {
     if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under a sanitizer";
-    auto logger = std::make_shared<CountingLogger>();
+    // Counting a line allocates nothing.
+    auto logger = std::make_shared<pitlune::testing::RecordingLogger>(pitlune::testing::RecordingLogger::Keep::CountOnly);
     testing::TestRace race(testing::RoadLayout(), testing::ShippedRules(), 7, 4);
-    race.CarLogger = [logger](HDebugLevel, std::string_view) { ++logger->lines; };
+    race.CarLogger = logger;
     race.AddSafetyCar();
     for (int32_t i = 0; i < 24; ++i) race.AddAICar(0.1f + 0.035f * static_cast<float>(i), i / 2, i % 2);
     race.Start();
@@ -73,7 +65,7 @@ TEST(CarStepAllocationTest, AFullFieldRacesWithoutAllocatingInStepsThatLogNothin
     int32_t allocatingSteps = 0;
     int32_t pitStops = 0;
     for (int32_t step = 0; step < 5000; ++step) {
-        const int64_t linesBefore = logger->lines;
+        const int64_t linesBefore = logger->LineCount();
         int64_t allocations = 0;
         {
             AllocationCount count;
@@ -85,7 +77,7 @@ TEST(CarStepAllocationTest, AFullFieldRacesWithoutAllocatingInStepsThatLogNothin
             if (step % 30 == 0) race.Cars->GetSlowTicks(slowTicks);
             allocations = count.Count();
         }
-        if (logger->lines != linesBefore) continue;
+        if (logger->LineCount() != linesBefore) continue;
         ++quietSteps;
         if (allocations != 0) {
             ++allocatingSteps;

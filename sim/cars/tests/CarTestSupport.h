@@ -13,6 +13,7 @@
 #include "sim/cars/testing/TestRace.h"
 #include "sim/cars/tests/TrackTestSupport.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/testing/DebugLogCapture.h"
 
 #include <memory>
 #include <string>
@@ -23,33 +24,34 @@ namespace QZSimulation {
 
 // The private state a test arranges or inspects.
 struct ServerCarTestAccess {
-    static float& RemainingPitTime(ServerCar& car) { return car.m_remainingPitTime; }
-    static float& RemainingPitQueueTime(ServerCar& car) { return car.m_remainingPitQueueTime; }
-    static float& PitWaitToLeave(ServerCar& car) { return car.m_pitWaitToLeave; }
+    static float& RemainingPitTime(ServerCar& car) { return car.m_pit.RemainingTime; }
+    static float& RemainingPitQueueTime(ServerCar& car) { return car.m_pit.RemainingQueueTime; }
+    static float& PitWaitToLeave(ServerCar& car) { return car.m_pit.WaitToLeave; }
     static bool& HardStop(ServerCar& car) { return car.m_hardStop; }
     static float& Accelerator(ServerCar& car) { return car.m_acceleratorPedal; }
     static float& Brake(ServerCar& car) { return car.m_brakePedal; }
     static bool& OnStraight(ServerCar& car) { return car.m_onStraight; }
     static bool& InFirstRaceSector(ServerCar& car) { return car.m_isInFirstRaceSector; }
-    static bool& InOrHeadingForPitLane(ServerCar& car) { return car.m_inOrHeadingForPitLane; }
-    static float& PowerReductionFactor(ServerCar& car) { return car.m_powerReductionFactor; }
-    static ServerCar::EBreakdownState& BreakdownState(ServerCar& car) { return car.m_breakdownState; }
-    static float& BreakdownSeverity(ServerCar& car) { return car.m_breakdownCurrentSeverity; }
-    static float& LapDistance(ServerCar& car) { return car.m_lapDistance; }
-    static int32_t& Lap(ServerCar& car) { return car.m_currentLap; }
-    static float& CurrentLapTime(ServerCar& car) { return car.m_currentLapTime; }
-    static bool& Finished(ServerCar& car) { return car.m_finishedRace; }
+    static bool& InOrHeadingForPitLane(ServerCar& car) { return car.m_pit.InOrHeadingForPitLane; }
+    static float& PowerReductionFactor(ServerCar& car) { return car.m_breakdown.PowerReductionFactor; }
+    static ServerCar::EBreakdownState& BreakdownState(ServerCar& car) { return car.m_breakdown.State; }
+    static float& BreakdownSeverity(ServerCar& car) { return car.m_breakdown.CurrentSeverity; }
+    static float& LapDistance(ServerCar& car) { return car.m_progress.LapDistance; }
+    static int32_t& Lap(ServerCar& car) { return car.m_progress.CurrentLap; }
+    static float& CurrentLapTime(ServerCar& car) { return car.m_progress.CurrentLapTime; }
+    static bool& Finished(ServerCar& car) { return car.m_progress.FinishedRace; }
     static float& MaxSpeedField(ServerCar& car) { return car.m_maxSpeed; }
     static float& CurrentMaxAcceleration(ServerCar& car) { return car.m_currentMaxAcceleration; }
     static float& CurrentMaxDeceleration(ServerCar& car) { return car.m_currentMaxDeceleration; }
     static pitlune::EDrivingStyle& Style(ServerCar& car) { return car.m_currentDrivingStyle; }
     static ServerCar::CarObstacleInfo& SlowDownForCar(ServerCar& car) { return car.m_slowDownForCar; }
     static std::array<uint8_t, 12>& SectionSpeeds(ServerCar& car) { return car.m_spanSectionMaxSpeed; }
-    static int32_t PitStopPointIndex(const ServerCar& car) { return car.m_pitStopPointIndex; }
-    static const AITrackPoint& PitStopPoint(const ServerCar& car) { return *car.m_pitStopTrackPoint; }
+    static int32_t PitStopPointIndex(const ServerCar& car) { return car.m_pit.StopPointIndex; }
+    static const AITrackPoint& PitStopPoint(const ServerCar& car) { return *car.m_pit.StopTrackPoint; }
     static std::array<float, 5>& AccelTable(ServerCar& car) { return car.m_accelSpeedTime; }
     static std::array<float, 5>& DecelTable(ServerCar& car) { return car.m_decelSpeedTime; }
-    static void SetDoPitStop(ServerCar& car, bool value) { car.m_doPitStop = value; }
+    static void SetDoPitStop(ServerCar& car, bool value) { car.m_pit.DoPitStop = value; }
+    static int32_t& ConsecutiveDuelFails(ServerCar& car) { return car.m_duel.ConsecutiveFails; }
 };
 
 namespace testing {
@@ -57,23 +59,7 @@ namespace testing {
 using KilnEngineNetStandard::HVector2;
 
 // Captures the debug log while alive.
-class CarLogCapture {
-public:
-    CarLogCapture() {
-        HDebug::SetSink([this](HDebugLevel, std::string_view message) { lines.emplace_back(message); });
-    }
-    ~CarLogCapture() { HDebug::SetSink({}); }
-    CarLogCapture(const CarLogCapture&) = delete;
-    CarLogCapture& operator=(const CarLogCapture&) = delete;
-
-    int Count(std::string_view text) const {
-        int count = 0;
-        for (const std::string& line : lines) count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-    std::vector<std::string> lines;
-};
+using CarLogCapture = DebugLogCapture;
 
 inline std::shared_ptr<SharedRaceState> MakeRaceState(int32_t seed = 7,
                                                       pitlune::WeatherType weather = pitlune::WeatherType::Sunny) {
@@ -92,7 +78,7 @@ struct LoneCar {
                                                                              : Rules->CreateLoadout(statLevel, false);
         const pitlune::Team team = type == pitlune::ECarType::SafetyCar ? pitlune::Team::Safety : pitlune::Team::AITeam1;
         ServerCar::CarIdentity identity(type, team, "", type == pitlune::ECarType::SafetyCar ? -1 : 2, 0, 1);
-        Car = std::make_unique<ServerCar>(identity, State, nullptr, Rules, stats, nullptr, ServerCar::Logger{});
+        Car = std::make_unique<ServerCar>(identity, State, nullptr, Rules, stats, nullptr, nullptr);
         // From pole and well after the start, so the race-start ramps are over.
         Car->SetQualifyingRank(1);
         State->ElapsedSimTime = 100.0f;

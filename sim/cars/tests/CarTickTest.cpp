@@ -98,10 +98,10 @@ TEST(CarTickTest, TheSlowAndInitRecordsCarryTheNormalisedValues) {
     ServerCar& car = stand.Car(2);
     car.PowerUnitBattery = 0.5f;
     car.GapTime = 1.25f;
-    car.DrsBoostTimeMax = 4.0f;
-    car.DrsBoostTimeCurrent = 1.0f;
-    car.DrsCooldownMax = 4.0f;
-    car.DrsCooldownCurrent = 3.0f;
+    car.DrsTimers.BoostTimeMax = 4.0f;
+    car.DrsTimers.BoostTimeCurrent = 1.0f;
+    car.DrsTimers.CooldownMax = 4.0f;
+    car.DrsTimers.CooldownCurrent = 3.0f;
     ServerCarTestAccess::Lap(car) = 10;  // long past the drag reduction's activation laps
     car.SetRaceStartIndex(3);
     car.TrackProfileModifiersCache.StrongStatBuff = 0.5f;

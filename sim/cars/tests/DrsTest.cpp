@@ -110,14 +110,14 @@ TEST(DrsStateTest, StateFollowsTheCarAndTheRace) {
         {"safety car out", [](DrsRace& r) { r.race.State->IsSafetyCarActive = true; }, State::Inactive},
         {"open",
          [](DrsRace& r) {
-             r.chaser->DrsBoostTimeCurrent = 2.0f;
-             r.chaser->DrsBoostTimeMax = 5.0f;
+             r.chaser->DrsTimers.BoostTimeCurrent = 2.0f;
+             r.chaser->DrsTimers.BoostTimeMax = 5.0f;
          },
          State::Active},
         {"cooling down",
          [](DrsRace& r) {
-             r.chaser->DrsCooldownCurrent = 2.0f;
-             r.chaser->DrsCooldownMax = 5.0f;
+             r.chaser->DrsTimers.CooldownCurrent = 2.0f;
+             r.chaser->DrsTimers.CooldownMax = 5.0f;
          },
          State::OnCooldown},
         {"activation laps still to drive",
@@ -197,8 +197,8 @@ TEST(DrsTimingTest, OpensForItsDurationThenCoolsDown) {
     ASSERT_EQ(car.DrsBuff.DrsState, State::Ready);
     ASSERT_TRUE(car.TryOpenDrs());
     EXPECT_EQ(car.DrsBuff.DrsState, State::Active);
-    EXPECT_EQ(car.DrsBoostTimeCurrent, duration);
-    EXPECT_EQ(car.DrsBoostTimeMax, duration);
+    EXPECT_EQ(car.DrsTimers.BoostTimeCurrent, duration);
+    EXPECT_EQ(car.DrsTimers.BoostTimeMax, duration);
     EXPECT_EQ(log.Count("activated DRS"), 1);
     EXPECT_FALSE(car.TryOpenDrs()) << "already open";
 
@@ -210,7 +210,7 @@ TEST(DrsTimingTest, OpensForItsDurationThenCoolsDown) {
     }
     EXPECT_NEAR(static_cast<float>(steps) * dt, duration, dt);
     EXPECT_EQ(car.DrsBuff.DrsState, State::OnCooldown);
-    EXPECT_EQ(car.DrsCooldownMax, cooldown);
+    EXPECT_EQ(car.DrsTimers.CooldownMax, cooldown);
     EXPECT_FALSE(car.TryOpenDrs());
 
     steps = 0;
@@ -232,15 +232,15 @@ TEST(DrsTimingTest, SafetyCarClosesAnOpenSystemAndFreezesItsCooldown) {
 
     r.race.State->IsSafetyCarActive = true;
     car.UpdateDrs(0.5f);
-    EXPECT_EQ(car.DrsBoostTimeCurrent, 0.0f);
-    EXPECT_EQ(car.DrsCooldownCurrent, full);
+    EXPECT_EQ(car.DrsTimers.BoostTimeCurrent, 0.0f);
+    EXPECT_EQ(car.DrsTimers.CooldownCurrent, full);
     EXPECT_EQ(car.DrsBuff.DrsState, State::Inactive);
     for (int i = 0; i < 10; ++i) car.UpdateDrs(0.5f);
-    EXPECT_EQ(car.DrsCooldownCurrent, full);
+    EXPECT_EQ(car.DrsTimers.CooldownCurrent, full);
 
     r.race.State->IsSafetyCarActive = false;
     car.UpdateDrs(0.5f);
-    EXPECT_EQ(car.DrsCooldownCurrent, full - 0.5f);
+    EXPECT_EQ(car.DrsTimers.CooldownCurrent, full - 0.5f);
     EXPECT_EQ(car.DrsBuff.DrsState, State::OnCooldown);
 }
 
@@ -251,15 +251,15 @@ TEST(DrsTimingTest, ProgressSharesAndTheirSetters) {
     EXPECT_EQ(car.DrsBoostTimeProgress(), 0.0f);
     EXPECT_EQ(car.DrsCooldownProgress(), 0.0f);
 
-    car.DrsBoostTimeMax = 8.0f;
-    car.DrsCooldownMax = 20.0f;
+    car.DrsTimers.BoostTimeMax = 8.0f;
+    car.DrsTimers.CooldownMax = 20.0f;
     car.SetDrsBoostTimeProgress(0.25f);
     car.SetDrsCooldownProgress(0.5f);
-    EXPECT_EQ(car.DrsBoostTimeCurrent, 2.0f);
-    EXPECT_EQ(car.DrsCooldownCurrent, 10.0f);
+    EXPECT_EQ(car.DrsTimers.BoostTimeCurrent, 2.0f);
+    EXPECT_EQ(car.DrsTimers.CooldownCurrent, 10.0f);
     EXPECT_EQ(car.DrsBoostTimeProgress(), 0.25f);
     EXPECT_EQ(car.DrsCooldownProgress(), 0.5f);
-    car.DrsCooldownCurrent = 30.0f;
+    car.DrsTimers.CooldownCurrent = 30.0f;
     EXPECT_EQ(car.DrsCooldownProgress(), 1.0f);
 
     EXPECT_FLOAT_EQ(car.DrsCooldownMaxInMilliseconds(),
@@ -478,11 +478,11 @@ TEST(DrsManagerTest, RaceStartStrategies) {
         const float expectedChaser = c.strategy == DrsStartCooldownStrategy::Cooldown ? chaserCooldown
                                      : c.strategy == DrsStartCooldownStrategy::FixedCooldown && c.enabled ? 4.5f
                                                                                                           : 0.0f;
-        EXPECT_EQ(r.chaser->DrsCooldownCurrent, expectedChaser);
-        EXPECT_EQ(r.chaser->DrsCooldownMax, expectedChaser);
+        EXPECT_EQ(r.chaser->DrsTimers.CooldownCurrent, expectedChaser);
+        EXPECT_EQ(r.chaser->DrsTimers.CooldownMax, expectedChaser);
         // The leader has no DRS stat, so a cool-down by scale passes it by.
-        EXPECT_EQ(r.leader->DrsCooldownCurrent, c.strategy == DrsStartCooldownStrategy::FixedCooldown && c.enabled ? 4.5f : 0.0f);
-        EXPECT_EQ(r.race.Cars->GetSafetyCar()->DrsCooldownCurrent, 0.0f);
+        EXPECT_EQ(r.leader->DrsTimers.CooldownCurrent, c.strategy == DrsStartCooldownStrategy::FixedCooldown && c.enabled ? 4.5f : 0.0f);
+        EXPECT_EQ(r.race.Cars->GetSafetyCar()->DrsTimers.CooldownCurrent, 0.0f);
         if (c.strategy == DrsStartCooldownStrategy::Cooldown) {
             // Only the rival is named; the AI car is not.
             EXPECT_NE(lines[0].text.find(base::Format("Car {0}: Cooldown = {1:F2}s; ", *r.chaser, chaserCooldown)),

@@ -113,8 +113,8 @@ TEST(DuelScoreTest, ScoreIsBuffPlusWetPlusStartBonusTimesRandomTyreStyleAndStats
 
         EXPECT_EQ(car.GetStatsScoreForDuel(role), stats);
         EXPECT_EQ(car.GetDuelScore(role), expected);
-        EXPECT_EQ(car.DebugLastDuelScore, expected);
-        EXPECT_EQ(car.DebugLastDuelRaceStartBonus, car.StartOfRaceDuelBonus());
+        EXPECT_EQ(car.Debug.LastDuelScore, expected);
+        EXPECT_EQ(car.Debug.LastDuelRaceStartBonus, car.StartOfRaceDuelBonus());
     }
 }
 
@@ -202,14 +202,14 @@ TEST(DuelOutcomeTest, BothCarsStoreTheDuelAndOnlyPlayerDuelsAreLogged) {
         ServerCar& attacker = r[1];
         r.race.Rules->DuelSettings.DuelRandomScale = 0.0f;
         r.Duels().StartDuel(attacker, defender, false);
-        EXPECT_EQ(attacker.DuelRole, EDuelRole::Attacker);
-        EXPECT_EQ(defender.DuelRole, EDuelRole::Defender);
+        EXPECT_EQ(attacker.DuelRole(), EDuelRole::Attacker);
+        EXPECT_EQ(defender.DuelRole(), EDuelRole::Defender);
         EXPECT_EQ(attacker.DuelOpponent(), &defender);
         EXPECT_EQ(defender.DuelOpponent(), &attacker);
-        EXPECT_EQ(attacker.LastDuelOutcome, EDuelOutcome::DefenseWin);
-        EXPECT_EQ(defender.LastDuelOutcome, EDuelOutcome::DefenseWin);
-        EXPECT_EQ(attacker.ConsecutiveDuelFails, 1);
-        EXPECT_EQ(defender.ConsecutiveDuelFails, 0);
+        EXPECT_EQ(attacker.LastDuelOutcome(), EDuelOutcome::DefenseWin);
+        EXPECT_EQ(defender.LastDuelOutcome(), EDuelOutcome::DefenseWin);
+        EXPECT_EQ(attacker.ConsecutiveDuelFails(), 1);
+        EXPECT_EQ(defender.ConsecutiveDuelFails(), 0);
         EXPECT_EQ(r.logger->Count(Level::Information, "Duel Started with outcome DefenseWin and force win False. "),
                   withPlayer ? 1u : 0u);
         if (withPlayer) EXPECT_TRUE(r.logger->Contains(attacker.DuelInfoDebugStr() + " (Score "));
@@ -230,9 +230,9 @@ TEST(DuelBookkeepingTest, FailsInARowCountDuelsNotWonInTheRole) {
     };
     for (const Case& c : cases) {
         DuelRace r;
-        r[0].ConsecutiveDuelFails = 2;
+        ServerCarTestAccess::ConsecutiveDuelFails(r[0]) = 2;
         r[0].StartDuel(c.role, &r[1], c.outcome);
-        EXPECT_EQ(r[0].ConsecutiveDuelFails, c.fails);
+        EXPECT_EQ(r[0].ConsecutiveDuelFails(), c.fails);
         EXPECT_EQ(r[0].WonDuel(), c.fails == 0);
         EXPECT_EQ(r[0].CurrentDuelDuration(), 0.0f);
     }
@@ -264,7 +264,7 @@ TEST(DuelBookkeepingTest, FinishedDuelsCountIntoTheMetrics) {
         for (auto counter : all) EXPECT_EQ(car.CarMetrics.Duel.*counter, counter == c.counter ? 1 : 0);
         EXPECT_FALSE(car.IsDueling());
         EXPECT_EQ(car.DuelOpponent(), nullptr);
-        EXPECT_EQ(car.LastDuelOutcome, c.outcome) << "the outcome stays readable";
+        EXPECT_EQ(car.LastDuelOutcome(), c.outcome) << "the outcome stays readable";
     }
 
     // A cancelled duel counts nothing and forgets its outcome.
@@ -273,7 +273,7 @@ TEST(DuelBookkeepingTest, FinishedDuelsCountIntoTheMetrics) {
     r[0].CancelDuel();
     EXPECT_FALSE(r[0].IsDueling());
     EXPECT_EQ(r[0].CarMetrics.Duel.AttackDuelsWon, 0);
-    EXPECT_EQ(r[0].LastDuelOutcome, EDuelOutcome::None);
+    EXPECT_EQ(r[0].LastDuelOutcome(), EDuelOutcome::None);
 }
 
 TEST(DuelBookkeepingTest, CooldownRunsOutsideDuelsAtTheStylesSpeed) {
@@ -337,7 +337,7 @@ TEST(DuelBookkeepingTest, ADuelTimesOutForOneCarOrForBoth) {
         EXPECT_TRUE(attacker.IsDueling());
         attacker.UpdateDuel(1.0f);
         EXPECT_FALSE(attacker.IsDueling());
-        EXPECT_EQ(attacker.LastDuelOutcome, EDuelOutcome::Timeout);
+        EXPECT_EQ(attacker.LastDuelOutcome(), EDuelOutcome::Timeout);
         EXPECT_EQ(attacker.CarMetrics.Duel.DuelsTimedOut, 1);
         EXPECT_EQ(defender.IsDueling(), !strict);
     }
@@ -377,7 +377,7 @@ TEST(DuelBookkeepingTest, DuelsCompleteFailOrRunOnByPlace) {
         (c.byDefender ? defender : attacker).UpdateDuel(0.1f);
         EXPECT_EQ(attacker.IsDueling(), !c.finished);
         EXPECT_EQ(defender.IsDueling(), !c.finished);
-        EXPECT_EQ((c.byDefender ? defender : attacker).LastDuelOutcome, c.after);
+        EXPECT_EQ((c.byDefender ? defender : attacker).LastDuelOutcome(), c.after);
         const bool error = c.after == EDuelOutcome::Error;
         EXPECT_EQ(log.Count("Duel Error> Expected a defense win, but attacker has overtaken the defending car. "
                             "Cars Involved: " +
@@ -419,8 +419,8 @@ TEST(DuelBookkeepingTest, EasyPreyAndThePitLaneHandTheDuelToTheOpponent) {
         const EDuelOutcome won = c.attackerAffected ? EDuelOutcome::DefenseWin : EDuelOutcome::AttackWin;
         EXPECT_FALSE(attacker.IsDueling());
         EXPECT_FALSE(defender.IsDueling());
-        EXPECT_EQ(attacker.LastDuelOutcome, won);
-        EXPECT_EQ(defender.LastDuelOutcome, won);
+        EXPECT_EQ(attacker.LastDuelOutcome(), won);
+        EXPECT_EQ(defender.LastDuelOutcome(), won);
         const auto& a = attacker.CarMetrics.Duel;
         const auto& d = defender.CarMetrics.Duel;
         EXPECT_EQ(c.attackerAffected ? a.AttackDuelsLost : a.AttackDuelsWon, 1);
@@ -496,20 +496,20 @@ TEST(DuelStartTest, WhoMayAttackWhom) {
         {"defender dueling and not fewer fails",
          [](DuelRace& r) {
              r[0].StartDuel(EDuelRole::Attacker, &r[2], EDuelOutcome::DefenseWin);
-             r[1].ConsecutiveDuelFails = 1;
+             ServerCarTestAccess::ConsecutiveDuelFails(r[1]) = 1;
          },
          false, false},
         {"defender dueling with more fails",
          [](DuelRace& r) {
              r[0].StartDuel(EDuelRole::Attacker, &r[2], EDuelOutcome::DefenseWin);
-             r[0].ConsecutiveDuelFails = 2;
-             r[1].ConsecutiveDuelFails = 1;
+             ServerCarTestAccess::ConsecutiveDuelFails(r[0]) = 2;
+             ServerCarTestAccess::ConsecutiveDuelFails(r[1]) = 1;
          },
          true, false},
         {"strict: defender dueling with more fails",
          [](DuelRace& r) {
              r[0].StartDuel(EDuelRole::Attacker, &r[2], EDuelOutcome::DefenseWin);
-             r[0].ConsecutiveDuelFails = 2;
+             ServerCarTestAccess::ConsecutiveDuelFails(r[0]) = 2;
          },
          false, false, strictRules},
     };
@@ -578,8 +578,8 @@ TEST(DuelManagerTest, PairsTheCarBehindWithTheCarAheadWithinTheStartDistance) {
         if (c.drsOpen) r[1].DrsBuff.DrsState = ServerCar::DrsState::Active;
         r.Duels().Update(0.033f);
         EXPECT_EQ(r[1].IsDueling(), c.duel);
-        EXPECT_EQ(r[1].DuelRole, c.duel ? EDuelRole::Attacker : EDuelRole::None);
-        EXPECT_EQ(r[1].DebugDuelOpponentDistance, c.gap);
+        EXPECT_EQ(r[1].DuelRole(), c.duel ? EDuelRole::Attacker : EDuelRole::None);
+        EXPECT_EQ(r[1].Debug.DuelOpponentDistance, c.gap);
     }
 }
 
@@ -601,7 +601,7 @@ TEST(DuelManagerTest, DuelsKeepTheirDistanceFromEachOther) {
         r.Duels().Update(0.033f);
         EXPECT_EQ(r[1].DuelOpponent(), &r[0]);
         EXPECT_EQ(r[3].IsDueling(), c.secondDuel);
-        EXPECT_FALSE(r[2].IsDueling() && r[2].DuelRole == EDuelRole::Attacker);
+        EXPECT_FALSE(r[2].IsDueling() && r[2].DuelRole() == EDuelRole::Attacker);
     }
 }
 
@@ -615,10 +615,10 @@ TEST(DuelManagerTest, APriorityStartBreaksUpTheDefendersDuel) {
     r[2].PhysicsBody.SetSpeed(r[1].Speed() + 60.0f / 3.6f);
     r.Duels().Update(0.033f);
     EXPECT_EQ(r[2].DuelOpponent(), &r[1]);
-    EXPECT_EQ(r[1].DuelRole, EDuelRole::Defender);
-    EXPECT_EQ(r[2].LastDuelOutcome, EDuelOutcome::AttackWin);
+    EXPECT_EQ(r[1].DuelRole(), EDuelRole::Defender);
+    EXPECT_EQ(r[2].LastDuelOutcome(), EDuelOutcome::AttackWin);
     EXPECT_FALSE(r[0].IsDueling());
-    EXPECT_EQ(r[0].LastDuelOutcome, EDuelOutcome::None) << "cancelled, not finished";
+    EXPECT_EQ(r[0].LastDuelOutcome(), EDuelOutcome::None) << "cancelled, not finished";
 }
 
 TEST(DuelManagerTest, ACarThatCannotDuelLosesItsDuelWithoutCounting) {
@@ -630,8 +630,8 @@ TEST(DuelManagerTest, ACarThatCannotDuelLosesItsDuelWithoutCounting) {
     r.Duels().Update(0.033f);
     EXPECT_FALSE(r[0].IsDueling());
     EXPECT_FALSE(r[1].IsDueling());
-    EXPECT_EQ(r[0].LastDuelOutcome, EDuelOutcome::None);
-    EXPECT_EQ(r[1].LastDuelOutcome, EDuelOutcome::None);
+    EXPECT_EQ(r[0].LastDuelOutcome(), EDuelOutcome::None);
+    EXPECT_EQ(r[1].LastDuelOutcome(), EDuelOutcome::None);
 }
 
 TEST(DuelManagerTest, ASafetyCarPeriodCancelsEveryDuelOnce) {
@@ -644,7 +644,7 @@ TEST(DuelManagerTest, ASafetyCarPeriodCancelsEveryDuelOnce) {
     r.Duels().Update(0.033f);
     for (ServerCar* car : r.cars) {
         EXPECT_FALSE(car->IsDueling());
-        EXPECT_EQ(car->LastDuelOutcome, EDuelOutcome::None);
+        EXPECT_EQ(car->LastDuelOutcome(), EDuelOutcome::None);
         EXPECT_EQ(car->CarMetrics.Duel.AttackDuelsWon + car->CarMetrics.Duel.AttackDuelsLost, 0);
     }
     // Later in the same period nothing is cancelled, and nothing starts.
@@ -700,11 +700,11 @@ TEST(DuelOnTrackTest, TheFasterCarCatchesUpDuelsAndTheDrawDecidesTheEnd) {
             ++steps;
         }
         ASSERT_TRUE(fast.IsDueling()) << "no duel after " << steps << " steps";
-        ASSERT_EQ(fast.DuelRole, EDuelRole::Attacker);
+        ASSERT_EQ(fast.DuelRole(), EDuelRole::Attacker);
         ASSERT_EQ(fast.DuelOpponent(), &slow);
         const EDuelOutcome outcome = attackerOnHards ? EDuelOutcome::DefenseWin : EDuelOutcome::AttackWin;
-        ASSERT_EQ(fast.LastDuelOutcome, outcome);
-        EXPECT_EQ(slow.LastDuelOutcome, outcome);
+        ASSERT_EQ(fast.LastDuelOutcome(), outcome);
+        EXPECT_EQ(slow.LastDuelOutcome(), outcome);
 
         bool defenderStayedAhead = true;
         for (int i = 0; i < 3000 && fast.IsDueling(); ++i) {

@@ -146,8 +146,8 @@ TEST(StrategyStyleSetterTest, AttackIsRefusedForTheFirstReasonThatHolds) {
         testing::CarLogCapture log;
         car.SetDrivingStyle(EDrivingStyle::Attack);
         EXPECT_EQ(car.DrivingStyle(), EDrivingStyle::Neutral);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0], car.ToString() + " trying to set driving style to Attack " + c.reason);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0], car.ToString() + " trying to set driving style to Attack " + c.reason);
         // Any other style is taken whatever the car's state.
         car.SetDrivingStyle(EDrivingStyle::Conserve);
         EXPECT_EQ(car.DrivingStyle(), EDrivingStyle::Conserve);
@@ -166,7 +166,7 @@ TEST(StrategyStyleSetterTest, AnAcceptedStyleRescalesAcceleration) {
     // The same style again changes nothing and logs nothing.
     testing::CarLogCapture log;
     car.SetDrivingStyle(EDrivingStyle::Attack);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 // An AI-driven car on the oval in a ten-lap race, with its remaining tyre and race distances

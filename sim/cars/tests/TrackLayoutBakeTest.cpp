@@ -3,6 +3,7 @@
 
 #include "base/Exceptions.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/testing/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,7 @@ using testing::PointAcrossX;
 constexpr int k_ringPoints = 36;
 constexpr float k_ringRadius = 60.0f;  // points about 10.5 m apart: two spans each
 
-// Captures the debug log while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        HDebug::SetSink([this](HDebugLevel, std::string_view message) { m_lines.emplace_back(message); });
-    }
-    ~LogCapture() { HDebug::SetSink({}); }
-    bool Contains(const std::string& text) const {
-        for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::string> m_lines;
-};
+using LogCapture = testing::DebugLogCapture;
 
 int FirstOfType(const TrackLayout& layout, EType type) {
     for (int i = 0; i < layout.NumPoints(); ++i) {

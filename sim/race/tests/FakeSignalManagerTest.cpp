@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/testing/DebugLogCapture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,12 +32,10 @@ struct FakeChallenge {
 
 class FakeSignalManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        HDebug::SetSink([this](HDebugLevel, std::string_view message) { debugLog.emplace_back(message); });
-    }
-    void TearDown() override { HDebug::SetSink({}); }
+    std::vector<std::string> DebugLog() const { return m_log.Lines(); }
 
-    std::vector<std::string> debugLog;
+private:
+    QZSimulation::testing::DebugLogCapture m_log;
 };
 
 std::vector<SignalManager::BoostGuids> TwoTeamsBoosts() {
@@ -142,7 +141,7 @@ TEST_F(FakeSignalManagerTest, GroupedEndOfMatchReportsEachPlayer) {
 
 TEST_F(FakeSignalManagerTest, EveryCallIsAnsweredWithSuccessInsideTheCall) {
     FakeSignalManager fake;
-    EXPECT_EQ(debugLog, std::vector<std::string>{"Using fake REST client"});
+    EXPECT_EQ(DebugLog(), std::vector<std::string>{"Using fake REST client"});
     EXPECT_FALSE(fake.DidStartMatch());
 
     std::vector<std::pair<bool, SignalManager::ResponseMap>> calls;
@@ -164,6 +163,7 @@ TEST_F(FakeSignalManagerTest, EveryCallIsAnsweredWithSuccessInsideTheCall) {
     const std::string startLine =
         "<color=#ff00ff>[FakeRESTClient]</color> fake://cluster/service/api/game/startmatch \nPayload: "
         R"({"seriesIndex":1,"forfeits":[0]})";
+    const std::vector<std::string> debugLog = DebugLog();
     EXPECT_NE(std::find(debugLog.begin(), debugLog.end(), startLine), debugLog.end());
     for (const std::string& line : debugLog) EXPECT_EQ(line.find("fake-token"), std::string::npos) << line;
     EXPECT_EQ(fake.GetRequestLog(),

@@ -5,6 +5,7 @@
 #include "base/JsonTypes.h"
 #include "sim/race/DataService.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/testing/DebugLogCapture.h"
 #include "base/Exceptions.h"
 #include "sim/race/tests/DesignDataTestSupport.h"
 
@@ -111,18 +112,6 @@ void WriteSmallFolder(const DesignFolder& folder) {
     folder.Write("TestLoadouts/AllTestLoadouts.json", R"({"Starter": )" + Loadout(0) + R"(, "Pro": )" + Loadout(4) + "}");
 }
 
-// Keeps the warnings the facade writes while it lives.
-class WarningLog {
-public:
-    WarningLog() {
-        HDebug::SetSink([this](HDebugLevel level, std::string_view message) {
-            if (level == HDebugLevel::Warning) warnings.emplace_back(message);
-        });
-    }
-    ~WarningLog() { HDebug::SetSink(nullptr); }
-    std::vector<std::string> warnings;
-};
-
 class JsonDataProviderTest : public ::testing::Test {
 protected:
     void SetUp() override { WriteSmallFolder(folder); }
@@ -186,16 +175,17 @@ TEST_F(JsonDataProviderTest, DuplicateTrackIdsKeepTheFirstDocumentInNameOrderAnd
     folder.Write("ServerTrackData/zz-copy.json", TrackData("oval", k_park, "GameRules", 19));
     folder.Write("ServerTrackData/aa-first.json", TrackData("oval", k_oval, "GameRules", 12));
     folder.Write("ServerTrackData/no-id.json", R"({"trackGuid": "x", "lapcount": 3})");
-    WarningLog log;
+    QZSimulation::testing::DebugLogCapture log;
     const JsonDataProvider provider = Build();
+    const std::vector<std::string> warnings = log.Lines(QZSimulation::HDebugLevel::Warning);
 
     EXPECT_EQ(provider.GetTrackData("oval")->lapcount, 12);
     EXPECT_EQ(provider.GetTrackData(0, 0)->lapcount, 12);
-    ASSERT_EQ(log.warnings.size(), 3u);
-    EXPECT_THAT(log.warnings[0], HasSubstr("no-id.json"));
-    EXPECT_THAT(log.warnings[1], AllOf(HasSubstr("'oval'"), HasSubstr(folder.Root() + "ServerTrackData/oval.json"),
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_THAT(warnings[0], HasSubstr("no-id.json"));
+    EXPECT_THAT(warnings[1], AllOf(HasSubstr("'oval'"), HasSubstr(folder.Root() + "ServerTrackData/oval.json"),
                                        HasSubstr("aa-first.json")));
-    EXPECT_THAT(log.warnings[2], AllOf(HasSubstr("zz-copy.json"), HasSubstr("aa-first.json")));
+    EXPECT_THAT(warnings[2], AllOf(HasSubstr("zz-copy.json"), HasSubstr("aa-first.json")));
     std::vector<std::string> order;
     for (const auto& track : provider.AllTrackDatas()) order.push_back(track->id);
     EXPECT_THAT(order, ElementsAre("oval", "park"));

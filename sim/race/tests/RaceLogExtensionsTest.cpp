@@ -367,7 +367,7 @@ TEST(RaceLogExtensionsTest, TheSimulatedCarsPrintThroughTheirTextForm) {
                              int32_t driverIndex, int32_t carIndex) {
         return std::make_shared<ServerCar>(
             ServerCar::CarIdentity(type, team, std::move(playerId), teamIndex, driverIndex, carIndex), state, nullptr,
-            rules, rules->CreateLoadout(0.5f, false), nullptr, ServerCar::Logger{});
+            rules, rules->CreateLoadout(0.5f, false), nullptr, nullptr);
     };
     QZSimulation::ServerCarManager manager;
     manager.RegisterCar(makeCar(pitlune::ECarType::SafetyCar, Team::Safety, "", -1, 0, 0));

@@ -1,10 +1,13 @@
 #pragma once
-// The race-side log sink of the tests: keeps every line with its level. Lines may come from
-// receive threads and send loops as well as the test's own thread.
+// The race-side log sink of the tests: keeps every line with its level, or only counts the
+// lines (counting allocates nothing, for tests that count a step's allocations). Lines may come
+// from receive threads and send loops as well as the test's own thread.
 
 #include "net/realtime/codec/IQuarnUDPLogger.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@ public:
         // "E text": the level's letter, a space, the text.
         std::string Formatted() const { return std::string(1, level) + " " + text; }
     };
+
+    enum class Keep { Lines, CountOnly };
+    explicit RecordingLogger(Keep keep = Keep::Lines) : m_keepLines(keep == Keep::Lines) {}
 
     void Log(const std::string& message) override { Add(Level::Information, message); }
     void LogWarning(const std::string& message) override { Add(Level::Warning, message); }
@@ -51,6 +57,8 @@ public:
             .size();
     }
     bool Contains(const std::string& part) const { return Count(part) > 0; }
+    // Every line given so far, kept or not.
+    int64_t LineCount() const { return m_lineCount.load(); }
     void Clear() {
         std::lock_guard lock(m_lock);
         m_lines.clear();
@@ -58,6 +66,8 @@ public:
 
 private:
     void Add(char level, const std::string& text) {
+        ++m_lineCount;
+        if (!m_keepLines) return;
         std::lock_guard lock(m_lock);
         m_lines.push_back({level, text});
     }
@@ -71,6 +81,8 @@ private:
         return texts;
     }
 
+    const bool m_keepLines;
+    std::atomic<int64_t> m_lineCount{0};
     mutable std::mutex m_lock;
     std::vector<Line> m_lines;
 };

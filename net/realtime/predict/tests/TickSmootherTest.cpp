@@ -216,8 +216,8 @@ TEST(TickSmootherTest, SlowAndInitTicksSetTheLocalCars) {
     smoother->SetSlowTick(slow);
     ServerCar& car = smoother->CarManager().CarAtIndex(2);
     EXPECT_NEAR(car.PowerUnitBattery, 0.5f, 1e-4f);
-    EXPECT_FLOAT_EQ(car.DrsBoostTimeCurrent, car.DrsBoostTimeMax);
-    EXPECT_FLOAT_EQ(car.DrsCooldownCurrent, 0.0f);
+    EXPECT_FLOAT_EQ(car.DrsTimers.BoostTimeCurrent, car.DrsTimers.BoostTimeMax);
+    EXPECT_FLOAT_EQ(car.DrsTimers.CooldownCurrent, 0.0f);
     EXPECT_FLOAT_EQ(car.GapTime, 1.25f);
 
     Messages::CarInitTick init;

@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers of the race protocol tests: the byte form of a message, a decode through the
-// factory, and a capture of the simulation log.
+// factory, and the capture of the simulation log under its short name.
 
 #include "base/Determinism.h"
 #include "net/realtime/race/IClientNetworkReceiver.h"
@@ -11,6 +11,7 @@
 #include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 #include "sim/race/HDebug.h"
+#include "sim/race/testing/DebugLogCapture.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,24 +42,7 @@ std::shared_ptr<T> RoundTrip(const T& message) {
 }
 
 // Collects the simulation log for the life of the object.
-class LogCapture {
-public:
-    struct Entry {
-        QZSimulation::HDebugLevel level;
-        std::string text;
-    };
-
-    LogCapture() {
-        QZSimulation::HDebug::SetSink([this](QZSimulation::HDebugLevel level, std::string_view text) {
-            entries.push_back({level, std::string(text)});
-        });
-    }
-    ~LogCapture() { QZSimulation::HDebug::SetSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<Entry> entries;
-};
+using LogCapture = QZSimulation::testing::DebugLogCapture;
 
 // A race in miniature: it keeps what the players send, header and all.
 struct RecordingRace final : IServerNetworkingReceiver {
