@@ -306,14 +306,10 @@ void ReadRecord(WireReader& reader, Value& value, T& out) {
     ReadRecordObject(reader, object, out);
 }
 
-// The common kind is tried first; null is looked for only when it fails.
-inline bool ReadNullableText(WireReader& reader, Value& value, std::string& out) {
-    std::string_view text;
+// The common kind is tried first; null is looked for only when it fails. False for null.
+inline bool ReadNullableText(WireReader& reader, Value& value, std::string_view& text) {
     const auto error = value.get_string().get(text);
-    if (!error) {
-        out.assign(text);
-        return true;
-    }
+    if (!error) return true;
     if (IsNull(reader, value)) return false;
     reader.Unexpected(value, error, "a string");
 }
@@ -457,10 +453,21 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
             out = *parsed;
         }
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!ReadNullableText(reader, value, out)) out.clear();
+        std::string_view text;
+        if (ReadNullableText(reader, value, text)) {
+            out.assign(text);
+        } else {
+            out.clear();
+        }
     } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-        if (!out) out.emplace();
-        if (!ReadNullableText(reader, value, *out)) out.reset();
+        std::string_view text;
+        if (!ReadNullableText(reader, value, text)) {
+            out.reset();
+        } else if (out) {
+            out->assign(text);
+        } else {
+            out.emplace(text);  // a fresh record's text: built at its size, not assigned over ""
+        }
     } else if constexpr (std::is_same_v<T, Guid>) {
         out = ReadGuid(reader, value);
     } else if constexpr (std::is_same_v<T, DateTime>) {
