@@ -32,7 +32,11 @@
 
 #include <simdjson.h>
 
+#include <bit>
 #include <bitset>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 #include <cmath>
 #include <limits>
@@ -165,6 +169,8 @@ Guid ParseGuidKey(WireReader& reader, std::string_view key);
 template <typename T> struct IsSequence : std::false_type {};
 template <typename T, typename A> struct IsSequence<std::vector<T, A>> : std::true_type {};
 template <typename T, typename A> struct IsSequence<std::list<T, A>> : std::true_type {};
+template <typename T> struct IsVector : std::false_type {};
+template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <typename T> struct IsSet : std::false_type {};
 template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : std::true_type {};
 
@@ -180,25 +186,55 @@ inline constexpr bool kIsOptionalMap = false;
 template <typename X>
 inline constexpr bool kIsOptionalMap<std::optional<X>> = json_detail::IsMap<X>::value;
 
+// A table key's first bytes followed by its closing quote, as one word to compare against the
+// first eight bytes of a key as sent (the input's padding keeps that load inside the buffer):
+// a key of up to seven bytes is matched by this compare alone.
+struct KeyPattern {
+    uint64_t word = 0;
+    uint64_t mask = 0;
+};
+
+constexpr KeyPattern MakeKeyPattern(std::string_view key) {
+    KeyPattern pattern;
+    for (std::size_t i = 0; i < 8 && i <= key.size(); ++i) {
+        const uint64_t byte = static_cast<uint8_t>(i < key.size() ? key[i] : '"');
+        const std::size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+        pattern.word |= byte << shift;
+        pattern.mask |= uint64_t{0xFF} << shift;
+    }
+    return pattern;
+}
+
+template <std::size_t N>
+constexpr std::array<KeyPattern, N> MakeKeyPatterns(const std::array<std::string_view, N>& keys) {
+    std::array<KeyPattern, N> patterns{};
+    for (std::size_t i = 0; i < N; ++i) patterns[i] = MakeKeyPattern(keys[i]);
+    return patterns;
+}
+
 // The index of a key in a record's key table, or N for none. `raw` points at the key's bytes
 // as sent, just after its opening quote: a table key matches when its bytes are followed by the
 // closing quote, so an escaped spelling never matches. The input's padding keeps the compare
 // inside the buffer. Keys mostly come in table order, so the search starts after the last key
 // found.
 template <std::size_t N>
-std::size_t FindKey(const std::array<std::string_view, N>& keys, const char* raw, std::size_t hint) {
+std::size_t FindKey(const std::array<std::string_view, N>& keys, const std::array<KeyPattern, N>& patterns,
+                    const char* raw, std::size_t hint) {
     // Table keys this long could reach past the padding; they are compared by the key's length.
     constexpr std::size_t kLongKey = simdjson::SIMDJSON_PADDING / 2;
+    uint64_t head = 0;
+    std::memcpy(&head, raw, sizeof head);
     std::size_t rawLength = std::string_view::npos;
     for (std::size_t step = 0; step < N; ++step) {
         const std::size_t i = hint + step < N ? hint + step : hint + step - N;
+        if ((head & patterns[i].mask) != patterns[i].word) continue;
         const std::string_view candidate = keys[i];
-        if (!candidate.empty() && candidate[0] != raw[0]) continue;
+        if (candidate.size() < 8) return i;  // the word held the whole key and its quote
         if (candidate.size() >= kLongKey) {
             if (rawLength == std::string_view::npos) rawLength = RawKey(raw).size();
             if (rawLength != candidate.size()) continue;
         }
-        if (std::char_traits<char>::compare(candidate.data(), raw, candidate.size()) == 0 &&
+        if (std::char_traits<char>::compare(candidate.data() + 8, raw + 8, candidate.size() - 8) == 0 &&
             raw[candidate.size()] == '"') {
             return i;
         }
@@ -208,6 +244,8 @@ std::size_t FindKey(const std::array<std::string_view, N>& keys, const char* raw
 
 template <WireRecord T>
 inline constexpr auto kKeys = WireKeys<T>();
+template <WireRecord T>
+inline constexpr auto kKeyPatterns = MakeKeyPatterns(kKeys<T>);
 
 template <WireRecord T, std::size_t I>
 void ReadMember(WireReader& reader, Value& value, T& out) {
@@ -238,7 +276,7 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
     for (auto item : object) {
         simdjson::ondemand::field field;
         if (const auto error = std::move(item).get(field)) reader.Malformed(error);
-        const std::size_t index = FindKey(kKeys<T>, field.key().raw(), hint);
+        const std::size_t index = FindKey(kKeys<T>, kKeyPatterns<T>, field.key().raw(), hint);
         if (index == count) continue;  // the iteration skips the value whole
         hint = index + 1 == count ? 0 : index + 1;
         AtKey(kKeys<T>[index], [&] { kMemberReaders<T>[index](reader, field.value(), out); });
@@ -268,14 +306,10 @@ void ReadRecord(WireReader& reader, Value& value, T& out) {
     ReadRecordObject(reader, object, out);
 }
 
-// The common kind is tried first; null is looked for only when it fails.
-inline bool ReadNullableText(WireReader& reader, Value& value, std::string& out) {
-    std::string_view text;
+// The common kind is tried first; null is looked for only when it fails. False for null.
+inline bool ReadNullableText(WireReader& reader, Value& value, std::string_view& text) {
     const auto error = value.get_string().get(text);
-    if (!error) {
-        out.assign(text);
-        return true;
-    }
+    if (!error) return true;
     if (IsNull(reader, value)) return false;
     reader.Unexpected(value, error, "a string");
 }
@@ -293,6 +327,40 @@ K ReadMapKey(WireReader& reader, std::string_view key) {
     }
 }
 
+// The elements of the vectors being read, per element type and nesting level, kept per thread
+// so that their capacity is reused: each vector read then gets one allocation of its final
+// size instead of its growth steps (the parser cannot tell an array's length without walking
+// it, and that walk costs more than the growth).
+template <typename Item>
+struct ScratchItems {
+    std::vector<std::unique_ptr<std::vector<Item>>> levels;
+    std::size_t depth = 0;
+};
+
+template <typename Item>
+class ScratchLevel {
+public:
+    ScratchLevel() : m_scratch(Scratch()) {
+        if (m_scratch.depth == m_scratch.levels.size()) m_scratch.levels.push_back(std::make_unique<std::vector<Item>>());
+        m_items = m_scratch.levels[m_scratch.depth++].get();
+    }
+    ~ScratchLevel() {
+        m_items->clear();
+        --m_scratch.depth;
+    }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    std::vector<Item>& Items() { return *m_items; }
+
+private:
+    static ScratchItems<Item>& Scratch() {
+        thread_local ScratchItems<Item> scratch;
+        return scratch;
+    }
+    ScratchItems<Item>& m_scratch;
+    std::vector<Item>* m_items;
+};
+
 // Reads a list, set or map; false (and the container left empty) for null.
 template <typename T>
 bool ReadSequence(WireReader& reader, Value& value, T& out) {
@@ -301,6 +369,19 @@ bool ReadSequence(WireReader& reader, Value& value, T& out) {
     if (const auto error = value.get_array().get(array)) {
         if (!IsNull(reader, value)) reader.Unexpected(value, error, "an array");
         return false;
+    }
+    if constexpr (IsVector<T>::value && !std::is_same_v<typename T::value_type, bool>) {
+        ScratchLevel<typename T::value_type> level;
+        std::vector<typename T::value_type>& items = level.Items();
+        std::size_t index = 0;
+        for (auto item : array) {
+            Value element;
+            if (const auto error = std::move(item).get(element)) reader.Malformed(error);
+            AtIndex(index++, [&] { ReadValue(reader, element, items.emplace_back()); });
+        }
+        out.reserve(items.size());
+        out.insert(out.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        return true;
     }
     std::size_t index = 0;
     for (auto item : array) {
@@ -372,10 +453,21 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
             out = *parsed;
         }
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!ReadNullableText(reader, value, out)) out.clear();
+        std::string_view text;
+        if (ReadNullableText(reader, value, text)) {
+            out.assign(text);
+        } else {
+            out.clear();
+        }
     } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-        if (!out) out.emplace();
-        if (!ReadNullableText(reader, value, *out)) out.reset();
+        std::string_view text;
+        if (!ReadNullableText(reader, value, text)) {
+            out.reset();
+        } else if (out) {
+            out->assign(text);
+        } else {
+            out.emplace(text);  // a fresh record's text: built at its size, not assigned over ""
+        }
     } else if constexpr (std::is_same_v<T, Guid>) {
         out = ReadGuid(reader, value);
     } else if constexpr (std::is_same_v<T, DateTime>) {

@@ -185,6 +185,9 @@ TEST(JsonWireTest, ReadsByTheWireRules) {
         {R"({"Token":"a","COUNT":9})", std::nullopt, 5, std::nullopt},  // case differs: unknown
         {R"({"\u0074oken":"a","to\"ken":"b","token":null})", std::nullopt, 5, std::nullopt},  // escaped: unknown
         {R"({"token":"","count":-2147483648})", "", INT32_MIN, std::nullopt},
+        // Keys one byte longer or shorter than a member's, either side of eight bytes: unknown.
+        {R"({"tokens":"a","toke":"b","serverIds":"c","serverI":"d","serverId\"":"e","count2":3})", std::nullopt, 5,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kContentPath = "api/content/latest_v2";
 
-std::string SampleContent() { return ReadText(std::string(PITLUNE_SOURCE_DIR) + "/testing/data/backend/content_latest.json"); }
+// A small content reply of this test's own whose "series", "crates", "iaps" and
+// "perSeasonDefaultLoadouts" are null; the rest holds one record of each kind.
+std::string GappedContent() { return ReadText(std::string(PITLUNE_TEST_DATA) + "/content_gapped.json"); }
 
 struct Fetch {
     bool done = false;
@@ -70,15 +72,15 @@ TEST_F(RestContentFetcherTest, ContentComesOverTheClientIntoTheCacheAndBackFromI
     rig.facade->LogInWithDeviceId();
     ASSERT_TRUE(rig.RunUntil([&] { return fetcher->IsLoggedIn(); }));
 
-    // The sample reply has no series, crates, in-app products or default loadouts (the last
-    // are not required): refused, naming the members, with nothing cached.
-    auto incomplete = RetrieveReplying(SampleContent());
+    // A reply without series, crates, in-app products or default loadouts (the last are not
+    // required): refused, naming the members, with nothing cached.
+    auto incomplete = RetrieveReplying(GappedContent());
     EXPECT_FALSE(incomplete->succeeded);
     EXPECT_EQ(incomplete->status, -1);
     EXPECT_EQ(incomplete->message, "The content reply lacks: series, crates, iaps");
     EXPECT_FALSE(ContentCacheManager::IsContentCached());
 
-    nlohmann::json complete = nlohmann::json::parse(SampleContent());
+    nlohmann::json complete = nlohmann::json::parse(GappedContent());
     complete["series"] = nlohmann::json::array();
     complete["crates"] = nlohmann::json::array();
     complete["iaps"] = nlohmann::json::parse(
@@ -87,7 +89,7 @@ TEST_F(RestContentFetcherTest, ContentComesOverTheClientIntoTheCacheAndBackFromI
     auto fetched = RetrieveReplying(complete.dump());
     ASSERT_TRUE(fetched->succeeded) << fetched->status << " " << fetched->message;
     ASSERT_TRUE(ContentCacheManager::IsContentCached());
-    EXPECT_EQ(ContentCacheManager::GlobalHash(), "chicane-83350");
+    EXPECT_EQ(ContentCacheManager::GlobalHash(), "grid-gapped-1");
 
     // The products the store is handed.
     const auto& iaps = *ContentCacheManager::ContentLatestCache()->iaps;
@@ -110,7 +112,7 @@ TEST_F(RestContentFetcherTest, ContentComesOverTheClientIntoTheCacheAndBackFromI
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& request : requests) EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(requests[0].Header("Quarn-Hash-Version"), "saved-hash-empty");
-    EXPECT_EQ(requests[2].Header("Quarn-Hash-Version"), "chicane-83350");
+    EXPECT_EQ(requests[2].Header("Quarn-Hash-Version"), "grid-gapped-1");
 
     // A restart reads the same content back from the file.
     const std::string written = base::WriteWire(*ContentCacheManager::ContentLatestCache());
@@ -124,7 +126,7 @@ TEST_F(RestContentFetcherTest, ContentComesOverTheClientIntoTheCacheAndBackFromI
 TEST_F(RestContentFetcherTest, AFailedFetchKeepsTheCachedContent) {
     rig.facade->LogInWithDeviceId();
     ASSERT_TRUE(rig.RunUntil([&] { return fetcher->IsLoggedIn(); }));
-    nlohmann::json complete = nlohmann::json::parse(SampleContent());
+    nlohmann::json complete = nlohmann::json::parse(GappedContent());
     complete["series"] = complete["crates"] = complete["iaps"] = nlohmann::json::array();
     ASSERT_TRUE(RetrieveReplying(complete.dump())->succeeded);
 
@@ -137,7 +139,7 @@ TEST_F(RestContentFetcherTest, AFailedFetchKeepsTheCachedContent) {
     EXPECT_FALSE(failed->succeeded);
     EXPECT_EQ(failed->status, 500);
     EXPECT_TRUE(ContentCacheManager::IsContentCached());
-    EXPECT_EQ(ContentCacheManager::GlobalHash(), "chicane-83350");
+    EXPECT_EQ(ContentCacheManager::GlobalHash(), "grid-gapped-1");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Writes the sample backend replies into a folder (testing/data/backend in the repository):
-//     backend-samples testing/data/backend
+// Writes the sample backend replies into a folder (testing/data/backend in the repository) and,
+// given the fuzz folder too, refreshes the fuzz seeds made from them:
+//     backend-samples testing/data/backend fuzz
 #include "testing/backendgen/SampleReplies.h"
 
 #include <cstdio>
@@ -11,27 +12,44 @@ namespace {
 
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text << '\n';
+    out << text;
     out.close();
     if (!out) {
         std::cerr << "backend-samples: cannot write " << path << '\n';
         return false;
     }
-    std::cout << path << ": " << text.size() + 1 << " bytes\n";
+    std::cout << path << ": " << text.size() << " bytes\n";
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        std::cerr << "usage: backend-samples <folder>\n"
-                     "Writes the seeded sample sync and content replies into the folder.\n";
-        return argc == 2 ? 0 : 2;
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc < 2 || argc > 3 || first == "--help" || first == "-h") {
+        const bool asked = argc == 2;
+        (asked ? std::cout : std::cerr) << "usage: backend-samples <samples folder> [<fuzz folder>]\n"
+                     "Writes the seeded sample sync and content replies into the samples folder and,\n"
+                     "given the fuzz folder, rewrites the fuzz seeds copied from them (every\n"
+                     "<room>/corpus/<target>/sample_<sample file> there, and the content cache seed).\n";
+        return asked ? 0 : 2;
     }
     using namespace pitlune::samples;
-    const std::string folder = argv[1];
-    const bool ok = WriteFile(folder + "/" + kSyncFile, SampleJson(*MakeHeavySync())) &&
-                    WriteFile(folder + "/" + kContentFile, SampleJson(*MakeContent()));
+    const auto content = MakeContent();
+    const std::string syncText = SampleJson(*MakeHeavySync());
+    const std::string contentText = SampleJson(*content);
+    const std::string folder = first;
+    bool ok = WriteFile(folder + "/" + kSyncFile, syncText + '\n') &&
+              WriteFile(folder + "/" + kContentFile, contentText + '\n');
+    if (ok && argc == 3) {
+        try {
+            for (const auto& seed : SampleSeeds(argv[2], syncText, contentText, ContentCacheText(content))) {
+                ok = WriteFile(seed.path.string(), seed.text) && ok;
+            }
+        } catch (const std::filesystem::filesystem_error& error) {
+            std::cerr << "backend-samples: " << error.what() << '\n';
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -77,21 +77,57 @@ void PresentKinds(const T& value, std::set<std::type_index>& kinds) {
     }
 }
 
-TEST(SampleRepliesTest, EveryRecordKindTheSyncReachesIsPresentInTheSamples) {
-    // The content sample is the one with gaps (see MakeContent): its kinds are checked only
-    // where the sync reaches them too.
-    const std::set<std::type_index>& reachable = ReachableKinds<SyncResponse>();
+// The record kinds a reply reaches that its sample, on its own, does not hold.
+template <typename Reply>
+std::vector<std::string> KindsMissingFrom(const char* file) {
     std::set<std::type_index> present;
-    PresentKinds(*base::ReadWire<SyncResponse>(ReadSample(kSyncFile), "SyncResponse"), present);
-    PresentKinds(*base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse"), present);
+    const auto reply = base::ReadWire<Reply>(ReadSample(file), file);
+    if (reply) PresentKinds(*reply, present);
     std::vector<std::string> missing;
-    for (const auto& kind : reachable) {
+    for (const auto& kind : ReachableKinds<Reply>()) {
         if (!present.contains(kind)) missing.push_back(kiln::DemangledTypeName(kind.name()));
     }
-    EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
-    // The walk reaches records nested several levels down, through arrays, maps and generics.
-    EXPECT_TRUE(reachable.contains(typeid(RaceChallengeStatusDTO)));
-    EXPECT_TRUE(reachable.contains(typeid(ClubTournamentContextLeaderboardDTO<ClubTournamentMemberLeaderboardEntryDTO>)));
+    return missing;
+}
+
+TEST(SampleRepliesTest, EachSampleHoldsEveryRecordKindItsReplyReaches) {
+    EXPECT_EQ(KindsMissingFrom<SyncResponse>(kSyncFile), std::vector<std::string>{});
+    EXPECT_EQ(KindsMissingFrom<ContentLatestResponse>(kContentFile), std::vector<std::string>{});
+    // The walk reaches records nested several levels down, through arrays, maps and generics,
+    // and the content reply's whole catalogue.
+    const auto& sync = ReachableKinds<SyncResponse>();
+    EXPECT_TRUE(sync.contains(typeid(RaceChallengeStatusDTO)));
+    EXPECT_TRUE(sync.contains(typeid(ClubTournamentContextLeaderboardDTO<ClubTournamentMemberLeaderboardEntryDTO>)));
+    const auto& content = ReachableKinds<ContentLatestResponse>();
+    for (const std::type_index kind : {std::type_index(typeid(SeriesDTO)), std::type_index(typeid(CrateDTO)),
+                                       std::type_index(typeid(IAPDTO)), std::type_index(typeid(TeamLoadoutDTO))}) {
+        EXPECT_TRUE(content.contains(kind)) << kiln::DemangledTypeName(kind.name());
+    }
+}
+
+// The fuzz targets' sample seeds are the current samples: after a change to the generator,
+// regenerate with "backend-samples testing/data/backend fuzz".
+TEST(SampleRepliesTest, FuzzSeedsAreTheCurrentSamples) {
+    const auto content = MakeContent();
+    const auto seeds = SampleSeeds(std::string(PITLUNE_SOURCE_DIR) + "/fuzz", ReadSample(kSyncFile),
+                                   ReadSample(kContentFile), ContentCacheText(content));
+    std::set<std::string> targets;
+    for (const auto& seed : seeds) {
+        std::ifstream in(seed.path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(text.str() == seed.text) << seed.path << " is not the current sample";
+        targets.insert(seed.path.parent_path().filename().string());
+    }
+    // The reply decoders and the content cache loader are among the seeded targets.
+    for (const char* target : {"wire_sync", "wire_content", "persistence_content_cache"}) {
+        EXPECT_TRUE(targets.contains(target)) << target;
+    }
+    // The cache seed is a cache file the client reads back to the same content.
+    const auto cache = base::ReadWire<ContentCacheSaveData>(ContentCacheText(content), "content_cache");
+    ASSERT_TRUE(cache && cache->_contentResponse);
+    EXPECT_EQ(cache->_globalHash, content->globalhash);
+    EXPECT_EQ(base::WriteWire(*cache->_contentResponse), base::WriteWire(*content));
 }
 
 }  // namespace

@@ -3,8 +3,16 @@
 // "feature_flags_cache"). Every record here is written in full, so the whole content tree
 // can be written back to the cache.
 
+// Every record the content reply nests is defined by one of these, so a file including only
+// this header can decode and write the reply and its caches.
+#include "wire/core/messages/CardCatalogueRecords.h"
 #include "wire/core/messages/CardMessages.h"
-#include "wire/core/messages/CatalogueRecords.h"
+#include "wire/core/messages/CrateRecords.h"
+#include "wire/core/messages/LiveryRecords.h"
+#include "wire/core/messages/OfferRecords.h"
+#include "wire/core/messages/PitPassRecords.h"
+#include "wire/core/messages/SeasonRecords.h"
+#include "wire/core/messages/TrackDataDTO.h"
 
 #include <cstdint>
 #include <vector>
