@@ -193,6 +193,6 @@ BENCHMARK(BM_GetComponentsIntoBuffer);
 }  // namespace
 
 // The other benchmark files of this binary (UiBench.cpp) count allocations through this.
-long long BenchAllocationCount() { return kiln::testing::AllocationCount(); }
+long long BenchAllocationCount() { return base::testing::AllocationCount(); }
 
 BENCHMARK_MAIN();
