@@ -44,7 +44,7 @@ void UITextInputPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
         field->SetCharacterLimit(data->m_maxCharacters);
         field->SetText(data->m_text);
     }
-    if (kiln::Text* title = m_titleTextPro.Get()) title->SetText(WidgetServices::Localise(data->m_locKey));
+    if (QuarnTextPro* title = m_titleTextPro.Get()) title->SetText(WidgetServices::Localise(data->m_locKey));
     ValidateForm();
 }
 
@@ -53,8 +53,8 @@ void UITextInputPopup::ValidateForm() {
     const int length = field != nullptr ? static_cast<int>(base::Utf16Length(field->GetText())) : 0;
     const int maxCharacters = m_data ? m_data->m_maxCharacters : 0;
     const int minCharacters = m_data ? m_data->m_minCharacters : 0;
-    if (kiln::Text* counter = m_charCountLabel.Get()) counter->SetText(base::Format(k_counterFormat, length, maxCharacters));
-    if (kiln::Button* confirm = m_confirmButton.Get()) {
+    if (QuarnText* counter = m_charCountLabel.Get()) counter->SetText(base::Format(k_counterFormat, length, maxCharacters));
+    if (QuarnButton* confirm = m_confirmButton.Get()) {
         confirm->SetInteractable(minCharacters <= length && length <= maxCharacters);
     }
 }

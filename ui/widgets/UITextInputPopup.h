@@ -6,6 +6,9 @@
 // PopupNames::TextInputPopup.
 
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <functional>
 #include <string>
@@ -62,9 +65,9 @@ public:
 
     // Designer data: m_inputField is a component implementing ITextInputField.
     kiln::Ref<kiln::Component> m_inputField;
-    kiln::Ref<kiln::Button> m_confirmButton;
-    kiln::Ref<kiln::Text> m_titleTextPro;
-    kiln::Ref<kiln::Text> m_charCountLabel;
+    kiln::Ref<QuarnButton> m_confirmButton;
+    kiln::Ref<QuarnTextPro> m_titleTextPro;
+    kiln::Ref<QuarnText> m_charCountLabel;
 
 private:
     ITextInputField* Field() const;

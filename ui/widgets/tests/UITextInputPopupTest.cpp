@@ -53,8 +53,8 @@ protected:
             auto& popup = root.AddComponent<UITextInputPopup>();
             popup.m_inputField = &field;
             popup.m_confirmButton = &m_kit.ButtonWithLabel(root, "Confirm");
-            popup.m_titleTextPro = &m_kit.Label(root, "Header");
-            popup.m_charCountLabel = &m_kit.Label(root, "Counter");
+            popup.m_titleTextPro = &m_kit.RichLabel(root, "Header");
+            popup.m_charCountLabel = &m_kit.TextLabel(root, "Counter");
         });
         m_kit.Start();
     }
