@@ -7,11 +7,14 @@ namespace pitlune {
 namespace {
 
 // Arguments are often player-made (names in error texts); the popup's labels parse rich text,
-// so each is shown exactly as written.
+// so each is shown exactly as written. Only a '<' starts a tag: an argument without one is
+// already shown as written and is left as it is (numbers, most names).
 std::vector<std::string> Escaped(const std::vector<std::string>& args) {
     std::vector<std::string> escaped;
     escaped.reserve(args.size());
-    for (const std::string& arg : args) escaped.push_back(kiln::EscapeRichText(arg));
+    for (const std::string& arg : args) {
+        escaped.push_back(arg.find('<') == std::string::npos ? arg : kiln::EscapeRichText(arg));
+    }
     return escaped;
 }
 
