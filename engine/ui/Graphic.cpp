@@ -157,7 +157,10 @@ void Graphic::Rebuild() {
     m_queued = false;
     m_verticesDirty = false;
     ++m_rebuildCount;
-    VertexHelper mesh;
+    // One helper per graphic, emptied per rebuild: once its buffers have grown, a rebuild of
+    // the same size allocates nothing (labels rebuild every second or every frame).
+    VertexHelper& mesh = m_meshHelper;
+    mesh.Clear();
     OnPopulateMesh(mesh);
     for (std::size_t i = 0; i < GetGameObject().GetComponentCount(); ++i) {
         auto* effect = dynamic_cast<BaseMeshEffect*>(&GetGameObject().GetComponentAt(i));

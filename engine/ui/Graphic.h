@@ -175,6 +175,7 @@ private:
     int m_depth = -1;
     uint64_t m_rebuildCount = 0;
     std::vector<UIVertex> m_mesh;
+    VertexHelper m_meshHelper;
     mutable RectTransform* m_rect = nullptr;
     mutable Rect m_bounds;
     mutable uint64_t m_boundsTransform = 0;

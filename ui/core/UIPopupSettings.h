@@ -19,6 +19,8 @@ namespace pitlune {
 class UIPopupSettings {
 public:
     // A copy whose title (or content) is the current one formatted with args, as plain text.
+    // Each argument that holds a '<' is escaped (kiln::EscapeRichText): a player name shows as
+    // written and can neither restyle the popup nor become a link.
     UIPopupSettings FormatTitle(const std::vector<std::string>& args) const;
     UIPopupSettings FormatContent(const std::vector<std::string>& args) const;
 

@@ -2,7 +2,6 @@
 
 #include "base/Format.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
@@ -32,10 +31,12 @@ AnimatedNumber::AnimatedNumber(const AnimatedNumber& other)
       m_lerp(other.m_lerp),
       m_soundWhenNumberChange(other.m_soundWhenNumberChange),
       m_soundWhenReachTarget(other.m_soundWhenReachTarget),
-      m_label(other.m_label) {}
+      m_label(other.m_label),
+      m_labelPro(other.m_labelPro) {}
 
 void AnimatedNumber::Awake() {
-    if (m_label.Get() == nullptr) m_label = GetGameObject().GetComponent<kiln::Text>();
+    if (m_label.Get() == nullptr) m_label = GetGameObject().GetComponent<QuarnText>();
+    if (m_labelPro.Get() == nullptr) m_labelPro = GetGameObject().GetComponent<QuarnTextPro>();
     SetStartEnd(m_startValue, m_endValue);
 }
 
@@ -68,14 +69,18 @@ void AnimatedNumber::SetStartEnd(double startValue, double endValue) {
 }
 
 void AnimatedNumber::SetTextColor(kiln::Color color) {
-    if (kiln::Text* label = m_label.Get()) label->SetColor(color);
+    if (QuarnText* label = m_label.Get()) label->SetColor(color);
+    if (QuarnTextPro* label = m_labelPro.Get()) label->SetColor(color);
 }
 
 void AnimatedNumber::UpdateText(double value) {
-    kiln::Text* label = m_label.Get();
-    if (label == nullptr) return;
+    QuarnText* label = m_label.Get();
+    QuarnTextPro* labelPro = m_labelPro.Get();
+    if (label == nullptr && labelPro == nullptr) return;
     try {
-        label->SetText(base::Format(m_format, value));
+        const std::string text = base::Format(m_format, value);
+        if (label != nullptr) label->SetText(text);
+        if (labelPro != nullptr) labelPro->SetText(text);
     } catch (const base::FormatException& e) {
         QZLogUtil::LogException(e);
     }

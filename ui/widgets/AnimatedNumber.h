@@ -10,12 +10,10 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "ui/core/UIEnumClasses.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <string>
-
-namespace kiln {
-class Text;
-}
 
 namespace pitlune {
 
@@ -27,7 +25,10 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
-    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_label); }
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        remap(m_label);
+        remap(m_labelPro);
+    }
 
     void SetStartEnd(double startValue, double endValue);
     void SetTextColor(kiln::Color color);
@@ -50,7 +51,9 @@ public:
     float m_lerp = 0.0f;
     SoundClipNamesClass m_soundWhenNumberChange;
     SoundClipNamesClass m_soundWhenReachTarget;
-    kiln::Ref<kiln::Text> m_label;
+    // Either or both labels on the number's object.
+    kiln::Ref<QuarnText> m_label;
+    kiln::Ref<QuarnTextPro> m_labelPro;
 
 private:
     double GetLerpedValue() const;

@@ -3,7 +3,6 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -12,46 +11,6 @@
 
 namespace pitlune {
 
-namespace {
-
-using TimeFormat = CountdownTimer::TimeFormat;
-
-// The countdown format texts: {0} days, {1} hours, {2:D2} minutes, {3:D2} seconds, each number
-// in a monospace tag and followed by its unit word.
-std::string GetTimeFormatString(TimeFormat format, const std::string& day, const std::string& hour,
-                                const std::string& minute, const std::string& second) {
-    const std::string d = "<mspace=0.75em>{0}</mspace>" + day;
-    const std::string h = "<mspace=0.75em>{1}</mspace>" + hour;
-    const std::string m = "<mspace=0.75em>{2:D2}</mspace>" + minute;
-    const std::string s = "<mspace=0.75em>{3:D2}</mspace>" + second;
-    switch (format) {
-        case TimeFormat::DayHourMinSec: return d + " " + h + " " + m + " " + s;
-        case TimeFormat::HourMinuteSecond: return h + " " + m + " " + s;
-        case TimeFormat::HourMinute: return h + " " + m;
-        case TimeFormat::DayHour: return d + " " + h;
-        case TimeFormat::MinuteSecond: return m + " " + s;
-        case TimeFormat::Automatic2: break;
-    }
-    throw base::ArgumentOutOfRangeException("timeFormat");
-}
-
-TimeFormat GetTimeFormatFromTimeLeft(base::TimeSpan remaining) {
-    if (remaining.Days() >= 1) return TimeFormat::DayHour;
-    return remaining.Hours() >= 1 ? TimeFormat::HourMinute : TimeFormat::MinuteSecond;
-}
-
-bool ShouldUpdateFormat(TimeFormat current, base::TimeSpan remaining) {
-    const int32_t days = remaining.Days();
-    const int32_t hours = remaining.Hours();
-    switch (current) {
-        case TimeFormat::HourMinute: return days > 0 || hours < 1;
-        case TimeFormat::DayHour: return days < 1;
-        case TimeFormat::MinuteSecond: return days > 0 || hours > 0;
-        default: return true;
-    }
-}
-
-}  // namespace
 
 CountdownTimer::CountdownTimer() : m_dateTime(base::DateTime::UtcNow()), m_previousDateTime(m_dateTime) {}
 
@@ -66,9 +25,9 @@ CountdownTimer::CountdownTimer(const CountdownTimer& other)
       m_dateTime(base::DateTime::UtcNow()),
       m_previousDateTime(m_dateTime) {}
 
-kiln::Text* CountdownTimer::Text() {
-    if (m_text.Get() == nullptr) m_text = GetGameObject().GetComponent<kiln::Text>();
-    return m_text.Get();
+QuarnEitherText& CountdownTimer::Text() {
+    m_text.GetComponentsFrom(GetGameObject());
+    return m_text;
 }
 
 void CountdownTimer::SetLerpValue(float value) { m_lerp = std::clamp(value, 0.0f, 1.0f); }
@@ -98,7 +57,7 @@ void CountdownTimer::OnEnable() {
     m_secondString = WidgetServices::Localise("GENERAL_TIME_SECOND");
     if (m_timeFormat != TimeFormat::Automatic2) m_currentTimeFormat = m_timeFormat;
     UpdateTimeFormat(CalculateTimeRemaining());
-    m_format = GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString, m_minuteString, m_secondString);
+    m_format = TimeFormatExtensions::GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString, m_minuteString, m_secondString);
     m_refreshTask = StartCoroutine(RefreshEverySecond());
 }
 
@@ -116,9 +75,9 @@ kiln::Task CountdownTimer::RefreshEverySecond() {
 }
 
 void CountdownTimer::UpdateTimeFormat(base::TimeSpan remaining) {
-    if (m_timeFormat != TimeFormat::Automatic2 || !ShouldUpdateFormat(m_currentTimeFormat, remaining)) return;
-    m_currentTimeFormat = GetTimeFormatFromTimeLeft(remaining);
-    m_format = GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString, m_minuteString, m_secondString);
+    if (m_timeFormat != TimeFormat::Automatic2 || !TimeFormatExtensions::ShouldUpdateFormat(m_currentTimeFormat, remaining)) return;
+    m_currentTimeFormat = TimeFormatExtensions::GetTimeFormatFromTimeLeft(remaining);
+    m_format = TimeFormatExtensions::GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString, m_minuteString, m_secondString);
 }
 
 void CountdownTimer::RefreshText() {
@@ -126,7 +85,8 @@ void CountdownTimer::RefreshText() {
     UpdateTimeFormat(remaining);
     SetTextFromRemaining(remaining);
     if (m_manipulateTextCallback) {
-        if (kiln::Text* label = Text()) label->SetText(m_manipulateTextCallback(label->GetText()));
+        QuarnEitherText& label = Text();
+        if (!label.NeedsComponents()) label.SetText(m_manipulateTextCallback(label.text()));
     }
 }
 
@@ -146,19 +106,20 @@ void CountdownTimer::SetTextFromRemaining(base::TimeSpan remaining) {
 }
 
 void CountdownTimer::SetTextRespectingLocalisation(const std::string& text) {
-    kiln::Text* label = Text();
-    if (label == nullptr) return;
+    QuarnEitherText& label = Text();
+    if (label.NeedsComponents()) return;
     if (m_labelKey.empty()) {
-        label->SetText(text);
+        // A label with its own designer key takes the countdown as its parameter.
+        label.SetTextRespectingLocalisation(text);
         return;
     }
     const std::string localised = WidgetServices::Localise(m_labelKey);
     try {
-        label->SetText(base::Format(localised, text));
+        label.SetText(base::Format(localised, text));
     } catch (const base::FormatException& e) {
         // A broken localised text is shown as it is rather than losing the label.
         QZLogUtil::LogException(e);
-        label->SetText(localised);
+        label.SetText(localised);
     }
 }
 

@@ -21,32 +21,26 @@
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/widgets/QuarnEitherText.h"
+#include "ui/widgets/TimeFormatExtensions.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-namespace kiln {
-class Text;
-}
-
 namespace pitlune {
 
 class CountdownTimer : public kiln::Component {
 public:
-    enum class TimeFormat : int32_t {
-        DayHourMinSec = 0,
-        HourMinuteSecond = 1,
-        HourMinute = 2,
-        DayHour = 3,
-        MinuteSecond = 4,
-        Automatic2 = 5,
-    };
+    using TimeFormat = pitlune::TimeFormat;
 
     CountdownTimer();
     CountdownTimer(const CountdownTimer& other);
 
-    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_text); }
+    void RemapReferences(const kiln::ReferenceRemap& remap) override {
+        remap(m_text.label);
+        remap(m_text.labelPro);
+    }
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
@@ -68,7 +62,8 @@ public:
     void SetLerpValue(float value);
     bool IsAnimating() const { return m_animateBetweenDates && m_isAnimating; }
     void SetIsAnimating(bool value) { m_isAnimating = value; }
-    kiln::Text* Text();
+    // The label on the timer's object unless the designers set one.
+    QuarnEitherText& Text();
     TimeFormat CurrentTimeFormat() const { return m_currentTimeFormat; }
     const std::string& Format() const { return m_format; }
 
@@ -78,7 +73,7 @@ public:
     std::string m_afterFormat;
     bool m_animateBetweenDates = false;
     float m_lerp = 0.0f;
-    kiln::Ref<kiln::Text> m_text;
+    QuarnEitherText m_text;
 
 private:
     base::TimeSpan CalculateTimeRemaining() const;

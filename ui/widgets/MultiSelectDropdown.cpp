@@ -5,7 +5,6 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/WidgetServices.h"
@@ -21,23 +20,37 @@ void MultiSelectDropdownItem::Awake() {
     if (QuarnAnimatedUI* animated = _quarnAnimatedUI.Get()) {
         if (kiln::Animator* animator = animated->GetAnimator()) animator->SetKeepAnimatorStateOnDisable(true);
     }
+    if (kiln::Toggle* toggle = _toggle.Get()) {
+        if (m_toggleListener != 0) toggle->onValueChanged.RemoveListener(m_toggleListener);
+        m_toggleListener = toggle->onValueChanged.AddListener([this](bool isOn) { OnItemSelected(isOn); });
+    }
 }
 
 void MultiSelectDropdownItem::RemapReferences(const kiln::ReferenceRemap& remap) {
-    remap(_label);
+    remap(_toggle);
+    remap(_label.label);
+    remap(_label.labelPro);
     remap(_quarnAnimatedUI);
 }
 
 std::string MultiSelectDropdownItem::Name() const {
-    const kiln::Text* label = _label.Get();
-    return label != nullptr ? label->GetText() : std::string();
+    return _label.text();
 }
 
 void MultiSelectDropdownItem::SetName(const std::string& name) {
-    if (kiln::Text* label = _label.Get()) label->SetText(name);
+    _label.SetText(name);
+}
+
+bool MultiSelectDropdownItem::IsSelected() const {
+    const kiln::Toggle* toggle = _toggle.Get();
+    return toggle != nullptr ? toggle->GetIsOn() : _isOn;
 }
 
 void MultiSelectDropdownItem::SetIsSelected(bool value) {
+    if (kiln::Toggle* toggle = _toggle.Get()) {
+        toggle->SetIsOn(value);  // a change reaches OnItemSelected through the toggle
+        return;
+    }
     if (_isOn == value) return;
     _isOn = value;
     OnItemSelected(value);
@@ -142,7 +155,7 @@ void MultiSelectDropdown::ItemSelected(MultiSelectDropdownItem* item, bool isSel
 }
 
 void MultiSelectDropdown::UpdateMainButtonText() {
-    kiln::Text* label = _mainButtonLabel.Get();
+    QuarnTextPro* label = _mainButtonLabel.Get();
     switch (_displayMode) {
         case DisplayMode::EnumerateSelectedOptions: {
             std::string joined;

@@ -9,6 +9,8 @@
 #include "base/Event.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/ui/Toggle.h"
+#include "ui/widgets/QuarnEitherText.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,6 @@
 namespace kiln {
 class Button;
 class GameObject;
-class Text;
 }  // namespace kiln
 
 namespace pitlune {
@@ -38,14 +39,20 @@ public:
 
     MultiSelectDropdownItem() = default;
     MultiSelectDropdownItem(const MultiSelectDropdownItem& other)
-        : kiln::Component(other), _label(other._label), _quarnAnimatedUI(other._quarnAnimatedUI), _isOn(other._isOn) {}
+        : kiln::Component(other),
+          _toggle(other._toggle),
+          _label(other._label),
+          _quarnAnimatedUI(other._quarnAnimatedUI),
+          _isOn(other._isOn),
+          m_toggleListener(other.m_toggleListener) {}
 
     void Awake() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
     std::string Name() const;
     void SetName(const std::string& name);
-    bool IsSelected() const { return _isOn; }
+    // The toggle's state (the entry's own without a toggle); writing raises the toggle's change.
+    bool IsSelected() const;
     void SetIsSelected(bool value);
     void SetData(const Data& data);
     // The toggle's value-changed handler.
@@ -56,13 +63,17 @@ public:
     base::Event<MultiSelectDropdownItem*, bool> OnItemSelectedAction;
 
     // Designer data.
-    kiln::Ref<kiln::Text> _label;
+    kiln::Ref<kiln::Toggle> _toggle;
+    QuarnEitherText _label;
     kiln::Ref<QuarnAnimatedUI> _quarnAnimatedUI;
 
 private:
     void SetAnimatorBool(const char* state, bool value);
 
     bool _isOn = false;
+    // This entry's listener on its toggle. A copy of an entry inherits the original's listener
+    // with the toggle's copy; Awake swaps it for its own.
+    uint32_t m_toggleListener = 0;
 };
 
 class MultiSelectDropdown : public kiln::Component {
@@ -89,7 +100,7 @@ public:
     DisplayMode _displayMode = DisplayMode::DefaultLabel;
     std::string _defaultLabelLocKey;  // localisation key text
     kiln::Ref<kiln::Button> _mainButton;
-    kiln::Ref<kiln::Text> _mainButtonLabel;
+    kiln::Ref<QuarnTextPro> _mainButtonLabel;
     kiln::Ref<QuarnAnimatedUI> _quarnAnimatedUI;
     kiln::Ref<kiln::GameObject> _itemContainer;
     kiln::Ref<MultiSelectDropdownItem> _itemTemplate;

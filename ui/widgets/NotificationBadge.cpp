@@ -1,7 +1,6 @@
 #include "ui/widgets/NotificationBadge.h"
 
 #include "engine/GameObject.h"
-#include "engine/ui/Text.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -26,7 +25,7 @@ void NotificationBadge::LateUpdate() {
 }
 
 void NotificationBadge::SetCount(int value) {
-    if (kiln::Text* label = m_label.Get()) label->SetText(std::to_string(value));
+    if (QuarnText* label = m_label.Get()) label->SetText(std::to_string(value));
     GetGameObject().SetActive(!WidgetServices::IsFtueRunning() && value > 0);
 }
 

@@ -6,10 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
-
-namespace kiln {
-class Text;
-}
+#include "ui/widgets/QuarnText.h"
 
 namespace pitlune {
 
@@ -42,7 +39,7 @@ public:
     void SetCount(int value);
 
     // Designer data (the look is animated by the badge's animator).
-    kiln::Ref<kiln::Text> m_label;
+    kiln::Ref<QuarnText> m_label;
     NotificationBadgeLook m_look;
 
 private:

@@ -1,22 +1,20 @@
 #pragma once
 // What the confirmation, no-network and text-input popups share: filling the title and body
 // labels from the data record (the plain text, or the localised text of the key it names),
-// labels set from a localisation key, and the back key's action. The engine's text label stands
-// in for the game's label widgets, which localise themselves; this is the one place that does
-// it for them.
+// labels set from a localisation key, and the back key's action. The popup base in the UI core
+// holds its title and body as scene objects (it cannot see the game's label widgets); the
+// labels on them are filled here.
 
 #include "ui/core/QuarnPopupBase.h"
 
-namespace kiln {
-class Text;
-}
-
 namespace pitlune {
+
+class QuarnText;
 
 struct PopupParts {
     static void Fill(kiln::GameObject* label, const std::string& text, bool localise);
     // The label shows the localised text of a key given as its key text.
-    static void SetKeyText(kiln::Text* label, const std::string& keyText);
+    static void SetKeyText(QuarnText* label, const std::string& keyText);
 
     // The back key's action, run before the popup's own back handling: the confirm action in
     // one-button mode when there is one, else the cancel action.

@@ -7,6 +7,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "base/Exceptions.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -69,16 +71,8 @@ int64_t RoundPrice(float price) { return base::FloatToInt64(std::nearbyint(stati
 
 // ButtonLabel ---------------------------------------------------------------------------------
 
-ButtonLabel::ButtonLabel(kiln::Text* text) : m_text(text) {}
-
-std::string ButtonLabel::GetText() const {
-    const kiln::Text* text = m_text.Get();
-    return text != nullptr ? text->GetText() : std::string();
-}
-
-void ButtonLabel::SetText(std::string text) {
-    if (kiln::Text* graphic = m_text.Get()) graphic->SetText(std::move(text));
-}
+ButtonLabel::ButtonLabel(const kiln::GameObject& button)
+    : QuarnEitherText(button.GetComponentInChildren<QuarnText>(), button.GetComponentInChildren<QuarnTextPro>()) {}
 
 // QuarnButton ---------------------------------------------------------------------------------
 
@@ -149,7 +143,7 @@ kiln::CanvasGroup* QuarnButton::CanvasGroup() {
 }
 
 ButtonLabel& QuarnButton::Label() {
-    if (!m_label) m_label.emplace(GetGameObject().GetComponentInChildren<kiln::Text>());
+    if (!m_label) m_label.emplace(GetGameObject());
     return *m_label;
 }
 

@@ -25,6 +25,9 @@
 #include "foundation/RouterSubscription.h"
 #include "foundation/localisation/LocalisationKeys.h"
 #include "ui/core/UIEnumClasses.h"
+#include "ui/widgets/QuarnEitherText.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/UIFeedback.h"
 
 #include <cmath>
@@ -63,30 +66,20 @@ std::string FormatLocalised(std::string_view keyText, const std::string& argumen
 int64_t RoundPrice(float price);
 }  // namespace WidgetText
 
-// The label of a button: the first text graphic on its object or below (it may hold none),
-// and the localisation key the label shows, None for a literal label.
-class ButtonLabel {
+// The label of a button: the first game text labels on its object or below (it may hold none);
+// the key and localised mark are the labels' own.
+class ButtonLabel : public QuarnEitherText {
 public:
     ButtonLabel() = default;
-    explicit ButtonLabel(kiln::Text* text);
+    // Over the first QuarnText and the first QuarnTextPro on the object or below it.
+    explicit ButtonLabel(const kiln::GameObject& button);
 
-    bool HasText() const { return m_text.Get() != nullptr; }
-    kiln::Text* GetTextGraphic() const { return m_text.Get(); }
-    // Empty without a text graphic.
-    std::string GetText() const;
-    // Ignored without a text graphic.
-    void SetText(std::string text);
-    LocalisationKeys LocalisationKey() const { return m_localisationKey; }
-    void SetLocalisationKey(LocalisationKeys key) { m_localisationKey = key; }
-    // A localised label shows its key's text; the spawner marks a label it fills itself as not
-    // localised so that nothing writes the key's text over it.
-    bool IsLocalised() const { return m_isLocalised; }
-    void SetLocalised(bool localised) { m_isLocalised = localised; }
-
-private:
-    kiln::Ref<kiln::Text> m_text;
-    LocalisationKeys m_localisationKey = LocalisationKeys::None;
-    bool m_isLocalised = true;
+    bool HasText() const { return !NeedsComponents(); }
+    // Empty without a text label.
+    std::string GetText() const { return text(); }
+    // The spawner marks a label it fills itself as not localised so that nothing writes the
+    // key's text over it.
+    void SetLocalised(bool localised) { SetIsLocalised(localised); }
 };
 
 class QuarnButton : public kiln::Button {

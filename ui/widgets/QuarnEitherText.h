@@ -7,6 +7,8 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "foundation/localisation/LocalisationKeys.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <string>
 #include <vector>
@@ -16,9 +18,6 @@ class GameObject;
 }
 
 namespace pitlune {
-
-class QuarnText;
-class QuarnTextPro;
 
 class QuarnEitherText {
 public:

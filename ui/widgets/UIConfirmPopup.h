@@ -7,17 +7,18 @@
 // action first and then closes. The close does not run the popup base's transition-out hook
 // (its listeners are not told and the title and body stay shown).
 //
-// The close button's declared action (Cancel or Close) is kept in m_closeButtonAction and
-// carried out by PressClose, the close button's click handler.
+// The close button's declared action (Cancel or Close) is set on the button, which carries it
+// out through the popup's event collector; PressClose does the same for code that presses it.
 
 #include "backend/rest/QuarnBackend.h"
 #include "base/Event.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "ui/core/QuarnPopupBase.h"
 #include "ui/widgets/PopupParts.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <functional>
@@ -86,12 +87,16 @@ public:
         QuarnPopupBase<T>::OnDataReceived(data);
         PopupParts::FillTitleAndBody(*this, *data);
         PopupParts::SetKeyText(m_confirmText.Get(), data->m_confirmButtonText);
-        if (kiln::Button* cancel = m_cancelButton.Get()) cancel->GetGameObject().SetActive(!data->m_isOneButton);
+        if (QuarnButton* cancel = m_cancelButton.Get()) cancel->GetGameObject().SetActive(!data->m_isOneButton);
         if (!data->m_isOneButton) PopupParts::SetKeyText(m_cancelText.Get(), data->m_cancelButtonText);
         const bool showClose = !data->m_isOneButton && data->m_showCloseButton;
-        if (kiln::Button* close = m_closeButton.Get()) close->GetGameObject().SetActive(showClose);
+        if (QuarnButton* close = m_closeButton.Get()) close->GetGameObject().SetActive(showClose);
         if (showClose) {
             m_closeButtonAction = data->m_closeButtonTriggersCancel ? ButtonActionType::Cancel : ButtonActionType::Close;
+            // The button carries the action out itself through the popup's event collector.
+            if (QuarnButton* close = m_closeButton.Get()) {
+                close->SetAction(m_closeButtonAction, close->TargetScreen(), close->TargetPopup(), close->m_customEvents);
+            }
         }
         if (kiln::CanvasGroup* group = m_closeButtonCanvasGroup.Get()) group->SetAlpha(showClose ? 1.0f : 0.0f);
         if (data->m_closeIfNoConnection) {
@@ -125,7 +130,7 @@ public:
     // The confirmation popup keeps its title, body and subscriptions on the way out.
     void OnWillTransitionOut() override { m_connectionHandle.Unsubscribe(); }
 
-    // The close button's click: its declared action.
+    // The close button's declared action, carried out directly.
     void PressClose(kiln::GameObject* source) {
         if (m_closeButtonAction == ButtonActionType::Cancel) {
             Cancel(source);
@@ -137,10 +142,10 @@ public:
     ButtonActionType CloseButtonAction() const { return m_closeButtonAction; }
 
     // Designer data.
-    kiln::Ref<kiln::Text> m_confirmText;
-    kiln::Ref<kiln::Button> m_cancelButton;
-    kiln::Ref<kiln::Text> m_cancelText;
-    kiln::Ref<kiln::Button> m_closeButton;
+    kiln::Ref<QuarnText> m_confirmText;
+    kiln::Ref<QuarnButton> m_cancelButton;
+    kiln::Ref<QuarnText> m_cancelText;
+    kiln::Ref<QuarnButton> m_closeButton;
     kiln::Ref<kiln::CanvasGroup> m_closeButtonCanvasGroup;
 
 private:

@@ -34,7 +34,7 @@ void UINoNetworkPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase<UINoNetworkPopupData>::OnDataReceived(data);
     PopupParts::FillTitleAndBody(*this, *data);
     PopupParts::SetKeyText(m_retryText.Get(), data->m_retryButtonText);
-    if (kiln::Button* cancel = m_cancelButton.Get()) {
+    if (QuarnButton* cancel = m_cancelButton.Get()) {
         cancel->GetGameObject().SetActive(!data->m_isOneButton);
         cancel->SetInteractable(true);
     }
@@ -47,7 +47,7 @@ void UINoNetworkPopup::OnWillTransitionIn() {
         m_connectionHandle =
             backend->ConnectionStateChanged.Subscribe([this](bool connected) { OnConnectionStateChanged(connected); });
     }
-    if (kiln::Button* retry = m_retryButton.Get()) retry->SetInteractable(true);
+    if (QuarnButton* retry = m_retryButton.Get()) retry->SetInteractable(true);
 }
 
 void UINoNetworkPopup::OnWillTransitionOut() { m_connectionHandle.Unsubscribe(); }
@@ -74,8 +74,8 @@ void UINoNetworkPopup::Retry() {
 }
 
 void UINoNetworkPopup::SetButtonsInteractable(bool interactable) {
-    if (kiln::Button* retry = m_retryButton.Get()) retry->SetInteractable(interactable);
-    if (kiln::Button* cancel = m_cancelButton.Get()) cancel->SetInteractable(interactable);
+    if (QuarnButton* retry = m_retryButton.Get()) retry->SetInteractable(interactable);
+    if (QuarnButton* cancel = m_cancelButton.Get()) cancel->SetInteractable(interactable);
 }
 
 kiln::Task UINoNetworkPopup::WaitForInternet() {

@@ -11,6 +11,8 @@
 #include "base/Event.h"
 #include "engine/Task.h"
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <functional>
 #include <string>
@@ -66,10 +68,10 @@ public:
 
 
     // Designer data.
-    kiln::Ref<kiln::Text> m_retryText;
-    kiln::Ref<kiln::Button> m_retryButton;
-    kiln::Ref<kiln::Button> m_cancelButton;
-    kiln::Ref<kiln::Text> m_cancelText;
+    kiln::Ref<QuarnText> m_retryText;
+    kiln::Ref<QuarnButton> m_retryButton;
+    kiln::Ref<QuarnButton> m_cancelButton;
+    kiln::Ref<QuarnText> m_cancelText;
 
 private:
     void ConnectionSuccess();

@@ -3,7 +3,6 @@
 #include "base/Format.h"
 #include "base/Utf16.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "foundation/utilities/QZInputValidation.h"
 #include "ui/widgets/PopupParts.h"
 #include "app/QZEventCode.h"
@@ -16,7 +15,8 @@ UITextInputPopup::UITextInputPopup(const UITextInputPopup& other)
       m_inputField(other.m_inputField),
       m_confirmButton(other.m_confirmButton),
       m_titleTextPro(other.m_titleTextPro),
-      m_charCountLabel(other.m_charCountLabel) {}
+      m_charCountLabel(other.m_charCountLabel),
+      m_valueChangedListener(other.m_valueChangedListener) {}
 
 void UITextInputPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     QuarnPopupBase<UITextInputPopupData>::RemapReferences(remap);
@@ -26,46 +26,58 @@ void UITextInputPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_charCountLabel);
 }
 
-ITextInputField* UITextInputPopup::Field() const { return dynamic_cast<ITextInputField*>(m_inputField.Get()); }
-
 void UITextInputPopup::Awake() {
     QuarnPopupBase<UITextInputPopupData>::Awake();
-    if (ITextInputField* field = Field()) field->AddValidator(&UITextInputPopup::FilterInput);
+    QuarnInputField* field = Field();
+    if (field == nullptr) return;
+    // The filter runs after any validation the field already had.
+    field->onValidateInput = [previous = field->onValidateInput](const std::string& text, int charIndex, char32_t c) {
+        if (previous) c = previous(text, charIndex, c);
+        return c != 0 ? FilterInput(text, charIndex, c) : c;
+    };
+    if (m_valueChangedListener != 0) field->onValueChanged.RemoveListener(m_valueChangedListener);
+    m_valueChangedListener = field->onValueChanged.AddListener([this](const std::string&) { ValidateForm(); });
 }
 
-char16_t UITextInputPopup::FilterInput(const std::string&, int, char16_t addedChar) {
-    return QZInputValidation::GetValidServerSearchableChar(addedChar);
+char32_t UITextInputPopup::FilterInput(const std::string&, int, char32_t addedChar) {
+    if (addedChar <= 0xFFFF) return QZInputValidation::GetValidServerSearchableChar(static_cast<char16_t>(addedChar));
+    const char32_t v = addedChar - 0x10000;
+    const auto high = static_cast<char16_t>(0xD800 + (v >> 10));
+    const auto low = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    const bool kept = QZInputValidation::GetValidServerSearchableChar(high) != 0 &&
+                      QZInputValidation::GetValidServerSearchableChar(low) != 0;
+    return kept ? addedChar : 0;
 }
 
 void UITextInputPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase<UITextInputPopupData>::OnDataReceived(data);
     PopupParts::FillTitleAndBody(*this, *data);
-    if (ITextInputField* field = Field()) {
+    if (QuarnInputField* field = Field()) {
         field->SetCharacterLimit(data->m_maxCharacters);
         field->SetText(data->m_text);
     }
-    if (kiln::Text* title = m_titleTextPro.Get()) title->SetText(WidgetServices::Localise(data->m_locKey));
+    if (QuarnTextPro* title = m_titleTextPro.Get()) title->SetText(WidgetServices::Localise(data->m_locKey));
     ValidateForm();
 }
 
 void UITextInputPopup::ValidateForm() {
-    ITextInputField* field = Field();
+    QuarnInputField* field = Field();
     const int length = field != nullptr ? static_cast<int>(base::Utf16Length(field->GetText())) : 0;
     const int maxCharacters = m_data ? m_data->m_maxCharacters : 0;
     const int minCharacters = m_data ? m_data->m_minCharacters : 0;
-    if (kiln::Text* counter = m_charCountLabel.Get()) counter->SetText(base::Format(k_counterFormat, length, maxCharacters));
-    if (kiln::Button* confirm = m_confirmButton.Get()) {
+    if (QuarnText* counter = m_charCountLabel.Get()) counter->SetText(base::Format(k_counterFormat, length, maxCharacters));
+    if (QuarnButton* confirm = m_confirmButton.Get()) {
         confirm->SetInteractable(minCharacters <= length && length <= maxCharacters);
     }
 }
 
 void UITextInputPopup::OnHasTransitionedIn() {
     QuarnPopupBase<UITextInputPopupData>::OnHasTransitionedIn();
-    if (ITextInputField* field = Field()) field->Select();
+    if (QuarnInputField* field = Field()) field->Select();
 }
 
 void UITextInputPopup::CloseAndSave() {
-    ITextInputField* field = Field();
+    QuarnInputField* field = Field();
     EventRouter::Global().RouteEvent(QZEventCode::TextInputCompleted,
                                      EventParameter(field != nullptr ? field->GetText() : std::string()));
     Close();

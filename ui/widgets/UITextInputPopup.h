@@ -6,32 +6,15 @@
 // PopupNames::TextInputPopup.
 
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnGatedControls.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <functional>
 #include <string>
 
-namespace kiln {
-class Button;
-class Text;
-}  // namespace kiln
-
 namespace pitlune {
-
-// The single-line input field the popup drives. Per-character validators are chained: each
-// gets the text so far, the insertion index and the typed character (UTF-16) and returns the
-// character to insert, or the null character to drop the keystroke.
-class ITextInputField {
-public:
-    using Validator = std::function<char16_t(const std::string& text, int charIndex, char16_t addedChar)>;
-
-    virtual ~ITextInputField() = default;
-    virtual std::string GetText() const = 0;
-    virtual void SetText(std::string text) = 0;
-    virtual void SetCharacterLimit(int limit) = 0;
-    virtual void AddValidator(Validator validator) = 0;
-    // Focus, which raises the device keyboard.
-    virtual void Select() = 0;
-};
 
 class UITextInputPopupData : public QuarnPopupData {
 public:
@@ -60,15 +43,19 @@ public:
     void CloseAndSave();
     void CloseWithoutSave();
 
-    // Designer data: m_inputField is a component implementing ITextInputField.
-    kiln::Ref<kiln::Component> m_inputField;
-    kiln::Ref<kiln::Button> m_confirmButton;
-    kiln::Ref<kiln::Text> m_titleTextPro;
-    kiln::Ref<kiln::Text> m_charCountLabel;
+    // Designer data.
+    kiln::Ref<QuarnInputField> m_inputField;
+    kiln::Ref<QuarnButton> m_confirmButton;
+    kiln::Ref<QuarnTextPro> m_titleTextPro;
+    kiln::Ref<QuarnText> m_charCountLabel;
 
 private:
-    ITextInputField* Field() const;
-    static char16_t FilterInput(const std::string& text, int charIndex, char16_t addedChar);
+    QuarnInputField* Field() const { return m_inputField.Get(); }
+    // Refuses what the server's search cannot take; a character outside the basic plane is
+    // judged by its two UTF-16 halves.
+    static char32_t FilterInput(const std::string& text, int charIndex, char32_t addedChar);
+
+    uint32_t m_valueChangedListener = 0;
 };
 
 }  // namespace pitlune

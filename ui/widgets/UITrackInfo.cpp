@@ -2,7 +2,6 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Text.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -31,13 +30,13 @@ void UITrackInfo::SetSeriesInfo(const TrackInfoSeries* series) {
         return;
     }
     if (parent != nullptr) parent->SetActive(true);
-    if (kiln::Text* name = m_seriesName.Get()) name->SetText(WidgetServices::Localise(series->m_seriesTitleKey));
-    if (kiln::Image* image = m_seriesImage.Get()) image->SetSprite(series->m_seriesPreviewImage);
+    if (QuarnTextPro* name = m_seriesName.Get()) name->SetText(WidgetServices::Localise(series->m_seriesTitleKey));
+    if (QuarnImage* image = m_seriesImage.Get()) image->SetSprite(series->m_seriesPreviewImage);
 }
 
 void UITrackInfo::SetTrackInfo(const TrackInfoTrack& trackData) {
-    if (kiln::Text* name = m_trackName.Get()) name->SetText(trackData.GrandPrixName);
-    if (kiln::Image* flag = m_flagImage.Get()) flag->SetSprite(trackData.m_countryFlag);
+    if (QuarnTextPro* name = m_trackName.Get()) name->SetText(trackData.GrandPrixName);
+    if (QuarnImage* flag = m_flagImage.Get()) flag->SetSprite(trackData.m_countryFlag);
 }
 
 void ButtonUrlHelper::OpenUrl() {

@@ -7,15 +7,15 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <memory>
 #include <string>
 
 namespace kiln {
 class GameObject;
-class Image;
 class Sprite;
-class Text;
 }  // namespace kiln
 
 namespace pitlune {
@@ -42,11 +42,11 @@ public:
     void SetTrackInfo(const TrackInfoTrack& trackData);
 
     // Designer data.
-    kiln::Ref<kiln::Text> m_trackName;
-    kiln::Ref<kiln::Image> m_flagImage;
+    kiln::Ref<QuarnTextPro> m_trackName;
+    kiln::Ref<QuarnImage> m_flagImage;
     kiln::Ref<kiln::GameObject> m_seriesParent;
-    kiln::Ref<kiln::Text> m_seriesName;
-    kiln::Ref<kiln::Image> m_seriesImage;
+    kiln::Ref<QuarnTextPro> m_seriesName;
+    kiln::Ref<QuarnImage> m_seriesImage;
 };
 
 class ButtonUrlHelper : public kiln::Component {

@@ -3,7 +3,9 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -13,14 +15,19 @@ namespace {
 
 constexpr int k_sortingOver = 1000;
 
-void SetLabel(kiln::Text* label, const std::string& text) {
-    if (label != nullptr) label->SetText(text);
+void SetLabel(QuarnTextPro* label, const std::string& text, bool isRichText) {
+    if (label == nullptr) return;
+    if (isRichText) {
+        label->SetText(text);
+    } else {
+        label->SetTextEscaped(text);
+    }
 }
 
-void ShowButton(kiln::Button* button, const UIYesNoPopup::ButtonConfig& config) {
+void ShowButton(QuarnButton* button, const UIYesNoPopup::ButtonConfig& config) {
     if (button == nullptr) return;
     button->GetGameObject().SetActive(config.IsVisible);
-    SetLabel(button->GetGameObject().GetComponentInChildren<kiln::Text>(true), config.Text);
+    button->Label().SetText(config.Text);
 }
 
 // What a yes or no press does after the caller's action: the targets are read from the
@@ -52,6 +59,8 @@ void UIYesNoPopup::InternalShow(std::shared_ptr<UIPopupSettings> settings, Actio
     config.DoesBackButtonBehaveAsNo = settings->DoesBackButtonBehaveAsNo;
     config.OnClose = std::move(onClose);
     config.OnCheckDropRate = std::move(onShowDropRateClick);
+    // Designer text; player-made parts were escaped by FormatTitle/FormatContent.
+    config.IsRichText = true;
     config.YesButton = ButtonConfig(settings->ShowYesButton, OrDefault(settings->YesButtonText.Value(), "GENERAL_BUTTON_OK"),
                                     TargetAction(settings, std::move(onYes), true), settings->DoesYesButtonClose);
     config.NoButton = ButtonConfig(settings->ShowNoButton, OrDefault(settings->NoButtonText.Value(), "GENERAL_BUTTON_CANCEL"),
@@ -134,14 +143,14 @@ void UIYesNoPopup::RefreshContent(const EventParameter& payload) {
         if (replacedOnClose) replacedOnClose();
     }
     m_currentConfig = *config;
-    SetLabel(m_headerLabel.Get(), m_currentConfig.Title);
-    SetLabel(m_textLabel.Get(), m_currentConfig.Text);
+    SetLabel(m_headerLabel.Get(), m_currentConfig.Title, m_currentConfig.IsRichText);
+    SetLabel(m_textLabel.Get(), m_currentConfig.Text, m_currentConfig.IsRichText);
     if (kiln::GameObject* close = m_closeButton.Get()) close->SetActive(m_currentConfig.ShowCloseButton);
     ShowButton(m_yesButton.Get(), m_currentConfig.YesButton);
     ShowButton(m_noButton.Get(), m_currentConfig.NoButton);
     if (kiln::GameObject* frame = m_ImageParent.Get()) frame->SetActive(m_currentConfig.Image != nullptr);
-    if (kiln::Image* image = m_Image.Get()) image->SetSprite(m_currentConfig.Image);
-    if (kiln::Button* dropRates = m_crateDropRateButton.Get()) {
+    if (QuarnImage* image = m_Image.Get()) image->SetSprite(m_currentConfig.Image);
+    if (QuarnButton* dropRates = m_crateDropRateButton.Get()) {
         dropRates->GetGameObject().SetActive(static_cast<bool>(m_currentConfig.OnCheckDropRate));
     }
 }

@@ -9,22 +9,26 @@
 // PressNo. A Show while the popup is open replaces the content in place; the replaced
 // record's OnClose runs once first, so a caller waiting for its popup to close is told.
 //
-// Labels are the engine's text labels; each button's label is the first text label under it.
+// The header and body are rich-text labels. A record made from plain texts (ShowConfirm,
+// ShowConfirmWithImage, or a YesNoConfig left with IsRichText false) is shown exactly as
+// written: player names inside it can neither restyle the popup nor become links. A record made
+// from a settings asset is designer text whose arguments FormatTitle/FormatContent escaped, so
+// its tags are parsed.
 
 #include "engine/Object.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/UIPopupSettings.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace kiln {
-class Button;
 class GameObject;
-class Image;
 class Sprite;
-class Text;
 }  // namespace kiln
 
 namespace pitlune {
@@ -56,6 +60,9 @@ public:
         ButtonConfig YesButton;
         Action OnClose;
         Action OnCheckDropRate;
+        // Title and Text carry rich-text tags meant to be parsed (designer text with escaped
+        // arguments); false shows them exactly as written.
+        bool IsRichText = false;
     };
 
     // Static entry points: they return at once; the popup opens now or once its resource has loaded.
@@ -86,14 +93,14 @@ public:
     const YesNoConfig& CurrentConfig() const { return m_currentConfig; }
 
     // Designer data.
-    kiln::Ref<kiln::Text> m_headerLabel;
-    kiln::Ref<kiln::Text> m_textLabel;
+    kiln::Ref<QuarnTextPro> m_headerLabel;
+    kiln::Ref<QuarnTextPro> m_textLabel;
     kiln::Ref<kiln::GameObject> m_closeButton;
-    kiln::Ref<kiln::Button> m_yesButton;
-    kiln::Ref<kiln::Button> m_noButton;
+    kiln::Ref<QuarnButton> m_yesButton;
+    kiln::Ref<QuarnButton> m_noButton;
     kiln::Ref<kiln::GameObject> m_ImageParent;
-    kiln::Ref<kiln::Image> m_Image;
-    kiln::Ref<kiln::Button> m_crateDropRateButton;
+    kiln::Ref<QuarnImage> m_Image;
+    kiln::Ref<QuarnButton> m_crateDropRateButton;
 
 private:
     static void InternalShow(std::shared_ptr<UIPopupSettings> settings, Action onYes, Action onNo,

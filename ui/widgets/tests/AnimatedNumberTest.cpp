@@ -25,7 +25,7 @@ protected:
     AnimatedNumber& Make(double start, double end, std::string format = "{0}") {
         kiln::GameObject& object = m_world.GetEngine().CreateGameObject("Number");
         object.SetActive(false);
-        m_label = &object.AddComponent<kiln::Text>();
+        m_label = &object.AddComponent<QuarnText>();
         auto& number = object.AddComponent<AnimatedNumber>();
         number.m_startValue = start;
         number.m_endValue = end;
@@ -39,7 +39,7 @@ protected:
     }
 
     kiln::testing::TestWorld m_world;
-    kiln::Text* m_label = nullptr;
+    QuarnText* m_label = nullptr;
     std::vector<std::string> m_sounds;
     EventRouter::Handler2 m_onSound{[this](EventValue, const EventParameter& p) {
         m_sounds.emplace_back(UIEnumName(std::any_cast<SoundClipNames>(p)));
@@ -91,6 +91,22 @@ TEST_F(AnimatedNumberTest, DisablingMidCountShowsTheEndValue) {
 
     number.SetStartEnd(0, 10);  // a new range shows the value at the unchanged position
     EXPECT_EQ(m_label->GetText(), "5");
+}
+
+TEST_F(AnimatedNumberTest, APlainAndARichLabelOnTheObjectBothShowTheNumber) {
+    kiln::GameObject& object = m_world.GetEngine().CreateGameObject("Both");
+    object.SetActive(false);
+    auto& plain = object.AddComponent<QuarnText>();
+    auto& rich = object.AddComponent<QuarnTextPro>();
+    auto& number = object.AddComponent<AnimatedNumber>();
+    number.m_endValue = 10;
+    object.SetActive(true);
+    DriveTo(number, 0.3f);
+    EXPECT_EQ(plain.GetText(), "3");
+    EXPECT_EQ(rich.GetText(), "3");
+    number.SetTextColor(kiln::Color{1, 0, 0, 1});
+    EXPECT_EQ(plain.GetColor(), (kiln::Color{1, 0, 0, 1}));
+    EXPECT_EQ(rich.GetColor(), (kiln::Color{1, 0, 0, 1}));
 }
 
 }  // namespace

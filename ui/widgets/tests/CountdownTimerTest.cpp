@@ -1,4 +1,5 @@
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnTextPro.h"
 
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
@@ -48,7 +49,7 @@ protected:
     CountdownTimer& Make(TimeFormat format, bool showAfter = false) {
         kiln::GameObject& object = m_world.GetEngine().CreateGameObject("Countdown");
         object.SetActive(false);
-        m_label = &object.AddComponent<kiln::Text>();
+        m_label = &object.AddComponent<QuarnTextPro>();
         CountdownTimer& timer = object.AddComponent<CountdownTimer>();
         timer.m_timeFormat = format;
         timer.m_showAfter = showAfter;
@@ -62,7 +63,7 @@ protected:
     kiln::testing::TestWorld m_world;
     base::DateTime m_base{2026, 12, 28, 12, 0, 0, base::DateTimeKind::Utc};
     base::TimeSpan m_offset;
-    kiln::Text* m_label = nullptr;
+    QuarnTextPro* m_label = nullptr;
 };
 
 base::TimeSpan Span(int days, int hours, int minutes, int seconds) {

@@ -31,7 +31,7 @@ protected:
         m_dropdown = &root.AddComponent<MultiSelectDropdown>();
         kiln::GameObject& button = engine.CreateGameObject("Main", &root);
         m_dropdown->_mainButton = &button.AddComponent<kiln::Button>();
-        m_dropdown->_mainButtonLabel = &engine.CreateGameObject("Label", &button).AddComponent<kiln::Text>();
+        m_dropdown->_mainButtonLabel = &engine.CreateGameObject("Label", &button).AddComponent<QuarnTextPro>();
         kiln::GameObject& container = engine.CreateGameObject("Items", &root);
         m_dropdown->_itemContainer = &container;
         kiln::GameObject& item = engine.CreateGameObject("Item", &container);
@@ -43,7 +43,8 @@ protected:
         item.AddComponent<kiln::Animator>().SetRuntimeAnimatorController(controller);
         auto& animated = item.AddComponent<QuarnAnimatedUI>();
         auto& entry = item.AddComponent<MultiSelectDropdownItem>();
-        entry._label = &engine.CreateGameObject("Name", &item).AddComponent<kiln::Text>();
+        entry._toggle = &item.AddComponent<kiln::Toggle>();
+        entry._label.label = &engine.CreateGameObject("Name", &item).AddComponent<QuarnText>();
         entry._quarnAnimatedUI = &animated;
         m_dropdown->_itemTemplate = &entry;
         m_dropdown->_displayMode = MultiSelectDropdown::DisplayMode::EnumerateSelectedOptions;
@@ -83,7 +84,11 @@ TEST_F(MultiSelectDropdownTest, ReplacedItemsAreShownAndFillingRaisesNothing) {
     EXPECT_FALSE(Item(1)._quarnAnimatedUI.Get()->GetBool("top"));
     EXPECT_TRUE(Item(2)._quarnAnimatedUI.Get()->GetBool("bottom"));
 
-    Item(0).SetIsSelected(true);  // the player toggles A
+    // Each copy's toggle reaches its own entry only, not the template it was copied from.
+    EXPECT_EQ(Item(0)._toggle.Get()->onValueChanged.GetListenerCount(), 1u);
+    Item(0)._toggle.Get()->SetIsOn(true);  // the player toggles A
+    EXPECT_TRUE(Item(0).IsSelected());
+    EXPECT_TRUE(Item(0)._quarnAnimatedUI.Get()->GetBool("selected"));
     EXPECT_EQ(Label(), "A, B, C");
     m_dropdown->DeselectAllItems();
     EXPECT_THAT(m_events, ElementsAre("0 on", "0 off", "1 off", "2 off"));
@@ -112,7 +117,7 @@ protected:
         object.AddComponent<kiln::Animator>();
         object.AddComponent<QuarnAnimatedUI>();
         auto& badge = object.AddComponent<NotificationBadge>();
-        badge.m_label = &m_world.GetEngine().CreateGameObject("Count", &object).AddComponent<kiln::Text>();
+        badge.m_label = &m_world.GetEngine().CreateGameObject("Count", &object).AddComponent<QuarnText>();
         badge.m_look.m_pipScale = pipScale;
         return badge;
     }

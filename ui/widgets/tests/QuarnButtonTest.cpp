@@ -270,7 +270,7 @@ TEST(QuarnButtonTest, PricesOnTheLabel) {
     LocalisationServices::Install(services);
     QuarnButton& button = MakeButton(w, ButtonActionType::None);
     kiln::GameObject& labelObject = w.Engine().CreateGameObject("label", &button.GetGameObject());
-    labelObject.AddComponent<kiln::Text>();
+    labelObject.AddComponent<QuarnText>();
     ButtonLabel& label = button.Label();
     ASSERT_TRUE(label.HasText());
     button.SetupPurchase(1234, true);

@@ -21,7 +21,7 @@ struct SpawnerWorld : ButtonWorld {
             kiln::EnsureRectTransform(root).SetLayout({0, 0}, {1, 1}, {7, 7}, {-4, -4}, {0.5f, 0.5f});
             QuarnButton& button = root.AddComponent<QuarnButton>();
             button.m_onClickSound.SetValue(SoundClipNames::DefaultButtonPress);
-            root.GetEngine().CreateGameObject("Label", &root).AddComponent<kiln::Text>();
+            root.GetEngine().CreateGameObject("Label", &root).AddComponent<QuarnTextPro>();
         });
         LocalisationServices services;
         services.localise = [](LocalisationKeys key) { return key == LocalisationKeys::GENERAL_OK ? "Buy" : "?"; };

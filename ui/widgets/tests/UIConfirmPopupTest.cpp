@@ -21,13 +21,13 @@ protected:
     UIConfirmPopupTest() {
         m_kit.AddPopup(k_name, [this](kiln::GameObject& root) {
             auto& popup = root.AddComponent<UIConfirmPopup>();
-            popup.m_titleText = &m_kit.Label(root, "Title").GetGameObject();
-            popup.m_bodyText = &m_kit.Label(root, "Body").GetGameObject();
-            popup.m_confirmText = &m_kit.Label(root, "ConfirmLabel");
-            kiln::Button& cancel = m_kit.ButtonWithLabel(root, "Cancel");
+            popup.m_titleText = &m_kit.TextLabel(root, "Title").GetGameObject();
+            popup.m_bodyText = &m_kit.TextLabel(root, "Body").GetGameObject();
+            popup.m_confirmText = &m_kit.TextLabel(root, "ConfirmLabel");
+            QuarnButton& cancel = m_kit.ButtonWithLabel(root, "Cancel");
             popup.m_cancelButton = &cancel;
-            popup.m_cancelText = cancel.GetGameObject().GetComponentInChildren<kiln::Text>();
-            kiln::Button& close = m_kit.ButtonWithLabel(root, "Close");
+            popup.m_cancelText = cancel.GetGameObject().GetComponentInChildren<QuarnText>();
+            QuarnButton& close = m_kit.ButtonWithLabel(root, "Close");
             popup.m_closeButton = &close;
             popup.m_closeButtonCanvasGroup = &close.GetGameObject().AddComponent<kiln::CanvasGroup>();
         });
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(UIConfirmPopupTest, ConfirmAndCancelCloseFirstTheBackKeyActsFirst) {
     UIConfirmPopup& popup = Open(Data());
-    EXPECT_EQ(popup.m_titleText.Get()->GetComponent<kiln::Text>()->GetText(), "Title");
+    EXPECT_EQ(popup.m_titleText.Get()->GetComponent<QuarnText>()->GetText(), "Title");
     EXPECT_TRUE(popup.m_cancelButton.Get()->GetGameObject().IsActiveSelf());
     EXPECT_EQ(popup.m_closeButtonCanvasGroup.Get()->GetAlpha(), 1.0f);
     std::vector<std::string> closed;
@@ -97,11 +97,13 @@ TEST_F(UIConfirmPopupTest, OneButtonModeHidesCancelAndCloseAndTheBackKeyConfirms
 TEST_F(UIConfirmPopupTest, TheCloseButtonCancelsOrOnlyCloses) {
     UIConfirmPopup& popup = Open(Data());
     EXPECT_EQ(popup.CloseButtonAction(), ButtonActionType::Cancel);
+    EXPECT_EQ(popup.m_closeButton.Get()->ActionType(), ButtonActionType::Cancel);
     popup.PressClose(nullptr);
     auto quiet = Data();
     quiet->SetCloseButtonTriggersCancel(false);
     Open(quiet);
     EXPECT_EQ(popup.CloseButtonAction(), ButtonActionType::Close);
+    EXPECT_EQ(popup.m_closeButton.Get()->ActionType(), ButtonActionType::Close);
     popup.PressClose(nullptr);
     EXPECT_FALSE(popup.IsOpen());
     EXPECT_THAT(m_rec.calls, ElementsAre("cancel (closed)"));

@@ -24,14 +24,14 @@ protected:
     UINoNetworkPopupTest() {
         m_kit.AddPopup(PopupNames::Popup_NoConnection, [this](kiln::GameObject& root) {
             auto& popup = root.AddComponent<UINoNetworkPopup>();
-            popup.m_titleText = &m_kit.Label(root, "Title").GetGameObject();
-            popup.m_bodyText = &m_kit.Label(root, "Body").GetGameObject();
-            kiln::Button& retry = m_kit.ButtonWithLabel(root, "Retry");
+            popup.m_titleText = &m_kit.TextLabel(root, "Title").GetGameObject();
+            popup.m_bodyText = &m_kit.TextLabel(root, "Body").GetGameObject();
+            QuarnButton& retry = m_kit.ButtonWithLabel(root, "Retry");
             popup.m_retryButton = &retry;
-            popup.m_retryText = retry.GetGameObject().GetComponentInChildren<kiln::Text>();
-            kiln::Button& cancel = m_kit.ButtonWithLabel(root, "Cancel");
+            popup.m_retryText = retry.GetGameObject().GetComponentInChildren<QuarnText>();
+            QuarnButton& cancel = m_kit.ButtonWithLabel(root, "Cancel");
             popup.m_cancelButton = &cancel;
-            popup.m_cancelText = cancel.GetGameObject().GetComponentInChildren<kiln::Text>();
+            popup.m_cancelText = cancel.GetGameObject().GetComponentInChildren<QuarnText>();
         });
         m_kit.Start();
 

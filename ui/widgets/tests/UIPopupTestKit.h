@@ -17,6 +17,10 @@
 #include "engine/ui/Text.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnButton.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <functional>
@@ -53,13 +57,26 @@ public:
     kiln::Text& Label(kiln::GameObject& parent, const std::string& name) {
         return Child(parent, name).AddComponent<kiln::Text>();
     }
-    // A button with a text label under it.
-    kiln::Button& ButtonWithLabel(kiln::GameObject& parent, const std::string& name) {
+    QuarnText& TextLabel(kiln::GameObject& parent, const std::string& name) {
+        return Child(parent, name).AddComponent<QuarnText>();
+    }
+    QuarnTextPro& RichLabel(kiln::GameObject& parent, const std::string& name) {
+        return Child(parent, name).AddComponent<QuarnTextPro>();
+    }
+    // A game button with a text label under it.
+    QuarnButton& ButtonWithLabel(kiln::GameObject& parent, const std::string& name) {
         kiln::GameObject& object = Child(parent, name);
-        object.AddComponent<kiln::Image>();
-        kiln::Button& button = object.AddComponent<kiln::Button>();
-        Label(object, name + "Label");
+        object.AddComponent<QuarnImage>();
+        QuarnButton& button = object.AddComponent<QuarnButton>();
+        TextLabel(object, name + "Label");
         return button;
+    }
+    // What a rich-text label shows, without the invisible breaks the escape puts into a closing
+    // no-parse tag.
+    static std::string Shown(QuarnTextPro& label) {
+        std::string shown = label.GetParsedText();
+        for (std::size_t at; (at = shown.find("\xE2\x80\x8B")) != std::string::npos;) shown.erase(at, 3);
+        return shown;
     }
 
     void AddPopup(PopupNames name, Builder popupPart) {

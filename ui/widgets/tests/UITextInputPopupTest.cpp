@@ -14,47 +14,16 @@ namespace {
 using ::testing::ElementsAre;
 using widgets_popup_test::UIPopupTestKit;
 
-// A single-line field as the host types into it: each character passes the validators, and
-// the character limit (in UTF-16 units) refuses what does not fit.
-class TypedField : public kiln::Component, public ITextInputField {
-public:
-    TypedField() = default;
-    TypedField(const TypedField& other) : kiln::Component(other) {}
-
-    std::string GetText() const override { return base::ToUtf8(m_text); }
-    void SetText(std::string text) override { m_text = base::ToUtf16(text); }
-    void SetCharacterLimit(int limit) override { m_limit = limit; }
-    void AddValidator(Validator validator) override { m_validators.push_back(std::move(validator)); }
-    void Select() override { ++m_selected; }
-
-    void Type(const std::string& utf8) {
-        for (char16_t c : base::ToUtf16(utf8)) {
-            if (m_limit > 0 && static_cast<int>(m_text.size()) >= m_limit) break;
-            for (const auto& validator : m_validators) c = validator(GetText(), static_cast<int>(m_text.size()), c);
-            if (c != u'\0') m_text.push_back(c);
-        }
-        if (onChanged) onChanged();
-    }
-
-    std::function<void()> onChanged;
-    int m_selected = 0;
-
-private:
-    std::u16string m_text;
-    int m_limit = 0;
-    std::vector<Validator> m_validators;
-};
-
 class UITextInputPopupTest : public ::testing::Test {
 protected:
     UITextInputPopupTest() {
         m_kit.AddPopup(PopupNames::TextInputPopup, [this](kiln::GameObject& root) {
-            auto& field = m_kit.Child(root, "Field").AddComponent<TypedField>();
+            auto& field = m_kit.Child(root, "Field").AddComponent<QuarnInputField>();
             auto& popup = root.AddComponent<UITextInputPopup>();
             popup.m_inputField = &field;
             popup.m_confirmButton = &m_kit.ButtonWithLabel(root, "Confirm");
-            popup.m_titleTextPro = &m_kit.Label(root, "Header");
-            popup.m_charCountLabel = &m_kit.Label(root, "Counter");
+            popup.m_titleTextPro = &m_kit.RichLabel(root, "Header");
+            popup.m_charCountLabel = &m_kit.TextLabel(root, "Counter");
         });
         m_kit.Start();
     }
@@ -67,11 +36,14 @@ protected:
         data->m_locKey = "CLUB_INBOX_MESSAGE";
         QuarnScreenManager::OpenPopup(PopupNames::TextInputPopup, data);
         m_kit.RunUntilLoaded();
-        UITextInputPopup& popup = *m_kit.Popup<UITextInputPopup>(PopupNames::TextInputPopup);
-        Field(popup).onChanged = [&popup] { popup.ValidateForm(); };
-        return popup;
+        return *m_kit.Popup<UITextInputPopup>(PopupNames::TextInputPopup);
     }
-    static TypedField& Field(UITextInputPopup& popup) { return *dynamic_cast<TypedField*>(popup.m_inputField.Get()); }
+    static QuarnInputField& Field(UITextInputPopup& popup) { return *popup.m_inputField.Get(); }
+    // The host's keyboard types into the focused field during the next frame.
+    void Type(const std::string& utf8) {
+        m_world.GetEngine().GetInput().TypeText(utf8);
+        m_world.RunFrame();
+    }
     static std::string Counter(UITextInputPopup& popup) { return popup.m_charCountLabel.Get()->GetText(); }
     static bool CanConfirm(UITextInputPopup& popup) { return popup.m_confirmButton.Get()->IsInteractable(); }
 
@@ -84,7 +56,7 @@ TEST_F(UITextInputPopupTest, CounterAndConfirmFollowTheLengthInUtf16Units) {
     EXPECT_EQ(Counter(popup), "<b>0</b>/140");
     EXPECT_FALSE(CanConfirm(popup));
     EXPECT_EQ(popup.m_titleTextPro.Get()->GetText(), "CLUB_INBOX_MESSAGE");  // no look-up installed: the key
-    EXPECT_EQ(Field(popup).m_selected, 1);
+    EXPECT_TRUE(Field(popup).IsFocused());  // the keyboard is raised
 
     struct Case {
         const char* typed;
@@ -100,13 +72,14 @@ TEST_F(UITextInputPopupTest, CounterAndConfirmFollowTheLengthInUtf16Units) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         UITextInputPopup& shown = Open("", 2, 4);
-        Field(shown).Type(c.typed);
+        Type(c.typed);
         EXPECT_EQ(Counter(shown), c.counter);
         EXPECT_EQ(CanConfirm(shown), c.canConfirm);
     }
-    UITextInputPopup& preset = Open("hello", 1, 4);  // an initial text longer than the limit
-    EXPECT_EQ(Counter(preset), "<b>5</b>/4");
-    EXPECT_FALSE(CanConfirm(preset));
+    UITextInputPopup& preset = Open("hello", 1, 4);  // the field keeps what fits its limit
+    EXPECT_EQ(Field(preset).GetText(), "hell");
+    EXPECT_EQ(Counter(preset), "<b>4</b>/4");
+    EXPECT_TRUE(CanConfirm(preset));
     // An emoji outside the basic plane counts two units (a surrogate pair).
     UITextInputPopup& emoji = Open("\xF0\x9F\x98\x80x", 1, 4);
     EXPECT_EQ(Counter(emoji), "<b>3</b>/4");
@@ -115,7 +88,7 @@ TEST_F(UITextInputPopupTest, CounterAndConfirmFollowTheLengthInUtf16Units) {
 TEST_F(UITextInputPopupTest, TheSearchFilterDropsRefusedCharacters) {
     UITextInputPopup& popup = Open("", 0, 20);
     // '*', '?', a right-to-left override and the halves of a surrogate pair are refused.
-    Field(popup).Type("a*b?c\xE2\x80\xAE" "d\xF0\x9F\x98\x80");
+    Type("a*b?c\xE2\x80\xAE" "d\xF0\x9F\x98\x80");
     EXPECT_EQ(Field(popup).GetText(), "abcd");
     EXPECT_EQ(Counter(popup), "<b>4</b>/20");
 }
@@ -133,7 +106,7 @@ TEST_F(UITextInputPopupTest, TheResultLeavesAsAGameEvent) {
         EventRouter::Global(), handler,
         {EventValue(QZEventCode::TextInputCompleted), EventValue(QZEventCode::TextInputClosed)});
     UITextInputPopup& popup = Open("", 0, 20);
-    Field(popup).Type("Hi there");
+    Type("Hi there");
     popup.CloseAndSave();
     EXPECT_FALSE(popup.IsOpen());
     Open("draft", 0, 20).CloseWithoutSave();

@@ -18,12 +18,12 @@ protected:
         kiln::Engine& engine = m_world.GetEngine();
         kiln::GameObject& root = engine.CreateGameObject("TrackInfo");
         m_info = &root.AddComponent<UITrackInfo>();
-        m_info->m_trackName = &engine.CreateGameObject("Track", &root).AddComponent<kiln::Text>();
-        m_info->m_flagImage = &engine.CreateGameObject("Flag", &root).AddComponent<kiln::Image>();
+        m_info->m_trackName = &engine.CreateGameObject("Track", &root).AddComponent<QuarnTextPro>();
+        m_info->m_flagImage = &engine.CreateGameObject("Flag", &root).AddComponent<QuarnImage>();
         kiln::GameObject& series = engine.CreateGameObject("Series", &root);
         m_info->m_seriesParent = &series;
-        m_info->m_seriesName = &engine.CreateGameObject("SeriesName", &series).AddComponent<kiln::Text>();
-        m_info->m_seriesImage = &engine.CreateGameObject("SeriesImage", &series).AddComponent<kiln::Image>();
+        m_info->m_seriesName = &engine.CreateGameObject("SeriesName", &series).AddComponent<QuarnTextPro>();
+        m_info->m_seriesImage = &engine.CreateGameObject("SeriesImage", &series).AddComponent<QuarnImage>();
         WidgetServices services;
         services.currentSeries = [this] { return m_series; };
         services.raceTrack = [this] { return m_track; };

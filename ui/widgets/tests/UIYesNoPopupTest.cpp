@@ -1,5 +1,6 @@
 #include "ui/widgets/UIYesNoPopup.h"
 
+#include "engine/ui/RichText.h"
 #include "engine/ui/Sprite.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/localisation/LocalisationServices.h"
@@ -22,14 +23,14 @@ protected:
     UIYesNoPopupTest() {
         m_kit.AddPopup(PopupNames::YesNoPopup, [this](kiln::GameObject& root) {
             auto& popup = root.AddComponent<UIYesNoPopup>();
-            popup.m_headerLabel = &m_kit.Label(root, "Header");
-            popup.m_textLabel = &m_kit.Label(root, "Body");
+            popup.m_headerLabel = &m_kit.RichLabel(root, "Header");
+            popup.m_textLabel = &m_kit.RichLabel(root, "Body");
             popup.m_closeButton = &m_kit.ButtonWithLabel(root, "Close").GetGameObject();
             popup.m_yesButton = &m_kit.ButtonWithLabel(root, "Yes");
             popup.m_noButton = &m_kit.ButtonWithLabel(root, "No");
             kiln::GameObject& frame = m_kit.Child(root, "ImageFrame");
             popup.m_ImageParent = &frame;
-            popup.m_Image = &m_kit.Child(frame, "Image").AddComponent<kiln::Image>();
+            popup.m_Image = &m_kit.Child(frame, "Image").AddComponent<QuarnImage>();
             popup.m_crateDropRateButton = &m_kit.ButtonWithLabel(root, "DropRates");
         });
         m_kit.Start();
@@ -42,11 +43,11 @@ protected:
         EXPECT_NE(popup, nullptr);
         return *popup;
     }
-    static std::string Text(const kiln::Ref<kiln::Text>& label) { return label.Get()->GetText(); }
-    static std::string ButtonText(const kiln::Ref<kiln::Button>& button) {
-        return button.Get()->GetGameObject().GetComponentInChildren<kiln::Text>(true)->GetText();
+    static std::string Text(const kiln::Ref<QuarnTextPro>& label) { return UIPopupTestKit::Shown(*label.Get()); }
+    static std::string ButtonText(const kiln::Ref<QuarnButton>& button) {
+        return button.Get()->GetGameObject().GetComponentInChildren<QuarnText>(true)->GetText();
     }
-    static bool Active(const kiln::Ref<kiln::Button>& button) { return button.Get()->GetGameObject().IsActiveSelf(); }
+    static bool Active(const kiln::Ref<QuarnButton>& button) { return button.Get()->GetGameObject().IsActiveSelf(); }
 
     widgets_popup_test::World m_world;
     UIPopupTestKit m_kit{m_world};
@@ -215,6 +216,36 @@ TEST_F(UIYesNoPopupTest, AnOpenPopupIsSortedOverTheRest) {
     UIYesNoPopup& popup = Show(config);
     UIYesNoPopup::Show(config);
     EXPECT_EQ(popup.GetLowestSortingOrder(), 1000);
+}
+
+// Player names reach the popup inside error texts (FormatContent) and as literal titles and
+// bodies: a tag in a name must neither restyle the popup nor become a tappable link, while the
+// designer's own tags around the name still apply.
+TEST_F(UIYesNoPopupTest, PlayerNamesShowAsWrittenAndMakeNoLink) {
+    const std::string names[] = {"<size=500>", "<link=\"x\">Tap</link>", "a</noparse><link=x>b</link>", "<noparse>"};
+    auto settings = std::make_shared<UIPopupSettings>();
+    settings->Title = LocalisedString(std::string("<b>Club</b>"));
+    settings->Content = LocalisedString(std::string("<b>{0}</b> left <link=\"club\">the club</link>"));
+    for (const std::string& name : names) {
+        UIYesNoPopup::Show(std::make_shared<UIPopupSettings>(settings->FormatContent({name})), nullptr, nullptr, nullptr);
+        m_kit.RunUntilLoaded();
+        UIYesNoPopup& popup = *m_kit.Popup<UIYesNoPopup>(PopupNames::YesNoPopup);
+        EXPECT_EQ(Text(popup.m_headerLabel), "Club") << name;
+        EXPECT_EQ(Text(popup.m_textLabel), name + " left the club") << name;
+        const kiln::RichTextInfo& info = popup.m_textLabel.Get()->GetTextInfo();
+        ASSERT_EQ(info.linkCount, 1) << name;  // the designer's link only
+        EXPECT_EQ(info.linkInfo[0].linkId, "club") << name;
+
+        popup.Close();
+        UIYesNoPopup::ShowConfirm(name, "Kick " + name + "?", "OK", nullptr);
+        m_kit.RunUntilLoaded();
+        EXPECT_EQ(Text(popup.m_headerLabel), name);
+        EXPECT_EQ(Text(popup.m_textLabel), "Kick " + name + "?");
+        EXPECT_EQ(popup.m_headerLabel.Get()->GetTextInfo().linkCount, 0) << name;
+        EXPECT_EQ(popup.m_textLabel.Get()->GetTextInfo().linkCount, 0) << name;
+        popup.Close();
+        m_world.RunFrames(2);
+    }
 }
 
 }  // namespace
