@@ -43,6 +43,13 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 // ---------------------------------------------------------------------------------------------
 // ScrollRect
 
+ScrollRect::ScrollRect(const ScrollRect& other)
+    : Component(other), onValueChanged(other.onValueChanged), m_content(other.m_content), m_viewport(other.m_viewport),
+      m_horizontal(other.m_horizontal), m_vertical(other.m_vertical), m_movementType(other.m_movementType),
+      m_elasticity(other.m_elasticity), m_inertia(other.m_inertia), m_decelerationRate(other.m_decelerationRate),
+      m_scrollSensitivity(other.m_scrollSensitivity), m_horizontalScrollbar(other.m_horizontalScrollbar),
+      m_verticalScrollbar(other.m_verticalScrollbar) {}
+
 RectTransform& ScrollRect::GetViewRect() const {
     if (RectTransform* viewport = m_viewport.Get()) return *viewport;
     return EnsureRectTransform(GetGameObject());

@@ -31,7 +31,8 @@ public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     ScrollRect() = default;
-    ScrollRect(const ScrollRect& other) = default;
+    // A copy takes the settings and references, not a drag or motion in progress.
+    ScrollRect(const ScrollRect& other);
 
     UIEvent<Vector2> onValueChanged;
 

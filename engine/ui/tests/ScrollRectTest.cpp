@@ -172,6 +172,32 @@ TEST(ScrollRectTest, NormalisedPositionWheelAndScrollbar) {
     EXPECT_NEAR(scene.Y(), 400.0f, 1e-3f);
 }
 
+TEST(ScrollRectTest, HorizontalStripAndContentShorterThanTheView) {
+    ListScene scene;
+    // A 600-wide strip anchored at the left: normalised x runs 0 (left end) to 1 (right end).
+    scene.content.SetLayout({0, 0}, {0, 1}, {0, 0}, {600, 0}, {0, 0.5f});
+    scene.scroll.SetHorizontal(true);
+    scene.scroll.SetVertical(false);
+    scene.host.RunFrames(1, ListScene::kFps);
+    EXPECT_FLOAT_EQ(scene.scroll.GetHorizontalNormalizedPosition(), 0.0f);
+    scene.scroll.SetHorizontalNormalizedPosition(1.0f);
+    EXPECT_NEAR(scene.content.GetAnchoredPosition().x, -400.0f, 1e-3f);
+    scene.scroll.SetInertia(false);
+    scene.Drag({150, 100}, {50, 100}, 5);  // past the right end: pulled back to it
+    scene.host.RunFrames(60, ListScene::kFps);
+    EXPECT_NEAR(scene.content.GetAnchoredPosition().x, -400.0f, 0.05f);
+    EXPECT_NEAR(scene.scroll.GetHorizontalNormalizedPosition(), 1.0f, 1e-3f);
+
+    // A 100-wide strip cannot scroll: a drag springs back to where its pivot puts it.
+    scene.content.SetLayout({0, 0}, {0, 1}, {0, 0}, {100, 0}, {0, 0.5f});
+    scene.host.RunFrames(1, ListScene::kFps);
+    scene.Drag({50, 100}, {150, 100}, 5);
+    scene.host.RunFrames(60, ListScene::kFps);
+    EXPECT_NEAR(scene.content.GetAnchoredPosition().x, 0.0f, 0.05f);
+    EXPECT_FLOAT_EQ(scene.scroll.GetHorizontalNormalizedPosition(), 0.0f);
+    EXPECT_EQ(scene.content.GetAnchoredPosition().y, 0.0f);
+}
+
 TEST(ScrollRectTest, SmoothDampReachesTheTargetWithoutOvershoot) {
     float velocity = 0.0f;
     float x = 0.0f;
