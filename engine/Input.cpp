@@ -38,7 +38,33 @@ void Input::ReleaseKey(KeyCode key) {
     m_held.reset(slot);
 }
 
+int Input::AxisSlot(std::string_view name) const {
+    if (name == "Mouse X") return 0;
+    if (name == "Mouse Y") return 1;
+    if (name == "Mouse ScrollWheel") return 2;
+    throw base::ArgumentException("Input Axis " + std::string(name) + " is not setup.");
+}
+
+Vector2 Input::PointerPosition() const { return m_touches.empty() ? m_mousePosition : m_touches.front().position; }
+
+float Input::GetAxis(std::string_view name) const {
+    const int slot = AxisSlot(name);
+    const float sensitivity = m_axisSensitivity[slot];
+    if (slot == 2) return m_scrollDelta.y * sensitivity;
+    // A touch that just came down, or the first look at the pointer, has not moved yet.
+    const bool touch = !m_touches.empty();
+    if (!m_lastPointerKnown || touch != m_lastPointerWasTouch || (touch && m_touches.front().phase == TouchPhase::Began))
+        return 0.0f;
+    const Vector2 now = PointerPosition();
+    return (slot == 0 ? now.x - m_lastPointer.x : now.y - m_lastPointer.y) * sensitivity;
+}
+
+void Input::SetAxisSensitivity(std::string_view name, float sensitivity) { m_axisSensitivity[AxisSlot(name)] = sensitivity; }
+
 void Input::EndFrame() {
+    m_lastPointerWasTouch = !m_touches.empty();
+    m_lastPointer = PointerPosition();
+    m_lastPointerKnown = true;
     m_down.reset();
     m_up.reset();
     m_scrollDelta = {};

@@ -65,6 +65,18 @@ public:
     // The scroll wheel's movement this frame (y: lines up positive).
     Vector2 GetMouseScrollDelta() const { return m_scrollDelta; }
 
+    // Named axes, read during a frame. "Mouse X" and "Mouse Y": the pointer's movement since the
+    // last frame (the first touch while the screen is touched, else the mouse) in pixels times
+    // the axis's sensitivity; "Mouse ScrollWheel": the wheel's vertical lines this frame times
+    // its sensitivity. Sensitivities start at 0.1 (one wheel line reads 0.1). An unknown name
+    // fails with ArgumentException.
+    float GetAxis(std::string_view name) const;
+    void SetAxisSensitivity(std::string_view name, float sensitivity);
+    // The device's acceleration in g along its axes (x right, y up, z out of the screen); the
+    // zero vector on a device without a sensor (the host sets it).
+    Vector3 GetAcceleration() const { return m_acceleration; }
+    void SetAcceleration(Vector3 acceleration) { m_acceleration = acceleration; }
+
     int GetTouchCount() const { return static_cast<int>(m_touches.size()); }
     // Fails with ArgumentOutOfRangeException for an index past the touches.
     const Touch& GetTouch(int index) const;
@@ -92,6 +104,9 @@ private:
     static bool Test(const std::bitset<kKeySlots>& keys, KeyCode key);
     static KeyCode MouseKey(int button);
     void EndFrame();
+    // Where the pointer stands now: the first touch, else the mouse.
+    Vector2 PointerPosition() const;
+    int AxisSlot(std::string_view name) const;
 
     std::bitset<kKeySlots> m_held;
     std::bitset<kKeySlots> m_down;
@@ -101,6 +116,13 @@ private:
     std::vector<Touch> m_touches;
     bool m_touchPressureSupported = false;
     std::string m_inputString;
+    Vector3 m_acceleration;
+    // Mouse X, Mouse Y, Mouse ScrollWheel.
+    float m_axisSensitivity[3] = {0.1f, 0.1f, 0.1f};
+    // The pointer's place when the last frame ended, and whether that was a touch.
+    Vector2 m_lastPointer;
+    bool m_lastPointerKnown = false;
+    bool m_lastPointerWasTouch = false;
 };
 
 }  // namespace kiln

@@ -12,6 +12,8 @@
 //     clip->AddCurve("", "alpha", AnimationCurve::Linear(0, 0, 0.5f, 1));
 //     controller.GetState(0, fadeState).clip = clip;
 
+#include "engine/ui/AnimationCurve.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,29 +22,6 @@
 namespace kiln {
 
 class GameObject;
-
-struct Keyframe {
-    float time = 0.0f;
-    float value = 0.0f;
-};
-
-// Straight lines between keys; before the first key its value, after the last key its value.
-class AnimationCurve {
-public:
-    AnimationCurve() = default;
-    explicit AnimationCurve(std::vector<Keyframe> keys);
-    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
-    static AnimationCurve Constant(float value) { return AnimationCurve({{0.0f, value}}); }
-
-    void AddKey(float time, float value);
-    float Evaluate(float time) const;
-    const std::vector<Keyframe>& GetKeys() const { return m_keys; }
-    // The time of the last key (0 without keys).
-    float GetLength() const { return m_keys.empty() ? 0.0f : m_keys.back().time; }
-
-private:
-    std::vector<Keyframe> m_keys;  // by time
-};
 
 class AnimationClip {
 public:
