@@ -28,6 +28,7 @@ struct RecordingCollector : Quarn::Analytics::IAnalyticsCollector {
     void SocialButtonPressed(const std::string&) override {}
     void Update() override { ++updates; }
     void StartBootTracking() override {}
+    void FinishBootTracking(const FeatureFlagsManager*) override {}
     void LogPlayerUnresolvedRace() override {}
     void ReportCurrencyChange(QZCurrencyType, int64_t, int64_t) override {}
     void ReportFlagsChange(int32_t, int32_t) override {}
