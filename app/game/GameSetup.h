@@ -12,6 +12,7 @@
 #include "backend/rest/BackendTypes.h"
 #include "base/DateTime.h"
 #include "base/Event.h"
+#include "foundation/localisation/LanguageCode.h"
 #include "ui/core/UIPopupSettings.h"
 
 #include <functional>
@@ -133,6 +134,9 @@ struct GameSetup {
     // Writes the player's save after the remote configuration, the season refresh or an account
     // deletion changed it; SaveManager::Save when empty.
     std::function<void()> writeSave;
+
+    // The UI's current language, in which the dynamic texts are looked up; English when empty.
+    std::function<LanguageCode()> currentLanguage;
 
     // The device's UTC clock and culture; tests set their own.
     std::function<base::DateTime()> utcNow;

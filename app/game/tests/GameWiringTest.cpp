@@ -16,6 +16,8 @@
 #include "backend/rest/testing/RestRig.h"
 #include "engine/Texture2D.h"
 #include "foundation/QZStaticCoroutine.h"
+#include "foundation/localisation/DynamicLocalisationManager.h"
+#include "foundation/localisation/LocalisedString.h"
 #include "wire/core/messages/RemoteConfigDTO.h"
 
 #include <gmock/gmock.h>
@@ -233,6 +235,37 @@ TEST_F(GameWiringTest, TheBackendsSessionStateReportsBalancesAndARestartKeepsIts
     ASSERT_TRUE(rig.RunUntil([&] { return Game::Instance() != nullptr && !Game::RestartPending(); }, 2.0));
     game = Game::Instance();
     EXPECT_FALSE(game->ProfilePictures()->IsCached("fb-1"));
+}
+
+}  // namespace
+}  // namespace pitlune::gametest
+
+namespace pitlune::gametest {
+namespace {
+
+// A dynamic text read off the wire wins over the sheets in the current language; other keys,
+// and a game without the dynamic localisation, fall back to the sheets; an empty key gives
+// nothing.
+TEST(GameLocaliseTest, DynamicTextsFirstThenTheSheetsFormattedWithTheArguments) {
+    GameWorld w;
+    LocalisedString::SetLocalisationSystem([](std::string_view key) { return "sheet:" + std::string(key); },
+                                           [](std::string_view key) { return key == "SHEET_ONLY"; });
+    Game::Setup().currentLanguage = [] { return LanguageCode::FR; };
+    auto dynamic = std::make_shared<DynamicLocalisationManager>();
+    const auto entry = base::ReadWire<LocalisationEntryDTO>(R"({"key":"GREETING","EN":"Hello {0}","FR":"Bonjour {0}"})", "test");
+    ASSERT_TRUE(entry);
+    dynamic->SetDataFromContentLatest(std::vector<LocalisationEntryDTO>{*entry});
+    Game::Setup().factories.Register<8>([dynamic](GameBuildContext&) { return dynamic; });
+    w.Wake();
+
+    EXPECT_EQ(Game::Localise("GREETING", {"Ana"}), "Bonjour Ana");
+    EXPECT_EQ(Game::Localise("OTHER", {"x"}), "sheet:OTHER");
+    EXPECT_EQ(Game::Localise(""), "");
+    EXPECT_TRUE(Game::LocaliseKeyExists("GREETING"));
+    EXPECT_TRUE(Game::LocaliseKeyExists("SHEET_ONLY"));
+    EXPECT_FALSE(Game::LocaliseKeyExists("NEITHER"));
+    EXPECT_EQ(Game::Localise(LocalisationHandle(std::string("GREETING"))), "Bonjour {0}");
+    LocalisedString::SetLocalisationSystem(nullptr, nullptr);
 }
 
 }  // namespace
