@@ -39,6 +39,11 @@
 
 namespace pitlune {
 
+namespace platform {
+class HttpTransport;
+struct HttpTransportSettings;
+}  // namespace platform
+
 struct GameParts;
 class GameErrorHandler;
 class GameNoticePopups;
@@ -59,6 +64,8 @@ public:
     static constexpr int kExecutionOrder = -1000;
     static constexpr double k_timeSyncIntervalSeconds = 30.0;
     static constexpr std::string_view k_threadCulture = "EN-US";
+    // How long a frame's transport step may go on reading the content system's downloads.
+    static constexpr int64_t k_contentStepBudgetMicroseconds = 8000;
 
     // The process-wide setup every `Game` reads when it wakes.
     static GameSetup& Setup();
@@ -106,6 +113,11 @@ public:
         return static_cast<GameRowInterface<N>*>(m_rows[N - 1].get());
     }
     bool HasRow(int32_t number) const { return m_rows[number - 1] != nullptr; }
+
+    // The transport a program's content-system factory (rows 5 and 53) hands the content system:
+    // a step budget of k_contentStepBudgetMicroseconds.
+    static platform::HttpTransportSettings ContentTransportSettings();
+    static std::shared_ptr<platform::HttpTransport> MakeContentTransport();
 
     // The parts beside the rows, made at waking (GameParts.cpp); none before.
     IGamePopups* Popups() const;

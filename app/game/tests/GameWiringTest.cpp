@@ -15,6 +15,7 @@
 #include "backend/request/EndPoints.h"
 #include "backend/rest/testing/RestRig.h"
 #include "engine/Texture2D.h"
+#include "platform/http/HttpTransport.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/localisation/DynamicLocalisationManager.h"
 #include "foundation/localisation/LocalisedString.h"
@@ -266,6 +267,10 @@ TEST(GameLocaliseTest, DynamicTextsFirstThenTheSheetsFormattedWithTheArguments) 
     EXPECT_FALSE(Game::LocaliseKeyExists("NEITHER"));
     EXPECT_EQ(Game::Localise(LocalisationHandle(std::string("GREETING"))), "Bonjour {0}");
     LocalisedString::SetLocalisationSystem(nullptr, nullptr);
+}
+
+TEST(GameContentTransportTest, TheContentSystemsTransportReadsForEightMillisecondsAFrame) {
+    EXPECT_EQ(Game::MakeContentTransport()->Settings().stepBudgetMicroseconds, 8000);
 }
 
 }  // namespace
