@@ -3,7 +3,10 @@
 #include "app/game/Game.h"
 
 #include "app/core/QuarnCore.h"
+#include "app/game/GameErrorHandler.h"
 #include "app/game/GameEventCodes.h"
+#include "app/game/GameRemoteConfigApplier.h"
+#include "app/game/GameSessionState.h"
 #include "app/game/QZServerTimeProvider.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
@@ -40,6 +43,11 @@ std::string DeviceCultureName() {
 }
 
 // The culture of the last session, for builds without a session state to keep it.
+GameErrorHandler* LiveErrorHandler() {
+    Game* game = Game::Instance();
+    return game ? game->ErrorHandler() : nullptr;
+}
+
 std::string& KeptCulture() {
     static std::string culture;
     return culture;
@@ -109,6 +117,7 @@ void Game::Awake() {
     CreateGameSystems();
     SetQualityLevel();
     CreateKnownSingletons();
+    BuildParts();
     SubscribeToEvents();
     // A restart is complete once a new game stands in the boot scene.
     s_restartPending = false;
@@ -127,12 +136,8 @@ void Game::CreateSessionState() {
     }
     auto player = std::make_shared<pitlune::PlayerProfile>(true);
     auto rival = std::make_shared<pitlune::PlayerProfile>(false);
-    if (setup.makeSessionState) {
-        s_sessionState = setup.makeSessionState(player, rival, culture);
-    } else {
-        s_sessionState = nullptr;
-        LogBuildFact("SessionState: not in this build");
-    }
+    const SessionStateFactory& make = setup.makeSessionState ? setup.makeSessionState : GameSessionState::Factory();
+    s_sessionState = make(player, rival, culture);
     KeptCulture() = culture;
     s_threadCulture = std::string(k_threadCulture);
 }
@@ -216,7 +221,13 @@ void Game::WireRow(int32_t number) {
         case 34:
             if (auto* remoteConfig = Row<34>()) {
                 m_remoteConfigCallback = remoteConfig->AddOnDataFetchedCallback([](const RemoteConfigData& data) {
-                    if (Game::Instance() && Setup().hooks.onRemoteConfigReady) Setup().hooks.onRemoteConfigReady(data);
+                    Game* game = Game::Instance();
+                    if (game == nullptr) return;
+                    if (Setup().hooks.onRemoteConfigReady) {
+                        Setup().hooks.onRemoteConfigReady(data);
+                    } else if (GameRemoteConfigApplier* applier = game->RemoteConfigApplier()) {
+                        applier->OnRemoteConfigReady(data);
+                    }
                 });
             }
             break;
@@ -339,14 +350,26 @@ void Game::SubscribeToEvents() {
     }
     if (QuarnBackend* backend = Backend()) {
         m_eventHandles.emplace_back(backend->UpgradeRequired.Subscribe([] {
-            if (Setup().hooks.onUpgradeRequired) Setup().hooks.onUpgradeRequired();
+            if (Setup().hooks.onUpgradeRequired) {
+                Setup().hooks.onUpgradeRequired();
+            } else if (GameErrorHandler* errors = LiveErrorHandler()) {
+                errors->OnUpgradeRequired();
+            }
         }));
         m_eventHandles.emplace_back(backend->AccountDeleted.Subscribe([] {
-            if (Setup().hooks.onAccountDeleted) Setup().hooks.onAccountDeleted();
+            if (Setup().hooks.onAccountDeleted) {
+                Setup().hooks.onAccountDeleted();
+            } else if (GameErrorHandler* errors = LiveErrorHandler()) {
+                errors->OnAccountDeleted();
+            }
         }));
         m_eventHandles.emplace_back(
             backend->MultideviceError.Subscribe([](MultiDeviceErrorType type, base::DateTime lockedUntil) {
-                if (Setup().hooks.onMultideviceError) Setup().hooks.onMultideviceError(type, lockedUntil);
+                if (Setup().hooks.onMultideviceError) {
+                    Setup().hooks.onMultideviceError(type, lockedUntil);
+                } else if (GameErrorHandler* errors = LiveErrorHandler()) {
+                    errors->OnMultideviceError(type, lockedUntil);
+                }
             }));
     }
 }

@@ -27,6 +27,7 @@
 #include "features/season/ISeasonServices.h"
 #include "foundation/ICoroutineScheduler.h"
 #include "foundation/RouterSubscription.h"
+#include "foundation/localisation/LocalisationHandle.h"
 #include "wire/core/messages/QuarnResponse.h"
 
 #include <array>
@@ -38,6 +39,21 @@
 
 namespace pitlune {
 
+namespace platform {
+class HttpTransport;
+struct HttpTransportSettings;
+}  // namespace platform
+
+struct GameParts;
+class GameErrorHandler;
+class GameNoticePopups;
+class GameRemoteConfigApplier;
+class IGamePopups;
+class ProfilePictureCache;
+class QZRemoteConfig;
+class SeasonRefreshHandler;
+class SessionState;
+
 class Game : public QuarnSingleton<Game>, public IRequestHandler {
 public:
     using TargetFrameRate = GameDesignerValues::TargetFrameRate;
@@ -48,6 +64,8 @@ public:
     static constexpr int kExecutionOrder = -1000;
     static constexpr double k_timeSyncIntervalSeconds = 30.0;
     static constexpr std::string_view k_threadCulture = "EN-US";
+    // How long a frame's transport step may go on reading the content system's downloads.
+    static constexpr int64_t k_contentStepBudgetMicroseconds = 8000;
 
     // The process-wide setup every `Game` reads when it wakes.
     static GameSetup& Setup();
@@ -62,6 +80,11 @@ public:
     static inline bool RemoteConfigCanChangeState = true;
 
     static const std::shared_ptr<ISessionState>& SessionState() { return s_sessionState; }
+    // The backend's session state behind SessionState() when this library made it (none when a
+    // program installed a session state of its own).
+    static pitlune::SessionState* BackendSessionState();
+    // The game's configuration from every sync, one per process (GameParts.cpp).
+    static QZRemoteConfig& RemoteConfig();
     static const std::shared_ptr<pitlune::UiSessionState>& UiSessionState() { return s_uiSessionState; }
     static pitlune::SeasonSchedule& SeasonSchedule() { return s_seasonSchedule; }
     // The current client race; none when no race exists.
@@ -91,6 +114,20 @@ public:
     }
     bool HasRow(int32_t number) const { return m_rows[number - 1] != nullptr; }
 
+    // The transport a program's content-system factory (rows 5 and 53) hands the content system:
+    // a step budget of k_contentStepBudgetMicroseconds.
+    static platform::HttpTransportSettings ContentTransportSettings();
+    static std::shared_ptr<platform::HttpTransport> MakeContentTransport();
+
+    // The parts beside the rows, made at waking (GameParts.cpp); none before.
+    IGamePopups* Popups() const;
+    GameErrorHandler* ErrorHandler() const;
+    GameNoticePopups* Notices() const;
+    GameRemoteConfigApplier* RemoteConfigApplier() const;
+    SeasonRefreshHandler* SeasonRefresh() const;
+    // One per game: a restart forgets the pictures.
+    ProfilePictureCache* ProfilePictures() const;
+
     // The shared time provider and scheduler (made at rows 26 and 28).
     ICurrentTimeProvider* TimeProvider() const { return m_timeProvider.get(); }
     ICoroutineScheduler* Scheduler() const { return m_scheduler.get(); }
@@ -109,6 +146,13 @@ public:
     static bool PitPassInMaintenance() { return s_pitPassInMaintenance; }
     static void SetPitPassInMaintenance(bool inMaintenance);
     static bool TryGetRace(IClientRace*& race);
+    // The text of a key in the current language: the server-delivered text of the dynamic
+    // localisation (row 8) when it has one, else the localisation sheets'; composite-formatted
+    // with the arguments ("{0}") when there are any. An empty key gives an empty text.
+    static std::string Localise(std::string_view key, const std::vector<std::string>& args = {});
+    static std::string Localise(LocalisationKeys key, const std::vector<std::string>& args = {});
+    static std::string Localise(const LocalisationHandle& handle);
+    static bool LocaliseKeyExists(std::string_view key);
     static bool CanUseAppleSignIn() { return false; }
     static bool ShouldShowInterstitials() { return false; }
     static void AddXPromoEvent(const std::string&) {}
@@ -195,6 +239,7 @@ private:
     void SetQualityLevel();
     void CreateKnownSingletons();
     void SubscribeToEvents();
+    void BuildParts();
 
     // Requests.
     void OnReply(const RequestCall& call, const std::shared_ptr<void>& reply);
@@ -218,6 +263,7 @@ private:
     std::shared_ptr<ICoroutineScheduler> m_scheduler;
     std::vector<RouterSubscription> m_subscriptions;
     std::vector<Disposable> m_disposables;
+    std::shared_ptr<GameParts> m_parts;
     std::vector<base::ScopedEventHandle> m_eventHandles;
     base::ScopedEventHandle m_abTestHandle;
     base::ScopedEventHandle m_supportMetadataHandle;

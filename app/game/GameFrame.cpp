@@ -2,6 +2,7 @@
 // the frame-rate rules. None of the per-frame work allocates.
 
 #include "app/game/Game.h"
+#include "app/game/IGamePopups.h"
 
 #include "app/game/GameEventCodes.h"
 #include "backend/persistence/SaveManager.h"
@@ -64,11 +65,10 @@ void Game::CheckOnlineStatus() {
         m_isOfflinePopupOpen = true;
         if (offlinePopupConfigured) {
             const UIPopupSettings& settings = *setup.designers.offlinePopup;
-            if (setup.showYesNoPopup) {
+            if (IGamePopups* popups = Popups()) {
+                popups->ShowYesNo(settings, nullptr, nullptr, nullptr);
+            } else if (setup.showYesNoPopup) {
                 setup.showYesNoPopup(settings, nullptr, nullptr, nullptr);
-            } else {
-                QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup,
-                                              std::make_shared<QuarnPopupData>(settings.Title.Value(), settings.Content.Value()));
             }
         }
     }

@@ -10,6 +10,7 @@
 
 #include "app/game/GamePopupSettings.h"
 #include "app/game/IGamePopups.h"
+#include "features/store/IStoreServices.h"
 #include "base/Guid.h"
 #include "wire/core/messages/QZCurrencyType.h"
 
@@ -20,13 +21,6 @@
 #include <vector>
 
 namespace pitlune {
-
-enum class WebStoreClaimPurchaseError : int32_t {
-    Unknown = 0,
-    ServerFeatureFlagOff = 1,
-    PurchaseClawedBack = 2,
-    PurchaseAlreadyClaimed = 3,
-};
 
 class GameNoticePopups {
 public:

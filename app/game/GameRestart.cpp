@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 
 #include "app/game/GameEventCodes.h"
+#include "app/game/GameSessionState.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
@@ -91,7 +92,10 @@ void Game::Restart() {
     s_sessionState = nullptr;
     auto player = std::make_shared<pitlune::PlayerProfile>(true);
     auto rival = std::make_shared<pitlune::PlayerProfile>(false);
-    if (setup.makeSessionState && !culture.empty()) s_sessionState = setup.makeSessionState(player, rival, culture);
+    if (!culture.empty()) {
+        const SessionStateFactory& make = setup.makeSessionState ? setup.makeSessionState : GameSessionState::Factory();
+        s_sessionState = make(player, rival, culture);
+    }
     s_uiSessionState = std::make_shared<pitlune::UiSessionState>();
     // 20.
     IsLoaded = false;

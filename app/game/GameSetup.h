@@ -6,11 +6,13 @@
 // same setup. Anything left empty is treated as not in this build.
 
 #include "analytics/AnalyticsCollector.h"
+#include "app/game/GamePopupSettings.h"
 #include "app/game/GameRows.h"
 #include "app/game/GameSessionHooks.h"
 #include "backend/rest/BackendTypes.h"
 #include "base/DateTime.h"
 #include "base/Event.h"
+#include "foundation/localisation/LanguageCode.h"
 #include "ui/core/UIPopupSettings.h"
 
 #include <functional>
@@ -19,9 +21,14 @@
 #include <optional>
 #include <string>
 
+namespace kiln {
+class Texture2D;
+}
+
 namespace pitlune {
 
 class QuarnBackend;
+class SeasonRefreshHandler;
 
 // The values the designers set on the game object (data/client/game.json).
 struct GameDesignerValues {
@@ -41,6 +48,8 @@ struct GameDesignerValues {
     std::string showroomName;
     // The offline notice; none when the designers configured none.
     std::optional<UIPopupSettings> offlinePopup;
+    // The notices of the error handling and the shared notices; each game takes its own copy.
+    GamePopupSettings popupSettings;
     // The main palette, disposed last on restart (none until the UI widgets land).
     std::shared_ptr<IDisposable> palette;
 
@@ -110,8 +119,24 @@ struct GameSetup {
     std::function<void()> unhookPlatformLogEvents;
     std::function<void()> resetAnalytics;
     std::function<void()> destroyAds;
+    // Starts the season transition service after a 442 the client can follow; its outcomes go to
+    // the game's season refresh handler. None in this build: the failure shows the season-change
+    // notice instead.
+    std::function<void(SeasonRefreshHandler&)> startSeasonRefresh;
     // The device language name the profanity filter of row 30 starts with; none leaves it alone.
     std::function<std::string()> deviceLanguageName;
+
+    // The social facade's profile picture fetch (reports once, with a picture or none); none in
+    // this build, so every picture request is answered with none.
+    std::function<void(const std::string& socialId, std::function<void(std::shared_ptr<kiln::Texture2D>)> done)>
+        fetchProfilePicture;
+
+    // Writes the player's save after the remote configuration, the season refresh or an account
+    // deletion changed it; SaveManager::Save when empty.
+    std::function<void()> writeSave;
+
+    // The UI's current language, in which the dynamic texts are looked up; English when empty.
+    std::function<LanguageCode()> currentLanguage;
 
     // The device's UTC clock and culture; tests set their own.
     std::function<base::DateTime()> utcNow;

@@ -12,25 +12,10 @@
 
 #include "base/Record.h"
 #include "foundation/localisation/LanguageCode.h"
+#include "foundation/localisation/LocalisationEntryDTO.h"
 #include "foundation/localisation/LocalisationHandle.h"
 
 namespace pitlune {
-
-// One entry of the content response's localisation list: a key and one text per language.
-struct LocalisationEntryDTO {
-    std::optional<std::string> key;
-    std::optional<std::string> EN, DE, ES, ES_MX, FR, IT, JA, KO, PT_BR, RU, ZH_CN, ZH_TW, HU, NL, FI, PL, SV, TR;
-    friend constexpr auto RecordMembers(base::RecordTag<LocalisationEntryDTO>) {
-        using E = LocalisationEntryDTO;
-        return base::Fields(base::Field("key", &E::key), base::Field("EN", &E::EN), base::Field("DE", &E::DE),
-                            base::Field("ES", &E::ES), base::Field("ES-MX", &E::ES_MX), base::Field("FR", &E::FR),
-                            base::Field("IT", &E::IT), base::Field("JA", &E::JA), base::Field("KO", &E::KO),
-                            base::Field("PT-BR", &E::PT_BR), base::Field("RU", &E::RU),
-                            base::Field("ZH-CN", &E::ZH_CN), base::Field("ZH-TW", &E::ZH_TW),
-                            base::Field("HU", &E::HU), base::Field("NL", &E::NL), base::Field("FI", &E::FI),
-                            base::Field("PL", &E::PL), base::Field("SV", &E::SV), base::Field("TR", &E::TR));
-    }
-};
 
 class LanguageLookup {
 public:

@@ -431,10 +431,10 @@ inline void RegisterEveryRow(GameRowFactories& f, Fakes& fakes) {
     f.Register<53>(noted(53, [](auto&) { return std::shared_ptr<AddressablesManager>(); }));
 }
 
-// A yes/no popup the screen manager can open: the smallest template it accepts.
-inline void RegisterYesNoPopup(kiln::Engine& engine, std::vector<ScreenResource>& popups) {
-    const std::string path = "UI/YesNoPopup";
-    popups.emplace_back("YesNoPopup", ScreenResourceIndex::Of(PopupNames::YesNoPopup), path,
+// A popup the screen manager can open: the smallest template it accepts.
+inline void RegisterPopup(kiln::Engine& engine, std::vector<ScreenResource>& popups, PopupNames name) {
+    const std::string path = "UI/" + std::string(UIEnumName(name));
+    popups.emplace_back(std::string(UIEnumName(name)), ScreenResourceIndex::Of(name), path,
                         QuarnScreenManagerScreenUsage::Frontend, false);
     engine.GetResources().RegisterTemplate(path, [&engine](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
@@ -493,7 +493,8 @@ inline Game& WakeGameIn(kiln::Engine& engine) {
     kiln::GameObject& managerObject = engine.CreateGameObject("ScreenManager", &ui);
     managerObject.SetActive(false);
     auto& manager = managerObject.AddComponent<QuarnScreenManager>();
-    RegisterYesNoPopup(engine, manager.m_popups);
+    RegisterPopup(engine, manager.m_popups, PopupNames::YesNoPopup);
+    RegisterPopup(engine, manager.m_popups, PopupNames::NewContentPopup);
     managerObject.SetActive(true);
     engine.CreateGameObject("Login", &root).AddComponent<FakeLoginManager>();
     kiln::GameObject& notifications = engine.CreateGameObject("Notifications", &root);

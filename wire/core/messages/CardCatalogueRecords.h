@@ -1,10 +1,12 @@
 #pragma once
 // Driver definitions and their levels, team loadouts, series, collection milestones, the AI
-// teams' loadouts per track and the dynamic localisation table. All but the player's
+// teams' loadouts per track and the dynamic localisation table (LocalisationEntryDTO, defined beside the
+// localisation manager that reads it). All but the player's
 // collection progress are content and written by the content cache. The stats records turn
 // into the simulation's stats unchanged.
 
 #include "base/JsonWire.h"
+#include "foundation/localisation/LocalisationEntryDTO.h"
 #include "sim/race/CarComponentExportData.h"
 #include "sim/race/CarStats.h"
 #include "sim/race/DriverExportData.h"
@@ -140,46 +142,6 @@ public:
     std::vector<CarStats> ToCarStats() const;
 
     BASE_WIRE(AiStatsConfigDTO, void, Written, (name, botLoadouts), ())
-};
-
-// One text key with its text in every supported language. The four regional columns are
-// keyed with a hyphen ("ES-MX"); their member names use an underscore.
-class LocalisationEntryDTO {
-public:
-    base::WireText key;
-    base::WireText EN;
-    base::WireText DE;
-    base::WireText ES;
-    base::WireText ES_MX;
-    base::WireText FR;
-    base::WireText IT;
-    base::WireText JA;
-    base::WireText KO;
-    base::WireText PT_BR;
-    base::WireText RU;
-    base::WireText ZH_CN;
-    base::WireText ZH_TW;
-    base::WireText HU;
-    base::WireText NL;
-    base::WireText FI;
-    base::WireText PL;
-    base::WireText SV;
-    base::WireText TR;
-
-    bool operator==(const LocalisationEntryDTO&) const = default;
-
-    friend constexpr auto WireMembers(base::RecordTag<LocalisationEntryDTO>) {
-        using T = LocalisationEntryDTO;
-        return base::MakeWireTable<T, void, base::WireMode::Written>(
-            base::Fields(base::Field("key", &T::key), base::Field("EN", &T::EN), base::Field("DE", &T::DE),
-                         base::Field("ES", &T::ES), base::Field("ES-MX", &T::ES_MX), base::Field("FR", &T::FR),
-                         base::Field("IT", &T::IT), base::Field("JA", &T::JA), base::Field("KO", &T::KO),
-                         base::Field("PT-BR", &T::PT_BR), base::Field("RU", &T::RU), base::Field("ZH-CN", &T::ZH_CN),
-                         base::Field("ZH-TW", &T::ZH_TW), base::Field("HU", &T::HU), base::Field("NL", &T::NL),
-                         base::Field("FI", &T::FI), base::Field("PL", &T::PL), base::Field("SV", &T::SV),
-                         base::Field("TR", &T::TR)),
-            base::Fields());
-    }
 };
 
 }  // namespace pitlune

@@ -1,0 +1,220 @@
+// The parts beside the rows, built once per game when it wakes: the error handling with its
+// subscriptions, the notices, the remote-configuration applier, the season refresh outcomes and
+// the profile picture cache. A step whose manager this build does not have stays an empty
+// function and is skipped.
+
+#include "app/game/Game.h"
+#include "app/game/GameParts.h"
+#include "app/game/GameSessionState.h"
+#include "app/game/QZRemoteConfig.h"
+
+#include "app/QZEventCode.h"
+#include "app/core/QuarnCore.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnBackend_RESTAPI.h"
+#include "engine/Engine.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
+
+namespace pitlune {
+
+void GamePopups::ShowYesNo(const UIPopupSettings& settings, Action onYes, Action onNo, Action onClose) {
+    const GameSetup& setup = Game::Setup();
+    if (setup.showYesNoPopup) {
+        setup.showYesNoPopup(settings, std::move(onYes), std::move(onNo), std::move(onClose));
+        return;
+    }
+    m_screens.ShowYesNo(settings, std::move(onYes), std::move(onNo), std::move(onClose));
+}
+
+namespace {
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+void WriteSave() {
+    if (const auto& write = Game::Setup().writeSave) {
+        write();
+    } else if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) {
+        SaveManager::Save();
+    }
+}
+
+QuarnBackend* BackendFacade() {
+    const GameSetup& setup = Game::Setup();
+    return setup.backend ? setup.backend() : nullptr;
+}
+
+}  // namespace
+
+QZRemoteConfig& Game::RemoteConfig() {
+    static QZRemoteConfig config(EventRouter::Global(), [] {
+        QZRemoteConfig::Services services;
+        services.currentSave = CurrentSave;
+        services.writeSave = WriteSave;
+        services.setLogEntriesEnabled = [](bool enabled) {
+            if (QZLogUtil::HasInstance()) QZLogUtil::Get().SetLoggerEnabled(LoggerType::LogEntries, enabled);
+        };
+        services.setPitPassInMaintenance = [](bool inMaintenance) { Game::SetPitPassInMaintenance(inMaintenance); };
+        return services;
+    }());
+    return config;
+}
+
+pitlune::SessionState* Game::BackendSessionState() {
+    auto* state = dynamic_cast<GameSessionState*>(s_sessionState.get());
+    return state ? &state->State() : nullptr;
+}
+
+IGamePopups* Game::Popups() const { return m_parts ? m_parts->popups.get() : nullptr; }
+GameErrorHandler* Game::ErrorHandler() const { return m_parts ? m_parts->errors.get() : nullptr; }
+GameNoticePopups* Game::Notices() const { return m_parts ? m_parts->notices.get() : nullptr; }
+GameRemoteConfigApplier* Game::RemoteConfigApplier() const { return m_parts ? m_parts->remoteConfigApplier.get() : nullptr; }
+SeasonRefreshHandler* Game::SeasonRefresh() const { return m_parts ? m_parts->seasonRefresh.get() : nullptr; }
+ProfilePictureCache* Game::ProfilePictures() const { return m_parts ? m_parts->pictures.get() : nullptr; }
+
+void Game::BuildParts() {
+    GameSetup& setup = Setup();
+    auto parts = std::make_shared<GameParts>();
+    parts->settings = setup.designers.popupSettings;
+    parts->popups = std::make_unique<GamePopups>(Row<1>());
+
+    const auto localise = [](std::string_view key, const std::vector<std::string>& args) { return Game::Localise(key, args); };
+    const auto restart = [] { Game::Restart(); };
+
+    GameErrorHandler::Services errors;
+    errors.popups = parts->popups.get();
+    errors.settings = &parts->settings;
+    errors.router = &EventRouter::Global();
+    errors.isLoaded = [] { return Game::IsLoaded; };
+    errors.restart = restart;
+    errors.lastErrorResponse = [] {
+        QuarnBackend* backend = BackendFacade();
+        return backend ? backend->GetLastErrorResponse()
+                       : std::pair<std::optional<std::string>, std::optional<std::string>>{};
+    };
+    errors.userSeason = [] {
+        const pitlune::SessionState* state = BackendSessionState();
+        return state ? state->UserSeason : pitlune::SessionState::k_uninitialisedUserSeason;
+    };
+    errors.highestSupportedSeason = [] {
+        Game* game = Instance();
+        return game ? game->HighestSupportedSeason() : 0;
+    };
+    if (setup.startSeasonRefresh) {
+        errors.startSeasonRefresh = [] {
+            Game* game = Instance();
+            if (game && game->SeasonRefresh() && Setup().startSeasonRefresh) Setup().startSeasonRefresh(*game->SeasonRefresh());
+        };
+    }
+    errors.localise = localise;
+    errors.playerId = [] {
+        const Save* save = CurrentSave();
+        return save ? save->GetQuarnId() : std::string();
+    };
+    if (const auto& collector = setup.analyticsCollector) {
+        std::weak_ptr<Quarn::Analytics::IAnalyticsCollector> weak = collector;
+        errors.logHttpErrorPopup = [weak](int32_t status, const std::string& message) {
+            if (auto c = weak.lock()) c->LogHttpErrorPopup(status, message);
+        };
+        errors.accountDeletion.clearAnalyticsStats = [weak] {
+            if (auto c = weak.lock()) c->ClearStats();
+        };
+    }
+    errors.accountDeletion.resetLocalSave = [] {
+        if (SaveManager::HasInstance()) SaveManager::ResetLocal(SaveManager::k_saveName);
+    };
+    errors.accountDeletion.writeSave = WriteSave;
+    errors.accountDeletion.deleteGamePrefs = [] {
+        QuarnPlayerPrefs::DeleteAll(true);
+        if (Prefs* prefs = QuarnPlayerPrefs::LocalPrefs()) prefs->Save(true);
+    };
+    errors.accountDeletion.deleteEnginePrefs = [] {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetPrefs().DeleteAll();
+    };
+    errors.accountDeletion.deleteTokens = [] {
+        QuarnBackend* backend = BackendFacade();
+        if (auto* rest = backend ? dynamic_cast<QuarnBackend_RESTAPI*>(backend->Implementation()) : nullptr) {
+            rest->DeleteTokens();
+        }
+    };
+    errors.activeSceneName = [] {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        return engine ? engine->GetSceneManager().GetActiveScene().name : std::string();
+    };
+    errors.mainSceneName = setup.designers.mainSceneName;
+    errors.clearOfflinePopupFlag = [] {
+        if (Game* game = Instance()) game->m_isOfflinePopupOpen = false;
+    };
+    parts->errors = std::make_unique<GameErrorHandler>(std::move(errors));
+    parts->errors->SubscribeTo(EventRouter::Global(), m_subscriptions);
+
+    GameNoticePopups::Services notices;
+    notices.popups = parts->popups.get();
+    notices.settings = &parts->settings;
+    notices.localise = localise;
+    notices.addClubIdToRecentlyDeletedList = [](const base::Guid& clubId) {
+        if (IQZClubManager* clubs = Game::QZClubManager()) clubs->AddClubIdToRecentlyDeletedList(clubId);
+    };
+    notices.restart = restart;
+    parts->notices = std::make_unique<GameNoticePopups>(std::move(notices));
+
+    GameRemoteConfigApplier::Targets targets;
+    targets.applyLogSettings = [](std::optional<std::string> playerId, const RemoteConfigLogSettings& settings) {
+        if (!QZLogUtil::HasInstance()) return;
+        std::optional<std::string_view> id;
+        if (playerId) id = *playerId;
+        QZLogUtil::Get().ApplyLogSettings(id, settings);
+    };
+    targets.setEnginePreference = [](const std::string& key, const std::string& value) {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetPrefs().SetString(key, value);
+    };
+    targets.currentSave = CurrentSave;
+    targets.writeSave = WriteSave;
+    targets.resetFrameRate = [] {
+        if (Game* game = Instance()) game->ResetFrameRate();
+    };
+    targets.systemCountry = [] { return QuarnCore::GetSystemCountry(); };
+    parts->remoteConfigApplier = std::make_unique<GameRemoteConfigApplier>(std::move(targets));
+
+    SeasonRefreshHandler::Services season;
+    season.currentSave = CurrentSave;
+    season.writeSave = WriteSave;
+    season.isScoreHubOpen = [] {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator != nullptr && calculator->CurrentSeasonStage() == SeasonStage::ScoreHubOpen;
+    };
+    season.highestMilestoneIndex = [](float progress) {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator ? calculator->GetHighestMilestoneIndex(progress) : -1;
+    };
+    season.ftueInProgress = [] {
+        const GameSetup& s = Game::Setup();
+        const IFTUEManager* ftue = s.ftue ? s.ftue() : nullptr;
+        return ftue != nullptr && ftue->IsFTUEInProgress();
+    };
+    season.forceFinishFtueDueToSeasonChange = [] {
+        const GameSetup& s = Game::Setup();
+        if (IFTUEManager* ftue = s.ftue ? s.ftue() : nullptr) ftue->ForceFinishFTUEDueToSeasonChange();
+    };
+    season.restart = restart;
+    parts->seasonRefresh = std::make_unique<SeasonRefreshHandler>(std::move(season));
+
+    ProfilePictureCache::Services pictures;
+    pictures.dataPath = [] { return Game::DataPath(); };
+    if (setup.fetchProfilePicture) {
+        pictures.fetch = [](const std::string& socialId, ProfilePictureCache::PictureCallback done) {
+            if (const auto& fetch = Setup().fetchProfilePicture) {
+                fetch(socialId, std::move(done));
+            } else {
+                done(nullptr);
+            }
+        };
+    }
+    parts->pictures = std::make_unique<ProfilePictureCache>(std::move(pictures));
+
+    m_parts = std::move(parts);
+}
+
+}  // namespace pitlune

@@ -1,0 +1,277 @@
+// The parts beside the rows, through a woken game on the fixture backend: request failures and
+// the backend's own failure events reach the error handling, notices go through the installed
+// presenter and the screen manager, the remote configuration reaches the save and the applier,
+// and what a restart keeps (the culture) and forgets (the pictures).
+
+#include "app/game/tests/GameFakes.h"
+
+#include "app/game/GameErrorHandler.h"
+#include "app/game/GameParts.h"
+#include "app/game/GameSessionState.h"
+#include "app/game/QZRemoteConfig.h"
+#include "app/game/tests/GamePopupTestKit.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/request/EndPoints.h"
+#include "backend/rest/testing/RestRig.h"
+#include "engine/Texture2D.h"
+#include "platform/http/HttpTransport.h"
+#include "foundation/QZStaticCoroutine.h"
+#include "foundation/localisation/DynamicLocalisationManager.h"
+#include "foundation/localisation/LocalisedString.h"
+#include "wire/core/messages/RemoteConfigDTO.h"
+
+#include <gmock/gmock.h>
+
+namespace pitlune::gametest {
+namespace {
+
+using Quarn::ServerResponses::QuarnResponse;
+using testing::RestRig;
+using testing::ScriptedReply;
+using ::testing::ElementsAre;
+
+struct Collector : Quarn::Analytics::IAnalyticsCollector {
+    std::vector<std::string> httpErrors;
+    std::vector<std::string> currencies;
+    void ClearStats() override {}
+    void KDPDisconnect() override {}
+    void LogHttpErrorPopup(int status, const std::string&) override { httpErrors.push_back(std::to_string(status)); }
+    void OnApplicationPause(bool) override {}
+    void SocialButtonPressed(const std::string&) override {}
+    void Update() override {}
+    void StartBootTracking() override {}
+    void FinishBootTracking(const FeatureFlagsManager*) override {}
+    void LogPlayerUnresolvedRace() override {}
+    void ReportCurrencyChange(QZCurrencyType type, int64_t oldValue, int64_t newValue) override {
+        currencies.push_back(std::to_string(static_cast<int>(type)) + " " + std::to_string(oldValue) + "->" + std::to_string(newValue));
+    }
+    void ReportFlagsChange(int32_t, int32_t) override {}
+};
+
+struct Shown {
+    std::string title;
+    std::string content;
+    IGamePopups::Action onYes;
+};
+
+class GameWiringTest : public ::testing::Test {
+protected:
+    GameWiringTest() {
+        kiln::Engine::SetCurrent(&rig.host.GetEngine());
+        ResetGameSetup(rig.host.GetEngine());
+        rig.Start();
+        GameSetup& setup = Game::Setup();
+        setup.backend = [this] { return rig.facade.get(); };
+        setup.makeSessionState = nullptr;  // the backend's own session state
+        setup.designers.popupSettings = NamedSettings();
+        setup.analyticsCollector = collector;
+        setup.showYesNoPopup = [this](const UIPopupSettings& settings, IGamePopups::Action yes, IGamePopups::Action,
+                                      IGamePopups::Action) {
+            shown.push_back({settings.Title.Value(), settings.Content.Value(), std::move(yes)});
+        };
+        setup.startSeasonRefresh = [this](SeasonRefreshHandler&) { ++seasonRefreshes; };
+        setup.writeSave = [this] { ++saveWrites; };
+        RegisterEveryRow(setup.factories, fakes);
+        game = &WakeGameIn(rig.host.GetEngine());
+    }
+    ~GameWiringTest() override {
+        QZStaticCoroutine::ImmediatelyStopAllCoroutines();
+        TearDownGame();
+        if (SaveManager::HasInstance()) kiln::DestroyImmediate(&SaveManager::Instance().GetGameObject());
+        kiln::Engine::SetCurrent(nullptr);
+    }
+
+    void LogIn() {
+        rig.facade->LogInWithDeviceId();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
+    }
+    // Sends a request that is not quiet to a path scripted to fail with the status and body,
+    // and runs until its failure has been handled.
+    void Fail(const std::string& path, int status, const std::string& body = R"({"message":"no"})") {
+        bool failed = false;
+        Send(path, status, body, &failed);
+        ASSERT_TRUE(rig.RunUntil([&] { return failed; }));
+        rig.RunFor(0.2);
+    }
+    void Send(const std::string& path, int status, const std::string& body, bool* failed) {
+        ScriptedReply reply;
+        reply.status = status;
+        reply.body = body;
+        rig.backend.ScriptTimes(path, 10, reply);
+        const RequestCall call = Request<QuarnResponse>::Builder{GetEndpoint(path)}
+                                     .WithMaxRetries(0)
+                                     .WithFailureCallback([failed](int32_t, const std::string&) { *failed = true; })
+                                     .Build()
+                                     ->MakeCall();
+        ASSERT_TRUE(game->NetworkRequest(call));
+    }
+
+    RestRig rig;
+    Fakes fakes;
+    std::shared_ptr<Collector> collector = std::make_shared<Collector>();
+    std::vector<Shown> shown;
+    int seasonRefreshes = 0;
+    int saveWrites = 0;
+    Game* game = nullptr;
+};
+
+struct StatusCase {
+    int status;
+    bool loaded;
+    const char* title;
+    const char* contentStart;
+};
+
+TEST_F(GameWiringTest, FailedRequestsShowTheStatusTablesNoticeDuringAndAfterBoot) {
+    LogIn();
+    const std::vector<StatusCase> cases = {
+        {500, false, "serverErrorBoot", "Boot error 500: "}, {500, true, "serverError", "Error 500: "},
+        {503, true, "serverDown", "Error 503: "},            {504, false, "gatewayTimeout", "Error 504: "},
+        {403, true, "userBanned", "Error 403: "},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.status);
+        Game::IsLoaded = c.loaded;
+        shown.clear();
+        Fail("api/probe/status" + std::to_string(c.status) + (c.loaded ? "a" : "b"), c.status);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, c.title);
+        EXPECT_EQ(shown[0].content.rfind(c.contentStart, 0), 0u) << shown[0].content;
+        EXPECT_TRUE(shown[0].onYes);  // the way out restarts the session
+    }
+    Game::IsLoaded = false;
+    // Each game shows its own copy: the placeholders of the designers' settings stay.
+    EXPECT_EQ(Game::Setup().designers.popupSettings.m_serverErrorPopup.Content.Value(), "Error {0}: {1}");
+}
+
+TEST_F(GameWiringTest, TwoInvalidHashesPutOneNewContentNoticeOnTheScreenManagersStack) {
+    LogIn();
+    Fail("api/probe/hash1", 406);
+    Fail("api/probe/hash2", 406);
+    auto* screens = Game::ScreenManager();
+    ASSERT_NE(screens, nullptr);
+    EXPECT_TRUE(screens->IsPopupOpen(PopupNames::NewContentPopup));
+    EXPECT_EQ(std::count(collector->httpErrors.begin(), collector->httpErrors.end(), "406"), 1);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(GameWiringTest, ANewSeasonIsFollowedUnlessTheFailedRequestsOwnBodyIsBeyondReach) {
+    LogIn();
+    // The season calculator's highest supported season is 1; the session has no season yet.
+    Fail("api/probe/season", 442, R"({"responseData":{"currentGlobalSeason":7}})");
+    EXPECT_EQ(seasonRefreshes, 0);
+    EXPECT_THAT(collector->httpErrors, ElementsAre("442"));
+
+    Fail("api/probe/season2", 442, R"({"responseData":{"currentGlobalSeason":1}})");
+    EXPECT_EQ(seasonRefreshes, 1);
+    Fail("api/probe/season3", 442, "");
+    EXPECT_EQ(seasonRefreshes, 2);
+    EXPECT_THAT(collector->httpErrors, ElementsAre("442"));
+}
+
+TEST_F(GameWiringTest, TheBackendsUpgradeAndDeviceLockEventsShowTheirNotices) {
+    LogIn();
+    // The backend facade raises these itself; the request's own callback is not waited for.
+    bool failed = false;
+    Send("api/probe/upgrade", 426, R"({"message":"old"})", &failed);
+    ASSERT_TRUE(rig.RunUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.back().title, "upgradeRequired");
+    shown.clear();
+    Send("api/probe/locked", 423, R"({"message":"elsewhere"})", &failed);
+    ASSERT_TRUE(rig.RunUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.back().title, "multiDevice");
+}
+
+TEST_F(GameWiringTest, TheRemoteConfigurationSavesASunsetDateOnceAndTheFetchReachesTheApplier) {
+    SaveManager::Create<SaveManager>();
+    SaveManager::ResetLocal(SaveManager::k_saveName);
+    auto dto = std::make_shared<RemoteConfigDTO>();
+    dto->RegionWillSunsetAt = base::DateTime(2027, 3, 1, 10, 30, 0, base::DateTimeKind::Utc);
+    Game::RemoteConfig().SetFromSyncResponse(dto);
+    const int afterFirst = saveWrites;
+    EXPECT_GE(afterFirst, 1);
+    Game::RemoteConfig().SetFromSyncResponse(dto);
+    EXPECT_EQ(saveWrites, afterFirst);
+    EXPECT_TRUE(Game::RemoteConfig().Current().IsRegionSunset);
+
+    ASSERT_EQ(fakes.remoteConfig->callbacks.size(), 1u);
+    fakes.remoteConfig->callbacks.begin()->second(RemoteConfigData::Parse(R"({"BootScreenConfigName":"Winter"})"));
+    EXPECT_EQ(rig.host.GetEngine().GetPrefs().GetString("BootScreenConfigName"), "Winter");
+}
+
+TEST_F(GameWiringTest, TheBackendsSessionStateReportsBalancesAndARestartKeepsItsCultureButNotThePictures) {
+    ASSERT_NE(Game::BackendSessionState(), nullptr);
+    EXPECT_EQ(Game::SessionState()->CultureInfo(), "en-GB");
+    QZUserAppProfile profile;
+    profile.softCurrency = 100;
+    Game::SessionState()->UpdateProfileFromServer(profile, nullptr);  // the session's first: silent
+    profile.softCurrency = 250;
+    Game::SessionState()->UpdateProfileFromServer(profile, nullptr);
+    EXPECT_THAT(collector->currencies, ElementsAre("0 100->250"));
+
+    std::vector<ProfilePictureCache::PictureCallback> fetches;
+    Game::Setup().fetchProfilePicture = [&fetches](const std::string&, ProfilePictureCache::PictureCallback done) {
+        fetches.push_back(std::move(done));
+    };
+    // The fetch seam is read when the parts are made: a restart makes them again.
+    Game::Setup().deviceCulture = [] { return std::string("fr-FR"); };
+    Game::Restart();
+    ASSERT_TRUE(rig.RunUntil([&] { return Game::Instance() != nullptr && !Game::RestartPending(); }, 2.0));
+    game = Game::Instance();
+    EXPECT_EQ(Game::SessionState()->CultureInfo(), "en-GB");
+    ASSERT_NE(Game::BackendSessionState(), nullptr);
+
+    ProfilePictureCache* pictures = game->ProfilePictures();
+    ASSERT_NE(pictures, nullptr);
+    int answers = 0;
+    pictures->GetFacebookProfilePic("fb-1", [&answers](auto picture) { answers += picture ? 1 : 0; });
+    pictures->GetFacebookProfilePic("fb-1", [&answers](auto picture) { answers += picture ? 1 : 0; });
+    ASSERT_EQ(fetches.size(), 1u);
+    fetches[0](std::make_shared<kiln::Texture2D>(2, 2));
+    EXPECT_EQ(answers, 2);
+    EXPECT_TRUE(pictures->IsCached("fb-1"));
+
+    Game::Restart();
+    ASSERT_TRUE(rig.RunUntil([&] { return Game::Instance() != nullptr && !Game::RestartPending(); }, 2.0));
+    game = Game::Instance();
+    EXPECT_FALSE(game->ProfilePictures()->IsCached("fb-1"));
+}
+
+}  // namespace
+}  // namespace pitlune::gametest
+
+namespace pitlune::gametest {
+namespace {
+
+// A dynamic text read off the wire wins over the sheets in the current language; other keys,
+// and a game without the dynamic localisation, fall back to the sheets; an empty key gives
+// nothing.
+TEST(GameLocaliseTest, DynamicTextsFirstThenTheSheetsFormattedWithTheArguments) {
+    GameWorld w;
+    LocalisedString::SetLocalisationSystem([](std::string_view key) { return "sheet:" + std::string(key); },
+                                           [](std::string_view key) { return key == "SHEET_ONLY"; });
+    Game::Setup().currentLanguage = [] { return LanguageCode::FR; };
+    auto dynamic = std::make_shared<DynamicLocalisationManager>();
+    const auto entry = base::ReadWire<LocalisationEntryDTO>(R"({"key":"GREETING","EN":"Hello {0}","FR":"Bonjour {0}"})", "test");
+    ASSERT_TRUE(entry);
+    dynamic->SetDataFromContentLatest(std::vector<LocalisationEntryDTO>{*entry});
+    Game::Setup().factories.Register<8>([dynamic](GameBuildContext&) { return dynamic; });
+    w.Wake();
+
+    EXPECT_EQ(Game::Localise("GREETING", {"Ana"}), "Bonjour Ana");
+    EXPECT_EQ(Game::Localise("OTHER", {"x"}), "sheet:OTHER");
+    EXPECT_EQ(Game::Localise(""), "");
+    EXPECT_TRUE(Game::LocaliseKeyExists("GREETING"));
+    EXPECT_TRUE(Game::LocaliseKeyExists("SHEET_ONLY"));
+    EXPECT_FALSE(Game::LocaliseKeyExists("NEITHER"));
+    EXPECT_EQ(Game::Localise(LocalisationHandle(std::string("GREETING"))), "Bonjour {0}");
+    LocalisedString::SetLocalisationSystem(nullptr, nullptr);
+}
+
+TEST(GameContentTransportTest, TheContentSystemsTransportReadsForEightMillisecondsAFrame) {
+    EXPECT_EQ(Game::MakeContentTransport()->Settings().stepBudgetMicroseconds, 8000);
+}
+
+}  // namespace
+}  // namespace pitlune::gametest
