@@ -124,27 +124,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 // Decodes into the buffer (emptied first; its storage is kept).
-void DecodeInto(std::string_view utf8, std::u32string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        const int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        char32_t code = length == 1 ? byte : byte & (0x7F >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        out.push_back(valid ? code : U'\uFFFD');
-        i += valid ? static_cast<std::size_t>(length) : 1;
-    }
-}
+void DecodeInto(std::string_view utf8, std::u32string& out) { TextGenerator::DecodeUtf8Into(utf8, out); }
 
 Color32 Multiply(Color32 a, const Color& b) {
     const auto ch = [](uint8_t v, float f) {

@@ -100,9 +100,15 @@ const GlyphMetrics& Font::Glyph(char32_t character, int pixelSize) {
 std::u32string TextGenerator::DecodeUtf8(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
+    DecodeUtf8Into(utf8, out);
+    return out;
+}
+
+void TextGenerator::DecodeUtf8Into(std::string_view utf8, std::u32string& out) {
+    out.clear();
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
-        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        const int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
             out.push_back(U'\uFFFD');
             ++i;
@@ -118,7 +124,6 @@ std::u32string TextGenerator::DecodeUtf8(std::string_view utf8) {
         out.push_back(valid ? code : U'\uFFFD');
         i += valid ? static_cast<std::size_t>(length) : 1;
     }
-    return out;
 }
 
 bool TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& settings) {

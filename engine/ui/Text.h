@@ -126,6 +126,9 @@ public:
     static float GetPreferredHeight(std::string_view utf8, const TextGenerationSettings& settings);
 
     static std::u32string DecodeUtf8(std::string_view utf8);
+    // The same into a buffer (emptied first; its storage is kept): a malformed sequence gives
+    // U+FFFD and decoding goes on at the next byte.
+    static void DecodeUtf8Into(std::string_view utf8, std::u32string& out);
 
 private:
     bool Layout(std::u32string_view text, const TextGenerationSettings& settings, int size, bool emit);
