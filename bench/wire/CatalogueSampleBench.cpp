@@ -5,6 +5,7 @@
 // (goal: at least twice nlohmann's speed). The sync sample's decode is in WireDecodeBench.
 #include "base/JsonWireReader.h"
 #include "base/JsonWireWriter.h"
+#include "bench/wire/SampleDecodeLoops.h"
 #include "bench/wire/SampleText.h"
 #include "wire/core/messages/ContentMessages.h"
 
@@ -19,51 +20,20 @@ namespace {
 
 using pitlune::bench::ContentSample;
 
-// The decode alone: the previous reply's records are freed with the clock stopped.
 void BM_DecodeSampleContent(benchmark::State& state) {
-    const simdjson::padded_string padded(ContentSample());
-    simdjson::ondemand::parser parser;
-    std::shared_ptr<pitlune::ContentLatestResponse> reply;
-    for (auto _ : state) {
-        reply = base::ReadWirePadded<pitlune::ContentLatestResponse>(parser, padded, "content_latest");
-        benchmark::DoNotOptimize(reply);
-        state.PauseTiming();
-        reply.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ContentSample().size()));
+    pitlune::bench::DecodeIntoRecords<pitlune::ContentLatestResponse>(state, ContentSample(), "content_latest");
 }
 
-// The decode and the freeing of its records, as a client that replaces its content pays.
+// As a client that replaces its content pays.
 void BM_DecodeAndFreeSampleContent(benchmark::State& state) {
-    const simdjson::padded_string padded(ContentSample());
-    simdjson::ondemand::parser parser;
-    for (auto _ : state) {
-        auto reply = base::ReadWirePadded<pitlune::ContentLatestResponse>(parser, padded, "content_latest");
-        benchmark::DoNotOptimize(reply);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ContentSample().size()));
+    pitlune::bench::DecodeAndFree<pitlune::ContentLatestResponse>(state, ContentSample(), "content_latest");
 }
 
 void BM_SimdjsonDomParseSampleContent(benchmark::State& state) {
-    const simdjson::padded_string padded(ContentSample());
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        const auto error = parser.parse(padded).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ContentSample().size()));
+    pitlune::bench::SimdjsonDomParse(state, ContentSample());
 }
 
-void BM_NlohmannParseSampleContent(benchmark::State& state) {
-    for (auto _ : state) {
-        auto document = nlohmann::ordered_json::parse(ContentSample());
-        benchmark::DoNotOptimize(document);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ContentSample().size()));
-}
+void BM_NlohmannParseSampleContent(benchmark::State& state) { pitlune::bench::NlohmannParse(state, ContentSample()); }
 
 // The cache record the client writes once the content has arrived.
 std::shared_ptr<pitlune::ContentCacheSaveData> SampleCacheRecord() {

@@ -4,6 +4,7 @@
 // least five times as fast as nlohmann's.
 
 #include "base/JsonWireReader.h"
+#include "bench/wire/SampleDecodeLoops.h"
 #include "bench/wire/SampleText.h"
 #include "wire/core/messages/SyncResponse.h"
 
@@ -18,51 +19,18 @@ namespace {
 
 using pitlune::bench::SyncSample;
 
-// The decode alone: the previous reply's records are freed with the clock stopped.
 void BM_WireDecodeSyncIntoRecords(benchmark::State& state) {
-    const simdjson::padded_string padded(SyncSample());
-    simdjson::ondemand::parser parser;
-    std::shared_ptr<pitlune::SyncResponse> reply;
-    for (auto _ : state) {
-        reply = base::ReadWirePadded<pitlune::SyncResponse>(parser, padded, "SyncResponse");
-        benchmark::DoNotOptimize(reply);
-        state.PauseTiming();
-        reply.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SyncSample().size()));
+    pitlune::bench::DecodeIntoRecords<pitlune::SyncResponse>(state, SyncSample(), "SyncResponse");
 }
 
-// The decode and the freeing of its records, as a client that replaces its last sync pays.
+// As a client that replaces its last sync pays.
 void BM_WireDecodeAndFreeSync(benchmark::State& state) {
-    const simdjson::padded_string padded(SyncSample());
-    simdjson::ondemand::parser parser;
-    for (auto _ : state) {
-        auto reply = base::ReadWirePadded<pitlune::SyncResponse>(parser, padded, "SyncResponse");
-        benchmark::DoNotOptimize(reply);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SyncSample().size()));
+    pitlune::bench::DecodeAndFree<pitlune::SyncResponse>(state, SyncSample(), "SyncResponse");
 }
 
-void BM_SimdjsonDomParseSync(benchmark::State& state) {
-    const simdjson::padded_string padded(SyncSample());
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        const auto error = parser.parse(padded).get(root);
-        benchmark::DoNotOptimize(error);
-        benchmark::DoNotOptimize(root);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SyncSample().size()));
-}
+void BM_SimdjsonDomParseSync(benchmark::State& state) { pitlune::bench::SimdjsonDomParse(state, SyncSample()); }
 
-void BM_NlohmannParseSync(benchmark::State& state) {
-    for (auto _ : state) {
-        auto document = nlohmann::ordered_json::parse(SyncSample());
-        benchmark::DoNotOptimize(document);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SyncSample().size()));
-}
+void BM_NlohmannParseSync(benchmark::State& state) { pitlune::bench::NlohmannParse(state, SyncSample()); }
 
 BENCHMARK(BM_WireDecodeSyncIntoRecords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WireDecodeAndFreeSync)->Unit(benchmark::kMicrosecond);

@@ -71,8 +71,8 @@ private:
     void SetAnimatorBool(const char* state, bool value);
 
     bool _isOn = false;
-    // This entry's listener on its toggle. A copy of an entry inherits the original's listener
-    // with the toggle's copy; Awake swaps it for its own.
+    // This entry's listener on its toggle. An entry copied from the list's template arrives
+    // with the template's listener on its toggle; Awake swaps it for its own.
     uint32_t m_toggleListener = 0;
 };
 

@@ -1,0 +1,65 @@
+#pragma once
+// The four timed loops both sample benchmarks run over a reply's text: the record decode alone,
+// the decode with the freeing of its records, simdjson's DOM parse and nlohmann's parse of the
+// same bytes.
+
+#include "base/JsonWireReader.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include <memory>
+#include <string>
+
+namespace pitlune::bench {
+
+// The decode alone: the previous reply's records are freed with the clock stopped.
+template <typename Reply>
+void DecodeIntoRecords(benchmark::State& state, const std::string& sample, const char* name) {
+    const simdjson::padded_string padded(sample);
+    simdjson::ondemand::parser parser;
+    std::shared_ptr<Reply> reply;
+    for (auto _ : state) {
+        reply = base::ReadWirePadded<Reply>(parser, padded, name);
+        benchmark::DoNotOptimize(reply);
+        state.PauseTiming();
+        reply.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+}
+
+// The decode and the freeing of its records, as a client that replaces the reply pays.
+template <typename Reply>
+void DecodeAndFree(benchmark::State& state, const std::string& sample, const char* name) {
+    const simdjson::padded_string padded(sample);
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        auto reply = base::ReadWirePadded<Reply>(parser, padded, name);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+}
+
+inline void SimdjsonDomParse(benchmark::State& state, const std::string& sample) {
+    const simdjson::padded_string padded(sample);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        const auto error = parser.parse(padded).get(root);
+        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+}
+
+inline void NlohmannParse(benchmark::State& state, const std::string& sample) {
+    for (auto _ : state) {
+        auto document = nlohmann::ordered_json::parse(sample);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+}
+
+}  // namespace pitlune::bench
