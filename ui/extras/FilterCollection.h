@@ -186,6 +186,8 @@ public:
     FilteredSequence<TFilterType, TObject> Filtered(const std::vector<TObject>& source) const {
         return FilteredSequence<TFilterType, TObject>(source, ActiveFilters());
     }
+    // The view refers to its source: a temporary source would be gone before the view is read.
+    void Filtered(const std::vector<TObject>&& source) const = delete;
 
     bool IsFilterActive(TFilterType filterType) const { return _memory->IsFilterActive(filterType); }
     void SetFilterActive(TFilterType filterType, bool isActive) { _memory->SetFilterActive(filterType, isActive); }
