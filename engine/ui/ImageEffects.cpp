@@ -22,12 +22,13 @@ void DrawBlurPass(const Texture2D& source, RenderTexture& destination, const Mat
     const float aspect = source.width() > 0 ? static_cast<float>(source.height()) / static_cast<float>(source.width()) : 1.0f;
     const Vector2 step = pass == 0 ? Vector2{radius * aspect, 0.0f} : Vector2{0.0f, radius};
     constexpr float kWeights[5] = {1.0f / 16.0f, 4.0f / 16.0f, 6.0f / 16.0f, 4.0f / 16.0f, 1.0f / 16.0f};
+    const TexelReader reader(source);
     for (int32_t y = 0; y < destination.height(); ++y) {
         for (int32_t x = 0; x < destination.width(); ++x) {
             const Vector2 uv = PixelCentre(destination, x, y);
             Color sum{0, 0, 0, 0};
             for (int k = -2; k <= 2; ++k) {
-                const Color c = SampleTexture(source, {uv.x + step.x * static_cast<float>(k), uv.y + step.y * static_cast<float>(k)});
+                const Color c = reader.Sample({uv.x + step.x * static_cast<float>(k), uv.y + step.y * static_cast<float>(k)});
                 const float w = kWeights[k + 2];
                 sum = {sum.r + c.r * w, sum.g + c.g * w, sum.b + c.b * w, sum.a + c.a * w};
             }
@@ -59,14 +60,15 @@ namespace Graphics {
 
 void Blit(const Texture2D& source, RenderTexture& destination) {
     if (&source == &destination) return;
+    const TexelReader reader(source);
     if (source.width() == destination.width() && source.height() == destination.height()) {
         for (int32_t y = 0; y < destination.height(); ++y) {
-            for (int32_t x = 0; x < destination.width(); ++x) destination.SetPixel(x, y, ReadTexel(source, x, y));
+            for (int32_t x = 0; x < destination.width(); ++x) destination.SetPixel(x, y, reader.Read(x, y));
         }
     } else {
         for (int32_t y = 0; y < destination.height(); ++y) {
             for (int32_t x = 0; x < destination.width(); ++x) {
-                destination.SetPixel(x, y, ToPixel(SampleTexture(source, PixelCentre(destination, x, y))));
+                destination.SetPixel(x, y, ToPixel(reader.Sample(PixelCentre(destination, x, y))));
             }
         }
     }

@@ -24,11 +24,6 @@ Order OrderOf(RenderTextureFormat format) {
 
 constexpr Order kTextureOrder{1, 2, 3, 0};
 
-Order OrderOf(const Texture2D& texture) {
-    const auto* render = dynamic_cast<const RenderTexture*>(&texture);
-    return render != nullptr ? OrderOf(render->GetFormat()) : kTextureOrder;
-}
-
 std::size_t At(int32_t width, int32_t x, int32_t y) {
     return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
 }
@@ -58,7 +53,7 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(const RenderTextureDescript
 RenderTexture::RenderTexture(Key, const RenderTextureDescriptor& descriptor)
     : Texture2D(descriptor.width, descriptor.height), m_descriptor(descriptor) {}
 
-Color32 RenderTexture::GetPixel(int32_t x, int32_t y) const { return ReadTexel(*this, x, y); }
+Color32 RenderTexture::GetPixel(int32_t x, int32_t y) const { return TexelReader(*this).Read(x, y); }
 
 void RenderTexture::SetPixel(int32_t x, int32_t y, Color32 color) {
     x = std::clamp(x, 0, width() - 1);
@@ -112,36 +107,47 @@ void RenderTexture::CopyFrom(const CaptureImage& image) {
     ++m_writes;
 }
 
-Color32 ReadTexel(const Texture2D& texture, int32_t x, int32_t y) {
-    const int32_t w = texture.width(), h = texture.height();
+TexelReader::TexelReader(const Texture2D& texture)
+    : m_width(texture.width()), m_height(texture.height()) {
     const std::vector<uint8_t>& raw = texture.GetRawTextureData();
-    if (w < 1 || h < 1 || raw.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return {0, 0, 0, 0};
-    x = std::clamp(x, 0, w - 1);
-    y = std::clamp(y, 0, h - 1);
-    const Order o = OrderOf(texture);
-    const uint8_t* p = &raw[At(w, x, y)];
-    return {p[o.r], p[o.g], p[o.b], p[o.a]};
+    if (m_width >= 1 && m_height >= 1 && raw.size() >= static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4) {
+        m_raw = raw.data();
+    }
+    const auto* render = dynamic_cast<const RenderTexture*>(&texture);
+    const Order o = render != nullptr ? OrderOf(render->GetFormat()) : kTextureOrder;
+    m_order[0] = o.r, m_order[1] = o.g, m_order[2] = o.b, m_order[3] = o.a;
+    m_point = render != nullptr && render->GetFilterMode() == FilterMode::Point;
 }
 
-Color SampleTexture(const Texture2D& texture, Vector2 uv) {
-    const auto* render = dynamic_cast<const RenderTexture*>(&texture);
-    const bool point = render != nullptr && render->GetFilterMode() == FilterMode::Point;
-    const float fx = uv.x * static_cast<float>(texture.width()) - 0.5f;
-    const float fy = uv.y * static_cast<float>(texture.height()) - 0.5f;
-    const auto channels = [](Color32 c) { return Color{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a)}; };
-    if (point) {
-        return channels(ReadTexel(texture, static_cast<int32_t>(std::lround(fx)), static_cast<int32_t>(std::lround(fy))));
-    }
+Color32 TexelReader::Read(int32_t x, int32_t y) const {
+    if (m_raw == nullptr) return {0, 0, 0, 0};
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    const uint8_t* p = m_raw + At(m_width, x, y);
+    return {p[m_order[0]], p[m_order[1]], p[m_order[2]], p[m_order[3]]};
+}
+
+Color TexelReader::Sample(Vector2 uv) const {
+    const float fx = uv.x * static_cast<float>(m_width) - 0.5f;
+    const float fy = uv.y * static_cast<float>(m_height) - 0.5f;
+    const auto channels = [](Color32 c) {
+        return Color{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a)};
+    };
+    if (m_point) return channels(Read(static_cast<int32_t>(std::lround(fx)), static_cast<int32_t>(std::lround(fy))));
     const float x0 = std::floor(fx), y0 = std::floor(fy);
     const float tx = fx - x0, ty = fy - y0;
     const int32_t ix = static_cast<int32_t>(x0), iy = static_cast<int32_t>(y0);
-    const Color a = channels(ReadTexel(texture, ix, iy)), b = channels(ReadTexel(texture, ix + 1, iy));
-    const Color c = channels(ReadTexel(texture, ix, iy + 1)), d = channels(ReadTexel(texture, ix + 1, iy + 1));
+    const Color a = channels(Read(ix, iy)), b = channels(Read(ix + 1, iy));
+    const Color c = channels(Read(ix, iy + 1)), d = channels(Read(ix + 1, iy + 1));
     const auto mix = [tx, ty](float p, float q, float r, float s) {
         return (p * (1.0f - tx) + q * tx) * (1.0f - ty) + (r * (1.0f - tx) + s * tx) * ty;
     };
     return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
 }
+
+Color32 ReadTexel(const Texture2D& texture, int32_t x, int32_t y) { return TexelReader(texture).Read(x, y); }
+
+Color SampleTexture(const Texture2D& texture, Vector2 uv) { return TexelReader(texture).Sample(uv); }
 
 std::shared_ptr<RenderTexture> RenderTexturePool::GetTemporary(int32_t width, int32_t height, int32_t depthBufferBits,
                                                                 RenderTextureFormat format) {

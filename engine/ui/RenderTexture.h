@@ -87,6 +87,22 @@ Color32 ReadTexel(const Texture2D& texture, int32_t x, int32_t y);
 // (render textures) or bilinearly (other textures). Channels 0..255.
 Color SampleTexture(const Texture2D& texture, Vector2 uv);
 
+// ReadTexel and SampleTexture for many reads of one texture: the format and filter are looked
+// up once. Valid while the texture lives and keeps its size.
+class TexelReader {
+public:
+    explicit TexelReader(const Texture2D& texture);
+    Color32 Read(int32_t x, int32_t y) const;
+    Color Sample(Vector2 uv) const;
+
+private:
+    const uint8_t* m_raw = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int m_order[4] = {1, 2, 3, 0};
+    bool m_point = false;
+};
+
 // The short-lived render textures of one engine: GetTemporary hands out a free texture of the
 // same size, format and depth when one was released, else makes one; ReleaseTemporary takes it
 // back for the next caller (its pixels are kept, its filter mode goes back to bilinear).
