@@ -8,6 +8,16 @@
 
 namespace pitlune {
 
+namespace {
+// Re-parents keeping the world position (the rectangle would otherwise take its anchored
+// place in the new parent).
+void MoveUnder(kiln::GameObject& object, kiln::RectTransform& parent) {
+    const kiln::Vector3 world = object.GetTransform().GetPosition();
+    object.SetParent(&parent.GetGameObject(), true);
+    object.GetTransform().SetPosition(world);
+}
+}  // namespace
+
 void UITracker::Awake() {
     m_transform = &kiln::EnsureRectTransform(GetGameObject());
     GetChildComponents();
@@ -17,12 +27,12 @@ void UITracker::Awake() {
             break;
         }
     }
-    if (m_staticParentTransform && !m_isTemplate) GetGameObject().SetParent(&m_staticParentTransform->GetGameObject(), true);
+    if (m_staticParentTransform && !m_isTemplate) MoveUnder(GetGameObject(), *m_staticParentTransform);
     m_isVisible = true;
 }
 
 void UITracker::Setup() {
-    if (m_staticParentTransform) GetGameObject().SetParent(&m_staticParentTransform->GetGameObject(), true);
+    if (m_staticParentTransform) MoveUnder(GetGameObject(), *m_staticParentTransform);
 }
 
 void UITracker::GetChildComponents() {
