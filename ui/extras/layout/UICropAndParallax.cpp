@@ -13,6 +13,22 @@
 
 namespace pitlune {
 
+UICropAndParallax::UICropAndParallax(const UICropAndParallax& other)
+    : kiln::Component(other),
+      m_mode(other.m_mode),
+      m_amount(other.m_amount),
+      m_horizontal(other.m_horizontal),
+      m_vertical(other.m_vertical),
+      m_preserveAspect(other.m_preserveAspect),
+      m_xOffset(other.m_xOffset),
+      m_yOffset(other.m_yOffset),
+      m_parallaxBoost(other.m_parallaxBoost),
+      m_useGyroscope(other.m_useGyroscope),
+      m_animated(other.m_animated),
+      m_xSensitivity(other.m_xSensitivity),
+      m_ySensitivity(other.m_ySensitivity),
+      m_damping(other.m_damping) {}
+
 void UICropAndParallax::Awake() { Setup(); }
 
 void UICropAndParallax::Setup() {
@@ -172,12 +188,6 @@ kiln::Rect UICropAndParallax::CropRect(CroppingMode mode, float amount, bool pre
     if (hs < 1.0f) y1 += p.y * (h - d) * (1.0f - hs) / 2.0f;
     if (ws < 1.0f) x1 += p.x * (w - a) * (1.0f - ws) / 2.0f;
     return {cw * (1.0f - ws) / 2.0f + x1, ch * (1.0f - hs) / 2.0f + y1, cw * ws, ch * hs};
-}
-
-void UICropAndParallax::RemapReferences(const kiln::ReferenceRemap& remap) {
-    remap(m_canvas);
-    remap(m_image);
-    remap(m_rawImage);
 }
 
 }  // namespace pitlune

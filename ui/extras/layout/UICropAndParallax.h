@@ -34,12 +34,15 @@ public:
     static constexpr std::string_view k_noSpriteError = "Image has no sprite! Parallax disabled!";
     static constexpr std::string_view k_noGraphicError = "UIParallax requires either an Image, RawImage or derived class!";
 
+    UICropAndParallax() = default;
+    // A copy (Instantiate) takes the designer data and sets itself up when it wakes.
+    UICropAndParallax(const UICropAndParallax& other);
+
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
     void OnRectTransformDimensionsChange() override;
     void OnCanvasHierarchyChanged() override;
-    void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
     CroppingMode Mode() const { return m_mode; }
     void SetMode(CroppingMode mode) { m_mode = mode; }

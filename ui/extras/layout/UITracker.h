@@ -30,6 +30,15 @@ protected:
 
 class UITracker : public kiln::Component {
 public:
+    UITracker() = default;
+    // A copy (Instantiate) takes the designer data and gathers its own children when it wakes.
+    UITracker(const UITracker& other)
+        : kiln::Component(other),
+          m_trackedTransform(other.m_trackedTransform),
+          m_visibilityRect(other.m_visibilityRect),
+          m_staticParentTransform(other.m_staticParentTransform),
+          m_isTemplate(other.m_isTemplate) {}
+
     void Awake() override;
     void LateUpdate() override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;

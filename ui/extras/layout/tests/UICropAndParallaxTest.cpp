@@ -138,6 +138,14 @@ TEST(UICropAndParallaxTest, ASpriteImageGetsItsCropAsANewOverrideSpriteWhenSomet
     s.world.RunFrame();
     EXPECT_EQ(image.GetOverrideSprite()->GetTexture(), other);
 
+    // A copy sets itself up on its own image and crops that one.
+    kiln::GameObject& copy = s.engine.Instantiate(crop.GetGameObject(), s.root);
+    s.world.RunFrame();
+    kiln::Image& copied = *copy.GetComponent<kiln::Image>();
+    EXPECT_TRUE(copy.GetComponent<UICropAndParallax>()->IsSetUp());
+    EXPECT_EQ(copy.GetComponent<UICropAndParallax>()->m_xOffset, 1.0f);
+    EXPECT_NE(copied.GetOverrideSprite(), image.GetOverrideSprite());
+
     s.engine.DestroyImmediate(&crop);
     EXPECT_EQ(image.GetOverrideSprite(), image.GetSprite());
 }
