@@ -5,6 +5,7 @@
 // the request events, forwards the request with a content hash, and on a reply works out the
 // change context of the balance update (kept for the test) before the caller's callback runs.
 
+#include "app/QZEventCode.h"
 #include "backend/api/BackendAPI.h"
 #include "backend/api/QuarnStore.h"
 #include "backend/api/ReplyContexts.h"
@@ -12,6 +13,7 @@
 #include "backend/api/testing/ScriptedStoreStrategy.h"
 #include "backend/rest/testing/RestRig.h"
 #include "engine/Component.h"
+#include "foundation/logging/testing/LogTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -48,6 +50,11 @@ public:
         calls.push_back({call.Url, call.IsQuietRequest, call.MaxRetries, call.Context});
         if (!call.IsQuietRequest) EventRouter::Global().RouteEvent(GameEventCode::Network_RequestStarted, call.Url);
         auto onReply = [this, call](const std::shared_ptr<void>& reply) {
+            if (!reply) {  // a reply that did not decode: a failure with -1, as the game makes it
+                if (call.Fail) call.Fail(-1, "NetworkRequest - received a null success response, expected a " +
+                                                 call.ReplyTypeName + ".");
+                return;
+            }
             const auto* response = call.AsResponse ? call.AsResponse(reply) : nullptr;
             applied.push_back({call.Url, ChangeContextForReply(response, call.Context)});
             if (call.Succeed) call.Succeed(reply);
@@ -69,6 +76,21 @@ private:
 
 // A component to run the facade's resumable tasks on.
 class TaskRunner : public kiln::Component {};
+
+// Installs a recording handler in the logging hub for the rig's life (first, so that the hub
+// is fresh before the client logs anything).
+struct HubRecorder {
+    HubRecorder() {
+        QZLogUtil::Destroy();
+        auto recording = hub;
+        QZLogUtil::Get().SetHandlerFactory([recording](LoggerType type) -> std::shared_ptr<LogHandler> {
+            return type == LoggerType::VerboseLogEntries ? recording : nullptr;
+        });
+        QZLogUtil::Get().EnableLogger(LoggerType::VerboseLogEntries);
+    }
+    ~HubRecorder() { QZLogUtil::Destroy(); }
+    std::shared_ptr<test::RecordingHandler> hub = std::make_shared<test::RecordingHandler>(LoggerType::VerboseLogEntries);
+};
 
 class ApiRig {
 public:
@@ -108,15 +130,36 @@ public:
                    !rest.facade->IsRequestActiveOrQueued(path);
         });
     }
+    // A scripted reply of that status whose body carries a fresh session nonce, as the backend's do.
+    static ScriptedReply Reply(const std::string& body, int status = 200) {
+        ScriptedReply reply;
+        reply.status = status;
+        reply.body = FixtureBackend::WithSessionNonce(body, FixtureBackend::MakeNonce());
+        return reply;
+    }
     std::string LastBody(const std::string& path) const {
         auto requests = rest.backend.RequestsTo(path);
         return requests.empty() ? std::string("<none>") : requests.back().body;
     }
+    // Every line of the engine log and of the logging hub.
+    std::vector<std::string> AllLines() const {
+        std::vector<std::string> lines = rest.logLines;
+        for (const auto& call : hubRecorder.hub->Calls()) lines.push_back(call);
+        return lines;
+    }
     bool Logged(const std::string& text) const {
-        for (const auto& line : rest.logLines) {
+        for (const auto& line : AllLines()) {
             if (line.find(text) != std::string::npos) return true;
         }
         return false;
+    }
+    // Fails the test when a line carries a token the fixture issued or one of the secrets.
+    void ExpectNoSecretsLogged(const std::vector<std::string>& extraSecrets = {}) const {
+        std::vector<std::string> secrets = rest.backend.IssuedTokens();
+        secrets.insert(secrets.end(), extraSecrets.begin(), extraSecrets.end());
+        for (const auto& line : AllLines()) {
+            for (const auto& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
     }
     int QZEventCount(QZEventCode code) const {
         int n = 0;
@@ -124,6 +167,7 @@ public:
         return n;
     }
 
+    HubRecorder hubRecorder;
     RestRig rest;
     std::unique_ptr<TestRequestHandler> handler;
     RecordingServices recorder;
