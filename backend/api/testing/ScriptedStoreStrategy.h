@@ -4,6 +4,7 @@
 
 #include "backend/api/QuarnStore.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     void RemoveAllProducts() override { added.clear(); }
     bool Purchase(const std::string& productId) override {
         started.push_back(productId);
+        if (duringPurchase) duringPurchase();
         return startSucceeds;
     }
     std::string CurrencyCode() const override { return currencyCode; }
@@ -32,6 +34,8 @@ public:
     void Cancel() { m_outcomes.cancelled(); }
     void Defer(const std::string& productId) { m_outcomes.deferred(productId); }
 
+    // Runs inside Purchase, before it answers (a platform that reports at once).
+    std::function<void()> duringPurchase;
     std::set<std::string> refusedProducts;
     bool startSucceeds = true;
     std::string currencyCode = "GBP";

@@ -302,6 +302,14 @@ TEST_F(RealMoneyTest, APurchaseThatCannotStartCallsBackOnce) {
     rig.strategy->Cancel();
     EXPECT_EQ(offer.Total(), 1);
     EXPECT_EQ(rig.strategy->started, (std::vector<std::string>{"gems_2"}));
+
+    // A platform that reports the failure while starting and then answers false: still one call.
+    rig.strategy->duringPurchase = [&] { rig.strategy->Fail(); };
+    Result reported;
+    BackendAPI::PurchaseStoreItem<StoreItemDTO>(Gems("gems_1"), false, reported.Success(), reported.Failure());
+    EXPECT_EQ(reported.failures, 1);
+    EXPECT_EQ(reported.successes, 0);
+    EXPECT_FALSE(BackendAPI::PendingIAPProductId());
 }
 
 TEST_F(RealMoneyTest, StartingAPurchaseWhileAnotherWaitsFailsTheEarlierFirst) {
