@@ -117,6 +117,9 @@ void AccountLinker::OnAssociateSuccess(Provider provider) {
                 if (alive.expired()) return;
                 QZLogUtil::LogError(kSection, "Error claiming social login reward from server: " + std::to_string(status) +
                                                   " : " + message);
+                // The success popup replaces the loading popup on this path too, or the
+                // loading popup would stay on screen once the player closes it.
+                CloseLoadingPopup();
                 SocialLoginPopupData data;
                 data.State = SocialLoginPopupData::ELoginState::Success;
                 if (m_services.host != nullptr) m_services.host->OpenSocialLoginPopup(data);
