@@ -46,6 +46,33 @@ TEST(LoginManagerTest, PlatformStepForcesProdAndSendsTheVersionHeaders) {
     rig.ExpectNoSecretsLogged();
 }
 
+enum class TestBootCode : int32_t { DebugPanel = 0, Platform = 1 };
+
+TEST(LoginManagerTest, TheBootEventsRunThePlatformAndDebugSectionStepsEvenWhenRoutedEarlier) {
+    LoginRig rig;
+    EventRouter router;
+    std::vector<std::string> sections;
+    rig.services.router = &router;
+    rig.services.debugPanelInitializedEvent = EventValue(TestBootCode::DebugPanel);
+    rig.services.platformInitializedEvent = EventValue(TestBootCode::Platform);
+    rig.services.registerDebugSection = [&](const std::string& title) { sections.push_back("+" + title); };
+    rig.services.unregisterDebugSection = [&](const std::string& title) { sections.push_back("-" + title); };
+    router.RoutePersistentEvent(TestBootCode::Platform);
+    auto& login = rig.rest.host.GetEngine().CreateGameObject("Game").AddComponent<LoginManager>();
+    rig.login = &login;
+    login.Configure(rig.settings, rig.services);
+    ASSERT_NE(rig.rest.facade->Implementation(), nullptr);
+    EXPECT_EQ(sections, (std::vector<std::string>{"-Network Manager", "+Network Manager"}));
+    router.RoutePersistentEvent(TestBootCode::DebugPanel);
+    EXPECT_EQ(sections.size(), 4u);
+    rig.rest.host.GetEngine().DestroyImmediate(&login.GetGameObject());
+    rig.login = nullptr;
+    EXPECT_EQ(sections.back(), "-Network Manager");
+    // Destroyed: a later boot event reaches nothing.
+    router.RoutePersistentEvent(TestBootCode::DebugPanel);
+    EXPECT_EQ(sections.size(), 5u);
+}
+
 // One login from the stored method: the sign-ins the providers answer, the server's reply to
 // the first backend login, and what is sent and stored in the end.
 TEST(LoginManagerTest, LoginFallsBackByStoredMethodPlatformSignInAndServerOutcome) {
