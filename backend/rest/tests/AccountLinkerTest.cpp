@@ -274,6 +274,29 @@ TEST(AccountLinkerTest, AProviderFoundLinkedAlreadyClosesTheLoadingPopup) {
     EXPECT_TRUE(rig.Logged("QuarnSocial_NetworkLogInFail"));
 }
 
+TEST(AccountLinkerTest, ASignInStartedElsewhereIsLinkedButNotWhileTheFirstRunOverlayIsOpen) {
+    LinkedRig linked;
+    LoginRig& rig = linked.rig;
+    rig.rest.backend.SetClaims(Linked("u-1", {"googleplay"}));
+    // The boot's games-services sign-in, with the linker listening.
+    rig.host.overlayOpen = true;
+    rig.linker->SetupLoginSuccessListener();
+    rig.GooglePlay().Script(Outcome::Success, 0.5f);
+    rig.social.LogIn(Provider::k_eGooglePlayGameServices, false);
+    rig.rest.RunFor(2.0);
+    EXPECT_TRUE(rig.rest.backend.RequestsTo("api/game/associate").empty());
+    // Its handlers stayed attached: the next success, once the overlay is gone, links the account.
+    rig.host.overlayOpen = false;
+    rig.social.LogIn(Provider::k_eGooglePlayGameServices, false);
+    ASSERT_TRUE(rig.rest.RunUntil([&] { return rig.handler.replies["api/game/sync_v2"] == 1; }));
+    EXPECT_EQ(rig.Bodies("api/game/associate").size(), 1u);
+    EXPECT_EQ(rig.Bodies("api/game/associate").at(0)["socialType"], "googleplay");
+    // Then detached: a later sign-in links nothing more.
+    rig.social.LogIn(Provider::k_eGooglePlayGameServices, false);
+    rig.rest.RunFor(1.0);
+    EXPECT_EQ(rig.rest.backend.RequestsTo("api/game/associate").size(), 1u);
+}
+
 TEST(AccountLinkerTest, RecoveryAdoptsTheTokenItIsGivenAndReportsFalseOtherwise) {
     struct Case {
         const char* name;
