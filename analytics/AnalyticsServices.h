@@ -7,6 +7,8 @@
 #include "analytics/IQuarnAnalytics.h"
 #include "analytics/QuarnAnalytics.h"
 
+#include "platform/data/DataManagers.h"
+
 #include <memory>
 
 namespace Quarn::Analytics {
@@ -16,9 +18,21 @@ public:
     // The collector's settings; its `analytics` is this object's front.
     explicit AnalyticsServices(CollectorSettings collectorSettings = {}) : m_collectorSettings(std::move(collectorSettings)) {}
 
+    // The collector hears each A/B data delivery of the front it makes.
     IQuarnAnalytics& CreateQuarnAnalytics() override {
-        if (!m_front) m_front = std::make_shared<QuarnAnalytics>();
+        if (!m_front) {
+            m_front = std::make_shared<QuarnAnalytics>();
+            m_abTestSubscription = m_front->ABTestDataReceived().Subscribe([this] { GameCollector()->ApplyLatestABTestData(); });
+        }
         return *m_front;
+    }
+    // Counts each app-services remote-config delivery in the campaign manager (its fetch
+    // count) while it exists; a later call replaces the connection.
+    void ConnectCampaignFetchCount(std::shared_ptr<pitlune::QZCampaignManager> campaigns) {
+        m_campaignSubscription = QuarnAnalytics::FirebaseRemoteConfigReceived().Subscribe(
+            [weak = std::weak_ptr<pitlune::QZCampaignManager>(campaigns)](const std::map<std::string, std::string>& values) {
+                if (const auto held = weak.lock()) held->OnFirebaseRemoteConfigReceived(values);
+            });
     }
     IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }
     std::shared_ptr<IAnalyticsCollector> Collector() override { return GameCollector(); }
@@ -37,6 +51,8 @@ private:
     CollectorSettings m_collectorSettings;
     std::shared_ptr<QuarnAnalytics> m_front;
     std::shared_ptr<GameAnalyticsCollector> m_collector;
+    base::ScopedEventHandle m_abTestSubscription;
+    base::ScopedEventHandle m_campaignSubscription;
 };
 
 }  // namespace Quarn::Analytics

@@ -203,6 +203,14 @@ void GameAnalyticsCollector::GetSupportUserProperties(std::map<std::string, std:
     properties["TotalSessionDuration"] = std::to_string(static_cast<int64_t>(gameTime));
 }
 
+void GameAnalyticsCollector::ApplyLatestABTestData() {
+    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+    if (!analytics || !analytics->GetABTestAttributeBool("will_pay", false)) return;
+    if (pitlune::QuarnPlayerPrefs::HasKey("WillPayEventSent")) return;
+    pitlune::QuarnPlayerPrefs::SetInt("WillPayEventSent", 1);
+    analytics->Log("prediction_payer");
+}
+
 void GameAnalyticsCollector::AddPurchaseToLedger(float price) {
     const std::string old = base::ReadWholeFile(m_ledgerPath).value_or("");
     pitlune::QZLogUtil::Log(k_logSectionName, "AnalyticsCollector: Adding purchase to ledger");

@@ -88,6 +88,9 @@ public:
     void OnCMPPopupFlowComplete(pitlune::ConsentPopupTriggerSource source) override;
     void ATTAuthorisation(bool allowTracking, pitlune::ConsentPopupTriggerSource source) override;
     void GetSupportUserProperties(std::map<std::string, std::string>& properties) override;
+    // On each A/B data delivery: "prediction_payer" once per installation when the remote
+    // attribute "will_pay" is true (remembered in the player preferences as "WillPayEventSent").
+    void ApplyLatestABTestData();
 
     // The stats store.
     int32_t GetIntStat(const std::string& key, int32_t defaultValue) const;

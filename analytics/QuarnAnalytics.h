@@ -85,6 +85,10 @@ public:
     base::Event<const std::map<std::string, std::string>&>& OnFirebaseRemoteConfigReceived() override {
         return s_onFirebaseRemoteConfigReceived;
     }
+    // The same process-wide event, without an instance.
+    static base::Event<const std::map<std::string, std::string>&>& FirebaseRemoteConfigReceived() {
+        return s_onFirebaseRemoteConfigReceived;
+    }
 
     // A fetched and activated set of app-services remote-config values: raises the received
     // event, keeps the values as the A/B test data and raises ABTestDataReceived.

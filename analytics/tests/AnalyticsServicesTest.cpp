@@ -259,3 +259,23 @@ TEST_F(CollectorTest, TheBootsEventsReachEveryProvider) {
 
 }  // namespace
 }  // namespace Quarn::Analytics
+
+namespace Quarn::Analytics {
+namespace {
+
+TEST_F(CollectorTest, APayerPredictionIsSentOncePerInstallAndDeliveriesAreCounted) {
+    auto services = MakeServices();
+    auto campaigns = std::make_shared<pitlune::QZCampaignManager>();
+    services->ConnectCampaignFetchCount(campaigns);
+    services->Front()->ApplyRemoteConfigValues({{"will_pay", "False"}});
+    services->Front()->ApplyRemoteConfigValues({{"will_pay", "True"}});
+    services->Front()->ApplyRemoteConfigValues({{"will_pay", "true"}});
+    std::vector<std::string> names;
+    for (const auto& [name, payload] : Events(*services)) names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{"prediction_payer"});
+    EXPECT_EQ(pitlune::QuarnPlayerPrefs::GetInt("WillPayEventSent"), 1);
+    EXPECT_EQ(campaigns->FirebaseFetchCount(), 3);
+}
+
+}  // namespace
+}  // namespace Quarn::Analytics
