@@ -144,12 +144,14 @@ kiln::Task QuarnScrollerItem::ExpansionCoroutine(float targetExpansion) {
     while (!done && count <= k_maxExpansionSteps) {
         ++count;
         m_currentExpansion += direction * GetEngine().GetTime().GetUnscaledDeltaTime() / m_expansionTime;
+        // Clamped to 0 … 1; done on reaching the end it moves toward (a step of no time, as
+        // before the first frame, does not end a grow that has not begun).
         if (m_currentExpansion <= 0.0f) {
             m_currentExpansion = 0.0f;
-            done = true;
+            done = direction < 0.0f;
         } else if (m_currentExpansion >= 1.0f) {
             m_currentExpansion = 1.0f;
-            done = true;
+            done = direction > 0.0f;
         }
         ApplyExpansion(std::clamp(CurveUtils::ApplyCurve(m_expansionCurve, m_currentExpansion), 0.0f, 1.0f));
         if (!done) co_await kiln::WaitForNextFrame();
