@@ -211,15 +211,44 @@ void UIRecyclingScrollRectDecorator::Candidates(const Geometry& g, std::size_t& 
         low = at - pivot * size;
         high = at + (1.0f - pivot) * size;
     };
-    // The first position from which `holds` fails (it holds for a prefix of the list).
-    const auto partition = [&](auto holds) {
-        std::size_t lo = 0;
-        std::size_t hi = m_placeholders.size();
+    // The first position from which `holds` fails (it holds for a prefix of the list), searched
+    // outward from the hint (last refresh's answer) in doubling steps and then by halves, so a
+    // small scroll looks only at placeholders near the window.
+    const std::size_t count = m_placeholders.size();
+    const auto holdsAt = [&](auto holds, std::size_t i) {
+        float low = 0, high = 0;
+        edges(i, low, high);
+        return holds(low, high);
+    };
+    const auto partition = [&](auto holds, std::size_t hint) {
+        hint = std::min(hint, count);
+        std::size_t lo = 0;  // holds below lo
+        std::size_t hi = 0;  // fails from hi on
+        if (hint < count && holdsAt(holds, hint)) {
+            lo = hint + 1;
+            hi = count;
+            for (std::size_t step = 1; lo < count; step *= 2) {
+                const std::size_t probe = std::min(count - 1, lo - 1 + step);
+                if (!holdsAt(holds, probe)) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+            }
+        } else {
+            hi = hint;
+            for (std::size_t step = 1; hi > 0; step *= 2) {
+                const std::size_t probe = hi > step ? hi - step : 0;
+                if (holdsAt(holds, probe)) {
+                    lo = probe + 1;
+                    break;
+                }
+                hi = probe;
+            }
+        }
         while (lo < hi) {
             const std::size_t mid = lo + (hi - lo) / 2;
-            float low = 0, high = 0;
-            edges(mid, low, high);
-            if (holds(low, high)) {
+            if (holdsAt(holds, mid)) {
                 lo = mid + 1;
             } else {
                 hi = mid;
@@ -231,13 +260,15 @@ void UIRecyclingScrollRectDecorator::Candidates(const Geometry& g, std::size_t& 
     edges(0, firstLow, firstHigh);
     edges(m_placeholders.size() - 1, lastLow, lastHigh);
     if (lastLow >= firstLow) {  // rising along the axis (a horizontal list left to right)
-        begin = partition([&](float, float high) { return high <= -reach; });
-        end = partition([&](float low, float) { return low < reach; });
+        begin = partition([&](float, float high) { return high <= -reach; }, m_windowBegin);
+        end = partition([&](float low, float) { return low < reach; }, m_windowEnd);
     } else {  // falling (a vertical list top down)
-        begin = partition([&](float low, float) { return low >= reach; });
-        end = partition([&](float, float high) { return high > -reach; });
+        begin = partition([&](float low, float) { return low >= reach; }, m_windowBegin);
+        end = partition([&](float, float high) { return high > -reach; }, m_windowEnd);
     }
     if (end < begin) end = begin;
+    m_windowBegin = begin;
+    m_windowEnd = end;
 }
 
 void UIRecyclingScrollRectDecorator::Release(IPlaceholderView& placeholder) {

@@ -12,8 +12,9 @@
 // (several changes in a frame make one refresh); scrolling refreshes at once.
 //
 // The refresh does not walk every placeholder: the placeholders lie in list order along the
-// scroll axis (by rows in a grid), so the live window is found by binary search and only the
-// placeholders entering it and those holding views are looked at. Which placeholders hold views
+// scroll axis (by rows in a grid), so the live window is found by binary search (started from
+// the last window, widening in doubling steps) and only the placeholders entering it and those
+// holding views are looked at. Which placeholders hold views
 // is the same as a walk of the whole list would give; views are released before new ones are
 // taken, so the pool asks its factory for no more views than that walk would. A scroll view
 // that scrolls both ways (or neither) is walked whole.
@@ -271,6 +272,9 @@ private:
     // middle of its rectangle along either axis (its pivot off the middle).
     std::vector<IPlaceholderView*> m_viewHolders;
     float m_pivotShift = 0.0f;
+    // The last refresh's window: where the next one starts looking.
+    std::size_t m_windowBegin = 0;
+    std::size_t m_windowEnd = 0;
     std::size_t m_lastExamined = 0;
 };
 
