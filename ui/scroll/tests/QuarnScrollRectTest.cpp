@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 
 namespace pitlune {
@@ -325,6 +326,84 @@ TEST(QuarnScrollRectTest, RandomDragsNeverShowAnIndexOutsideTheData) {
         EXPECT_EQ(scene.world.GetEngine().GetObjectCount(), objects);
         EXPECT_EQ(scene.world.CountMessages(kiln::LogType::Error), 0u);
     }
+}
+
+
+TEST(QuarnScrollRectTest, CoordinatesAreReZeroedPastTheThresholdWithoutAJump) {
+    ListOptions o;
+    o.looped = true;
+    ListScene scene(o);
+    scene.Start();
+    scene.scroll->m_advanced.m_inertia = false;
+    auto finger = scene.finger();
+    bool rezeroed = false;
+    float lastContent = scene.ContentAxis();
+    std::map<int, float> lastEdges;  // by data index
+    for (int drag = 0; drag < 46; ++drag) {
+        const auto from = scene.At(900);
+        finger.Put(from, kiln::TouchPhase::Began);
+        for (int step = 1; step <= 10; ++step) {
+            finger.Put(from + scene.Forward(80.0f * static_cast<float>(step)), kiln::TouchPhase::Moved);
+            ASSERT_GE(scene.ContentAxis(), -32768.0f);
+            rezeroed |= scene.ContentAxis() > lastContent + 30000.0f;
+            lastContent = scene.ContentAxis();
+            // A view that shows the same index as a frame ago moved by the drag, not by the re-zeroing.
+            std::map<int, float> edges;
+            for (QuarnScrollerItem* view : scene.scroll->Views()) edges[view->Index()] = scene.Leading(*view);
+            for (const auto& [index, edge] : edges) {
+                if (step > 1 && lastEdges.count(index) != 0) ASSERT_NEAR(edge, lastEdges[index] - 80.0f, 0.05f) << index;
+            }
+            lastEdges = edges;
+        }
+        finger.Put(from + scene.Forward(800), kiln::TouchPhase::Ended);
+        ExpectLoopOrder(scene.Indices(), 10);
+    }
+    EXPECT_TRUE(rezeroed);
+}
+
+TEST(QuarnScrollRectTest, SelectionFollowsTheDataIndexAcrossRecycling) {
+    ListOptions o;
+    o.items = 40;
+    ListScene scene(o);
+    scene.Start();
+    scene.scroll->SetSelectedIndex(2);
+    const auto selected = [&] {
+        std::vector<int> out;
+        for (QuarnScrollerItem* view : scene.scroll->Views()) {
+            if (view->IsSelected()) out.push_back(view->Index());
+        }
+        return out;
+    };
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    scene.scroll->Snap(20.0f);  // the view that showed 2 now shows another index
+    EXPECT_TRUE(selected().empty());
+    scene.scroll->Snap(1.0f);
+    EXPECT_EQ(selected(), (std::vector<int>{2}));
+    // The user deselecting the selected view leaves no selection.
+    for (QuarnScrollerItem* view : scene.scroll->Views()) {
+        if (view->Index() == 2) {
+            view->m_allowDeselection = true;
+            view->ToggleSelected();
+        }
+    }
+    EXPECT_EQ(scene.scroll->SelectedIndex(), -1);
+    scene.scroll->SetSelectedIndex(3);
+    scene.scroll->SetSelectedIndex(-1);
+    EXPECT_TRUE(selected().empty());
+}
+
+TEST(QuarnScrollRectTest, AViewportResizeRebuildsTheViewsAtTheEndOfTheFrame) {
+    ListScene scene;
+    scene.Start();
+    EXPECT_EQ(scene.scroll->ViewCount(), 7);
+    scene.world.ClearMessages();
+    scene.viewport->GetRectTransform().SetSizeDelta({1500, 300});  // 1500 / 220 = 6.8 -> 7 + 2
+    scene.Frames(2);
+    EXPECT_TRUE(scene.scroll->IsSetup());
+    EXPECT_EQ(scene.scroll->ViewCount(), 9);
+    EXPECT_EQ(scene.Indices().front(), 0);
+    EXPECT_EQ(scene.content->GetGameObject().GetChildCount(), 10u);  // the old views are gone
+    EXPECT_EQ(scene.world.CountMessages(kiln::LogType::Warning), 1u);
 }
 
 }  // namespace
