@@ -364,24 +364,22 @@ void QuarnScrollRect::AutoScrollStep() {
     const int teleport = m_advanced.m_autoscroll.m_autoscrollTeleportThresh;
     float direction = 0.0f;
     bool arrived = false;
+    // A target farther than the threshold from the views is reached by a focus snap.
+    const auto teleported = [&](int from) {
+        if (teleport < 1 || std::abs(static_cast<float>(from) - m_autoScrollTarget) <= static_cast<float>(teleport)) return false;
+        const float target = m_autoScrollTarget;
+        StopAutoScroll();
+        Snap(target);
+        return true;
+    };
     if (t < first && first < last) {
         direction = -forward;
         if (m_isLooped && last - t > t + n - last) direction = forward;
-        if (teleport >= 1 && std::abs(static_cast<float>(first) - m_autoScrollTarget) > static_cast<float>(teleport)) {
-            const float target = m_autoScrollTarget;
-            StopAutoScroll();
-            Snap(target);
-            return;
-        }
+        if (teleported(first)) return;
     } else if (t > last && first < last) {
         direction = forward;
         if (m_isLooped && t - last > last - t + n) direction = -forward;
-        if (teleport >= 1 && std::abs(static_cast<float>(last) - m_autoScrollTarget) > static_cast<float>(teleport)) {
-            const float target = m_autoScrollTarget;
-            StopAutoScroll();
-            Snap(target);
-            return;
-        }
+        if (teleported(last)) return;
     } else {
         QuarnScrollerItem* target = m_hasTargetItem ? m_targetItem.Get() : nullptr;
         if (target == nullptr || target->Index() != t) {
