@@ -406,5 +406,35 @@ TEST(QuarnScrollRectTest, AViewportResizeRebuildsTheViewsAtTheEndOfTheFrame) {
     EXPECT_EQ(scene.world.CountMessages(kiln::LogType::Warning), 1u);
 }
 
+TEST(QuarnScrollRectTest, AResizeWhileTheCanvasIsOffRebuildsWhenItComesBack) {
+    ListScene scene;
+    scene.Start();
+    scene.canvas->SetEnabled(false);
+    EXPECT_FALSE(scene.scroll->IsEnabled());  // follows its canvas
+    scene.viewport->GetRectTransform().SetSizeDelta({1500, 300});
+    scene.Frames(2);
+    EXPECT_EQ(scene.scroll->ViewCount(), 7);
+    scene.canvas->SetEnabled(true);
+    EXPECT_TRUE(scene.scroll->IsEnabled());
+    scene.Frames(1);
+    EXPECT_EQ(scene.scroll->ViewCount(), 9);
+}
+
+TEST(QuarnScrollRectTest, TheMaskSwitchMovesTheContentUnderTheMaskAndTogglesItsClip) {
+    ListScene scene;
+    kiln::GameObject& maskObject = scene.world.GetEngine().CreateGameObject("Mask", &scene.viewport->GetGameObject());
+    kiln::RectTransform& mask = kiln::EnsureRectTransform(maskObject);
+    mask.Stretch();
+    auto& clip = maskObject.AddComponent<kiln::RectMask2D>();
+    scene.scroll->m_components.m_maskRect = &mask;
+    scene.Start();
+    scene.scroll->SetIsMasked(true);
+    EXPECT_EQ(scene.content->GetGameObject().GetParent(), &maskObject);
+    EXPECT_TRUE(clip.IsEnabled());
+    scene.scroll->SetIsMasked(false);
+    EXPECT_EQ(scene.content->GetGameObject().GetParent(), &scene.viewport->GetGameObject());
+    EXPECT_FALSE(clip.IsEnabled());
+}
+
 }  // namespace
 }  // namespace pitlune
