@@ -237,8 +237,9 @@ void BM_RecyclingScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_RecyclingScroll)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The decorator's own refresh after the content moved by 37 units (the move untimed): the
-// binary search for the window and the placeholders entering or leaving it.
+// The decorator's own refresh after the content moved by 37 units: the search for the window
+// and the placeholders entering or leaving it. A frame (untimed) runs before each move, so the
+// engine's queue of layouts to rebuild is emptied as in a running game.
 void BM_RecyclingRefresh(benchmark::State& state) {
     RecyclingList list;
     list.Build(static_cast<int>(state.range(0)));
@@ -246,6 +247,7 @@ void BM_RecyclingRefresh(benchmark::State& state) {
     float y = 0.0f;
     for (auto _ : state) {
         state.PauseTiming();
+        list.host.RunFrames(1, kFps);
         y = y + 37.0f > length ? 0.0f : y + 37.0f;
         list.content->SetAnchoredPosition({0, y});
         state.ResumeTiming();
@@ -253,7 +255,7 @@ void BM_RecyclingRefresh(benchmark::State& state) {
     }
     state.counters["examined_per_refresh"] = static_cast<double>(list.decorator->LastRefreshExamined());
 }
-BENCHMARK(BM_RecyclingRefresh)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecyclingRefresh)->Arg(1000)->Arg(100000)->Iterations(1500)->Unit(benchmark::kMicrosecond);
 
 void BM_RecyclingBuild(benchmark::State& state) {
     for (auto _ : state) {
