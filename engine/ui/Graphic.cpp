@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Layout.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -138,12 +139,8 @@ void Graphic::SetVerticesDirty() {
 
 void Graphic::SetLayoutDirty() {
     if (!IsAttached() || !IsAwakeAndActive()) return;
-    GameObject* parent = GetGameObject().GetParent();
-    UISystem& ui = UISystem::Of(GetEngine());
-    ui.MarkLayoutDirty(GetRectTransform());
-    if (parent != nullptr) {
-        if (RectTransform* rect = parent->GetComponent<RectTransform>()) ui.MarkLayoutDirty(*rect);
-    }
+    UISystem::Of(GetEngine()).MarkLayoutDirty(GetRectTransform());
+    LayoutRebuilder::MarkParentForRebuild(GetGameObject());
 }
 
 void Graphic::OnEnable() {

@@ -59,6 +59,16 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) { UISystem::Of(r
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) { Rebuild({Ref<RectTransform>(&rect)}); }
 
 namespace {
+bool IsGroup(const GameObject& object);
+}  // namespace
+
+void LayoutRebuilder::MarkParentForRebuild(GameObject& child) {
+    GameObject* parent = child.GetParent();
+    if (parent == nullptr || !IsGroup(*parent)) return;
+    if (RectTransform* rect = parent->GetComponent<RectTransform>()) UISystem::Of(rect->GetEngine()).MarkLayoutDirty(*rect);
+}
+
+namespace {
 bool IsController(const GameObject& object) {
     for (std::size_t i = 0; i < object.GetComponentCount(); ++i) {
         const Component& component = object.GetComponentAt(i);
@@ -147,9 +157,7 @@ void LayoutElement::Dirty() {
     if (!IsAttached() || !IsAwakeAndActive()) return;
     UISystem& ui = UISystem::Of(GetEngine());
     if (RectTransform* rect = GetComponent<RectTransform>()) ui.MarkLayoutDirty(*rect);
-    if (GameObject* parent = GetGameObject().GetParent()) {
-        if (RectTransform* rect = parent->GetComponent<RectTransform>()) ui.MarkLayoutDirty(*rect);
-    }
+    LayoutRebuilder::MarkParentForRebuild(GetGameObject());
 }
 
 RectTransform& LayoutGroup::Rect() const { return EnsureRectTransform(GetGameObject()); }

@@ -55,6 +55,10 @@ struct LayoutRebuilder {
     // Rebuilds the layouts of these rectangles now (the UI layer calls this at frame end).
     static void Rebuild(const std::vector<Ref<RectTransform>>& rects);
     static void ForceRebuildLayoutImmediate(RectTransform& rect);
+    // Marks the parent's layout of a child whose size or presence changed, when the parent
+    // holds an active layout group: only a group's layout depends on its children, so a list
+    // of many children under a plain parent is not laid out again for each child's change.
+    static void MarkParentForRebuild(GameObject& child);
 };
 
 }  // namespace kiln

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Layout.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/UISystem.h"
@@ -113,9 +114,7 @@ void RectTransform::OnTransformParentChangedInternal() {
 
 void RectTransform::MarkParentLayout() {
     if (!IsAttached() || !IsAlive()) return;
-    GameObject* parent = GetGameObject().GetParent();
-    if (parent == nullptr) return;
-    if (RectTransform* rect = parent->GetComponent<RectTransform>()) UISystem::Of(GetEngine()).MarkLayoutDirty(*rect);
+    LayoutRebuilder::MarkParentForRebuild(GetGameObject());
 }
 
 void RectTransform::Apply(bool force) {
