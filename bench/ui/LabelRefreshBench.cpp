@@ -1,16 +1,21 @@
 // Fifty countdown labels refreshing in one frame: each gets its new time text (the rich-text
 // countdown format, digits in monospace runs) and the frame lays out and meshes them all.
 // Compared per label with laying the same text out once from scratch (a fresh label), which a
-// refresh must not exceed. Also counts the heap allocations: the labels' own work (parse,
-// layout, mesh into a kept mesh buffer) allocates nothing once their buffers have grown; the
-// whole frame's count is shown beside it.
+// refresh must not exceed. Also counts the heap allocations, none once the labels' texts and
+// buffers have grown. BM_CountdownTimersFrame runs the countdown components themselves (server
+// clock, format, label, layout, mesh), one engine frame a real second after the last; the
+// others set the texts directly. The countdowns stay between one and two hours, where every
+// text has the same length (a longer text grows the buffers once).
 
 #include "base/testing/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/localisation/LocalisationServices.h"
+#include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnTextPro.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +26,12 @@
 namespace {
 
 constexpr int kLabels = 50;
+
+// The next countdown value, counting down through [1 h, 2 h) and starting again at the top.
+int Next(int& seconds) {
+    seconds = seconds > 3600 ? seconds - 1 : 7200 - kLabels;
+    return seconds;
+}
 
 // "1h 07m 03s" in the countdown format, written into the caller's buffer.
 std::string_view CountdownText(char (&buffer)[160], int totalSeconds) {
@@ -48,8 +59,10 @@ struct Labels {
             label.SetEnableWordWrapping(false);
             labels.push_back(&label);
         }
-        Refresh(3 * 3600);
-        host.RunFrames(3, 60.0);  // started, laid out, buffers grown
+        for (int s = 7200 - kLabels; s > 7200 - kLabels - 60; --s) {  // every digit: buffers grown
+            Refresh(s);
+            host.RunFrames(1, 60.0);
+        }
     }
 
     void Refresh(int seconds) {
@@ -63,11 +76,11 @@ void BM_CountdownLabelsFrame(benchmark::State& state) {
     Labels scene;
     kiln::Engine& engine = scene.host.GetEngine();
     kiln::VirtualTimeSource& clock = *scene.host.GetClock();
-    int seconds = 2 * 3600;
+    int seconds = 7200 - kLabels;
     const long long before = base::testing::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
-        scene.Refresh(--seconds);
+        scene.Refresh(Next(seconds));
         clock.Advance(1.0 / 60.0);
         engine.RunFrame();
         ++frames;
@@ -82,7 +95,7 @@ BENCHMARK(BM_CountdownLabelsFrame)->Unit(benchmark::kMicrosecond);
 void BM_CountdownLabelsRefreshOnly(benchmark::State& state) {
     Labels scene;
     kiln::VertexHelper mesh;
-    int seconds = 2 * 3600;
+    int seconds = 7200 - kLabels;
     char buffer[160];
     for (pitlune::QuarnTextPro* label : scene.labels) {  // grow the kept mesh buffer once
         mesh.Clear();
@@ -91,7 +104,7 @@ void BM_CountdownLabelsRefreshOnly(benchmark::State& state) {
     const long long before = base::testing::AllocationCount();
     int64_t refreshes = 0;
     for (auto _ : state) {
-        --seconds;
+        Next(seconds);
         for (int i = 0; i < kLabels; ++i) {
             pitlune::QuarnTextPro& label = *scene.labels[static_cast<std::size_t>(i)];
             label.SetText(CountdownText(buffer, seconds + i));
@@ -107,15 +120,81 @@ void BM_CountdownLabelsRefreshOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CountdownLabelsRefreshOnly)->Unit(benchmark::kMicrosecond);
 
+// Fifty countdown components on a server clock, one frame a real second after the last: each
+// frame every countdown refreshes (format, label text, layout, mesh).
+void BM_CountdownTimersFrame(benchmark::State& state) {
+    kiln::HeadlessHost host;
+    kiln::Engine& engine = host.GetEngine();
+    const base::DateTime start = base::DateTime::FromUnixTimeSeconds(1800000000);
+    pitlune::WidgetServices services;
+    services.serverTime = [&engine, start] { return start.AddSeconds(engine.GetTime().GetUnscaledTimeAsDouble()); };
+    pitlune::WidgetServices::Install(services);
+    pitlune::LocalisationServices localisation;
+    localisation.localiseText = [](std::string_view key) -> std::string {
+        if (key == "GENERAL_TIME_HOUR") return "h";
+        if (key == "GENERAL_TIME_MINUTE") return "m";
+        if (key == "GENERAL_TIME_SECOND") return "s";
+        return std::string(key);
+    };
+    pitlune::LocalisationServices::Install(localisation);
+    kiln::GameObject& canvas = engine.CreateGameObject("Canvas");
+    canvas.AddComponent<kiln::Canvas>();
+    std::vector<pitlune::CountdownTimer*> timers;
+    for (int i = 0; i < kLabels; ++i) {
+        kiln::GameObject& object = engine.CreateGameObject("Countdown", &canvas);
+        object.SetActive(false);
+        pitlune::QuarnTextPro& label = object.AddComponent<pitlune::QuarnTextPro>();
+        label.GetRectTransform().SetLayout({0, 0}, {0, 0}, {10, 20.0f * static_cast<float>(i)}, {300, 20}, {0, 0});
+        label.SetFontSize(16);
+        label.SetEnableWordWrapping(false);
+        pitlune::CountdownTimer& timer = object.AddComponent<pitlune::CountdownTimer>();
+        timer.m_timeFormat = pitlune::TimeFormat::HourMinuteSecond;
+        object.SetActive(true);
+        timers.push_back(&timer);
+    }
+    // Targets between one and two hours ahead, moved back up by an hour when they get below.
+    const auto retarget = [&] {
+        const base::DateTime now = pitlune::WidgetServices::ServerTime();
+        for (int i = 0; i < kLabels; ++i) {
+            timers[static_cast<std::size_t>(i)]->SetTargetDate(now.AddSeconds(7200 - kLabels + i), nullptr);
+            timers[static_cast<std::size_t>(i)]->SetIsAnimating(false);
+        }
+    };
+    retarget();
+    host.RunFrames(60, 1.0);  // every digit: buffers grown
+    long long allocations = 0;
+    int64_t frames = 0;
+    int sinceTarget = 60;
+    for (auto _ : state) {
+        if (++sinceTarget == 3500) {
+            state.PauseTiming();
+            retarget();
+            host.RunFrames(1, 1.0);
+            sinceTarget = 0;
+            state.ResumeTiming();
+            continue;
+        }
+        const long long before = base::testing::AllocationCount();
+        host.RunFrames(1, 1.0);
+        allocations += base::testing::AllocationCount() - before;
+        ++frames;
+    }
+    state.SetItemsProcessed(frames * kLabels);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
+    pitlune::WidgetServices::Install({});
+    pitlune::LocalisationServices::Install({});
+}
+BENCHMARK(BM_CountdownTimersFrame)->Unit(benchmark::kMicrosecond);
+
 // One label laid out once from scratch: a fresh label, its text, layout and mesh.
 void BM_CountdownLabelFromScratch(benchmark::State& state) {
     char buffer[160];
-    int seconds = 2 * 3600;
+    int seconds = 7200 - kLabels;
     for (auto _ : state) {
         pitlune::QuarnTextPro label;
         label.SetFontSize(16);
         label.SetEnableWordWrapping(false);
-        label.SetText(CountdownText(buffer, --seconds));
+        label.SetText(CountdownText(buffer, Next(seconds)));
         kiln::VertexHelper mesh;
         label.PopulateMesh(mesh);
         benchmark::DoNotOptimize(mesh.GetCurrentVertCount());

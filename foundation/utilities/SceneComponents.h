@@ -12,7 +12,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/RichText.h"
 
 namespace pitlune {
 
@@ -49,11 +49,12 @@ public:
 
 // A label that scrolls sideways when its text is wider than the visible area: two copies
 // chase each other, m_gap pixels apart, at m_scrollSpeed pixels per second. Text that fits
-// stays still at the left and shows no copy.
+// stays still at the left and shows no copy. The two copies are rich-text labels: the width is
+// that of the text as shown (tags take no room), and the copy gets the text as written.
 class MarqueeCarrier : public kiln::Component {
 public:
-    kiln::Ref<kiln::Text> m_originalText;
-    kiln::Ref<kiln::Text> m_cloneText;
+    kiln::Ref<kiln::RichTextLabel> m_originalText;
+    kiln::Ref<kiln::RichTextLabel> m_cloneText;
     kiln::Ref<kiln::RectMask2D> m_parentMask;               // the clipping rectangle
     kiln::Ref<kiln::RectTransform> m_parentRectTransform;   // the visible area
     float m_scrollSpeed = 120.0f;

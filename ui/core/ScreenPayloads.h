@@ -31,6 +31,12 @@ public:
 
 // The payload of a popup with a title and a body: each is a plain text, or the name of a
 // localisation key when its flag is set.
+//
+// The popups' labels parse rich-text tags. A key's localised text is designer text and is
+// parsed; a plain text may hold player-made parts (names, club texts) and is shown exactly as
+// written, so a name like "<size=500>" or "<link=...>" can neither restyle the popup nor become
+// a link. A caller that builds a plain text from designer text with tags sets m_isRichText,
+// having escaped the player-made parts itself (kiln::EscapeRichText).
 class QuarnPopupData : public QuarnScreenData {
 public:
     QuarnPopupData() = default;
@@ -44,6 +50,8 @@ public:
     std::string m_body;
     bool m_localiseTitle = true;
     bool m_localiseBody = true;
+    // The plain title and body carry tags meant to be parsed (see above).
+    bool m_isRichText = false;
 };
 
 // The parameter of a go-to-screen request with its direction: forward navigation records the

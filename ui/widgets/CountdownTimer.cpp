@@ -92,16 +92,21 @@ void CountdownTimer::RefreshText() {
 
 void CountdownTimer::SetTextFromRemaining(base::TimeSpan remaining) {
     if (remaining.Ticks() > 0) {
-        SetTextRespectingLocalisation(
-            base::Format(m_format, remaining.Days(), remaining.Hours(), remaining.Minutes(), remaining.Seconds()));
+        m_writer.Write(m_format, {remaining.Days(), remaining.Hours(), remaining.Minutes(), remaining.Seconds()},
+                       m_countdownText);
+        SetTextRespectingLocalisation(m_countdownText);
         return;
     }
     if (m_showAfter) {
-        SetTextRespectingLocalisation(base::Format(m_afterFormat, std::abs(remaining.Days()), std::abs(remaining.Hours()),
-                                                   std::abs(remaining.Minutes()), std::abs(remaining.Seconds())));
+        m_writer.Write(m_afterFormat,
+                       {std::abs(remaining.Days()), std::abs(remaining.Hours()), std::abs(remaining.Minutes()),
+                        std::abs(remaining.Seconds())},
+                       m_countdownText);
+        SetTextRespectingLocalisation(m_countdownText);
         return;
     }
-    SetTextRespectingLocalisation(base::Format(m_format, 0, 0, 0, 0));
+    m_writer.Write(m_format, {0, 0, 0, 0}, m_countdownText);
+    SetTextRespectingLocalisation(m_countdownText);
     if (auto callback = std::exchange(m_timerHitZeroCallback, nullptr)) callback();
 }
 

@@ -95,6 +95,9 @@ private:
     std::function<std::string(const std::string&)> m_manipulateTextCallback;
     std::string m_labelKey;
     kiln::Coroutine m_refreshTask;
+    // The countdown text, kept so that a refresh reuses its storage.
+    CountdownTextWriter m_writer;
+    std::string m_countdownText;
 };
 
 class UIUpdateTransitionHelper : public ScreenTransitionListener {

@@ -7,11 +7,17 @@
 
 namespace pitlune {
 
-void PopupParts::Fill(kiln::GameObject* label, const std::string& text, bool localise) {
+void PopupParts::Fill(kiln::GameObject* label, const std::string& text, bool localise, bool isRichText) {
     if (label == nullptr) return;
     QuarnEitherText shown;
     shown.GetComponentsFrom(*label);
-    shown.SetText(localise ? WidgetServices::Localise(text) : text);
+    if (localise) {
+        shown.SetText(WidgetServices::Localise(text));
+    } else if (isRichText) {
+        shown.SetText(text);
+    } else {
+        shown.SetTextAsWritten(text);
+    }
 }
 
 void PopupParts::SetKeyText(QuarnText* label, const std::string& keyText) {

@@ -12,7 +12,9 @@ namespace pitlune {
 class QuarnText;
 
 struct PopupParts {
-    static void Fill(kiln::GameObject* label, const std::string& text, bool localise);
+    // A localised key's text is parsed; a plain text is parsed only when it is rich text,
+    // otherwise the rich-text label shows it exactly as written.
+    static void Fill(kiln::GameObject* label, const std::string& text, bool localise, bool isRichText);
     // The label shows the localised text of a key given as its key text.
     static void SetKeyText(QuarnText* label, const std::string& keyText);
 
@@ -27,8 +29,8 @@ struct PopupParts {
 
     template <typename T>
     static void FillTitleAndBody(QuarnPopupBase<T>& popup, const QuarnPopupData& data) {
-        Fill(popup.m_titleText.Get(), data.m_title, data.m_localiseTitle);
-        Fill(popup.m_bodyText.Get(), data.m_body, data.m_localiseBody);
+        Fill(popup.m_titleText.Get(), data.m_title, data.m_localiseTitle, data.m_isRichText);
+        Fill(popup.m_bodyText.Get(), data.m_body, data.m_localiseBody, data.m_isRichText);
     }
 };
 

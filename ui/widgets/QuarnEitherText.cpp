@@ -17,6 +17,11 @@ void QuarnEitherText::SetText(const std::string& value) {
     if (QuarnTextPro* pro = labelPro.Get()) pro->SetText(value);
 }
 
+void QuarnEitherText::SetTextAsWritten(const std::string& value) {
+    if (QuarnText* plain = label.Get()) plain->SetText(value);
+    if (QuarnTextPro* pro = labelPro.Get()) pro->SetTextEscaped(value);
+}
+
 kiln::GameObject* QuarnEitherText::gameObject() const {
     if (QuarnTextPro* pro = labelPro.Get()) return &pro->GetGameObject();
     if (QuarnText* plain = label.Get()) return &plain->GetGameObject();

@@ -30,6 +30,9 @@ public:
     bool NeedsComponents() const { return !label && !labelPro; }
     std::string text() const;
     void SetText(const std::string& value);
+    // Player-made text, shown exactly as written: the plain label (which parses no tags) gets it
+    // as it is, the rich-text label escaped.
+    void SetTextAsWritten(const std::string& value);
     kiln::GameObject* gameObject() const;
     bool IsLocalised() const;
     void SetIsLocalised(bool value);

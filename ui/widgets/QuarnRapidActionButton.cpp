@@ -248,8 +248,7 @@ void QuarnRapidActionButton::SamplePressure() {
     const double now = UnscaledNow();
     if (now < m_nextPressureUpdate) return;
     m_nextPressureUpdate = now + static_cast<double>(m_sampleTime);
-    // The engine's touches report no pressure, so a held control reads full pressure.
-    const float pressure = 1.0f;
+    const float pressure = CurrentPressure();
     if (m_useBlendTree) {
         if (QuarnAnimatedUI* anim = m_animManager.Get()) {
             const float range = m_maxPressure - m_minPressure;
@@ -260,6 +259,27 @@ void QuarnRapidActionButton::SamplePressure() {
     if (ScreenEventCollector* parent = Parent()) {
         parent->RapidActionPressure(m_actionType.Value(), pressure, m_customActionString, &GetGameObject());
     }
+}
+
+float QuarnRapidActionButton::CurrentPressure() {
+    // Full pressure unless the device senses it and a finger is down: then the pressure of the
+    // touch nearest the control's position (screen coordinates on an overlay canvas), the
+    // first of equally near touches.
+    const kiln::Input& input = GetEngine().GetInput();
+    if (!input.GetTouchPressureSupported() || input.GetTouchCount() == 0) return 1.0f;
+    const kiln::Vector3 world = GetTransform().GetPosition();
+    const kiln::Touch* nearest = nullptr;
+    float best = 0.0f;
+    for (const kiln::Touch& touch : input.GetTouches()) {
+        const float dx = touch.position.x - world.x;
+        const float dy = touch.position.y - world.y;
+        const float distance = dx * dx + dy * dy;
+        if (nearest == nullptr || distance < best) {
+            nearest = &touch;
+            best = distance;
+        }
+    }
+    return nearest->pressure;
 }
 
 bool QuarnRapidActionButton::HitsSelf(kiln::Vector2 point) {

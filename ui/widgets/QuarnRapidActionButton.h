@@ -131,6 +131,7 @@ private:
     void RepeatTest();
     void UpdateCooldown();
     void SamplePressure();
+    float CurrentPressure();
     void UpdateKeys();
     void UpdateVisualState();
     // The collector, while one was set at creation and still exists.

@@ -1,6 +1,9 @@
 #include "ui/widgets/TimeFormatExtensions.h"
 
 #include "base/Exceptions.h"
+#include "base/Format.h"
+
+#include <cstdio>
 
 namespace pitlune {
 
@@ -63,6 +66,76 @@ bool TimeFormatExtensions::ShouldUpdateFormat(TimeFormat m_currentTimeFormat, ba
             return days > 0 || hours > 0;
         default:
             return true;
+    }
+}
+
+void CountdownTextWriter::Read(std::string_view format) {
+    m_format.assign(format);
+    m_read = true;
+    m_handled = false;
+    m_literals.clear();
+    m_pieces.clear();
+    const auto literal = [this](char c) {
+        if (m_pieces.empty() || m_pieces.back().length == 0) {
+            m_pieces.push_back({static_cast<uint32_t>(m_literals.size()), 0, -1, 0});
+        }
+        m_literals += c;
+        ++m_pieces.back().length;
+    };
+    std::size_t pos = 0;
+    const std::size_t length = format.size();
+    while (pos < length) {
+        const char c = format[pos++];
+        if (c == '}' || c == '{') {
+            if (pos < length && format[pos] == c) {  // "{{" or "}}"
+                literal(c);
+                ++pos;
+                continue;
+            }
+            if (c == '}') return;
+            // "{n}" or "{n:Dk}", n one of the four arguments, k up to two digits.
+            if (pos >= length || format[pos] < '0' || format[pos] > '3') return;
+            Piece field{0, 0, static_cast<int8_t>(format[pos++] - '0'), 0};
+            if (pos < length && format[pos] == ':') {
+                ++pos;
+                if (pos >= length || (format[pos] != 'D' && format[pos] != 'd')) return;
+                ++pos;
+                int digits = 0;
+                for (int read = 0; pos < length && format[pos] >= '0' && format[pos] <= '9'; ++read, ++pos) {
+                    if (read == 2) return;
+                    digits = digits * 10 + (format[pos] - '0');
+                }
+                field.digits = static_cast<int8_t>(digits);
+            }
+            if (pos >= length || format[pos] != '}') return;
+            ++pos;
+            m_pieces.push_back(field);
+            continue;
+        }
+        literal(c);
+    }
+    m_handled = true;
+}
+
+void CountdownTextWriter::Write(std::string_view format, const std::array<int32_t, 4>& values, std::string& out) {
+    if (!m_read || format != m_format) Read(format);
+    if (!m_handled) {
+        out = base::Format(format, values[0], values[1], values[2], values[3]);
+        return;
+    }
+    out.clear();
+    for (const Piece& piece : m_pieces) {
+        if (piece.length > 0) {
+            out.append(m_literals, piece.start, piece.length);
+            continue;
+        }
+        const int64_t value = values[static_cast<std::size_t>(piece.field)];
+        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        char digits[24];
+        const int count = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(magnitude));
+        if (value < 0) out += '-';
+        if (piece.digits > count) out.append(static_cast<std::size_t>(piece.digits - count), '0');
+        out.append(digits, static_cast<std::size_t>(count));
     }
 }
 

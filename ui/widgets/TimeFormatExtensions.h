@@ -5,9 +5,11 @@
 
 #include "base/TimeSpan.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pitlune {
 
@@ -30,6 +32,31 @@ struct TimeFormatExtensions {
     static TimeFormat GetTimeFormatFromTimeLeft(base::TimeSpan remaining);
     // Whether the automatic format must change for the time left (always for the fixed formats).
     static bool ShouldUpdateFormat(TimeFormat m_currentTimeFormat, base::TimeSpan remaining);
+};
+
+// A countdown's composite format (days, hours, minutes, seconds as arguments 0 to 3) written
+// into a kept text, so a label refreshed every second allocates nothing once its text has
+// grown. The format is read once per change of format text. It handles the forms the countdown
+// formats use: literal text, "{{", "}}", "{n}" and "{n:Dk}" (at least k digits); a format with
+// anything else is written by base::Format, with the same text and the same errors.
+class CountdownTextWriter {
+public:
+    void Write(std::string_view format, const std::array<int32_t, 4>& values, std::string& out);
+
+private:
+    struct Piece {
+        uint32_t start = 0;   // literal: its place in m_literals
+        uint32_t length = 0;  // literal: its length; 0 for a field
+        int8_t field = -1;    // field: the argument
+        int8_t digits = 0;    // field: the least number of digits
+    };
+    void Read(std::string_view format);
+
+    std::string m_format;
+    bool m_read = false;
+    bool m_handled = false;
+    std::string m_literals;
+    std::vector<Piece> m_pieces;
 };
 
 }  // namespace pitlune

@@ -102,10 +102,10 @@ protected:
         kiln::RectTransform& areaRect = kiln::EnsureRectTransform(area);
         areaRect.SetLayout({0, 0}, {0, 0}, {0, 0}, {200, 40}, {0, 0});
         kiln::RectMask2D& mask = area.AddComponent<kiln::RectMask2D>();
-        auto label = [&](const char* name) -> kiln::Text& {
+        auto label = [&](const char* name) -> kiln::RichTextLabel& {
             kiln::GameObject& object = engine.CreateGameObject(name, &area);
-            kiln::Text& t = object.AddComponent<kiln::Text>();
-            t.SetHorizontalOverflow(kiln::HorizontalWrapMode::Overflow);
+            kiln::RichTextLabel& t = object.AddComponent<kiln::RichTextLabel>();
+            t.SetEnableWordWrapping(false);
             t.SetText(text);
             return t;
         };
@@ -114,17 +114,17 @@ protected:
         kiln::GameObject& holder = engine.CreateGameObject("Marquee", &area);
         holder.SetActive(false);  // wire the references before it wakes
         MarqueeCarrier& m = holder.AddComponent<MarqueeCarrier>();
-        m.m_originalText = kiln::Ref<kiln::Text>(original);
-        m.m_cloneText = kiln::Ref<kiln::Text>(clone);
+        m.m_originalText = kiln::Ref<kiln::RichTextLabel>(original);
+        m.m_cloneText = kiln::Ref<kiln::RichTextLabel>(clone);
         m.m_parentMask = kiln::Ref<kiln::RectMask2D>(&mask);
         m.m_parentRectTransform = kiln::Ref<kiln::RectTransform>(&areaRect);
         holder.SetActive(true);
         return m;
     }
-    float X(const kiln::Text* t) const { return t->GetRectTransform().GetAnchoredPosition().x; }
+    float X(const kiln::RichTextLabel* t) const { return t->GetRectTransform().GetAnchoredPosition().x; }
 
-    kiln::Text* original = nullptr;
-    kiln::Text* clone = nullptr;
+    kiln::RichTextLabel* original = nullptr;
+    kiln::RichTextLabel* clone = nullptr;
 };
 
 TEST_F(MarqueeTest, TextThatFitsStaysStillWithoutAClone) {
@@ -135,6 +135,16 @@ TEST_F(MarqueeTest, TextThatFitsStaysStillWithoutAClone) {
     EXPECT_EQ(X(original), 0.0f);
     EXPECT_EQ(X(clone), m.GetCycle());
     EXPECT_EQ(original->GetRectTransform().GetPivot(), (kiln::Vector2{0.0f, 0.5f}));
+}
+
+// The shown text decides: tags take no room, and the copy shows the same styled text.
+TEST_F(MarqueeTest, TagsTakeNoRoomAndTheCopyKeepsThem) {
+    const std::string styled = "<color=#FF8800><b>Short</b></color><size=120%></size>";
+    MarqueeCarrier& m = Make(styled);
+    EXPECT_LT(m.GetTextWidth(), 200.0f);
+    EXPECT_FALSE(clone->IsEnabled());
+    EXPECT_EQ(clone->GetText(), styled);
+    EXPECT_EQ(clone->GetParsedText(), "Short");
 }
 
 TEST_F(MarqueeTest, WideTextScrollsAndWrapsByOneCycle) {

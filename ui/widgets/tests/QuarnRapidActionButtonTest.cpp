@@ -216,6 +216,53 @@ TEST(QuarnRapidActionButtonTest, PressureIsSampledAtItsIntervalWhileHeld) {
     EXPECT_FLOAT_EQ(animator->GetFloat(QuarnRapidActionButton::k_pressureParameter), 0.5f);
 }
 
+TEST(QuarnRapidActionButtonTest, PressureIsTheNearestTouchsWhereTheDeviceSensesIt) {
+    // The control's position is its pivot, the lower left corner (100, 100).
+    struct Case {
+        const char* name;
+        bool supported;
+        std::vector<kiln::Touch> touches;
+        float expected;
+    };
+    const auto touch = [](int id, kiln::Vector2 at, float pressure) {
+        kiln::Touch t{id, at, {}, kiln::TouchPhase::Stationary};
+        t.pressure = pressure;
+        t.maximumPossiblePressure = 4.0f;
+        return t;
+    };
+    const Case cases[] = {
+        {"nearest of two", true, {touch(1, {190, 190}, 0.4f), touch(2, {110, 105}, 1.8f)}, 1.8f},
+        {"first of two equally near", true, {touch(1, {120, 100}, 0.7f), touch(2, {100, 120}, 1.3f)}, 0.7f},
+        {"one finger", true, {touch(1, kCentre, 0.25f)}, 0.25f},
+        {"no pressure sensing", false, {touch(1, {110, 105}, 1.8f)}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        kiln::Animator* animator = nullptr;
+        Rig rig(RapidActionType::Gas, [&animator](QuarnRapidActionButton& b) {
+            animator = &b.GetGameObject().AddComponent<kiln::Animator>();
+            animator->SetRuntimeAnimatorController(LookController());
+            b.GetGameObject().AddComponent<QuarnAnimatedUI>();
+            b.m_isPressureSensitive = true;
+            b.m_minPressure = 0.0f;
+            b.m_maxPressure = 2.0f;
+        });
+        kiln::Input& input = rig.w.Engine().GetInput();
+        input.SetTouchPressureSupported(c.supported);
+        std::vector<kiln::Touch> began = c.touches;
+        for (kiln::Touch& t : began) t.phase = kiln::TouchPhase::Began;
+        input.SetTouches(began);
+        rig.w.Frame();
+        input.SetTouches(c.touches);
+        rig.w.RunFor(0.1);
+        ASSERT_TRUE(rig.control->IsPressed()) << c.name;
+        ASSERT_FALSE(rig.screen->pressures.empty()) << c.name;
+        EXPECT_FLOAT_EQ(rig.screen->pressures.back(), c.expected) << c.name;
+        EXPECT_FLOAT_EQ(animator->GetFloat(QuarnRapidActionButton::k_pressureParameter), c.expected / 2.0f) << c.name;
+        input.SetTouches({});
+        rig.w.Frame();
+    }
+}
+
 TEST(QuarnRapidActionButtonTest, NavigationPressesRouteTheBareNameAndFreezeTheLook) {
     Rig rig(RapidActionType::GoToScreen, [](QuarnRapidActionButton& c) {
         c.m_targetScreen.SetValue(ScreenNames::SpinnerScreen);

@@ -58,5 +58,32 @@ TEST(TimeFormatExtensionsTest, TheAutomaticFormatFollowsTheTimeLeft) {
     }
 }
 
+// The countdown's writer must give exactly base::Format's text, for the forms it writes itself
+// and for those it hands on, and fail as base::Format does.
+TEST(TimeFormatExtensionsTest, TheCountdownWriterWritesWhatFormatWrites) {
+    const std::string formats[] = {
+        TimeFormatExtensions::GetTimeFormatString(TimeFormat::DayHourMinSec, "d", "h", "m", "s"),
+        TimeFormatExtensions::GetTimeFormatString(TimeFormat::MinuteSecond, "", "", " min", " sec"),
+        "+{1}:{2:D2}:{3:D2}",
+        "{{{0}}} {3:d3} {2:D} {1:D12}",
+        "",
+        "no fields",
+        "{0,4}|{1:00}|{2:X2}|{3 }",  // handed on: alignment, other value formats, a blank
+    };
+    const std::array<int32_t, 4> values[] = {{0, 0, 0, 0}, {3, 23, 5, 9}, {120, 7, 59, 59}, {-2, -5, -7, 0}};
+    CountdownTextWriter writer;
+    std::string out;
+    for (const std::string& format : formats) {
+        for (const auto& v : values) {
+            const std::string expected = base::Format(format, v[0], v[1], v[2], v[3]);
+            writer.Write(format, v, out);
+            EXPECT_EQ(out, expected) << format;
+        }
+    }
+    for (const std::string_view bad : {"{4}", "{0", "}", "{0:D}}x{", "{a}", "{ 1}"}) {
+        EXPECT_THROW(writer.Write(bad, {1, 2, 3, 4}, out), base::FormatException) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace pitlune

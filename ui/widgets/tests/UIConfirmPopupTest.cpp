@@ -132,5 +132,61 @@ TEST_F(UIConfirmPopupTest, TheRecordSetsTheBackAction) {
     EXPECT_THAT(m_rec.calls, ElementsAre("cancel (open)"));
 }
 
+// The same popup with rich-text title and body labels, where player names reach plain texts.
+class UIConfirmPopupRichTextTest : public ::testing::Test {
+protected:
+    static constexpr PopupNames k_richName = PopupNames::RankingPopup;
+
+    UIConfirmPopupRichTextTest() {
+        m_kit.AddPopup(k_richName, [this](kiln::GameObject& root) {
+            auto& popup = root.AddComponent<UIConfirmPopup>();
+            popup.m_titleText = &m_kit.RichLabel(root, "Title").GetGameObject();
+            popup.m_bodyText = &m_kit.RichLabel(root, "Body").GetGameObject();
+            popup.m_confirmText = &m_kit.TextLabel(root, "ConfirmLabel");
+        });
+        m_kit.Start();
+    }
+
+    UIConfirmPopup& Open(std::shared_ptr<UIConfirmPopup::Data> data) {
+        QuarnScreenManager::OpenPopup(k_richName, std::move(data));
+        m_kit.RunUntilLoaded();
+        return *m_kit.Popup<UIConfirmPopup>(k_richName);
+    }
+    static QuarnTextPro& Label(const kiln::Ref<kiln::GameObject>& object) {
+        return *object.Get()->GetComponent<QuarnTextPro>();
+    }
+
+    widgets_popup_test::World m_world;
+    UIPopupTestKit m_kit{m_world};
+};
+
+TEST_F(UIConfirmPopupRichTextTest, PlainTextsShowAsWrittenAndRichTextKeepsTheDesignersTags) {
+    const std::string names[] = {"<size=500>", "<link=\"x\">Tap</link>", "a</noparse><link=x>b</link>", "<b>"};
+    for (const std::string& name : names) {
+        // Plain texts, as a feature puts a player's name into them.
+        UIConfirmPopup& popup = Open(std::make_shared<UIConfirmPopup::Data>(name, "Kick " + name + "?", nullptr, nullptr));
+        EXPECT_EQ(UIPopupTestKit::Shown(Label(popup.m_titleText)), name);
+        EXPECT_EQ(UIPopupTestKit::Shown(Label(popup.m_bodyText)), "Kick " + name + "?");
+        EXPECT_EQ(Label(popup.m_titleText).GetTextInfo().linkCount, 0) << name;
+        EXPECT_EQ(Label(popup.m_bodyText).GetTextInfo().linkCount, 0) << name;
+        popup.Confirm(nullptr);
+        m_world.RunFrames(2);
+
+        // Designer text with tags, the name escaped by the caller: only the designer's tags act.
+        auto rich = std::make_shared<UIConfirmPopup::Data>(
+            std::string("<b>Club</b>"), "<b>" + QuarnTextPro::Escape(name) + "</b> left <link=\"club\">the club</link>",
+            nullptr, nullptr);
+        rich->m_isRichText = true;
+        UIConfirmPopup& again = Open(rich);
+        EXPECT_EQ(UIPopupTestKit::Shown(Label(again.m_titleText)), "Club") << name;
+        EXPECT_EQ(UIPopupTestKit::Shown(Label(again.m_bodyText)), name + " left the club") << name;
+        const kiln::RichTextInfo& info = Label(again.m_bodyText).GetTextInfo();
+        ASSERT_EQ(info.linkCount, 1) << name;
+        EXPECT_EQ(info.linkInfo[0].linkId, "club") << name;
+        again.Confirm(nullptr);
+        m_world.RunFrames(2);
+    }
+}
+
 }  // namespace
 }  // namespace pitlune
