@@ -1,16 +1,20 @@
 #pragma once
 // Interface header: what the start-up and the game ask of the game's analytics event collector.
-// The collector itself is built with its own subsystem. Until then the composition root leaves the row empty
-// and callers check for an instance.
+// Implemented by analytics/GameAnalyticsCollector.h (one per process). The operations added for
+// the boot have bodies that do nothing, so a partial fake stays valid; the real collector
+// overrides them all.
 
+#include "platform/social/IConsentServices.h"
 #include "wire/core/messages/QZCurrencyType.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace pitlune {
-class FeatureFlagsManager;  // the platform services' feature flags (not built yet)
-}
+class FeatureFlagsManager;  // the platform data services' feature flags
+class ICardManager;
+}  // namespace pitlune
 
 namespace Quarn::Analytics {
 
@@ -30,6 +34,34 @@ public:
     // Handlers of the session state's currency and flags events.
     virtual void ReportCurrencyChange(pitlune::QZCurrencyType type, int64_t oldValue, int64_t newValue) = 0;
     virtual void ReportFlagsChange(int32_t oldFlags, int32_t newFlags) = 0;
+
+    // The counters the boot's analytics sync sends ("daysActiveToDate", "daysPlayingToDate",
+    // "totalRaces", "racesFinished", "totalAdsWatched").
+    virtual int32_t NumDaysActive() const { return 0; }
+    virtual int32_t NumDaysPlaying() const { return 0; }
+    virtual int32_t TotalRaces() const { return 0; }
+    virtual int32_t TotalRacesCompleted() const { return 0; }
+    virtual int32_t NumW2ESeen() const { return 0; }
+
+    // The end of boot: user properties and the player's asset breakdown.
+    virtual void UserUpdateEvent() {}
+    virtual void UserAssetsBreakdownEvent(const pitlune::ICardManager* cardManager, int32_t currentSeason) {
+        (void)cardManager;
+        (void)currentSeason;
+    }
+
+    // The consent results the analytics start reports, in this order.
+    virtual void OnAgeGateFlowComplete() {}
+    virtual void OnCMPFailedToInitialize() {}
+    virtual void OnCMPIgnoredAsATTDenied() {}
+    virtual void OnCMPPopupFlowComplete(pitlune::ConsentPopupTriggerSource source) { (void)source; }
+    virtual void ATTAuthorisation(bool allowTracking, pitlune::ConsentPopupTriggerSource source) {
+        (void)allowTracking;
+        (void)source;
+    }
+
+    // Fills the support desk's user properties (left alone when "ABGroup" is there already).
+    virtual void GetSupportUserProperties(std::map<std::string, std::string>& properties) { (void)properties; }
 };
 
 }  // namespace Quarn::Analytics

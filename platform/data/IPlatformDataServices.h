@@ -1,18 +1,23 @@
 #pragma once
-// Interface header: what the composition root calls of remote configuration, feature flags, A/B tests and campaigns.
-// The platform data services implement these (and may widen them); until they are built the
-// rows that hold them stay empty.
+// Interface header: what the composition root calls of remote configuration, feature flags, A/B tests, campaigns, app services and the crash reporter.
+// The platform data services (platform/data) implement these. IPlatformDataServices is what a
+// program hands the boot beside the rows.
 
 #include "app/game/IDisposable.h"
 #include "backend/remote_config/RemoteConfigData.h"
 #include "backend/remote_config/RemoteConfigProviders.h"
 #include "wire/core/messages/ContentMessages.h"
 
+#include "foundation/EventRouter.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace pitlune {
+
+class FeatureFlagsManager;
 
 enum class RemoteConfigType : int32_t { None = 0, Kiln = 1 };
 
@@ -24,6 +29,8 @@ public:
     virtual void ClearOnFeatureFlagChangedCallbacks() = 0;
     virtual bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const = 0;
     virtual void ReportFeatureFlagChangedAnalytics() = 0;
+    // The platform's own manager behind this interface (what the boot analytics take), or none.
+    virtual const FeatureFlagsManager* AsFeatureFlagsManager() const { return nullptr; }
 };
 
 class IRemoteConfigManager {
@@ -49,6 +56,8 @@ public:
     virtual ~IQZCampaignManager() = default;
     // Starts the campaigns with the game's campaign component and the user details.
     virtual void Init() = 0;
+    // How many app-services remote-config deliveries arrived in this process.
+    virtual int32_t FirebaseFetchCount() const { return 0; }
 };
 
 // The user details component (added to the game object).
@@ -57,6 +66,45 @@ public:
     virtual ~IUserDetails() = default;
     // The static user id; notifies listeners.
     virtual void SetId(const std::string& userId) = 0;
+};
+
+// The app-services suite: its app instance exists once the SDK's dependency check passed.
+class IAppServices {
+public:
+    virtual ~IAppServices() = default;
+    virtual bool HasAppInstance() const = 0;
+};
+
+// The engine's crash reporter.
+class ICrashReportHandler {
+public:
+    virtual ~ICrashReportHandler() = default;
+    virtual void SetLogBufferSize(int32_t entries) = 0;
+    virtual void SetUserMetadata(const std::string& key, const std::string& value) = 0;
+};
+
+enum class InAppMessagingProvider : int32_t { None = 0, Braze = 1 };
+
+class IInAppMessagingManager {
+public:
+    virtual ~IInAppMessagingManager() = default;
+    // False for the disabled handler (no marketing-messaging SDK in this build).
+    virtual bool IsEnabled() const = 0;
+};
+
+// The platform's data-side services, made once per process by a program; the manager
+// accessors are what the program's row factories return (rows 31, 32, 34, 35, 49).
+class IPlatformDataServices {
+public:
+    virtual ~IPlatformDataServices() = default;
+    virtual IAppServices& AppServices() = 0;
+    virtual ICrashReportHandler& CrashReporter() = 0;
+    virtual std::shared_ptr<IInAppMessagingManager> MakeInAppMessagingManager(InAppMessagingProvider provider,
+                                                                              EventRouter& router) = 0;
+    virtual std::shared_ptr<IRemoteConfigManager> RemoteConfig() = 0;
+    virtual std::shared_ptr<IFeatureFlagsManager> FeatureFlags() = 0;
+    virtual std::shared_ptr<IABTestManager> ABTests() = 0;
+    virtual std::shared_ptr<IQZCampaignManager> Campaigns() = 0;
 };
 
 }  // namespace pitlune

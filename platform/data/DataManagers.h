@@ -1,0 +1,85 @@
+#pragma once
+// The platform data managers the boot uses: the remote configuration over its service
+// implementation, the A/B test and campaign managers, the user details component and the
+// in-app messaging manager. The campaigns service, the marketing-messaging SDK and the A/B test
+// catalogue are not in this build: the managers record what the boot asks of them.
+
+#include "platform/data/IPlatformDataServices.h"
+
+#include "base/Event.h"
+#include "engine/Component.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pitlune {
+
+class RemoteConfigManager final : public IRemoteConfigManager {
+public:
+    // The service behind it; the disabled one when none is given, complete from the start.
+    explicit RemoteConfigManager(std::shared_ptr<IRemoteConfigImpl> impl = nullptr);
+
+    int AddOnDataFetchedCallback(DataFetchedCallback callback) override { return m_impl->AddOnDataFetchedCallback(std::move(callback)); }
+    void RemoveOnDataFetchedCallback(int handle) override { m_impl->RemoveOnDataFetchedCallback(handle); }
+    void FetchData(const std::string& environmentId, const std::string& userId, int32_t maxSeriesZeroIndexed) override;
+    bool IsFetchComplete() const override { return m_impl->IsFetchComplete(); }
+    RemoteConfigData FetchedData() const override { return m_impl->FetchedData(); }
+    // The fetch operation last started (none before the first FetchData).
+    const std::shared_ptr<kiln::AsyncOperation>& LastFetch() const { return m_lastFetch; }
+
+private:
+    std::shared_ptr<IRemoteConfigImpl> m_impl;
+    std::shared_ptr<kiln::AsyncOperation> m_lastFetch;
+};
+
+class ABTestManager final : public IABTestManager {
+public:
+    void Init() override;
+    bool IsInitialised() const { return m_initialised; }
+    // The case of each A/B test, by test id (set from remote-config values by the game).
+    void SetTestCase(const std::string& testId, int32_t testCase) { m_cases[testId] = testCase; }
+    int32_t GetTestCase(const std::string& testId, int32_t defaultCase = 0) const;
+
+private:
+    bool m_initialised = false;
+    std::map<std::string, int32_t> m_cases;
+};
+
+class QZCampaignManager final : public IQZCampaignManager {
+public:
+    void Init() override;
+    int32_t FirebaseFetchCount() const override { return m_firebaseFetchCount; }
+    // Each app-services remote-config delivery (the analytics facade's received event).
+    void OnFirebaseRemoteConfigReceived(const std::map<std::string, std::string>& values);
+    int32_t InitCount() const { return m_initCount; }
+
+private:
+    int32_t m_firebaseFetchCount = 0;
+    int32_t m_initCount = 0;
+};
+
+// The user details component, added to the game object: the static user id and its listeners.
+class UserDetails : public kiln::Component, public IUserDetails {
+public:
+    void SetId(const std::string& userId) override;
+    static const std::string& UserId() { return s_userId; }
+    static inline base::Event<const std::string&> UserIdUpdated;
+
+private:
+    static inline std::string s_userId;
+};
+
+// Uses the marketing-messaging handler for Braze; no such SDK is in this build, so every
+// provider gets the disabled handler.
+class InAppMessagingManager final : public IInAppMessagingManager {
+public:
+    InAppMessagingManager(InAppMessagingProvider provider, EventRouter& router);
+    bool IsEnabled() const override { return false; }
+    InAppMessagingProvider RequestedProvider() const { return m_provider; }
+
+private:
+    InAppMessagingProvider m_provider;
+};
+
+}  // namespace pitlune

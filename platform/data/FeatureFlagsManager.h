@@ -1,0 +1,84 @@
+#pragma once
+// Whether a feature is enabled. Each flag starts at its default from the flag database; the
+// server's flag list from the content download may replace the database. Providers (the
+// server's sync, remote configuration, the marketing SDK) are not in this build, so flags keep
+// the database's values; the change report at the end of boot compares them with the
+// previous boot's cache "feature_flags_cache" in the persistent data folder and rewrites it.
+
+#include "platform/data/IPlatformDataServices.h"
+
+#include "app/core/QZLogger.h"
+#include "base/Event.h"
+#include "wire/core/messages/ContentMessages.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+// One flag's definition and live value.
+struct FeatureFlagInfo {
+    bool DefaultValue = false;
+    FeatureFlagKey Key = FeatureFlagKey::SpinnersEnabled;
+    int32_t Providers = 0;  // FeatureFlagsProviderKey bits
+    std::map<FeatureFlagsProviderName, int32_t> ProviderPriorities;
+    bool LogChangedAnalytics = false;
+    std::string AnalyticsName;
+    std::optional<std::string> TestID;
+    bool Flag = false;
+    base::Event<bool> FlagChanged;
+
+    static FeatureFlagInfo FromDTO(const FeatureFlagInfoDTO& dto);
+};
+
+class FeatureFlagsManager final : public IFeatureFlagsManager {
+public:
+    // What the change report tells analytics: analytics name, live value, test id, provider.
+    using FlagChangedReporter =
+        std::function<void(const std::string& analyticsName, bool value, const std::string& testId, FeatureFlagsProviderName provider)>;
+
+    // The designers' flag database; entries whose key is no FeatureFlagKey are skipped.
+    FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& flagsDatabase, std::shared_ptr<ILogger> logger,
+                        std::filesystem::path cacheFile = {});
+
+    bool IsFeatureEnabled(FeatureFlagKey key) const override;
+    void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) override;
+    void ClearOnFeatureFlagChangedCallbacks() override;
+    bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const override;
+    void ReportFeatureFlagChangedAnalytics() override;
+    const FeatureFlagsManager* AsFeatureFlagsManager() const override { return this; }
+    void Dispose() override;
+
+    // The server's flag list, applied with the content download; none keeps the database.
+    // Either way the manager is ready from then on.
+    void SetDatabaseFromContentLatest(const std::vector<FeatureFlagInfoDTO>* flags);
+    bool IsReady() const { return m_isReady; }
+
+    bool GetFeatureFlagDefaultValue(FeatureFlagKey key) const;
+    // The analytics name, or the key's member name when that is empty.
+    std::string GetFeatureFlagAnalyticsName(FeatureFlagKey key) const;
+    std::vector<FeatureFlagKey> GetAllFeatureFlagKeys() const;
+    std::vector<FeatureFlagKey> GetAllFeatureFlagKeysSetByAProvider() const;
+    const std::vector<FeatureFlagSaveData>& FeatureFlagsSaveData() const { return m_cache; }
+
+    FlagChangedReporter onFlagChanged;
+
+private:
+    void BuildLookup(const std::vector<FeatureFlagInfoDTO>& flags);
+    void LoadCache();
+    void SaveCache();
+
+    std::map<FeatureFlagKey, std::unique_ptr<FeatureFlagInfo>> m_lookup;
+    std::map<FeatureFlagKey, FeatureFlagsProviderName> m_setBy;
+    std::vector<FeatureFlagSaveData> m_cache;
+    std::shared_ptr<ILogger> m_logger;
+    std::filesystem::path m_cacheFile;
+    bool m_isReady = false;
+};
+
+}  // namespace pitlune

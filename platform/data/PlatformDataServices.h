@@ -1,0 +1,52 @@
+#pragma once
+// The platform data services a program makes once and hands to the boot: the app-services
+// suite (its check passes at once, so the app instance exists from construction), the crash
+// reporter, and the managers of rows 31, 32, 34, 35 and 49 for the program's row factories.
+
+#include "platform/data/AppServices.h"
+#include "platform/data/DataManagers.h"
+#include "platform/data/FeatureFlagsManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace pitlune {
+
+struct PlatformDataSettings {
+    // The designers' flag database.
+    std::vector<FeatureFlagInfoDTO> flagsDatabase;
+    // The remote-configuration service; the disabled one when empty.
+    std::shared_ptr<IRemoteConfigImpl> remoteConfig;
+    // Where the flag cache lives; the persistent data folder's "feature_flags_cache" when empty.
+    std::filesystem::path featureFlagsCacheFile;
+};
+
+class PlatformDataServices final : public IPlatformDataServices {
+public:
+    explicit PlatformDataServices(PlatformDataSettings settings = {});
+
+    IAppServices& AppServices() override { return m_appServices; }
+    ICrashReportHandler& CrashReporter() override { return m_crashReporter; }
+    std::shared_ptr<IInAppMessagingManager> MakeInAppMessagingManager(InAppMessagingProvider provider,
+                                                                      EventRouter& router) override;
+    std::shared_ptr<IRemoteConfigManager> RemoteConfig() override { return m_remoteConfig; }
+    std::shared_ptr<IFeatureFlagsManager> FeatureFlags() override { return m_featureFlags; }
+    std::shared_ptr<IABTestManager> ABTests() override { return m_abTests; }
+    std::shared_ptr<IQZCampaignManager> Campaigns() override { return m_campaigns; }
+
+    pitlune::AppServices& Suite() { return m_appServices; }
+    CrashReportHandler& Crash() { return m_crashReporter; }
+    const std::shared_ptr<pitlune::FeatureFlagsManager>& Flags() const { return m_featureFlags; }
+    const std::shared_ptr<QZCampaignManager>& CampaignManager() const { return m_campaigns; }
+    const std::shared_ptr<ABTestManager>& ABTestManagerImpl() const { return m_abTests; }
+
+private:
+    pitlune::AppServices m_appServices;
+    CrashReportHandler m_crashReporter;
+    std::shared_ptr<RemoteConfigManager> m_remoteConfig;
+    std::shared_ptr<pitlune::FeatureFlagsManager> m_featureFlags;
+    std::shared_ptr<ABTestManager> m_abTests = std::make_shared<ABTestManager>();
+    std::shared_ptr<QZCampaignManager> m_campaigns = std::make_shared<QZCampaignManager>();
+};
+
+}  // namespace pitlune

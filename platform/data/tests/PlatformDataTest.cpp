@@ -1,0 +1,171 @@
+#include "platform/data/PlatformDataServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include "base/DurableFile.h"
+
+namespace pitlune {
+namespace {
+
+FeatureFlagInfoDTO Flag(FeatureFlagKey key, bool defaultValue, bool logChanged = false, std::string analyticsName = "") {
+    FeatureFlagInfoDTO dto;
+    dto.key = static_cast<int32_t>(key);
+    dto.defaultValue = defaultValue;
+    dto.logChangedAnalytics = logChanged;
+    if (!analyticsName.empty()) dto.analyticsName = analyticsName;
+    return dto;
+}
+
+class FeatureFlagsTest : public testing::Test {
+protected:
+    FeatureFlagsTest() {
+        folder = std::filesystem::temp_directory_path() / ("i34p_flags_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    ~FeatureFlagsTest() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path CacheFile() const { return folder / "feature_flags_cache"; }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(FeatureFlagsTest, FlagsTakeTheDatabaseDefaultsAndUnknownKeysAreOff) {
+    const std::vector<FeatureFlagInfoDTO> database{Flag(FeatureFlagKey::ClubsEnabled, true),
+                                                   Flag(FeatureFlagKey::SprintRacesEnabled, false),
+                                                   Flag(FeatureFlagKey::CratesPaletteUnloadedForRaces, true)};
+    FeatureFlagsManager flags(database, nullptr, CacheFile());
+    const std::tuple<FeatureFlagKey, bool> cases[] = {
+        {FeatureFlagKey::ClubsEnabled, true},
+        {FeatureFlagKey::SprintRacesEnabled, false},
+        {FeatureFlagKey::CratesPaletteUnloadedForRaces, true},
+        {FeatureFlagKey::CollectionMilestonesEnabled, false},  // not in the database
+    };
+    for (const auto& [key, enabled] : cases) {
+        EXPECT_EQ(flags.IsFeatureEnabled(key), enabled) << static_cast<int>(key);
+        EXPECT_EQ(flags.GetFeatureFlagDefaultValue(key), enabled) << static_cast<int>(key);
+        EXPECT_FALSE(flags.HasFeatureFlagKeyBeenSetByAProvider(key));
+    }
+    EXPECT_EQ(flags.AsFeatureFlagsManager(), &flags);
+    EXPECT_FALSE(flags.IsReady());
+    EXPECT_EQ(flags.GetFeatureFlagAnalyticsName(FeatureFlagKey::ClubsEnabled), "ClubsEnabled");
+}
+
+TEST_F(FeatureFlagsTest, TheServersListReplacesTheDatabaseWithItsOwnDefaults) {
+    FeatureFlagsManager flags({Flag(FeatureFlagKey::ClubsEnabled, false)}, nullptr, CacheFile());
+    std::vector<bool> heard;
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, [&](bool v) { heard.push_back(v); });
+
+    const std::vector<FeatureFlagInfoDTO> server{Flag(FeatureFlagKey::ClubsEnabled, true), Flag(FeatureFlagKey::WebStoreEnabled, true),
+                                                 Flag(FeatureFlagKey::SpinnersEnabled, false)};
+    flags.SetDatabaseFromContentLatest(&server);
+    EXPECT_TRUE(flags.IsReady());
+    EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
+    EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::WebStoreEnabled));
+    EXPECT_FALSE(flags.IsFeatureEnabled(FeatureFlagKey::SpinnersEnabled));
+    EXPECT_TRUE(heard.empty());  // handlers stay with the replaced definitions
+
+    FeatureFlagsManager kept({Flag(FeatureFlagKey::ClubsEnabled, true)}, nullptr, CacheFile());
+    kept.SetDatabaseFromContentLatest(nullptr);
+    EXPECT_TRUE(kept.IsReady());
+    EXPECT_TRUE(kept.IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
+}
+
+TEST_F(FeatureFlagsTest, TheReportComparesWithTheCacheAndRewritesIt) {
+    // A cache from an earlier boot in which a provider had turned clubs off with a test id.
+    {
+        std::ofstream out(CacheFile());
+        out << R"({"FeatureFlagsSaveData":[{"FeatureFlagKey":"ClubsEnabled","LastValue":false,"LastTestID":"t1"},)"
+            << R"({"FeatureFlagKey":"NoSuchFlag","LastValue":true,"LastTestID":null}]})";
+    }
+    FeatureFlagsManager flags({Flag(FeatureFlagKey::ClubsEnabled, true, true, "clubs"), Flag(FeatureFlagKey::SpinnersEnabled, false, true)},
+                              nullptr, CacheFile());
+    ASSERT_EQ(flags.FeatureFlagsSaveData().size(), 1u);
+    std::vector<std::tuple<std::string, bool, std::string, FeatureFlagsProviderName>> reports;
+    flags.onFlagChanged = [&](const std::string& name, bool value, const std::string& test, FeatureFlagsProviderName provider) {
+        reports.emplace_back(name, value, test, provider);
+    };
+    flags.ReportFeatureFlagChangedAnalytics();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], std::make_tuple(std::string("clubs"), true, std::string(""), FeatureFlagsProviderName::QZServer));
+    // No provider set a flag this boot, so the new cache is empty and the next report is quiet.
+    EXPECT_EQ(base::ReadWholeFile(CacheFile()).value_or(""), R"({"FeatureFlagsSaveData":[]})");
+    FeatureFlagsManager next({Flag(FeatureFlagKey::ClubsEnabled, true, true)}, nullptr, CacheFile());
+    next.onFlagChanged = flags.onFlagChanged;
+    next.ReportFeatureFlagChangedAnalytics();
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(FeatureFlagsTest, AnUnreadableCacheStartsEmptyAndClearingRemovesHandlers) {
+    {
+        std::ofstream out(CacheFile());
+        out << "not json";
+    }
+    FeatureFlagsManager flags({Flag(FeatureFlagKey::ClubsEnabled, true)}, nullptr, CacheFile());
+    EXPECT_TRUE(flags.FeatureFlagsSaveData().empty());
+    int calls = 0;
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, [&](bool) { ++calls; });
+    flags.ClearOnFeatureFlagChangedCallbacks();
+    flags.Dispose();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(PlatformDataServicesTest, TheAppInstanceExistsAtOnceAndRemoteConfigIsCompleteFromTheStart) {
+    PlatformDataServices services({{}, nullptr, std::filesystem::temp_directory_path() / "i34p_unused_flags_cache"});
+    EXPECT_TRUE(services.AppServices().HasAppInstance());
+    EXPECT_TRUE(services.Suite().DependencyCheckSucceeded());
+    bool answered = false;
+    services.Suite().Initialize([&](bool ok) { answered = ok; });
+    EXPECT_TRUE(answered);  // a later caller hears the known result at once
+
+    auto remote = services.RemoteConfig();
+    EXPECT_TRUE(remote->IsFetchComplete());
+    int called = 0;
+    const int handle = remote->AddOnDataFetchedCallback([&](const RemoteConfigData&) { ++called; });
+    remote->FetchData("prod-env", "user-1", 3);
+    EXPECT_TRUE(remote->IsFetchComplete());
+    remote->RemoveOnDataFetchedCallback(handle);
+    EXPECT_EQ(called, 0);
+
+    services.ABTests()->Init();
+    EXPECT_TRUE(services.ABTestManagerImpl()->IsInitialised());
+    services.Campaigns()->Init();
+    services.CampaignManager()->OnFirebaseRemoteConfigReceived({{"k", "v"}});
+    services.CampaignManager()->OnFirebaseRemoteConfigReceived({});
+    EXPECT_EQ(services.Campaigns()->FirebaseFetchCount(), 2);
+
+    EventRouter router;
+    EXPECT_FALSE(services.MakeInAppMessagingManager(InAppMessagingProvider::Braze, router)->IsEnabled());
+    EXPECT_FALSE(services.MakeInAppMessagingManager(InAppMessagingProvider::None, router)->IsEnabled());
+
+    services.CrashReporter().SetLogBufferSize(25);
+    services.CrashReporter().SetUserMetadata("QuarnID", "q-1");
+    EXPECT_EQ(services.Crash().LogBufferSize(), 25);
+    EXPECT_EQ(services.Crash().UserMetadata().at("QuarnID"), "q-1");
+}
+
+TEST(PlatformDataServicesTest, AFailedDependencyCheckStillGivesTheAppInstance) {
+    AppServices suite;
+    suite.SetDependencyStatusForTests(false);
+    std::vector<bool> results;
+    suite.Initialize([&](bool ok) { results.push_back(ok); });
+    suite.Initialize([&](bool ok) { results.push_back(ok); });
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(suite.HasAppInstance());
+}
+
+TEST(PlatformDataServicesTest, UserDetailsKeepsTheIdAndTellsListeners) {
+    UserDetails details;
+    std::string heard;
+    base::ScopedEventHandle handle = UserDetails::UserIdUpdated.Subscribe([&](const std::string& id) { heard = id; });
+    details.SetId("user-42");
+    EXPECT_EQ(UserDetails::UserId(), "user-42");
+    EXPECT_EQ(heard, "user-42");
+}
+
+}  // namespace
+}  // namespace pitlune
