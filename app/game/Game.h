@@ -177,7 +177,8 @@ public:
     void OnDestroy() override;
 
     // Requests.
-    bool ExecuteRequest(const RequestCall& call) override;
+    void ExecuteRequest(const RequestCall& call) override;
+    bool TryExecuteRequest(const RequestCall& call) override;
     static void ExecuteRequestStatic(const RequestCall& call);
     // True when the request was queued and no restart followed.
     bool NetworkRequest(const RequestCall& call);

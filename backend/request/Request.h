@@ -45,9 +45,14 @@ struct RequestCall {
 class IRequestHandler {
 public:
     virtual ~IRequestHandler() = default;
-    // True when the request went to the backend client's queue; false when it was dropped
-    // (then no callback of it will run).
-    virtual bool ExecuteRequest(const RequestCall& call) = 0;
+    virtual void ExecuteRequest(const RequestCall& call) = 0;
+    // The same, telling whether the request went to the backend client's queue: false when it
+    // was dropped, and then none of its callbacks will run. A handler that cannot tell takes
+    // every request as queued.
+    virtual bool TryExecuteRequest(const RequestCall& call) {
+        ExecuteRequest(call);
+        return true;
+    }
 };
 
 struct RequestHandlerWrapper {
@@ -100,7 +105,7 @@ public:
     bool Execute() { return Execute(RequestHandlerWrapper::GlobalRequestHandler); }
     bool Execute(IRequestHandler* handler) {
         if (handler == nullptr) return false;
-        return handler->ExecuteRequest(MakeCall());
+        return handler->TryExecuteRequest(MakeCall());
     }
 
     RequestCall MakeCall() const {

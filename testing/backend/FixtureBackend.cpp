@@ -242,6 +242,11 @@ std::vector<std::string> FixtureBackend::IssuedTokens() const {
     return m_game.Tokens();
 }
 
+void FixtureBackend::EnableGameSide(bool enabled) {
+    std::lock_guard lock(m_mutex);
+    m_game.enabled = enabled;
+}
+
 void FixtureBackend::SetContentHash(std::optional<std::string> hash) {
     std::lock_guard lock(m_mutex);
     m_game.contentHash = std::move(hash);
@@ -313,10 +318,11 @@ std::optional<ScriptedReply> FixtureBackend::NextScript(const std::string& path)
     return reply;
 }
 
-FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& request, bool gameSide) {
+FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& request, bool scriptedStatus) {
     std::lock_guard lock(m_mutex);
     Reply reply{200, "{}"};
-    if (gameSide) {
+    // A scripted refusal must not change a player's state; the plain defaults have none.
+    if (!scriptedStatus || !m_game.enabled) {
         std::string bearer = request.Header("Authorization");
         if (bearer.rfind("Bearer ", 0) == 0) bearer.erase(0, 7);
         const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
@@ -362,8 +368,7 @@ void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
     if (script.body.has_value()) {
         body = *script.body;
     } else {
-        // A scripted status of its own keeps the game side out: nothing changes for a refusal.
-        Reply reply = DefaultReply(record, !scripted || script.status == 200);
+        Reply reply = DefaultReply(record, scripted && script.status != 200);
         body = std::move(reply.body);
         if (!scripted || script.status == 200) status = reply.status;
     }

@@ -4,16 +4,17 @@
 //
 // It answers the token endpoints ("reg/factory", "api/game/register_v2", "api/game/login_v2",
 // "api/refresh", "api/game/associate") with three-segment tokens carrying the claims the test
-// set, and plays the game's side for each player (FixtureGame.h): the recovery, the full sync
+// set, and, once a test enables it, plays the game's side for each player (FixtureGame.h): the recovery, the full sync
 // ("api/game/sync_v2", 406 on a stale "Quarn-Hash-Version") and the latest content
 // ("api/content/latest_v2") from the checked-in samples of testing/data/backend, matchmaking,
 // race round-ups, easy races, the social sign-in reward, store content, store purchases and
-// offers, with the balances they change. Every other path gets an empty object; each body
+// offers, with the balances they change. Without the game side the sync and content routes
+// answer with the samples as stored. Every other path gets an empty object; each body
 // carries a fresh lower-case nonce as its top-level "nextSessionNonce".
 // Per path a test can script replies (status, body, gzip, delay, hold, a body cut short), which
-// are used in order before the defaults take over; a scripted reply without a body and with
-// status 200 is the default answer sent late (the game side still runs), with another status
-// an empty object. Every request is recorded.
+// are used in order before the defaults take over; a scripted reply without a body carries
+// the path's default body (with the game side on: status 200 is the game's answer sent late,
+// another status an empty object that changes nothing). Every request is recorded.
 //
 // A second, raw TLS listener serves the faults no HTTP server sends: a connection reset and a
 // malformed status line.
@@ -101,7 +102,10 @@ public:
     // The JSON text of the top-level key's value, none when the object has no such key.
     static std::optional<std::string> TopLevelText(std::string_view json, std::string_view key);
 
-    // The game side. The content hash the sync accepts starts as the content sample's
+    // The game side (FixtureGame.h), off until enabled: without it the fixture keeps its plain
+    // defaults (the samples as stored, an empty object on the game's other paths).
+    void EnableGameSide(bool enabled = true);
+    // The content hash the sync accepts with the game side on; it starts as the content sample's
     // "globalhash"; the content route reports it. None: any hash is accepted.
     void SetContentHash(std::optional<std::string> hash);
     std::optional<std::string> ContentHash() const;
@@ -136,8 +140,9 @@ public:
 private:
     using Reply = FixtureGame::Reply;
     std::optional<ScriptedReply> NextScript(const std::string& path);
-    // The game side's answer, else an empty object; with a fresh nonce either way.
-    Reply DefaultReply(const RecordedRequest& request, bool gameSide);
+    // The path's default answer (the game side's when it is on, else the plain one) with a
+    // fresh nonce; for a scripted status of its own, with the game side on, an empty object.
+    Reply DefaultReply(const RecordedRequest& request, bool scriptedStatus);
     void Serve(const void* request, void* response);
     void RunRaw();
 

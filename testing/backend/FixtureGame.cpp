@@ -92,7 +92,7 @@ FixtureGame::Player& FixtureGame::PlayerOf(const std::string& bearer, const nloh
 
 std::string FixtureGame::IssueToken(const Player* owner, const nlohmann::json& claims) {
     nlohmann::json tokenClaims = claims;
-    if (owner != nullptr && !tokenClaims.contains("userId")) tokenClaims["userId"] = owner->quarnId;
+    if (enabled && owner != nullptr && !tokenClaims.contains("userId")) tokenClaims["userId"] = owner->quarnId;
     tokenClaims["jti"] = FixtureBackend::MakeNonce();
     std::string token = FixtureBackend::MakeToken(tokenClaims);
     if (owner != nullptr) m_tokenOwner[token] = owner->quarnId;
@@ -143,10 +143,16 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         auto owner = socialAccounts.find(social);
         if (!social.empty() && owner == socialAccounts.end()) socialAccounts[social] = player.quarnId;
         const Player* tokenOwner = &player;
-        if (owner != socialAccounts.end() && owner->second != player.quarnId && !claims.contains("userId")) {
+        if (enabled && owner != socialAccounts.end() && owner->second != player.quarnId && !claims.contains("userId")) {
             tokenOwner = &players.at(owner->second);  // the social sign-in belongs to another account
         }
         return TokenReply("accessToken", tokenOwner, claims);
+    }
+    if (!enabled) {
+        if (method == "GET" && (path == "api/content/latest_v2" || path == "api/game/sync_v2")) {
+            return Reply{200, FixtureBackend::SampleReply(path == "api/game/sync_v2" ? kSyncSample : kContentSample)};
+        }
+        return std::nullopt;
     }
     if (path == "api/user/recover") {
         auto owner = socialAccounts.find(Text(body, "socialAccessToken"));

@@ -3,6 +3,9 @@
 // of a request, and the routes whose answer depends on that player's state. Used by
 // FixtureBackend only (its own lock); tests reach it through FixtureBackend's methods.
 //
+// All of this is off until a test enables it (FixtureBackend::EnableGameSide); the token
+// routes answer either way.
+//
 // Tokens: "api/game/register_v2" makes a new player; every later token of that chain (login,
 // refresh, association, recovery) belongs to the same player and carries its id as the
 // "userId" claim, unless the test set a "userId" claim of its own, which then names the one
@@ -55,6 +58,9 @@ public:
     // Tokens issued by the token routes (kept for the secret check).
     const std::vector<std::string>& Tokens() const { return m_tokens; }
 
+    // Off: the fixture's plain defaults (tokens with the test's claims only, the samples as
+    // stored, an empty object elsewhere), which tests written before the game side rely on.
+    bool enabled = false;
     std::optional<std::string> contentHash;  // the hash the sync accepts; none: any
     int staleRoundupCalls = 0;
     nlohmann::ordered_json storeEntries;

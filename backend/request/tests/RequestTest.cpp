@@ -25,10 +25,7 @@ namespace {
 
 struct CapturingHandler : IRequestHandler {
     std::vector<RequestCall> calls;
-    bool ExecuteRequest(const RequestCall& call) override {
-        calls.push_back(call);
-        return true;
-    }
+    void ExecuteRequest(const RequestCall& call) override { calls.push_back(call); }
 };
 
 TEST(RequestTest, TheEndpointKindDecidesTheStartingBody) {

@@ -28,7 +28,8 @@ class DroppingHandler final : public IRequestHandler {
 public:
     DroppingHandler(RestRig& rig, std::function<std::string()> hash) : m_rig(rig), m_hash(std::move(hash)) {}
 
-    bool ExecuteRequest(const RequestCall& call) override {
+    void ExecuteRequest(const RequestCall& call) override { TryExecuteRequest(call); }
+    bool TryExecuteRequest(const RequestCall& call) override {
         QuarnBackend& facade = *m_rig.facade;
         const bool bodyless = !call.Payload || call.Payload->is_null() || call.Payload->empty();
         if ((bodyless && facade.IsRequestActiveOrQueued(call.Url)) || !facade.IsLoggedIn()) {
@@ -72,6 +73,7 @@ protected:
     SyncEndToEndTest() {
         ContentCacheManager::SetStorage(FileSystemContentPersistentStorage(folder.Path()));
         ContentCacheManager::ClearCache();
+        rig.backend.EnableGameSide();
         rig.Start();
         rig.facade->LogInWithDeviceId();
         EXPECT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));

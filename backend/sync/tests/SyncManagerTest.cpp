@@ -47,7 +47,8 @@ const std::vector<std::string> kAllSteps = {
 
 // Queues nothing itself: keeps each call, refuses when told to.
 struct CapturingHandler final : IRequestHandler {
-    bool ExecuteRequest(const RequestCall& call) override {
+    void ExecuteRequest(const RequestCall& call) override { TryExecuteRequest(call); }
+    bool TryExecuteRequest(const RequestCall& call) override {
         calls.push_back(call);
         return accept;
     }

@@ -36,7 +36,10 @@ struct Answer {
 
 class GameSideTest : public ::testing::Test {
 protected:
-    GameSideTest() { LogIn(); }
+    GameSideTest() {
+        rig.backend.EnableGameSide();
+        LogIn();
+    }
 
     // A new install: a fresh token store, so the token sequence makes a new player.
     void LogIn() {
