@@ -178,6 +178,7 @@ public:
 
     // Requests.
     void ExecuteRequest(const RequestCall& call) override;
+    bool TryExecuteRequest(const RequestCall& call) override;
     static void ExecuteRequestStatic(const RequestCall& call);
     // True when the request was queued and no restart followed.
     bool NetworkRequest(const RequestCall& call);

@@ -49,6 +49,8 @@ std::vector<std::shared_ptr<T>> Records(const base::WireRecordArray<T>& records)
 
 void Game::ExecuteRequest(const RequestCall& call) { NetworkRequest(call); }
 
+bool Game::TryExecuteRequest(const RequestCall& call) { return NetworkRequest(call); }
+
 void Game::ExecuteRequestStatic(const RequestCall& call) {
     if (Game* game = Instance()) game->NetworkRequest(call);
 }

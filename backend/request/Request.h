@@ -46,6 +46,13 @@ class IRequestHandler {
 public:
     virtual ~IRequestHandler() = default;
     virtual void ExecuteRequest(const RequestCall& call) = 0;
+    // The same, telling whether the request went to the backend client's queue: false when it
+    // was dropped, and then none of its callbacks will run. A handler that cannot tell takes
+    // every request as queued.
+    virtual bool TryExecuteRequest(const RequestCall& call) {
+        ExecuteRequest(call);
+        return true;
+    }
 };
 
 struct RequestHandlerWrapper {
@@ -93,11 +100,12 @@ public:
         std::shared_ptr<Request<T>> m_product;
     };
 
-    void Execute() { Execute(RequestHandlerWrapper::GlobalRequestHandler); }
-    // Nothing happens without a handler.
-    void Execute(IRequestHandler* handler) {
-        if (handler == nullptr) return;
-        handler->ExecuteRequest(MakeCall());
+    // True when the handler queued the request; false when it dropped it or there is no
+    // handler, and then none of the request's callbacks will run.
+    bool Execute() { return Execute(RequestHandlerWrapper::GlobalRequestHandler); }
+    bool Execute(IRequestHandler* handler) {
+        if (handler == nullptr) return false;
+        return handler->TryExecuteRequest(MakeCall());
     }
 
     RequestCall MakeCall() const {
