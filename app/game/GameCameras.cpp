@@ -49,12 +49,15 @@ void GameCameras::SetRenderFacts(RenderFacts facts) { Facts() = std::move(facts)
 
 const GameCameras::RenderFacts& GameCameras::GetRenderFacts() { return Facts(); }
 
+GameCameras::GameCameras() : m_mainCameraTextureShaderProperty(kiln::PropertyToID(kMainCameraTextureProperty)) {}
+
 GameCameras::GameCameras(const GameCameras& other)
     : EventSubscriber(other),
       m_showroomCamera(other.m_showroomCamera),
       m_mainUICamera(other.m_mainUICamera),
       m_uiPopupCamera(other.m_uiPopupCamera),
-      m_uiFtueCamera(other.m_uiFtueCamera) {}
+      m_uiFtueCamera(other.m_uiFtueCamera),
+      m_mainCameraTextureShaderProperty(other.m_mainCameraTextureShaderProperty) {}
 
 void GameCameras::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_showroomCamera);
@@ -163,9 +166,6 @@ void GameCameras::DestroyRenderTextures() {
 }
 
 void GameCameras::GenerateRenderTextures() {
-    if (m_mainCameraTextureShaderProperty == 0) {
-        m_mainCameraTextureShaderProperty = kiln::PropertyToID(kMainCameraTextureProperty);
-    }
     DestroyRenderTextures();
 
     const RenderFacts& facts = Facts();

@@ -70,7 +70,7 @@ public:
     static constexpr int32_t kDepthBufferBits = 24;
     static constexpr float kLowQualityScale = 0.75f;
 
-    GameCameras() = default;
+    GameCameras();
     // A copy (Instantiate) takes the designers' cameras only; it makes its own targets.
     GameCameras(const GameCameras& other);
     GameCameras& operator=(const GameCameras&) = delete;

@@ -384,6 +384,28 @@ TEST_F(GameCamerasTest, TheInstanceSurvivesSceneLoadsAndASecondOneRemovesItself)
     EXPECT_EQ(GlobalTexture(), nullptr);
 }
 
+TEST_F(GameCamerasTest, ACopyOfATemplateRigUsesItsOwnCameras) {
+    kiln::Engine& engine = world.GetEngine();
+    kiln::GameObject& rig = engine.CreateTemplate("GameCamerasRig");
+    auto camera = [&](const char* name) -> kiln::Camera& {
+        return engine.CreateGameObject(name, &rig).AddComponent<kiln::Camera>();
+    };
+    GameCameras& original = rig.AddComponent<GameCameras>();
+    original.SetShowroomCamera(&camera("Showroom"));
+    original.SetMainUICamera(&camera("MainUI"));
+    original.SetUIPopupCamera(&camera("Popup"));
+    original.SetUIFtueCamera(&camera("Ftue"));
+
+    GameCameras& copy = engine.Instantiate(original);
+    EXPECT_EQ(GameCameras::Instance(), &copy);
+    ASSERT_NE(copy.WorkshopCamera(), nullptr);
+    EXPECT_NE(copy.WorkshopCamera(), original.WorkshopCamera());
+    EXPECT_EQ(&copy.WorkshopCamera()->GetGameObject().GetTransform().GetParent()->GetGameObject(), &copy.GetGameObject());
+    EXPECT_EQ(copy.WorkshopCamera()->GetTargetTexture(), copy.ShowroomRenderTexture());
+    EXPECT_EQ(original.WorkshopCamera()->GetTargetTexture(), nullptr);
+    EXPECT_FALSE(original.ShowroomRenderTexture());
+}
+
 TEST_F(GameCamerasTest, AnInstanceOfAnEarlierEngineDoesNotCount) {
     EXPECT_FALSE(GameCameras::Exists());  // every earlier test's world is gone
     GameCameras& cameras = Load();
