@@ -56,6 +56,11 @@ Color Material::ResolveColor(std::string_view name, const ShaderGlobals& globals
     return globals.GetColor(name).value_or(Color::Clear());
 }
 
+std::shared_ptr<Texture2D> Material::ResolveTexture(std::string_view name, const ShaderGlobals& globals) const {
+    if (auto own = GetTexture(name)) return own;
+    return globals.GetTexture(name);
+}
+
 void ShaderGlobals::SetFloat(const std::string& name, float value) {
     ++m_writes;
     m_floats[name] = value;
@@ -73,5 +78,27 @@ void ShaderGlobals::SetInt(const std::string& name, int32_t value) {
     m_ints[name] = value;
 }
 std::optional<int32_t> ShaderGlobals::GetInt(std::string_view name) const { return Find(m_ints, name); }
+
+void ShaderGlobals::SetTexture(int32_t nameId, std::shared_ptr<Texture2D> texture) {
+    ++m_writes;
+    if (texture) {
+        m_textures[nameId] = std::move(texture);
+    } else {
+        m_textures.erase(nameId);
+    }
+}
+std::shared_ptr<Texture2D> ShaderGlobals::GetTexture(int32_t nameId) const {
+    const auto found = m_textures.find(nameId);
+    return found == m_textures.end() ? nullptr : found->second;
+}
+
+void ShaderGlobals::EnableKeyword(std::string_view keyword) {
+    ++m_writes;
+    m_keywords.emplace(keyword);
+}
+void ShaderGlobals::DisableKeyword(std::string_view keyword) {
+    ++m_writes;
+    if (const auto found = m_keywords.find(keyword); found != m_keywords.end()) m_keywords.erase(found);
+}
 
 }  // namespace kiln

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,7 @@ public:
     // The value a shader would read: the material's own, else the global one, else the default.
     float ResolveFloat(std::string_view name, const class ShaderGlobals& globals) const;
     Color ResolveColor(std::string_view name, const class ShaderGlobals& globals) const;
+    std::shared_ptr<Texture2D> ResolveTexture(std::string_view name, const class ShaderGlobals& globals) const;
 
     // "_MainTex".
     std::shared_ptr<Texture2D> mainTexture;
@@ -77,6 +79,16 @@ public:
     std::optional<Color> GetColor(std::string_view name) const;
     void SetInt(const std::string& name, int32_t value);
     std::optional<int32_t> GetInt(std::string_view name) const;
+    // Global textures, by property id (PropertyToID) or name; null clears one, and an unset
+    // one reads null.
+    void SetTexture(int32_t nameId, std::shared_ptr<Texture2D> texture);
+    void SetTexture(std::string_view name, std::shared_ptr<Texture2D> texture) { SetTexture(PropertyToID(name), std::move(texture)); }
+    std::shared_ptr<Texture2D> GetTexture(int32_t nameId) const;
+    std::shared_ptr<Texture2D> GetTexture(std::string_view name) const { return GetTexture(PropertyToID(name)); }
+    // Global shader keywords (the variants every shader compiles for); all off unless enabled.
+    void EnableKeyword(std::string_view keyword);
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const { return m_keywords.contains(keyword); }
     // Counts the writes (callers that publish only on change are checked by it).
     uint64_t GetWriteCount() const { return m_writes; }
 
@@ -84,6 +96,8 @@ private:
     std::map<std::string, float, std::less<>> m_floats;
     std::map<std::string, Color, std::less<>> m_colors;
     std::map<std::string, int32_t, std::less<>> m_ints;
+    std::map<int32_t, std::shared_ptr<Texture2D>> m_textures;
+    std::set<std::string, std::less<>> m_keywords;
     uint64_t m_writes = 0;
 };
 

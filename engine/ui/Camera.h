@@ -46,6 +46,10 @@ public:
     // The layers (bit per layer) the camera draws.
     uint32_t GetCullingMask() const { return m_cullingMask; }
     void SetCullingMask(uint32_t mask) { m_cullingMask = mask; }
+    // The layers (bit per layer) whose objects the camera sends pointer events to; the UI
+    // raycast goes by canvases and does not read it.
+    uint32_t GetEventMask() const { return m_eventMask; }
+    void SetEventMask(uint32_t mask) { m_eventMask = mask; }
     Color GetBackgroundColor() const { return m_background; }
     void SetBackgroundColor(Color color) { m_background = color; }
 
@@ -71,6 +75,7 @@ private:
     float m_far = 1000.0f;
     float m_depth = 0.0f;
     uint32_t m_cullingMask = 0xFFFFFFFFu;
+    uint32_t m_eventMask = 0xFFFFFFFFu;
     Color m_background{0, 0, 0, 1};
     CameraClearFlags m_clearFlags = CameraClearFlags::Depth;
     std::shared_ptr<RenderTexture> m_targetTexture;
