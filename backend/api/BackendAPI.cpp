@@ -22,10 +22,6 @@ void Run(const BackendAPI::Action& action) {
 
 }  // namespace
 
-int32_t BackendAPI::QueuedCount() {
-    return s_services.backend ? s_services.backend->NumRequestsQueued() : 0;
-}
-
 void BackendAPI::UnlockCrate(const std::string& crateRecordId,
                              std::function<void(const std::shared_ptr<CrateRecordChangeResponse>&)> onComplete) {
     Payload payload = Payload::object();

@@ -123,11 +123,11 @@ private:
         uint64_t ticket = 0;
     };
 
-    // Executes the request; false when the request handler did not queue it (as far as the
-    // backend's queue shows: no handler, or the queue did not grow and no callback ran).
+    // Executes the request; false when the request handler did not take it (no handler, or the
+    // handler refused it: not logged in, or a body-less request already on its path) and no
+    // callback ran, so nobody will answer it.
     template <class T>
     static bool ExecuteCounted(const std::shared_ptr<Request<T>>& request, const std::shared_ptr<bool>& answered);
-    static int32_t QueuedCount();
     static bool SendSetStat(const std::string& statKey, int64_t delta, Action onDone, Action onSuccess);
 
     static void OnPurchaseStoreItemSuccess(const StoreItem& item, std::optional<int64_t> priceBefore,
@@ -156,11 +156,7 @@ template <class T>
 bool BackendAPI::ExecuteCounted(const std::shared_ptr<Request<T>>& request, const std::shared_ptr<bool>& answered) {
     IRequestHandler* handler = RequestHandlerWrapper::GlobalRequestHandler;
     if (handler == nullptr) return false;
-    const int32_t before = s_services.backend ? QueuedCount() : -1;
-    request->Execute(handler);
-    if (*answered) return true;
-    if (s_services.backend == nullptr) return true;  // nothing to look at: taken as queued
-    return QueuedCount() > before;
+    return request->Execute(handler) || *answered;
 }
 
 template <class T>

@@ -37,15 +37,18 @@ class TestRequestHandler : public IRequestHandler {
 public:
     explicit TestRequestHandler(QuarnBackend& backend) : m_backend(backend) {}
 
-    void ExecuteRequest(const RequestCall& call) override {
+    void ExecuteRequest(const RequestCall& call) override { TryExecuteRequest(call); }
+
+    // False when the request is refused as the game's handler refuses it.
+    bool TryExecuteRequest(const RequestCall& call) override {
         const bool bodyless = !call.Payload || call.Payload->is_null() || call.Payload->empty();
         if (bodyless && m_backend.IsRequestActiveOrQueued(call.Url)) {
             ++refused;
-            return;
+            return false;
         }
         if (!m_backend.IsLoggedIn()) {
             ++refused;
-            return;
+            return false;
         }
         calls.push_back({call.Url, call.IsQuietRequest, call.MaxRetries, call.Context});
         if (!call.IsQuietRequest) EventRouter::Global().RouteEvent(GameEventCode::Network_RequestStarted, call.Url);
@@ -64,6 +67,7 @@ public:
         };
         m_backend.ExecuteRecord(call.Url, std::string("hash-1"), call.Payload, call.MakeRecord(onReply, onFailure),
                                 call.MaxRetries);
+        return true;
     }
 
     std::vector<HandledCall> calls;

@@ -23,16 +23,19 @@ public:
     explicit FacadeRequestHandler(std::function<QuarnBackend*()> backend, std::string hash = "hash-1")
         : m_backend(std::move(backend)), m_hash(std::move(hash)) {}
 
-    void ExecuteRequest(const RequestCall& call) override {
+    void ExecuteRequest(const RequestCall& call) override { TryExecuteRequest(call); }
+
+    // False when the request is refused as the game's handler refuses it.
+    bool TryExecuteRequest(const RequestCall& call) override {
         QuarnBackend* backend = m_backend();
         const bool empty = !call.Payload || call.Payload->is_null() || call.Payload->empty();
         if (backend != nullptr && empty && backend->IsRequestActiveOrQueued(call.Url)) {
             dropped.push_back(call.Url);
-            return;
+            return false;
         }
         if (backend == nullptr || !backend->IsLoggedIn()) {
             dropped.push_back(call.Url);
-            return;
+            return false;
         }
         sent.push_back(call.Url);
         if (!call.IsQuietRequest) EventRouter::Global().RouteEvent(GameEventCode::Network_RequestStarted, call.Url);
@@ -52,6 +55,7 @@ public:
             }
         };
         backend->ExecuteRecord(call.Url, m_hash, call.Payload, call.MakeRecord(onReply, onFailure), call.MaxRetries);
+        return true;
     }
 
     std::vector<std::string> sent;
