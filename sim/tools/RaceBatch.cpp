@@ -51,8 +51,8 @@ private:
         bool running = false;
     };
 
-    // The updates of a slice: whole races' worth of them while many races remain, a few
-    // milliseconds' worth in the final window, where the workers end within a slice of each other.
+    // The updates of a slice: a quarter of a race or so while many races remain, a millisecond or
+    // two of one in the final window, where the workers end within a slice of each other.
     int64_t SliceUpdates(bool final) const {
         return final && m_window > 1 ? RaceBatch::k_finalUpdatesPerSlice : RaceBatch::k_updatesPerSlice;
     }
