@@ -11,7 +11,14 @@
 // - "independent_races_per_s": the sum of the copies' rates, each over its own run;
 // - "independent_races_per_wall_s": all their races over the time from the first start to the
 //   last end (the copies do not start and end together, so the sum above runs higher);
-// - "share": races_per_s over independent_races_per_s.
+// - "independent_races_per_span_s": all their races over the span of their batches, from the
+//   first copy's start of its batch to the last copy's end of its (loading the design data left
+//   out, as it is for this process): what the copies deliver together while any of them runs;
+// - "share": races_per_s over independent_races_per_s, and "share_of_span" over
+//   independent_races_per_span_s. On a quiet machine the two agree; under load the copies that
+//   finish first leave their processors to the others, which then run faster than they would
+//   side by side, so the summed rates run high and "share" low.
+// "load" is the machine's one-minute load average at the end.
 //
 // BM_SeriesBenchmark/J/B runs the sample series benchmark (one run per race, 30 simulated
 // seconds each) at J workers, as one batch of all rows' races (B = 1) or row after row (B = 0,
@@ -36,7 +43,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -136,14 +145,22 @@ void BM_SeriesBenchmark(benchmark::State& state) {
 
 // ---- independent processes ----
 
+// Nanoseconds on the steady clock, which on this system is the machine-wide monotonic clock, so
+// that the copies' times compare with each other's and with this process's.
+long long SteadyNanoseconds(Clock::time_point at) {
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+}
+
 // What a copy of this program started with k_childFlag does: the batch at one worker, then
-// "<races> <seconds> <processor seconds>" on standard output.
+// "<races> <seconds> <processor seconds> <start ns> <end ns>" on standard output.
 int RunAsChild() {
     Data();
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     const int64_t races = RunBatch(1);
-    std::printf("%lld %.6f %.6f\n", static_cast<long long>(races), SecondsSince(start), ProcessCpuSeconds() - cpuStart);
+    const auto end = Clock::now();
+    std::printf("%lld %.6f %.6f %lld %lld\n", static_cast<long long>(races), std::chrono::duration<double>(end - start).count(),
+                ProcessCpuSeconds() - cpuStart, SteadyNanoseconds(start), SteadyNanoseconds(end));
     return 0;
 }
 
@@ -178,6 +195,8 @@ struct ChildRun {
     double racesPerSecond = 0.0;
     long long races = 0;
     double cpuSeconds = 0.0;
+    long long startNs = 0;
+    long long endNs = 0;
 };
 
 // What one finished child ran, and the processor time it got.
@@ -191,7 +210,8 @@ ChildRun FinishChild(const Child& child) {
     ChildRun run;
     double seconds = 0.0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lld %lf %lf", &run.races, &seconds, &run.cpuSeconds) != 3 || seconds <= 0.0) {
+        std::sscanf(text.c_str(), "%lld %lf %lf %lld %lld", &run.races, &seconds, &run.cpuSeconds, &run.startNs, &run.endNs) != 5 ||
+        seconds <= 0.0 || run.endNs <= run.startNs) {
         throw std::runtime_error("a copy of the benchmark failed");
     }
     run.racesPerSecond = static_cast<double>(run.races) / seconds;
@@ -201,6 +221,7 @@ ChildRun FinishChild(const Child& child) {
 struct IndependentRun {
     double summedRates = 0.0;   // each copy's races over its own run
     double racesPerWall = 0.0;  // all races over the time from the first start to the last end
+    double racesPerSpan = 0.0;  // all races over the span of the copies' batches
     long long races = 0;
     double cpuSeconds = 0.0;    // the copies' processor time in their batches
 };
@@ -210,13 +231,18 @@ IndependentRun RunIndependent(int32_t processes) {
     std::vector<Child> children;
     for (int32_t i = 0; i < processes; ++i) children.push_back(StartChild());
     IndependentRun result;
+    long long firstStart = 0;
+    long long lastEnd = 0;
     for (const Child& child : children) {
         const ChildRun run = FinishChild(child);
+        firstStart = firstStart == 0 ? run.startNs : std::min(firstStart, run.startNs);
+        lastEnd = std::max(lastEnd, run.endNs);
         result.summedRates += run.racesPerSecond;
         result.races += run.races;
         result.cpuSeconds += run.cpuSeconds;
     }
     result.racesPerWall = static_cast<double>(result.races) / SecondsSince(start);
+    result.racesPerSpan = static_cast<double>(result.races) / (static_cast<double>(lastEnd - firstStart) * 1e-9);
     return result;
 }
 
@@ -240,6 +266,7 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
             const IndependentRun run = RunIndependent(jobs);
             independent.summedRates += run.summedRates;
             independent.racesPerWall += run.racesPerWall;
+            independent.racesPerSpan += run.racesPerSpan;
             independent.races += run.races;
             independent.cpuSeconds += run.cpuSeconds;
         } catch (const std::exception& error) {
@@ -254,6 +281,10 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     state.counters["share"] = independent.summedRates > 0.0 ? oneProcess / independent.summedRates : 0.0;
     state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
     state.counters["independent_races_per_wall_s"] = independent.racesPerWall / n;
+    state.counters["independent_races_per_span_s"] = independent.racesPerSpan / n;
+    state.counters["share_of_span"] = independent.racesPerSpan > 0.0 ? oneProcess / independent.racesPerSpan : 0.0;
+    double load[1] = {0.0};
+    state.counters["load"] = getloadavg(load, 1) == 1 ? load[0] : 0.0;
     // Races per second of processor time: what the work costs, whatever share of the machine
     // the load left to it.
     const double perCpu = cpu > 0.0 ? static_cast<double>(oneProcessRaces) / cpu : 0.0;

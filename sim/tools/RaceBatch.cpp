@@ -26,13 +26,14 @@ public:
 
     void Work() {
         std::size_t index = 0;
+        int64_t updates = 0;
         bool kept = false;
         for (;;) {
             if (!kept) {
                 std::unique_lock lock(m_mutex);
-                if (!TakeSlice(lock, index)) return;
+                if (!TakeSlice(lock, index, updates)) return;
             }
-            kept = StepSlice(index);
+            kept = StepSlice(index, updates);
         }
     }
 
@@ -50,8 +51,15 @@ private:
         bool running = false;
     };
 
-    // Waits until there is a slice to step (true, with its race) or the batch is over (false).
-    bool TakeSlice(std::unique_lock<std::mutex>& lock, std::size_t& index) {
+    // The updates of a slice: a quarter of a race or so while many races remain, a millisecond or
+    // two of one in the final window, where the workers end within a slice of each other.
+    int64_t SliceUpdates(bool final) const {
+        return final && m_window > 1 ? RaceBatch::k_finalUpdatesPerSlice : RaceBatch::k_updatesPerSlice;
+    }
+
+    // Waits until there is a slice to step (true, with its race and updates) or the batch is
+    // over (false).
+    bool TakeSlice(std::unique_lock<std::mutex>& lock, std::size_t& index, int64_t& updates) {
         for (;;) {
             if (!m_failures.empty() || m_done == m_count) return false;
             if (m_stop.stop_requested()) {
@@ -59,6 +67,7 @@ private:
                 return false;
             }
             const bool final = m_count - m_done <= m_window;
+            updates = SliceUpdates(final);
             const std::optional<std::size_t> idle = IdleRace(final);
             const bool canStart = m_next < m_count;
             // In the final window every race starts at once; before it, a race starts only when
@@ -97,13 +106,13 @@ private:
 
     // Steps one slice of the race; true when the worker goes on with the same race, whose state
     // its processor's caches still hold.
-    bool StepSlice(std::size_t index) {
+    bool StepSlice(std::size_t index, int64_t& updates) {
         Slot& slot = m_slots[index];
         bool over = false;
         std::unique_ptr<RaceBatch::Race> ended;
         try {
             if (!slot.race) slot.race = m_start(index);
-            over = slot.race->Advance(RaceBatch::k_updatesPerSlice);
+            over = slot.race->Advance(updates);
         } catch (const std::exception& error) {
             ended = std::move(slot.race);
             std::lock_guard lock(m_mutex);
@@ -116,28 +125,29 @@ private:
             m_finished(index);
         }
         std::lock_guard lock(m_mutex);
-        slot.updates += RaceBatch::k_updatesPerSlice;
+        slot.updates += updates;
         if (over) {
             slot.running = false;
             ++m_done;
             Retire(index);
             return false;  // the finished race is dropped after the lock (ended leaves scope last)
         }
-        if (KeepsRace(index)) return true;
+        if (KeepsRace(index, updates)) return true;
         slot.running = false;
         m_changed.notify_one();
         return false;
     }
 
     // A worker goes on with its race unless the batch is ending, a race waits to start, or a
-    // race in progress lags this one by more than two slices.
-    bool KeepsRace(std::size_t index) const {
+    // race in progress lags this one by more than two slices. Sets the updates of its next slice.
+    bool KeepsRace(std::size_t index, int64_t& updates) const {
         if (!m_failures.empty() || m_stop.stop_requested()) return false;
         const bool final = m_count - m_done <= m_window;
+        updates = SliceUpdates(final);
         if (!final) return true;
         if (m_next < m_count) return false;
         const std::optional<std::size_t> lagging = IdleRace(true);
-        return !lagging || m_slots[*lagging].updates + 2 * RaceBatch::k_updatesPerSlice >= m_slots[index].updates;
+        return !lagging || m_slots[*lagging].updates + 2 * updates >= m_slots[index].updates;
     }
 
     void Retire(std::size_t index) {

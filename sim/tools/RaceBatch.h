@@ -44,6 +44,10 @@ public:
     };
 
     static constexpr int64_t k_updatesPerSlice = 512;
+    // The slices of the final window: one or two milliseconds of a race at full speed, so that
+    // the last races end within that of each other and a worker that the machine holds
+    // back holds up no race for long.
+    static constexpr int64_t k_finalUpdatesPerSlice = 64;
     static constexpr std::size_t k_finalWindowPerWorker = 2;
 
     // Runs races 0 .. count - 1 on that many workers (the calling thread is one of them).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +18,8 @@ struct Log {
     std::vector<int64_t> updates;
     std::vector<int32_t> finishes;
     std::vector<int32_t> starts;
+    // Per race: the updates of the largest slice it was given.
+    std::vector<int64_t> largestSlice;
     std::atomic<int32_t> overlaps{0};
 };
 
@@ -39,6 +42,7 @@ public:
         {
             std::lock_guard lock(m_log.mutex);
             m_log.updates[m_index] += given;
+            m_log.largestSlice[m_index] = std::max(m_log.largestSlice[m_index], updates);
         }
         m_busy = false;
         return m_done == m_length;
@@ -58,6 +62,7 @@ struct Batch {
         log.updates.assign(count, 0);
         log.finishes.assign(count, 0);
         log.starts.assign(count, 0);
+        log.largestSlice.assign(count, 0);
     }
     std::vector<RaceBatch::Failure> Run(std::size_t count, int32_t workers, int64_t failAt = -1,
                                         std::size_t failing = SIZE_MAX, std::stop_token stop = {}) {
@@ -96,6 +101,22 @@ TEST(RaceBatchTest, EveryRaceRunsToItsEndOnceWhateverTheWorkers) {
     }
     Batch empty(0);
     EXPECT_TRUE(empty.Run(0, 4).empty());
+}
+
+TEST(RaceBatchTest, SlicesAreWholeUntilTheFinalWindowAndShortInIt) {
+    // One worker never slices finely: a race is only ever given whole slices.
+    Batch alone(6);
+    ASSERT_TRUE(alone.Run(6, 1).empty());
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(alone.log.largestSlice[i], RaceBatch::k_updatesPerSlice) << i;
+
+    // Four workers, 20 races: the final window holds the last 8. Before it at most four races
+    // are in progress, and fewer than 12 have finished, so races 15 to 19 start only in the
+    // window, where they get short slices alone: the last races end within a short slice of
+    // each other. The first races run in whole slices.
+    Batch many(20);
+    ASSERT_TRUE(many.Run(20, 4).empty());
+    for (std::size_t i = 15; i < 20; ++i) EXPECT_LE(many.log.largestSlice[i], RaceBatch::k_finalUpdatesPerSlice) << i;
+    EXPECT_EQ(many.log.largestSlice[0], RaceBatch::k_updatesPerSlice);
 }
 
 TEST(RaceBatchTest, AFailureOrAStopEndsTheBatch) {
