@@ -6,7 +6,7 @@ namespace pitlune {
 
 void ProgressAsset::NextStep() {
     m_currentStep = std::min(m_currentStep + 1, m_steps);
-    if (OnValueChanged) OnValueChanged(Progress());
+    OnValueChanged.Invoke(Progress());
 }
 
 }  // namespace pitlune

@@ -2,8 +2,9 @@
 // The boot progress: how many of a full boot's steps are done. The boot resets it once and
 // advances it nine times; the boot screen's progress bar listens while it is enabled.
 
+#include "base/Event.h"
+
 #include <cstdint>
-#include <functional>
 
 namespace pitlune {
 
@@ -12,7 +13,7 @@ public:
     explicit ProgressAsset(int32_t steps = 9) : m_steps(steps) {}
 
     // The current step becomes the smaller of step + 1 and the step count, then the listener
-    // (when set) gets step / count; once at the last step every call reports 1 again.
+    // gets step / count; once at the last step every call reports 1 again.
     void NextStep();
     // Back to step 0; tells nobody.
     void Reset() { m_currentStep = 0; }
@@ -21,7 +22,8 @@ public:
     int32_t Steps() const { return m_steps; }
     float Progress() const { return m_steps > 0 ? static_cast<float>(m_currentStep) / static_cast<float>(m_steps) : 0.0f; }
 
-    std::function<void(float)> OnValueChanged;
+    // Each listener is added while its widget is enabled.
+    base::Event<float> OnValueChanged;
 
 private:
     int32_t m_steps;

@@ -61,4 +61,21 @@ void UIBootScreenLabels::Start() {
     if (m_appVersion != nullptr) m_appVersion->SetText("v" + (appVersion ? appVersion() : std::string()));
 }
 
+void UIBootScreenPicker::RemapReferences(const kiln::ReferenceRemap& remap) {
+        remap(m_firstBootScreen);
+        remap(m_normalBootScreen);
+        remap(m_qzLogoImage);
+        remap(m_bootScreenImage);
+        remap(m_progressSlider);
+        remap(m_quarnID);
+        remap(m_appVersion);
+        remap(m_loadingTipTitle);
+        remap(m_loadingTip);
+}
+
+void UIBootScreenLabels::RemapReferences(const kiln::ReferenceRemap& remap) {
+        remap(m_quarnID);
+        remap(m_appVersion);
+}
+
 }  // namespace pitlune

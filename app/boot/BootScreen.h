@@ -67,6 +67,7 @@ public:
     kiln::Text* m_loadingTip = nullptr;
 
     void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
     void ShowBootScreen(const BootScreenConfig& config);
 };
 
@@ -80,6 +81,7 @@ public:
     std::function<std::string()> appVersion;
 
     void Start() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
 };
 
 }  // namespace pitlune

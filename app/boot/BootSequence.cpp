@@ -274,23 +274,28 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
     {
         ILoginManager* login = Game::LoginManager();
         QuarnBackend* backend = Backend();
-        if (login == nullptr || backend == nullptr) {
+        std::function<bool()> loggedIn = services.backendLoggedIn;
+        if (!loggedIn && backend != nullptr) {
+            loggedIn = [] {
+                QuarnBackend* b = Backend();
+                return b != nullptr && b->IsConnected() && b->IsLoggedIn();
+            };
+        }
+        if (login == nullptr || !loggedIn) {
             self.SkipStep(login == nullptr ? "no login manager in this build" : "no backend in this build");
         } else {
             login->StartLogin();
             BootAnalytics::LoginStarted("Login started.  Waiting for Backend to be connected and logged in...");
-            backend->SetRestrictMaxRequestRequeue(true);
-            backend->AddRequestBlockingLogic([] {
-                Game* g = Game::Instance();
-                return g != nullptr && g->CanSendRequests();
-            });
-            QZLogUtil::Get().SetServerEnvironment(backend->Host());
-            co_await boot::WaitLimited(
-                [] {
-                    QuarnBackend* b = Backend();
-                    return b != nullptr && b->IsConnected() && b->IsLoggedIn();
-                },
-                Limit(), held);
+            if (backend != nullptr) {
+                backend->SetRestrictMaxRequestRequeue(true);
+                backend->AddRequestBlockingLogic([] {
+                    Game* g = Game::Instance();
+                    return g != nullptr && g->CanSendRequests();
+                });
+                QZLogUtil::Get().SetServerEnvironment(backend->Host());
+            }
+            self.m_failureRouted = false;
+            co_await boot::WaitLimited(loggedIn, Limit(), held);
             if (!*held) {
                 stop(BackendHost(), BackendHost());
                 co_return;

@@ -30,6 +30,7 @@ namespace pitlune {
 class Game;
 class IFTUEManager;
 class IIAPManager;
+struct BootScreenConfigDatabase;
 
 struct BootSettings {
     // The limit of each wait on the network or on a manager (the consent region fetches, the
@@ -59,6 +60,8 @@ struct BootDesignerValues {
     // The scene's splash object below the game object, destroyed once the loading screen is
     // requested (none when empty).
     std::string splashObjectName = "Splash";
+    // The boot screen's looks (none: the designers' default look only).
+    std::shared_ptr<const BootScreenConfigDatabase> bootScreenConfigs;
 };
 
 enum class BootStepPhase : int32_t { Start = 0, End = 1, Skip = 2, Fail = 3 };
@@ -121,6 +124,8 @@ struct BootServices {
     std::function<std::string()> appVersion;
     std::function<std::string()> platformName;
     std::function<bool()> isDevelopmentBuild;
+    // Whether the backend is connected and logged in (the backend facade's when empty).
+    std::function<bool()> backendLoggedIn;
     // The login manager's backend host type.
     std::function<QuarnBackendTypes::HostType()> hostType;
     // Step 5: the asset catalogue's start and initial bundles (started calls the progress
@@ -140,6 +145,8 @@ struct BootServices {
     std::function<void(bool high)> setBackgroundLoadingPriorityHigh;
     // Deep links: the processor made in step 0.
     std::function<std::shared_ptr<IDeepLinkProcessor>()> makeDeepLinkProcessor;
+    // The loading tip's random line (0 .. count - 1); a seeded generator when empty.
+    std::function<int32_t(int32_t count)> randomIndex;
 };
 
 class BootSetup {

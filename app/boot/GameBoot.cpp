@@ -111,6 +111,10 @@ void GameBoot::BeginStartup(Game& game) {
     m_game = &game;
     BootAnalytics::GameStarting("Game.Start called and consent flow about to begin.");
     HookPlatformLogEvents();
+    // A failure the central error handling takes over: a step that then runs out of time says
+    // so without routing a second failure.
+    m_subscriptions.emplace_back(EventRouter::Global(), EventRouter::Handler0([this] { m_failureRouted = true; }),
+                                 std::vector<EventValue>{GameEventCode::Network_RequestFailed});
     game.StartCoroutine(ConsentFlow(*this));
 }
 

@@ -139,4 +139,9 @@ void UILoadingTipCycler::ChangeLoadingTip(int32_t lineNumber) {
     if (m_quarnTextPro != nullptr) m_quarnTextPro->SetText(line);
 }
 
+void UILoadingTipCycler::RemapReferences(const kiln::ReferenceRemap& remap) {
+        remap(m_quarnText);
+        remap(m_quarnTextPro);
+}
+
 }  // namespace pitlune

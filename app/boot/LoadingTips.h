@@ -103,6 +103,7 @@ public:
     std::function<int32_t(int32_t count)> randomIndex;
 
     void OnEnable() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
     int32_t NumLines() const { return static_cast<int32_t>(m_localisedLines.size()); }
     void InitialiseLines();
     void ChangeLoadingTip(int32_t lineNumber);
