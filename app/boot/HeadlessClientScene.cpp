@@ -140,6 +140,8 @@ void UIBootProgressBar::OnEnable() {
     });
 }
 
+void UIBootProgressBar::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_slider); }
+
 void UIBootProgressBar::OnDisable() { m_handle.Unsubscribe(); }
 
 void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager) {

@@ -29,7 +29,7 @@ public:
     UIBootProgressBar() = default;
     // A copy (the screen's template instantiated) listens only once it is enabled.
     UIBootProgressBar(const UIBootProgressBar& other) : kiln::Component(other), m_slider(other.m_slider) {}
-    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_slider); }
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
 
     kiln::Slider* m_slider = nullptr;
     void OnEnable() override;
