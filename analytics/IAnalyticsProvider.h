@@ -18,7 +18,9 @@ public:
     virtual ~IAnalyticsProvider() = default;
     virtual uint32_t MaskBit() const = 0;
     virtual void Init() {}
+    virtual void StartSession() {}
     virtual void LogEvent(const std::string& eventName, const EventParameters& parameters) = 0;
+    virtual void LogUserProperties(const EventParameters& properties) { (void)properties; }
 };
 
 // Keeps every event it is sent, in order.
@@ -30,7 +32,9 @@ public:
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
         events.emplace_back(eventName, parameters);
     }
+    void LogUserProperties(const EventParameters& properties) override { userProperties.push_back(properties); }
     std::vector<std::pair<std::string, EventParameters>> events;
+    std::vector<EventParameters> userProperties;
     int initialised = 0;
 
 private:

@@ -1,24 +1,132 @@
 #include "analytics/QuarnAnalytics.h"
 
+#include "app/core/QuarnCore.h"
+#include "base/Guid.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <exception>
 
 namespace Quarn::Analytics {
 
+QuarnAnalytics::QuarnAnalytics() : m_sessionId(NewSessionId()) {}
+
+std::string QuarnAnalytics::NewSessionId() { return base::Guid::NewGuid().ToString(); }
+
 void QuarnAnalytics::Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
+    m_sessionId = NewSessionId();
     m_providers = std::move(providers);
     for (const auto& provider : m_providers) provider->Init();
     m_initialised = true;
 }
 
+void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
+    m_configuration = configuration;
+    std::vector<std::shared_ptr<IAnalyticsProvider>> providers;
+    for (const AnalyticsProviderKind kind : configuration.Providers) {
+        const bool duplicate = std::any_of(providers.begin(), providers.end(), [kind](const auto& p) {
+            return static_cast<const NamedRecordingProvider&>(*p).Kind() == kind;
+        });
+        if (duplicate) {
+            pitlune::QuarnCore::LogError(std::string("AddAndInitializeProvider Error adding analytics provider ") + ProviderName(kind) +
+                                         ": already registered");
+            continue;
+        }
+        providers.push_back(std::make_shared<NamedRecordingProvider>(kind));
+    }
+    Init(std::move(providers));
+    if (configuration.AutoInitializeAttribution) InitAttribution();
+}
+
+void QuarnAnalytics::InitAttribution() {
+    if (m_attributionInited || !m_configuration || m_configuration->Attribution == AttributionProviderKind::None) return;
+    pitlune::QuarnCore::Log("QuarnAnalytics: InitAttribution");
+    m_attributionInited = true;
+}
+
+void QuarnAnalytics::StartSession() {
+    pitlune::QuarnCore::Log("QuarnAnalytics: StartSession");
+    for (const auto& provider : m_providers) {
+        provider->StartSession();
+        const auto* named = dynamic_cast<const NamedRecordingProvider*>(provider.get());
+        ProviderStarted.Invoke(named ? std::string(named->Name()) : std::string("Provider"));
+    }
+}
+
+void QuarnAnalytics::Reset() {
+    m_abTestData.reset();
+    m_configuration.reset();
+    m_providers.clear();
+    m_sessionId = NewSessionId();
+}
+
 void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) {
+    EventParameters payload = parameters;
+    if (payload.is_object() && !payload.empty() && !payload.contains("session_id")) {
+        payload["session_id"] = m_sessionId;
+        payload["event_order"] = m_eventId;
+    }
     for (const auto& provider : m_providers) {
         if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
         try {
-            provider->LogEvent(eventName, parameters);
+            provider->LogEvent(eventName, payload);
         } catch (const std::exception& e) {
             if (onProviderFailed) onProviderFailed(eventName + ": " + e.what());
         }
     }
+    ++m_eventId;
+}
+
+void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, uint32_t providerMask) {
+    for (const auto& provider : m_providers) {
+        if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
+        try {
+            provider->LogUserProperties(properties);
+        } catch (const std::exception& e) {
+            if (onProviderFailed) onProviderFailed(std::string("user properties: ") + e.what());
+        }
+    }
+}
+
+std::string QuarnAnalytics::GetABTestAttributeString(const std::string& attribute, const std::string& defaultValue) const {
+    if (!m_abTestData) return defaultValue;
+    const auto found = m_abTestData->find(attribute);
+    return found == m_abTestData->end() || found->second.empty() ? defaultValue : found->second;
+}
+
+int32_t QuarnAnalytics::GetABTestAttributeInt(const std::string& attribute, int32_t defaultValue) const {
+    const std::string text = GetABTestAttributeString(attribute, std::to_string(defaultValue));
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A remote value that is not a whole number keeps the default.
+    return error == std::errc() && end == text.data() + text.size() ? value : defaultValue;
+}
+
+bool QuarnAnalytics::GetABTestAttributeBool(const std::string& attribute, bool defaultValue) const {
+    std::string text = GetABTestAttributeString(attribute, defaultValue ? "True" : "False");
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return defaultValue;
+}
+
+void QuarnAnalytics::ApplyRemoteConfigValues(const std::map<std::string, std::string>& values) {
+    s_onFirebaseRemoteConfigReceived.Invoke(values);
+    m_abTestData = values;
+    pitlune::QuarnCore::Log("[QuarnAnalytics] ProcessABTestData");
+    if (m_abTestDataReceived.HasHandlers()) {
+        pitlune::QuarnCore::Log("[QuarnAnalytics] ProcessABTestData : ABTestDataReceived");
+        m_abTestDataReceived.Invoke();
+    }
+}
+
+std::shared_ptr<NamedRecordingProvider> QuarnAnalytics::ProviderOfKind(AnalyticsProviderKind kind) const {
+    for (const auto& provider : m_providers) {
+        auto named = std::dynamic_pointer_cast<NamedRecordingProvider>(provider);
+        if (named && named->Kind() == kind) return named;
+    }
+    return nullptr;
 }
 
 }  // namespace Quarn::Analytics

@@ -1,33 +1,130 @@
 #pragma once
 // The analytics front: the configured providers, each event fanned out to those the provider
 // mask names (an empty mask: all of them). A provider that fails is noted and the event goes
-// on to the others; nothing reaches the caller.
+// on to the others; nothing reaches the caller. A non-empty payload gets the session fields
+// ("session_id", "event_order") unless it has a "session_id" already; the event counter moves
+// once per logged event.
+//
+// Configured from the boot (Init with an AnalyticsConfiguration), the front makes one recording
+// provider per named kind, in the configuration's order: no analytics SDK exists on this
+// machine, so the providers keep what they are sent. The remote configuration's A/B test data
+// arrives through ApplyRemoteConfigValues (none in this build until something delivers it).
+
+#include "analytics/IAnalyticsProvider.h"
+#include "analytics/IQuarnAnalytics.h"
+
+#include "base/Event.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "analytics/IAnalyticsProvider.h"
-
 namespace Quarn::Analytics {
 
-class QuarnAnalytics {
+// A recording provider that answers to its kind's name and mask bit.
+class NamedRecordingProvider final : public IAnalyticsProvider {
 public:
-    static constexpr uint32_t kAllProviders = 0;
+    explicit NamedRecordingProvider(AnalyticsProviderKind kind) : m_kind(kind) {}
+    uint32_t MaskBit() const override { return ProviderMaskBit(m_kind); }
+    void Init() override { ++initialised; }
+    void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
+        events.emplace_back(eventName, parameters);
+    }
+    void StartSession() override { ++sessionsStarted; }
+    void LogUserProperties(const EventParameters& properties) override { userProperties.push_back(properties); }
+    AnalyticsProviderKind Kind() const { return m_kind; }
+    const char* Name() const { return ProviderName(m_kind); }
 
+    std::vector<std::pair<std::string, EventParameters>> events;
+    std::vector<EventParameters> userProperties;
+    int initialised = 0;
+    int sessionsStarted = 0;
+
+private:
+    AnalyticsProviderKind m_kind;
+};
+
+class QuarnAnalytics : public IQuarnAnalytics {
+public:
+    using IQuarnAnalytics::kAllProviders;
+
+    QuarnAnalytics();
+
+    // The providers given as they stand (tests and programs with their own).
     void Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers);
-    bool IsInitialised() const { return m_initialised; }
+    // The boot's configuration: a recording provider per kind, then attribution.
+    void Init(const AnalyticsConfiguration& configuration) override;
+    bool IsInitialised() const override { return m_initialised; }
+    void InitAttribution() override;
+    void StartSession() override;
+    void Reset() override;
+
     void Log(const std::string& eventName, uint32_t providerMask = kAllProviders) {
         Log(eventName, EventParameters::object(), providerMask);
     }
     void Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask = kAllProviders);
+    void LogEvent(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) override {
+        Log(eventName, parameters, providerMask);
+    }
+
+    // User properties: no session fields, no counter step.
+    void LogUserUpdate(const EventParameters& properties, uint32_t providerMask = kAllProviders);
+
+    bool HasReceivedABTestData() const override { return m_abTestData.has_value(); }
+    std::map<std::string, std::string> ABTestData() const override { return m_abTestData.value_or(std::map<std::string, std::string>{}); }
+    int32_t GetABTestAttributeInt(const std::string& attribute, int32_t defaultValue) const override;
+    std::string GetABTestAttributeString(const std::string& attribute, const std::string& defaultValue) const;
+    bool GetABTestAttributeBool(const std::string& attribute, bool defaultValue) const;
+
+    base::Event<>& ABTestDataReceived() override { return m_abTestDataReceived; }
+    base::Event<bool, const AttributionData&>& OnAppOpenAttribution() override { return s_onAppOpenAttribution; }
+    base::Event<bool, const AttributionData&>& OnConversionDataReceived() override { return s_onConversionDataReceived; }
+    base::Event<const std::map<std::string, std::string>&>& OnFirebaseRemoteConfigReceived() override {
+        return s_onFirebaseRemoteConfigReceived;
+    }
+    // The same process-wide event, without an instance.
+    static base::Event<const std::map<std::string, std::string>&>& FirebaseRemoteConfigReceived() {
+        return s_onFirebaseRemoteConfigReceived;
+    }
+
+    // A fetched and activated set of app-services remote-config values: raises the received
+    // event, keeps the values as the A/B test data and raises ABTestDataReceived.
+    void ApplyRemoteConfigValues(const std::map<std::string, std::string>& values);
+    // The attribution provider's reports (the attribution SDK's bridge in a device build).
+    void ReportAppOpenAttribution(bool success, const AttributionData& data) { s_onAppOpenAttribution.Invoke(success, data); }
+    void ReportConversionData(bool success, const AttributionData& data) { s_onConversionDataReceived.Invoke(success, data); }
+
+    const std::string& SessionId() const { return m_sessionId; }
+    bool AttributionInitialised() const { return m_attributionInited; }
+    int32_t EventOrder() const { return m_eventId; }
+    const std::optional<AnalyticsConfiguration>& Configuration() const { return m_configuration; }
+    // The registered providers, in registration order.
+    const std::vector<std::shared_ptr<IAnalyticsProvider>>& Providers() const { return m_providers; }
+    // The provider of that kind made by the configuration, or none.
+    std::shared_ptr<NamedRecordingProvider> ProviderOfKind(AnalyticsProviderKind kind) const;
+
     // Where a failing provider is reported (the engine log in the client).
     std::function<void(const std::string&)> onProviderFailed;
+    // Raised once per provider when a session starts, with its name.
+    base::Event<const std::string&> ProviderStarted;
 
 private:
+    static std::string NewSessionId();
+
     std::vector<std::shared_ptr<IAnalyticsProvider>> m_providers;
+    std::optional<AnalyticsConfiguration> m_configuration;
+    std::optional<std::map<std::string, std::string>> m_abTestData;
+    std::string m_sessionId;
+    int32_t m_eventId = 0;
     bool m_initialised = false;
+    bool m_attributionInited = false;
+    base::Event<> m_abTestDataReceived;
+    static inline base::Event<bool, const AttributionData&> s_onAppOpenAttribution;
+    static inline base::Event<bool, const AttributionData&> s_onConversionDataReceived;
+    static inline base::Event<const std::map<std::string, std::string>&> s_onFirebaseRemoteConfigReceived;
 };
 
 }  // namespace Quarn::Analytics

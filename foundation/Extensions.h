@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/DeepCopy.h"
 #include "base/Exceptions.h"
 #include "base/JsonTypes.h"
 #include "base/Record.h"
@@ -229,64 +230,14 @@ Array2D<T> GetPermutations(std::span<const T> x) {
 
 // ---- Deep copies ------------------------------------------------------------------------
 
-namespace detail {
-
-using CloneMemo = std::unordered_map<const void*, std::shared_ptr<void>>;
-
-template <typename T>
-void CloneInner(T& value, CloneMemo& memo);
-
-// A copy of the object the pointer shares, made once per original object, so that objects
-// shared within the original are shared the same way within the copy.
-template <typename U>
-std::shared_ptr<U> CloneShared(const std::shared_ptr<U>& original, CloneMemo& memo) {
-    if (!original) {
-        return nullptr;
-    }
-    using Plain = std::remove_const_t<U>;
-    const void* key = original.get();
-    if (auto found = memo.find(key); found != memo.end()) {
-        return std::static_pointer_cast<Plain>(found->second);
-    }
-    auto copy = std::make_shared<Plain>(*original);
-    memo.emplace(key, copy);
-    CloneInner(*copy, memo);
-    return copy;
-}
-
-// Replaces every shared object reachable from a fresh copy by a copy of its own.
-template <typename T>
-void CloneInner(T& value, CloneMemo& memo) {
-    using namespace base::json_detail;
-    if constexpr (IsSharedPtr<T>::value) {
-        value = CloneShared(value, memo);
-    } else if constexpr (IsOptional<T>::value) {
-        if (value) {
-            CloneInner(*value, memo);
-        }
-    } else if constexpr (IsVector<T>::value) {
-        for (auto& item : value) {
-            CloneInner(item, memo);
-        }
-    } else if constexpr (IsMap<T>::value) {
-        for (auto& entry : value) {
-            CloneInner(entry.second, memo);
-        }
-    } else if constexpr (base::Record<T>) {
-        base::ForEachMember(value, [&](std::string_view, auto& member) { CloneInner(member, memo); });
-    }
-}
-
-}  // namespace detail
-
-// A deep copy of a record: every object it shares, however deep, is copied too (objects
-// shared within it stay shared within the copy). Null for a null object or for a type
-// without a member table, which cannot be stored.
+// A deep copy of a record (base/DeepCopy.h): every object it shares, however deep, is copied
+// too (objects shared within it stay shared within the copy). Null for a null object or for a
+// type without a member table, which cannot be stored. A record sharing an object of a
+// polymorphic type does not compile: its copy would slice derived objects.
 template <typename T>
 std::shared_ptr<T> CloneByBytes(const std::shared_ptr<T>& obj) {
     if constexpr (base::Record<std::remove_const_t<T>>) {
-        detail::CloneMemo memo;
-        return detail::CloneShared(obj, memo);
+        return base::DeepCopyShared(obj);
     } else {
         return nullptr;
     }
@@ -295,10 +246,7 @@ std::shared_ptr<T> CloneByBytes(const std::shared_ptr<T>& obj) {
 template <typename T>
 std::optional<T> CloneByBytes(const T& obj) {
     if constexpr (base::Record<T>) {
-        T copy = obj;
-        detail::CloneMemo memo;
-        detail::CloneInner(copy, memo);
-        return copy;
+        return base::DeepCopy(obj);
     } else {
         return std::nullopt;
     }

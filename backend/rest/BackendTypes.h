@@ -19,8 +19,26 @@ enum class RESTAPIConnectionState : int32_t { Unknown = 0, Factory = 1, Register
 enum class MultiDeviceErrorType : int32_t { Session = 0, Race = 1 };
 
 namespace QuarnSocial {
-enum class ESocialProvider : int32_t { k_eFacebook = 2, k_eGooglePlayGameServices = 32, k_eApple = 512 };
-}
+// Social providers as flags; k_eAll holds every flag the platform layer may define.
+enum class ESocialProvider : int32_t {
+    k_eNone = 0,
+    k_eUnassigned = 1,
+    k_eFacebook = 2,
+    k_eTwitter = 4,
+    k_eGameCenter = 8,
+    k_eGameCircle = 16,
+    k_eGooglePlayGameServices = 32,
+    k_eShare = 64,
+    k_eGetSocial = 128,
+    k_eAmazon = 256,
+    k_eApple = 512,
+    k_eAll = 268435455,
+};
+// The provider's name as log lines write it ("k_eFacebook"); "Unknown" for a value not listed.
+const char* ProviderName(ESocialProvider provider);
+// The backend's social type key: "facebook", "googleplay", "applesignin"; none for the others.
+std::optional<std::string> SocialTypeKey(ESocialProvider provider);
+}  // namespace QuarnSocial
 
 // The replies the login events carry.
 using LoginReply = LoginResponse;

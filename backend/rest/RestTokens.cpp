@@ -22,14 +22,7 @@ std::string TokenKey(QuarnBackendTypes::HostType type) { return std::string("RES
 std::string TokenTypeKey(QuarnBackendTypes::HostType type) { return std::string("RESTAPITokenType") + HostTypeName(type); }
 bool IsNoToken(const std::string& text) { return text.empty() || text == "Empty"; }
 
-std::optional<std::string> SocialKey(QuarnSocial::ESocialProvider provider) {
-    switch (provider) {
-        case QuarnSocial::ESocialProvider::k_eFacebook: return "facebook";
-        case QuarnSocial::ESocialProvider::k_eGooglePlayGameServices: return "googleplay";
-        case QuarnSocial::ESocialProvider::k_eApple: return "applesignin";
-    }
-    return std::nullopt;
-}
+std::optional<std::string> SocialKey(QuarnSocial::ESocialProvider provider) { return QuarnSocial::SocialTypeKey(provider); }
 
 // The token a step's reply carries under the step's key.
 const base::WireText* TokenFor(const LoginResponse& reply, const std::string& key) {

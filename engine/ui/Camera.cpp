@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Transform.h"
+#include "engine/ui/RenderTexture.h"
 
 #include <numbers>
 
@@ -11,8 +12,8 @@ float Camera::GetOrthographicSize() const {
     return m_orthographicSize > 0.0f ? m_orthographicSize : static_cast<float>(GetPixelHeight()) * 0.5f;
 }
 
-int Camera::GetPixelWidth() const { return GetEngine().GetScreen().GetWidth(); }
-int Camera::GetPixelHeight() const { return GetEngine().GetScreen().GetHeight(); }
+int Camera::GetPixelWidth() const { return m_targetTexture ? m_targetTexture->width() : GetEngine().GetScreen().GetWidth(); }
+int Camera::GetPixelHeight() const { return m_targetTexture ? m_targetTexture->height() : GetEngine().GetScreen().GetHeight(); }
 
 namespace {
 // Half extents of the view at one unit of distance (perspective) or in world units (orthographic).

@@ -4,14 +4,22 @@
 // A camera looks along its object's forward axis (+z). Orthographic by default, with an
 // orthographic size of half the screen height, so at the default size one world unit is one
 // pixel; perspective cameras use the vertical field of view. Screen points are pixels from
-// the lower-left corner of the screen; a camera draws to the whole screen.
+// the lower-left corner of the screen; a camera draws to the whole screen, or to the whole of
+// its target texture when it has one (its pixel size is then the texture's).
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace kiln {
+
+class RenderTexture;
+
+// What a camera does to its target before it draws: fill it with the background colour, or
+// keep what is there (the headless renderer keeps no depth, so Depth keeps the colour too).
+enum class CameraClearFlags { SolidColor = 2, Depth = 3, Nothing = 4 };
 
 struct Ray {
     Vector3 origin;
@@ -41,6 +49,13 @@ public:
     Color GetBackgroundColor() const { return m_background; }
     void SetBackgroundColor(Color color) { m_background = color; }
 
+    // Depth (keep what is drawn) unless set.
+    CameraClearFlags GetClearFlags() const { return m_clearFlags; }
+    void SetClearFlags(CameraClearFlags flags) { m_clearFlags = flags; }
+    // The texture it draws into instead of the screen; null (the default): the screen.
+    const std::shared_ptr<RenderTexture>& GetTargetTexture() const { return m_targetTexture; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { m_targetTexture = std::move(texture); }
+
     int GetPixelWidth() const;
     int GetPixelHeight() const;
     // Screen point (x, y in pixels, z the distance in front of the camera) to world and back.
@@ -57,6 +72,8 @@ private:
     float m_depth = 0.0f;
     uint32_t m_cullingMask = 0xFFFFFFFFu;
     Color m_background{0, 0, 0, 1};
+    CameraClearFlags m_clearFlags = CameraClearFlags::Depth;
+    std::shared_ptr<RenderTexture> m_targetTexture;
 };
 
 // Where the game's sound is heard; one is enabled at a time in a sound scene.

@@ -340,7 +340,14 @@ void Image::Simple(VertexHelper& mesh, Rect rect) const {
             rect.width = width;
         }
     }
-    mesh.AddRect(rect, VertexColor());
+    // The sprite's own rectangle of its texture (the whole texture without one).
+    Rect uv{0, 0, 1, 1};
+    if (sprite && sprite->GetTexture() && sprite->GetTexture()->width() > 0 && sprite->GetTexture()->height() > 0) {
+        const float w = static_cast<float>(sprite->GetTexture()->width()), h = static_cast<float>(sprite->GetTexture()->height());
+        const Rect s = sprite->GetRect();
+        uv = {s.x / w, s.y / h, s.width / w, s.height / h};
+    }
+    mesh.AddRect(rect, VertexColor(), uv);
 }
 
 void Image::Sliced(VertexHelper& mesh, Rect rect) const {

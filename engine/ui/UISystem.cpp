@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/CameraRendering.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -179,8 +180,7 @@ void UISystem::RebuildDrawUnits() {
 
 void UISystem::Render(CaptureImage& image) {
     RebuildNow();
-    SoftwareRenderer renderer(image);
-    for (const DrawUnit& unit : GetDrawUnits()) renderer.DrawUnit(unit);
+    RenderCanvases(*m_engine, GetDrawUnits(), image);
 }
 
 }  // namespace kiln

@@ -107,4 +107,42 @@ public:
     virtual std::shared_ptr<IPersonalisedAdsConsentManager> GetPersonalisedAdsConsentManager() = 0;
 };
 
+// The personalised-ads opt-out of the ads facade's start-up. Where the platform requires the
+// tracking permission, the status decides and the save's option follows it (Given when
+// Authorized, NotGiven otherwise); elsewhere the save's option decides (opted out unless Given).
+struct PersonalisedAdsOptOut {
+    bool optOut = true;
+    int32_t personalisedAdsOption = 0;  // the save's option after the decision
+};
+
+inline PersonalisedAdsOptOut DecidePersonalisedAdsOptOut(const IAppTrackingAuthorization& tracking, int32_t savedOption) {
+    using GDPR = IQuarnAds::GDPRConsent;
+    if (tracking.IsAppTrackingPermissionRequired()) {
+        const bool authorized = tracking.AuthorizationStatus() == ATTrackingManagerAuthorizationStatus::Authorized;
+        return {!authorized, static_cast<int32_t>(authorized ? GDPR::Given : GDPR::NotGiven)};
+    }
+    return {savedOption != static_cast<int32_t>(GDPR::Given), savedOption};
+}
+
+// The ads facade's start-up: none on a TV (creation switched off); otherwise made and
+// initialised with the opt-out and, as useDefaultImpl, whether the player is age-restricted,
+// with the creative debugger off. Writes the decided option back into personalisedAdsOption.
+inline IQuarnAds* InitialiseAdsFacade(IPlatformSocialServices& services, bool isDeviceTV, int32_t& personalisedAdsOption) {
+    if (isDeviceTV) {
+        services.DisableAdsCreation();
+        return nullptr;
+    }
+    IConsentServices& consent = services.Consent();
+    const std::shared_ptr<IAppTrackingAuthorization> tracking = consent.AppTracking();
+    PersonalisedAdsOptOut decision{personalisedAdsOption != static_cast<int32_t>(IQuarnAds::GDPRConsent::Given), personalisedAdsOption};
+    if (tracking) decision = DecidePersonalisedAdsOptOut(*tracking, personalisedAdsOption);
+    personalisedAdsOption = decision.personalisedAdsOption;
+    IQuarnAds* ads = services.CreateAds();
+    if (!ads) return nullptr;
+    const std::shared_ptr<IAgeRestrictions> restrictions = consent.GetConsentManager().AgeRestrictions();
+    ads->Initialize(decision.optOut, restrictions && restrictions->IsAgeRestricted());
+    ads->SetCreativeDebuggerEnabled(false);
+    return ads;
+}
+
 }  // namespace pitlune

@@ -73,7 +73,7 @@ void ServerCar::Init() {
     m_progress.LastLapTime = 0.0f;
     m_progress.SectorTimes.clear();
     m_pit.NumPitStops = 0;
-    PitRepairCount = 0;
+    m_pit.RepairCount = 0;
     SetPittingThisLap(false);
     m_pit.RemainingTime = IsSafetyCar() ? std::numeric_limits<float>::max() : 0.0f;
     CrashBehaviour.ResetRetiredState();

@@ -214,6 +214,8 @@ public:
         float BestStopTime = 0.0f;
         bool InOrHeadingForPitLane = false;
         int32_t NumPitStops = 0;
+        // Stops that repaired a breakdown (the balancing tools report them).
+        int32_t RepairCount = 0;
     };
 
     // Breakdowns: ServerCarBreakdowns.cpp writes it; a pit repair (ServerCarPitStops.cpp)
@@ -362,6 +364,7 @@ public:
     void SetBoost(std::shared_ptr<pitlune::BoostRaceData> boost) { m_boost = std::move(boost); }
     int32_t NumPitStops() const { return m_pit.NumPitStops; }
     void SetNumPitStops(int32_t value) { m_pit.NumPitStops = value; }
+    int32_t PitRepairCount() const { return m_pit.RepairCount; }
     int32_t NumWallCollisions() const { return m_numWallCollisions; }
     void SetNumWallCollisions(int32_t value) { m_numWallCollisions = value; }
     int32_t NumCarCollisions() const { return m_numCarCollisions; }
@@ -862,7 +865,6 @@ public:
     QZSimulation::RacingLine RacingLine;
     bool ShouldSlowDownForOpponent = false;
     int32_t PrevPrevSpan = 0;
-    int32_t PitRepairCount = 0;
     bool InPitLane = false;
     float PowerUnitBattery = 0.0f;
     float LastPowerUnitBatteryDelta = 0.0f;

@@ -123,7 +123,7 @@ void ServerCar::ApplyPitStopChanges() {
 
     if (IsBrokenDown()) {
         m_breakdown.PowerReductionFactor = 1.0f;
-        PitRepairCount += 1;
+        m_pit.RepairCount += 1;
         m_breakdown.State = EBreakdownState::CantBreakDown;
     }
 

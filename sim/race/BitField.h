@@ -25,11 +25,23 @@ template <typename UInt, int32_t Width, const char* StartIndexParam>
 struct Ops {
     static constexpr int32_t kMaxIndex = Width - 1;
 
+    // The failures are built out of line, so the checks inline as two compares: the race
+    // messages pack hundreds of fields per tick through these.
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowPos(const char* param) {
+        throw base::ArgumentOutOfRangeException(param, "Index must be in the range of 0-" + std::to_string(kMaxIndex) + ".");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowLength() {
+        throw base::ArgumentOutOfRangeException("bitLength",
+                                                "index+length must be in the range of 1-" + std::to_string(Width) + ".");
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowValue(int32_t bitLength, int32_t value) {
+        throw base::ArgumentOutOfRangeException(
+            "value", "Can't fit " + std::to_string(value) + " into " + std::to_string(bitLength) + " bits");
+    }
+
     static void CheckPos(int32_t pos, const char* param = "pos") {
-        if (pos < 0 || pos > kMaxIndex) {
-            throw base::ArgumentOutOfRangeException(param,
-                                                    "Index must be in the range of 0-" + std::to_string(kMaxIndex) + ".");
-        }
+        if (pos < 0 || pos > kMaxIndex) [[unlikely]]
+            ThrowPos(param);
     }
 
     // The highest bit the field touches, taken as an unsigned number (a zero length at index
@@ -37,10 +49,8 @@ struct Ops {
     static void CheckField(int32_t startIndex, int32_t bitLength) {
         CheckPos(startIndex, StartIndexParam);
         const uint32_t last = static_cast<uint32_t>(startIndex) + static_cast<uint32_t>(bitLength) - 1u;
-        if (last > static_cast<uint32_t>(kMaxIndex)) {
-            throw base::ArgumentOutOfRangeException(
-                "bitLength", "index+length must be in the range of 1-" + std::to_string(Width) + ".");
-        }
+        if (last > static_cast<uint32_t>(kMaxIndex)) [[unlikely]]
+            ThrowLength();
     }
 
     static bool IsBitSet(UInt b, int32_t pos) {
@@ -67,10 +77,8 @@ struct Ops {
     static UInt WithValue(UInt b, int32_t startIndex, int32_t bitLength, int32_t value) {
         CheckField(startIndex, bitLength);
         const auto limit = static_cast<int32_t>(Shl(1u, bitLength));
-        if (value < 0 || value >= limit) {
-            throw base::ArgumentOutOfRangeException(
-                "value", "Can't fit " + std::to_string(value) + " into " + std::to_string(bitLength) + " bits");
-        }
+        if (value < 0 || value >= limit) [[unlikely]]
+            ThrowValue(bitLength, value);
         const uint32_t cleared = b & ~Shl(Mask(bitLength), startIndex);
         return static_cast<UInt>(cleared | Shl(static_cast<uint32_t>(value), startIndex));
     }

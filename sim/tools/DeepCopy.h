@@ -1,67 +1,18 @@
 #pragma once
-// A copy of a record that shares nothing with the original: every shared nested value (the
-// rules' ranges are shared pointers), also inside vectors, optionals and maps, is copied too,
-// so that a race may change its own rules while other races on other threads read theirs.
-// Objects shared within the original are shared the same way within the copy (one copy per
-// original object), as a serialisation round trip of the record would give. A shared pointer
-// to a polymorphic type is refused at compile time: copying it by its static type would slice
-// the object.
+// The balancing tools' deep copy of a record (base/DeepCopy.h), held by a shared pointer: each
+// race run takes its own copy of the rules, so a race may change its rules while other races
+// on other threads read theirs.
 
+#include "base/DeepCopy.h"
 #include "base/Determinism.h"
-#include "base/Record.h"
-#include "base/TypeTraits.h"
 
 #include <memory>
-#include <type_traits>
-#include <unordered_map>
 
 namespace QZSimulation::MetricsTool {
 
-namespace deep_copy_detail {
-
-// Original object -> its copy, for one deep copy.
-using Copies = std::unordered_map<const void*, std::shared_ptr<void>>;
-
-template <typename T>
-void Detach(T& value, Copies& copies);
-
-template <typename Pointee>
-std::shared_ptr<Pointee> CopyOf(const std::shared_ptr<Pointee>& original, Copies& copies) {
-    using Plain = std::remove_const_t<Pointee>;
-    static_assert(std::is_copy_constructible_v<Plain> && !std::is_polymorphic_v<Plain>,
-                  "a shared value of this kind cannot be copied safely");
-    if (!original) return nullptr;
-    const void* key = original.get();
-    if (auto found = copies.find(key); found != copies.end()) return std::static_pointer_cast<Plain>(found->second);
-    auto copy = std::make_shared<Plain>(*original);
-    copies.emplace(key, copy);
-    Detach(*copy, copies);
-    return copy;
-}
-
-template <typename T>
-void Detach(T& value, Copies& copies) {
-    if constexpr (base::IsSharedPtr<T>::value) {
-        value = CopyOf(value, copies);
-    } else if constexpr (base::IsOptional<T>::value) {
-        if (value) Detach(*value, copies);
-    } else if constexpr (base::IsVector<T>::value) {
-        for (auto& element : value) Detach(element, copies);
-    } else if constexpr (base::IsMap<T>::value) {
-        for (auto& entry : value) Detach(entry.second, copies);
-    } else if constexpr (base::Record<T>) {
-        base::ForEachMember(value, [&](std::string_view, auto& member) { Detach(member, copies); });
-    }
-}
-
-}  // namespace deep_copy_detail
-
 template <typename T>
 std::shared_ptr<T> DeepCopy(const T& original) {
-    auto copy = std::make_shared<T>(original);
-    deep_copy_detail::Copies copies;
-    deep_copy_detail::Detach(*copy, copies);
-    return copy;
+    return std::make_shared<T>(base::DeepCopy(original));
 }
 
 }  // namespace QZSimulation::MetricsTool

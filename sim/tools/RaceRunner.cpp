@@ -112,7 +112,7 @@ RaceResult MeasureRace(const pitlune::JsonDataProvider& data, const ServerRace& 
         pitSpeed += car->CarMetrics.PitStops.AveragePitLaneSpeedKph();
         impulse += std::fabs(car->CrashBehaviour.MeanCollisionImpulse());
         if (car->Type() == ECarType::AI) {
-            repairs += static_cast<float>(car->PitRepairCount);
+            repairs += static_cast<float>(car->PitRepairCount());
             aiCars += 1.0f;
         }
     }

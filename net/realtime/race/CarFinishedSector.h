@@ -4,13 +4,13 @@
 // serialise with "Can't fit {0} into {1} bits".
 
 #include "base/Determinism.h"
-#include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::Messages {
 
 class CarFinishedSector final
-    : public QZMessage<CarFinishedSector, UDPReliableMessageBase, QZMessageTypes::CarHasFinishedSector> {
+    : public QZFixedMessage<CarFinishedSector, UDPReliableMessageBase, QZMessageTypes::CarHasFinishedSector> {
 public:
     uint8_t CarIndex = 0;
     int32_t Sector = 0;
@@ -23,9 +23,11 @@ public:
         : CarIndex(Wire::ToByte(carIndex)), Sector(sector), Lap(lap), RaceTime(raceTime) {}
     explicit CarFinishedSector(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override { return 6; }
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&CarFinishedSector::CarIndex),
+                             Wire::BitFields<0, 2, 2, 6>(&CarFinishedSector::Sector, &CarFinishedSector::Lap),
+                             Wire::Member<Wire::Float>(&CarFinishedSector::RaceTime));
+    }
 
     BASE_RECORD(CarFinishedSector, CarIndex, Sector, Lap, RaceTime)
 };

@@ -6,8 +6,7 @@
 #include "base/Determinism.h"
 #include "base/Record.h"
 #include "net/realtime/race/QZMessage.h"
-
-#include <algorithm>
+#include "net/realtime/race/WireMembers.h"
 
 namespace QZSimulation::FeatureRaces::Messages {
 
@@ -15,9 +14,9 @@ using QZSimulation::Messages::ByteArrayReader;
 using QZSimulation::Messages::ByteWriter;
 
 class MsgDebugSetFeatureRaceProgressOverride final
-    : public QZSimulation::Messages::QZMessage<MsgDebugSetFeatureRaceProgressOverride,
-                                               Quarn::Core::UDP::UDPReliableMessageBase,
-                                               QZMessageTypes::DebugSetFeatureRaceProgressOverride> {
+    : public QZSimulation::Messages::QZFixedMessage<MsgDebugSetFeatureRaceProgressOverride,
+                                                    Quarn::Core::UDP::UDPReliableMessageBase,
+                                                    QZMessageTypes::DebugSetFeatureRaceProgressOverride> {
 public:
     int32_t ChallengeIndex = 0;
     int32_t ProgressOverride = -1;
@@ -29,16 +28,11 @@ public:
 
     bool HasOverride() const { return ProgressOverride >= 0; }
 
-    int32_t GetMessageSizeBytes() const override { return 2; }
-    void Serialize(ByteWriter& writer) const override {
-        writer.Write(static_cast<uint8_t>(ChallengeIndex));
-        const uint8_t value = HasOverride() ? static_cast<uint8_t>(0x80 | std::min(ProgressOverride, 127)) : 0;
-        writer.Write(value);
-    }
-    void Deserialize(ByteArrayReader& reader) override {
-        ChallengeIndex = reader.ReadByte();
-        const uint8_t value = reader.ReadByte();
-        ProgressOverride = (value & 0x80) != 0 ? (value & 0x7F) : -1;
+    // The wire members, in wire order (2 bytes).
+    static constexpr auto WireMembers() {
+        namespace Wire = QZSimulation::Messages::Wire;
+        return Wire::Members(Wire::Member<Wire::Byte>(&MsgDebugSetFeatureRaceProgressOverride::ChallengeIndex),
+                             Wire::Member<Wire::Flagged7>(&MsgDebugSetFeatureRaceProgressOverride::ProgressOverride));
     }
 
     BASE_RECORD(MsgDebugSetFeatureRaceProgressOverride, ChallengeIndex, ProgressOverride)

@@ -11,6 +11,11 @@
 //   Guid      the GUID's standard 16-byte form
 //   Packed    1 byte a member type packs itself into (its ToByte and FromByte)
 //   Array<C>  every element of a fixed-size array with coder C, in order
+//   Flagged7  1 byte for a value that may be absent (negative): bit 7 set when present, bits
+//             0-6 the value clamped to 0..127; a clear bit 7 reads back as -1
+//   BitFields<s1, n1, s2, n2>(&A, &B)
+//             1 byte holding two members: A in bits s1 .. s1+n1-1, B in bits s2 .. s2+n2-1;
+//             a value too large for its bits fails with "Can't fit {0} into {1} bits"
 //
 //   static constexpr auto WireMembers() {
 //       return Wire::Members(Wire::Member<Wire::Byte>(&DebugSetTyres::CarIndex),
@@ -25,7 +30,9 @@
 #include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/race/QZMessage.h"
 #include "net/realtime/race/WireFormat.h"
+#include "sim/race/ByteExtensions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -95,6 +102,17 @@ struct Packed {
     }
 };
 
+struct Flagged7 {
+    static constexpr int32_t Size = 1;
+    static void Write(pitlune::ByteWriter& writer, int32_t value) {
+        writer.Write(value >= 0 ? static_cast<uint8_t>(0x80 | std::min(value, 127)) : static_cast<uint8_t>(0));
+    }
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, int32_t& value) {
+        const uint8_t b = reader.ReadByte();
+        value = (b & 0x80) != 0 ? (b & 0x7F) : -1;
+    }
+};
+
 template <typename Element, std::size_t Count>
 struct Array {
     static constexpr int32_t Size = Element::Size * static_cast<int32_t>(Count);
@@ -133,6 +151,44 @@ struct Field {
 template <typename Coder, typename Class, typename T>
 constexpr Field<Coder, Class, T> Member(T Class::*member) {
     return {member};
+}
+
+// Two members packed into one byte as bit fields (see BitFields above). Both are packed before
+// the byte is written.
+struct OneByte {
+    static constexpr int32_t Size = 1;
+};
+
+template <int32_t FirstStart, int32_t FirstLength, int32_t SecondStart, int32_t SecondLength, typename Class,
+          typename T1, typename T2>
+struct BitFieldPair {
+    using Coder = OneByte;
+    T1 Class::*first;
+    T2 Class::*second;
+
+    template <typename Message>
+    void Write(pitlune::ByteWriter& writer, const Message& message) const {
+        using Helpers::ByteExtensions;
+        const Class& m = static_cast<const Class&>(message);
+        uint8_t packed = ByteExtensions::WithValue(0, FirstStart, FirstLength, static_cast<int32_t>(m.*first));
+        packed = ByteExtensions::WithValue(packed, SecondStart, SecondLength, static_cast<int32_t>(m.*second));
+        writer.Write(packed);
+    }
+    template <typename Message>
+    void Read(Quarn::Core::UDP::ByteArrayReader& reader, Message& message) const {
+        using Helpers::ByteExtensions;
+        Class& m = static_cast<Class&>(message);
+        const uint8_t packed = reader.ReadByte();
+        m.*first = static_cast<T1>(ByteExtensions::ReadValue(packed, FirstStart, FirstLength));
+        m.*second = static_cast<T2>(ByteExtensions::ReadValue(packed, SecondStart, SecondLength));
+    }
+};
+
+template <int32_t FirstStart, int32_t FirstLength, int32_t SecondStart, int32_t SecondLength, typename Class,
+          typename T1, typename T2>
+constexpr BitFieldPair<FirstStart, FirstLength, SecondStart, SecondLength, Class, T1, T2> BitFields(T1 Class::*first,
+                                                                                                   T2 Class::*second) {
+    return {first, second};
 }
 
 // The wire members of one message, in wire order.

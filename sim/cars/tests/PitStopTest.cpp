@@ -329,7 +329,7 @@ TEST(PitStopTest, ABrokenDownCarIsRepairedAndCannotBreakDownAgain) {
     EXPECT_EQ(states.front(), EPitState::TyreChange);
     EXPECT_NE(std::find(states.begin(), states.end(), EPitState::Repairing), states.end());
     EXPECT_EQ(car.PowerReductionFactor(), 1.0f);
-    EXPECT_EQ(car.PitRepairCount, 1);
+    EXPECT_EQ(car.PitRepairCount(), 1);
     EXPECT_EQ(car.BreakdownState(), ServerCar::EBreakdownState::CantBreakDown);
     EXPECT_EQ(car.CurrentTyres, ETyreType::Medium);
 }
@@ -380,7 +380,7 @@ TEST(PitStopTest, ApplyingAStopRecordsTheLapRefillsAndSpendsTheBoost) {
         EXPECT_EQ(car.CrashBehaviour.TotalCollisionImpulse, 0.0f);
         EXPECT_EQ(boost->Used(), 1);
         EXPECT_EQ(car.NumPitStops(), 1);
-        EXPECT_EQ(car.PitRepairCount, 0);
+        EXPECT_EQ(car.PitRepairCount(), 0);
     }
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// What a program hands the boot for analytics: the front, made when the platform
+// initialisation asks for it (and reset by a restart), and the collector, made on first use
+// and kept for the process. The collector sends through the front while it exists.
+
+#include "analytics/GameAnalyticsCollector.h"
+#include "analytics/IQuarnAnalytics.h"
+#include "analytics/QuarnAnalytics.h"
+
+#include "platform/data/DataManagers.h"
+
+#include <memory>
+
+namespace Quarn::Analytics {
+
+class AnalyticsServices final : public IAnalyticsServices {
+public:
+    // The collector's settings; its `analytics` is this object's front.
+    explicit AnalyticsServices(CollectorSettings collectorSettings = {}) : m_collectorSettings(std::move(collectorSettings)) {}
+
+    // The collector hears each A/B data delivery of the front it makes.
+    IQuarnAnalytics& CreateQuarnAnalytics() override {
+        if (!m_front) {
+            m_front = std::make_shared<QuarnAnalytics>();
+            m_abTestSubscription = m_front->ABTestDataReceived().Subscribe([this] { GameCollector()->ApplyLatestABTestData(); });
+        }
+        return *m_front;
+    }
+    // Counts each app-services remote-config delivery in the campaign manager (its fetch
+    // count) while it exists; a later call replaces the connection.
+    void ConnectCampaignFetchCount(std::shared_ptr<pitlune::QZCampaignManager> campaigns) {
+        m_campaignSubscription = QuarnAnalytics::FirebaseRemoteConfigReceived().Subscribe(
+            [weak = std::weak_ptr<pitlune::QZCampaignManager>(campaigns)](const std::map<std::string, std::string>& values) {
+                if (const auto held = weak.lock()) held->OnFirebaseRemoteConfigReceived(values);
+            });
+    }
+    IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }
+    std::shared_ptr<IAnalyticsCollector> Collector() override { return GameCollector(); }
+
+    const std::shared_ptr<QuarnAnalytics>& Front() const { return m_front; }
+    std::shared_ptr<GameAnalyticsCollector> GameCollector() {
+        if (!m_collector) {
+            CollectorSettings settings = m_collectorSettings;
+            settings.analytics = [this] { return m_front.get(); };
+            m_collector = std::make_shared<GameAnalyticsCollector>(std::move(settings));
+        }
+        return m_collector;
+    }
+
+private:
+    CollectorSettings m_collectorSettings;
+    std::shared_ptr<QuarnAnalytics> m_front;
+    std::shared_ptr<GameAnalyticsCollector> m_collector;
+    base::ScopedEventHandle m_abTestSubscription;
+    base::ScopedEventHandle m_campaignSubscription;
+};
+
+}  // namespace Quarn::Analytics

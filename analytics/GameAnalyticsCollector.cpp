@@ -1,0 +1,257 @@
+#include "analytics/GameAnalyticsCollector.h"
+
+#include "base/DurableFile.h"
+#include "engine/Engine.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "platform/social/ConsentManager.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace Quarn::Analytics {
+namespace {
+
+constexpr std::string_view k_logSectionName = "AnalyticsCollector";
+const base::DateTime k_epoch{1970, 1, 1, 0, 0, 0, base::DateTimeKind::Utc};
+const base::DateTime k_ledgerEpoch{2016, 1, 1, 0, 0, 0, base::DateTimeKind::Utc};
+
+const char* SourceName(pitlune::ConsentPopupTriggerSource source) {
+    switch (source) {
+        case pitlune::ConsentPopupTriggerSource::Boot: return "Boot";
+        case pitlune::ConsentPopupTriggerSource::Settings: return "Settings";
+        case pitlune::ConsentPopupTriggerSource::AdWatched: return "AdWatched";
+    }
+    return "Unknown";
+}
+
+std::string PriceText(float price) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, price);
+    return std::string(buffer, result.ptr);
+}
+
+std::filesystem::path EnginePersistentFolder() {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    return engine ? std::filesystem::path(engine->GetApplication().GetPersistentDataPath()) : std::filesystem::path();
+}
+
+}  // namespace
+
+GameAnalyticsCollector::GameAnalyticsCollector(CollectorSettings settings) : m_settings(std::move(settings)) {
+    TimeOfPause = TimeOfResume = Now();
+    m_stats = m_settings.statsSettings ? std::make_unique<pitlune::Prefs>("stats", false, *m_settings.statsSettings)
+                                       : std::make_unique<pitlune::Prefs>("stats", false);
+    const std::filesystem::path folder = m_settings.persistentDataFolder.empty() ? EnginePersistentFolder() : m_settings.persistentDataFolder;
+    m_ledgerPath = folder / "ledger.dat";
+
+    IncrementIntStat(k_numSessions, 1, true);
+    const int32_t today = DayNumber(Now());
+    if (GetIntStat(k_installDate, 0) == 0) SetIntStat(k_installDate, today, true);
+    if (GetIntStat(k_lastBootDate, 0) != today) {
+        SetIntStat(k_lastBootDate, today, true);
+        IncrementIntStat(k_daysBooted, 1, true);
+    }
+}
+
+base::DateTime GameAnalyticsCollector::Now() const { return m_settings.utcNow ? m_settings.utcNow() : base::DateTime::UtcNow(); }
+
+int32_t GameAnalyticsCollector::DayNumber(base::DateTime when) const {
+    return static_cast<int32_t>(std::floor((when - k_epoch).TotalDays()));
+}
+
+uint32_t GameAnalyticsCollector::SecondsSince2016(base::DateTime when) const {
+    return static_cast<uint32_t>(static_cast<int64_t>(std::floor((when - k_ledgerEpoch).TotalSeconds())));
+}
+
+int32_t GameAnalyticsCollector::GetIntStat(const std::string& key, int32_t defaultValue) const { return m_stats->GetInt(key, defaultValue); }
+void GameAnalyticsCollector::SetIntStat(const std::string& key, int32_t value, bool save) {
+    m_stats->SetInt(key, value);
+    if (save) m_stats->Save(false);
+}
+void GameAnalyticsCollector::IncrementIntStat(const std::string& key, int32_t increment, bool save) {
+    SetIntStat(key, GetIntStat(key, 0) + increment, save);
+}
+float GameAnalyticsCollector::GetFloatStat(const std::string& key, float defaultValue) const { return m_stats->GetFloat(key, defaultValue); }
+void GameAnalyticsCollector::SetFloatStat(const std::string& key, float value, bool save) {
+    m_stats->SetFloat(key, value);
+    if (save) m_stats->Save(false);
+}
+void GameAnalyticsCollector::IncrementFloatStat(const std::string& key, float increment, bool save) {
+    SetFloatStat(key, GetFloatStat(key, 0.0f) + increment, save);
+}
+
+void GameAnalyticsCollector::ClearStats() {
+    m_stats->Clear();
+    m_stats->Save(false);
+}
+
+void GameAnalyticsCollector::Update() {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    if (!engine) return;
+    const double now = engine->GetTime().GetRealtimeSinceStartupAsDouble();
+    m_stats->SetFloat(k_gameTime, GetFloatStat(k_gameTime, 0.0f) + static_cast<float>(now - m_lastFrameRealTimeSinceStartup));
+    m_lastFrameRealTimeSinceStartup = now;
+}
+
+void GameAnalyticsCollector::OnApplicationPause(bool paused) {
+    if (paused) {
+        if (m_settings.raceExists && m_settings.raceExists()) {
+            PausedDuringRace = true;
+            TimeOfPause = Now();
+        }
+        // The point at which the play time reaches the file.
+        m_stats->Save(true);
+    } else {
+        TimeOfResume = Now();
+    }
+}
+
+void GameAnalyticsCollector::StartTimer(const std::string& id) {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    m_timers[id] = engine ? engine->GetTime().GetTime() : 0.0f;
+}
+
+float GameAnalyticsCollector::StopTimer(const std::string& id) {
+    const auto found = m_timers.find(id);
+    if (found != m_timers.end()) {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        found->second = (engine ? engine->GetTime().GetTime() : 0.0f) - found->second;
+    }
+    return GetTimer(id);
+}
+
+float GameAnalyticsCollector::GetTimer(const std::string& id) const {
+    const auto found = m_timers.find(id);
+    return found == m_timers.end() ? -1.0f : found->second;
+}
+
+void GameAnalyticsCollector::FinishBootTracking(const pitlune::FeatureFlagsManager* featureFlagsManager) {
+    EventParameters payload = EventParameters::object();
+    if (featureFlagsManager) {
+        for (const pitlune::FeatureFlagKey key : featureFlagsManager->GetAllFeatureFlagKeysSetByAProvider()) {
+            payload[featureFlagsManager->GetFeatureFlagAnalyticsName(key)] = featureFlagsManager->IsFeatureEnabled(key);
+        }
+    }
+    const float elapsed = StopTimer("BootTime");
+    payload["InteractTime"] = elapsed;
+    payload["SyncTime"] = elapsed;
+    Send("BootTime", std::move(payload));
+}
+
+void GameAnalyticsCollector::LogHttpErrorPopup(int status, const std::string& message) {
+    Send("Error.PopUp", EventParameters{{"ErrorCode", std::to_string(status)}, {"ErrorMessage", message}});
+}
+
+void GameAnalyticsCollector::SocialButtonPressed(const std::string& destination) {
+    Send("Social.Button", EventParameters{{"Destination", destination}});
+}
+
+void GameAnalyticsCollector::KDPDisconnect() {
+    if (!m_settings.signedInWithSave || !m_settings.signedInWithSave()) return;
+    Send("DISCONNECT", EventParameters::object(), ProviderMaskBit(AnalyticsProviderKind::KelvoraDataPlatform));
+}
+
+void GameAnalyticsCollector::UserUpdateEvent() {
+    const LedgerSums sums = SumLedgerPurchases();
+    SetFloatStat(k_cashSpent, sums.total, true);
+    // The product-analytics user properties; the rest of the picture waits for its managers.
+    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+    if (analytics) analytics->LogUserUpdate(EventParameters{{"TotalSpend", sums.total}}, ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+}
+
+std::string GameAnalyticsCollector::FlowRegion() const {
+    pitlune::ConsentManager* manager = pitlune::ConsentManager::Exists() ? pitlune::ConsentManager::Get() : nullptr;
+    return manager ? pitlune::ConsentRegionName(manager->GetConsentRegion()) : "UK";
+}
+
+void GameAnalyticsCollector::OnAgeGateFlowComplete() {
+    const std::string region = FlowRegion();
+    Send("Flow.AgeGateFlowComplete", EventParameters{{"FlowRegion", region}, {"PopUpShown", region == "UK"}});
+}
+
+void GameAnalyticsCollector::OnCMPPopupFlowComplete(pitlune::ConsentPopupTriggerSource source) {
+    const int32_t count = pitlune::QuarnPlayerPrefs::GetInt(pitlune::ConsentManager::k_CMPSeenCountKey, 0, true);
+    Send("CMP.PopUpFlow", EventParameters{{"Count", count}, {"Source", SourceName(source)}, {"FlowRegion", FlowRegion()}});
+}
+
+void GameAnalyticsCollector::ATTAuthorisation(bool allowTracking, pitlune::ConsentPopupTriggerSource source) {
+    pitlune::ConsentManager* manager = pitlune::ConsentManager::Exists() ? pitlune::ConsentManager::Get() : nullptr;
+    const pitlune::AgeGroup group = manager ? manager->SelectedAgeGroup() : pitlune::AgeGroup::None;
+    Send("IDFA.Choice", EventParameters{{"Choice", allowTracking ? "opt in" : "opt out"},
+                                        {"FlowRegion", FlowRegion()},
+                                        {"Source", SourceName(source)},
+                                        {"AgeSegment", pitlune::ToAgeGroupUIString(group)}});
+}
+
+void GameAnalyticsCollector::GetSupportUserProperties(std::map<std::string, std::string>& properties) {
+    if (properties.count("ABGroup")) return;
+    const LedgerSums sums = SumLedgerPurchases();
+    const float gameTime = TotalGameTime();
+    properties["ABGroup"] = "";
+    properties["CashSpent"] = PriceText(GetFloatStat(k_cashSpent, 0.0f));
+    properties["Playtime"] = PriceText(gameTime / 3600.0f);
+    properties["PurchasesLast7Days"] = std::to_string(sums.count);
+    properties["SpendLast7Days"] = PriceText(sums.day7);
+    properties["TotalDaysActive"] = std::to_string(GetIntStat(k_daysBooted, 0));
+    properties["TotalOffersShown"] = std::to_string(GetIntStat(k_numOfferViews, 0));
+    properties["TotalOffersPurchased"] = std::to_string(GetIntStat(k_numOfferPurchases, 0));
+    properties["TotalPurchases"] = std::to_string(GetIntStat(k_numPurchases, 0));
+    properties["TotalSessionCount"] = std::to_string(NumSessions());
+    properties["TotalSessionDuration"] = std::to_string(static_cast<int64_t>(gameTime));
+}
+
+void GameAnalyticsCollector::ApplyLatestABTestData() {
+    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+    if (!analytics || !analytics->GetABTestAttributeBool("will_pay", false)) return;
+    if (pitlune::QuarnPlayerPrefs::HasKey("WillPayEventSent")) return;
+    pitlune::QuarnPlayerPrefs::SetInt("WillPayEventSent", 1);
+    analytics->Log("prediction_payer");
+}
+
+void GameAnalyticsCollector::AddPurchaseToLedger(float price) {
+    const std::string old = base::ReadWholeFile(m_ledgerPath).value_or("");
+    pitlune::QZLogUtil::Log(k_logSectionName, "AnalyticsCollector: Adding purchase to ledger");
+    const std::string line = std::to_string(SecondsSince2016(Now())) + "," + PriceText(price) + "\n";
+    // Written whole through a temporary file, so a crash keeps the old ledger; a failure
+    // reaches the caller (the store's purchase handler).
+    base::WriteFileDurably(m_ledgerPath, line + old);
+}
+
+LedgerSums GameAnalyticsCollector::SumLedgerPurchases() const {
+    LedgerSums sums;
+    const std::optional<std::string> text = base::ReadWholeFile(m_ledgerPath);
+    if (!text) return sums;
+    const uint32_t now = SecondsSince2016(Now());
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) break;
+        uint32_t seconds = 0;
+        float price = 0.0f;
+        const char* begin = line.data();
+        const auto s = std::from_chars(begin, begin + comma, seconds);
+        const auto p = std::from_chars(begin + comma + 1, begin + line.size(), price);
+        if (s.ec != std::errc() || s.ptr != begin + comma || p.ec != std::errc()) break;  // the sums so far stand
+        const uint32_t age = now - seconds;  // a purchase dated in the future wraps to a huge age
+        if (age <= 2592000u) {
+            sums.day30 += price;
+            if (age <= 604800u) {
+                sums.day7 += price;
+                ++sums.count;
+            }
+        }
+        sums.total += price;
+    }
+    return sums;
+}
+
+void GameAnalyticsCollector::Send(const std::string& eventName, EventParameters parameters, uint32_t mask) {
+    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+    if (analytics) analytics->Log(eventName, parameters, mask);
+}
+
+}  // namespace Quarn::Analytics

@@ -1,0 +1,89 @@
+#include "platform/social/AgeStrategies.h"
+
+#include "backend/persistence/QuarnPlayerPrefs.h"
+#include "base/Exceptions.h"
+
+namespace pitlune {
+namespace {
+
+struct Restrictions final : IAgeRestrictions {
+    Restrictions(bool att, bool cmp, bool anyTracking, bool personalisedAds, bool restricted)
+        : att(att), cmp(cmp), anyTracking(anyTracking), personalisedAds(personalisedAds), restricted(restricted) {}
+    bool IsAgeRestricted() const override { return restricted; }
+    bool CanConsentToCmp() const override { return cmp; }
+    bool CanConsentToAtt() const override { return att; }
+    bool CanConsentToAnyTracking() const override { return anyTracking; }
+    bool CanConsentToPersonalizedAds() const override { return personalisedAds; }
+    bool att, cmp, anyTracking, personalisedAds, restricted;
+};
+
+}  // namespace
+
+std::string ToAgeGroupUIString(AgeGroup group) {
+    switch (group) {
+        case AgeGroup::AgeGroup0: return "0-12";
+        case AgeGroup::AgeGroup1: return "13-15";
+        case AgeGroup::AgeGroup2: return "16-17";
+        case AgeGroup::AgeGroup3: return "18+";
+        default: return "N/A";
+    }
+}
+
+const char* AgeGroupName(AgeGroup group) {
+    switch (group) {
+        case AgeGroup::None: return "None";
+        case AgeGroup::AgeGroup0: return "AgeGroup0";
+        case AgeGroup::AgeGroup1: return "AgeGroup1";
+        case AgeGroup::AgeGroup2: return "AgeGroup2";
+        case AgeGroup::AgeGroup3: return "AgeGroup3";
+    }
+    return "Unknown";
+}
+
+std::shared_ptr<IAgeRestrictions> AgeRestrictionsFor(AgeGroup group) {
+    switch (group) {
+        case AgeGroup::AgeGroup1: return std::make_shared<Restrictions>(false, false, false, false, false);
+        case AgeGroup::AgeGroup2: return std::make_shared<Restrictions>(false, true, true, true, false);
+        case AgeGroup::AgeGroup3: return std::make_shared<Restrictions>(true, true, true, true, false);
+        default: return std::make_shared<Restrictions>(false, false, false, false, true);
+    }
+}
+
+AgeGroup AgeLocalStorageStrategy::GetAgeGroup() const {
+    return static_cast<AgeGroup>(QuarnPlayerPrefs::GetInt(k_ageGroupKey, -1, false));
+}
+
+void AgeLocalStorageStrategy::SetAgeGroup(AgeGroup group) {
+    QuarnPlayerPrefs::SetInt(k_ageGroupKey, static_cast<int32_t>(group), false);
+}
+
+void NoAgeGateStrategy::Show() { throw base::InvalidOperationException("NoAgeGateStrategy has no screen to show."); }
+void NoAgeGateStrategy::Dismiss() { throw base::InvalidOperationException("NoAgeGateStrategy has no screen to dismiss."); }
+
+void QZAgeGateStrategy::Show() {
+    m_visible = true;
+    ++m_shownCount;
+    if (onShown) onShown(*this);
+}
+
+void QZAgeGateStrategy::Pick(AgeGroup group) {
+    m_ageGroup = group;
+    m_hasSelectedAge = true;
+    m_visible = false;
+}
+
+void AppTrackingAuthorization::RequestAuthorization(std::function<void(ATTrackingManagerAuthorizationStatus)> complete) {
+    ++requests;
+    if (!permissionRequired) return;
+    m_waiting = std::move(complete);
+    if (scriptedAnswer) Answer(*scriptedAnswer);
+}
+
+void AppTrackingAuthorization::Answer(ATTrackingManagerAuthorizationStatus answer) {
+    status = answer;
+    auto waiting = std::move(m_waiting);
+    m_waiting = nullptr;
+    if (waiting) waiting(answer);
+}
+
+}  // namespace pitlune

@@ -1,0 +1,78 @@
+#pragma once
+// The notifications, ads and support facades and the do-not-sell switch. No notification,
+// advertising-mediation or support-desk SDK exists on this machine: each facade is a scene
+// singleton that records what it is asked (the boot's checks read it) and answers with its
+// settings.
+
+#include "platform/social/ISocialServices.h"
+
+#include "app/QuarnSingleton.h"
+
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+class QuarnNotifications final : public QuarnSingleton<QuarnNotifications>, public IQuarnNotifications {
+public:
+    static constexpr std::string_view k_fullTypeName = "QuarnNotifications";
+    void Initialize() override { ++initialised; }
+    bool IsAuthorized() const override { return authorized; }
+
+    // Local notifications are allowed unless the player turned them off in the system.
+    bool authorized = true;
+    int initialised = 0;
+};
+
+class QuarnAds final : public QuarnSingleton<QuarnAds>, public IQuarnAds {
+public:
+    static constexpr std::string_view k_fullTypeName = "QuarnAds";
+    // The strategy without ad provider when useDefaultImpl (an age-restricted player), else
+    // the mediation strategy.
+    void Initialize(bool optOutOfPersonalizedAds, bool useDefaultImpl) override;
+    void SetGDPRConsent(GDPRConsent consent) override { consents.push_back(consent); }
+    void SetCreativeDebuggerEnabled(bool enabled) override { creativeDebuggerEnabled = enabled; }
+
+    const std::string& StrategyName() const { return m_strategyName; }
+    bool OptOutOfPersonalizedAds() const { return m_optOut; }
+    int initialised = 0;
+    std::vector<GDPRConsent> consents;
+    bool creativeDebuggerEnabled = true;
+
+private:
+    std::string m_strategyName;
+    bool m_optOut = false;
+};
+
+class QuarnSupport final : public QuarnSingleton<QuarnSupport>, public IQuarnSupport {
+public:
+    static constexpr std::string_view k_fullTypeName = "QuarnSupport";
+    base::Event<>& UpdateMetadata() override { return m_updateMetadata; }
+    void ShowFAQQuestion(const std::string& id) override { shownQuestions.push_back(id); }
+    std::vector<std::string> shownQuestions;
+
+private:
+    base::Event<> m_updateMetadata;
+};
+
+// The player's do-not-sell decision (limited data use), learnt from the backend at each login;
+// process-wide, not stored.
+class CCPAConsent final : public ICCPAConsent {
+public:
+    enum class CCPADecision : int32_t { None = 0, DontLimitDataUse = 1, LimitedDataUse = 2 };
+    void LimitDataUse() override { Decide(CCPADecision::LimitedDataUse); }
+    void DontLimitDataUse() override { Decide(CCPADecision::DontLimitDataUse); }
+    static CCPADecision UserCCPADecision() { return s_decision; }
+    static bool HasCCPADecision() { return s_decision != CCPADecision::None; }
+    static void ResetForTests() { s_decision = CCPADecision::None; }
+    static inline base::Event<CCPADecision> CCPAConsentUpdated;
+
+private:
+    static void Decide(CCPADecision decision) {
+        s_decision = decision;
+        CCPAConsentUpdated.Invoke(decision);
+    }
+    static inline CCPADecision s_decision = CCPADecision::None;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,86 @@
+#pragma once
+// The platform social services a program makes once and hands to the boot: the consent
+// services (region check through the platform's REST service, the consent manager and its
+// strategies), the facades in the order the boot creates them, the do-not-sell switch and the
+// personalised-ads consent manager of row 9.
+
+#include "platform/social/AgeStrategies.h"
+#include "platform/social/ConsentManager.h"
+#include "platform/social/Facades.h"
+#include "platform/social/PersonalisedAdsConsent.h"
+#include "platform/social/RegionRestrictions.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pitlune {
+
+struct PlatformSocialSettings {
+    // The consent-restriction service's server of each environment (a base URL ending in "/");
+    // deployment configuration. The ".invalid" defaults never resolve: without configuration
+    // the region check fails and the flow runs without age gate or consent platform.
+    std::string devCmpHost = "https://shared-services.dev.invalid/";
+    std::string testCmpHost = "https://shared-services.test.invalid/";
+    std::string prodCmpHost = "https://shared-services.invalid/";
+    // The clock of the region answer's one-day cache; the system's UTC clock when empty.
+    std::function<base::DateTime()> utcNow;
+    ConsentPopupOpener openPopup;
+};
+
+class PlatformSocialServices final : public IPlatformSocialServices, public IConsentServices {
+public:
+    explicit PlatformSocialServices(PlatformSocialSettings settings = {});
+
+    // IPlatformSocialServices
+    IConsentServices& Consent() override { return *this; }
+    IQuarnNotifications& CreateNotifications() override;
+    IQuarnNotifications* Notifications() override { return QuarnNotifications::Exists() ? QuarnNotifications::Get() : nullptr; }
+    IQuarnAds* CreateAds() override;
+    IQuarnAds* Ads() override;
+    void DisableAdsCreation() override;
+    bool IsAdsCreationDisabled() const override { return m_adsDisabled; }
+    void DestroyAds() override;
+    IQuarnSupport& CreateSupport() override;
+    IQuarnSupport* Support() override { return QuarnSupport::Exists() ? QuarnSupport::Get() : nullptr; }
+    ICCPAConsent& GetCCPAConsent() override { return m_ccpa; }
+    std::shared_ptr<IPersonalisedAdsConsentManager> GetPersonalisedAdsConsentManager() override { return m_personalisedAds; }
+
+    // IConsentServices
+    QuarnCmpEndpointCollection CmpEndpoints(const std::string& applicationIdentifier) const override;
+    std::shared_ptr<IRegionRestrictions> MakeRegionRestrictedStrategy(const std::string& endpointUrl) override;
+    std::shared_ptr<IAgeGate> GameAgeGate() override { return m_gameAgeGate; }
+    std::shared_ptr<IAgeGate> MakeNoAgeGateStrategy() override { return std::make_shared<NoAgeGateStrategy>(); }
+    std::shared_ptr<ICmpProvider> MakeUsercentricsCmpProvider() override { return m_cmpPlatform; }
+    std::shared_ptr<ICmpProvider> MakeDefaultCmpProvider() override { return std::make_shared<DefaultCmpProvider>(); }
+    std::shared_ptr<IAge> MakeAgeLocalStorageStrategy() override { return std::make_shared<AgeLocalStorageStrategy>(); }
+    std::shared_ptr<IDataProcessingServices> MakeDataProcessors() override;
+    std::shared_ptr<IAppTrackingAuthorization> AppTracking() override { return m_tracking; }
+    IConsentManager& GetConsentManager() override;
+    std::shared_ptr<IPersonalisedAdsConsentStrategy> GetPersonalisedAdsConsentStrategy(
+        std::shared_ptr<IAgeRestrictions> ageRestrictions, std::shared_ptr<IAppTrackingAuthorization> appTracking) override;
+
+    // What tests and the client program script: the designers' age gate, the consent
+    // platform's outcome, the tracking authorisation, and what was made.
+    const std::shared_ptr<QZAgeGateStrategy>& GameGate() const { return m_gameAgeGate; }
+    const std::shared_ptr<UsercentricsCmpProvider>& CmpPlatform() const { return m_cmpPlatform; }
+    const std::shared_ptr<AppTrackingAuthorization>& Tracking() const { return m_tracking; }
+    const std::shared_ptr<DataProcessors>& LastDataProcessors() const { return m_dataProcessors; }
+    const std::shared_ptr<PersonalisedAdsConsentManager>& PersonalisedAds() const { return m_personalisedAds; }
+    // The tracking answers the delayed consent strategy reports (allowed); the analytics
+    // collector's ATTAuthorisation with source AdWatched.
+    std::function<void(bool allowTracking)> onAdTrackingAnswered;
+    PlatformSocialSettings& Settings() { return m_settings; }
+
+private:
+    PlatformSocialSettings m_settings;
+    std::shared_ptr<QZAgeGateStrategy> m_gameAgeGate = std::make_shared<QZAgeGateStrategy>();
+    std::shared_ptr<UsercentricsCmpProvider> m_cmpPlatform = std::make_shared<UsercentricsCmpProvider>();
+    std::shared_ptr<AppTrackingAuthorization> m_tracking = std::make_shared<AppTrackingAuthorization>();
+    std::shared_ptr<DataProcessors> m_dataProcessors;
+    std::shared_ptr<PersonalisedAdsConsentManager> m_personalisedAds = std::make_shared<PersonalisedAdsConsentManager>();
+    CCPAConsent m_ccpa;
+    bool m_adsDisabled = false;
+};
+
+}  // namespace pitlune

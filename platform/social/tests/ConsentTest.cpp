@@ -1,0 +1,397 @@
+#include "platform/social/PlatformSocialServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <tuple>
+
+#include "app/content/RestService.h"
+#include "backend/persistence/Prefs.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
+#include "engine/testing/TestWorld.h"
+#include "testing/backend/FixtureBackend.h"
+
+namespace pitlune {
+namespace {
+
+using Status = ATTrackingManagerAuthorizationStatus;
+using HostType = QuarnBackendTypes::HostType;
+
+constexpr const char* k_appId = "com.quarn.pitlune";
+const std::string k_path = std::string("api/cmp/cmp_restrictions/") + k_appId;
+
+class Runner : public kiln::Component {};
+
+// The engine on a virtual clock, the player preferences, the REST service over the fixture
+// backend's TLS, and the platform social services with their hosts on the fixture.
+class ConsentTest : public ::testing::Test {
+protected:
+    ConsentTest() {
+        PrefsSettings prefs;
+        prefs.folder = world.DataFolder();
+        prefs.deviceIdentifier = "device-1";
+        Prefs::SetDefaultSettings(prefs);
+        QuarnPlayerPrefs::Create();
+        RestService::SetTransport(std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{backend.CaFile()}));
+        PlatformSocialSettings settings;
+        settings.devCmpHost = backend.BaseUrl();
+        settings.testCmpHost = "https://test.example/";
+        settings.prodCmpHost = "https://prod.example/";
+        settings.utcNow = [this] { return now; };
+        services = std::make_unique<PlatformSocialServices>(settings);
+        runner = &world.GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
+    }
+    ~ConsentTest() override {
+        ConsentManager::Destroy();
+        QuarnAds::Destroy();
+        QuarnAds::SetLazyCreate(true);
+        QuarnNotifications::Destroy();
+        QuarnSupport::Destroy();
+        QuarnPlayerPrefs::Destroy();
+        RestService::SetTransport(nullptr);
+        Prefs::SetDefaultSettings({});
+    }
+
+    void Reply(bool ageGate, bool cmp, bool ccpa, const std::string& serverTime, int times = 1) {
+        nlohmann::json body{{"serverId", "s1"},          {"requestId", "r1"},        {"serverTime", serverTime},
+                            {"IsCMPRequired", cmp},      {"IsInCCPARegion", ccpa},   {"IsAgeGateRequired", ageGate}};
+        testing::ScriptedReply reply;
+        reply.body = body.dump();
+        backend.ScriptTimes(k_path, times, reply);
+    }
+    // Runs the task on the runner until it ends; frames at 30 Hz of virtual time with a
+    // millisecond of real time each so the server can answer.
+    void Run(kiln::Task task) {
+        kiln::Coroutine handle = runner->StartCoroutine(std::move(task));
+        for (int i = 0; i < 3000 && world.GetEngine().GetTasks().IsRunning(handle); ++i) {
+            world.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(world.GetEngine().GetTasks().IsRunning(handle)) << "the task did not end";
+    }
+    std::pair<bool, bool> AskRegion(IRegionRestrictions& strategy) {
+        bool ageGate = true, cmp = true;  // the consent flow's starting values
+        Run(strategy.FetchMustHaveAgeGate([&](bool v) { ageGate = v; }));
+        Run(strategy.FetchMustHaveCmp([&](bool v) { cmp = v; }));
+        return {ageGate, cmp};
+    }
+    std::shared_ptr<IRegionRestrictions> Strategy() {
+        return services->MakeRegionRestrictedStrategy(services->CmpEndpoints(k_appId).ForHostType(HostType::Dev));
+    }
+
+    kiln::testing::TestWorld world;
+    testing::FixtureBackend backend;
+    base::DateTime now{2026, 12, 29, 12, 0, 0, base::DateTimeKind::Utc};
+    std::unique_ptr<PlatformSocialServices> services;
+    Runner* runner = nullptr;
+};
+
+TEST_F(ConsentTest, HostTypesPickTheirEndpoints) {
+    const QuarnCmpEndpointCollection endpoints = services->CmpEndpoints(k_appId);
+    const std::tuple<HostType, std::string> cases[] = {
+        {HostType::Dev, backend.BaseUrl() + k_path},   {HostType::Test, "https://test.example/" + k_path},
+        {HostType::Prod, "https://prod.example/" + k_path}, {HostType::Local, backend.BaseUrl() + k_path},
+        {HostType::Dev2026, backend.BaseUrl() + k_path}, {HostType::Test2, backend.BaseUrl() + k_path},
+    };
+    for (const auto& [host, url] : cases) EXPECT_EQ(endpoints.ForHostType(host), url) << static_cast<int>(host);
+}
+
+TEST_F(ConsentTest, TheRegionAnswersBothWaysFromOneRequestAndIsKeptADay) {
+    Reply(true, false, true, "2026-12-29T11:00:00.0000000Z");
+    auto strategy = Strategy();
+    EXPECT_EQ(AskRegion(*strategy), std::make_pair(true, false));
+    ASSERT_EQ(backend.RequestsTo(k_path).size(), 1u);  // the second question used the new answer
+    EXPECT_EQ(backend.RequestsTo(k_path)[0].method, "GET");
+    EXPECT_TRUE(strategy->MustHaveAgeGate());
+    EXPECT_TRUE(strategy->MustHaveCcpa());
+
+    // A new start 23 hours after the answer asks nothing; after a day it asks again.
+    now = base::DateTime(2026, 12, 30, 10, 0, 0, base::DateTimeKind::Utc);
+    EXPECT_EQ(AskRegion(*Strategy()), std::make_pair(true, false));
+    EXPECT_EQ(backend.RequestsTo(k_path).size(), 1u);
+    now = base::DateTime(2026, 12, 30, 11, 0, 0, base::DateTimeKind::Utc);
+    Reply(false, true, false, "2026-12-30T11:00:00.0000000Z");
+    EXPECT_EQ(AskRegion(*Strategy()), std::make_pair(false, true));
+    EXPECT_EQ(backend.RequestsTo(k_path).size(), 2u);
+}
+
+TEST_F(ConsentTest, AFailedRequestAnswersFromTheExpiredAnswerOrFalse) {
+    testing::ScriptedReply failure;
+    failure.status = 503;
+    failure.body = "{}";
+    backend.ScriptTimes(k_path, 2, failure);
+    // Nothing stored: both questions ask (the first failure stores nothing) and answer false.
+    EXPECT_EQ(AskRegion(*Strategy()), std::make_pair(false, false));
+    EXPECT_EQ(backend.RequestsTo(k_path).size(), 2u);
+
+    // An answer already expired when it arrives makes each question ask again.
+    Reply(true, true, false, "2026-12-27T00:00:00.0000000Z", 2);
+    EXPECT_EQ(AskRegion(*Strategy()), std::make_pair(true, true));
+    EXPECT_EQ(backend.RequestsTo(k_path).size(), 4u);
+    // With the service failing, the expired stored answer answers, stays stored, and is not valid.
+    backend.ScriptTimes(k_path, 2, failure);
+    auto strategy = Strategy();
+    EXPECT_EQ(AskRegion(*strategy), std::make_pair(true, true));
+    EXPECT_FALSE(strategy->MustHaveCmp());
+    EXPECT_TRUE(QuarnPlayerPrefs::HasKey(RegionRestrictedStrategyModel::k_serialisedCMPRestrictionModelKey));
+
+    // A reply that is not an object, and one without flags.
+    testing::ScriptedReply garbage;
+    garbage.body = "[1,2]";
+    backend.Script(k_path, garbage);
+    strategy->Reset();
+    bool ageGate = true;
+    Run(strategy->FetchMustHaveAgeGate([&](bool v) { ageGate = v; }));
+    EXPECT_FALSE(ageGate);
+    testing::ScriptedReply bare;
+    bare.body = R"({"serverTime":"2026-12-29T11:59:00.0000000Z"})";
+    backend.Script(k_path, bare);
+    Run(strategy->FetchMustHaveAgeGate([&](bool v) { ageGate = v; }));
+    EXPECT_FALSE(ageGate);
+    EXPECT_FALSE(strategy->MustHaveAgeGate());  // no serverTime: never valid
+}
+
+struct FlowResult {
+    bool completed = false;
+    std::optional<CMPFlowInfo> cmp;
+    std::optional<ATTAuthorisationFlowInfo> att;
+};
+
+class ConsentFlowTest : public ConsentTest {
+protected:
+    FlowResult RunFlow(bool requiresAgeGate, bool requiresCmp) {
+        auto& manager = services->GetConsentManager();
+        ConsentFlowConfiguration configuration =
+            ConsentFlowConfigurationBuilder()
+                .AgeGateStrategy(requiresAgeGate ? services->GameAgeGate() : services->MakeNoAgeGateStrategy())
+                .AdTracking(services->AppTracking())
+                .AgeStorageStrategy(services->MakeAgeLocalStorageStrategy())
+                .CmpStrategy(requiresCmp ? services->MakeUsercentricsCmpProvider() : services->MakeDefaultCmpProvider())
+                .RegionRestrictionsStrategy(std::make_shared<FixedRegionRestrictions>(requiresAgeGate, requiresCmp, false))
+                .VerboseLogging(true)
+                .Vendors(services->MakeDataProcessors())
+                .Build();
+        manager.Initialize(configuration);
+        FlowResult result;
+        Run(manager.StartConsentFlow([&] { result.completed = true; }, [&](CMPFlowInfo info) { result.cmp = info; },
+                                     [&](ATTAuthorisationFlowInfo info) { result.att = info; }));
+        return result;
+    }
+    ConsentManager& Manager() { return *ConsentManager::Get(); }
+};
+
+TEST_F(ConsentFlowTest, WithoutGateOrConsentPlatformTheAdultFlowEndsAtOnce) {
+    const FlowResult result = RunFlow(false, false);
+    EXPECT_TRUE(result.completed);
+    EXPECT_FALSE(result.cmp);  // no consent platform required: its callback is not called
+    EXPECT_FALSE(result.att);  // no tracking permission on this platform
+    EXPECT_EQ(Manager().Age()->GetAgeGroup(), AgeGroup::AgeGroup3);
+    EXPECT_EQ(Manager().SelectedAgeGroup(), AgeGroup::None);
+    EXPECT_EQ(Manager().GetConsentRegion(), ConsentRegion::ROW);
+    EXPECT_FALSE(Manager().AgeRestrictions()->IsAgeRestricted());
+    EXPECT_TRUE(Manager().ActiveRegulations().count(PrivacyRegulation::AgeRestricted));
+    EXPECT_TRUE(Manager().ActiveRegulations().count(PrivacyRegulation::Global));
+    EXPECT_FALSE(services->LastDataProcessors()->limitTracking);
+}
+
+TEST_F(ConsentFlowTest, TheConsentPlatformIsForcedUntilSeenOnceAndItsFailureLimitsTracking) {
+    FlowResult first = RunFlow(false, true);
+    ASSERT_TRUE(first.cmp);
+    EXPECT_TRUE(first.cmp->InitSucceeded);
+    EXPECT_TRUE(first.cmp->PopUpShown);
+    EXPECT_EQ(QuarnPlayerPrefs::GetInt(ConsentManager::k_CMPSeenCountKey), 1);
+    EXPECT_EQ(Manager().GetConsentRegion(), ConsentRegion::EUEEA);
+    RunFlow(false, true);
+    EXPECT_EQ(services->CmpPlatform()->forcedRuns, (std::vector<bool>{true, false}));
+
+    services->CmpPlatform()->outcome.initialises = false;
+    const FlowResult failed = RunFlow(false, true);
+    ASSERT_TRUE(failed.cmp);
+    EXPECT_FALSE(failed.cmp->InitSucceeded);
+    EXPECT_TRUE(Manager().CMPFailedToInitialize);
+    EXPECT_TRUE(services->LastDataProcessors()->limitTracking);
+    EXPECT_FALSE(Manager().CanResurfaceCMP());
+    EXPECT_TRUE(failed.completed);
+}
+
+TEST_F(ConsentFlowTest, TheGameGateWaitsForThePickAndIsSkippedOnceSeen) {
+    // The player picks 13-15 ten frames after the gate appears.
+    services->GetConsentManager();
+    FlowResult result;
+    {
+        ConsentFlowConfiguration configuration = ConsentFlowConfigurationBuilder()
+                                                     .AgeGateStrategy(services->GameAgeGate())
+                                                     .AgeStorageStrategy(services->MakeAgeLocalStorageStrategy())
+                                                     .CmpStrategy(services->MakeUsercentricsCmpProvider())
+                                                     .RegionRestrictionsStrategy(FixedRegionRestrictions::Default())
+                                                     .Vendors(services->MakeDataProcessors())
+                                                     .AdTracking(services->AppTracking())
+                                                     .Build();
+        Manager().Initialize(configuration);
+        kiln::Coroutine handle = runner->StartCoroutine(Manager().StartConsentFlow([&] { result.completed = true; }, {}, {}));
+        for (int i = 0; i < 10; ++i) world.RunFrame();
+        EXPECT_TRUE(world.GetEngine().GetTasks().IsRunning(handle));  // waiting on the player
+        EXPECT_TRUE(services->GameGate()->IsVisible());
+        services->GameGate()->Pick(AgeGroup::AgeGroup1);
+        world.RunFrame();
+        EXPECT_FALSE(world.GetEngine().GetTasks().IsRunning(handle));
+    }
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(QuarnPlayerPrefs::GetInt(AgeLocalStorageStrategy::k_ageGroupKey, -1, false), 1);
+    EXPECT_TRUE(Manager().HasSeenAgeGateBefore());
+    EXPECT_TRUE(services->LastDataProcessors()->limitTracking);  // 13-15: no tracking
+    EXPECT_FALSE(services->LastDataProcessors()->coppa);
+    EXPECT_TRUE(services->CmpPlatform()->forcedRuns.empty());   // 13-15 may not consent
+    EXPECT_EQ(Manager().GetConsentRegion(), ConsentRegion::UK);
+
+    // The next start finds the age and does not show the gate again.
+    const FlowResult again = RunFlow(true, false);
+    EXPECT_TRUE(again.completed);
+    EXPECT_EQ(services->GameGate()->ShownCount(), 1);
+    EXPECT_EQ(Manager().Age()->GetAgeGroup(), AgeGroup::AgeGroup1);
+}
+
+TEST_F(ConsentFlowTest, TrackingIsAskedOnlyWhereThePlatformRequiresIt) {
+    // This platform: no permission, no prompt, and DisplayATTDialog never answers.
+    EXPECT_FALSE(services->AppTracking()->IsAppTrackingPermissionRequired());
+    EXPECT_FALSE(services->AppTracking()->HasAppTrackingDecisionBeenMade());
+    // A platform that requires it, scripted: the adult flow asks before the consent platform.
+    services->Tracking()->permissionRequired = true;
+    services->Tracking()->scriptedAnswer = Status::Denied;
+    const FlowResult result = RunFlow(false, true);
+    ASSERT_TRUE(result.att);
+    EXPECT_EQ(result.att->AuthorizationStatus, Status::Denied);
+    EXPECT_FALSE(result.att->ConsentGiven());
+    EXPECT_TRUE(Manager().HasDeniedATT());
+    EXPECT_TRUE(Manager().AppTrackingRequestedThisSession);
+
+    // The boot's dialog on demand, answered later by the player.
+    services->Tracking()->scriptedAnswer.reset();
+    services->Tracking()->status = Status::NotDetermined;
+    std::optional<ATTAuthorisationFlowInfo> shown;
+    Manager().DisplayATTDialog([&](ATTAuthorisationFlowInfo info) { shown = info; });
+    world.RunFrames(3);
+    EXPECT_FALSE(shown);
+    services->Tracking()->Answer(Status::Authorized);
+    world.RunFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->ConsentGiven());
+}
+
+TEST_F(ConsentTest, PersonalisedAdsStrategiesFollowAgeAndTracking) {
+    struct Case {
+        AgeGroup group;
+        bool trackingRequired;
+        Status status;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {AgeGroup::AgeGroup3, false, Status::NotDetermined, "QZInternalConsentStrategy"},
+        {AgeGroup::AgeGroup3, true, Status::NotDetermined, "QZInternalConsentStrategy"},
+        {AgeGroup::AgeGroup3, true, Status::Denied, "DummyConsentStrategy"},
+        {AgeGroup::AgeGroup2, false, Status::NotDetermined, "DelayedPersonalisedAdsConsentStrategy"},
+        {AgeGroup::AgeGroup1, false, Status::NotDetermined, "DummyConsentStrategy"},
+        {AgeGroup::AgeGroup0, true, Status::NotDetermined, "DummyConsentStrategy"},
+    };
+    for (const Case& c : cases) {
+        services->Tracking()->permissionRequired = c.trackingRequired;
+        services->Tracking()->status = c.status;
+        auto strategy = services->GetPersonalisedAdsConsentStrategy(AgeRestrictionsFor(c.group), services->AppTracking());
+        services->GetPersonalisedAdsConsentManager()->InitialiseStrategy(strategy);
+        EXPECT_EQ(services->PersonalisedAds()->Strategy().TypeName(), c.expected) << AgeGroupName(c.group) << c.trackingRequired;
+        EXPECT_FALSE(services->GetPersonalisedAdsConsentManager()->ShouldRequestConsentOnBoot());
+    }
+    // Without a save nothing was asked before, and a confirmation goes on at once.
+    bool continued = false;
+    services->GetPersonalisedAdsConsentManager()->ConfirmTrackingConsent([&] { continued = true; });
+    EXPECT_TRUE(continued);
+    EXPECT_FALSE(services->GetPersonalisedAdsConsentManager()->HasRequestedConsentInThePast());
+}
+
+TEST_F(ConsentTest, TheAdsOptOutTable) {
+    using GDPR = IQuarnAds::GDPRConsent;
+    struct Case {
+        bool trackingRequired;
+        Status status;
+        GDPR saved;
+        bool optOut;
+        GDPR stored;
+    };
+    const Case cases[] = {
+        {true, Status::Denied, GDPR::Given, true, GDPR::NotGiven},
+        {true, Status::Authorized, GDPR::Unknown, false, GDPR::Given},
+        {true, Status::NotDetermined, GDPR::Given, true, GDPR::NotGiven},
+        {true, Status::Restricted, GDPR::Pending, true, GDPR::NotGiven},
+        {false, Status::NotDetermined, GDPR::Pending, true, GDPR::Pending},
+        {false, Status::NotDetermined, GDPR::Unknown, true, GDPR::Unknown},
+        {false, Status::NotDetermined, GDPR::NotGiven, true, GDPR::NotGiven},
+        {false, Status::NotDetermined, GDPR::Given, false, GDPR::Given},
+    };
+    for (const Case& c : cases) {
+        services->Tracking()->permissionRequired = c.trackingRequired;
+        services->Tracking()->status = c.status;
+        int32_t option = static_cast<int32_t>(c.saved);
+        IQuarnAds* ads = InitialiseAdsFacade(*services, false, option);
+        ASSERT_NE(ads, nullptr);
+        EXPECT_EQ(QuarnAds::Get()->OptOutOfPersonalizedAds(), c.optOut) << static_cast<int>(c.status) << static_cast<int>(c.saved);
+        EXPECT_EQ(option, static_cast<int32_t>(c.stored));
+        EXPECT_FALSE(QuarnAds::Get()->creativeDebuggerEnabled);
+        services->DestroyAds();
+    }
+}
+
+TEST_F(ConsentTest, NoAdsFacadeOnTVAndTheAgeRestrictedGetNoProvider) {
+    int32_t option = 0;
+    EXPECT_EQ(InitialiseAdsFacade(*services, true, option), nullptr);
+    EXPECT_TRUE(services->IsAdsCreationDisabled());
+    EXPECT_EQ(services->Ads(), nullptr);
+    EXPECT_EQ(services->CreateAds(), nullptr);
+    EXPECT_EQ(QuarnAds::Get(), nullptr);  // lazy creation is off too
+    EXPECT_FALSE(QuarnAds::Exists());
+
+    // A restart switches creation back on; a child (restricted by the consent flow) gets the
+    // strategy without ad provider.
+    services->DestroyAds();
+    ConsentFlowConfiguration configuration = ConsentFlowConfigurationBuilder()
+                                                 .AgeGateStrategy(services->GameAgeGate())
+                                                 .AgeStorageStrategy(services->MakeAgeLocalStorageStrategy())
+                                                 .CmpStrategy(services->MakeDefaultCmpProvider())
+                                                 .Build();
+    services->GameGate()->Pick(AgeGroup::AgeGroup0);
+    services->GetConsentManager().Initialize(configuration);
+    services->GameGate()->onShown = [](QZAgeGateStrategy& gate) { gate.Pick(AgeGroup::AgeGroup0); };
+    Run(services->GetConsentManager().StartConsentFlow({}, {}, {}));
+    IQuarnAds* ads = InitialiseAdsFacade(*services, false, option);
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(QuarnAds::Get()->StrategyName(), "NoAdProviderStrategy");
+}
+
+TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
+    EXPECT_EQ(services->Notifications(), nullptr);
+    IQuarnNotifications& notifications = services->CreateNotifications();
+    notifications.Initialize();
+    EXPECT_EQ(&services->CreateNotifications(), &notifications);
+    EXPECT_TRUE(notifications.IsAuthorized());
+    EXPECT_EQ(QuarnNotifications::Get()->initialised, 1);
+
+    IQuarnSupport& support = services->CreateSupport();
+    int asked = 0;
+    base::ScopedEventHandle handle = support.UpdateMetadata().Subscribe([&] { ++asked; });
+    support.UpdateMetadata().Invoke();
+    support.ShowFAQQuestion("faq-1");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QuarnSupport::Get()->shownQuestions, std::vector<std::string>{"faq-1"});
+
+    CCPAConsent::ResetForTests();
+    std::vector<CCPAConsent::CCPADecision> decisions;
+    base::ScopedEventHandle ccpa = CCPAConsent::CCPAConsentUpdated.Subscribe([&](CCPAConsent::CCPADecision d) { decisions.push_back(d); });
+    EXPECT_FALSE(CCPAConsent::HasCCPADecision());
+    services->GetCCPAConsent().LimitDataUse();
+    services->GetCCPAConsent().DontLimitDataUse();
+    EXPECT_EQ(decisions, (std::vector{CCPAConsent::CCPADecision::LimitedDataUse, CCPAConsent::CCPADecision::DontLimitDataUse}));
+    EXPECT_EQ(CCPAConsent::UserCCPADecision(), CCPAConsent::CCPADecision::DontLimitDataUse);
+}
+
+}  // namespace
+}  // namespace pitlune
