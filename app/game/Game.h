@@ -179,7 +179,7 @@ public:
     void OnDestroy() override;
 
     // Requests.
-    void ExecuteRequest(const RequestCall& call) override;
+    bool ExecuteRequest(const RequestCall& call) override;
     static void ExecuteRequestStatic(const RequestCall& call);
     // True when the request was queued and no restart followed.
     bool NetworkRequest(const RequestCall& call);

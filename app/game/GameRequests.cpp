@@ -47,7 +47,7 @@ std::vector<std::shared_ptr<T>> Records(const base::WireRecordArray<T>& records)
 
 }  // namespace
 
-void Game::ExecuteRequest(const RequestCall& call) { NetworkRequest(call); }
+bool Game::ExecuteRequest(const RequestCall& call) { return NetworkRequest(call); }
 
 void Game::ExecuteRequestStatic(const RequestCall& call) {
     if (Game* game = Instance()) game->NetworkRequest(call);

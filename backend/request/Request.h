@@ -45,7 +45,9 @@ struct RequestCall {
 class IRequestHandler {
 public:
     virtual ~IRequestHandler() = default;
-    virtual void ExecuteRequest(const RequestCall& call) = 0;
+    // True when the request went to the backend client's queue; false when it was dropped
+    // (then no callback of it will run).
+    virtual bool ExecuteRequest(const RequestCall& call) = 0;
 };
 
 struct RequestHandlerWrapper {
@@ -93,11 +95,12 @@ public:
         std::shared_ptr<Request<T>> m_product;
     };
 
-    void Execute() { Execute(RequestHandlerWrapper::GlobalRequestHandler); }
-    // Nothing happens without a handler.
-    void Execute(IRequestHandler* handler) {
-        if (handler == nullptr) return;
-        handler->ExecuteRequest(MakeCall());
+    // True when the handler queued the request; false when it dropped it or there is no
+    // handler, and then none of the request's callbacks will run.
+    bool Execute() { return Execute(RequestHandlerWrapper::GlobalRequestHandler); }
+    bool Execute(IRequestHandler* handler) {
+        if (handler == nullptr) return false;
+        return handler->ExecuteRequest(MakeCall());
     }
 
     RequestCall MakeCall() const {

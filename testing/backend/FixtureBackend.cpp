@@ -42,14 +42,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
-// The reply key of the token each endpoint issues.
-const char* TokenKeyFor(const std::string& path) {
-    if (path == "reg/factory") return "registrationToken";
-    if (path == "api/game/register_v2") return "loginToken";
-    if (path == "api/game/login_v2" || path == "api/refresh" || path == "api/game/associate") return "accessToken";
-    return nullptr;
-}
-
 // Where the value of the top-level key begins and ends in a JSON object's text, or npos when the
 // object has no such key. Strings are skipped whole, so a key inside a nested record or a text
 // that merely looks like the key is never taken.
@@ -128,18 +120,27 @@ const std::string& FixtureBackend::SampleReply(const std::string& fileName) {
 }
 
 std::string FixtureBackend::WithSessionNonce(std::string_view json, const std::string& nonce) {
-    const std::string value = "\"" + nonce + "\"";
-    const auto [begin, end] = TopLevelValue(json, "nextSessionNonce");
+    return WithTopLevelValue(json, "nextSessionNonce", "\"" + nonce + "\"");
+}
+
+std::string FixtureBackend::WithTopLevelValue(std::string_view json, std::string_view key, std::string_view valueText) {
+    const auto [begin, end] = TopLevelValue(json, key);
     if (begin != std::string_view::npos) {
-        return std::string(json.substr(0, begin)) + value + std::string(json.substr(end));
+        return std::string(json.substr(0, begin)) + std::string(valueText) + std::string(json.substr(end));
     }
     const size_t open = json.find('{');
     if (open == std::string_view::npos) return std::string(json);
     size_t next = open + 1;
     while (next < json.size() && std::isspace(static_cast<unsigned char>(json[next]))) ++next;
     const bool empty = next < json.size() && json[next] == '}';
-    return std::string(json.substr(0, open + 1)) + "\"nextSessionNonce\":" + value + (empty ? "" : ",") +
-           std::string(json.substr(open + 1));
+    return std::string(json.substr(0, open + 1)) + "\"" + std::string(key) + "\":" + std::string(valueText) +
+           (empty ? "" : ",") + std::string(json.substr(open + 1));
+}
+
+std::optional<std::string> FixtureBackend::TopLevelText(std::string_view json, std::string_view key) {
+    const auto [begin, end] = TopLevelValue(json, key);
+    if (begin == std::string_view::npos) return std::nullopt;
+    return std::string(json.substr(begin, end - begin));
 }
 
 std::string RecordedRequest::Header(const std::string& name) const {
@@ -238,7 +239,64 @@ std::vector<RecordedRequest> FixtureBackend::RequestsTo(const std::string& path)
 
 std::vector<std::string> FixtureBackend::IssuedTokens() const {
     std::lock_guard lock(m_mutex);
-    return m_tokens;
+    return m_game.Tokens();
+}
+
+void FixtureBackend::SetContentHash(std::optional<std::string> hash) {
+    std::lock_guard lock(m_mutex);
+    m_game.contentHash = std::move(hash);
+}
+
+std::optional<std::string> FixtureBackend::ContentHash() const {
+    std::lock_guard lock(m_mutex);
+    return m_game.contentHash;
+}
+
+void FixtureBackend::SetStaleRoundupCalls(int count) {
+    std::lock_guard lock(m_mutex);
+    m_game.staleRoundupCalls = count;
+}
+
+void FixtureBackend::SetStoreEntries(nlohmann::ordered_json entries) {
+    std::lock_guard lock(m_mutex);
+    m_game.storeEntries = std::move(entries);
+}
+
+void FixtureBackend::SetOffers(nlohmann::ordered_json offers) {
+    std::lock_guard lock(m_mutex);
+    m_game.offers = std::move(offers);
+}
+
+void FixtureBackend::SetRaceServer(nlohmann::json host, std::optional<int> port) {
+    std::lock_guard lock(m_mutex);
+    m_game.raceHost = std::move(host);
+    m_game.racePort = port;
+}
+
+void FixtureBackend::LinkSocialAccount(const std::string& socialAccessToken, const std::string& quarnId) {
+    std::lock_guard lock(m_mutex);
+    m_game.socialAccounts[socialAccessToken] = quarnId;
+}
+
+std::vector<std::string> FixtureBackend::PlayerIds() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> ids;
+    for (const auto& [id, player] : m_game.players) ids.push_back(id);
+    return ids;
+}
+
+nlohmann::ordered_json FixtureBackend::Profile(const std::string& quarnId) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_game.players.find(quarnId);
+    if (found == m_game.players.end()) throw std::out_of_range("fixture backend: no player " + quarnId);
+    return found->second.user;
+}
+
+void FixtureBackend::SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_game.players.find(quarnId);
+    if (found == m_game.players.end()) throw std::out_of_range("fixture backend: no player " + quarnId);
+    found->second.user[key] = std::move(value);
 }
 
 std::vector<std::string> FixtureBackend::IssuedNonces() const {
@@ -255,29 +313,22 @@ std::optional<ScriptedReply> FixtureBackend::NextScript(const std::string& path)
     return reply;
 }
 
-std::string FixtureBackend::DefaultBody(const std::string& path, const nlohmann::json& requestBody) {
-    for (const auto& [route, fileName] : SampleRoutes()) {
-        if (route != path) continue;
-        const std::string& sample = SampleReply(fileName);
-        std::lock_guard lock(m_mutex);
-        std::string nonce = MakeNonce();
-        m_nonces.push_back(nonce);
-        return WithSessionNonce(sample, nonce);
-    }
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& request, bool gameSide) {
     std::lock_guard lock(m_mutex);
-    if (const char* key = TokenKeyFor(path)) {
-        nlohmann::json claims = m_claims;
-        claims["jti"] = MakeNonce();
-        std::string token = MakeToken(claims);
-        m_tokens.push_back(token);
-        body[key] = token;
-        if (path == "api/game/login_v2") body["ip"] = "127.0.0.1";
+    Reply reply{200, "{}"};
+    if (gameSide) {
+        std::string bearer = request.Header("Authorization");
+        if (bearer.rfind("Bearer ", 0) == 0) bearer.erase(0, 7);
+        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (auto answer = m_game.Answer(request.method, request.path, bearer, request.Header("Quarn-Hash-Version"), body,
+                                        m_claims)) {
+            reply = std::move(*answer);
+        }
     }
     std::string nonce = MakeNonce();
     m_nonces.push_back(nonce);
-    body["nextSessionNonce"] = nonce;
-    return body.dump();
+    reply.body = WithSessionNonce(reply.body, nonce);
+    return reply;
 }
 
 void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
@@ -298,17 +349,25 @@ void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {
         m_requests.push_back(record);
     }
 
-    ScriptedReply script = NextScript(record.path).value_or(ScriptedReply{});
+    const std::optional<ScriptedReply> scripted = NextScript(record.path);
+    ScriptedReply script = scripted.value_or(ScriptedReply{});
     if (script.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.delayMs));
     if (script.hold) {
         std::unique_lock lock(m_mutex);
         const uint64_t generation = m_releaseGeneration;
         m_released.wait(lock, [&] { return m_stopping || m_releaseGeneration != generation; });
     }
-    std::string body = script.body.has_value()
-                           ? *script.body
-                           : DefaultBody(record.path, nlohmann::json::parse(request.body, nullptr, false));
-    response.status = script.status;
+    std::string body;
+    int status = script.status;
+    if (script.body.has_value()) {
+        body = *script.body;
+    } else {
+        // A scripted status of its own keeps the game side out: nothing changes for a refusal.
+        Reply reply = DefaultReply(record, !scripted || script.status == 200);
+        body = std::move(reply.body);
+        if (!scripted || script.status == 200) status = reply.status;
+    }
+    response.status = status;
     for (const auto& [key, value] : script.headers) response.set_header(key, value);
     // The server compresses "application/json" exactly when the client accepts gzip; a content
     // type with a parameter is sent as it stands.

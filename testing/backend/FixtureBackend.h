@@ -4,15 +4,21 @@
 //
 // It answers the token endpoints ("reg/factory", "api/game/register_v2", "api/game/login_v2",
 // "api/refresh", "api/game/associate") with three-segment tokens carrying the claims the test
-// set, the full sync ("api/game/sync_v2") and the latest content ("api/content/latest_v2") with
-// the checked-in sample replies of testing/data/backend, and every other path with an empty
-// object; each body carries a fresh lower-case nonce as its top-level "nextSessionNonce".
+// set, and plays the game's side for each player (FixtureGame.h): the recovery, the full sync
+// ("api/game/sync_v2", 406 on a stale "Quarn-Hash-Version") and the latest content
+// ("api/content/latest_v2") from the checked-in samples of testing/data/backend, matchmaking,
+// race round-ups, easy races, the social sign-in reward, store content, store purchases and
+// offers, with the balances they change. Every other path gets an empty object; each body
+// carries a fresh lower-case nonce as its top-level "nextSessionNonce".
 // Per path a test can script replies (status, body, gzip, delay, hold, a body cut short), which
-// are used in order before the defaults take over. Every request is recorded.
+// are used in order before the defaults take over; a scripted reply without a body and with
+// status 200 is the default answer sent late (the game side still runs), with another status
+// an empty object. Every request is recorded.
 //
 // A second, raw TLS listener serves the faults no HTTP server sends: a connection reset and a
 // malformed status line.
 
+#include "testing/backend/FixtureGame.h"
 #include "testing/backend/TestCertificates.h"
 
 #include <nlohmann/json.hpp>
@@ -89,6 +95,32 @@ public:
     static const std::string& SampleReply(const std::string& fileName);
     // The text with its top-level "nextSessionNonce" set to the nonce (added when absent).
     static std::string WithSessionNonce(std::string_view json, const std::string& nonce);
+    // The text with the value of its top-level key replaced by `valueText` (JSON text), or
+    // the key added first when absent; the rest of the text stays as it stands.
+    static std::string WithTopLevelValue(std::string_view json, std::string_view key, std::string_view valueText);
+    // The JSON text of the top-level key's value, none when the object has no such key.
+    static std::optional<std::string> TopLevelText(std::string_view json, std::string_view key);
+
+    // The game side. The content hash the sync accepts starts as the content sample's
+    // "globalhash"; the content route reports it. None: any hash is accepted.
+    void SetContentHash(std::optional<std::string> hash);
+    std::optional<std::string> ContentHash() const;
+    // After a match, this many round-ups still report the previous "lastMatchId" (the race
+    // server has not reported the match yet); the next one reports the match and its winnings.
+    void SetStaleRoundupCalls(int count);
+    // The store's entries (StoreItemDTO objects) and the offers claimable with currency.
+    void SetStoreEntries(nlohmann::ordered_json entries);
+    void SetOffers(nlohmann::ordered_json offers);
+    // The race server named in matchmaking replies (null host: the backend's own).
+    void SetRaceServer(nlohmann::json host, std::optional<int> port);
+    // A social sign-in already linked to a player (a recovery finds it).
+    void LinkSocialAccount(const std::string& socialAccessToken, const std::string& quarnId);
+    // The players made so far, in id order, and one player's profile as the server holds it.
+    std::vector<std::string> PlayerIds() const;
+    nlohmann::ordered_json Profile(const std::string& quarnId) const;
+    void SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value);
+    static constexpr int64_t kRaceWinSoftCurrency = FixtureGame::kRaceWinSoftCurrency;
+    static constexpr int64_t kSocialRewardHardCurrency = FixtureGame::kSocialRewardHardCurrency;
     void ReleaseHeld();
 
     std::vector<RecordedRequest> Requests() const;
@@ -102,13 +134,10 @@ public:
     std::string RawUrl(RawFault fault);
 
 private:
-    struct Reply {
-        int status;
-        std::string body;
-        ScriptedReply script;
-    };
+    using Reply = FixtureGame::Reply;
     std::optional<ScriptedReply> NextScript(const std::string& path);
-    std::string DefaultBody(const std::string& path, const nlohmann::json& requestBody);
+    // The game side's answer, else an empty object; with a fresh nonce either way.
+    Reply DefaultReply(const RecordedRequest& request, bool gameSide);
     void Serve(const void* request, void* response);
     void RunRaw();
 
@@ -124,7 +153,7 @@ private:
     std::map<std::string, std::deque<ScriptedReply>> m_scripts;
     nlohmann::json m_claims = nlohmann::json::object();
     std::vector<RecordedRequest> m_requests;
-    std::vector<std::string> m_tokens;
+    FixtureGame m_game;
     std::vector<std::string> m_nonces;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_inFlightHighWater{0};

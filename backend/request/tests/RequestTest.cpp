@@ -25,7 +25,10 @@ namespace {
 
 struct CapturingHandler : IRequestHandler {
     std::vector<RequestCall> calls;
-    void ExecuteRequest(const RequestCall& call) override { calls.push_back(call); }
+    bool ExecuteRequest(const RequestCall& call) override {
+        calls.push_back(call);
+        return true;
+    }
 };
 
 TEST(RequestTest, TheEndpointKindDecidesTheStartingBody) {

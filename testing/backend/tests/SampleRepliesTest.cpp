@@ -28,30 +28,34 @@ TEST(SampleRepliesTest, SessionNonceIsSetAtTheTopLevelOnly) {
 }
 
 template <class Reply>
-std::shared_ptr<Reply> FetchThroughTheClient(RestRig& rig, const std::string& path) {
+std::shared_ptr<Reply> FetchThroughTheClient(RestRig& rig, const std::string& path, const std::string& hash = "hash-1") {
     std::shared_ptr<Reply> reply;
     std::string failure;
     rig.facade->Execute<Reply>(
-        path, std::string("hash-1"), std::nullopt, [&](const std::shared_ptr<Reply>& r) { reply = r; },
+        path, hash, std::nullopt, [&](const std::shared_ptr<Reply>& r) { reply = r; },
         [&](int32_t status, const std::string& message) { failure = std::to_string(status) + " " + message; });
     EXPECT_TRUE(rig.RunUntil([&] { return reply || !failure.empty(); })) << path;
     EXPECT_EQ(failure, "") << path;
     return reply;
 }
 
-template <class Reply>
-void ExpectSampleDecoded(const std::shared_ptr<Reply>& reply, const std::string& fileName, const std::string& nonce) {
+// The sample as decoded, with the nonce the fixture issued; `adjust` takes over what the
+// fixture sets per player.
+template <class Reply, class Adjust>
+void ExpectSampleDecoded(const std::shared_ptr<Reply>& reply, const std::string& fileName, const std::string& nonce,
+                         Adjust adjust) {
     ASSERT_TRUE(reply) << fileName;
     auto expected = base::ReadWire<Reply>(FixtureBackend::SampleReply(fileName), fileName);
     ASSERT_TRUE(expected);
     expected->nextSessionNonce = nonce;
+    adjust(*expected);
     EXPECT_TRUE(base::WireEqual(*reply, *expected)) << fileName;
 }
 
 TEST(SampleRepliesTest, TheClientDecodesTheSyncAndContentSamples) {
     RestRig rig;
     rig.Start();
-    const auto sync = FetchThroughTheClient<SyncResponse>(rig, "api/game/sync_v2");
+    const auto sync = FetchThroughTheClient<SyncResponse>(rig, "api/game/sync_v2", *rig.backend.ContentHash());
     const auto content = FetchThroughTheClient<ContentLatestResponse>(rig, "api/content/latest_v2");
     const auto syncRequests = rig.backend.RequestsTo("api/game/sync_v2");
     ASSERT_EQ(syncRequests.size(), 1u);
@@ -61,10 +65,19 @@ TEST(SampleRepliesTest, TheClientDecodesTheSyncAndContentSamples) {
     // Each reply carries the nonce the fixture issued for it.
     const auto nonces = rig.backend.IssuedNonces();
     ASSERT_GE(nonces.size(), 2u);
-    ExpectSampleDecoded(sync, "sync_heavy_player.json", nonces[nonces.size() - 2]);
-    ExpectSampleDecoded(content, "content_latest.json", nonces.back());
+    // The sync carries the player's own profile (the sample's balances, its own id and dates)
+    // and the time of the reply.
     ASSERT_TRUE(sync && sync->user && content);
+    ExpectSampleDecoded(sync, "sync_heavy_player.json", nonces[nonces.size() - 2], [&](SyncResponse& expected) {
+        EXPECT_EQ(sync->user->softCurrency, expected.user->softCurrency);
+        EXPECT_EQ(sync->user->hardCurrency, expected.user->hardCurrency);
+        EXPECT_EQ(sync->user->seriesFlags, expected.user->seriesFlags);
+        expected.user = sync->user;
+        expected.serverTime = sync->serverTime;
+    });
+    ExpectSampleDecoded(content, "content_latest.json", nonces.back(), [](ContentLatestResponse&) {});
     EXPECT_FALSE(sync->user->quarnId.value_or("").empty());
+    EXPECT_EQ(content->globalhash, rig.backend.ContentHash());
     rig.ExpectNoSecretsLogged();
 }
 

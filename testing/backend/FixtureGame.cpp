@@ -1,0 +1,331 @@
+#include "testing/backend/FixtureGame.h"
+
+#include "testing/backend/FixtureBackend.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace pitlune::testing {
+namespace {
+
+constexpr const char* kSyncSample = "sync_heavy_player.json";
+constexpr const char* kContentSample = "content_latest.json";
+
+FixtureGame::Reply Error(int status, const std::string& message) {
+    return {status, nlohmann::ordered_json{{"message", message}}.dump()};
+}
+
+// Now as the server writes times: "yyyy-MM-ddTHH:mm:ss.fffZ".
+std::string IsoNow(int addSeconds = 0) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + addSeconds;
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    return text;
+}
+
+int64_t Balance(const nlohmann::ordered_json& user, const char* key) {
+    return user.contains(key) && user[key].is_number_integer() ? user[key].get<int64_t>() : 0;
+}
+
+std::string Text(const nlohmann::json& body, const char* key) {
+    return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
+}
+
+nlohmann::ordered_json StoreEntry(const char* id, int type, const char* itemId, int64_t soft, int64_t hard,
+                                  nlohmann::ordered_json iap,
+                          int64_t maxAmount) {
+    // The entry's own keys, then those of its base.
+    return nlohmann::ordered_json{{"softCurrencyPrice", soft}, {"hardCurrencyPrice", hard}, {"iapID", std::move(iap)},
+                                  {"id", id},  {"displayName", id},   {"displayIcon", nullptr},
+                                  {"type", type}, {"itemId", itemId}, {"amount", 1},
+                                  {"maxAmount", maxAmount}, {"numberPurchased", 0}};
+}
+
+}  // namespace
+
+FixtureGame::FixtureGame() {
+    const std::string& sync = FixtureBackend::SampleReply(kSyncSample);
+    m_sampleUser = nlohmann::ordered_json::parse(FixtureBackend::TopLevelText(sync, "user").value_or("{}"));
+    const auto hash = FixtureBackend::TopLevelText(FixtureBackend::SampleReply(kContentSample), "globalhash");
+    if (hash) contentHash = nlohmann::json::parse(*hash).get<std::string>();
+    storeEntries = nlohmann::ordered_json::array({StoreEntry("entry-crate", 6, "crate-silver", 500, 0, nullptr, 5),
+                                          StoreEntry("entry-driver", 4, "driver-ace", 0, 40, nullptr, 3),
+                                          StoreEntry("entry-gems", 0, "gems", 0, 0, "gems_small", 100)});
+    offers = nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "offer-starter"},
+        {"softCurrency1Cost", 0},
+        {"hardCurrency1Cost", 100},
+        {"maxClaims", 1},
+        {"rewards", nlohmann::ordered_json::array({{{"itemGUID", "crate-gold"}, {"type", 6}, {"amount", 3}},
+                                           {{"itemGUID", "livery-red"}, {"type", 16}, {"amount", 1}},
+                                           {{"itemGUID", "livery-blue"}, {"type", 16}, {"amount", 1}},
+                                           {{"itemGUID", nullptr}, {"type", 0}, {"amount", 1500}}})}}});
+}
+
+FixtureGame::Player& FixtureGame::NewPlayer(const std::string& quarnId) {
+    Player& player = players[quarnId];
+    player.quarnId = quarnId;
+    player.user = m_sampleUser;
+    player.user["quarnId"] = quarnId;
+    const std::string now = IsoNow();
+    player.user["registrationDate"] = now;
+    player.user["lastLoginDate"] = now;
+    player.user["previousLoginDate"] = now;
+    return player;
+}
+
+FixtureGame::Player& FixtureGame::PlayerOf(const std::string& bearer, const nlohmann::json& claims) {
+    std::string id;
+    if (claims.contains("userId") && claims["userId"].is_string()) {
+        id = claims["userId"].get<std::string>();
+    } else if (auto owner = m_tokenOwner.find(bearer); owner != m_tokenOwner.end()) {
+        id = owner->second;
+    } else {
+        id = "player-" + std::to_string(++m_playerCount);
+        if (!bearer.empty()) m_tokenOwner[bearer] = id;
+    }
+    auto found = players.find(id);
+    return found != players.end() ? found->second : NewPlayer(id);
+}
+
+std::string FixtureGame::IssueToken(const Player* owner, const nlohmann::json& claims) {
+    nlohmann::json tokenClaims = claims;
+    if (owner != nullptr && !tokenClaims.contains("userId")) tokenClaims["userId"] = owner->quarnId;
+    tokenClaims["jti"] = FixtureBackend::MakeNonce();
+    std::string token = FixtureBackend::MakeToken(tokenClaims);
+    if (owner != nullptr) m_tokenOwner[token] = owner->quarnId;
+    m_tokens.push_back(token);
+    return token;
+}
+
+FixtureGame::Reply FixtureGame::TokenReply(const std::string& key, const Player* owner, const nlohmann::json& claims) {
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body[key] = IssueToken(owner, claims);
+    return {200, body.dump()};
+}
+
+FixtureGame::Reply FixtureGame::WithUser(const Player& player, nlohmann::ordered_json body) const {
+    nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+    reply["user"] = player.user;
+    reply["serverId"] = "fixture";
+    reply["serverTime"] = IsoNow();
+    for (auto& [key, value] : body.items()) reply[key] = std::move(value);
+    return {200, reply.dump()};
+}
+
+std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method, const std::string& path,
+                                                      const std::string& bearer, const std::string& hashHeader,
+                                                      const nlohmann::json& body, const nlohmann::json& claims) {
+    if (path == "reg/factory") return TokenReply("registrationToken", nullptr, claims);
+    if (path == "api/game/register_v2") {
+        const Player* player = claims.contains("userId") ? &PlayerOf(bearer, claims)
+                                                         : &NewPlayer("player-" + std::to_string(++m_playerCount));
+        return TokenReply("loginToken", player, claims);
+    }
+    if (path == "api/game/login_v2") {
+        Player& player = PlayerOf(bearer, claims);
+        if (player.logins++ > 0) {
+            player.user["previousLoginDate"] = player.user["lastLoginDate"];
+            player.user["lastLoginDate"] = IsoNow();
+        }
+        Reply reply = TokenReply("accessToken", &player, claims);
+        auto parsed = nlohmann::ordered_json::parse(reply.body);
+        parsed["ip"] = "127.0.0.1";
+        reply.body = parsed.dump();
+        return reply;
+    }
+    if (path == "api/refresh") return TokenReply("accessToken", &PlayerOf(bearer, claims), claims);
+    if (path == "api/game/associate") {
+        Player& player = PlayerOf(bearer, claims);
+        const std::string social = Text(body, "socialAccessToken");
+        auto owner = socialAccounts.find(social);
+        if (!social.empty() && owner == socialAccounts.end()) socialAccounts[social] = player.quarnId;
+        const Player* tokenOwner = &player;
+        if (owner != socialAccounts.end() && owner->second != player.quarnId && !claims.contains("userId")) {
+            tokenOwner = &players.at(owner->second);  // the social sign-in belongs to another account
+        }
+        return TokenReply("accessToken", tokenOwner, claims);
+    }
+    if (path == "api/user/recover") {
+        auto owner = socialAccounts.find(Text(body, "socialAccessToken"));
+        if (owner == socialAccounts.end() || players.count(owner->second) == 0) {
+            return Error(404, "No account is linked to this social sign-in.");
+        }
+        return TokenReply("accessToken", &players.at(owner->second), claims);
+    }
+    if (path == "api/content/latest_v2" && method == "GET") {
+        std::string content = FixtureBackend::SampleReply(kContentSample);
+        if (contentHash) content = FixtureBackend::WithTopLevelValue(content, "globalhash", nlohmann::json(*contentHash).dump());
+        return Reply{200, content};
+    }
+    if (path == "api/game/sync_v2" && method == "GET") return Sync(PlayerOf(bearer, claims), hashHeader);
+    if (path == "api/game/matchmake" || path == "api/game/gpevent/matchmake" || path == "api/game/featureraces/matchmake") {
+        return Matchmake(PlayerOf(bearer, claims));
+    }
+    if (path == "api/game/raceroundup_v2") return Roundup(PlayerOf(bearer, claims));
+    if (path == "api/game/endftuematch_v2") return EndEasyRace(PlayerOf(bearer, claims), body);
+    if (path == "api/game/claimsocialloginreward") return ClaimSocialReward(PlayerOf(bearer, claims));
+    if (path == "api/game/storecontent") return StoreContent(PlayerOf(bearer, claims));
+    if (path == "api/game/purchasestoreentry") return PurchaseStoreEntry(PlayerOf(bearer, claims), body);
+    if (path == "api/game/claimofferv3") return ClaimOffer(PlayerOf(bearer, claims), body);
+    return std::nullopt;
+}
+
+FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& hashHeader) const {
+    if (contentHash && hashHeader != *contentHash) {
+        return Error(406, "The content hash " + hashHeader + " is out of date.");
+    }
+    const std::string& sample = FixtureBackend::SampleReply(kSyncSample);
+    std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
+    return {200, FixtureBackend::WithTopLevelValue(body, "serverTime", nlohmann::json(IsoNow()).dump())};
+}
+
+FixtureGame::Reply FixtureGame::Matchmake(Player& player) {
+    const std::string matchId = player.quarnId + "-match-" + std::to_string(++player.matches);
+    player.pendingMatchId = matchId;
+    player.staleRoundupsLeft = staleRoundupCalls;
+    nlohmann::ordered_json body;
+    body["key"] = FixtureBackend::MakeNonce();  // the race session's secret
+    body["playerId"] = 1;
+    body["sessionId"] = player.matches % 250;
+    body["serviceId"] = "fixture1";
+    body["host"] = raceHost;
+    if (racePort) body["port"] = *racePort;
+    return WithUser(player, std::move(body));
+}
+
+FixtureGame::Reply FixtureGame::Roundup(Player& player) {
+    if (player.pendingMatchId && player.staleRoundupsLeft > 0) {
+        --player.staleRoundupsLeft;  // the race server has not reported the match yet
+    } else if (player.pendingMatchId) {
+        player.lastMatchId = *player.pendingMatchId;
+        player.pendingMatchId.reset();
+        player.user["softCurrency"] = Balance(player.user, "softCurrency") + kRaceWinSoftCurrency;
+    }
+    nlohmann::ordered_json body;
+    body["lastMatchId"] = player.lastMatchId;
+    return WithUser(player, std::move(body));
+}
+
+FixtureGame::Reply FixtureGame::EndEasyRace(Player& player, const nlohmann::json& body) {
+    ++player.easyRaces;
+    if (body.is_object() && body.value("won", false)) ++player.easyRacesWon;
+    nlohmann::ordered_json reply;
+    reply["serverTime"] = IsoNow();
+    reply["ftueProgress"] = {{"ftueFlags", nlohmann::json::object()},
+                             {"easyRacesCount", player.easyRaces},
+                             {"easyRacesWinCount", player.easyRacesWon}};
+    reply["cardRecords"] = nlohmann::json::array();
+    reply["crates"] = nlohmann::json::array();
+    reply["boosts"] = nlohmann::json::array();
+    return {200, reply.dump()};
+}
+
+FixtureGame::Reply FixtureGame::ClaimSocialReward(Player& player) {
+    if (player.socialRewardClaimed) return Error(400, "The social sign-in reward has been claimed already.");
+    player.socialRewardClaimed = true;
+    player.user["hardCurrency"] = Balance(player.user, "hardCurrency") + kSocialRewardHardCurrency;
+    nlohmann::ordered_json body;
+    body["reward"] = {{"itemGUID", nullptr}, {"type", 1}, {"amount", kSocialRewardHardCurrency}};
+    body["crateRewards"] = nlohmann::json::array();
+    return WithUser(player, std::move(body));
+}
+
+FixtureGame::Reply FixtureGame::StoreContent(const Player& player) const {
+    nlohmann::ordered_json entries = storeEntries;
+    for (auto& entry : entries) {
+        auto bought = player.purchased.find(entry.value("id", std::string()));
+        entry["numberPurchased"] = bought == player.purchased.end() ? 0 : bought->second;
+    }
+    nlohmann::ordered_json body;
+    body["serverTime"] = IsoNow();
+    body["entries"] = std::move(entries);
+    body["objectiveStoreEntries"] = nlohmann::json::array();
+    body["refreshTime"] = IsoNow(24 * 3600);
+    return {200, body.dump()};
+}
+
+std::optional<FixtureGame::Reply> FixtureGame::Charge(Player& player, const std::string& currencyType, int64_t soft,
+                                                      int64_t hard) {
+    const bool hardPrice = currencyType == "hardCurrency";
+    if (!hardPrice && currencyType != "softCurrency") return Error(400, "Unknown currency type \"" + currencyType + "\".");
+    const int64_t price = hardPrice ? hard : soft;
+    if (price < 1) return Error(400, "The item has no price in " + currencyType + ".");
+    const char* key = hardPrice ? "hardCurrency" : "softCurrency";
+    const int64_t balance = Balance(player.user, key);
+    if (balance < price) return Error(400, "Insufficient funds.");
+    player.user[key] = balance - price;
+    return std::nullopt;
+}
+
+FixtureGame::Reply FixtureGame::PurchaseStoreEntry(Player& player, const nlohmann::json& body) {
+    const std::string id = Text(body, "storeEntryId");
+    for (const auto& stored : storeEntries) {
+        if (stored.value("id", std::string()) != id) continue;
+        if (stored.contains("iapID") && stored["iapID"].is_string() && !stored["iapID"].get<std::string>().empty()) {
+            return Error(400, "The entry " + id + " is sold through the platform store.");
+        }
+        int& bought = player.purchased[id];
+        if (bought >= stored.value("maxAmount", int64_t{0})) return Error(400, "The entry " + id + " is sold out.");
+        if (auto refused = Charge(player, Text(body, "currencyType"), stored.value("softCurrencyPrice", int64_t{0}),
+                                  stored.value("hardCurrencyPrice", int64_t{0}))) {
+            return *refused;
+        }
+        ++bought;
+        nlohmann::ordered_json entry = stored;
+        entry["numberPurchased"] = bought;
+        nlohmann::ordered_json reply;
+        reply["offerReceipt"] = nullptr;
+        reply["offerReceipts"] = nullptr;
+        reply["storeEntry"] = std::move(entry);
+        reply["crateRewards"] = nlohmann::json::array();
+        reply["cardRecords"] = nlohmann::json::array();
+        reply["hardCurrencyIncreasedChance"] = nullptr;
+        reply["powerUpEffects"] = nlohmann::json::array();
+        reply["crateRecords"] = nlohmann::json::array();
+        reply["objectiveProgressUpdates"] = nlohmann::json::array();
+        return WithUser(player, std::move(reply));
+    }
+    return Error(404, "No store entry " + id + ".");
+}
+
+FixtureGame::Reply FixtureGame::ClaimOffer(Player& player, const nlohmann::json& body) {
+    const std::string id = Text(body, "offerId");
+    for (const auto& offer : offers) {
+        if (offer.value("id", std::string()) != id) continue;
+        int& claimed = player.purchased[id];
+        if (claimed >= offer.value("maxClaims", 1)) return Error(400, "The offer " + id + " has been claimed already.");
+        if (auto refused = Charge(player, Text(body, "currencyType"), offer.value("softCurrency1Cost", int64_t{0}),
+                                  offer.value("hardCurrency1Cost", int64_t{0}))) {
+            return *refused;
+        }
+        ++claimed;
+        const nlohmann::ordered_json rewards =
+            offer.contains("rewards") ? offer["rewards"] : nlohmann::ordered_json::array();
+        for (const auto& reward : rewards) {
+            // Currency rewards reach the balances; the rest the client grants from the list.
+            const int type = reward.value("type", -1);
+            const int64_t amount = reward.value("amount", int64_t{0});
+            if (type == 0) player.user["softCurrency"] = Balance(player.user, "softCurrency") + amount;
+            if (type == 1) player.user["hardCurrency"] = Balance(player.user, "hardCurrency") + amount;
+        }
+        nlohmann::ordered_json reply;
+        reply["offerReceipt"] = {{"offerId", id}, {"numTimesClaimed", claimed}, {"offer", offer}};
+        reply["offerReceipts"] = nullptr;
+        reply["rewards"] = rewards;
+        reply["crateRewards"] = nlohmann::json::array();
+        reply["cardRecords"] = nlohmann::json::array();
+        reply["hardCurrencyIncreasedChance"] = nullptr;
+        reply["spinnerInfo"] = nullptr;
+        reply["crateRecords"] = nlohmann::json::array();
+        reply["powerUpEffects"] = nlohmann::json::array();
+        reply["legacyPoints"] = nullptr;
+        reply["objectiveProgressUpdates"] = nlohmann::json::array();
+        return WithUser(player, std::move(reply));
+    }
+    return Error(404, "No offer " + id + ".");
+}
+
+}  // namespace pitlune::testing

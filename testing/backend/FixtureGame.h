@@ -1,0 +1,92 @@
+#pragma once
+// The fixture backend's game side: the players it knows, each found through the bearer token
+// of a request, and the routes whose answer depends on that player's state. Used by
+// FixtureBackend only (its own lock); tests reach it through FixtureBackend's methods.
+//
+// Tokens: "api/game/register_v2" makes a new player; every later token of that chain (login,
+// refresh, association, recovery) belongs to the same player and carries its id as the
+// "userId" claim, unless the test set a "userId" claim of its own, which then names the one
+// player of every token. A request whose token the fixture did not issue gets a player of its
+// own, made on first use.
+//
+// Routes with state: "api/user/recover", "api/game/associate" (the social token is kept for
+// the recovery; a social token of another player answers with that player's token),
+// "api/game/sync_v2" (406 when "Quarn-Hash-Version" is not the current content hash),
+// "api/content/latest_v2", the three matchmaking paths, "api/game/raceroundup_v2",
+// "api/game/endftuematch_v2", "api/game/claimsocialloginreward", "api/game/storecontent",
+// "api/game/purchasestoreentry" and "api/game/claimofferv3". Replies that carry the profile
+// carry the player's balances as they stand after the request.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::testing {
+
+class FixtureGame {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;  // without the session nonce, which the caller sets
+    };
+    struct Player {
+        std::string quarnId;
+        nlohmann::ordered_json user;  // the profile as the server holds it
+        std::optional<std::string> pendingMatchId;  // matched, its round-up not given yet
+        int staleRoundupsLeft = 0;
+        nlohmann::json lastMatchId;  // null until a round-up gave a match
+        int matches = 0;
+        int easyRaces = 0;
+        int easyRacesWon = 0;
+        bool socialRewardClaimed = false;
+        std::map<std::string, int> purchased;  // store entry or offer id -> times bought
+        int logins = 0;
+    };
+
+    FixtureGame();
+
+    // The answer of a game route, or none for a path the game side does not serve.
+    std::optional<Reply> Answer(const std::string& method, const std::string& path, const std::string& bearer,
+                                const std::string& hashHeader, const nlohmann::json& body, const nlohmann::json& claims);
+    // Tokens issued by the token routes (kept for the secret check).
+    const std::vector<std::string>& Tokens() const { return m_tokens; }
+
+    std::optional<std::string> contentHash;  // the hash the sync accepts; none: any
+    int staleRoundupCalls = 0;
+    nlohmann::ordered_json storeEntries;
+    nlohmann::ordered_json offers;
+    std::map<std::string, std::string> socialAccounts;  // social access token -> quarn id
+    std::map<std::string, Player> players;
+    nlohmann::json raceHost;  // null: the backend's own host
+    std::optional<int> racePort;
+    static constexpr int64_t kRaceWinSoftCurrency = 250;
+    static constexpr int64_t kSocialRewardHardCurrency = 50;
+
+private:
+    Player& NewPlayer(const std::string& quarnId);
+    Player& PlayerOf(const std::string& bearer, const nlohmann::json& claims);
+    std::string IssueToken(const Player* owner, const nlohmann::json& claims);
+    Reply TokenReply(const std::string& key, const Player* owner, const nlohmann::json& claims);
+    Reply WithUser(const Player& player, nlohmann::ordered_json body) const;
+    Reply Sync(const Player& player, const std::string& hashHeader) const;
+    Reply Matchmake(Player& player);
+    Reply Roundup(Player& player);
+    Reply EndEasyRace(Player& player, const nlohmann::json& body);
+    Reply ClaimSocialReward(Player& player);
+    Reply StoreContent(const Player& player) const;
+    Reply PurchaseStoreEntry(Player& player, const nlohmann::json& body);
+    Reply ClaimOffer(Player& player, const nlohmann::json& body);
+    // Takes the price from the balance the currency type names; an error reply when it cannot.
+    std::optional<Reply> Charge(Player& player, const std::string& currencyType, int64_t soft, int64_t hard);
+
+    nlohmann::ordered_json m_sampleUser;
+    std::map<std::string, std::string> m_tokenOwner;  // token -> quarn id
+    std::vector<std::string> m_tokens;
+    int m_playerCount = 0;
+};
+
+}  // namespace pitlune::testing

@@ -1,0 +1,190 @@
+// The fixture backend's game side through the real REST client: each player has state of its
+// own, the sync refuses a stale content hash, purchases and rewards change the balances the
+// next replies carry, a round-up reports the match only after the scripted number of calls,
+// and a recovery finds the account a social sign-in belongs to.
+
+#include "backend/rest/RestText.h"
+#include "backend/rest/testing/RestRig.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace pitlune {
+
+// A reply read as plain JSON, so the test sees exactly what the fixture sent.
+struct JsonReply {
+    nlohmann::json json;
+};
+
+template <>
+struct ReplyDecoder<JsonReply> {
+    static std::string Name() { return "JsonReply"; }
+    static std::shared_ptr<JsonReply> Decode(std::string_view text) {
+        return std::make_shared<JsonReply>(JsonReply{nlohmann::json::parse(text)});
+    }
+};
+
+namespace testing {
+namespace {
+
+struct Answer {
+    bool done = false;
+    int32_t status = 0;
+    std::string message;
+    nlohmann::json json;
+};
+
+class GameSideTest : public ::testing::Test {
+protected:
+    GameSideTest() { LogIn(); }
+
+    // A new install: a fresh token store, so the token sequence makes a new player.
+    void LogIn() {
+        rig.backendStore = std::make_shared<InMemoryKeyValueStore>();
+        rig.Start();
+        rig.facade->LogInWithDeviceId();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
+        player = rig.facade->UserId();
+    }
+
+    Answer Call(const std::string& path, std::optional<Payload> body = Payload::object(),
+                std::optional<std::string> hash = std::nullopt) {
+        auto answer = std::make_shared<Answer>();
+        rig.facade->Execute<JsonReply>(
+            path, hash ? hash : rig.backend.ContentHash(), body,
+            [answer](const std::shared_ptr<JsonReply>& reply) {
+                answer->done = true;
+                answer->status = 200;
+                answer->json = reply->json;
+            },
+            [answer](int32_t status, const std::string& message) {
+                answer->done = true;
+                answer->status = status;
+                answer->message = message;
+            },
+            0);
+        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
+        return *answer;
+    }
+    int64_t Balance(const char* key) { return rig.backend.Profile(player).at(key).get<int64_t>(); }
+
+    RestRig rig;
+    std::string player;
+};
+
+TEST_F(GameSideTest, TheSyncRefusesAStaleContentHashAndCarriesThePlayersProfile) {
+    const Answer stale = Call("api/game/sync_v2", std::nullopt, std::string("old-hash"));
+    EXPECT_EQ(stale.status, 406);
+    const Answer content = Call("api/content/latest_v2", std::nullopt, std::string("saved-hash-empty"));
+    ASSERT_EQ(content.status, 200);
+    const std::string hash = content.json.at("globalhash").get<std::string>();
+    EXPECT_EQ(hash, rig.backend.ContentHash());
+    const Answer synced = Call("api/game/sync_v2", std::nullopt, hash);
+    ASSERT_EQ(synced.status, 200);
+    EXPECT_EQ(synced.json["user"]["quarnId"], player);
+    EXPECT_EQ(synced.json["user"]["softCurrency"].get<int64_t>(), Balance("softCurrency"));
+    // A first login: registered at the previous login, dates the client can read.
+    EXPECT_EQ(synced.json["user"]["registrationDate"], synced.json["user"]["previousLoginDate"]);
+    EXPECT_TRUE(base::DateTime::TryParseIso(synced.json["user"]["registrationDate"].get<std::string>()));
+
+    // New content on the server: the hash the client holds is stale again.
+    rig.backend.SetContentHash("grid-2");
+    EXPECT_EQ(Call("api/game/sync_v2", std::nullopt, hash).status, 406);
+    EXPECT_EQ(Call("api/content/latest_v2", std::nullopt, hash).json["globalhash"], "grid-2");
+    EXPECT_EQ(Call("api/game/sync_v2", std::nullopt, std::string("grid-2")).status, 200);
+    rig.ExpectNoSecretsLogged();
+}
+
+TEST_F(GameSideTest, PurchasesChangeTheBalancesOfTheirPlayerOnly) {
+    const Answer store = Call("api/game/storecontent", std::nullopt);
+    ASSERT_EQ(store.status, 200);
+    ASSERT_EQ(store.json["entries"].size(), 3u);
+
+    const int64_t soft = Balance("softCurrency");
+    const Answer crate = Call("api/game/purchasestoreentry", Payload{{"storeEntryId", "entry-crate"}, {"currencyType", "softCurrency"}});
+    ASSERT_EQ(crate.status, 200) << crate.message;
+    EXPECT_EQ(crate.json["user"]["softCurrency"].get<int64_t>(), soft - 500);
+    EXPECT_EQ(crate.json["storeEntry"]["numberPurchased"], 1);
+    EXPECT_EQ(Balance("softCurrency"), soft - 500);
+    EXPECT_EQ(Call("api/game/storecontent", std::nullopt).json["entries"][0]["numberPurchased"], 1);
+
+    struct Refusal {
+        const char* name;
+        Payload body;
+        int32_t status;
+    };
+    rig.backend.SetProfileValue(player, "hardCurrency", 10);
+    const Refusal refusals[] = {
+        {"too few coins", {{"storeEntryId", "entry-driver"}, {"currencyType", "hardCurrency"}}, 400},
+        {"wrong currency", {{"storeEntryId", "entry-driver"}, {"currencyType", "softCurrency"}}, 400},
+        {"real money", {{"storeEntryId", "entry-gems"}, {"currencyType", ""}}, 400},
+        {"unknown entry", {{"storeEntryId", "entry-none"}, {"currencyType", "softCurrency"}}, 404},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(Call("api/game/purchasestoreentry", r.body).status, r.status) << r.name;
+    EXPECT_EQ(Balance("hardCurrency"), 10);
+
+    // The offer: its price taken, its currency reward added, its other rewards listed; once.
+    rig.backend.SetProfileValue(player, "hardCurrency", 300);
+    const int64_t softBefore = Balance("softCurrency");
+    const Answer offer = Call("api/game/claimofferv3", Payload{{"offerId", "offer-starter"}, {"currencyType", "hardCurrency"}});
+    ASSERT_EQ(offer.status, 200) << offer.message;
+    EXPECT_EQ(Balance("hardCurrency"), 200);
+    EXPECT_EQ(Balance("softCurrency"), softBefore + 1500);
+    ASSERT_EQ(offer.json["rewards"].size(), 4u);
+    EXPECT_EQ(offer.json["rewards"][0]["amount"], 3);
+    EXPECT_EQ(Call("api/game/claimofferv3", Payload{{"offerId", "offer-starter"}, {"currencyType", "hardCurrency"}}).status, 400);
+
+    // Another install is another player with the sample's balances.
+    const std::string first = player;
+    LogIn();
+    ASSERT_NE(player, first);
+    EXPECT_EQ(Call("api/game/sync_v2", std::nullopt).json["user"]["softCurrency"].get<int64_t>(), soft);
+    EXPECT_EQ(rig.backend.Profile(first)["hardCurrency"], 200);
+}
+
+TEST_F(GameSideTest, ARoundUpReportsTheMatchAfterTheScriptedStaleCalls) {
+    rig.backend.SetStaleRoundupCalls(2);
+    const Answer match = Call("api/game/matchmake");
+    ASSERT_EQ(match.status, 200);
+    EXPECT_FALSE(match.json["key"].get<std::string>().empty());
+    EXPECT_EQ(match.json["user"]["quarnId"], player);
+    const int64_t soft = Balance("softCurrency");
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Call("api/game/raceroundup_v2", std::nullopt).json["lastMatchId"].is_null()) << i;
+    const Answer roundup = Call("api/game/raceroundup_v2", std::nullopt);
+    EXPECT_EQ(roundup.json["lastMatchId"], player + "-match-1");
+    EXPECT_EQ(roundup.json["user"]["softCurrency"].get<int64_t>(), soft + FixtureBackend::kRaceWinSoftCurrency);
+    // The winnings come once; the next match's round-up goes stale again first.
+    EXPECT_EQ(Call("api/game/raceroundup_v2", std::nullopt).json["user"]["softCurrency"].get<int64_t>(),
+              soft + FixtureBackend::kRaceWinSoftCurrency);
+    ASSERT_EQ(Call("api/game/gpevent/matchmake").status, 200);
+    EXPECT_EQ(Call("api/game/raceroundup_v2", std::nullopt).json["lastMatchId"], player + "-match-1");
+    EXPECT_EQ(Call("api/game/featureraces/matchmake").status, 200);
+    rig.ExpectNoSecretsLogged();
+}
+
+TEST_F(GameSideTest, RewardsEasyRacesAndRecovery) {
+    const int64_t hard = Balance("hardCurrency");
+    const Answer reward = Call("api/game/claimsocialloginreward");
+    ASSERT_EQ(reward.status, 200);
+    EXPECT_EQ(reward.json["user"]["hardCurrency"].get<int64_t>(), hard + FixtureBackend::kSocialRewardHardCurrency);
+    EXPECT_EQ(Call("api/game/claimsocialloginreward").status, 400);
+
+    Call("api/game/endftuematch_v2", Payload{{"won", true}});
+    const Answer lost = Call("api/game/endftuematch_v2", Payload{{"won", false}});
+    EXPECT_EQ(lost.json["ftueProgress"]["easyRacesCount"], 2);
+    EXPECT_EQ(lost.json["ftueProgress"]["easyRacesWinCount"], 1);
+
+    // A recovery answers with a token of the account the social sign-in belongs to.
+    rig.backend.LinkSocialAccount("social-token-1", player);
+    const Answer recovered = Call("api/user/recover", Payload{{"socialAccessToken", "social-token-1"}, {"socialType", "facebook"}});
+    ASSERT_EQ(recovered.status, 200);
+    const auto claims = rest::DecodeTokenClaims(recovered.json["accessToken"].get<std::string>(), nullptr);
+    ASSERT_TRUE(claims);
+    EXPECT_EQ((*claims)["userId"], player);
+    EXPECT_EQ(Call("api/user/recover", Payload{{"socialAccessToken", "unknown"}, {"socialType", "facebook"}}).status, 404);
+    rig.ExpectNoSecretsLogged();
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace pitlune
