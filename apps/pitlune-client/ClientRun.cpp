@@ -161,6 +161,8 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
             testing::ScriptedReply scripted;
             if (reply == "hold") {
                 scripted.hold = true;
+            } else if (reply == "default") {
+                // The path's default reply, in its turn.
             } else {
                 scripted.status = std::stoi(reply);
                 scripted.body = "{}";
@@ -228,6 +230,12 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
     base::ScopedEventHandle stepHandle = boot.StepEvent.Subscribe([&](const BootStepEvent& e) {
         currentStep = e.step;
         stepStartedAt = e.seconds;
+        if (e.step == 2 && e.phase == BootStepPhase::End) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            QuarnScreenBase* bootScreen = screens ? screens->GetScreen(ScreenNames::BootScreen) : nullptr;
+            kiln::GameObject* first = bootScreen ? bootScreen->GetGameObject().FindChild("Canvas/FirstBoot") : nullptr;
+            if (first != nullptr) say(std::string("boot screen: ") + (first->IsActiveSelf() ? "first-boot look" : "normal look"));
+        }
         std::string line = "step " + std::to_string(e.step) + " (" + e.name + ") " + BootStepPhaseName(e.phase) +
                            ": frame " + std::to_string(e.frame) + ", " + Seconds(e.seconds);
         if (!e.reason.empty()) line += " - " + e.reason;
@@ -246,6 +254,10 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
                                     if (stopped) return;
                                     stopped = true;
                                     const int32_t step = currentStep;
+                                    // A failure without a reply names the host it had no answer from.
+                                    if (status == 0 && message.find(host) == std::string::npos) {
+                                        message += (message.empty() ? "" : " - ") + std::string("no response from ") + host;
+                                    }
                                     stopLine = "boot stopped at step " + std::to_string(step) + " (" +
                                                GameBoot::StepName(step) + "): " + message + " (status " +
                                                std::to_string(status) + ")";
@@ -345,6 +357,8 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
     say("screens: " + (stack.empty() ? std::string("(none)") : stack));
     out << outcome.message << "\n";
 
+    // The engine's preferences outlive the run (the boot screen's look reads them at the next start).
+    engine.GetPrefs().Save();
     // Down in order: the game, the backend, the engine.
     if (Game* game = Game::Instance()) kiln::DestroyImmediate(&game->GetGameObject());
     if (fixture) fixture->ReleaseHeld();

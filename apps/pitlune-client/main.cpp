@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::IsMember({"allow", "deny"}));
     app.add_option("--script", scripts,
-                   "A fixture reply for a path before its defaults, PATH=STATUS or PATH=hold (repeatable, in order)");
+                   "A fixture reply for a path before its defaults: PATH=STATUS, PATH=hold (never answered) or PATH=default "
+                   "(the usual reply, in its turn); repeatable, used in order");
     app.add_flag("--quiet", options.quiet, "Print only the outcome line");
     try {
         app.parse(argc, argv);
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
             const auto eq = script.find('=');
             if (eq == std::string::npos || eq == 0) throw CLI::ValidationError("--script", "expected PATH=STATUS or PATH=hold: " + script);
             const std::string reply = script.substr(eq + 1);
-            if (reply != "hold" && (reply.empty() || reply.find_first_not_of("0123456789") != std::string::npos)) {
-                throw CLI::ValidationError("--script", "the reply must be a status or hold: " + script);
+            if (reply != "hold" && reply != "default" && (reply.empty() || reply.find_first_not_of("0123456789") != std::string::npos)) {
+                throw CLI::ValidationError("--script", "the reply must be a status, hold or default: " + script);
             }
             options.scripts.emplace_back(script.substr(0, eq), reply);
         }
