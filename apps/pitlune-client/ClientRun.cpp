@@ -40,9 +40,9 @@ namespace pitlune::client {
 
 namespace {
 
-double CpuSeconds() {
+double CpuSeconds(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -135,6 +135,7 @@ struct TempFolder {
 ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = CpuSeconds();
+    const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     ClientOutcome outcome;
     auto say = [&](const std::string& line) {
         if (!options.quiet) out << line << "\n" << std::flush;
@@ -350,6 +351,7 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
     }
     outcome.frames = frame;
     outcome.cpuSeconds = CpuSeconds() - cpuStart;
+    outcome.processCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
     outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (QuarnScreenManager* screens = Game::ScreenManager()) outcome.screenStack = HeadlessClientScene::ScreenStack(*screens);
     std::string stack;

@@ -31,7 +31,10 @@ struct ClientOutcome {
     int64_t frames = 0;
     int requests = 0;
     double wallSeconds = 0.0;
-    double cpuSeconds = 0.0;  // the process's CPU time from start to the first screen
+    // CPU time from start to the end of the boot: the client's main thread (the frame loop), and the
+    // whole process (the in-process fixture backend's threads included).
+    double cpuSeconds = 0.0;
+    double processCpuSeconds = 0.0;
     std::vector<std::string> screenStack;
     std::string message;  // the outcome line
 };
