@@ -24,7 +24,6 @@
 #include "platform/data/PlatformDataServices.h"
 #include "platform/http/HttpTransport.h"
 #include "platform/social/PlatformSocialServices.h"
-#include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <chrono>
@@ -151,25 +150,13 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
     std::filesystem::create_directories(folder.path / "persistent");
 
     // The backend.
-    std::unique_ptr<testing::FixtureBackend> fixture;
+    std::unique_ptr<EmbeddedBackend> fixture;
     std::string host = options.backend;
     std::string caFile;
     if (options.backend == "fixture") {
-        fixture = std::make_unique<testing::FixtureBackend>();
+        fixture = StartEmbeddedFixture(options.scripts);
         host = fixture->BaseUrl();
         caFile = fixture->CaFile();
-        for (const auto& [path, reply] : options.scripts) {
-            testing::ScriptedReply scripted;
-            if (reply == "hold") {
-                scripted.hold = true;
-            } else if (reply == "default") {
-                // The path's default reply, in its turn.
-            } else {
-                scripted.status = std::stoi(reply);
-                scripted.body = "{}";
-            }
-            fixture->Script(path, scripted);
-        }
         say("backend: fixture at " + host);
     } else {
         say("backend: " + host);
@@ -297,10 +284,8 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
         hostEngine.RunFrames(1, options.framesPerSecond);
         ++frame;
         if (fixture) {
-            const auto requests = fixture->Requests();
-            for (; printedRequests < requests.size(); ++printedRequests) {
-                say("request: " + requests[printedRequests].method + " " + requests[printedRequests].path);
-            }
+            const std::vector<std::string> requests = fixture->RequestLines();
+            for (; printedRequests < requests.size(); ++printedRequests) say("request: " + requests[printedRequests]);
             outcome.requests = static_cast<int>(requests.size());
         }
         const double now = engine.GetTime().GetRealtimeSinceStartupAsDouble();

@@ -6,6 +6,7 @@
 // error popup, or a step past its limit), 2 for bad arguments.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,6 +39,21 @@ struct ClientOutcome {
     std::vector<std::string> screenStack;
     std::string message;  // the outcome line
 };
+
+// The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1
+// with its recorded replies (defined in testing/EmbeddedFixture.cpp, the program's one piece of
+// test support).
+class EmbeddedBackend {
+public:
+    virtual ~EmbeddedBackend() = default;
+    virtual std::string BaseUrl() const = 0;
+    virtual std::string CaFile() const = 0;
+    // "METHOD path" of every request received so far, in order.
+    virtual std::vector<std::string> RequestLines() const = 0;
+    virtual void ReleaseHeld() = 0;
+};
+// Starts it with the replies scripted per path ("hold", "default" or a status), in order.
+std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts);
 
 // Runs one boot; writes its lines to `out`.
 ClientOutcome RunClient(const ClientOptions& options, std::ostream& out);
