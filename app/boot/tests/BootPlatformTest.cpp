@@ -10,10 +10,6 @@ namespace {
 
 using Status = ATTrackingManagerAuthorizationStatus;
 
-void AcceptTerms() {
-    if (Save* save = SaveManager::Current()) save->m_termsAndConditionsAcceptedForVersion = Save::k_currentTermsVersion;
-}
-
 TEST(ConsentFlow, RegionAnswersChooseTheGateAndTheProviderAndTheDialogBeforeTheBoot) {
     struct Row {
         bool ageGate, cmp, trackingRequired, decided;
