@@ -124,6 +124,10 @@ void Game::Awake() {
     RecordBootMilestone("GameAwoken", "Game.Awake finished and all game system creation completed.");
 }
 
+void Game::Start() {
+    if (Setup().hooks.onGameStart) Setup().hooks.onGameStart(*this);
+}
+
 void Game::CreateSessionState() {
     const GameSetup& setup = Setup();
     std::string culture;

@@ -169,6 +169,8 @@ public:
 
     // Engine hooks.
     void Awake() override;
+    // The first frame: hands the game to the start-up (GameHooks::onGameStart) when one is installed.
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;

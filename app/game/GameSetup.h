@@ -27,6 +27,7 @@ class Texture2D;
 
 namespace pitlune {
 
+class Game;
 class QuarnBackend;
 class SeasonRefreshHandler;
 
@@ -67,6 +68,8 @@ using YesNoPopupPresenter = std::function<void(const UIPopupSettings& settings, 
 // The points where the parts of `Game` that stand beside this core attach: the central error
 // handling, the remote configuration, the session helpers. Each is called when set.
 struct GameHooks {
+    // The game's first frame: the start-up (consent flow, then the boot) begins here.
+    std::function<void(Game&)> onGameStart;
     // Every routed request failure reaches the central error handling through the router; this
     // is told of failures the request road stops itself (none in this build) and of the
     // backend facade's upgrade, deletion and multi-device events.

@@ -5,7 +5,10 @@
 
 #include "app/game/IDisposable.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -37,9 +40,36 @@ public:
     virtual ~IClubChatAnalyticsCollector() = default;
 };
 
+// One entry of a finished club tournament's results.
+struct ClubTournamentResult {
+    std::string TournamentId;
+};
+
+// What a finished tournament has for the player: results to show, a reward still to claim.
+struct ClubTournamentEventModel {
+    bool HasResults = false;
+    bool HasOldRewardToClaim = false;
+    std::vector<ClubTournamentResult> Results;
+};
+
+// The prizes a claim returned, as the results screen shows them.
+struct ClubTournamentPrizeInfo {
+    std::string TournamentId;
+};
+
 class IClubTournamentManager {
 public:
     virtual ~IClubTournamentManager() = default;
+    // The current tournament event; none when there is none.
+    virtual std::shared_ptr<const ClubTournamentEventModel> EventModel() const { return nullptr; }
+    // Claims the prizes of one result; exactly one callback runs.
+    virtual void ClaimPrizes(const ClubTournamentResult& result,
+                             std::function<void(std::shared_ptr<const ClubTournamentPrizeInfo>)> onSuccess,
+                             std::function<void()> onFailure) {
+        (void)result;
+        (void)onSuccess;
+        if (onFailure) onFailure();
+    }
 };
 
 class IClubTournamentManagerWrapper : public IClubTournamentManager, public IDisposable {

@@ -5,7 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+#include <string>
+
 namespace pitlune {
+
+// A race weekend whose results the player has not seen yet.
+struct RaceWeekendResultsToShow {
+    std::string RaceWeekendID;
+};
 
 class IRaceWeekendManager {
 public:
@@ -18,6 +26,11 @@ public:
     virtual void Reset() = 0;
     virtual void LoadCachedRaceweekendRewards() = 0;
     virtual bool RaceWeekendBundlesReady() const = 0;
+    // The first race weekend whose results are still to be shown; none when there is none.
+    virtual std::shared_ptr<const RaceWeekendResultsToShow> GetFirstResultsToShow() const { return nullptr; }
+    // Opens the round results screen for them (requesting its leaderboard first when needed),
+    // or the home screen when it cannot.
+    virtual void ShowRaceWeekendResults(std::shared_ptr<const RaceWeekendResultsToShow> results) { (void)results; }
 };
 
 class IMedalManager {

@@ -1,0 +1,181 @@
+#include "app/boot/HeadlessClientScene.h"
+
+#include "app/boot/BootScreen.h"
+#include "app/boot/GameBoot.h"
+#include "app/boot/LoadingTips.h"
+#include "app/game/Game.h"
+#include "backend/persistence/GameContent.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/ScreenResourceIndex.h"
+#include "ui/widgets/QuarnImage.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <random>
+
+namespace pitlune {
+
+namespace {
+
+constexpr ScreenNames k_screens[] = {ScreenNames::BootScreen,       ScreenNames::SplashScreen,
+                                     ScreenNames::HomeScreen,       ScreenNames::SeasonRefreshCompleteScreen,
+                                     ScreenNames::LeagueEndedScreen, ScreenNames::SpinnerScreen,
+                                     ScreenNames::ClubTournamentResultsScreen};
+constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::LoadingPopup,
+                                   PopupNames::TermsAndConditionsPopup, PopupNames::SeasonChangeServerDown,
+                                   PopupNames::NewContentPopup,     PopupNames::RaceLockErrorPopup};
+
+kiln::GameObject& Child(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
+    kiln::GameObject& child = engine.CreateGameObject(name, &parent);
+    kiln::EnsureRectTransform(child).Stretch();
+    return child;
+}
+
+template <class T>
+T& Labelled(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
+    return Child(engine, name, parent).AddComponent<T>();
+}
+
+// The boot screen: first-boot and normal looks, the labels, the progress bar and the tip.
+void BuildBootScreen(kiln::Engine& engine, kiln::GameObject& canvas) {
+    kiln::GameObject& first = Child(engine, "FirstBoot", canvas);
+    kiln::GameObject& normal = Child(engine, "NormalBoot", canvas);
+    auto& background = Labelled<QuarnImage>(engine, "Background", normal);
+    auto& logo = Labelled<QuarnImage>(engine, "Logo", canvas);
+    auto& id = Labelled<QuarnText>(engine, "QuarnID", canvas);
+    auto& version = Labelled<QuarnText>(engine, "Version", canvas);
+    auto& tipTitle = Labelled<QuarnText>(engine, "TipTitle", canvas);
+    auto& tip = Labelled<QuarnText>(engine, "Tip", canvas);
+    kiln::GameObject& barObject = Child(engine, "Progress", canvas);
+    auto& slider = barObject.AddComponent<kiln::Slider>();
+    barObject.AddComponent<UIBootProgressBar>().m_slider = &slider;
+
+    kiln::GameObject& looks = Child(engine, "Looks", canvas);
+    looks.SetActive(false);
+    auto& picker = looks.AddComponent<UIBootScreenPicker>();
+    picker.m_firstBootScreen = &first;
+    picker.m_normalBootScreen = &normal;
+    picker.m_bootScreenImage = &background;
+    picker.m_qzLogoImage = &logo;
+    picker.m_quarnID = &id;
+    picker.m_appVersion = &version;
+    picker.m_loadingTipTitle = &tipTitle;
+    picker.m_loadingTip = &tip;
+    picker.m_bootScreenConfigDatabase = BootSetup::Get().designers.bootScreenConfigs;
+    looks.SetActive(true);
+
+    auto& labels = canvas.AddComponent<UIBootScreenLabels>();
+    labels.m_quarnID = &id;
+    labels.m_appVersion = &version;
+    labels.savedPlayerId = [] {
+        const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        return save ? save->m_quarnId : std::string();
+    };
+    labels.lastKnownPlayerId = [] {
+        return QuarnPlayerPrefs::Exists() ? QuarnPlayerPrefs::GetString("lastknownQuarnID", "", true) : std::string();
+    };
+    labels.appVersion = [] {
+        const BootServices& services = BootSetup::Get().services;
+        return services.appVersion ? services.appVersion() : std::string("12.00");
+    };
+
+    kiln::GameObject& cyclerObject = Child(engine, "TipCycler", canvas);
+    cyclerObject.SetActive(false);
+    auto& cycler = cyclerObject.AddComponent<UILoadingTipCycler>();
+    cycler.m_quarnText = &tip;
+    cycler.fetchTips = [] { return GameBoot::Tips().GetLoadingTips(); };
+    cycler.randomIndex = [](int32_t count) {
+        const auto& draw = BootSetup::Get().services.randomIndex;
+        if (draw) return draw(count);
+        static std::mt19937 generator{std::random_device{}()};
+        return std::uniform_int_distribution<int32_t>(0, count - 1)(generator);
+    };
+    cyclerObject.SetActive(true);
+}
+
+void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, std::string name, int32_t index,
+                      bool popup, ScreenNames screen, PopupNames popupName) {
+    const std::string path = "UI/" + name;
+    // The boot screen is prewarmed with the front end (the boot waits for its instance).
+    const bool prewarm = !popup && screen == ScreenNames::BootScreen;
+    table.emplace_back(name, index, path, QuarnScreenManagerScreenUsage::Frontend, prewarm);
+    engine.GetResources().RegisterTemplate(path, [&engine, popup, screen, popupName](kiln::GameObject& root) {
+        kiln::EnsureRectTransform(root).Stretch();
+        root.AddComponent<kiln::CanvasGroup>();
+        root.AddComponent<kiln::Animator>();
+        root.AddComponent<QuarnAnimatedUI>();
+        kiln::GameObject& canvas = Child(engine, "Canvas", root);
+        canvas.AddComponent<kiln::Canvas>();
+        if (popup) {
+            auto& base = root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
+            base.SetAnimationType(ScreenAnimationNames::None);
+            base.SetPopupName(popupName);
+        } else {
+            auto& base = root.AddComponent<QuarnScreenBase>();
+            base.SetAnimationType(ScreenAnimationNames::None);
+            base.SetScreenName(screen);
+            if (screen == ScreenNames::BootScreen) BuildBootScreen(engine, canvas);
+        }
+    });
+}
+
+}  // namespace
+
+void UIBootProgressBar::OnEnable() {
+    kiln::Slider* slider = m_slider;
+    if (slider != nullptr) slider->SetValue(GameBoot::Progress().Progress());
+    m_handle = GameBoot::Progress().OnValueChanged.Subscribe([slider](float value) {
+        if (slider != nullptr) slider->SetValue(value);
+    });
+}
+
+void UIBootProgressBar::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_slider); }
+
+void UIBootProgressBar::OnDisable() { m_handle.Unsubscribe(); }
+
+void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager) {
+    for (ScreenNames screen : k_screens) {
+        RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen),
+                         false, screen, PopupNames::YesNoPopup);
+    }
+    for (PopupNames popup : k_popups) {
+        RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,
+                         ScreenNames::HomeScreen, popup);
+    }
+}
+
+Game& HeadlessClientScene::Build(kiln::Engine& engine, const std::function<void(kiln::GameObject& root)>& addBelow) {
+    engine.CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
+    kiln::GameObject& root = engine.CreateGameObject("Game");
+    kiln::GameObject& ui = engine.CreateGameObject("QuarnUI", &root);
+    kiln::GameObject& managerObject = engine.CreateGameObject("ScreenManager", &ui);
+    managerObject.SetActive(false);
+    auto& manager = managerObject.AddComponent<QuarnScreenManager>();
+    RegisterTemplates(engine, manager);
+    managerObject.SetActive(true);
+    engine.CreateGameObject("Content", &root).AddComponent<ContentManager>();
+    if (addBelow) addBelow(root);
+    return root.AddComponent<Game>();
+}
+
+std::vector<std::string> HeadlessClientScene::ScreenStack(const QuarnScreenManager& manager) {
+    std::vector<std::string> stack;
+    if (QuarnScreenBase* current = manager.CurrentScreen()) stack.emplace_back(UIEnumName(current->ScreenName()));
+    for (PopupNames popup : k_popups) {
+        if (manager.IsPopupOpen(popup)) stack.emplace_back(UIEnumName(popup));
+    }
+    return stack;
+}
+
+}  // namespace pitlune

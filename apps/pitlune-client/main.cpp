@@ -1,0 +1,60 @@
+// pitlune-client: boots the headless client to its first screen (see ClientRun.h).
+
+#include "apps/pitlune-client/ClientRun.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    pitlune::client::ClientOptions options;
+    CLI::App app{"Boots the headless game client to its first screen, printing each boot step, the consent answers, "
+                 "each request and the screen stack.\nExit status: 0 at the first screen, 1 when the boot stopped "
+                 "(an error popup or a step past its limit), 2 for bad arguments."};
+    std::string terms = "accept";
+    std::string tracking = "deny";
+    std::vector<std::string> scripts;
+    app.add_option("--backend", options.backend,
+                   "\"fixture\" (the fixture backend in-process on 127.0.0.1) or the URL of a running backend, ending in /")
+        ->capture_default_str();
+    app.add_option("--data", options.dataFolder, "Persistent folder kept between runs (default: a new temporary one)");
+    app.add_option("--step-timeout", options.stepTimeoutSeconds, "Limit of each boot step, in seconds")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--language", options.language, "The client's language code")->capture_default_str();
+    app.add_option("--terms", terms, "The player's answer to the terms: accept or ignore")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"accept", "ignore"}));
+    app.add_option("--tracking", tracking, "The player's answer to the tracking dialog: allow or deny")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"allow", "deny"}));
+    app.add_option("--script", scripts,
+                   "A fixture reply for a path before its defaults: PATH=STATUS, PATH=hold (never answered) or PATH=default "
+                   "(the usual reply, in its turn); repeatable, used in order");
+    app.add_flag("--quiet", options.quiet, "Print only the outcome line");
+    try {
+        app.parse(argc, argv);
+        for (const std::string& script : scripts) {
+            const auto eq = script.find('=');
+            if (eq == std::string::npos || eq == 0) throw CLI::ValidationError("--script", "expected PATH=STATUS or PATH=hold: " + script);
+            const std::string reply = script.substr(eq + 1);
+            if (reply != "hold" && reply != "default" && (reply.empty() || reply.find_first_not_of("0123456789") != std::string::npos)) {
+                throw CLI::ValidationError("--script", "the reply must be a status, hold or default: " + script);
+            }
+            options.scripts.emplace_back(script.substr(0, eq), reply);
+        }
+        if (!options.scripts.empty() && options.backend != "fixture") {
+            throw CLI::ValidationError("--script", "scripted replies need --backend fixture");
+        }
+        if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0) {
+            throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
+        }
+        if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    options.acceptTerms = terms == "accept";
+    options.allowTracking = tracking == "allow";
+    return pitlune::client::RunClient(options, std::cout).exitCode;
+}

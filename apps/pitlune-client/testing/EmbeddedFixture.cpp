@@ -1,0 +1,47 @@
+// The program's in-process backend: the fixture backend of testing/backend (HTTPS on 127.0.0.1
+// with a CA made at start, the recorded sample replies, the game's side), with the replies the
+// command line scripts.
+
+#include "apps/pitlune-client/ClientRun.h"
+
+#include "testing/backend/FixtureBackend.h"
+
+namespace pitlune::client {
+
+namespace {
+
+class EmbeddedFixture final : public EmbeddedBackend {
+public:
+    explicit EmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts) {
+        for (const auto& [path, reply] : scripts) {
+            testing::ScriptedReply scripted;
+            if (reply == "hold") {
+                scripted.hold = true;
+            } else if (reply != "default") {
+                scripted.status = std::stoi(reply);
+                scripted.body = "{}";
+            }
+            // "default": the path's usual reply, in its turn.
+            m_fixture.Script(path, scripted);
+        }
+    }
+    std::string BaseUrl() const override { return m_fixture.BaseUrl(); }
+    std::string CaFile() const override { return m_fixture.CaFile(); }
+    std::vector<std::string> RequestLines() const override {
+        std::vector<std::string> lines;
+        for (const testing::RecordedRequest& request : m_fixture.Requests()) lines.push_back(request.method + " " + request.path);
+        return lines;
+    }
+    void ReleaseHeld() override { m_fixture.ReleaseHeld(); }
+
+private:
+    testing::FixtureBackend m_fixture;
+};
+
+}  // namespace
+
+std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    return std::make_unique<EmbeddedFixture>(scripts);
+}
+
+}  // namespace pitlune::client
