@@ -97,10 +97,10 @@ void ClientSessionMessageHandler::RunCallbacks() {
 }
 
 int32_t ClientSessionMessageHandler::Send() {
-    const auto session = GetSessionInfo();
+    SessionInfo& session = CurrentSession();
     const auto client = Client();
     GetMessagesToSend(m_sendPass);
-    for (const auto& message : m_sendPass) client->Send(message, *session);
+    for (const auto& message : m_sendPass) client->Send(message, session);
     const auto sent = static_cast<int32_t>(m_sendPass.size());
     m_sendPass.clear();
     return sent;

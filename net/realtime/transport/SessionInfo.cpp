@@ -91,19 +91,24 @@ void SessionInfo::CreateHeaderFor(UDPMessageBase& message) {
 SessionInfo::SessionConnectionState SessionInfo::GetState() {
     if (forceDisconnect) return SessionConnectionState::ForceDisconnected;
     const int64_t now = Now();
-    {
+    const bool silent = timeLastReceived + timeoutMilliseconds < now && timeCreated + k_gracePeriodMilliseconds < now;
+    // A session that hears its peer and has no time-out counted has nothing to reset: the
+    // send passes ask every interval, and take no lock for it.
+    if (silent || m_timingOut.load(std::memory_order_relaxed)) {
         std::lock_guard lock(m_stateLock);
-        if (timeLastReceived + timeoutMilliseconds < now && timeCreated + k_gracePeriodMilliseconds < now) {
+        if (silent) {
             if (m_lastTimeTimedout == 0) {
                 m_lastTimeTimedout = now;
             } else if (now - m_lastTimeTimedout > 1000) {
                 m_lastTimeTimedout = now;
                 ++m_numTimeouts;
             }
+            m_timingOut.store(true, std::memory_order_relaxed);
             if (m_numTimeouts >= 3) return SessionConnectionState::Disconnected;
         } else {
             m_lastTimeTimedout = 0;
             m_numTimeouts = 0;
+            m_timingOut.store(false, std::memory_order_relaxed);
         }
     }
     if (timeLastSent + timeoutMilliseconds >= now || remoteSequenceNumber != 0)
@@ -292,15 +297,21 @@ std::size_t SessionInfo::SentMessageCount() const {
 
 void SessionInfo::SetIPAddress(const UDPEndpoint& endpoint) {
     std::lock_guard lock(m_addressLock);
-    if (m_remoteAddress) ++m_numIPEndpointSwitches;
-    if (std::find(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end(), endpoint) == m_ipEndpointsUsed.end())
-        m_ipEndpointsUsed.push_back(endpoint);
-    m_remoteAddress = endpoint;
+    if (m_remoteAddress.load(std::memory_order_relaxed)) ++m_numIPEndpointSwitches;
+    auto used = std::find(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end(), endpoint);
+    const UDPEndpoint* stored = nullptr;
+    if (used != m_ipEndpointsUsed.end()) {
+        stored = &*used;
+    } else {
+        m_ipEndpointsUsed.push_back(endpoint);  // leaves the elements already stored in place
+        stored = &m_ipEndpointsUsed.back();
+    }
+    m_remoteAddress.store(stored, std::memory_order_release);
 }
 
 std::optional<UDPEndpoint> SessionInfo::RemoteAddress() const {
-    std::lock_guard lock(m_addressLock);
-    return m_remoteAddress;
+    const UDPEndpoint* remote = RemoteAddressPointer();
+    return remote ? std::optional<UDPEndpoint>(*remote) : std::nullopt;
 }
 
 int32_t SessionInfo::NumIPEndpointSwitches() const {
@@ -310,7 +321,7 @@ int32_t SessionInfo::NumIPEndpointSwitches() const {
 
 std::vector<UDPEndpoint> SessionInfo::IpEndpointsUsed() const {
     std::lock_guard lock(m_addressLock);
-    return m_ipEndpointsUsed;
+    return std::vector<UDPEndpoint>(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end());
 }
 
 int32_t SessionInfo::updateRequestPerSecond() const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory_resource>
 #include <span>
@@ -115,6 +116,8 @@ public:
 
     void SetIPAddress(const UDPEndpoint& endpoint);
     std::optional<UDPEndpoint> RemoteAddress() const;
+    // The same without a copy: null while unset; the endpoint stays valid as long as the session.
+    const UDPEndpoint* RemoteAddressPointer() const { return m_remoteAddress.load(std::memory_order_acquire); }
     int32_t NumIPEndpointSwitches() const;
     std::vector<UDPEndpoint> IpEndpointsUsed() const;
 
@@ -204,14 +207,18 @@ private:
     std::pmr::unsynchronized_pool_resource m_sentPool;
     std::pmr::map<uint32_t, SentMessage> m_sentMessages{&m_sentPool};
 
+    // Every remote address ever set, each stored once and never changed or moved (a deque
+    // keeps its elements in place); the current one is read without the lock through the
+    // pointer, which every packet sent and received does.
     mutable std::mutex m_addressLock;
-    std::optional<UDPEndpoint> m_remoteAddress;
-    std::vector<UDPEndpoint> m_ipEndpointsUsed;
+    std::deque<UDPEndpoint> m_ipEndpointsUsed;
+    std::atomic<const UDPEndpoint*> m_remoteAddress{nullptr};
     int32_t m_numIPEndpointSwitches = 0;
 
     std::mutex m_stateLock;
     int64_t m_lastTimeTimedout = 0;
     int32_t m_numTimeouts = 0;
+    std::atomic<bool> m_timingOut{false};  // the two above are not both 0
 };
 
 std::string_view ToString(SessionInfo::SessionConnectionState state);
