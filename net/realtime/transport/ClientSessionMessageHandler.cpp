@@ -72,9 +72,10 @@ void ClientSessionMessageHandler::ReceiveOne(ReceivedPacket packet) {
 }
 
 int32_t ClientSessionMessageHandler::Receive() {
-    auto packets = Client()->GetMessages();
-    const auto taken = static_cast<int32_t>(packets.size());
-    for (auto& packet : packets) ReceiveOne(std::move(packet));
+    Client()->TakeMessages(m_received);
+    const auto taken = static_cast<int32_t>(m_received.size());
+    for (auto& packet : m_received) ReceiveOne(std::move(packet));
+    m_received.clear();
     RunCallbacks();
     return taken;
 }

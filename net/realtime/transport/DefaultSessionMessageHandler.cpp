@@ -231,20 +231,34 @@ void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(s
 }
 
 DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetReceivedMessages() {
-    std::lock_guard lock(m_messageReceiveLock);
-    // The collections keep their room for the next packets; only the list handed out is new.
     MessageList all;
+    GetReceivedMessages(all);
+    return all;
+}
+
+void DefaultSessionMessageHandler::GetReceivedMessages(MessageList& all) {
+    std::lock_guard lock(m_messageReceiveLock);
+    DrainReceivedLocked(all);
+}
+
+void DefaultSessionMessageHandler::DrainReceivedLocked(MessageList& all) {
+    all.clear();
+    // The collections keep their room for the next packets.
     all.reserve(m_reliableMessagesReceived.size() + m_unreliableMessagesReceived.size());
     for (auto& message : m_reliableMessagesReceived) all.push_back(std::move(message));
     for (auto& held : m_unreliableMessagesReceived) all.push_back(std::move(held.message));
     m_reliableMessagesReceived.clear();
     m_unreliableMessagesReceived.clear();
-    return all;
 }
 
 std::size_t DefaultSessionMessageHandler::DeliverReceivedMessages(
     const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver) {
-    const MessageList messages = GetReceivedMessages();
+    MessageList messages;
+    {
+        std::lock_guard lock(m_messageReceiveLock);
+        messages.swap(m_spareDelivery);
+        DrainReceivedLocked(messages);
+    }
     for (const auto& message : messages) {
         try {
             receiver(message);
@@ -253,7 +267,12 @@ std::size_t DefaultSessionMessageHandler::DeliverReceivedMessages(
                                             message->GetMessagePayloadType(), e.what()));
         }
     }
-    return messages.size();
+    const std::size_t delivered = messages.size();
+    messages.clear();
+    // A receiver that drained again from inside may have left a list of its own there.
+    std::lock_guard lock(m_messageReceiveLock);
+    if (messages.capacity() > m_spareDelivery.capacity()) m_spareDelivery.swap(messages);
+    return delivered;
 }
 
 void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,

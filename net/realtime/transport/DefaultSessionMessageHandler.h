@@ -64,6 +64,9 @@ public:
     // Every reliable message received (arrival order), then the newest unreliable message of
     // each type (in the order the types first arrived); the collections start afresh.
     virtual MessageList GetReceivedMessages();
+    // The same into a list the caller keeps and reuses (emptied first), so that a drain
+    // allocates nothing once the list has its room.
+    void GetReceivedMessages(MessageList& into);
     // Drains the received messages into the receiver one by one. A receiver that throws is
     // logged and the remaining messages are still delivered. Returns the number drained.
     std::size_t DeliverReceivedMessages(const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver);
@@ -133,6 +136,7 @@ private:
     template <typename LinePrefix>
     bool CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix);
     void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
+    void DrainReceivedLocked(MessageList& all);
     void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint,
                         SessionInfo& session);
     void Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
@@ -197,6 +201,7 @@ private:
     std::vector<HeldUnreliable> m_unreliableMessagesReceived;
     MessageList m_reliableMessagesReceived;
     AckList m_acknowledged;  // used under m_messageReceiveLock
+    MessageList m_spareDelivery;  // the room of DeliverReceivedMessages' list between drains; under the lock
 
     std::atomic<int32_t> m_sendIntervalFloor{1};
 };

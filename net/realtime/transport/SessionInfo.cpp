@@ -122,7 +122,15 @@ void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>&
     {
         std::lock_guard lock(m_sentMessageLock);
         // A keep-alive repeat goes out with its old sequence and keeps its first time.
-        m_sentMessages.try_emplace(message->Header()->sequence, SentMessage{time, message, false});
+        const uint32_t sequence = message->Header()->sequence;
+        if (m_sentMessages.empty() || m_sentMessages.back().sequence < sequence) {
+            m_sentMessages.push_back(SentEntry{sequence, message->ShouldRetry(), false, SentMessage{time, message, false}});
+        } else {
+            const auto at = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), sequence,
+                                             [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
+            if (at == m_sentMessages.end() || at->sequence != sequence)
+                m_sentMessages.insert(at, SentEntry{sequence, message->ShouldRetry(), false, SentMessage{time, message, false}});
+        }
     }
     ++debugStats.totalPacketsSent;
 }
@@ -145,10 +153,21 @@ void SessionInfo::RecordRoundTrip(int64_t time, const SentMessage& entry) {
     jitterSamples->Insert(jitter);
 }
 
+SessionInfo::SentTable::iterator SessionInfo::FindSent(uint32_t sequence) {
+    const auto at = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), sequence,
+                                     [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
+    return at != m_sentMessages.end() && at->sequence == sequence ? at : m_sentMessages.end();
+}
+
+void SessionInfo::RemoveDone(SentTable::iterator from, SentTable::iterator to) {
+    const auto kept = std::remove_if(from, to, [](const SentEntry& e) { return e.done; });
+    m_sentMessages.erase(kept, to);
+}
+
 bool SessionInfo::Acknowledge(int64_t time, uint32_t sequence) {
-    const auto it = m_sentMessages.find(sequence);
+    const auto it = FindSent(sequence);
     if (it == m_sentMessages.end()) return false;
-    RecordRoundTrip(time, it->second);
+    RecordRoundTrip(time, it->sent);
     m_sentMessages.erase(it);
     return true;
 }
@@ -216,8 +235,8 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     std::lock_guard sentLock(m_sentMessageLock);
     const uint32_t ack = header.ackSequence;
     acknowledged.Add(ack);
-    for (uint32_t j = 1; j < 32; ++j)
-        if (((header.ackHistory >> j) & 1u) != 0) acknowledged.Add(ack - j);
+    for (uint32_t bits = header.ackHistory & ~1u; bits != 0; bits &= bits - 1)
+        acknowledged.Add(ack - static_cast<uint32_t>(std::countr_zero(bits)));
     if (ack < 31) {
         // The window reaches back across the wrap of the sequence numbers: entry by entry.
         for (const uint32_t sequence : acknowledged.View()) Acknowledge(time, sequence);
@@ -225,49 +244,67 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     }
     // Walk the sent table's entries inside the window once, newest first (the order of the
     // list, so the round-trip averages see the same samples in the same order).
-    auto above = m_sentMessages.upper_bound(ack);
-    while (above != m_sentMessages.begin()) {
-        const auto entry = std::prev(above);
-        if (entry->first < ack - 31) break;
-        const uint32_t back = ack - entry->first;
-        if (back != 0 && ((header.ackHistory >> back) & 1u) == 0) {
-            above = entry;
+    const auto bySequence = [](const SentEntry& e, uint32_t s) { return e.sequence < s; };
+    const auto from = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), ack - 31, bySequence);
+    const auto to = std::upper_bound(from, m_sentMessages.end(), ack,
+                                     [](uint32_t s, const SentEntry& e) { return s < e.sequence; });
+    bool any = false;
+    for (auto entry = to; entry != from;) {
+        --entry;
+        const uint32_t back = ack - entry->sequence;
+        if (back != 0 && ((header.ackHistory >> back) & 1u) == 0) continue;
+        RecordRoundTrip(time, entry->sent);
+        entry->done = true;
+        any = true;
+    }
+    if (any) RemoveDone(from, to);
+}
+
+bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
+    const int64_t retry = retryTimeout;
+    const int64_t timeout = timeoutMilliseconds;
+    const uint32_t lastAck = lastAckSequenceNumber;
+    bool due = false;
+    bool forgot = false;
+    for (SentEntry& entry : m_sentMessages) {
+        if (entry.shouldRetry) {
+            due = due || (!entry.sent.retried && entry.sent.timeSent + retry < utcNowMilliseconds);
             continue;
         }
-        RecordRoundTrip(time, entry->second);
-        m_sentMessages.erase(entry);
+        // An unreliable packet 32 or more behind the peer's newest acknowledgement has left
+        // its window and can never be acknowledged; one older than the time-out is lost too.
+        const uint32_t behind = lastAck - entry.sequence;
+        const bool outOfWindow = lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu;
+        if (outOfWindow || entry.sent.timeSent + timeout < utcNowMilliseconds) entry.done = forgot = true;
     }
+    if (forgot) RemoveDone(m_sentMessages.begin(), m_sentMessages.end());
+    return due;
 }
 
 std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(
     std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds) {
     std::map<uint32_t, std::shared_ptr<UDPMessageBase>> resent;
+    {
+        // Most passes resend nothing and need only the sent table.
+        std::lock_guard sentLock(m_sentMessageLock);
+        if (!ForgetLostAndFindDue(utcNowMilliseconds)) return resent;
+    }
     // Resends get fresh headers, which are built under the receive lock (taken first).
     std::lock_guard receiveLock(m_receiveMessageLock);
     std::lock_guard sentLock(m_sentMessageLock);
+    ForgetLostAndFindDue(utcNowMilliseconds);
     const int64_t retry = retryTimeout;
-    const int64_t timeout = timeoutMilliseconds;
-    const uint32_t lastAck = lastAckSequenceNumber;
-    for (auto it = m_sentMessages.begin(); it != m_sentMessages.end();) {
-        SentMessage& entry = it->second;
-        bool forget = false;
-        if (entry.message->ShouldRetry()) {
-            if (!entry.retried && entry.timeSent + retry < utcNowMilliseconds) {
-                entry.message->CreateHeader(*this);
-                list.push_back(entry.message);
-                entry.retried = true;
-                resent.emplace(it->first, entry.message);
-                forget = true;
-            }
-        } else {
-            // An unreliable packet 32 or more behind the peer's newest acknowledgement has left
-            // its window and can never be acknowledged; one older than the time-out is lost too.
-            const uint32_t behind = lastAck - it->first;
-            const bool outOfWindow = lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu;
-            forget = outOfWindow || entry.timeSent + timeout < utcNowMilliseconds;
-        }
-        it = forget ? m_sentMessages.erase(it) : std::next(it);
+    bool any = false;
+    for (SentEntry& entry : m_sentMessages) {
+        if (!entry.shouldRetry || entry.sent.retried || entry.sent.timeSent + retry >= utcNowMilliseconds) continue;
+        const uint32_t oldSequence = entry.sequence;
+        entry.sent.message->CreateHeader(*this);
+        list.push_back(entry.sent.message);
+        entry.sent.retried = true;
+        resent.emplace(oldSequence, entry.sent.message);
+        entry.done = any = true;
     }
+    if (any) RemoveDone(m_sentMessages.begin(), m_sentMessages.end());
     return resent;
 }
 
@@ -276,8 +313,8 @@ std::shared_ptr<UDPMessageBase> SessionInfo::GetFirstUnackedReliableMessage() {
     const float rtt = runningExponentialRTT;
     if (!(rtt > 0.0f && static_cast<double>(rtt) < static_cast<double>(retryTimeout.load()))) return nullptr;
     std::lock_guard lock(m_sentMessageLock);
-    for (const auto& [sequence, entry] : m_sentMessages)
-        if (entry.message->ShouldRetry() && !entry.retried) return entry.message;
+    for (const SentEntry& entry : m_sentMessages)
+        if (entry.shouldRetry && !entry.sent.retried) return entry.sent.message;
     return nullptr;
 }
 

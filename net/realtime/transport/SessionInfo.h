@@ -202,10 +202,26 @@ private:
     std::unique_ptr<AESBlockCipher> m_proofCipher;  // null without a secret or when it forms no key
 
     mutable std::mutex m_receiveMessageLock;
+    // One packet sent and not yet acknowledged or resent. Whether its message is retried is
+    // asked once, when it is tracked.
+    struct SentEntry {
+        uint32_t sequence = 0;
+        bool shouldRetry = false;
+        bool done = false;  // acknowledged or forgotten, about to leave the table
+        SentMessage sent;
+    };
+    using SentTable = std::vector<SentEntry>;
+    // Finds the entry of a sequence in the table (ascending by sequence); end() when absent.
+    SentTable::iterator FindSent(uint32_t sequence);
+    // Forgets the unreliable entries that can no longer be acknowledged; true when a
+    // reliable one is due for a resend. Under the sent lock.
+    bool ForgetLostAndFindDue(int64_t utcNowMilliseconds);
+    void RemoveDone(SentTable::iterator from, SentTable::iterator to);
+
     mutable std::mutex m_sentMessageLock;
-    // Entries come and go with every packet; their nodes are recycled by the pool.
-    std::pmr::unsynchronized_pool_resource m_sentPool;
-    std::pmr::map<uint32_t, SentMessage> m_sentMessages{&m_sentPool};
+    // Ascending by sequence, as packets go out in nearly that order: each packet sent is
+    // appended and the acknowledged ones are compacted away, in room the table keeps.
+    SentTable m_sentMessages;
 
     // Every remote address ever set, each stored once and never changed or moved (a deque
     // keeps its elements in place); the current one is read without the lock through the
