@@ -34,7 +34,7 @@ struct TailAllocator {
         if (tailStart) *tailStart = block + Head(n);
         return reinterpret_cast<T*>(block);
     }
-    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, Head(n) + tail); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(static_cast<void*>(p)); }
 
     template <typename U>
     bool operator==(const TailAllocator<U>& other) const { return tail == other.tail; }
