@@ -79,7 +79,7 @@ uint32_t SessionInfo::GetAndIncrementLocalSequence() {
     while (seen >= kLast && !m_interlockedSequence.compare_exchange_weak(seen, 0)) {
     }
     const auto sequence = static_cast<uint32_t>(next);
-    localSequenceNumber.store(sequence);
+    localSequenceNumber.store(sequence, std::memory_order_release);
     return sequence;
 }
 
@@ -118,7 +118,7 @@ SessionInfo::SessionConnectionState SessionInfo::GetState() {
 
 void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>& message) {
     if (forceDisconnect || !message || !message->Header()) return;
-    timeLastSent = time;
+    timeLastSent.store(time, std::memory_order_release);
     {
         std::lock_guard lock(m_sentMessageLock);
         // A keep-alive repeat goes out with its old sequence and keeps its first time.
@@ -144,12 +144,12 @@ void SessionInfo::RecordRoundTrip(int64_t time, const SentMessage& entry) {
     const float keep = 1.0f - a;
     const float weightedSample = a * sample;
     const float weightedOld = keep * runningExponentialRTT.load();
-    runningExponentialRTT = weightedSample + weightedOld;
+    runningExponentialRTT.store(weightedSample + weightedOld, std::memory_order_release);
     const float jitter = std::fabs(lastRTT.load() - sample);
     const float weightedJitter = a * jitter;
     const float weightedOldJitter = keep * runningAverageLatencyJitter.load();
-    runningAverageLatencyJitter = weightedJitter + weightedOldJitter;
-    lastRTT = sample;
+    runningAverageLatencyJitter.store(weightedJitter + weightedOldJitter, std::memory_order_release);
+    lastRTT.store(sample, std::memory_order_release);
     jitterSamples->Insert(jitter);
 }
 
@@ -202,9 +202,10 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     acknowledged.Clear();
     if (forceDisconnect) return;
     std::lock_guard lock(m_receiveMessageLock);
-    timeLastReceived = time;
+    // The fields are changed under the receive lock and read anywhere: plain release stores.
+    timeLastReceived.store(time, std::memory_order_release);
     int64_t unset = 0;
-    connectionStartTime.compare_exchange_strong(unset, time);
+    if (connectionStartTime.load(std::memory_order_relaxed) == 0) connectionStartTime.compare_exchange_strong(unset, time);
     ++debugStats.totalPacketsReceived;
 
     const int32_t d = SignedDifference(header.sequence, remoteSequenceNumber);
@@ -222,10 +223,10 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
             lastRTT = seed;
         }
         CountLosses(d, header);
-        localSequenceHistory = ShiftWindow(localSequenceHistory, d);
-        remoteSequenceNumber = header.sequence;
-        remoteSequenceHistory = header.ackHistory;
-        lastAckSequenceNumber = header.ackSequence;
+        localSequenceHistory.store(ShiftWindow(localSequenceHistory, d), std::memory_order_release);
+        remoteSequenceNumber.store(header.sequence, std::memory_order_release);
+        remoteSequenceHistory.store(header.ackHistory, std::memory_order_release);
+        lastAckSequenceNumber.store(header.ackSequence, std::memory_order_release);
     }
 
     // The peer has received nothing of ours yet: sequence 0 never goes out.
