@@ -220,13 +220,23 @@ struct SessionPair {
         }
         if (!handle->WasReceived()) throw std::runtime_error("the sessions did not connect");
     }
-    // One send pass, due at once.
+    // One send pass, due at once, into a list kept from pass to pass as the clients keep theirs.
     int Pass(DefaultSessionMessageHandler& side, SocketClient& socket) {
         clock->Advance(40);
+        side.GetMessagesToSend(pass);
+        const auto session = side.GetSessionInfo();
         int sent = 0;
-        for (const auto& message : side.GetMessagesToSend()) sent += socket.Send(message, *side.GetSessionInfo()) ? 1 : 0;
+        for (const auto& message : pass) sent += socket.Send(message, *session) ? 1 : 0;
+        pass.clear();
         return sent;
     }
+    // What arrived, into a list kept from drain to drain as the race's networking keeps its own.
+    const DefaultSessionMessageHandler::MessageList& Drain(DefaultSessionMessageHandler& side) {
+        side.GetReceivedMessages(received);
+        return received;
+    }
+
+    DefaultSessionMessageHandler::MessageList pass, received;
 
     std::shared_ptr<ManualSessionClock> clock = std::make_shared<ManualSessionClock>();
     std::shared_ptr<SteppedHandler> phone, server;
@@ -243,7 +253,7 @@ void BM_Session_ReliableCommand(benchmark::State& state) {
         const auto handle = pair.phone->QueueSendMessageWithHandle(command);
         pair.Pass(*pair.phone, *pair.phoneSocket);
         pair.serverSocket->ReceiveInto(*pair.server);
-        benchmark::DoNotOptimize(pair.server->GetReceivedMessages());
+        benchmark::DoNotOptimize(pair.Drain(*pair.server));
         // The server's next pass carries the acknowledgement (in its keep-alive when idle).
         pair.Pass(*pair.server, *pair.serverSocket);
         while (!handle->WasReceived())
@@ -264,12 +274,12 @@ void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessage
         pair.server->QueueSendMessage(tick);
         pair.Pass(*pair.server, *pair.serverSocket);
         pair.phoneSocket->ReceiveInto(*pair.phone);
-        benchmark::DoNotOptimize(pair.phone->GetReceivedMessages());
+        benchmark::DoNotOptimize(pair.Drain(*pair.phone));
         // The phone's keep-alive, so the server's session does not time out.
         if (++n % 16 == 0) {
             pair.Pass(*pair.phone, *pair.phoneSocket);
             pair.serverSocket->ReceiveInto(*pair.server);
-            pair.server->GetReceivedMessages();
+            pair.Drain(*pair.server);
         }
     }
     meter.End(state, name);
@@ -600,7 +610,7 @@ void BM_Session_ServerTickSend(benchmark::State& state) {
         for (const auto& message : pass) pair.serverSocket->Send(message, *pair.server->GetSessionInfo());
         pass.clear();
         for (const int64_t sent = phoneSent; taken < sent; ++taken) pair.serverSocket->ReceiveInto(*pair.server);
-        pair.server->GetReceivedMessages();
+        pair.Drain(*pair.server);
     }
     g_sessionTickMicros = (ThreadCpuSeconds() - cpu0) * 1e6 / static_cast<double>(state.iterations());
     state.counters["server_cpu_us/tick"] = g_sessionTickMicros;

@@ -72,9 +72,10 @@ void ClientSessionMessageHandler::ReceiveOne(ReceivedPacket packet) {
 }
 
 int32_t ClientSessionMessageHandler::Receive() {
-    auto packets = Client()->GetMessages();
-    const auto taken = static_cast<int32_t>(packets.size());
-    for (auto& packet : packets) ReceiveOne(std::move(packet));
+    Client()->TakeMessages(m_received);
+    const auto taken = static_cast<int32_t>(m_received.size());
+    for (auto& packet : m_received) ReceiveOne(std::move(packet));
+    m_received.clear();
     RunCallbacks();
     return taken;
 }
@@ -97,10 +98,10 @@ void ClientSessionMessageHandler::RunCallbacks() {
 }
 
 int32_t ClientSessionMessageHandler::Send() {
-    const auto session = GetSessionInfo();
+    SessionInfo& session = CurrentSession();
     const auto client = Client();
     GetMessagesToSend(m_sendPass);
-    for (const auto& message : m_sendPass) client->Send(message, *session);
+    for (const auto& message : m_sendPass) client->Send(message, session);
     const auto sent = static_cast<int32_t>(m_sendPass.size());
     m_sendPass.clear();
     return sent;

@@ -68,6 +68,7 @@ private:
     std::atomic<int32_t> m_invalidMessages{0};
     std::vector<std::function<void()>> m_callbacks;
     MessageList m_sendPass;  // reused by every Send
+    std::vector<Quarn::Core::UDP::ReceivedPacket> m_received;  // reused by every Receive
 };
 
 }  // namespace pitlune

@@ -47,6 +47,7 @@ DefaultSessionMessageHandler::DefaultSessionMessageHandler(std::shared_ptr<Sessi
       m_logger(std::move(logger)),
       m_clock(info->Clock()),
       m_sessionInfo(std::move(info)),
+      m_currentSession(m_sessionInfo.get()),
       m_client(std::move(client)),
       m_sendTimer(*m_clock) {}
 
@@ -68,8 +69,8 @@ void DefaultSessionMessageHandler::ReplaceClient(std::shared_ptr<IQuarnUDPClient
 }
 
 std::string DefaultSessionMessageHandler::Prefix() const {
-    const auto session = GetSessionInfo();
-    return base::Format("[{0}][{1},{2}]", ClassName(), session->sessionID, session->playerId);
+    const SessionInfo& session = CurrentSession();
+    return base::Format("[{0}][{1},{2}]", ClassName(), session.sessionID, session.playerId);
 }
 
 bool DefaultSessionMessageHandler::IsLoggedCount(int32_t count) {
@@ -86,9 +87,9 @@ void DefaultSessionMessageHandler::LogRejection(int32_t count, std::string_view 
 }
 
 SessionInfo& DefaultSessionMessageHandler::ReceivingSession(std::shared_ptr<SessionInfo>& keep) const {
+    (void)keep;
     if (t_pinned.handler == this && t_pinned.session) return *t_pinned.session;
-    keep = GetSessionInfo();
-    return *keep;
+    return CurrentSession();
 }
 
 bool DefaultSessionMessageHandler::CheckProof(const UDPMessageBase& message, std::string_view linePrefix) {
@@ -114,8 +115,7 @@ bool DefaultSessionMessageHandler::CheckProofLogged(const UDPMessageBase& messag
 }
 
 void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
-    const auto keep = GetSessionInfo();
-    SessionInfo& session = *keep;
+    SessionInfo& session = CurrentSession();
     const PinFor pin(this, session);
     NetworkStats& stats = session.debugStats;
     const QuarnUDPProtocolHeader& h = packet.header;
@@ -167,15 +167,15 @@ void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessage
 void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
                                                   const UDPEndpoint& endpoint) {
     if (!message || !message->Header()) return;  // only received messages carry a header
-    const auto session = GetSessionInfo();
-    const PinFor pin(this, *session);
-    ReceiveMessage(message, endpoint, *session);
+    SessionInfo& session = CurrentSession();
+    const PinFor pin(this, session);
+    ReceiveMessage(message, endpoint, session);
 }
 
 void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
                                                   const UDPEndpoint& endpoint, SessionInfo& session) {
     const UDPEndpoint source = endpoint.MapToIPv4();
-    const auto remote = session.RemoteAddress();
+    const UDPEndpoint* remote = session.RemoteAddressPointer();
     const bool fromPeer = remote && *remote == source;
     // Only a message whose proof is checked can claim the session for a new address; with no
     // secret nothing can be checked, so any message may.
@@ -208,7 +208,9 @@ void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessa
 }
 
 void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(std::span<const uint32_t> sequences) {
-    if (sequences.empty()) return;
+    // A handle is tracked before its message is sent, so one that an acknowledgement can
+    // confirm is counted by then.
+    if (sequences.empty() || m_messageHandleCount.load(std::memory_order_acquire) == 0) return;
     std::lock_guard lock(m_sendLock);
     if (m_messageHandles.empty()) return;
     for (const uint32_t sequence : sequences) {
@@ -225,23 +227,38 @@ void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(s
         }
         m_messageHandles.erase(sequence);
     }
+    m_messageHandleCount.store(m_messageHandles.size(), std::memory_order_release);
 }
 
 DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetReceivedMessages() {
-    std::lock_guard lock(m_messageReceiveLock);
-    // The collections keep their room for the next packets; only the list handed out is new.
     MessageList all;
+    GetReceivedMessages(all);
+    return all;
+}
+
+void DefaultSessionMessageHandler::GetReceivedMessages(MessageList& all) {
+    std::lock_guard lock(m_messageReceiveLock);
+    DrainReceivedLocked(all);
+}
+
+void DefaultSessionMessageHandler::DrainReceivedLocked(MessageList& all) {
+    all.clear();
+    // The collections keep their room for the next packets.
     all.reserve(m_reliableMessagesReceived.size() + m_unreliableMessagesReceived.size());
     for (auto& message : m_reliableMessagesReceived) all.push_back(std::move(message));
     for (auto& held : m_unreliableMessagesReceived) all.push_back(std::move(held.message));
     m_reliableMessagesReceived.clear();
     m_unreliableMessagesReceived.clear();
-    return all;
 }
 
 std::size_t DefaultSessionMessageHandler::DeliverReceivedMessages(
     const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver) {
-    const MessageList messages = GetReceivedMessages();
+    MessageList messages;
+    {
+        std::lock_guard lock(m_messageReceiveLock);
+        messages.swap(m_spareDelivery);
+        DrainReceivedLocked(messages);
+    }
     for (const auto& message : messages) {
         try {
             receiver(message);
@@ -250,7 +267,12 @@ std::size_t DefaultSessionMessageHandler::DeliverReceivedMessages(
                                             message->GetMessagePayloadType(), e.what()));
         }
     }
-    return messages.size();
+    const std::size_t delivered = messages.size();
+    messages.clear();
+    // A receiver that drained again from inside may have left a list of its own there.
+    std::lock_guard lock(m_messageReceiveLock);
+    if (messages.capacity() > m_spareDelivery.capacity()) m_spareDelivery.swap(messages);
+    return delivered;
 }
 
 void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
@@ -278,6 +300,7 @@ void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>
 void DefaultSessionMessageHandler::TrackHandle(const std::shared_ptr<MessageHandle>& handle, bool unreliable,
                                                int64_t now) {
     m_messageHandles[handle->MessageSequence()] = TrackedHandle{handle, unreliable, now};
+    m_messageHandleCount.store(m_messageHandles.size(), std::memory_order_release);
 }
 
 void DefaultSessionMessageHandler::ForgetLostHandles(SessionInfo& session, int64_t now) {
@@ -288,6 +311,7 @@ void DefaultSessionMessageHandler::ForgetLostHandles(SessionInfo& session, int64
         const uint32_t behind = lastAck - entry.first;
         return (lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu) || entry.second.since + timeout < now;
     });
+    m_messageHandleCount.store(m_messageHandles.size(), std::memory_order_release);
 }
 
 bool DefaultSessionMessageHandler::QueueSendMessage(const std::shared_ptr<UDPMessageBase>& message) {
@@ -303,15 +327,15 @@ std::shared_ptr<MessageHandle> DefaultSessionMessageHandler::QueueSendMessageWit
 bool DefaultSessionMessageHandler::Queue(const std::shared_ptr<UDPMessageBase>& message,
                                          const std::shared_ptr<MessageHandle>& handle) {
     if (!message) return false;
-    const auto session = GetSessionInfo();
-    if (session->forceDisconnect) return false;
+    SessionInfo& session = CurrentSession();
+    if (session.forceDisconnect) return false;
     auto copy = SerializedMessage::From(*message);
     if (!copy) {
         m_logger->LogError(base::Format("{0} Message of type {1} does not fit one packet and was not queued", Prefix(),
                                         message->GetMessagePayloadType()));
         return false;
     }
-    Enqueue(copy, *session, handle);
+    Enqueue(copy, session, handle);
     return true;
 }
 
@@ -370,9 +394,9 @@ DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetMessa
 
 void DefaultSessionMessageHandler::GetMessagesToSend(MessageList& list) {
     list.clear();
-    const auto session = GetSessionInfo();
+    SessionInfo* const session = &CurrentSession();
     std::lock_guard lock(m_sendLock);
-    if (!session->RemoteAddress()) return;
+    if (!session->RemoteAddressPointer()) return;
     const int64_t interval = session->updateFrequencyInMilliseconds;
     const int64_t elapsed = m_sendTimer.ElapsedMilliseconds();
     if (session->timeLastUpdateSent != 0) {
@@ -425,6 +449,8 @@ void DefaultSessionMessageHandler::ApplyRedirect(const UDPMessageBase& message, 
     moved->SetSecret(session.Secret());
     moved->updateFrequencyInMilliseconds = static_cast<int32_t>(ClampSendInterval(redirect->newMillisecondSendRate));
     std::lock_guard lock(m_sessionLock);
+    m_currentSession.store(moved.get(), std::memory_order_release);
+    m_replacedSessions.push_back(std::move(m_sessionInfo));
     m_sessionInfo = std::move(moved);
 }
 

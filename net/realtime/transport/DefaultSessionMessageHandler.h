@@ -64,6 +64,9 @@ public:
     // Every reliable message received (arrival order), then the newest unreliable message of
     // each type (in the order the types first arrived); the collections start afresh.
     virtual MessageList GetReceivedMessages();
+    // The same into a list the caller keeps and reuses (emptied first), so that a drain
+    // allocates nothing once the list has its room.
+    void GetReceivedMessages(MessageList& into);
     // Drains the received messages into the receiver one by one. A receiver that throws is
     // logged and the remaining messages are still delivered. Returns the number drained.
     std::size_t DeliverReceivedMessages(const std::function<void(const std::shared_ptr<UDPMessageBase>&)>& receiver);
@@ -120,8 +123,10 @@ protected:
     void LogRejection(int32_t count, std::string_view reason);
     static bool IsLoggedCount(int32_t count);
     // The session of the packet this thread is receiving for this handler, else the current
-    // one; `keep` holds it alive.
+    // one; `keep` is left empty (every session the handler had lives as long as the handler).
     SessionInfo& ReceivingSession(std::shared_ptr<SessionInfo>& keep) const;
+    // The current session, valid as long as the handler: no lock and no reference taken.
+    SessionInfo& CurrentSession() const { return *m_currentSession.load(std::memory_order_acquire); }
 
     // The shortest send interval a peer may set here (through adjust-rate or redirect).
     void SetSendIntervalFloor(int32_t milliseconds) { m_sendIntervalFloor = milliseconds; }
@@ -131,6 +136,7 @@ private:
     template <typename LinePrefix>
     bool CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix);
     void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
+    void DrainReceivedLocked(MessageList& all);
     void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint,
                         SessionInfo& session);
     void Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
@@ -171,8 +177,13 @@ private:
     std::shared_ptr<IQuarnUDPLogger> m_logger;
     std::shared_ptr<ISessionClock> m_clock;
 
-    mutable std::mutex m_sessionLock;  // guards the two pointers below
+    mutable std::mutex m_sessionLock;  // guards the pointers below
     std::shared_ptr<SessionInfo> m_sessionInfo;
+    // The sessions a redirect replaced stay alive with the handler, so that the handler's
+    // own paths read the current one through m_currentSession without the lock or a
+    // reference count; only a peer's proved redirect adds one.
+    std::vector<std::shared_ptr<SessionInfo>> m_replacedSessions;
+    std::atomic<SessionInfo*> m_currentSession{nullptr};
     std::shared_ptr<IQuarnUDPClient> m_client;
 
     mutable std::mutex m_sendLock;
@@ -180,6 +191,8 @@ private:
     Stopwatch m_sendTimer;
     std::pmr::unsynchronized_pool_resource m_handlePool;  // recycles the nodes of m_messageHandles
     std::pmr::map<uint32_t, TrackedHandle> m_messageHandles{&m_handlePool};
+    // Its size, so that a received packet takes the send lock only when it may confirm a handle.
+    std::atomic<std::size_t> m_messageHandleCount{0};
     std::vector<PendingUnreliable> m_unreliableMessagesToSend;
     uint64_t m_unreliableQueueCount = 0;
     MessageList m_reliableMessagesToSend;
@@ -188,6 +201,7 @@ private:
     std::vector<HeldUnreliable> m_unreliableMessagesReceived;
     MessageList m_reliableMessagesReceived;
     AckList m_acknowledged;  // used under m_messageReceiveLock
+    MessageList m_spareDelivery;  // the room of DeliverReceivedMessages' list between drains; under the lock
 
     std::atomic<int32_t> m_sendIntervalFloor{1};
 };

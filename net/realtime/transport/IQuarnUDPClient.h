@@ -46,6 +46,9 @@ public:
     }
     // The packets queued since the last call, in arrival order.
     virtual std::vector<ReceivedPacket> GetMessages() = 0;
+    // The same into a list the caller keeps (emptied first); a client that queues may swap
+    // its queue with it, so that neither list is allocated anew on every drain.
+    virtual void TakeMessages(std::vector<ReceivedPacket>& into) { into = GetMessages(); }
     virtual std::pair<uint8_t, uint16_t> GetId() const = 0;
     virtual uint8_t ProtocolId() const = 0;
     // The socket's local endpoint, once bound.

@@ -70,6 +70,12 @@ std::vector<ReceivedPacket> KilnQuarnUDPClient::GetMessages() {
     return taken;
 }
 
+void KilnQuarnUDPClient::TakeMessages(std::vector<ReceivedPacket>& into) {
+    into.clear();
+    std::lock_guard lock(m_readLock);
+    into.swap(m_toProcess);  // the queue goes on in the room of the caller's emptied list
+}
+
 bool KilnQuarnUDPClient::Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
     if (IsStopped()) return false;
     return Transmit(message, session);

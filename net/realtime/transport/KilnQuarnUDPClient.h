@@ -29,6 +29,7 @@ public:
     // Not supported: the phone sends on the caller's thread.
     std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override;
     std::vector<ReceivedPacket> GetMessages() override;
+    void TakeMessages(std::vector<ReceivedPacket>& into) override;
 
     // The worker was started and still receives.
     bool IsAlive() const { return m_alive; }

@@ -86,7 +86,7 @@ std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t
 ReceiveResult QuarnUDPClientBase::ReceiveOnce() { return m_socket->Receive(m_receiveBuffer, k_receivePollMilliseconds); }
 
 bool QuarnUDPClientBase::Transmit(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
-    const auto remote = session.RemoteAddress();
+    const UDPEndpoint* remote = session.RemoteAddressPointer();
     if (!remote || !m_socket) return false;
     m_writer.Reset();
     session.TrackSent(session.Now(), message);

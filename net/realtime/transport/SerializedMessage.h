@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "net/realtime/transport/UDPMessageBase.h"
 
@@ -20,31 +19,35 @@ class SerializedMessage final : public UDPMessageBase {
 
 public:
     explicit SerializedMessage(Private) {}
+    SerializedMessage(const SerializedMessage&) = delete;
+    SerializedMessage& operator=(const SerializedMessage&) = delete;
 
     // The payload one packet carries after its 42-byte header.
     static constexpr int32_t k_maxPayloadBytes = 4096 - QuarnUDPProtocolHeader::GetSize();
 
-    // Null when the payload does not fit one packet.
+    // Null when the payload does not fit one packet. The copy and its payload bytes are one
+    // allocation.
     static std::shared_ptr<SerializedMessage> From(const UDPMessageBase& message);
 
-    std::shared_ptr<UDPMessageBase> Clone() const override { return std::make_shared<SerializedMessage>(*this); }
+    // A copy with its own payload bytes that shares this one's header, as every Clone does.
+    std::shared_ptr<UDPMessageBase> Clone() const override;
     UDPMessageBaseType GetUDPMessageType() const override { return m_type; }
     bool ShouldRetry() const override { return m_shouldRetry; }
     bool RequiresProofOfIdentity() const override { return m_requiresProof; }
     int32_t GetMessagePayloadType() const override { return m_payloadType; }
     int32_t GetProtocolId() const override { return m_protocolId; }
     int32_t GetMessageSizeBytes() const override { return m_declaredSize; }
-    void Serialize(pitlune::ByteWriter& writer) const override { writer.Write(std::span<const uint8_t>(m_payload)); }
+    void Serialize(pitlune::ByteWriter& writer) const override { writer.Write(Payload()); }
     // Only ever sent; reading one fails with InvalidOperationException.
     void Deserialize(ByteArrayReader& reader) override;
     // Base-protocol messages always say version 1, as their own classes do.
     void CreateHeader(SessionInfo& session) override;
 
-    std::span<const uint8_t> Payload() const { return m_payload; }
-
-    SerializedMessage(const SerializedMessage&) = default;
+    std::span<const uint8_t> Payload() const { return std::span<const uint8_t>(m_payload, m_payloadSize); }
 
 private:
+    // A message followed in its own allocation by a copy of the payload.
+    static std::shared_ptr<SerializedMessage> Make(std::span<const uint8_t> payload);
 
     UDPMessageBaseType m_type = UDPMessageBaseType::Unreliable;
     bool m_shouldRetry = false;
@@ -52,7 +55,8 @@ private:
     int32_t m_payloadType = 0;
     int32_t m_protocolId = 0;
     int32_t m_declaredSize = 0;
-    std::vector<uint8_t> m_payload;
+    const uint8_t* m_payload = nullptr;  // in the message's own allocation, never null once made
+    std::size_t m_payloadSize = 0;
 };
 
 }  // namespace Quarn::Core::UDP

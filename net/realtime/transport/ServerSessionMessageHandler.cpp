@@ -75,7 +75,7 @@ int64_t ServerSessionMessageHandler::NextSendDelay(int64_t lastSleepMilliseconds
     else if (drift < 0.0)
         target += static_cast<int64_t>(std::floor(-drift));
 
-    const int32_t interval = GetSessionInfo()->updateFrequencyInMilliseconds;
+    const int32_t interval = CurrentSession().updateFrequencyInMilliseconds;
     if (interval != m_currentUpdateFrequencyInMilliseconds) {
         m_currentUpdateFrequencyInMilliseconds = interval;
         ResetCounters();
@@ -124,7 +124,7 @@ void ServerSessionMessageHandler::GetMessagesToSend(MessageList& pass) {
 }
 
 void ServerSessionMessageHandler::CheckConnectionQuality() {
-    const auto session = GetSessionInfo();
+    SessionInfo* const session = &CurrentSession();
     if (session->GetState() != SessionInfo::SessionConnectionState::Connected) return;
     const int64_t now = session->Now();
     if (now - session->lastTimeRateAdjusted < static_cast<int64_t>(session->sendRateAdjustmentCooldown)) return;
@@ -186,12 +186,18 @@ void ServerSessionMessageHandler::HandleRemainingBytes(const ReceivedPacket& pac
 
 std::map<uint8_t, int32_t> ServerSessionMessageHandler::OversizeMessageCount() const {
     std::lock_guard lock(m_oversizeLock);
-    return m_oversizeMessageCount;
+    std::map<uint8_t, int32_t> counts;
+    for (std::size_t type = 0; type < m_oversizeMessageCount.size(); ++type)
+        if (m_oversizeMessageCount[type] > 0) counts.emplace(static_cast<uint8_t>(type), m_oversizeMessageCount[type]);
+    return counts;
 }
 
 std::map<uint8_t, int32_t> ServerSessionMessageHandler::OversizeMessageByteTotal() const {
     std::lock_guard lock(m_oversizeLock);
-    return m_oversizeMessageByteTotal;
+    std::map<uint8_t, int32_t> totals;
+    for (std::size_t type = 0; type < m_oversizeMessageCount.size(); ++type)
+        if (m_oversizeMessageCount[type] > 0) totals.emplace(static_cast<uint8_t>(type), m_oversizeMessageByteTotal[type]);
+    return totals;
 }
 
 }  // namespace Quarn::Core::UDP

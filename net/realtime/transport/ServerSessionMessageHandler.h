@@ -63,9 +63,11 @@ private:
     double m_averageTickDuration = 0.0;
     int32_t m_currentUpdateFrequencyInMilliseconds;
 
+    // Both tables by message type, changed together under the lock; a type is present once
+    // a packet of it arrived (every packet counts 1).
     mutable std::mutex m_oversizeLock;
-    std::map<uint8_t, int32_t> m_oversizeMessageCount;
-    std::map<uint8_t, int32_t> m_oversizeMessageByteTotal;
+    std::array<int32_t, 256> m_oversizeMessageCount{};
+    std::array<int32_t, 256> m_oversizeMessageByteTotal{};
 
     std::jthread m_sendLoop;  // last: stopped and joined before the rest goes
 };

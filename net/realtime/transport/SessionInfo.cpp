@@ -79,7 +79,7 @@ uint32_t SessionInfo::GetAndIncrementLocalSequence() {
     while (seen >= kLast && !m_interlockedSequence.compare_exchange_weak(seen, 0)) {
     }
     const auto sequence = static_cast<uint32_t>(next);
-    localSequenceNumber.store(sequence);
+    localSequenceNumber.store(sequence, std::memory_order_release);
     return sequence;
 }
 
@@ -91,19 +91,24 @@ void SessionInfo::CreateHeaderFor(UDPMessageBase& message) {
 SessionInfo::SessionConnectionState SessionInfo::GetState() {
     if (forceDisconnect) return SessionConnectionState::ForceDisconnected;
     const int64_t now = Now();
-    {
+    const bool silent = timeLastReceived + timeoutMilliseconds < now && timeCreated + k_gracePeriodMilliseconds < now;
+    // A session that hears its peer and has no time-out counted has nothing to reset: the
+    // send passes ask every interval, and take no lock for it.
+    if (silent || m_timingOut.load(std::memory_order_relaxed)) {
         std::lock_guard lock(m_stateLock);
-        if (timeLastReceived + timeoutMilliseconds < now && timeCreated + k_gracePeriodMilliseconds < now) {
+        if (silent) {
             if (m_lastTimeTimedout == 0) {
                 m_lastTimeTimedout = now;
             } else if (now - m_lastTimeTimedout > 1000) {
                 m_lastTimeTimedout = now;
                 ++m_numTimeouts;
             }
+            m_timingOut.store(true, std::memory_order_relaxed);
             if (m_numTimeouts >= 3) return SessionConnectionState::Disconnected;
         } else {
             m_lastTimeTimedout = 0;
             m_numTimeouts = 0;
+            m_timingOut.store(false, std::memory_order_relaxed);
         }
     }
     if (timeLastSent + timeoutMilliseconds >= now || remoteSequenceNumber != 0)
@@ -113,11 +118,19 @@ SessionInfo::SessionConnectionState SessionInfo::GetState() {
 
 void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>& message) {
     if (forceDisconnect || !message || !message->Header()) return;
-    timeLastSent = time;
+    timeLastSent.store(time, std::memory_order_release);
     {
         std::lock_guard lock(m_sentMessageLock);
         // A keep-alive repeat goes out with its old sequence and keeps its first time.
-        m_sentMessages.try_emplace(message->Header()->sequence, SentMessage{time, message, false});
+        const uint32_t sequence = message->Header()->sequence;
+        if (m_sentMessages.empty() || m_sentMessages.back().sequence < sequence) {
+            m_sentMessages.push_back(SentEntry{sequence, message->ShouldRetry(), false, SentMessage{time, message, false}});
+        } else {
+            const auto at = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), sequence,
+                                             [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
+            if (at == m_sentMessages.end() || at->sequence != sequence)
+                m_sentMessages.insert(at, SentEntry{sequence, message->ShouldRetry(), false, SentMessage{time, message, false}});
+        }
     }
     ++debugStats.totalPacketsSent;
 }
@@ -131,19 +144,30 @@ void SessionInfo::RecordRoundTrip(int64_t time, const SentMessage& entry) {
     const float keep = 1.0f - a;
     const float weightedSample = a * sample;
     const float weightedOld = keep * runningExponentialRTT.load();
-    runningExponentialRTT = weightedSample + weightedOld;
+    runningExponentialRTT.store(weightedSample + weightedOld, std::memory_order_release);
     const float jitter = std::fabs(lastRTT.load() - sample);
     const float weightedJitter = a * jitter;
     const float weightedOldJitter = keep * runningAverageLatencyJitter.load();
-    runningAverageLatencyJitter = weightedJitter + weightedOldJitter;
-    lastRTT = sample;
+    runningAverageLatencyJitter.store(weightedJitter + weightedOldJitter, std::memory_order_release);
+    lastRTT.store(sample, std::memory_order_release);
     jitterSamples->Insert(jitter);
 }
 
+SessionInfo::SentTable::iterator SessionInfo::FindSent(uint32_t sequence) {
+    const auto at = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), sequence,
+                                     [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
+    return at != m_sentMessages.end() && at->sequence == sequence ? at : m_sentMessages.end();
+}
+
+void SessionInfo::RemoveDone(SentTable::iterator from, SentTable::iterator to) {
+    const auto kept = std::remove_if(from, to, [](const SentEntry& e) { return e.done; });
+    m_sentMessages.erase(kept, to);
+}
+
 bool SessionInfo::Acknowledge(int64_t time, uint32_t sequence) {
-    const auto it = m_sentMessages.find(sequence);
+    const auto it = FindSent(sequence);
     if (it == m_sentMessages.end()) return false;
-    RecordRoundTrip(time, it->second);
+    RecordRoundTrip(time, it->sent);
     m_sentMessages.erase(it);
     return true;
 }
@@ -178,9 +202,10 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     acknowledged.Clear();
     if (forceDisconnect) return;
     std::lock_guard lock(m_receiveMessageLock);
-    timeLastReceived = time;
+    // The fields are changed under the receive lock and read anywhere: plain release stores.
+    timeLastReceived.store(time, std::memory_order_release);
     int64_t unset = 0;
-    connectionStartTime.compare_exchange_strong(unset, time);
+    if (connectionStartTime.load(std::memory_order_relaxed) == 0) connectionStartTime.compare_exchange_strong(unset, time);
     ++debugStats.totalPacketsReceived;
 
     const int32_t d = SignedDifference(header.sequence, remoteSequenceNumber);
@@ -198,10 +223,10 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
             lastRTT = seed;
         }
         CountLosses(d, header);
-        localSequenceHistory = ShiftWindow(localSequenceHistory, d);
-        remoteSequenceNumber = header.sequence;
-        remoteSequenceHistory = header.ackHistory;
-        lastAckSequenceNumber = header.ackSequence;
+        localSequenceHistory.store(ShiftWindow(localSequenceHistory, d), std::memory_order_release);
+        remoteSequenceNumber.store(header.sequence, std::memory_order_release);
+        remoteSequenceHistory.store(header.ackHistory, std::memory_order_release);
+        lastAckSequenceNumber.store(header.ackSequence, std::memory_order_release);
     }
 
     // The peer has received nothing of ours yet: sequence 0 never goes out.
@@ -211,8 +236,8 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     std::lock_guard sentLock(m_sentMessageLock);
     const uint32_t ack = header.ackSequence;
     acknowledged.Add(ack);
-    for (uint32_t j = 1; j < 32; ++j)
-        if (((header.ackHistory >> j) & 1u) != 0) acknowledged.Add(ack - j);
+    for (uint32_t bits = header.ackHistory & ~1u; bits != 0; bits &= bits - 1)
+        acknowledged.Add(ack - static_cast<uint32_t>(std::countr_zero(bits)));
     if (ack < 31) {
         // The window reaches back across the wrap of the sequence numbers: entry by entry.
         for (const uint32_t sequence : acknowledged.View()) Acknowledge(time, sequence);
@@ -220,49 +245,67 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     }
     // Walk the sent table's entries inside the window once, newest first (the order of the
     // list, so the round-trip averages see the same samples in the same order).
-    auto above = m_sentMessages.upper_bound(ack);
-    while (above != m_sentMessages.begin()) {
-        const auto entry = std::prev(above);
-        if (entry->first < ack - 31) break;
-        const uint32_t back = ack - entry->first;
-        if (back != 0 && ((header.ackHistory >> back) & 1u) == 0) {
-            above = entry;
+    const auto bySequence = [](const SentEntry& e, uint32_t s) { return e.sequence < s; };
+    const auto from = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), ack - 31, bySequence);
+    const auto to = std::upper_bound(from, m_sentMessages.end(), ack,
+                                     [](uint32_t s, const SentEntry& e) { return s < e.sequence; });
+    bool any = false;
+    for (auto entry = to; entry != from;) {
+        --entry;
+        const uint32_t back = ack - entry->sequence;
+        if (back != 0 && ((header.ackHistory >> back) & 1u) == 0) continue;
+        RecordRoundTrip(time, entry->sent);
+        entry->done = true;
+        any = true;
+    }
+    if (any) RemoveDone(from, to);
+}
+
+bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
+    const int64_t retry = retryTimeout;
+    const int64_t timeout = timeoutMilliseconds;
+    const uint32_t lastAck = lastAckSequenceNumber;
+    bool due = false;
+    bool forgot = false;
+    for (SentEntry& entry : m_sentMessages) {
+        if (entry.shouldRetry) {
+            due = due || (!entry.sent.retried && entry.sent.timeSent + retry < utcNowMilliseconds);
             continue;
         }
-        RecordRoundTrip(time, entry->second);
-        m_sentMessages.erase(entry);
+        // An unreliable packet 32 or more behind the peer's newest acknowledgement has left
+        // its window and can never be acknowledged; one older than the time-out is lost too.
+        const uint32_t behind = lastAck - entry.sequence;
+        const bool outOfWindow = lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu;
+        if (outOfWindow || entry.sent.timeSent + timeout < utcNowMilliseconds) entry.done = forgot = true;
     }
+    if (forgot) RemoveDone(m_sentMessages.begin(), m_sentMessages.end());
+    return due;
 }
 
 std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(
     std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds) {
     std::map<uint32_t, std::shared_ptr<UDPMessageBase>> resent;
+    {
+        // Most passes resend nothing and need only the sent table.
+        std::lock_guard sentLock(m_sentMessageLock);
+        if (!ForgetLostAndFindDue(utcNowMilliseconds)) return resent;
+    }
     // Resends get fresh headers, which are built under the receive lock (taken first).
     std::lock_guard receiveLock(m_receiveMessageLock);
     std::lock_guard sentLock(m_sentMessageLock);
+    ForgetLostAndFindDue(utcNowMilliseconds);
     const int64_t retry = retryTimeout;
-    const int64_t timeout = timeoutMilliseconds;
-    const uint32_t lastAck = lastAckSequenceNumber;
-    for (auto it = m_sentMessages.begin(); it != m_sentMessages.end();) {
-        SentMessage& entry = it->second;
-        bool forget = false;
-        if (entry.message->ShouldRetry()) {
-            if (!entry.retried && entry.timeSent + retry < utcNowMilliseconds) {
-                entry.message->CreateHeader(*this);
-                list.push_back(entry.message);
-                entry.retried = true;
-                resent.emplace(it->first, entry.message);
-                forget = true;
-            }
-        } else {
-            // An unreliable packet 32 or more behind the peer's newest acknowledgement has left
-            // its window and can never be acknowledged; one older than the time-out is lost too.
-            const uint32_t behind = lastAck - it->first;
-            const bool outOfWindow = lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu;
-            forget = outOfWindow || entry.timeSent + timeout < utcNowMilliseconds;
-        }
-        it = forget ? m_sentMessages.erase(it) : std::next(it);
+    bool any = false;
+    for (SentEntry& entry : m_sentMessages) {
+        if (!entry.shouldRetry || entry.sent.retried || entry.sent.timeSent + retry >= utcNowMilliseconds) continue;
+        const uint32_t oldSequence = entry.sequence;
+        entry.sent.message->CreateHeader(*this);
+        list.push_back(entry.sent.message);
+        entry.sent.retried = true;
+        resent.emplace(oldSequence, entry.sent.message);
+        entry.done = any = true;
     }
+    if (any) RemoveDone(m_sentMessages.begin(), m_sentMessages.end());
     return resent;
 }
 
@@ -271,8 +314,8 @@ std::shared_ptr<UDPMessageBase> SessionInfo::GetFirstUnackedReliableMessage() {
     const float rtt = runningExponentialRTT;
     if (!(rtt > 0.0f && static_cast<double>(rtt) < static_cast<double>(retryTimeout.load()))) return nullptr;
     std::lock_guard lock(m_sentMessageLock);
-    for (const auto& [sequence, entry] : m_sentMessages)
-        if (entry.message->ShouldRetry() && !entry.retried) return entry.message;
+    for (const SentEntry& entry : m_sentMessages)
+        if (entry.shouldRetry && !entry.sent.retried) return entry.sent.message;
     return nullptr;
 }
 
@@ -292,15 +335,21 @@ std::size_t SessionInfo::SentMessageCount() const {
 
 void SessionInfo::SetIPAddress(const UDPEndpoint& endpoint) {
     std::lock_guard lock(m_addressLock);
-    if (m_remoteAddress) ++m_numIPEndpointSwitches;
-    if (std::find(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end(), endpoint) == m_ipEndpointsUsed.end())
-        m_ipEndpointsUsed.push_back(endpoint);
-    m_remoteAddress = endpoint;
+    if (m_remoteAddress.load(std::memory_order_relaxed)) ++m_numIPEndpointSwitches;
+    auto used = std::find(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end(), endpoint);
+    const UDPEndpoint* stored = nullptr;
+    if (used != m_ipEndpointsUsed.end()) {
+        stored = &*used;
+    } else {
+        m_ipEndpointsUsed.push_back(endpoint);  // leaves the elements already stored in place
+        stored = &m_ipEndpointsUsed.back();
+    }
+    m_remoteAddress.store(stored, std::memory_order_release);
 }
 
 std::optional<UDPEndpoint> SessionInfo::RemoteAddress() const {
-    std::lock_guard lock(m_addressLock);
-    return m_remoteAddress;
+    const UDPEndpoint* remote = RemoteAddressPointer();
+    return remote ? std::optional<UDPEndpoint>(*remote) : std::nullopt;
 }
 
 int32_t SessionInfo::NumIPEndpointSwitches() const {
@@ -310,7 +359,7 @@ int32_t SessionInfo::NumIPEndpointSwitches() const {
 
 std::vector<UDPEndpoint> SessionInfo::IpEndpointsUsed() const {
     std::lock_guard lock(m_addressLock);
-    return m_ipEndpointsUsed;
+    return std::vector<UDPEndpoint>(m_ipEndpointsUsed.begin(), m_ipEndpointsUsed.end());
 }
 
 int32_t SessionInfo::updateRequestPerSecond() const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory_resource>
 #include <span>
@@ -115,6 +116,8 @@ public:
 
     void SetIPAddress(const UDPEndpoint& endpoint);
     std::optional<UDPEndpoint> RemoteAddress() const;
+    // The same without a copy: null while unset; the endpoint stays valid as long as the session.
+    const UDPEndpoint* RemoteAddressPointer() const { return m_remoteAddress.load(std::memory_order_acquire); }
     int32_t NumIPEndpointSwitches() const;
     std::vector<UDPEndpoint> IpEndpointsUsed() const;
 
@@ -199,19 +202,39 @@ private:
     std::unique_ptr<AESBlockCipher> m_proofCipher;  // null without a secret or when it forms no key
 
     mutable std::mutex m_receiveMessageLock;
-    mutable std::mutex m_sentMessageLock;
-    // Entries come and go with every packet; their nodes are recycled by the pool.
-    std::pmr::unsynchronized_pool_resource m_sentPool;
-    std::pmr::map<uint32_t, SentMessage> m_sentMessages{&m_sentPool};
+    // One packet sent and not yet acknowledged or resent. Whether its message is retried is
+    // asked once, when it is tracked.
+    struct SentEntry {
+        uint32_t sequence = 0;
+        bool shouldRetry = false;
+        bool done = false;  // acknowledged or forgotten, about to leave the table
+        SentMessage sent;
+    };
+    using SentTable = std::vector<SentEntry>;
+    // Finds the entry of a sequence in the table (ascending by sequence); end() when absent.
+    SentTable::iterator FindSent(uint32_t sequence);
+    // Forgets the unreliable entries that can no longer be acknowledged; true when a
+    // reliable one is due for a resend. Under the sent lock.
+    bool ForgetLostAndFindDue(int64_t utcNowMilliseconds);
+    void RemoveDone(SentTable::iterator from, SentTable::iterator to);
 
+    mutable std::mutex m_sentMessageLock;
+    // Ascending by sequence, as packets go out in nearly that order: each packet sent is
+    // appended and the acknowledged ones are compacted away, in room the table keeps.
+    SentTable m_sentMessages;
+
+    // Every remote address ever set, each stored once and never changed or moved (a deque
+    // keeps its elements in place); the current one is read without the lock through the
+    // pointer, which every packet sent and received does.
     mutable std::mutex m_addressLock;
-    std::optional<UDPEndpoint> m_remoteAddress;
-    std::vector<UDPEndpoint> m_ipEndpointsUsed;
+    std::deque<UDPEndpoint> m_ipEndpointsUsed;
+    std::atomic<const UDPEndpoint*> m_remoteAddress{nullptr};
     int32_t m_numIPEndpointSwitches = 0;
 
     std::mutex m_stateLock;
     int64_t m_lastTimeTimedout = 0;
     int32_t m_numTimeouts = 0;
+    std::atomic<bool> m_timingOut{false};  // the two above are not both 0
 };
 
 std::string_view ToString(SessionInfo::SessionConnectionState state);

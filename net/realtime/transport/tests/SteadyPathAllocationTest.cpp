@@ -2,8 +2,8 @@
 // allocation: the server streams an unreliable state message and the phone answers each with a
 // reliable command (each side's message acknowledges the other's). Once the pools and lists
 // have their room, every packet allocates only what the session layer must make anew: the
-// queued copy of a message, its fresh header, the received datagram, the decoded message with
-// its header, and the lists handed out by the drains.
+// queued copy of a message, its fresh header, the received datagram and the decoded message
+// with its header. The drains reuse the lists they are given.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -49,7 +49,7 @@ struct Link {
                                       std::make_shared<RecordingLogger>()};
     std::shared_ptr<Position> position = std::make_shared<Position>();
     std::shared_ptr<Command> command = std::make_shared<Command>();
-    std::vector<std::shared_ptr<UDPMessageBase>> pass;
+    std::vector<std::shared_ptr<UDPMessageBase>> pass, drained;
 
     Link() {
         serverClient->Init(0, ProtocolIds::QZ, &host, 7, 513, std::make_shared<RecordingLogger>());
@@ -72,14 +72,15 @@ struct Link {
         for (const auto& message : pass) serverClient->SendAndWait(message, *serverSession);
         pass.clear();
         while (phone.Receive() == 0) std::this_thread::yield();
-        phone.GetReceivedMessages();
+        phone.GetReceivedMessages(drained);
         command->value = static_cast<uint16_t>(n);
         phone.QueueSendMessage(command);
         phone.Send();
         AwaitServer();
     }
     void AwaitServer() {
-        while (server.GetReceivedMessages().empty()) std::this_thread::yield();
+        for (server.GetReceivedMessages(drained); drained.empty(); server.GetReceivedMessages(drained))
+            std::this_thread::yield();
     }
 };
 
@@ -88,14 +89,13 @@ TEST(SteadyPath, AnExchangeAllocatesOnlyWhatTheSessionMustMakeAnew) {
     Link link;
     for (uint32_t i = 0; i < 64; ++i) link.Exchange(i);  // pools, queues and lists find their room
 
-    // Per packet sent: the queued copy (the message object and its payload bytes) and the
-    // header it is given. Per packet received: the datagram, the decoded message and its
-    // header. Per drain: the list handed out (the phone's client's queue, each handler's
-    // received messages).
-    constexpr long long kSent = 2 + 1;
+    // Per packet sent: the queued copy (the message and its payload bytes, one allocation)
+    // and the header it is given. Per packet received: the datagram, the decoded message and its
+    // header. The drains (the phone's client's queue, each handler's received messages) hand
+    // over lists that keep their room, and allocate nothing.
+    constexpr long long kSent = 1 + 1;
     constexpr long long kReceived = 1 + 1 + 1;
-    constexpr long long kDrains = 3;
-    constexpr long long kPerExchange = 2 * kSent + 2 * kReceived + kDrains;
+    constexpr long long kPerExchange = 2 * kSent + 2 * kReceived;
 
     constexpr int kExchanges = 200;
     const long long before = base::testing::AllocationCount();
