@@ -2,13 +2,13 @@
 // The boot progress: how many of a full boot's steps are done. The boot resets it once and
 // advances it nine times; the boot screen's progress bar listens while it is enabled.
 
-#include "base/Event.h"
+#include "ui/widgets/ProgressSource.h"
 
 #include <cstdint>
 
 namespace pitlune {
 
-class ProgressAsset {
+class ProgressAsset : public IProgressSource {
 public:
     explicit ProgressAsset(int32_t steps = 9) : m_steps(steps) {}
 
@@ -20,10 +20,9 @@ public:
 
     int32_t CurrentStep() const { return m_currentStep; }
     int32_t Steps() const { return m_steps; }
-    float Progress() const { return m_steps > 0 ? static_cast<float>(m_currentStep) / static_cast<float>(m_steps) : 0.0f; }
+    float Progress() const override { return m_steps > 0 ? static_cast<float>(m_currentStep) / static_cast<float>(m_steps) : 0.0f; }
 
-    // Each listener is added while its widget is enabled.
-    base::Event<float> OnValueChanged;
+    // OnValueChanged (from IProgressSource) carries each new fraction.
 
 private:
     int32_t m_steps;

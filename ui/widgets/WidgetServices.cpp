@@ -41,6 +41,8 @@ QuarnScreenManager* WidgetServices::ScreenManager() { return Call(Current().scre
 
 Palette* WidgetServices::GamePalette() { return Call(Current().palette); }
 
+kiln::GameObject* WidgetServices::ShowroomRoot() { return Call(Current().showroomRoot); }
+
 std::string WidgetServices::Localise(std::string_view keyText) {
     const auto& localise = LocalisationServices::Current().localiseText;
     return localise ? localise(keyText) : std::string(keyText);

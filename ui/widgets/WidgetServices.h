@@ -1,9 +1,9 @@
 #pragma once
-// What the palette, pools, message popups, countdowns and badges ask of the game around them:
-// the composition root's accessors (server clock, first-run state, backend, screen manager,
-// palette, season numbers), the content loader and the platform's address opener. The
-// composition root installs them at start; tests install their own. Every member may be
-// empty: each caller states what it does then. Main thread only.
+// What the palette, pools, message popups, countdowns, badges and progress bars ask of the game
+// around them: the composition root's accessors (server clock, first-run state, backend, screen
+// manager, palette, season numbers, showroom), the content loader and the platform's address
+// opener. The composition root installs them at start; tests install their own. Every member
+// may be empty: each caller states what it does then. Main thread only.
 
 #include "app/content/AddressableAssetHandlingUtilities.h"
 #include "base/DateTime.h"
@@ -18,7 +18,8 @@
 
 namespace kiln {
 class Asset;
-}
+class GameObject;
+}  // namespace kiln
 
 namespace pitlune {
 
@@ -60,6 +61,9 @@ struct WidgetServices {
     std::function<std::shared_ptr<const TrackInfoTrack>()> raceTrack;
     // Opens an address in the browser (or the app registered for it).
     std::function<void(const std::string&)> openUrl;
+    // Game.m_showroomRoot: the scene object holding the 3D showroom, which the boot's progress
+    // bar switches on. Empty or null: there is no showroom.
+    std::function<kiln::GameObject*()> showroomRoot;
 
     static void Install(WidgetServices services);
     static const WidgetServices& Current();
@@ -71,6 +75,7 @@ struct WidgetServices {
     static bool IsInternetAvailable();
     static QuarnScreenManager* ScreenManager();
     static Palette* GamePalette();
+    static kiln::GameObject* ShowroomRoot();
     // Game.Localise of a key given as its text: the installed look-up (LocalisationServices), or
     // the key text itself while none is installed.
     static std::string Localise(std::string_view keyText);
