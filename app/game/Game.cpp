@@ -7,6 +7,7 @@
 #include "app/game/GameEventCodes.h"
 #include "app/game/GameRemoteConfigApplier.h"
 #include "app/game/GameSessionState.h"
+#include "app/game/GameWidgetServices.h"
 #include "app/game/QZServerTimeProvider.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
@@ -118,6 +119,7 @@ void Game::Awake() {
     SetQualityLevel();
     CreateKnownSingletons();
     BuildParts();
+    InstallGameWidgetServices();
     SubscribeToEvents();
     // A restart is complete once a new game stands in the boot scene.
     s_restartPending = false;

@@ -5,6 +5,7 @@
 #include "app/game/tests/GameFakes.h"
 
 #include "app/game/GameEventCodes.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <fstream>
 #include <iterator>
@@ -95,6 +96,15 @@ TEST_F(GameWakingTest, EmptyRowsAreLoggedAndTheSharedServicesStillMade) {
     EXPECT_TRUE(game.Disposables().empty());
     // The frame runs with every row empty.
     w.world.RunFrames(3);
+}
+
+TEST_F(GameWakingTest, TheWidgetsReadTheLiveGame) {
+    Game& game = w.Wake();
+    EXPECT_EQ(WidgetServices::ServerTime(), Game::ServerTime());
+    EXPECT_EQ(WidgetServices::ScreenManager(), Game::ScreenManager());
+    ASSERT_TRUE(WidgetServices::Current().openUrl);
+    WidgetServices::Current().openUrl("https://help.invalid/faq");
+    EXPECT_EQ(game.GetEngine().GetApplication().GetOpenedUrls(), std::vector<std::string>{"https://help.invalid/faq"});
 }
 
 TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent) {
