@@ -96,6 +96,30 @@ public:
     virtual void SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)& config) = 0;      // season scores
 };
 
+// Receivers that take nothing: the base of a build holding only some of the managers the content
+// reaches, which overrides what it has.
+template <typename Response>
+class IgnoringContentReceivers : public IContentReceivers<Response> {
+public:
+    using R = Response;
+    void SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)&) override {}
+    void SetLocalisations(const decltype(R::localisations)&) override {}
+    void SetCardDefinitions(const decltype(R::carparts)&, const decltype(R::drivers)&, const decltype(R::boosts)&) override {}
+    void SetSimulationData(const decltype(R::trackData)&, const decltype(R::gameRules)&,
+                           const decltype(R::trackAILoadouts)&) override {}
+    void SetSeries(const decltype(R::series)&) override {}
+    void SetCrates(const decltype(R::crates)&) override {}
+    void UpdateLiveryData(const decltype(R::liveries)&) override {}
+    void SetDivisionData(const decltype(R::divisions)&) override {}
+    void SetClubDivisionData(const decltype(R::clubLeagueDivisions)&) override {}
+    void SetSpinnerRewards(const decltype(R::spinners)&) override {}
+    void SetBoostStats(const decltype(R::boostStats)&) override {}
+    void SetPitPassThemes(const decltype(R::pitPassThemeMetadata)&) override {}
+    void SetCollectionMilestones(const decltype(R::collectionPoints)&, const decltype(R::collectionMilestones)&) override {}
+    void SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)&) override {}
+    void SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)&) override {}
+};
+
 template <typename Traits>
 class BasicContentManager : public kiln::Component {
 public:

@@ -30,6 +30,7 @@ using ContentCacheManager = BasicContentCacheManager<GameContentTraits>;
 using ContentManager = BasicContentManager<GameContentTraits>;
 using IGameContentFetcher = IContentFetcher<ContentLatestResponse>;
 using IGameContentReceivers = IContentReceivers<ContentLatestResponse>;
+using IgnoringGameContentReceivers = IgnoringContentReceivers<ContentLatestResponse>;
 
 // The product the store registers for a server product record. The record carries its reference
 // price as decimal text ("4.99"); text that is absent or not a number gives 0.

@@ -47,24 +47,9 @@ private:
 };
 
 // Content receivers that only count: the test needs the content applied, not its managers.
-class CountingContentReceivers final : public IGameContentReceivers {
+class CountingContentReceivers final : public IgnoringGameContentReceivers {
 public:
     void SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)&) override { ++applied; }
-    void SetLocalisations(const decltype(R::localisations)&) override {}
-    void SetCardDefinitions(const decltype(R::carparts)&, const decltype(R::drivers)&, const decltype(R::boosts)&) override {}
-    void SetSimulationData(const decltype(R::trackData)&, const decltype(R::gameRules)&,
-                           const decltype(R::trackAILoadouts)&) override {}
-    void SetSeries(const decltype(R::series)&) override {}
-    void SetCrates(const decltype(R::crates)&) override {}
-    void UpdateLiveryData(const decltype(R::liveries)&) override {}
-    void SetDivisionData(const decltype(R::divisions)&) override {}
-    void SetClubDivisionData(const decltype(R::clubLeagueDivisions)&) override {}
-    void SetSpinnerRewards(const decltype(R::spinners)&) override {}
-    void SetBoostStats(const decltype(R::boostStats)&) override {}
-    void SetPitPassThemes(const decltype(R::pitPassThemeMetadata)&) override {}
-    void SetCollectionMilestones(const decltype(R::collectionPoints)&, const decltype(R::collectionMilestones)&) override {}
-    void SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)&) override {}
-    void SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)&) override {}
     int applied = 0;
 };
 
