@@ -6,6 +6,8 @@
 #include "app/game/GameErrorHandler.h"
 #include "app/game/GameEventCodes.h"
 #include "app/game/GameRemoteConfigApplier.h"
+#include "app/game/GameRemoteConfigHooks.h"
+#include "app/game/GameSocialHooks.h"
 #include "app/game/GameSessionState.h"
 #include "app/game/GameWidgetServices.h"
 #include "app/game/QZServerTimeProvider.h"
@@ -338,7 +340,11 @@ void Game::SubscribeToEvents() {
     m_subscriptions.emplace_back(router, EventRouter::Handler0(this, &Game::OnPlatformInitialized),
                                  std::vector<EventValue>{BootCodes::BOOT_PlatformInitialized});
     m_subscriptions.emplace_back(router, EventRouter::Handler2([](EventValue value, const EventParameter& parameter) {
-                                     if (Setup().hooks.onUserClubReceived) Setup().hooks.onUserClubReceived(value, parameter);
+                                     if (Setup().hooks.onUserClubReceived) {
+                                         Setup().hooks.onUserClubReceived(value, parameter);
+                                     } else if (Game* game = Game::Instance(); game && game->SocialHooks()) {
+                                         game->SocialHooks()->OnUserClubReceived(value, parameter);
+                                     }
                                  }),
                                  std::vector<EventValue>{ClubEventCode::Club_UserClubReceived});
     m_subscriptions.emplace_back(router, EventRouter::Handler0(this, &Game::InitialiseLegacyPointsBalance),
@@ -348,7 +354,11 @@ void Game::SubscribeToEvents() {
 
     if (ILoginManager* login = Row<2>()) {
         m_eventHandles.emplace_back(login->AssociateSuccess.Subscribe([](int32_t provider) {
-            if (Setup().hooks.onAssociateSuccess) Setup().hooks.onAssociateSuccess(provider);
+            if (Setup().hooks.onAssociateSuccess) {
+                Setup().hooks.onAssociateSuccess(provider);
+            } else if (Game* game = Game::Instance(); game && game->SocialHooks()) {
+                game->SocialHooks()->OnAssociateSuccess(static_cast<QuarnSocial::ESocialProvider>(provider));
+            }
         }));
         m_eventHandles.emplace_back(login->ServerLoginSuccess.Subscribe([](std::shared_ptr<const LoginResponse> reply) {
             if (Setup().hooks.onServerLoginSuccess) Setup().hooks.onServerLoginSuccess(std::move(reply));
@@ -386,7 +396,11 @@ void Game::OnPlatformInitialized() {
     m_abTestHandle.Unsubscribe();
     if (setup.abTestDataReceived != nullptr) {
         m_abTestHandle = setup.abTestDataReceived->Subscribe([] {
-            if (Setup().hooks.applyLatestABTestData) Setup().hooks.applyLatestABTestData();
+            if (Setup().hooks.applyLatestABTestData) {
+                Setup().hooks.applyLatestABTestData();
+            } else if (Game* game = Game::Instance(); game && game->RemoteConfigHooks()) {
+                game->RemoteConfigHooks()->ApplyLatestABTestData();
+            }
         });
     }
     m_supportMetadataHandle.Unsubscribe();

@@ -48,6 +48,8 @@ struct GameParts;
 class GameErrorHandler;
 class GameNoticePopups;
 class GameRemoteConfigApplier;
+class GameRemoteConfigHooks;
+class GameSocialHooks;
 class IGamePopups;
 class ProfilePictureCache;
 class QZRemoteConfig;
@@ -127,6 +129,9 @@ public:
     SeasonRefreshHandler* SeasonRefresh() const;
     // One per game: a restart forgets the pictures.
     ProfilePictureCache* ProfilePictures() const;
+    // The social, support, club and flag hooks, and the A/B-test hooks of the remote configuration.
+    GameSocialHooks* SocialHooks() const;
+    GameRemoteConfigHooks* RemoteConfigHooks() const;
 
     // The shared time provider and scheduler (made at rows 26 and 28).
     ICurrentTimeProvider* TimeProvider() const { return m_timeProvider.get(); }

@@ -73,6 +73,8 @@ GameNoticePopups* Game::Notices() const { return m_parts ? m_parts->notices.get(
 GameRemoteConfigApplier* Game::RemoteConfigApplier() const { return m_parts ? m_parts->remoteConfigApplier.get() : nullptr; }
 SeasonRefreshHandler* Game::SeasonRefresh() const { return m_parts ? m_parts->seasonRefresh.get() : nullptr; }
 ProfilePictureCache* Game::ProfilePictures() const { return m_parts ? m_parts->pictures.get() : nullptr; }
+GameSocialHooks* Game::SocialHooks() const { return m_parts ? m_parts->social.get() : nullptr; }
+GameRemoteConfigHooks* Game::RemoteConfigHooks() const { return m_parts ? m_parts->remoteConfigHooks.get() : nullptr; }
 
 void Game::BuildParts() {
     GameSetup& setup = Setup();
@@ -213,6 +215,37 @@ void Game::BuildParts() {
         };
     }
     parts->pictures = std::make_unique<ProfilePictureCache>(std::move(pictures));
+
+    GameSocialHooks::Services social;
+    social.router = &EventRouter::Global();
+    social.sessionState = [] { return Game::BackendSessionState(); };
+    social.clubFromPayload = setup.clubFromPayload;
+    social.setCollectionMilestonesImplementation = [](bool enabled) {
+        if (auto* wrapper = Game::CollectionMilestonesManager()) wrapper->SetImplementation(enabled);
+    };
+    if (const auto& collector = setup.analyticsCollector) {
+        std::weak_ptr<Quarn::Analytics::IAnalyticsCollector> weak = collector;
+        social.socialButtonPressed = [weak](const std::string& destination) {
+            if (auto c = weak.lock()) c->SocialButtonPressed(destination);
+        };
+    }
+    social.openUrl = [](const std::string& url) {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetApplication().OpenURL(url);
+    };
+    social.discordUrl = setup.designers.links.discordURL;
+    parts->social = std::make_unique<GameSocialHooks>(std::move(social));
+
+    GameRemoteConfigHooks::Services remoteConfigHooks;
+    remoteConfigHooks.abTestAttributeInt = setup.abTestAttributeInt;
+    remoteConfigHooks.abGroupPreference = []() -> std::optional<int32_t> {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        if (engine == nullptr || !engine->GetPrefs().HasKey(GameRemoteConfigHooks::k_abGroupPreference)) return std::nullopt;
+        return engine->GetPrefs().GetInt(GameRemoteConfigHooks::k_abGroupPreference);
+    };
+    remoteConfigHooks.setABTestingGroup = [](int32_t group) {
+        QuarnScreenManager::SetABTestingGroup(static_cast<ScreenABGroup>(group));
+    };
+    parts->remoteConfigHooks = std::make_unique<GameRemoteConfigHooks>(std::move(remoteConfigHooks));
 
     m_parts = std::move(parts);
 }

@@ -2,13 +2,15 @@
 // What one `Game` holds beside its rows: the popups seam over the screen manager, a copy of the
 // designers' notice settings (a notice that writes its Content keeps it for this session), the
 // central error handling, the notices, the remote-configuration applier, the season refresh
-// outcomes and the profile picture cache. A restart makes a new game and with it new parts,
+// outcomes, the profile picture cache, the social hooks and the A/B-test hooks. A restart makes a new game and with it new parts,
 // so pictures and written notice texts are forgotten.
 
 #include "app/game/GameErrorHandler.h"
 #include "app/game/GameNoticePopups.h"
 #include "app/game/GamePopupSettings.h"
 #include "app/game/GameRemoteConfigApplier.h"
+#include "app/game/GameRemoteConfigHooks.h"
+#include "app/game/GameSocialHooks.h"
 #include "app/game/IGamePopups.h"
 #include "app/game/ProfilePictureCache.h"
 #include "app/game/ScreenManagerPopups.h"
@@ -47,6 +49,8 @@ struct GameParts {
     std::unique_ptr<GameRemoteConfigApplier> remoteConfigApplier;
     std::unique_ptr<SeasonRefreshHandler> seasonRefresh;
     std::unique_ptr<ProfilePictureCache> pictures;
+    std::unique_ptr<GameSocialHooks> social;
+    std::unique_ptr<GameRemoteConfigHooks> remoteConfigHooks;
 };
 
 }  // namespace pitlune

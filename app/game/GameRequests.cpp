@@ -3,6 +3,7 @@
 
 #include "app/game/Game.h"
 
+#include "backend/api/ReplyContexts.h"
 #include "backend/persistence/GameContent.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/request/EndPoints.h"
@@ -16,7 +17,6 @@
 #include "wire/core/messages/ObjectiveRecords.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
 #include "wire/core/messages/ResponseInterfaces.h"
-#include "wire/core/messages/RewardDataDTO.h"
 
 #include <exception>
 #include <typeinfo>
@@ -142,13 +142,8 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
             }
             if (m_requiresRestart) return;
             if (const auto* roundup = dynamic_cast<const RaceRoundupResponse*>(response)) {
-                if (roundup->gpLoadoutChallengeRewards && roundup->gpLoadoutChallengeRewards->rewards) {
-                    ChangeContext::Builder builder;
-                    if (changeContext) builder.UseContext(std::const_pointer_cast<ChangeContext>(changeContext));
-                    builder.WithLoadoutChallengeBonusCurrency(std::make_shared<std::vector<ChangeContext::CurrencyBonus>>(
-                        RewardDataDTOExtensions::GetCurrencyBonuses(roundup->gpLoadoutChallengeRewards->rewards)));
-                    changeContext = builder.Build();
-                }
+                // The loadout-challenge bonuses join the balance update's context (backend/api's rule).
+                changeContext = ChangeContextForReply(roundup, std::move(changeContext));
                 if (roundup->objectivesSync) {
                     if (auto* objectives = Row<44>()) {
                         objectives->UpdateObjectiveProgress(Records(roundup->objectivesSync->playerObjectiveProgress));

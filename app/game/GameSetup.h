@@ -12,7 +12,9 @@
 #include "backend/rest/BackendTypes.h"
 #include "base/DateTime.h"
 #include "base/Event.h"
+#include "foundation/EventRouter.h"
 #include "foundation/localisation/LanguageCode.h"
+#include "sim/race/PlayerMatchmakingData.h"
 #include "ui/core/UIPopupSettings.h"
 
 #include <functional>
@@ -32,6 +34,20 @@ class QuarnBackend;
 class SeasonRefreshHandler;
 
 // The values the designers set on the game object (data/client/game.json).
+// The link targets the settings and legal screens open (full links the platform can open).
+struct GameLinks {
+    std::string termsOfServiceURL;
+    std::string privacyPolicyURL;
+    std::string creditsAndLegalURL;
+    std::string forumsURL;
+    std::string instagramURL;
+    std::string youTubeURL;
+    std::string twitterURL;
+    std::string facebookURL;
+    std::string discordURL;
+    std::string communityTrelloBoardURL;
+};
+
 struct GameDesignerValues {
     enum class TargetFrameRate : int32_t {
         ThirtyFramesPerSecond = 0,
@@ -51,11 +67,19 @@ struct GameDesignerValues {
     std::optional<UIPopupSettings> offlinePopup;
     // The notices of the error handling and the shared notices; each game takes its own copy.
     GamePopupSettings popupSettings;
+    // The link texts of the settings and legal screens and of the chat-server button.
+    GameLinks links;
+    // The addresses of the crates and grand-prix palette assets, loaded and released at run time.
+    std::string cratesPaletteAddress = "CratesAddressables";
+    std::string grandPrixPaletteAddress;
     // The main palette, disposed last on restart (none until the UI widgets land).
     std::shared_ptr<IDisposable> palette;
 
     // Reads the values from the configuration asset's JSON; absent keys keep their defaults.
-    // Fails with a FormatException for text that is not a JSON object or a value of the wrong kind.
+    // "popups" maps a notice's name (the GamePopupSettings member without "m_") to its settings;
+    // "links" holds the link texts by the GameLinks member names. Fails with a FormatException
+    // naming the key for text that is not a JSON object, a value of the wrong kind or an
+    // unknown popup or link name.
     static GameDesignerValues FromJson(std::string_view json);
 };
 
@@ -137,6 +161,12 @@ struct GameSetup {
     // Writes the player's save after the remote configuration, the season refresh or an account
     // deletion changed it; SaveManager::Save when empty.
     std::function<void()> writeSave;
+
+    // The club a Club_UserClubReceived payload carries, for the social hooks; none in this build
+    // (the clubs room installs it), so club payloads are ignored.
+    std::function<std::optional<PlayerMatchmakingClub>(const EventParameter&)> clubFromPayload;
+    // The analytics facade's A/B-test attribute (name, default); the default when empty.
+    std::function<int32_t(const std::string&, int32_t)> abTestAttributeInt;
 
     // The UI's current language, in which the dynamic texts are looked up; English when empty.
     std::function<LanguageCode()> currentLanguage;

@@ -142,6 +142,55 @@ TEST(GameDesignerValuesTest, TheConfigurationAssetReadsAndBadValuesAreRefused) {
     EXPECT_EQ(GameDesignerValues::FromJson("{}").targetFrameRate, GameDesignerValues::TargetFrameRate::ThirtyFramesPerSecond);
     EXPECT_THROW(GameDesignerValues::FromJson("[1]"), base::FormatException);
     EXPECT_THROW(GameDesignerValues::FromJson(R"({"crateDropRatesCacheCapacity":"many"})"), base::FormatException);
+
+    // Every notice and link of the asset is set; the error notices carry the status and message.
+    EXPECT_EQ(values.popupSettings.m_offlinePopup.Title.Value(), values.offlinePopup->Title.Value());
+    for (const UIPopupSettings* popup : {&values.popupSettings.m_gatewayTimeoutPopup, &values.popupSettings.m_serverErrorPopup,
+                                         &values.popupSettings.m_clubGenericClubFullErrorPopup,
+                                         &values.popupSettings.m_webStoreClaimingFailed_Retry}) {
+        EXPECT_FALSE(popup->Title.Value().empty());
+        EXPECT_FALSE(popup->Content.Value().empty());
+    }
+    EXPECT_NE(values.popupSettings.m_serverErrorPopup.Content.Value().find("{1}"), std::string::npos);
+    EXPECT_TRUE(values.popupSettings.m_confirmPurchasePopup.ShowNoButton);
+    EXPECT_FALSE(values.popupSettings.m_multiDeviceSessionErrorPopup.ShowCloseButton);
+    for (const std::string* link : {&values.links.termsOfServiceURL, &values.links.privacyPolicyURL, &values.links.creditsAndLegalURL,
+                                    &values.links.forumsURL, &values.links.instagramURL, &values.links.youTubeURL,
+                                    &values.links.twitterURL, &values.links.facebookURL, &values.links.discordURL,
+                                    &values.links.communityTrelloBoardURL}) {
+        EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
+    }
+    EXPECT_EQ(values.cratesPaletteAddress, "CratesAddressables");
+}
+
+TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
+    const struct {
+        const char* json;
+        const char* key;
+    } cases[] = {
+        {R"({"popups":{"serverDownPopup":{"title":3}}})", "\"popups.serverDownPopup.title\" should be a text"},
+        {R"({"popups":{"serverDownPopup":{"showNoButton":"yes"}}})", "\"popups.serverDownPopup.showNoButton\" should be true or false"},
+        {R"({"popups":{"serverDownPopup":{"colour":"red"}}})", "\"popups.serverDownPopup.colour\" is not a popup setting"},
+        {R"({"popups":{"noSuchPopup":{}}})", "\"popups.noSuchPopup\" is not a known popup"},
+        {R"({"popups":{"serverDownPopup":"Down"}})", "\"popups.serverDownPopup\" should be an object"},
+        {R"({"links":{"discordURL":7}})", "\"links.discordURL\" should be a text"},
+        {R"({"links":{"homeURL":"https://x"}})", "\"links.homeURL\" is not a known link"},
+        {R"({"links":[]})", "\"links\" should be an object"},
+        {R"({"targetFrameRate":9})", "\"targetFrameRate\" should be 0 to 3"},
+    };
+    for (const auto& c : cases) {
+        try {
+            GameDesignerValues::FromJson(c.json);
+            ADD_FAILURE() << c.json << " was accepted";
+        } catch (const base::FormatException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+        }
+    }
+    const GameDesignerValues partial = GameDesignerValues::FromJson(R"({"popups":{"lowMemoryPopup":{"content":"Low"}},"links":{"forumsURL":"https://f"}})");
+    EXPECT_EQ(partial.popupSettings.m_lowMemoryPopup.Content.Value(), "Low");
+    EXPECT_TRUE(partial.popupSettings.m_lowMemoryPopup.ShowYesButton);
+    EXPECT_EQ(partial.links.forumsURL, "https://f");
+    EXPECT_TRUE(partial.links.discordURL.empty());
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include "app/game/tests/GameFakes.h"
 
+#include "app/QZEventCode.h"
 #include "app/game/GameErrorHandler.h"
+#include "app/game/GameEventCodes.h"
+#include "app/game/GameRemoteConfigHooks.h"
+#include "app/game/GameSocialHooks.h"
 #include "app/game/GameParts.h"
 #include "app/game/GameSessionState.h"
 #include "app/game/QZRemoteConfig.h"
@@ -271,6 +275,66 @@ TEST(GameLocaliseTest, DynamicTextsFirstThenTheSheetsFormattedWithTheArguments) 
 
 TEST(GameContentTransportTest, TheContentSystemsTransportReadsForEightMillisecondsAFrame) {
     EXPECT_EQ(Game::MakeContentTransport()->Settings().stepBudgetMicroseconds, 8000);
+}
+
+TEST_F(GameWiringTest, TheSocialAndABTestHooksWakeWithTheGameUnlessAHookReplacesThem) {
+    // A linked social account tells the profile screens.
+    int profileChanges = 0;
+    RouterSubscription changes(EventRouter::Global(), EventRouter::Handler0([&] { ++profileChanges; }),
+                              std::vector<EventValue>{QZEventCode::ProfileDataChanged});
+    ASSERT_NE(Game::LoginManager(), nullptr);
+    Game::LoginManager()->AssociateSuccess.Invoke(1);
+    EXPECT_EQ(profileChanges, 1);
+
+    // The seams are read when the parts are made: a restart makes them again.
+    base::Event<> abTestData;
+    GameSetup& setup = Game::Setup();
+    setup.abTestDataReceived = &abTestData;
+    setup.abTestAttributeInt = [](const std::string& name, int32_t fallback) { return name == "PlayerCohort" ? 2 : fallback; };
+    setup.clubFromPayload = [](const EventParameter& payload) -> std::optional<PlayerMatchmakingClub> {
+        const auto* name = std::any_cast<std::string>(&payload);
+        if (name == nullptr) return std::nullopt;
+        PlayerMatchmakingClub club;
+        club.Name = *name;
+        return club;
+    };
+    setup.designers.links.discordURL = "https://chat.example/pitlune";
+    Game::Restart();
+    ASSERT_TRUE(rig.RunUntil([&] { return Game::Instance() != nullptr && !Game::RestartPending(); }, 2.0));
+    game = Game::Instance();
+    ASSERT_NE(game->SocialHooks(), nullptr);
+    ASSERT_NE(game->RemoteConfigHooks(), nullptr);
+
+    // The player's club reaches the backend's session state; other payloads are ignored.
+    UserData* user = Game::BackendSessionState()->PlayerUserData.get();
+    ASSERT_NE(user, nullptr);
+    EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubReceived, EventParameter(42));
+    EXPECT_FALSE(user->HasClub());
+    EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubReceived, EventParameter(std::string("Pit Crew")));
+    ASSERT_TRUE(user->HasClub());
+    EXPECT_EQ(user->Club->Name, "Pit Crew");
+
+    // The A/B data sets the screen group from the cohort, a group chosen on the device wins.
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
+    abTestData.Invoke();
+    EXPECT_EQ(QuarnScreenManager::ABTestingGroup(), static_cast<ScreenABGroup>(2));
+    rig.host.GetEngine().GetPrefs().SetInt("UIABTestGroup", 3);
+    abTestData.Invoke();
+    EXPECT_EQ(QuarnScreenManager::ABTestingGroup(), static_cast<ScreenABGroup>(3));
+    rig.host.GetEngine().GetPrefs().DeleteKey("UIABTestGroup");
+    QuarnScreenManager::SetABTestingGroup(ScreenABGroup::A);
+
+    // The chat-server button opens the designers' link.
+    game->SocialHooks()->OpenDiscord();
+    EXPECT_THAT(rig.host.GetEngine().GetApplication().GetOpenedUrls(), ElementsAre("https://chat.example/pitlune"));
+
+    // A hook that is set replaces the built-in part.
+    int replaced = 0;
+    Game::Setup().hooks.onUserClubReceived = [&](EventValue, const EventParameter&) { ++replaced; };
+    user->SetClub(std::nullopt);
+    EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubReceived, EventParameter(std::string("Other")));
+    EXPECT_EQ(replaced, 1);
+    EXPECT_FALSE(user->HasClub());
 }
 
 }  // namespace
