@@ -252,6 +252,16 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
                                 }),
                                 std::vector<EventValue>{GameEventCode::Network_RequestFailed});
 
+    // Each request the client finished, from the client's side (so a running backend's show too):
+    // "request: METHOD path: status S".
+    int clientRequests = 0;
+    base::ScopedEventHandle requestHandle = backend->RequestFinished.Subscribe(
+        [&](const std::string& method, const std::string& url, int32_t status) {
+            ++clientRequests;
+            const std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
+            say("request: " + method + " " + path + ": status " + std::to_string(status));
+        });
+
     // The scene: the game object with the login manager, then the game.
     LoginManager* login = nullptr;
     HeadlessClientScene::Build(engine, [&](kiln::GameObject& root) {
@@ -276,18 +286,15 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
         content->SetReceivers(std::make_shared<ClientContentReceivers>(Game::FeatureFlagsManager()));
     }
 
-    size_t printedRequests = 0;
     bool termsAnswered = false;
     double firstScreenAt = -1.0;
     int64_t frame = 0;
     while (true) {
         hostEngine.RunFrames(1, options.framesPerSecond);
         ++frame;
-        if (fixture) {
-            const std::vector<std::string> requests = fixture->RequestLines();
-            for (; printedRequests < requests.size(); ++printedRequests) say("request: " + requests[printedRequests]);
-            outcome.requests = static_cast<int>(requests.size());
-        }
+        // The count: what the fixture received (the consent region fetch, sent by its own service
+        // and not listed above, included), or what the client finished against a running backend.
+        outcome.requests = fixture ? static_cast<int>(fixture->RequestLines().size()) : clientRequests;
         const double now = engine.GetTime().GetRealtimeSinceStartupAsDouble();
         QuarnScreenManager* screens = Game::ScreenManager();
         // The player: the terms.
