@@ -352,11 +352,10 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
                 *failure = std::make_pair(status, message);
             });
         }
-        co_await boot::WaitLimited(
-            [&self, failure] {
-                return failure->has_value() || self.m_failureRouted || (self.Content() && self.Content()->IsContentCached());
-            },
-            Limit(), held);
+        std::function<bool()> ended = [&self, failure] {
+            return failure->has_value() || self.m_failureRouted || (self.Content() && self.Content()->IsContentCached());
+        };
+        co_await boot::WaitLimited(ended, Limit(), held);
         if (*held && !(self.Content() && self.Content()->IsContentCached())) {
             if (!self.m_failureRouted && failure->has_value()) {
                 QZLogUtil::LogError(k_logSection, "Fetching the latest content failed: " + (*failure)->second);

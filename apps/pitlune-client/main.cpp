@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     app.add_option("--script", scripts,
                    "A fixture reply for a path before its defaults: PATH=STATUS, PATH=STATUS:FILE (that body), PATH=hold "
                    "(never answered) or PATH=default (the usual reply, in its turn); repeatable, used in order");
+    std::string mock;
+    app.add_option("--mock", mock,
+                   "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
+                   "[{\"endpoint\": PATH, \"response\": FILE, \"type\": REPLY}]; other requests go to the backend");
     app.add_flag("--quiet", options.quiet, "Print only the outcome line");
     try {
         app.parse(argc, argv);
@@ -55,6 +59,11 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         }
         if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
+        if (!mock.empty()) {
+            const std::string error = pitlune::client::CheckMockFolder(mock);
+            if (!error.empty()) throw CLI::ValidationError("--mock", error);
+            options.mockFolder = mock;
+        }
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
