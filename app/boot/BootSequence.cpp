@@ -28,6 +28,9 @@
 #include "ui/widgets/QuarnText.h"
 #include "wire/core/messages/QuarnResponse.h"
 
+#include <optional>
+#include <utility>
+
 namespace pitlune {
 
 namespace {
@@ -341,9 +344,27 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
     self.BeginStep(7);
     self.AdvanceProgress();
     if (IBootContent* content = self.Content()) {
-        if (!content->IsContentCached()) content->RetrieveLatestContent([] {}, [](int32_t, const std::string&) {});
-        co_await boot::WaitLimited([&self] { return self.Content() && self.Content()->IsContentCached(); }, Limit(),
-                                   held);
+        // A failed fetch (a content reply missing a member included, which no transport routes)
+        // ends the step at once through the central error handling instead of waiting out the limit.
+        auto failure = std::make_shared<std::optional<std::pair<int32_t, std::string>>>();
+        if (!content->IsContentCached()) {
+            content->RetrieveLatestContent([] {}, [failure](int32_t status, const std::string& message) {
+                *failure = std::make_pair(status, message);
+            });
+        }
+        std::function<bool()> ended = [&self, failure] {
+            return failure->has_value() || self.m_failureRouted || (self.Content() && self.Content()->IsContentCached());
+        };
+        co_await boot::WaitLimited(ended, Limit(), held);
+        if (*held && !(self.Content() && self.Content()->IsContentCached())) {
+            if (!self.m_failureRouted && failure->has_value()) {
+                QZLogUtil::LogError(k_logSection, "Fetching the latest content failed: " + (*failure)->second);
+                EventRouter::Global().RouteEvent(
+                    GameEventCode::Network_RequestFailed,
+                    std::vector<EventParameter>{(*failure)->first, (*failure)->second, std::string("api/content/latest_v2")});
+            }
+            *held = false;
+        }
         if (!*held) {
             stop(BackendHost(), "api/content/latest_v2");
             co_return;

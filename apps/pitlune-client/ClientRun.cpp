@@ -9,9 +9,11 @@
 #include "app/game/Game.h"
 #include "app/game/GameEventCodes.h"
 #include "backend/persistence/GameContent.h"
+#include "backend/dev_mock/RestApiMock.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/LoginManager.h"
 #include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/rest/RestContentFetcher.h"
 #include "backend/sync/SyncManager.h"
 #include "engine/Application.h"
@@ -26,7 +28,10 @@
 #include "platform/social/PlatformSocialServices.h"
 #include "ui/core/QuarnScreenManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
+#include <fstream>
 #include <ctime>
 #include <filesystem>
 #include <iomanip>
@@ -120,6 +125,38 @@ private:
     FeatureFlagsManager* m_flags;
 };
 
+// The configurations of a recorded-replies folder; an error text when it cannot be read.
+std::string ReadMockFolder(const std::string& folder, std::vector<dev_mock::SerialisableRestApiResponseConfig>& configs) {
+    const std::filesystem::path index = std::filesystem::path(folder) / "replies.json";
+    std::ifstream file(index);
+    if (!file) return "no recorded-replies index " + index.string();
+    nlohmann::json entries;
+    try {
+        entries = nlohmann::json::parse(file);
+    } catch (const std::exception& e) {
+        return "the recorded-replies index " + index.string() + " is not JSON: " + e.what();
+    }
+    if (!entries.is_array() || entries.empty()) return "the recorded-replies index " + index.string() + " lists no reply";
+    for (const auto& entry : entries) {
+        if (!entry.is_object() || !entry.contains("endpoint") || !entry["endpoint"].is_string() ||
+            !entry.contains("response") || !entry["response"].is_string()) {
+            return "an entry of " + index.string() + " lacks its \"endpoint\" or \"response\" text";
+        }
+        dev_mock::SerialisableRestApiResponseConfig config;
+        config._endpointNameClass = entry["endpoint"].get<std::string>();
+        config._responsePathString = entry["response"].get<std::string>();
+        config._responseClassName = entry.value("type", std::string());
+        config._configName = config._endpointNameClass;
+        config._isInfiniteActivations = true;
+        const std::filesystem::path reply = config.ResponsePathAbsolute(folder);
+        if (!std::filesystem::is_regular_file(reply)) {
+            return "the recorded reply for " + config._endpointNameClass + " is missing: " + reply.string();
+        }
+        configs.push_back(std::move(config));
+    }
+    return {};
+}
+
 struct TempFolder {
     std::filesystem::path path;
     bool remove = false;
@@ -130,6 +167,11 @@ struct TempFolder {
 };
 
 }  // namespace
+
+std::string CheckMockFolder(const std::string& folder) {
+    std::vector<dev_mock::SerialisableRestApiResponseConfig> configs;
+    return ReadMockFolder(folder, configs);
+}
 
 ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
     const auto wallStart = std::chrono::steady_clock::now();
@@ -252,6 +294,38 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
                                 }),
                                 std::vector<EventValue>{GameEventCode::Network_RequestFailed});
 
+    // Each request the client finished, from the client's side (so a running backend's show too):
+    // "request: METHOD path: status S".
+    int clientRequests = 0;
+    std::function<void(std::string, std::string, int32_t)> onRequest = [&](const std::string& method,
+                                                                            const std::string& url, int32_t status) {
+        ++clientRequests;
+        const std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
+        say("request: " + method + " " + path + ": status " + std::to_string(status));
+    };
+    base::ScopedEventHandle requestHandle;
+    base::ScopedEventHandle mockClientRequests;  // under --mock: the client behind the mock's decorator
+    std::shared_ptr<dev_mock::RestApiMock> mock;
+    if (!options.mockFolder.empty()) {
+        std::vector<dev_mock::SerialisableRestApiResponseConfig> configs;
+        const std::string error = ReadMockFolder(options.mockFolder, configs);
+        if (!error.empty()) {
+            outcome.exitCode = 2;
+            outcome.message = "--mock: " + error;
+            out << outcome.message << "\n";
+            kiln::Engine::SetCurrent(nullptr);
+            return outcome;
+        }
+        auto context = std::make_shared<dev_mock::SerialisableRestApiContext>();
+        context->_mockResponseConfigs = configs;
+        auto log = [&say](const std::string& line) { say("mock: " + line); };
+        mock = std::make_shared<dev_mock::RestApiMock>(
+            std::make_shared<dev_mock::RestApiResponseRepository>(context, options.mockFolder, log), log);
+        for (const auto& config : configs) say("mock: answers " + config.EndpointPath() + " from " + config.ResponsePathRelative());
+    } else {
+        requestHandle = backend->RequestFinished.Subscribe(onRequest);
+    }
+
     // The scene: the game object with the login manager, then the game.
     LoginManager* login = nullptr;
     HeadlessClientScene::Build(engine, [&](kiln::GameObject& root) {
@@ -266,6 +340,17 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
         services.restSettings.hostPrefixes[static_cast<size_t>(QuarnBackendTypes::HostType::Prod)] = host;
         services.restSettings.globalHash = []() -> std::optional<std::string> { return ContentCacheManager::GlobalHash(); };
         services.restSettings.languageCode = [language = options.language] { return language; };
+        if (mock) {
+            // The mock answers its recorded paths; everything else (the token sequence, the
+            // login) goes to the backend.
+            services.makeBackend = [mock, restSettings = services.restSettings, &mockClientRequests,
+                                    onRequest](QuarnBackendTypes::HostType type, const std::string& url) {
+                auto client = std::make_shared<QuarnBackend_RESTAPI>(
+                    type, url, std::vector<std::shared_ptr<IOfflineRequestCache>>{}, restSettings);
+                mockClientRequests = client->Events().RequestFinished.Subscribe(onRequest);
+                return std::make_shared<dev_mock::RestApiDecorator>(mock, client);
+            };
+        }
         services.platformInitializedEvent = EventValue(BootCodes::BOOT_PlatformInitialized);
         services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
         login->Configure(settings, services);
@@ -276,18 +361,15 @@ ClientOutcome RunClient(const ClientOptions& options, std::ostream& out) {
         content->SetReceivers(std::make_shared<ClientContentReceivers>(Game::FeatureFlagsManager()));
     }
 
-    size_t printedRequests = 0;
     bool termsAnswered = false;
     double firstScreenAt = -1.0;
     int64_t frame = 0;
     while (true) {
         hostEngine.RunFrames(1, options.framesPerSecond);
         ++frame;
-        if (fixture) {
-            const std::vector<std::string> requests = fixture->RequestLines();
-            for (; printedRequests < requests.size(); ++printedRequests) say("request: " + requests[printedRequests]);
-            outcome.requests = static_cast<int>(requests.size());
-        }
+        // The count: what the fixture received (the consent region fetch, sent by its own service
+        // and not listed above, included), or what the client finished against a running backend.
+        outcome.requests = fixture ? static_cast<int>(fixture->RequestLines().size()) : clientRequests;
         const double now = engine.GetTime().GetRealtimeSinceStartupAsDouble();
         QuarnScreenManager* screens = Game::ScreenManager();
         // The player: the terms.

@@ -25,7 +25,15 @@ struct ClientOptions {
     // Fixture replies scripted per path before the defaults ("hold" or a status), in order.
     std::vector<std::pair<std::string, std::string>> scripts;
     bool quiet = false;  // only the outcome line
+    // A folder of recorded replies the REST mock answers from before the backend (see
+    // LoadMockFolder); empty: none.
+    std::string mockFolder;
 };
+
+// The recorded-replies folder of --mock: DIR/replies.json, an array of
+// {"endpoint": "api/content/latest_v2", "response": "FILE relative to DIR", "type": "ReplyTypeName"}.
+// Returns an error naming what is missing or unreadable, or empty when every reply file exists.
+std::string CheckMockFolder(const std::string& folder);
 
 struct ClientOutcome {
     int exitCode = 0;

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -29,8 +30,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::IsMember({"allow", "deny"}));
     app.add_option("--script", scripts,
-                   "A fixture reply for a path before its defaults: PATH=STATUS, PATH=hold (never answered) or PATH=default "
-                   "(the usual reply, in its turn); repeatable, used in order");
+                   "A fixture reply for a path before its defaults: PATH=STATUS, PATH=STATUS:FILE (that body), PATH=hold "
+                   "(never answered) or PATH=default (the usual reply, in its turn); repeatable, used in order");
+    std::string mock;
+    app.add_option("--mock", mock,
+                   "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
+                   "[{\"endpoint\": PATH, \"response\": FILE, \"type\": REPLY}]; other requests go to the backend");
     app.add_flag("--quiet", options.quiet, "Print only the outcome line");
     try {
         app.parse(argc, argv);
@@ -38,8 +43,12 @@ int main(int argc, char** argv) {
             const auto eq = script.find('=');
             if (eq == std::string::npos || eq == 0) throw CLI::ValidationError("--script", "expected PATH=STATUS or PATH=hold: " + script);
             const std::string reply = script.substr(eq + 1);
-            if (reply != "hold" && reply != "default" && (reply.empty() || reply.find_first_not_of("0123456789") != std::string::npos)) {
-                throw CLI::ValidationError("--script", "the reply must be a status, hold or default: " + script);
+            const std::string status = reply.substr(0, reply.find(':'));
+            if (reply != "hold" && reply != "default" && (status.empty() || status.find_first_not_of("0123456789") != std::string::npos)) {
+                throw CLI::ValidationError("--script", "the reply must be a status, STATUS:FILE, hold or default: " + script);
+            }
+            if (status.size() < reply.size() && !std::filesystem::is_regular_file(reply.substr(status.size() + 1))) {
+                throw CLI::ValidationError("--script", "no such body file: " + reply.substr(status.size() + 1));
             }
             options.scripts.emplace_back(script.substr(0, eq), reply);
         }
@@ -50,6 +59,11 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         }
         if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
+        if (!mock.empty()) {
+            const std::string error = pitlune::client::CheckMockFolder(mock);
+            if (!error.empty()) throw CLI::ValidationError("--mock", error);
+            options.mockFolder = mock;
+        }
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;

@@ -35,6 +35,7 @@ void QuarnBackend::Init(std::shared_ptr<IBackend> backendImp) {
     m_forwarders.push_back(ForwardEvent(events.LogErrorWritten, ServerLogErrorWritten));
     m_forwarders.push_back(ForwardEvent(events.LogWarningWritten, ServerLogWarningWritten));
     m_forwarders.push_back(ForwardEvent(events.ConnectionStateChanged, ConnectionStateChanged));
+    m_forwarders.push_back(ForwardEvent(events.RequestFinished, RequestFinished));
 }
 
 bool QuarnBackend::CanSendRequests() const {

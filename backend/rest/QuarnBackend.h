@@ -132,6 +132,8 @@ public:
     base::Event<std::string> ServerLogErrorWritten;
     base::Event<std::string> ServerLogWarningWritten;
     base::Event<bool> ConnectionStateChanged;
+    // Method, URL and status of each finished exchange (see BackendEvents::RequestFinished).
+    base::Event<std::string, std::string, int32_t> RequestFinished;
 
 private:
     IBackend& Backend() const;

@@ -177,6 +177,11 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
         }
 
         record->LastStatusCode = record->WasAbandoned ? ERROR_CLIENT_ABANDONED_REQUEST : outcome.status;
+        if (m_events.RequestFinished.HasHandlers()) {
+            Guarded("request finished", [&] {
+                m_events.RequestFinished.Invoke(spec.method, record->Url, record->LastStatusCode);
+            });
+        }
         const bool requeued = HandleStatus(record, outcome);
 
         if (record->OfflineRequestCache && record->AttemptNumber == attempt) {

@@ -6,6 +6,10 @@
 
 #include "testing/backend/FixtureBackend.h"
 
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
 namespace pitlune::client {
 
 namespace {
@@ -18,8 +22,17 @@ public:
             if (reply == "hold") {
                 scripted.hold = true;
             } else if (reply != "default") {
-                scripted.status = std::stoi(reply);
+                // STATUS or STATUS:FILE (the body read from that file).
+                const size_t colon = reply.find(':');
+                scripted.status = std::stoi(reply.substr(0, colon));
                 scripted.body = "{}";
+                if (colon != std::string::npos) {
+                    std::ifstream file(reply.substr(colon + 1), std::ios::binary);
+                    if (!file) throw std::runtime_error("pitlune-client: cannot read the body file " + reply.substr(colon + 1));
+                    std::ostringstream text;
+                    text << file.rdbuf();
+                    scripted.body = text.str();
+                }
             }
             // "default": the path's usual reply, in its turn.
             m_fixture.Script(path, scripted);

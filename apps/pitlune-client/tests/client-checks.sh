@@ -35,11 +35,26 @@ if steps_in_order && grep -q 'boot screen: first-boot look' "$work/out.txt" && g
 else
     echo "FAIL first boot: steps, look or content"; failures=$((failures + 1))
 fi
+# The client's own request lines: "request: METHOD path: status S", one per finished exchange.
+count() { grep -cE "^request: $1: status 200$" "$work/out.txt"; }
+if [[ "$(count 'POST reg/factory')$(count 'POST api/game/register_v2')$(count 'POST api/game/login_v2')" == 111 &&
+      "$(count 'GET api/content/latest_v2')$(count 'GET api/game/sync_v2')" == 11 ]]; then
+    echo "ok   first boot: the token sequence, one content fetch and one sync, each with its status"
+else
+    echo "FAIL first boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
+fi
 check "second boot with the same data" 0 '^first screen: HomeScreen$' "$client" --data "$data"
 if grep -q 'boot screen: normal look' "$work/out.txt" && ! grep -q 'api/content/latest_v2' "$work/out.txt"; then
     echo "ok   second boot: normal look, no content requested"
 else
     echo "FAIL second boot: look or content"; failures=$((failures + 1))
+fi
+# The next start adopts the stored token and the cached content: one login and one sync, nothing else.
+if [[ "$(grep -c '^request: ' "$work/out.txt")" == 3 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/sync_v2')" == 11 &&
+      "$(count 'POST api/user/analytics/sync')" == 1 ]]; then
+    echo "ok   second boot: one login, one sync (and the analytics sync), no token sequence"
+else
+    echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
 check "unreachable backend" 1 '^boot stopped at step 4 \(login\): .*https://127\.0\.0\.1:9/.*\(status 0\)$' \
     "$client" --backend https://127.0.0.1:9/ --step-timeout 5
@@ -49,6 +64,40 @@ check "a 406 then a failed content refetch" 1 '^boot stopped at step 8 \(analyti
     "$client" --script api/user/analytics/sync=406 --script api/content/latest_v2=default \
     --script api/content/latest_v2=503 --script api/content/latest_v2=503 --script api/content/latest_v2=503 \
     --script api/content/latest_v2=503
+# A content reply missing a member ends the boot with an error at once, not at the step limit.
+python3 - "$(dirname "$0")/../../../testing/data/backend/content_latest.json" "$work/no-iaps.json" <<'PY'
+import json, sys
+content = json.load(open(sys.argv[1]))
+del content["iaps"]
+json.dump(content, open(sys.argv[2], "w"))
+PY
+check "a content reply missing a member" 1 '^boot stopped at step 7 \(latest content\): .*lacks: iaps \(status -1\)$' \
+    "$client" --step-timeout 20 --script "api/content/latest_v2=200:$work/no-iaps.json"
+if grep -qE '^step 7 \(latest content\) fail: frame [0-9]+, [0-9]\.' "$work/out.txt"; then
+    echo "ok   the missing member stops step 7 before its limit"
+else
+    echo "FAIL the missing member waited"; grep '^step 7' "$work/out.txt"; failures=$((failures + 1))
+fi
+check "unreachable backend: each attempt listed with status 0" 1 '^request: POST reg/factory: status 0$' \
+    "$client" --backend https://127.0.0.1:9/ --step-timeout 5
+
+# --mock: the recorded content reply answers, the rest goes to the fixture.
+replies="$(dirname "$0")/data/recorded-replies"
+check "recorded replies boot to the home screen" 0 '^first screen: HomeScreen$' "$client" --mock "$replies"
+if grep -q '^mock: answers api/content/latest_v2' "$work/out.txt" && ! grep -q 'api/content/latest_v2: status' "$work/out.txt" &&
+   grep -q '^request: GET api/game/sync_v2: status 200$' "$work/out.txt"; then
+    echo "ok   recorded replies: content from the mock, the sync from the backend"
+else
+    echo "FAIL recorded replies: content or sync"; failures=$((failures + 1))
+fi
+mkdir -p "$work/gone" "$work/bad"
+echo '[{"endpoint": "api/content/latest_v2", "response": "nowhere.json"}]' >"$work/gone/replies.json"
+check "a recorded reply missing" 2 'recorded reply for api/content/latest_v2 is missing: .*nowhere\.json' "$client" --mock "$work/gone"
+check "no recorded-replies index" 2 'no recorded-replies index .*replies\.json' "$client" --mock "$work"
+echo '[{"endpoint": "api/content/latest_v2", "response": "content.json"}]' >"$work/bad/replies.json"
+echo '{"globalhash": 3}' >"$work/bad/content.json"
+check "a recorded reply that is not a reply" 1 '^boot stopped at step 7 \(latest content\): .*api/content/latest_v2 \(status 500\)$' \
+    "$client" --mock "$work/bad"
 check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help
