@@ -93,8 +93,8 @@ private:
 };
 
 // The content's receivers: the feature flags go to the platform's flag manager; the managers
-// of the other parts (cards, race data, series, crates, ...) are not in this build.
-class ClientContentReceivers final : public IGameContentReceivers {
+// of the other parts (cards, race data, series, crates, ...) are not in this build and take nothing.
+class ClientContentReceivers final : public IgnoringGameContentReceivers {
 public:
     explicit ClientContentReceivers(IFeatureFlagsManager* flags) : m_flags(dynamic_cast<FeatureFlagsManager*>(flags)) {}
     void SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)& infos) override {
@@ -105,21 +105,6 @@ public:
         }
         m_flags->SetDatabaseFromContentLatest(&flags);
     }
-    void SetLocalisations(const decltype(R::localisations)&) override {}
-    void SetCardDefinitions(const decltype(R::carparts)&, const decltype(R::drivers)&, const decltype(R::boosts)&) override {}
-    void SetSimulationData(const decltype(R::trackData)&, const decltype(R::gameRules)&,
-                           const decltype(R::trackAILoadouts)&) override {}
-    void SetSeries(const decltype(R::series)&) override {}
-    void SetCrates(const decltype(R::crates)&) override {}
-    void UpdateLiveryData(const decltype(R::liveries)&) override {}
-    void SetDivisionData(const decltype(R::divisions)&) override {}
-    void SetClubDivisionData(const decltype(R::clubLeagueDivisions)&) override {}
-    void SetSpinnerRewards(const decltype(R::spinners)&) override {}
-    void SetBoostStats(const decltype(R::boostStats)&) override {}
-    void SetPitPassThemes(const decltype(R::pitPassThemeMetadata)&) override {}
-    void SetCollectionMilestones(const decltype(R::collectionPoints)&, const decltype(R::collectionMilestones)&) override {}
-    void SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)&) override {}
-    void SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)&) override {}
 
 private:
     FeatureFlagsManager* m_flags;
