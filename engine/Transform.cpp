@@ -2,11 +2,9 @@
 
 #include "engine/GameObject.h"
 
-namespace kiln {
+#include <algorithm>
 
-namespace {
-uint64_t g_lastVersion = 0;  // main thread only, like the rest of the scene
-}
+namespace kiln {
 
 Transform* Transform::GetParent() const {
     GameObject* parent = m_object->GetParent();
@@ -24,16 +22,21 @@ Transform& Transform::GetChild(std::size_t index) const { return m_object->GetCh
 Transform& Transform::GetRoot() const { return m_object->GetRoot().GetTransform(); }
 
 void Transform::Invalidate() {
-    m_version = ++g_lastVersion;
+    m_stamp = ++s_changes;
     m_hasChanged = true;
-    m_inverseDirty = true;
-    m_worldDirty = true;
-    // Below a transform already waiting for its world matrix, and marked, nothing is left to do:
-    // its descendants were marked with it.
-    for (GameObject* child : m_object->GetChildren()) {
-        Transform& t = child->GetTransform();
-        if (!t.m_worldDirty || !t.m_hasChanged) t.Invalidate();
-    }
+}
+
+uint64_t Transform::RefreshVersion() const {
+    const Transform* parent = GetParent();
+    const uint64_t above = parent != nullptr ? parent->GetVersion() : 0;
+    m_version = std::max(m_stamp, above);
+    m_versionCheckedAt = s_changes;
+    return m_version;
+}
+
+void Transform::SetHasChanged(bool changed) {
+    m_hasChanged = changed;
+    if (!changed) m_versionSeen = GetVersion();
 }
 
 void Transform::SetLocalPosition(Vector3 position) {
@@ -66,12 +69,13 @@ void Transform::CopyLocalFrom(const Transform& other) {
     SetLocalValues(other.m_localPosition, other.m_localRotation, other.m_localScale);
 }
 
-const Matrix4x4& Transform::GetLocalToWorldMatrix() const {
-    if (m_worldDirty) {
+const Matrix4x4& Transform::RefreshMatrix() const {
+    const uint64_t version = GetVersion();
+    if (m_matrixVersion != version) {
         const Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
         const Transform* parent = GetParent();
         m_localToWorld = parent != nullptr ? parent->GetLocalToWorldMatrix() * local : local;
-        m_worldDirty = false;
+        m_matrixVersion = version;
         m_inverseDirty = true;
     }
     return m_localToWorld;

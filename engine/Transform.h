@@ -7,6 +7,14 @@
 // component that follows a transform tests and clears the mark once per frame. The version
 // number moves on with every change of the world matrix; caches compare it.
 //
+// A change costs the same whatever lies below (a scroll view's content may hold 100 000
+// children): it stamps only the changed transform with the next value of one change counter.
+// A transform's version is the newest stamp on its chain to the root, so it moves on with a
+// change of its own, of any ancestor's and with re-parenting (which stamps the re-parented
+// transform). The world matrix is cached with the version it was made for and made again when
+// read with another; the changed mark compares the version with the one SetHasChanged(false)
+// saw. The chain walk is skipped while the change counter has not moved since the last read.
+//
 // Re-parenting through the transform chooses what stays: with worldPositionStays the world
 // position, rotation and scale are kept (the local values change); without it the local
 // values are kept. GameObject::SetParent keeps the world values. A UI rectangle (RectTransform)
@@ -65,7 +73,9 @@ public:
     // The world scale as far as a scale can describe it (exact without skew).
     Vector3 GetLossyScale() const;
 
-    const Matrix4x4& GetLocalToWorldMatrix() const;
+    const Matrix4x4& GetLocalToWorldMatrix() const {
+        return m_versionCheckedAt == s_changes && m_matrixVersion == m_version ? m_localToWorld : RefreshMatrix();
+    }
     const Matrix4x4& GetWorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 point) const { return GetLocalToWorldMatrix().MultiplyPoint(point); }
     Vector3 InverseTransformPoint(Vector3 point) const { return GetWorldToLocalMatrix().MultiplyPoint(point); }
@@ -75,10 +85,10 @@ public:
     void Translate(Vector3 offset) { SetLocalPosition(m_localPosition + offset); }
     void Rotate(Vector3 degrees) { SetLocalRotation(m_localRotation * Quaternion::Euler(degrees)); }
 
-    bool GetHasChanged() const { return m_hasChanged; }
-    void SetHasChanged(bool changed) { m_hasChanged = changed; }
+    bool GetHasChanged() const { return m_hasChanged || GetVersion() != m_versionSeen; }
+    void SetHasChanged(bool changed);
     // Moves on with every change of the world matrix of this object.
-    uint64_t GetVersion() const { return m_version; }
+    uint64_t GetVersion() const { return m_versionCheckedAt == s_changes ? m_version : RefreshVersion(); }
 
     void SetObserver(TransformObserver* observer) { m_observer = observer; }
     TransformObserver* GetObserver() const { return m_observer; }
@@ -87,9 +97,16 @@ private:
     friend class Engine;
     friend class GameObject;
 
-    // Marks this transform and its subtree as moved.
+    // Marks this transform and its subtree as moved (a new stamp here; the subtree reads it).
     void Invalidate();
     void CopyLocalFrom(const Transform& other);
+    uint64_t RefreshVersion() const;
+    const Matrix4x4& RefreshMatrix() const;
+
+    static constexpr uint64_t kNoVersion = ~uint64_t{0};
+    // The change counter: moves on with every change of any transform. Main thread only, like
+    // the rest of the scene.
+    static inline uint64_t s_changes = 0;
 
     GameObject* m_object;
     TransformObserver* m_observer = nullptr;
@@ -98,10 +115,13 @@ private:
     Vector3 m_localScale{1.0f, 1.0f, 1.0f};
     mutable Matrix4x4 m_localToWorld;
     mutable Matrix4x4 m_worldToLocal;
-    mutable bool m_worldDirty = true;  // a new transform computes its world matrix on first use
+    uint64_t m_stamp = 0;                              // the change counter at the last own change
+    mutable uint64_t m_version = 0;                    // the newest stamp on the chain to the root,
+    mutable uint64_t m_versionCheckedAt = kNoVersion;  // as of this value of the change counter
+    mutable uint64_t m_matrixVersion = kNoVersion;     // the version m_localToWorld was made for
     mutable bool m_inverseDirty = true;
-    bool m_hasChanged = true;
-    uint64_t m_version = 0;
+    bool m_hasChanged = true;  // set by a change here or by SetHasChanged(true)
+    uint64_t m_versionSeen = 0;  // the version when the mark was last cleared
 };
 
 }  // namespace kiln

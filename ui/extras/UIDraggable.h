@@ -18,6 +18,7 @@
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "engine/ui/EventSystem.h"
+#include "ui/scroll/ScrollRectAlignment.h"
 
 #include <cstdint>
 #include <vector>
@@ -82,9 +83,6 @@ class UIDragPropagator : public kiln::Component,
                          public kiln::IDragHandler,
                          public kiln::IEndDragHandler {
 public:
-    // The inner scroll view's direction (the scroll views' alignment).
-    enum class ScrollRectAlignment : int32_t { Horizontal = 0, Vertical = 1 };
-
     UIDragPropagator() = default;
     UIDragPropagator(const UIDragPropagator& other)
         : kiln::Component(other), m_blockedScrollRect(other.m_blockedScrollRect),
@@ -105,7 +103,7 @@ public:
 
     // Designer data.
     kiln::Ref<kiln::ScrollRect> m_blockedScrollRect;
-    ScrollRectAlignment m_thisScrollAlignment = ScrollRectAlignment::Horizontal;
+    ScrollRectAlignment m_thisScrollAlignment = ScrollRectAlignment::Horizontal;  // the inner view's axis
     float m_deadZoneSize = 100.0f;
 
 private:

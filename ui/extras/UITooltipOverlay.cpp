@@ -105,7 +105,7 @@ void UITooltipOverlay::SetLabel(kiln::Text* label, const std::string& text) cons
 void UITooltipOverlay::SetData() {
     const kiln::Rect r = m_rtPosInput;
     const bool n = !m_flipInput;
-    const bool horizontal = m_type == Direction::Horizontal;
+    const bool horizontal = m_type == ScrollRectAlignment::Horizontal;
     const kiln::Vector3 arrowPoint = horizontal
                                          ? kiln::Vector3{r.xMin() + (n ? r.width : 0.0f), r.yMin() + r.height / 2.0f, 0.0f}
                                          : kiln::Vector3{r.xMin() + r.width / 2.0f, r.yMin() + (n ? 0.0f : r.height), 0.0f};
@@ -178,7 +178,7 @@ void UITooltipOverlay::CheckLayout() {
     const Extent e = WorldExtent(*frame);
     const float pad = s * m_padding;
     bool flip = false;
-    if (m_type == Direction::Vertical) {
+    if (m_type == ScrollRectAlignment::Vertical) {
         if (e.minX < pad) {
             frame->SetAnchoredPosition({m_padding - e.minX / s, m_framePos.y});
         } else if (e.maxX > w - pad) {

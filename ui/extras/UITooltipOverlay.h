@@ -18,6 +18,7 @@
 #include "engine/Object.h"
 #include "engine/Task.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/scroll/ScrollRectAlignment.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,10 +34,6 @@ namespace pitlune {
 
 class UITooltipOverlay : public QuarnScreenBase {
 public:
-    // Vertical: the bubble above or below the target; Horizontal: right or left of it (the
-    // scroll axes of the scroll views).
-    enum class Direction : int32_t { Horizontal = 0, Vertical = 1 };
-
     UITooltipOverlay() = default;
     UITooltipOverlay(const UITooltipOverlay& other);
 
@@ -54,7 +51,8 @@ public:
     bool FlipInput() const { return m_flipInput; }
 
     // Designer data.
-    Direction m_type = Direction::Vertical;
+    // Vertical: the bubble above or below the target; Horizontal: right or left of it.
+    ScrollRectAlignment m_type = ScrollRectAlignment::Vertical;
     kiln::Ref<kiln::Text> m_title;
     kiln::Ref<kiln::Text> m_body;
     kiln::Ref<kiln::RectTransform> m_tipAnchor;

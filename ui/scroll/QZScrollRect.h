@@ -21,6 +21,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/core/HitZones.h"
+#include "ui/scroll/ScrollRectAlignment.h"
 #include "ui/scroll/ScrollSnapAlignment.h"
 
 #include <vector>
@@ -29,8 +30,6 @@ namespace pitlune {
 
 class QuarnAnimatedUI;
 class QZScrollRectPageIndicatorGroup;
-
-enum class ScrollRectAlignment : int32_t { Horizontal = 0, Vertical = 1 };
 
 // A row of a QZScrollRect list.
 class QZScrollRectItem : public kiln::Component, public IItemEventListener {

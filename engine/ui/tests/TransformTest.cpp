@@ -140,3 +140,87 @@ TEST(TransformTest, AChildMadeUnderAMovedParentStartsFromTheParentsPlace) {
 }
 }  // namespace
 }  // namespace kiln
+
+namespace kiln {
+namespace {
+// A move anywhere above reaches every descendant whatever was read or cleared in between: the
+// changed mark, the version (the cached bounds of a graphic compare it) and the world values.
+TEST(TransformTest, AMoveAboveReachesDescendantsWhateverWasReadOrCleared) {
+    HeadlessHost host;
+    Engine& engine = host.GetEngine();
+    GameObject& root = engine.CreateGameObject("root");
+    GameObject& mid = engine.CreateGameObject("mid", &root);
+    GameObject& leaf = engine.CreateGameObject("leaf", &mid);
+    mid.GetTransform().SetLocalPosition({0, 10, 0});
+    leaf.GetTransform().SetLocalPosition({1, 0, 0});
+    Transform& t = leaf.GetTransform();
+
+    struct Step {
+        const char* what;
+        bool readLeaf;   // the leaf's world matrix read (made clean) before the move
+        bool readMid;    // the middle's, which the leaf's read also makes clean
+        bool clearMid;   // the middle's mark cleared
+    } steps[] = {
+        {"nothing read, only the leaf's mark cleared", false, false, false},
+        {"the leaf read", true, false, false},
+        {"the middle read and cleared, the leaf not read", false, true, true},
+        {"everything read and cleared", true, true, true},
+    };
+    float x = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.readMid) (void)mid.GetTransform().GetPosition();
+        if (step.clearMid) mid.GetTransform().SetHasChanged(false);
+        if (step.readLeaf) (void)t.GetPosition();
+        t.SetHasChanged(false);
+        const uint64_t version = t.GetVersion();
+        EXPECT_FALSE(t.GetHasChanged());
+        x += 5;
+        root.GetTransform().SetLocalPosition({x, 0, 0});
+        EXPECT_TRUE(t.GetHasChanged());
+        EXPECT_NE(t.GetVersion(), version);
+        EXPECT_EQ(t.GetPosition(), (Vector3{x + 1, 10, 0}));
+        EXPECT_TRUE(t.GetHasChanged()) << "reading does not clear the mark";
+    }
+    // No change: the mark stays clear and the version stays.
+    t.SetHasChanged(false);
+    const uint64_t version = t.GetVersion();
+    root.GetTransform().SetLocalPosition({x, 0, 0});  // the same place
+    (void)root.GetTransform().GetPosition();
+    EXPECT_FALSE(t.GetHasChanged());
+    EXPECT_EQ(t.GetVersion(), version);
+    t.SetHasChanged(true);
+    EXPECT_TRUE(t.GetHasChanged());
+}
+
+// Re-parenting under an object that last moved long ago still moves the version and the world
+// values of the moved object and of what lies below it.
+TEST(TransformTest, ReparentingUnderAnOlderParentMovesVersionAndWorldOfTheSubtree) {
+    HeadlessHost host;
+    Engine& engine = host.GetEngine();
+    GameObject& old = engine.CreateGameObject("old");
+    old.GetTransform().SetLocalPosition({100, 0, 0});
+    GameObject& recent = engine.CreateGameObject("recent");
+    recent.GetTransform().SetLocalPosition({0, 50, 0});
+    GameObject& item = engine.CreateGameObject("item", &recent);
+    GameObject& below = engine.CreateGameObject("below", &item);
+    item.GetTransform().SetLocalPosition({1, 2, 0});
+    below.GetTransform().SetLocalPosition({0, 0, 3});
+    EXPECT_EQ(below.GetTransform().GetPosition(), (Vector3{1, 52, 3}));
+    const uint64_t itemVersion = item.GetTransform().GetVersion();
+    const uint64_t belowVersion = below.GetTransform().GetVersion();
+    below.GetTransform().SetHasChanged(false);
+
+    item.GetTransform().SetParent(&old.GetTransform(), false);  // local kept
+    EXPECT_NE(item.GetTransform().GetVersion(), itemVersion);
+    EXPECT_NE(below.GetTransform().GetVersion(), belowVersion);
+    EXPECT_TRUE(below.GetTransform().GetHasChanged());
+    EXPECT_EQ(below.GetTransform().GetPosition(), (Vector3{101, 2, 3}));
+    EXPECT_EQ(below.GetTransform().InverseTransformPoint({101, 2, 3}), (Vector3{0, 0, 0}));
+
+    item.SetParent(&recent);  // world kept
+    EXPECT_EQ(below.GetTransform().GetPosition(), (Vector3{101, 2, 3}));
+    EXPECT_EQ(item.GetTransform().GetLocalPosition(), (Vector3{101, -48, 0}));
+}
+}  // namespace
+}  // namespace kiln

@@ -39,7 +39,7 @@ struct OverlayScene {
     kiln::Text* title = nullptr;
     kiln::Text* body = nullptr;
 
-    explicit OverlayScene(UITooltipOverlay::Direction type, kiln::Vector2 frameSize = {200, 100}) {
+    explicit OverlayScene(ScrollRectAlignment type, kiln::Vector2 frameSize = {200, 100}) {
         world.Host().SetScreenSize(1000, 800);
         kiln::Engine& engine = world.GetEngine();
         kiln::GameObject& root = engine.CreateGameObject("Tooltip");
@@ -51,7 +51,7 @@ struct OverlayScene {
         arrow->SetLayout({0, 0}, {0, 0}, {0, 0}, {20, 10}, {0.5f, 0.5f});
         kiln::GameObject& frameObject = engine.CreateGameObject("Frame", &arrowObject);
         frame = &kiln::EnsureRectTransform(frameObject);
-        if (type == UITooltipOverlay::Direction::Vertical) {
+        if (type == ScrollRectAlignment::Vertical) {
             frame->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -5}, frameSize, {0.5f, 1.0f});
         } else {
             frame->SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {5, 0}, frameSize, {0.0f, 0.5f});
@@ -82,7 +82,7 @@ struct OverlayScene {
 };
 
 TEST(TooltipOverlayTest, AVerticalBubbleSitsBelowTheTargetAndFlipsAboveItOnceNearTheBottom) {
-    OverlayScene scene(UITooltipOverlay::Direction::Vertical);
+    OverlayScene scene(ScrollRectAlignment::Vertical);
     scene.overlay->RefreshContent(Payload({400, 400, 100, 50}));
     EXPECT_EQ(scene.ArrowAt(), (kiln::Vector3{450, 400, 0}));
     EXPECT_FALSE(scene.overlay->FlipInput());
@@ -105,7 +105,7 @@ TEST(TooltipOverlayTest, AVerticalBubbleSitsBelowTheTargetAndFlipsAboveItOnceNea
 
 TEST(TooltipOverlayTest, AHorizontalBubbleNearTheRightEdgeFlipsLeftOnceEvenWhenItDoesNotFitThere) {
     for (const float width : {600.0f, 950.0f}) {
-        OverlayScene scene(UITooltipOverlay::Direction::Horizontal, {width, 100});
+        OverlayScene scene(ScrollRectAlignment::Horizontal, {width, 100});
         scene.overlay->RefreshContent(Payload({900, 400, 50, 50}));
         EXPECT_TRUE(scene.overlay->FlipInput()) << width;
         EXPECT_EQ(scene.ArrowAt(), (kiln::Vector3{900, 425, 0}));
@@ -117,7 +117,7 @@ TEST(TooltipOverlayTest, AHorizontalBubbleNearTheRightEdgeFlipsLeftOnceEvenWhenI
 }
 
 TEST(TooltipOverlayTest, TheEndOfFrameCheckPushesAVerticalBubbleInsideSideways) {
-    OverlayScene scene(UITooltipOverlay::Direction::Vertical);
+    OverlayScene scene(ScrollRectAlignment::Vertical);
     scene.overlay->RefreshContent(Payload({20, 400, 20, 50}));
     EXPECT_FLOAT_EQ(scene.FrameWorld().xMin(), -70.0f);  // until the frame ends
     scene.world.RunFrame(10.0);
@@ -130,7 +130,7 @@ TEST(TooltipOverlayTest, TheEndOfFrameCheckPushesAVerticalBubbleInsideSideways) 
 }
 
 TEST(TooltipOverlayTest, LongTextsWrapIntoExplicitLinesAndAMalformedPayloadChangesNothing) {
-    OverlayScene scene(UITooltipOverlay::Direction::Vertical);
+    OverlayScene scene(ScrollRectAlignment::Vertical);
     const std::string text = "Boosts add tyre grip for three laps and cost one hundred coins each race weekend";
     const auto settings = scene.title->GetGenerationSettings({300, 30});
     ASSERT_GT(kiln::TextGenerator::GetPreferredWidth(text, settings), 600.0f);
@@ -163,7 +163,7 @@ TEST(TooltipOverlayTest, LongTextsWrapIntoExplicitLinesAndAMalformedPayloadChang
 
 TEST(TooltipOverlayTest, ClosesAfterTheReleaseOrTheClickDelayAndNotWhileHeld) {
     {
-        OverlayScene scene(UITooltipOverlay::Direction::Vertical);
+        OverlayScene scene(ScrollRectAlignment::Vertical);
         kiln::Input& input = scene.world.GetEngine().GetInput();
         input.PressMouseButton(0);
         scene.overlay->RefreshContent(Payload({400, 400, 100, 50}));
@@ -176,7 +176,7 @@ TEST(TooltipOverlayTest, ClosesAfterTheReleaseOrTheClickDelayAndNotWhileHeld) {
         EXPECT_FALSE(scene.overlay->IsOpen());  // 0.5 s after the last frame it was held
     }
     {
-        OverlayScene scene(UITooltipOverlay::Direction::Vertical);
+        OverlayScene scene(ScrollRectAlignment::Vertical);
         scene.overlay->RefreshContent(Payload({400, 400, 100, 50}, "T", "B", false, 1.0f));
         scene.world.RunFrames(14, 10.0);
         EXPECT_TRUE(scene.overlay->IsOpen());
@@ -184,7 +184,7 @@ TEST(TooltipOverlayTest, ClosesAfterTheReleaseOrTheClickDelayAndNotWhileHeld) {
         EXPECT_FALSE(scene.overlay->IsOpen());  // 1.5 s after it opened
     }
     {
-        OverlayScene scene(UITooltipOverlay::Direction::Vertical);
+        OverlayScene scene(ScrollRectAlignment::Vertical);
         scene.overlay->m_duration = 0.0f;
         scene.overlay->RefreshContent(Payload({400, 400, 100, 50}));
         scene.world.RunFrames(50, 10.0);
