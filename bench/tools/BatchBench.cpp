@@ -7,10 +7,11 @@
 // BM_OneProcessAgainstIndependentProcesses/N takes, in one run, what the machine gives the same
 // batch two ways, turn about in every iteration so that both see about the same load: this
 // process at N workers ("races_per_s"), and N copies of this program side by side, each running
-// the batch at one worker. Their figures:
+// the batch at one worker; the copies load the design data first and then start their batches
+// together, at one signal. Their figures:
 // - "independent_races_per_s": the sum of the copies' rates, each over its own run;
-// - "independent_races_per_wall_s": all their races over the time from the first start to the
-//   last end (the copies do not start and end together, so the sum above runs higher);
+// - "independent_races_per_wall_s": all their races over the time from starting the copies to
+//   the last end, their loading of the design data included;
 // - "independent_races_per_span_s": all their races over the span of their batches, from the
 //   first copy's start of its batch to the last copy's end of its (loading the design data left
 //   out, as it is for this process): what the copies deliver together while any of them runs;
@@ -19,6 +20,11 @@
 //   finish first leave their processors to the others, which then run faster than they would
 //   side by side, so the summed rates run high and "share" low.
 // "load" is the machine's one-minute load average at the end.
+//
+// BM_SkewedBatchRacesPerSecond/N runs, at N workers, a batch whose few long races come last in
+// its expansion order: 30 races of 15 simulated seconds, then 2 of 90. Started in that order,
+// the long races would begin late and run on alone while the other workers idle; the batch
+// starts them first, and its last races share the workers by the updates they have left.
 //
 // BM_SeriesBenchmark/J/B runs the sample series benchmark (one run per race, 30 simulated
 // seconds each) at J workers, as one batch of all rows' races (B = 1) or row after row (B = 0,
@@ -39,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +100,38 @@ int64_t RunBatch(int32_t jobs) {
     RunOptions options;
     options.jobs = jobs;
     return static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), Batch(), options).RaceResults.size());
+}
+
+std::vector<BatchTest> SkewedBatch() {
+    TestSettings shortRaces = Batch();
+    shortRaces.NumberOfRuns = 15;
+    shortRaces.RunForSeconds = 15.0f;
+    TestSettings longRaces = Batch();
+    longRaces.TestName = "BenchLong";
+    longRaces.NumberOfRuns = 1;
+    longRaces.RunForSeconds = 90.0f;
+    return {{shortRaces, {}}, {longRaces, {}}};
+}
+
+void BM_SkewedBatchRacesPerSecond(benchmark::State& state) {
+    RunOptions options;
+    options.jobs = static_cast<int32_t>(state.range(0));
+    const std::vector<BatchTest> tests = SkewedBatch();
+    int64_t races = 0;
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = Clock::now();
+    for (auto _ : state) {
+        for (const RunResult& run : RaceRunner::RunTestsInParallel(Data(), tests, options)) {
+            races += static_cast<int64_t>(run.RaceResults.size());
+        }
+    }
+    const double wall = SecondsSince(wallStart);
+    state.counters["races_per_s"] = benchmark::Counter(static_cast<double>(races), benchmark::Counter::kIsRate);
+    const double cpu = ProcessCpuSeconds() - cpuStart;
+    state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
+    state.counters["races_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(races) / cpu : 0.0;
+    double load[1] = {0.0};
+    state.counters["load"] = getloadavg(load, 1) == 1 ? load[0] : 0.0;
 }
 
 void BM_BatchRacesPerSecond(benchmark::State& state) {
@@ -151,10 +190,17 @@ long long SteadyNanoseconds(Clock::time_point at) {
     return static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
 }
 
-// What a copy of this program started with k_childFlag does: the batch at one worker, then
-// "<races> <seconds> <processor seconds> <start ns> <end ns>" on standard output.
+// What a copy of this program started with k_childFlag does: loads the design data, says
+// "ready" on standard output, waits for the end of its standard input (the parent closes it
+// for all copies at once, so that their batches start together), runs the batch at one worker,
+// then writes "<races> <seconds> <processor seconds> <start ns> <end ns>".
 int RunAsChild() {
     Data();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char byte = 0;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
+    }
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     const int64_t races = RunBatch(1);
@@ -167,15 +213,18 @@ int RunAsChild() {
 struct Child {
     pid_t pid = -1;
     int out = -1;
+    std::string text;  // what it wrote after "ready"
 };
 
-Child StartChild() {
+// A copy of this program reading go (the read end of the start signal's pipe) as its standard
+// input. Both pipes close on exec, so that no copy holds another's ends.
+Child StartChild(int go) {
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, go, STDIN_FILENO);
     std::string self = "/proc/self/exe";
     std::string flag = k_childFlag;
     char* argv[] = {self.data(), flag.data(), nullptr};
@@ -191,6 +240,21 @@ Child StartChild() {
     return child;
 }
 
+// Reads up to the child's "ready" line; false when it ended without one.
+bool AwaitReady(Child& child) {
+    char buffer[128];
+    for (ssize_t n; (n = read(child.out, buffer, sizeof buffer)) > 0;) {
+        child.text.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t line = child.text.find('\n');
+        if (line != std::string::npos) {
+            const bool ready = child.text.compare(0, line, "ready") == 0;
+            child.text.erase(0, line + 1);
+            return ready;
+        }
+    }
+    return false;
+}
+
 struct ChildRun {
     double racesPerSecond = 0.0;
     long long races = 0;
@@ -201,7 +265,7 @@ struct ChildRun {
 
 // What one finished child ran, and the processor time it got.
 ChildRun FinishChild(const Child& child) {
-    std::string text;
+    std::string text = child.text;
     char buffer[128];
     for (ssize_t n; (n = read(child.out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
     close(child.out);
@@ -226,10 +290,29 @@ struct IndependentRun {
     double cpuSeconds = 0.0;    // the copies' processor time in their batches
 };
 
+// The copies load their design data, then all start their batches when the start signal's pipe
+// closes; a copy that fails before it is ready closes it too, and fails the run.
 IndependentRun RunIndependent(int32_t processes) {
     const auto start = Clock::now();
+    int go[2];
+    if (pipe2(go, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<Child> children;
-    for (int32_t i = 0; i < processes; ++i) children.push_back(StartChild());
+    bool ready = true;
+    try {
+        for (int32_t i = 0; i < processes; ++i) children.push_back(StartChild(go[0]));
+    } catch (...) {
+        ready = false;
+    }
+    close(go[0]);
+    for (Child& child : children) ready = AwaitReady(child) && ready;
+    close(go[1]);
+    if (!ready || static_cast<int32_t>(children.size()) != processes) {
+        for (const Child& child : children) {
+            close(child.out);
+            waitpid(child.pid, nullptr, 0);
+        }
+        throw std::runtime_error("a copy of the benchmark failed");
+    }
     IndependentRun result;
     long long firstStart = 0;
     long long lastEnd = 0;
@@ -296,6 +379,7 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SkewedBatchRacesPerSecond)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SeriesBenchmark)->Args({15, 0})->Args({15, 1})->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OneProcessAgainstIndependentProcesses)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -16,13 +16,22 @@ namespace {
 class Scheduler {
 public:
     Scheduler(std::size_t count, std::size_t workers, const RaceBatch::Start& start, const RaceBatch::Finished& finished,
-              std::stop_token stop)
+              std::stop_token stop, const std::vector<int64_t>& expected)
         : m_count(count),
           m_window(workers > 1 ? workers * RaceBatch::k_finalWindowPerWorker : 1),
           m_start(start),
           m_finished(finished),
           m_stop(std::move(stop)),
-          m_slots(count) {}
+          m_slots(count),
+          m_order(count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            m_order[i] = i;
+            if (expected.size() == count) m_slots[i].expected = expected[i];
+        }
+        // Longest first; races expected alike keep their order.
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [this](std::size_t a, std::size_t b) { return m_slots[a].expected > m_slots[b].expected; });
+    }
 
     void Work() {
         std::size_t index = 0;
@@ -48,7 +57,13 @@ private:
     struct Slot {
         std::unique_ptr<RaceBatch::Race> race;
         int64_t updates = 0;
+        int64_t expected = 0;
+        std::size_t started = 0;  // its place in the starting order
         bool running = false;
+
+        // Negative once the race has outrun its expectation; with no expectations, the fewer
+        // updates taken, the more left.
+        int64_t Left() const { return expected - updates; }
     };
 
     // The updates of a slice: a quarter of a race or so while many races remain, a millisecond or
@@ -73,7 +88,8 @@ private:
             // In the final window every race starts at once; before it, a race starts only when
             // every race in progress has a worker.
             if (canStart && (final || !idle)) {
-                index = m_next++;
+                index = m_order[m_next];
+                m_slots[index].started = m_next++;
                 m_inProgress.push_back(index);
                 m_slots[index].running = true;
                 return true;
@@ -87,8 +103,8 @@ private:
         }
     }
 
-    // The race in progress that no worker steps: the oldest, or in the final window the one
-    // with the fewest updates.
+    // The race in progress that no worker steps: the first started, or in the final window the
+    // one with the most updates left (of those alike, the first started).
     std::optional<std::size_t> IdleRace(bool final) const {
         std::optional<std::size_t> best;
         for (const std::size_t i : m_inProgress) {
@@ -99,7 +115,8 @@ private:
             }
             const Slot& a = m_slots[i];
             const Slot& b = m_slots[*best];
-            if (final ? (a.updates < b.updates || (a.updates == b.updates && i < *best)) : i < *best) best = i;
+            const bool earlier = a.started < b.started;
+            if (final ? (a.Left() > b.Left() || (a.Left() == b.Left() && earlier)) : earlier) best = i;
         }
         return best;
     }
@@ -139,7 +156,8 @@ private:
     }
 
     // A worker goes on with its race unless the batch is ending, a race waits to start, or a
-    // race in progress lags this one by more than two slices. Sets the updates of its next slice.
+    // race in progress has more than two slices more left than this one. Sets the updates of
+    // its next slice.
     bool KeepsRace(std::size_t index, int64_t& updates) const {
         if (!m_failures.empty() || m_stop.stop_requested()) return false;
         const bool final = m_count - m_done <= m_window;
@@ -147,7 +165,7 @@ private:
         if (!final) return true;
         if (m_next < m_count) return false;
         const std::optional<std::size_t> lagging = IdleRace(true);
-        return !lagging || m_slots[*lagging].updates + 2 * updates >= m_slots[index].updates;
+        return !lagging || m_slots[*lagging].Left() <= m_slots[index].Left() + 2 * updates;
     }
 
     void Retire(std::size_t index) {
@@ -164,6 +182,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Slot> m_slots;
+    std::vector<std::size_t> m_order;  // races in the order they start
     std::vector<std::size_t> m_inProgress;
     std::size_t m_next = 0;
     std::size_t m_done = 0;
@@ -173,9 +192,10 @@ private:
 }  // namespace
 
 std::vector<RaceBatch::Failure> RaceBatch::Run(std::size_t count, int32_t workers, const Start& start,
-                                               const Finished& finished, std::stop_token stop, bool& stopped) {
+                                               const Finished& finished, std::stop_token stop, bool& stopped,
+                                               const std::vector<int64_t>& expectedUpdates) {
     const auto threads = static_cast<std::size_t>(std::max(workers, 1));
-    Scheduler scheduler(count, std::min(threads, std::max<std::size_t>(count, 1)), start, finished, stop);
+    Scheduler scheduler(count, std::min(threads, std::max<std::size_t>(count, 1)), start, finished, stop, expectedUpdates);
     {
         std::vector<std::jthread> helpers;
         for (std::size_t i = 1; i < std::min(threads, count); ++i) helpers.emplace_back([&scheduler] { scheduler.Work(); });

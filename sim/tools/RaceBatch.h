@@ -4,13 +4,16 @@
 // batch whose races each run on one worker from start to finish leaves workers idle while the
 // last races run: 32 races on 15 workers take three races' time where 32/15 would do.
 //
-// While many races remain, each worker takes the oldest race in progress that no worker is
-// stepping, or else starts the next one: races finish one by one, in about expansion order, as
-// they would unsliced. Once the races not yet finished fit the final window (two per
-// worker), every one of them is started and the workers always step the race that has had the
-// fewest updates, so that the last races advance together and end within a slice of each
-// other. Which worker steps which slice changes nothing in a race: each race owns all of its
-// state, and the runner stores results by race, never by worker or finishing order.
+// Races start longest first, by the updates their caller expects of them (all alike when it
+// gives none), so that the short races fill the end of the batch. While many races remain,
+// each worker takes the race in progress that started first and that no worker is stepping,
+// or else starts the next one: races finish one by one, as they would unsliced. Once the races
+// not yet finished fit the final window (two per worker), every one of them is started and the
+// workers always step the race with the most updates left by that expectation (the fewest
+// taken, when all are expected alike), so that the last races advance together and end within
+// a slice of each other. Which worker steps which slice, and in which order races start,
+// changes nothing in a race: each race owns all of its state, and the runner stores results by
+// race, never by worker or finishing order.
 
 #include "base/Determinism.h"
 
@@ -54,8 +57,10 @@ public:
     // A failure (an exception from start or Advance) or a stop request keeps every further
     // slice from running; the slices running finish. Returns the failures in race order and
     // sets stopped when races were left unfinished for a stop request alone.
+    // expectedUpdates, when not empty, holds one figure per race: the updates it is expected to
+    // take (an estimate: a race may end before or after it).
     static std::vector<Failure> Run(std::size_t count, int32_t workers, const Start& start, const Finished& finished,
-                                    std::stop_token stop, bool& stopped);
+                                    std::stop_token stop, bool& stopped, const std::vector<int64_t>& expectedUpdates = {});
 };
 
 }  // namespace QZSimulation::MetricsTool

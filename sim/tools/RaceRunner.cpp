@@ -265,6 +265,33 @@ private:
     float m_timeWarp = 1.0f;
 };
 
+// The updates a race is expected to take, for the batch to start the long races first: its
+// laps at a lap time between the track's best and worst medium-tyre times, over the rules'
+// time warp, plus its countdown and its wait at the flag; or its time limit, if that ends it
+// first. Only an estimate (the qualifying, the weather and the cars are not counted), and 0
+// when the race's settings do not give one: such a race fails at its start anyway.
+int64_t ExpectedUpdates(const pitlune::JsonDataProvider& data, const RaceSettings& settings) noexcept {
+    try {
+        if (!settings.TrackData) return 0;
+        const pitlune::ServerTrackData& track = *settings.TrackData;
+        const std::shared_ptr<const pitlune::GameRules> rules =
+            settings.OverrideTrackCustomGameRules ? settings.GameRules : data.GetRules(track.gameRules);
+        if (!rules) return 0;
+        const auto d = [](float value) { return static_cast<double>(value); };
+        int32_t laps = std::max(track.lapcount, 1);
+        if (settings.RunForLaps > 0) laps = std::min(laps, settings.RunForLaps);
+        const double lap = track.worstMediumTime > track.bestMediumTime
+                               ? 0.5 * (d(track.bestMediumTime) + d(track.worstMediumTime))
+                               : std::max(d(track.bestMediumTime), 1.0);
+        const double warp = std::isfinite(rules->TimeWarp) && rules->TimeWarp > 0.1f ? d(rules->TimeWarp) : 1.0;
+        double seconds = static_cast<double>(laps) * lap / warp + d(rules->RaceStartCountdown) + d(rules->TimeAtEndOfRace);
+        if (settings.RunForSeconds > 0.0f) seconds = std::min(seconds, d(settings.RunForSeconds));
+        return static_cast<int64_t>(std::ceil(seconds / d(AbstractRace::k_tickRate)));
+    } catch (...) {
+        return 0;
+    }
+}
+
 int32_t Workers(int32_t jobs) { return jobs > 0 ? std::min(jobs, RaceRunner::MaxWorkers()) : RaceRunner::MaxWorkers(); }
 
 // The races of expanded tests on the workers as one batch, each test's results in its expansion
@@ -284,6 +311,9 @@ std::vector<RunResult> RunParallel(const pitlune::JsonDataProvider& data, const 
         for (std::size_t r = 0; r < tests[t].Races.size(); ++r) races.emplace_back(t, r);
     }
     std::vector<std::optional<RaceResult>> results(races.size());
+    std::vector<int64_t> expected;
+    expected.reserve(races.size());
+    for (const auto& [t, r] : races) expected.push_back(ExpectedUpdates(data, tests[t].Races[r]));
     std::vector<std::atomic<int32_t>> completed(tests.size());
     const RaceBatch::Start start = [&](std::size_t i) -> std::unique_ptr<RaceBatch::Race> {
         const ExpandedTest& test = tests[races[i].first];
@@ -295,7 +325,7 @@ std::vector<RunResult> RunParallel(const pitlune::JsonDataProvider& data, const 
         if (options.progress) options.progress(done, static_cast<int32_t>(tests[t].Races.size()));
     };
     bool stopped = false;
-    const auto failures = RaceBatch::Run(races.size(), Workers(options.jobs), start, finished, options.stop, stopped);
+    const auto failures = RaceBatch::Run(races.size(), Workers(options.jobs), start, finished, options.stop, stopped, expected);
 
     if (!failures.empty()) {
         std::vector<RaceError> errors;

@@ -4,9 +4,10 @@
 // so that one race's cheats never reach another's settings.
 //
 // Parallel runs step their races in slices on the given number of workers (0: one per core;
-// RaceBatch says how the slices are handed out). Results are gathered in expansion order,
-// whatever order the races finish in, so sums and exports are the same for any number of
-// workers.
+// RaceBatch says how the slices are handed out; the races expected to take longest start
+// first, by their laps, lap times and time limits). Results are gathered in expansion order,
+// whatever order the races start and finish in, so sums and exports are the same for any
+// number of workers.
 //
 // A race that fails fails its test: no further race starts, the running ones finish, and the
 // run throws RaceFailuresException naming the loadout, track and seed of every failed race.

@@ -18,6 +18,7 @@ struct Log {
     std::vector<int64_t> updates;
     std::vector<int32_t> finishes;
     std::vector<int32_t> starts;
+    std::vector<std::size_t> startOrder;
     // Per race: the updates of the largest slice it was given.
     std::vector<int64_t> largestSlice;
     std::atomic<int32_t> overlaps{0};
@@ -65,21 +66,26 @@ struct Batch {
         log.largestSlice.assign(count, 0);
     }
     std::vector<RaceBatch::Failure> Run(std::size_t count, int32_t workers, int64_t failAt = -1,
-                                        std::size_t failing = SIZE_MAX, std::stop_token stop = {}) {
+                                        std::size_t failing = SIZE_MAX, std::stop_token stop = {},
+                                        const std::vector<int64_t>& expected = {}) {
         const RaceBatch::Start start = [&, failAt, failing](std::size_t i) -> std::unique_ptr<RaceBatch::Race> {
             {
                 std::lock_guard lock(log.mutex);
                 ++log.starts[i];
+                log.startOrder.push_back(i);
             }
-            // Lengths that differ, several slices long.
-            const int64_t length = RaceBatch::k_updatesPerSlice * static_cast<int64_t>(2 + i % 5) + static_cast<int64_t>(i);
+            const int64_t length = Length(i);
             return std::make_unique<CountingRace>(log, i, length, i == failing ? failAt : -1);
         };
         const RaceBatch::Finished finished = [&](std::size_t i) {
             std::lock_guard lock(log.mutex);
             ++log.finishes[i];
         };
-        return RaceBatch::Run(count, workers, start, finished, std::move(stop), stopped);
+        return RaceBatch::Run(count, workers, start, finished, std::move(stop), stopped, expected);
+    }
+    // Lengths that differ, several slices long.
+    static int64_t Length(std::size_t i) {
+        return RaceBatch::k_updatesPerSlice * static_cast<int64_t>(2 + i % 5) + static_cast<int64_t>(i);
     }
     Log log;
     bool stopped = false;
@@ -94,9 +100,7 @@ TEST(RaceBatchTest, EveryRaceRunsToItsEndOnceWhateverTheWorkers) {
         for (std::size_t i = 0; i < 33; ++i) {
             EXPECT_EQ(batch.log.starts[i], 1) << workers << " race " << i;
             EXPECT_EQ(batch.log.finishes[i], 1) << workers << " race " << i;
-            EXPECT_EQ(batch.log.updates[i], RaceBatch::k_updatesPerSlice * static_cast<int64_t>(2 + i % 5) +
-                                                static_cast<int64_t>(i))
-                << workers << " race " << i;
+            EXPECT_EQ(batch.log.updates[i], Batch::Length(i)) << workers << " race " << i;
         }
     }
     Batch empty(0);
@@ -117,6 +121,40 @@ TEST(RaceBatchTest, SlicesAreWholeUntilTheFinalWindowAndShortInIt) {
     ASSERT_TRUE(many.Run(20, 4).empty());
     for (std::size_t i = 15; i < 20; ++i) EXPECT_LE(many.log.largestSlice[i], RaceBatch::k_finalUpdatesPerSlice) << i;
     EXPECT_EQ(many.log.largestSlice[0], RaceBatch::k_updatesPerSlice);
+}
+
+TEST(RaceBatchTest, RacesStartLongestFirstByTheirExpectedUpdates) {
+    // Expectations that are right, alike for several races, too low for some, and none at all.
+    std::vector<int64_t> right(23), tied(23), low(23);
+    for (std::size_t i = 0; i < 23; ++i) {
+        right[i] = Batch::Length(i);
+        tied[i] = static_cast<int64_t>(i % 3);
+        low[i] = i % 2 == 0 ? 1 : Batch::Length(i);
+    }
+    const std::vector<std::vector<int64_t>> cases{right, tied, low, {}};
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        // One worker shows the starting order: longest expected first, alike in race order.
+        std::vector<std::size_t> order(23);
+        for (std::size_t i = 0; i < 23; ++i) order[i] = i;
+        if (!cases[c].empty()) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return cases[c][a] > cases[c][b]; });
+        }
+        Batch alone(23);
+        ASSERT_TRUE(alone.Run(23, 1, -1, SIZE_MAX, {}, cases[c]).empty()) << c;
+        EXPECT_EQ(alone.log.startOrder, order) << c;
+        // However the races are ordered, each one runs whole and once, on any number of workers.
+        for (const int32_t workers : {1, 4, 15}) {
+            Batch batch(23);
+            ASSERT_TRUE(batch.Run(23, workers, -1, SIZE_MAX, {}, cases[c]).empty()) << c << " " << workers;
+            EXPECT_EQ(batch.log.overlaps.load(), 0) << c << " " << workers;
+            for (std::size_t i = 0; i < 23; ++i) {
+                EXPECT_EQ(batch.log.starts[i], 1) << c << " " << workers << " race " << i;
+                EXPECT_EQ(batch.log.finishes[i], 1) << c << " " << workers << " race " << i;
+                EXPECT_EQ(batch.log.updates[i], Batch::Length(i)) << c << " " << workers << " race " << i;
+            }
+        }
+    }
 }
 
 TEST(RaceBatchTest, AFailureOrAStopEndsTheBatch) {

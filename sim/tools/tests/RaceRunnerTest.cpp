@@ -136,6 +136,43 @@ TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     EXPECT_EQ(a, c);
 }
 
+// A batch starts its longest races first: tests of short races before one of longer ones
+// (by time limit and by the tracks' laps) run in another order than they expand in, and must
+// still write what each test writes run alone, race after race, at any number of workers.
+TEST(RaceRunnerTest, ABatchStartingItsLongRacesFirstWritesWhatEachTestWritesAlone) {
+    const std::vector<TrackDataPtr> tracks{Track("S01_CrescentPark"), Track("S12_LuneOval")};
+    TestSettings shortTest = ShortTest({Loadout("A", 0.3f)}, tracks, 3);
+    shortTest.RunForSeconds = 2.0f;
+    TestSettings longTest = ShortTest({Loadout("B", 0.6f)}, tracks, 3);
+    longTest.TestName = "Long";
+    longTest.RunForSeconds = 0.0f;
+    longTest.RunForLaps = 1;
+    const std::vector<BatchTest> tests{{shortTest, {}}, {longTest, {}}};
+
+    const fs::path root = fs::temp_directory_path() / "pitlune_tools_longest_first";
+    fs::remove_all(root);
+    std::vector<std::map<std::string, std::string>> alone;
+    for (const BatchTest& test : tests) {
+        RunResult run = RaceRunner::RunTest(Data(), test.Test);
+        run.DateTime = base::DateTime();
+        alone.push_back(ExportedFiles(run, test.Test, root / ("alone" + std::to_string(alone.size()))));
+    }
+    ASSERT_FALSE(alone[0].empty());
+    EXPECT_NE(alone[0], alone[1]);
+    for (const int32_t jobs : {1, 8, 15}) {
+        RunOptions options;
+        options.jobs = jobs;
+        std::vector<RunResult> runs = RaceRunner::RunTestsInParallel(Data(), tests, options);
+        ASSERT_EQ(runs.size(), 2u);
+        for (std::size_t t = 0; t < 2; ++t) {
+            runs[t].DateTime = base::DateTime();
+            const fs::path folder = root / ("batch" + std::to_string(jobs) + "_" + std::to_string(t));
+            EXPECT_EQ(ExportedFiles(runs[t], tests[t].Test, folder), alone[t]) << jobs << " workers, test " << t;
+        }
+    }
+    fs::remove_all(root);
+}
+
 TEST(RaceRunnerTest, EveryRaceChangesOnlyItsOwnRules) {
     auto shared = Data().GetRules("GameRules");
     const float sharedAttack = shared->PowerUnitSettings.DrainagePerLapScale.Attack->Max;
