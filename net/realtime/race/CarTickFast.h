@@ -33,6 +33,7 @@ struct CarTickFastWire {
     static constexpr float k_positionRange = 2000.0f;
     static constexpr float k_velocityRange = 1000.0f;
     static constexpr int32_t k_sizeInBytes = 20;
+    static constexpr int32_t Size = k_sizeInBytes;  // as a record coder
 
     static void Write(pitlune::ByteWriter& writer, const CarTickFast& record);
     // Reads one record; `index` is left as it is.

@@ -6,6 +6,7 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/RaceChallengeBase.h"
 
 #include <cstddef>
@@ -19,7 +20,7 @@ using QZSimulation::Messages::ByteWriter;
 using QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeBase;
 
 class MsgFeatureRaceInit final
-    : public QZSimulation::Messages::QZMessage<MsgFeatureRaceInit, Quarn::Core::UDP::UDPReliableMessageBase,
+    : public QZSimulation::Messages::QZTableMessage<MsgFeatureRaceInit, Quarn::Core::UDP::UDPReliableMessageBase,
                                                QZMessageTypes::FeatureRaceInit> {
 public:
     static constexpr std::size_t k_maxChallenges = 255;  // the count is one byte
@@ -32,12 +33,17 @@ public:
         : IsOneDriverRace(isOneDriverRace), RaceChallenges(std::move(raceChallenges)) {}
     explicit MsgFeatureRaceInit(ByteArrayReader& reader) { Deserialize(reader); }
 
-    int32_t GetMessageSizeBytes() const override;
+    // One byte less than the encoding, as the race server declares it.
+    int32_t GetMessageSizeBytes() const override { return WireSize() - 1; }
+
     // At most the first 255 challenges go out, so the count byte always tells the truth; an
-    // empty entry fails with NullReferenceException before anything is written.
-    void Serialize(ByteWriter& writer) const override;
-    // Fails on a kind the challenge reader does not know and on a payload cut short.
-    void Deserialize(ByteArrayReader& reader) override;
+    // empty entry fails with NullReferenceException before anything is written. The read fails
+    // on a kind the challenge reader does not know and on a payload cut short.
+    static constexpr auto WireMembers() {
+        namespace Wire = QZSimulation::Messages::Wire;
+        return Wire::Members(Wire::Member<Wire::Bool>(&MsgFeatureRaceInit::IsOneDriverRace),
+                             Wire::Member<Wire::Counted<Wire::SharedCoded>>(&MsgFeatureRaceInit::RaceChallenges));
+    }
 };
 
 }  // namespace QZSimulation::FeatureRaces::Messages

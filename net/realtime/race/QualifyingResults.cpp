@@ -1,6 +1,5 @@
 #include "net/realtime/race/QualifyingResults.h"
 
-#include "base/Exceptions.h"
 #include "base/Format.h"
 
 namespace QZSimulation::Messages {
@@ -17,29 +16,15 @@ std::string QualifyingResults::ToDebugString() const {
     return text;
 }
 
-void QualifyingResults::Serialize(ByteWriter& writer) const {
-    if (LapTimes.size() != static_cast<std::size_t>(k_totalRunCount))
-        throw base::ArgumentException("Qualifying results carry exactly 8 runs", "LapTimes");
-    writer.Write(static_cast<uint8_t>(Weather));
-    writer.Write(Temperature);
-    for (const pitlune::QualifyingRun& run : LapTimes) {
-        writer.Write(static_cast<uint8_t>(run.Tyres()));
-        writer.Write(run.Time());
-    }
-    for (float time : QualifyingLapTimes) writer.Write(time);
+void QualifyingResults::RunCoder::Write(pitlune::ByteWriter& writer, const pitlune::QualifyingRun& run) {
+    writer.Write(static_cast<uint8_t>(run.Tyres()));
+    writer.Write(run.Time());
 }
 
-void QualifyingResults::Deserialize(ByteArrayReader& reader) {
-    Weather = static_cast<pitlune::WeatherType>(reader.ReadByte());
-    Temperature = reader.ReadByte();
-    LapTimes.clear();
-    for (int32_t i = 0; i < k_totalRunCount; ++i) {
-        const auto tyres = static_cast<pitlune::ETyreType>(reader.ReadByte());
-        const float time = reader.ReadFloat();
-        LapTimes.emplace_back(tyres, time);
-    }
-    QualifyingLapTimes.clear();
-    while (reader.GetBytesLeft() >= k_numberOfBytesInFloat) QualifyingLapTimes.push_back(reader.ReadFloat());
+void QualifyingResults::RunCoder::Read(Quarn::Core::UDP::ByteArrayReader& reader, pitlune::QualifyingRun& run) {
+    const auto tyres = static_cast<pitlune::ETyreType>(reader.ReadByte());
+    const float time = reader.ReadFloat();
+    run = pitlune::QualifyingRun(tyres, time);
 }
 
 }  // namespace QZSimulation::Messages

@@ -6,6 +6,7 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/QualifyingRun.h"
 #include "sim/race/RaceEnums.h"
 
@@ -15,7 +16,7 @@
 namespace QZSimulation::Messages {
 
 class QualifyingResults final
-    : public QZMessage<QualifyingResults, UDPReliableMessageBase, QZMessageTypes::QualifyingResults> {
+    : public QZTableMessage<QualifyingResults, UDPReliableMessageBase, QZMessageTypes::QualifyingResults> {
 public:
     static constexpr int32_t k_totalRunCount = 8;
     static constexpr int32_t k_numberOfBytesInFloat = 4;
@@ -35,10 +36,22 @@ public:
     std::string ToDebugString() const;
 
     int32_t GetMessageSizeBytes() const override { return 58; }
+
+    // A qualifying run's wire form: tyre type (1), time (4).
+    struct RunCoder {
+        static constexpr int32_t Size = 5;
+        static void Write(pitlune::ByteWriter& writer, const pitlune::QualifyingRun& run);
+        static void Read(Quarn::Core::UDP::ByteArrayReader& reader, pitlune::QualifyingRun& run);
+    };
+
     // Any other number of runs than 8 fails with ArgumentException: the reader always takes 8,
     // so the lap times would be misread.
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&QualifyingResults::Weather),
+                             Wire::Member<Wire::Byte>(&QualifyingResults::Temperature),
+                             Wire::Member<Wire::Exactly<k_totalRunCount, RunCoder>>(&QualifyingResults::LapTimes, "LapTimes"),
+                             Wire::Member<Wire::Rest<Wire::Float>>(&QualifyingResults::QualifyingLapTimes));
+    }
 
     BASE_RECORD(QualifyingResults, Weather, Temperature, QualifyingLapTimes)
 };

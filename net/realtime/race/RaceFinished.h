@@ -10,6 +10,7 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/cars/TyreChangeRecord.h"
 
 #include <optional>
@@ -18,22 +19,34 @@
 namespace QZSimulation::Messages {
 
 struct CarRaceResultRecord {
+    // A tyre change in its packed byte; a lap above 31 fails the check, before anything is
+    // written.
+    struct TyreChange : Wire::Packed {
+        static void Check(const TyreChangeRecord& change, const char*) { (void)change.ToByte(); }
+    };
+
     int32_t CarIndex = 0;
     uint8_t CarFinishRank = 0;
     std::vector<TyreChangeRecord> TyreChangeRecords;
     float BestLapTime = 0.0f;  // seconds
     float BestPitTime = 0.0f;  // seconds
 
-    int32_t Size() const { return 11 + static_cast<int32_t>(TyreChangeRecords.size()); }
-
     // More than 255 tyre changes, or one on a lap above 31, fails the serialisation.
-    void Serialize(pitlune::ByteWriter& writer) const;
-    static CarRaceResultRecord FromBytes(Quarn::Core::UDP::ByteArrayReader& reader);
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&CarRaceResultRecord::CarIndex),
+                             Wire::Member<Wire::Byte>(&CarRaceResultRecord::CarFinishRank),
+                             Wire::Member<Wire::CountedOrFail<TyreChange>>(&CarRaceResultRecord::TyreChangeRecords,
+                                                                           "TyreChangeRecords"),
+                             Wire::Member<Wire::Float>(&CarRaceResultRecord::BestLapTime),
+                             Wire::Member<Wire::Float>(&CarRaceResultRecord::BestPitTime));
+    }
+    // 11 bytes and one per tyre change.
+    int32_t Size() const { return WireMembers().SizeOf(*this); }
 
     bool operator==(const CarRaceResultRecord&) const = default;
 };
 
-class RaceFinished final : public QZMessage<RaceFinished, UDPUnreliableMessageBase, QZMessageTypes::RaceFinished> {
+class RaceFinished final : public QZTableMessage<RaceFinished, UDPUnreliableMessageBase, QZMessageTypes::RaceFinished> {
 public:
     uint8_t Winner = 0;
     bool player0JoinedMatch = false;
@@ -55,11 +68,18 @@ public:
     bool TryGetCarRaceResult(int32_t carIndex, CarRaceResultRecord& record) const;
 
     // One byte less than the encoding, as the race server declares it.
-    int32_t GetMessageSizeBytes() const override;
+    int32_t GetMessageSizeBytes() const override { return WireSize() - 1; }
+
     // More than 255 team scores or records fails with ArgumentOutOfRangeException rather than
     // a count byte that wraps.
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&RaceFinished::Winner),
+                             Wire::Flags(&RaceFinished::player0JoinedMatch, &RaceFinished::player0Forfeited,
+                                         &RaceFinished::player1JoinedMatch, &RaceFinished::player1Forfeited),
+                             Wire::Member<Wire::MaybeCounted<Wire::Byte>>(&RaceFinished::teamScores, "teamScores"),
+                             Wire::Member<Wire::CountedOrFail<Wire::Nested<CarRaceResultRecord>>>(
+                                 &RaceFinished::CarRaceResultRecords, "CarRaceResultRecords"));
+    }
 
     BASE_RECORD(RaceFinished, Winner, player0JoinedMatch, player1JoinedMatch, player0Forfeited, player1Forfeited,
                 teamScores)

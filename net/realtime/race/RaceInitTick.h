@@ -5,6 +5,7 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/cars/TickRecords.h"
 
 #include <vector>
@@ -13,13 +14,13 @@ namespace QZSimulation::Messages {
 
 // The start record's wire form: score (normalised 16-bit), start index.
 struct CarInitTickWire {
-    static constexpr int32_t k_sizeInBytes = 3;
-
-    static void Write(pitlune::ByteWriter& writer, const CarInitTick& record);
-    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index, CarInitTick& record);
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Normalised16>(&CarInitTick::TrackProfileScore),
+                             Wire::Member<Wire::Byte>(&CarInitTick::RaceStartIndex));
+    }
 };
 
-class RaceInitTick final : public QZMessage<RaceInitTick, UDPReliableMessageBase, QZMessageTypes::RaceInitTick> {
+class RaceInitTick final : public QZTableMessage<RaceInitTick, UDPReliableMessageBase, QZMessageTypes::RaceInitTick> {
 public:
     std::vector<CarInitTick> AllCarInitTicks;
     uint32_t carIndicesMask = 0;
@@ -28,10 +29,15 @@ public:
     explicit RaceInitTick(std::vector<CarInitTick> carInitTicks);
     explicit RaceInitTick(ByteArrayReader& reader) { Deserialize(reader); }
 
+    // The race server declares the records alone, without the mask.
     int32_t GetMessageSizeBytes() const override;
+
     // Records out of ascending car index fail with InvalidOperationException.
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::UInt32>(&RaceInitTick::carIndicesMask),
+                             Wire::CarRecords<Wire::FixedRecord<CarInitTickWire>>(
+                                 &RaceInitTick::AllCarInitTicks, &RaceInitTick::carIndicesMask, &CarInitTick::Index));
+    }
 
     BASE_RECORD(RaceInitTick, AllCarInitTicks, carIndicesMask)
 };

@@ -9,6 +9,7 @@
 #include "base/Determinism.h"
 #include "base/Guid.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/PlayerMatchmakingData.h"
 #include "sim/race/RaceEnums.h"
 
@@ -17,7 +18,7 @@
 
 namespace QZSimulation::Messages {
 
-class RaceReady final : public QZMessage<RaceReady, UDPReliableMessageBase, QZMessageTypes::RaceReady> {
+class RaceReady final : public QZTableMessage<RaceReady, UDPReliableMessageBase, QZMessageTypes::RaceReady> {
 public:
     static constexpr int32_t k_noRival = -1;
 
@@ -43,9 +44,21 @@ public:
     // makes, so writer and reader always agree on whether it is there.
     bool HasRival() const;
 
+    // The race server's declared size: the fixed part and the rival record.
     int32_t GetMessageSizeBytes() const override;
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Byte>(&RaceReady::RaceType),
+                             Wire::Member<Wire::Guid>(&RaceReady::TrackDataGUID),
+                             Wire::Member<Wire::Byte>(&RaceReady::LapCount),
+                             Wire::Member<Wire::Byte>(&RaceReady::PlayerTeamIndex),
+                             Wire::Member<Wire::IndexOrNone>(&RaceReady::RivalTeamIndex),
+                             Wire::When<&RaceReady::HasRival>(Wire::Member<Wire::Coded>(&RaceReady::Rival)),
+                             Wire::Member<Wire::Guid>(&RaceReady::MatchID),
+                             Wire::Member<Wire::Byte>(&RaceReady::BotStatImprovement),
+                             Wire::Member<Wire::Text>(&RaceReady::SimVersion),
+                             Wire::Member<Wire::Int32>(&RaceReady::RandomSeed));
+    }
 
     BASE_RECORD(RaceReady, RaceType, PlayerTeamIndex, RivalTeamIndex, TrackDataGUID, LapCount, SimVersion, MatchID,
                 RandomSeed, BotStatImprovement)

@@ -8,8 +8,6 @@
 
 namespace QZSimulation::Messages {
 
-using Quarn::Core::UDP::ByteHelpers;
-
 namespace {
 
 int32_t IndexOf(const CarTickFast& record) { return record.index; }
@@ -84,33 +82,6 @@ std::shared_ptr<RaceTickFast> RaceTickFast::WithPredictionDataFrom(const RaceTic
         records[i].Skidding = other[i].Skidding;
     }
     return copy;
-}
-
-int32_t RaceTickFast::GetMessageSizeBytes() const {
-    return 8 + CarTickFastWire::k_sizeInBytes * static_cast<int32_t>(TickUpdates->size());
-}
-
-void RaceTickFast::Serialize(ByteWriter& writer) const {
-    const Records& records = *TickUpdates;
-    CarMask::CheckOrder<CarTickFast>(records, carIndiciesMask, IndexOf);
-    writer.Write(RaceTime);
-    writer.Write(carIndiciesMask);
-    for (const CarTickFast& record : records) CarTickFastWire::Write(writer, record);
-}
-
-void RaceTickFast::Deserialize(ByteArrayReader& reader) {
-    RaceTime = reader.ReadFloat();
-    carIndiciesMask = reader.ReadUInt32();
-    Wire::CheckRecordsFit(reader, carIndiciesMask, CarTickFastWire::k_sizeInBytes);
-    const auto count = static_cast<std::size_t>(ByteHelpers::Bitcount(carIndiciesMask));
-    if (!TickUpdates || TickUpdates->size() != count) TickUpdates = std::make_shared<Records>(count);
-    Records& records = *TickUpdates;
-    std::size_t filled = 0;
-    CarMask::ForEachBit(carIndiciesMask, [&](uint8_t bit) {
-        CarTickFastWire::Read(reader, records[filled]);
-        records[filled].index = bit;
-        ++filled;
-    });
 }
 
 }  // namespace QZSimulation::Messages

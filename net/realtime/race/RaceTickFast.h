@@ -10,6 +10,7 @@
 #include "base/Determinism.h"
 #include "net/realtime/race/CarTickFast.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/math/HVector2.h"
 
 #include <memory>
@@ -19,7 +20,7 @@
 
 namespace QZSimulation::Messages {
 
-class RaceTickFast final : public QZMessage<RaceTickFast, UDPUnreliableMessageBase, QZMessageTypes::RaceTickFast> {
+class RaceTickFast final : public QZTableMessage<RaceTickFast, UDPUnreliableMessageBase, QZMessageTypes::RaceTickFast> {
 public:
     using Records = std::vector<CarTickFast>;
     using HVector2 = KilnEngineNetStandard::HVector2;
@@ -51,12 +52,17 @@ public:
     // next span, position, pit progress and skid flag.
     std::shared_ptr<RaceTickFast> WithPredictionDataFrom(const RaceTickFast& otherTickFast) const;
 
-    int32_t GetMessageSizeBytes() const override;
+    int32_t GetMessageSizeBytes() const override { return WireSize(); }
+
     // Records out of ascending car index, or not one per bit of the mask, fail with
-    // InvalidOperationException: the receiver would give them other cars' indices.
-    void Serialize(ByteWriter& writer) const override;
-    // A mask announcing more records than the payload holds fails before anything is read.
-    void Deserialize(ByteArrayReader& reader) override;
+    // InvalidOperationException: the receiver would give them other cars' indices. A mask
+    // announcing more records than the payload holds fails before anything is read.
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Float>(&RaceTickFast::RaceTime),
+                             Wire::Member<Wire::UInt32>(&RaceTickFast::carIndiciesMask),
+                             Wire::CarRecords<CarTickFastWire>(&RaceTickFast::TickUpdates, &RaceTickFast::carIndiciesMask,
+                                                               &CarTickFast::index));
+    }
 
     BASE_RECORD(RaceTickFast, TickUpdates, RaceTime, carIndiciesMask, FakeTick)
 };

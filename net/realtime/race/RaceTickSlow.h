@@ -5,6 +5,7 @@
 
 #include "base/Determinism.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/cars/TickRecords.h"
 
 #include <memory>
@@ -14,13 +15,15 @@ namespace QZSimulation::Messages {
 
 // The slow record's wire form: battery, boost and cooldown progress (16-bit each), gap (float).
 struct CarTickSlowWire {
-    static constexpr int32_t k_sizeInBytes = 10;
-
-    static void Write(pitlune::ByteWriter& writer, const CarTickSlow& record);
-    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, uint8_t index, CarTickSlow& record);
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::UInt16>(&CarTickSlow::PowerUnitBattery),
+                             Wire::Member<Wire::UInt16>(&CarTickSlow::DrsBoostTimeProgress),
+                             Wire::Member<Wire::UInt16>(&CarTickSlow::DrsCooldownProgress),
+                             Wire::Member<Wire::Float>(&CarTickSlow::GapTime));
+    }
 };
 
-class RaceTickSlow final : public QZMessage<RaceTickSlow, UDPUnreliableMessageBase, QZMessageTypes::RaceTickSlow> {
+class RaceTickSlow final : public QZTableMessage<RaceTickSlow, UDPUnreliableMessageBase, QZMessageTypes::RaceTickSlow> {
 public:
     using Records = std::vector<CarTickSlow>;
 
@@ -39,10 +42,17 @@ public:
     // Keeps the array itself; a missing one fails with ArgumentNullException.
     void Init(float trackWetness, float temperature, std::shared_ptr<Records> carUpdates);
 
+    // The race server's declared size counts 7 bytes a record.
     int32_t GetMessageSizeBytes() const override;
+
     // Records out of ascending car index fail with InvalidOperationException.
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::UInt32>(&RaceTickSlow::carIndicesMask),
+                             Wire::Member<Wire::Byte>(&RaceTickSlow::TrackWetness),
+                             Wire::Member<Wire::Byte>(&RaceTickSlow::Temperature),
+                             Wire::CarRecords<Wire::FixedRecord<CarTickSlowWire>>(
+                                 &RaceTickSlow::CarUpdates, &RaceTickSlow::carIndicesMask, &CarTickSlow::Index));
+    }
 
     BASE_RECORD(RaceTickSlow, TrackWetness, Temperature, carIndicesMask, CarUpdates)
 };

@@ -1,20 +1,8 @@
 #include "net/realtime/race/UpdateOpponentBoosts.h"
 
-#include "net/realtime/race/WireFormat.h"
-
 #include <algorithm>
 
 namespace QZSimulation::Messages {
-
-void UpdateOpponentBoosts::BoostGuidAndCount::Serialize(pitlune::ByteWriter& writer) const {
-    writer.Write(BoostGuid);
-    writer.Write(Count);
-}
-
-void UpdateOpponentBoosts::BoostGuidAndCount::Deserialize(Quarn::Core::UDP::ByteArrayReader& reader) {
-    BoostGuid = Wire::ReadGuid(reader);
-    Count = reader.ReadByte();
-}
 
 UpdateOpponentBoosts::UpdateOpponentBoosts(std::span<const std::shared_ptr<pitlune::BoostRaceData>> carBoosts) {
     Boosts.reserve(carBoosts.size());
@@ -26,18 +14,6 @@ UpdateOpponentBoosts::UpdateOpponentBoosts(std::span<const std::shared_ptr<pitlu
         }
         Boosts.push_back(entry);
     }
-}
-
-void UpdateOpponentBoosts::Serialize(ByteWriter& writer) const {
-    const std::size_t count = std::min(Boosts.size(), k_maxEntries);
-    writer.Write(static_cast<uint8_t>(count));
-    for (std::size_t i = 0; i < count; ++i) Boosts[i].Serialize(writer);
-}
-
-void UpdateOpponentBoosts::Deserialize(ByteArrayReader& reader) {
-    const uint8_t count = reader.ReadByte();
-    Boosts.assign(count, BoostGuidAndCount{});
-    for (BoostGuidAndCount& entry : Boosts) entry.Deserialize(reader);
 }
 
 }  // namespace QZSimulation::Messages

@@ -5,6 +5,7 @@
 #include "base/Determinism.h"
 #include "base/Guid.h"
 #include "net/realtime/race/QZMessage.h"
+#include "net/realtime/race/WireMembers.h"
 #include "sim/race/BoostRaceData.h"
 
 #include <memory>
@@ -14,7 +15,7 @@
 namespace QZSimulation::Messages {
 
 class UpdateOpponentBoosts final
-    : public QZMessage<UpdateOpponentBoosts, UDPReliableMessageBase, QZMessageTypes::UpdateOpponentBoosts> {
+    : public QZTableMessage<UpdateOpponentBoosts, UDPReliableMessageBase, QZMessageTypes::UpdateOpponentBoosts> {
 public:
     static constexpr std::size_t k_maxEntries = 255;  // the count is one byte
 
@@ -22,8 +23,10 @@ public:
         base::Guid BoostGuid;
         uint8_t Count = 0;
 
-        void Serialize(pitlune::ByteWriter& writer) const;
-        void Deserialize(Quarn::Core::UDP::ByteArrayReader& reader);
+        static constexpr auto WireMembers() {
+            return Wire::Members(Wire::Member<Wire::Guid>(&BoostGuidAndCount::BoostGuid),
+                                 Wire::Member<Wire::Byte>(&BoostGuidAndCount::Count));
+        }
 
         bool operator==(const BoostGuidAndCount&) const = default;
 
@@ -41,8 +44,9 @@ public:
 
     int32_t GetMessageSizeBytes() const override { return 40; }
     // At most the first 255 entries go out, so the count byte always tells the truth.
-    void Serialize(ByteWriter& writer) const override;
-    void Deserialize(ByteArrayReader& reader) override;
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Counted<Wire::Nested<BoostGuidAndCount>>>(&UpdateOpponentBoosts::Boosts));
+    }
 
     BASE_RECORD(UpdateOpponentBoosts, Boosts)
 };

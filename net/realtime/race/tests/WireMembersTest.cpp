@@ -1,26 +1,260 @@
-// The member tables of the fixed-layout race messages: the bytes of forms the example
-// encodings do not show (arrays, floats through the in-process writer), and a payload cut short.
+// The member tables of the race messages: the bytes of forms the example encodings do not show
+// (arrays, floats through the in-process writer, the variable-length forms), a payload cut
+// short, failed serialisations that write nothing, and the variable-length messages coming back
+// as sent.
 
 #include <gtest/gtest.h>
 
 #include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/codec/ByteWriter.h"
+#include "base/Exceptions.h"
+#include "base/Guid.h"
+#include "net/realtime/race/CarFinishedSector.h"
 #include "net/realtime/race/DebugSetPowerUnitBattery.h"
+#include "net/realtime/race/MsgDebugSetFeatureRaceProgressOverride.h"
+#include "net/realtime/race/MsgFeatureRaceInit.h"
+#include "net/realtime/race/MsgRaceChallengesUpdate.h"
+#include "net/realtime/race/QualifyingResults.h"
 #include "net/realtime/race/QualifyingSendOut.h"
+#include "net/realtime/race/RaceFinished.h"
+#include "net/realtime/race/RaceInitTick.h"
+#include "net/realtime/race/RaceReady.h"
+#include "net/realtime/race/RaceTickFast.h"
+#include "net/realtime/race/RaceTickSlow.h"
+#include "net/realtime/race/UpdateOpponentBoosts.h"
 #include "net/realtime/race/WeatherUpdate.h"
+#include "net/realtime/race/WireMembers.h"
 #include "net/realtime/race/tests/TestSupport.h"
+#include "sim/race/RaceChallenges.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace QZSimulation::Messages;
 using pitlune::WeatherType;
 using pitlune::testing::Bytes;
 using pitlune::testing::Encode;
 using pitlune::testing::RoundTrip;
+using pitlune::testing::Decode;
+using pitlune::ETyreType;
 
 namespace {
+
+// A record of the variable-length forms, coded through its table alone.
+struct Sample {
+    int32_t Rival = -1;
+    int32_t RivalScore = 0;  // travels only with a rival
+    std::string Name;
+    std::optional<std::vector<uint8_t>> Scores;
+    std::vector<int32_t> Values;
+    std::vector<float> Rest;
+
+    bool HasRival() const { return Rival >= 0; }
+
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::IndexOrNone>(&Sample::Rival),
+                             Wire::When<&Sample::HasRival>(Wire::Member<Wire::Int32>(&Sample::RivalScore)),
+                             Wire::Member<Wire::Text>(&Sample::Name),
+                             Wire::Member<Wire::MaybeCounted<Wire::Byte>>(&Sample::Scores, "Scores"),
+                             Wire::Member<Wire::Counted<Wire::Byte>>(&Sample::Values),
+                             Wire::Member<Wire::Rest<Wire::Float>>(&Sample::Rest));
+    }
+};
+
+Bytes EncodeSample(const Sample& sample) {
+    Bytes buffer(1024);
+    pitlune::ByteWriter writer(buffer);
+    Sample::WireMembers().Write(writer, sample);
+    buffer.resize(static_cast<std::size_t>(writer.Count()));
+    return buffer;
+}
+
+TEST(WireMembers, VariableFormsByteByByte) {
+    struct Case {
+        const char* what;
+        Sample sample;
+        Bytes bytes;
+        Sample back;
+    };
+    const Case cases[] = {
+        {"all absent", {-1, 7, "", std::nullopt, {}, {}}, {0xFF, 0x00, 0x00, 0x00}, {-1, 0, "", std::nullopt, {}, {}}},
+        {"all present",
+         {2, 0x01020304, "ab", std::vector<uint8_t>{9, 8}, {300, -1}, {1.0f, -2.0f}},
+         {0x02, 0x04, 0x03, 0x02, 0x01,          // rival, its score
+          0x02, 'a', 'b',                        // name
+          0x02, 9, 8,                            // scores
+          0x02, 0x2C, 0xFF,                      // values, low 8 bits
+          0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0},  // the rest
+         {2, 0x01020304, "ab", std::vector<uint8_t>{9, 8}, {44, 255}, {1.0f, -2.0f}}},
+        {"empty scores read back absent",
+         {-1, 5, "", std::vector<uint8_t>{}, {}, {}},
+         {0xFF, 0x00, 0x00, 0x00},
+         {-1, 0, "", std::nullopt, {}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = EncodeSample(c.sample);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(Sample::WireMembers().SizeOf(c.sample), static_cast<int32_t>(bytes.size()));
+        Sample back;
+        back.RivalScore = 99;  // left from an earlier read: an absent member is reset
+        Quarn::Core::UDP::ByteArrayReader reader(bytes);
+        Sample::WireMembers().Read(reader, back);
+        EXPECT_EQ(reader.GetBytesLeft(), 0);
+        EXPECT_EQ(back.Rival, c.back.Rival);
+        EXPECT_EQ(back.RivalScore, c.back.RivalScore);
+        EXPECT_EQ(back.Name, c.back.Name);
+        EXPECT_EQ(back.Scores, c.back.Scores);
+        EXPECT_EQ(back.Values, c.back.Values);
+        EXPECT_EQ(back.Rest, c.back.Rest);
+    }
+}
+
+TEST(WireMembers, CountsPastOneByte) {
+    Sample many;
+    many.Values.assign(300, 1);
+    EXPECT_EQ(EncodeSample(many).size(), 4u + 255u) << "only the first 255 values go out";
+    EXPECT_EQ(Sample::WireMembers().SizeOf(many), 4 + 255);
+
+    Sample refused;
+    refused.Scores = std::vector<uint8_t>(256);
+    Bytes buffer(1024);
+    pitlune::ByteWriter writer(buffer);
+    try {
+        Sample::WireMembers().Write(writer, refused);
+        ADD_FAILURE() << "256 scores went out";
+    } catch (const base::ArgumentOutOfRangeException& e) {
+        EXPECT_EQ(e.ParamName(), "Scores");
+    }
+    EXPECT_EQ(writer.Count(), 0);
+
+    // A count the payload cannot back fails the read and leaves the member as it was.
+    Sample back;
+    back.Values = {5};
+    const Bytes cut{0xFF, 0x00, 0x00, 0x03, 1, 2};
+    Quarn::Core::UDP::ByteArrayReader reader(cut);
+    EXPECT_ANY_THROW(Sample::WireMembers().Read(reader, back));
+    EXPECT_EQ(back.Values, std::vector<int32_t>{5});
+}
+
+// Every check of a table runs before its first byte: a message that cannot go out leaves the
+// writer as it found it, even when the failing member is not the first.
+TEST(WireMembers, AFailedSerialisationWritesNothing) {
+    RaceFinished lateTyres(0);
+    lateTyres.AllocateTeamScores(2);
+    CarRaceResultRecord late;
+    late.TyreChangeRecords = {{ETyreType::Soft, 3}, {ETyreType::Hard, 40}};
+    lateTyres.SetResultRecords({CarRaceResultRecord{}, late});
+    RaceFinished manyChanges(0);
+    CarRaceResultRecord busy;
+    busy.TyreChangeRecords.resize(256);
+    manyChanges.SetResultRecords({busy});
+    RaceFinished manyRecords(0);
+    manyRecords.SetResultRecords(std::vector<CarRaceResultRecord>(256));
+    std::vector<CarInitTick> initRecords(2);
+    initRecords[0].Index = 3;
+    initRecords[1].Index = 1;
+    auto slowRecords = std::make_shared<RaceTickSlow::Records>(2);
+    (*slowRecords)[0].Index = 2;
+    (*slowRecords)[1].Index = 2;
+    RaceTickFast staleMask(std::make_shared<RaceTickFast::Records>(1), 1.0f);
+    staleMask.carIndiciesMask = 0b11;
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<Quarn::Core::UDP::UDPMessageBase> message;
+    };
+    const Case cases[] = {
+        {"sector lap 64 after the car index", std::make_shared<CarFinishedSector>(1, 64, 0, 1.0f)},
+        {"tyre change on lap 40 in the second record", std::make_shared<RaceFinished>(lateTyres)},
+        {"256 tyre changes", std::make_shared<RaceFinished>(manyChanges)},
+        {"256 records after the scores", std::make_shared<RaceFinished>(manyRecords)},
+        {"seven qualifying runs", std::make_shared<QualifyingResults>(pitlune::WeatherType::Sunny, 20,
+                                                                     std::vector<float>{80.0f},
+                                                                     std::vector<pitlune::QualifyingRun>(7))},
+        {"init records descending", std::make_shared<RaceInitTick>(initRecords)},
+        {"slow records twice for one car", std::make_shared<RaceTickSlow>(0.5f, 20.0f, slowRecords)},
+        {"fast mask announcing two records for one", std::make_shared<RaceTickFast>(staleMask)},
+    };
+    for (const Case& c : cases) {
+        Bytes buffer(2048);
+        pitlune::ByteWriter writer(buffer);
+        EXPECT_THROW(c.message->Serialize(writer), base::Exception) << c.what;
+        EXPECT_EQ(writer.Count(), 0) << c.what;
+    }
+}
+
+// The variable-length tables: bytes written, read through the factory and written again are the
+// same, the members come back, and each declares the size the race server declares.
+TEST(WireMembers, VariableLengthMessagesComeBackAsSent) {
+    using namespace QZSimulation::FeatureRaces;
+    auto challenge = RaceChallenges::RaceChallengeTypeExtensions::GetInstance(
+        RaceChallenges::RaceChallengeType::FinishInTopXPlace, 1, 3);
+    pitlune::TeamLoadoutData loadout;
+    for (pitlune::CardIdentifier* card :
+         {&loadout.m_driver1Component, &loadout.m_driver2Component, &loadout.m_frontWingComponent,
+          &loadout.m_rearWingComponent, &loadout.m_suspensionComponent, &loadout.m_brakesComponent,
+          &loadout.m_engineComponent, &loadout.m_gearboxComponent})
+        *card = pitlune::CardIdentifier("0f8fad5b-d9cb-469f-a165-70867728950e", 2);
+    pitlune::PlayerMatchmakingData rival("Rival", 77, 10, std::nullopt, loadout, std::nullopt, "", 5, "");
+    RaceReady ready(pitlune::RaceType::Regular, "7c9e6679-7425-40de-944b-e07fc1f90ae7", 4, 1, 0, rival);
+    ready.SimVersion = "2.0";
+    Bytes rivalBytes(512);
+    pitlune::ByteWriter rivalWriter(rivalBytes);
+    rival.Serialize(rivalWriter);
+    ready.RandomSeed = 77;
+    RaceFinished scoresOnly(3);
+    scoresOnly.AllocateTeamScores(1);
+    scoresOnly.player1JoinedMatch = true;
+    std::vector<CarInitTick> oneInit(1);
+    oneInit[0] = {30, 1.0f, 2};
+    auto lastCar = std::make_shared<RaceTickSlow::Records>(1);
+    (*lastCar)[0] = {31, 1, 2, 3, 0.5f};
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<Quarn::Core::UDP::UDPMessageBase> message;
+        int32_t encoded;
+        int32_t declared;
+    };
+    const Case cases[] = {
+        {"sector, largest lap and sector", std::make_shared<CarFinishedSector>(9, 63, 3, 12.0f), 6, 6},
+        {"progress override at 127", std::make_shared<Messages::MsgDebugSetFeatureRaceProgressOverride>(4, 127), 2, 2},
+        {"progress override cleared", std::make_shared<Messages::MsgDebugSetFeatureRaceProgressOverride>(4, -1), 2, 2},
+        {"challenge progress", std::make_shared<Messages::MsgRaceChallengesUpdate>(std::vector<int32_t>{0, 255}), 3, 3},
+        {"feature race, one challenge", std::make_shared<Messages::MsgFeatureRaceInit>(
+                                            true, std::vector<std::shared_ptr<RaceChallenges::RaceChallengeBase>>{challenge}),
+         9, 8},
+        {"race ready with a rival", std::make_shared<RaceReady>(ready), 42 + rivalWriter.Count() + 3,
+         20 + rival.GetMessageSizeBytes()},
+        {"finished with one score, no records", std::make_shared<RaceFinished>(scoresOnly), 5, 4},
+        {"qualifying without lap times",
+         std::make_shared<QualifyingResults>(pitlune::WeatherType::Cloudy, 12, std::vector<float>{},
+                                             std::vector<pitlune::QualifyingRun>(8, {ETyreType::Wet, 99.5f})),
+         42, 58},
+        {"no opponent boosts", std::make_shared<UpdateOpponentBoosts>(std::vector<UpdateOpponentBoosts::BoostGuidAndCount>{}),
+         1, 40},
+        {"fast tick without cars", std::make_shared<RaceTickFast>(std::make_shared<RaceTickFast::Records>(), 3.5f), 8, 8},
+        {"slow tick for car 31", std::make_shared<RaceTickSlow>(1.0f, -2.0f, lastCar), 16, 13},
+        {"init tick for car 30", std::make_shared<RaceInitTick>(oneInit), 7, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = Encode(*c.message);
+        EXPECT_EQ(static_cast<int32_t>(bytes.size()), c.encoded);
+        EXPECT_EQ(c.message->GetMessageSizeBytes(), c.declared);
+        auto back = Decode(c.message->GetMessagePayloadType(), bytes);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(Encode(*back), bytes);
+        EXPECT_EQ(back->ToJson(), c.message->ToJson());
+        EXPECT_EQ(back->GetMessageSizeBytes(), c.declared);
+    }
+}
 
 TEST(WireMembers, ArraysGoOutElementByElementAfterTheTimeAndBeforeTheNonce) {
     const std::array<WeatherType, 3> forecast{WeatherType::Sunny, WeatherType::LightRain, WeatherType::HeavyRain};
