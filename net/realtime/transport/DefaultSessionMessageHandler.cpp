@@ -438,7 +438,8 @@ void DefaultSessionMessageHandler::GetMessagesToSend(MessageList& list) {
     AddPendingUnreliable(list, *session);
     if (list.empty()) {
         if (auto repeat = session->GetFirstUnackedReliableMessage()) list.push_back(repeat);
-        auto ping = std::make_shared<UDPBasePingMessage>();
+        // A queued copy of the ping: one allocation with room for its header, the same bytes.
+        auto ping = SerializedMessage::From(UDPBasePingMessage());
         session->CreateHeaderFor(*ping);
         list.push_back(ping);
     }

@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/AESCrypto.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 
@@ -18,8 +19,16 @@ namespace {
 // Unreceived entries that leave a 32-entry window when it moves forward by `steps` (at least
 // 1): the clear bits among the top `steps` bits, plus every step beyond the window's width.
 int64_t LeavingUnreceived(uint32_t window, int64_t steps) {
-    if (steps >= 32) return (steps - 32) + (32 - std::popcount(window));
-    return steps - std::popcount(window >> (32 - steps));
+    // The inline bit count: std::popcount is a library call on a build without the instruction.
+    if (steps >= 32) return (steps - 32) + (32 - ByteHelpers::Bitcount(window));
+    return steps - ByteHelpers::Bitcount(window >> (32 - steps));
+}
+
+// One more on a counter that only one thread at a time writes (under a session lock): a plain
+// load and store instead of a locked read-modify-write; readers still see whole values.
+void CountOne(NetworkStats::Counter& counter) {
+    counter.store(static_cast<int32_t>(static_cast<uint32_t>(counter.load(std::memory_order_relaxed)) + 1u),
+                  std::memory_order_relaxed);
 }
 
 // The window after the newest sequence moved forward by `steps`: the newest bit set, and
@@ -134,8 +143,8 @@ void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>&
             if (at == m_sentMessages.end() || at->sequence != sequence) m_sentMessages.insert(at, entry());
         }
         m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
+        CountOne(debugStats.totalPacketsSent);
     }
-    ++debugStats.totalPacketsSent;
 }
 
 void SessionInfo::RecordRoundTrip(int64_t time, const SentMessage& entry) {
@@ -211,7 +220,7 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     timeLastReceived.store(time, std::memory_order_release);
     int64_t unset = 0;
     if (connectionStartTime.load(std::memory_order_relaxed) == 0) connectionStartTime.compare_exchange_strong(unset, time);
-    ++debugStats.totalPacketsReceived;
+    CountOne(debugStats.totalPacketsReceived);
 
     const int32_t d = SignedDifference(header.sequence, remoteSequenceNumber);
     if (d <= 0) {
