@@ -1,7 +1,7 @@
 #pragma once
-// Ring buffers of numbers that keep the sum of the values they hold and their mean up to
-// date on every insert, so reading the average costs nothing. Four kinds (32- and 64-bit
-// integers, floats, doubles) behave alike; the factory picks one from the element type.
+// Ring buffers of numbers that keep the sum of the values they hold up to date on every
+// insert, so reading the average is one division. Four locked kinds (32- and 64-bit integers,
+// floats, doubles) behave alike; the factory picks one from the element type.
 
 #include <algorithm>
 #include <cstdint>
@@ -24,44 +24,65 @@ public:
     virtual void Resize(int32_t newBufferSize) = 0;
 };
 
+// The ring and its running total alone, with no lock: for an owner that already guards
+// every insert, resize and read (a session's round-trip samples, under its receive lock).
+// An insert costs no division; the mean is worked out when it is read.
 template <typename T>
-class AutoAverageCircularBufferBase : public CircularBuffer<T>, public IAutoAverageCircularBuffer<T> {
+class AutoAverageRing {
 public:
-    explicit AutoAverageCircularBufferBase(int32_t bufferSize) : CircularBuffer<T>(bufferSize) {}
+    explicit AutoAverageRing(int32_t bufferSize) : m_ring(bufferSize) {}
+
+    void Insert(T value) {
+        const bool full = m_ring.TotalInserts() >= m_ring.BufferSize();
+        m_runningTotal += static_cast<double>(value);
+        const T overwritten = m_ring.Insert(value);
+        if (full) m_runningTotal -= static_cast<double>(overwritten);
+    }
+
+    // The mean of the values held; 0 while empty.
+    double GetAverage() const {
+        const int32_t held = m_ring.Held();
+        return held == 0 ? 0.0 : m_runningTotal / static_cast<double>(held);
+    }
+
+    void Resize(int32_t newBufferSize) {
+        m_ring.Resize(newBufferSize);
+        // Only here is the total summed afresh, so rounding carried by the inserts ends here.
+        m_runningTotal = 0.0;
+        for (const T& v : m_ring.Buffer()) m_runningTotal += static_cast<double>(v);
+    }
+
+    int32_t BufferSize() const { return m_ring.BufferSize(); }
+
+private:
+    RingSlots<T> m_ring;
+    double m_runningTotal = 0.0;
+};
+
+// The same behind one lock, taken once per call, for buffers read and written anywhere.
+template <typename T>
+class AutoAverageCircularBufferBase : public IAutoAverageCircularBuffer<T> {
+public:
+    explicit AutoAverageCircularBufferBase(int32_t bufferSize) : m_ring(bufferSize) {}
 
     double GetAverage() const override {
-        std::lock_guard lock(this->LockObject());
-        return m_average;
+        std::lock_guard lock(m_lock);
+        return m_ring.GetAverage();
     }
 
     void Insert(T value) override {
-        std::lock_guard lock(this->LockObject());
-        m_runningTotal += static_cast<double>(value);
-        int32_t count = this->TotalInserts() + 1;
-        if (this->TotalInserts() >= this->BufferSize()) {
-            m_runningTotal -= static_cast<double>(this->Buffer()[this->NextSlot()]);
-            count = this->BufferSize();
-        }
-        m_average = m_runningTotal / static_cast<double>(count);
-        CircularBuffer<T>::Insert(value);
+        std::lock_guard lock(m_lock);
+        m_ring.Insert(value);
     }
 
     void Resize(int32_t newBufferSize) override {
-        std::lock_guard lock(this->LockObject());
-        CircularBuffer<T>::Resize(newBufferSize);
-        // Only here is the total summed afresh, so rounding carried by the inserts ends here.
-        m_runningTotal = 0.0;
-        for (const T& v : this->Buffer()) m_runningTotal += static_cast<double>(v);
-        const int32_t held = std::min(this->BufferSize(), this->TotalInserts());
-        m_average = held == 0 ? 0.0 : m_runningTotal / static_cast<double>(held);
+        std::lock_guard lock(m_lock);
+        m_ring.Resize(newBufferSize);
     }
 
-protected:
-    double RunningTotal() const { return m_runningTotal; }
-
 private:
-    double m_runningTotal = 0.0;
-    double m_average = 0.0;
+    mutable std::mutex m_lock;
+    AutoAverageRing<T> m_ring;
 };
 
 class AutoAverageCircularBufferInt final : public AutoAverageCircularBufferBase<int32_t> {

@@ -120,10 +120,17 @@ std::shared_ptr<QZSimulation::Messages::RaceTickFast> FullTick() {
 }
 
 
-// A session's socket, sent on and read by the benchmark's thread.
+// A session's socket, sent on and read by the benchmark's thread. In memory (a port given),
+// there is no socket: each datagram is copied straight into the peer's inbox, so that what is
+// timed is the session layer alone.
 class SocketClient final : public IQuarnUDPClient {
 public:
-    SocketClient() : m_socket(IDatagramSocketFactory::System()->Create()) { m_socket->Bind(UDPEndpoint::Loopback(0)); }
+    explicit SocketClient(uint16_t memoryPort = 0) : m_memoryEndpoint(UDPEndpoint::Loopback(memoryPort)) {
+        if (memoryPort != 0) return;
+        m_socket = IDatagramSocketFactory::System()->Create();
+        m_socket->Bind(UDPEndpoint::Loopback(0));
+    }
+    void ConnectInMemory(SocketClient& peer) { m_peer = &peer; }
     bool Init(int32_t, ProtocolIds, IUDPConnectionManager*, uint8_t, uint16_t, std::shared_ptr<IQuarnUDPLogger>) override { return true; }
     bool Start() override { return true; }
     void Stop() override {}
@@ -134,7 +141,11 @@ public:
         pitlune::ByteWriter writer(m_out);
         message->SerializeHeader(writer);
         message->Serialize(writer);
-        m_socket->SendTo(std::span<const uint8_t>(m_out.data(), static_cast<std::size_t>(writer.Count())), *to);
+        const auto datagram = std::span<const uint8_t>(m_out.data(), static_cast<std::size_t>(writer.Count()));
+        if (m_peer)
+            m_peer->Deliver(datagram, m_memoryEndpoint);
+        else
+            m_socket->SendTo(datagram, *to);
         return true;
     }
     std::future<bool> SendAsync(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
@@ -145,10 +156,18 @@ public:
     std::vector<ReceivedPacket> GetMessages() override { return {}; }
     std::pair<uint8_t, uint16_t> GetId() const override { return {3, 1}; }
     uint8_t ProtocolId() const override { return 2; }
-    std::optional<UDPEndpoint> IPEndPoint() const override { return m_socket->LocalEndpoint(); }
+    std::optional<UDPEndpoint> IPEndPoint() const override {
+        return m_socket ? m_socket->LocalEndpoint() : std::optional<UDPEndpoint>(m_memoryEndpoint);
+    }
 
     // Waits for one datagram and hands it to the handler.
     bool ReceiveInto(DefaultSessionMessageHandler& handler, int32_t timeoutMilliseconds = 1000) {
+        if (!m_socket) {
+            if (m_inboxTaken == m_inboxCount) return false;
+            const Inbox& in = m_inbox[m_inboxTaken++ % m_inbox.size()];
+            handler.ReceivePacket(ReceivedPacket::FromDatagram(std::span<const uint8_t>(in.bytes).first(in.size), in.from));
+            return true;
+        }
         const ReceiveResult got = m_socket->Receive(m_in, timeoutMilliseconds);
         if (got.status != ReceiveResult::Status::Datagram) return false;
         handler.ReceivePacket(ReceivedPacket::FromDatagram(std::span<const uint8_t>(m_in).first(got.size), got.from));
@@ -156,9 +175,25 @@ public:
     }
 
 private:
+    struct Inbox {
+        std::vector<uint8_t> bytes = std::vector<uint8_t>(4096);
+        std::size_t size = 0;
+        UDPEndpoint from;
+    };
+    void Deliver(std::span<const uint8_t> datagram, const UDPEndpoint& from) {
+        Inbox& in = m_inbox[m_inboxCount++ % m_inbox.size()];
+        std::copy(datagram.begin(), datagram.end(), in.bytes.begin());
+        in.size = datagram.size();
+        in.from = from;
+    }
+
     std::unique_ptr<IDatagramSocket> m_socket;
     std::vector<uint8_t> m_out = std::vector<uint8_t>(4096);
     std::vector<uint8_t> m_in = std::vector<uint8_t>(4096);
+    UDPEndpoint m_memoryEndpoint;
+    SocketClient* m_peer = nullptr;
+    std::vector<Inbox> m_inbox = std::vector<Inbox>(8);
+    std::size_t m_inboxCount = 0, m_inboxTaken = 0;
 };
 
 // The session handler with its send passes driven by the benchmark instead of a thread.
@@ -197,16 +232,17 @@ private:
 
 // A phone's session and the server's, each over its own socket, on one virtual clock.
 struct SessionPair {
-    SessionPair() {
+    explicit SessionPair(bool inMemory = false) {
         for (auto* side : {&phone, &server}) {
             auto info = std::make_shared<SessionInfo>(ProtocolIds::QZ, QZSimulation::QZUDPMessageFactory::c_ProtocolVersion,
                                                       ProofOfIdentity::ServerIdFromText("RACE0042"), 3, 1, true, clock);
             info->SetSecret(kSecret);
-            auto client = std::make_shared<SocketClient>();
+            auto client = std::make_shared<SocketClient>(inMemory ? (side == &phone ? 47001 : 47002) : 0);
             (side == &phone ? phoneSocket : serverSocket) = client;
             *side = std::make_shared<SteppedHandler>(info, std::make_shared<BenchFactory>(), client,
                                                      std::make_shared<NullLogger>());
         }
+        if (inMemory) phoneSocket->ConnectInMemory(*serverSocket), serverSocket->ConnectInMemory(*phoneSocket);
         // The phone knows the server's address; the server learns the phone's from its first
         // proved command.
         phone->GetSessionInfo()->SetIPAddress(*serverSocket->IPEndPoint());
@@ -243,8 +279,8 @@ struct SessionPair {
     std::shared_ptr<SocketClient> phoneSocket, serverSocket;
 };
 
-void BM_Session_ReliableCommand(benchmark::State& state) {
-    SessionPair pair;
+void SessionReliableCommand(benchmark::State& state, bool inMemory, const std::string& name) {
+    SessionPair pair(inMemory);
     Meter meter(2);
     auto command = std::make_shared<QZSimulation::Messages::SetPitState>(1, pitlune::ETyreType::Hard);
     meter.Begin();
@@ -260,13 +296,20 @@ void BM_Session_ReliableCommand(benchmark::State& state) {
             if (!pair.phoneSocket->ReceiveInto(*pair.phone)) state.SkipWithError("acknowledgement lost");
         meter.RoundTrip(start);
     }
-    meter.End(state, "session reliable");
+    meter.End(state, name);
+}
+
+void BM_Session_ReliableCommand(benchmark::State& state) { SessionReliableCommand(state, false, "session reliable"); }
+// The session layer's own share: the same exchange with the datagrams handed over in memory.
+void BM_Session_ReliableCommand_InMemory(benchmark::State& state) {
+    SessionReliableCommand(state, true, "session reliable in memory");
 }
 
 std::size_t TickDatagramSize();
 
-void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessageBase>& tick, const std::string& name) {
-    SessionPair pair;
+void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessageBase>& tick, const std::string& name,
+                       bool inMemory = false) {
+    SessionPair pair(inMemory);
     Meter meter(1);
     int64_t n = 0;
     meter.Begin();
@@ -291,6 +334,12 @@ void BM_Session_OpaqueTickStream(benchmark::State& state) {
     auto tick = std::make_shared<OpaqueTick>();
     tick->bytes.assign(TickDatagramSize() - 42, 0x5a);
     SessionTickStream(state, tick, "session opaque ticks");
+}
+
+void BM_Session_OpaqueTickStream_InMemory(benchmark::State& state) {
+    auto tick = std::make_shared<OpaqueTick>();
+    tick->bytes.assign(TickDatagramSize() - 42, 0x5a);
+    SessionTickStream(state, tick, "session opaque ticks in memory", true);
 }
 
 // The same datagram sizes as the session layer puts on the wire.
@@ -668,6 +717,10 @@ void Summary() {
     ratio("session ticks", "enet ticks");
     ratio("session opaque ticks", "plain ticks");
     ratio("session opaque ticks", "enet ticks");
+    std::printf("  session layer alone (datagrams handed over in memory): reliable %.2f us/packet, opaque tick %.2f "
+                "us/packet\n",
+                g_results["session reliable in memory"].cpuMicrosPerPacket,
+                g_results["session opaque ticks in memory"].cpuMicrosPerPacket);
     const auto delay = [](const char* label, const std::string& name) {
         const Result& r = g_results[name];
         std::printf("  %-34s p50 %7.1f us   p99 %7.1f us\n", label, r.p50, r.p99);
@@ -691,10 +744,12 @@ void Summary() {
 }  // namespace
 
 BENCHMARK(BM_Session_ReliableCommand)->Iterations(5000)->UseRealTime();
+BENCHMARK(BM_Session_ReliableCommand_InMemory)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_PlainUDP_Echo)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_ENet_ReliableCommand)->Iterations(5000)->UseRealTime();
 BENCHMARK(BM_Session_TickStream)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_Session_OpaqueTickStream)->Iterations(20000)->UseRealTime();
+BENCHMARK(BM_Session_OpaqueTickStream_InMemory)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_PlainUDP_TickStream)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_ENet_TickStream)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_Threaded_PhoneDelivery_Blocking)->Iterations(2000)->UseRealTime();

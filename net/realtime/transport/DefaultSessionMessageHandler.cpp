@@ -1,6 +1,7 @@
 #include "net/realtime/transport/DefaultSessionMessageHandler.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 
@@ -133,7 +134,7 @@ void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
     if (!message)
         return RejectWith(stats.packetsDroppedFailedDeserialize,
                           [&] { return base::Format("undecodable message type {0}", h.messageType); });
-    message->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(h));
+    message->SetHeader(packet.TakeHeader());
 
     if (h.sessionID != session.sessionID) return Reject(stats.packetsDroppedIncorrectSessionId, "incorrect session id");
     if (h.playerId != session.playerId) return Reject(stats.packetsDroppedIncorrectPlayerId, "incorrect player id");
@@ -203,8 +204,27 @@ void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessa
     const bool baseProtocol = message->Header()->protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
     if (!baseProtocol) HoldReceived(message, session);
     session.TrackReceive(session.Now(), *message->Header(), m_acknowledged);
-    ConfirmMessageHandlesForReceivedSequenceIds(m_acknowledged.View());
+    ConfirmMessageHandles(m_acknowledged);
     if (baseProtocol) ProccessBaseCommand(*message);
+}
+
+void DefaultSessionMessageHandler::ConfirmMessageHandles(const AckList& acknowledged) {
+    if (acknowledged.Empty() || m_messageHandleCount.load(std::memory_order_acquire) == 0) return;
+    const uint32_t newest = acknowledged.Newest();
+    if (newest < 31) {
+        // The window reaches back across the wrap of the sequence numbers: sequence by sequence.
+        ConfirmMessageHandlesForReceivedSequenceIds(acknowledged.View());
+        return;
+    }
+    // The handles are few: walk those inside the window instead of looking up all 32 sequences.
+    // Confirming is the same in any order (a resend's chain is confirmed and removed with it).
+    std::array<uint32_t, 32> waiting;
+    std::size_t count = 0;
+    std::lock_guard lock(m_sendLock);
+    const auto end = m_messageHandles.upper_bound(newest);
+    for (auto it = m_messageHandles.lower_bound(newest - 31); it != end; ++it)
+        if (acknowledged.Contains(it->first)) waiting[count++] = it->first;
+    if (count != 0) ConfirmMessageHandlesLocked(std::span(waiting).first(count));
 }
 
 void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(std::span<const uint32_t> sequences) {
@@ -212,6 +232,10 @@ void DefaultSessionMessageHandler::ConfirmMessageHandlesForReceivedSequenceIds(s
     // confirm is counted by then.
     if (sequences.empty() || m_messageHandleCount.load(std::memory_order_acquire) == 0) return;
     std::lock_guard lock(m_sendLock);
+    ConfirmMessageHandlesLocked(sequences);
+}
+
+void DefaultSessionMessageHandler::ConfirmMessageHandlesLocked(std::span<const uint32_t> sequences) {
     if (m_messageHandles.empty()) return;
     for (const uint32_t sequence : sequences) {
         const auto it = m_messageHandles.find(sequence);
@@ -275,16 +299,16 @@ std::size_t DefaultSessionMessageHandler::DeliverReceivedMessages(
     return delivered;
 }
 
-void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
+void DefaultSessionMessageHandler::Enqueue(std::shared_ptr<UDPMessageBase> message, SessionInfo& session,
                                            const std::shared_ptr<MessageHandle>& handle) {
     std::lock_guard lock(m_sendLock);
     if (message->GetUDPMessageType() == UDPMessageBase::UDPMessageBaseType::Reliable) {
         session.CreateHeaderFor(*message);
-        m_reliableMessagesToSend.push_back(message);
         if (handle) {
             handle->SetMessageSequence(message->Header()->sequence);
             TrackHandle(handle, false, session.Now());
         }
+        m_reliableMessagesToSend.push_back(std::move(message));
         return;
     }
     const int32_t type = message->GetMessagePayloadType();
@@ -293,7 +317,7 @@ void DefaultSessionMessageHandler::Enqueue(const std::shared_ptr<UDPMessageBase>
     if (pending == m_unreliableMessagesToSend.end())
         pending = m_unreliableMessagesToSend.insert(m_unreliableMessagesToSend.end(), PendingUnreliable{type, 0, nullptr, {}});
     if (!pending->message) pending->order = ++m_unreliableQueueCount;
-    pending->message = message;
+    pending->message = std::move(message);
     if (handle) pending->handles.push_back(handle);
 }
 
@@ -335,7 +359,7 @@ bool DefaultSessionMessageHandler::Queue(const std::shared_ptr<UDPMessageBase>& 
                                         message->GetMessagePayloadType()));
         return false;
     }
-    Enqueue(copy, session, handle);
+    Enqueue(std::move(copy), session, handle);
     return true;
 }
 
@@ -414,7 +438,8 @@ void DefaultSessionMessageHandler::GetMessagesToSend(MessageList& list) {
     AddPendingUnreliable(list, *session);
     if (list.empty()) {
         if (auto repeat = session->GetFirstUnackedReliableMessage()) list.push_back(repeat);
-        auto ping = std::make_shared<UDPBasePingMessage>();
+        // A queued copy of the ping: one allocation with room for its header, the same bytes.
+        auto ping = SerializedMessage::From(UDPBasePingMessage());
         session->CreateHeaderFor(*ping);
         list.push_back(ping);
     }

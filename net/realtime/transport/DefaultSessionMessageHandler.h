@@ -133,13 +133,16 @@ protected:
     int64_t ClampSendInterval(int64_t milliseconds) const;
 
 private:
+    // Confirms the handles of the sequences a received header acknowledges.
+    void ConfirmMessageHandles(const AckList& acknowledged);
+    void ConfirmMessageHandlesLocked(std::span<const uint32_t> sequences);
     template <typename LinePrefix>
     bool CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix);
     void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
     void DrainReceivedLocked(MessageList& all);
     void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint,
                         SessionInfo& session);
-    void Enqueue(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session,
+    void Enqueue(std::shared_ptr<UDPMessageBase> message, SessionInfo& session,
                  const std::shared_ptr<MessageHandle>& handle);
     void AddPendingUnreliable(MessageList& list, SessionInfo& session);
     std::size_t PendingUnreliableCount() const;

@@ -1,5 +1,7 @@
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "base/Exceptions.h"
@@ -7,31 +9,56 @@
 
 namespace Quarn::Core::UDP {
 
+namespace {
+
+// The header's 42 bytes, field by field, little-endian: protocol, version, type, session,
+// the 8-byte server id, player, sequence, ack sequence, ack history and the 16-byte proof.
+constexpr std::size_t kServerIdAt = 4, kPlayerAt = 12, kSequenceAt = 14, kAckAt = 18, kHistoryAt = 22, kProofAt = 26;
+
+template <typename U>
+void Store(uint8_t* at, U v) {
+    for (std::size_t i = 0; i < sizeof(U); ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+template <typename U>
+U Load(const uint8_t* at) {
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>(v | (static_cast<U>(at[i]) << (8 * i)));
+    return v;
+}
+
+}  // namespace
+
+// Put together in place and written (or read) as one block: one bounds check per header.
 void QuarnUDPProtocolHeader::Serialize(pitlune::ByteWriter& writer) const {
-    writer.Write(protocolId);
-    writer.Write(version);
-    writer.Write(messageType);
-    writer.Write(sessionID);
-    writer.Write(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(serverId.data()), serverId.size()));
-    writer.Write(playerId);
-    writer.Write(sequence);
-    writer.Write(ackSequence);
-    writer.Write(ackHistory);
-    writer.Write(std::span<const uint8_t>(proof));
+    std::array<uint8_t, GetSize()> bytes;
+    bytes[0] = protocolId;
+    bytes[1] = version;
+    bytes[2] = messageType;
+    bytes[3] = sessionID;
+    std::memcpy(bytes.data() + kServerIdAt, serverId.data(), serverId.size());
+    Store(bytes.data() + kPlayerAt, playerId);
+    Store(bytes.data() + kSequenceAt, sequence);
+    Store(bytes.data() + kAckAt, ackSequence);
+    Store(bytes.data() + kHistoryAt, ackHistory);
+    std::memcpy(bytes.data() + kProofAt, proof.data(), proof.size());
+    writer.Write(std::span<const uint8_t>(bytes));
 }
 
 void QuarnUDPProtocolHeader::DeSerialize(ByteArrayReader& reader) {
     if (reader.GetBytesLeft() < GetSize()) return;
-    protocolId = reader.ReadByte();
-    version = reader.ReadByte();
-    messageType = reader.ReadByte();
-    sessionID = reader.ReadByte();
-    reader.ReadInto(std::span<uint8_t>(reinterpret_cast<uint8_t*>(serverId.data()), serverId.size()));
-    playerId = reader.ReadUInt16();
-    sequence = reader.ReadUInt32();
-    ackSequence = reader.ReadUInt32();
-    ackHistory = reader.ReadUInt32();
-    reader.ReadInto(proof);
+    std::array<uint8_t, GetSize()> bytes;
+    reader.ReadInto(bytes);
+    protocolId = bytes[0];
+    version = bytes[1];
+    messageType = bytes[2];
+    sessionID = bytes[3];
+    std::memcpy(serverId.data(), bytes.data() + kServerIdAt, serverId.size());
+    playerId = Load<uint16_t>(bytes.data() + kPlayerAt);
+    sequence = Load<uint32_t>(bytes.data() + kSequenceAt);
+    ackSequence = Load<uint32_t>(bytes.data() + kAckAt);
+    ackHistory = Load<uint32_t>(bytes.data() + kHistoryAt);
+    std::memcpy(proof.data(), bytes.data() + kProofAt, proof.size());
 }
 
 namespace {

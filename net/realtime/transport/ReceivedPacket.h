@@ -10,6 +10,7 @@
 
 #include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
+#include "net/realtime/transport/TailAllocator.h"
 #include "net/realtime/transport/UDPEndpoint.h"
 
 namespace Quarn::Core::UDP {
@@ -21,13 +22,16 @@ struct ReceivedPacket {
     QuarnUDPProtocolHeader header;
     UDPEndpoint endpoint;
 
-    // Copies the datagram (one allocation) and reads the header; a datagram under 42 bytes
-    // keeps the default header (protocol 255).
+    // Copies the datagram (one allocation, which also holds room for the header of the message
+    // decoded from it) and reads the header; a datagram under 42 bytes keeps the default header
+    // (protocol 255).
     static ReceivedPacket FromDatagram(std::span<const uint8_t> data, const UDPEndpoint& from) {
         ReceivedPacket packet;
-        auto copy = std::make_shared_for_overwrite<uint8_t[]>(data.size());
-        std::copy(data.begin(), data.end(), copy.get());
-        packet.datagram = std::move(copy);
+        uint8_t* room = nullptr;
+        auto block = std::allocate_shared<HeaderRoom>(TailAllocator<HeaderRoom>(data.size(), &room));
+        std::copy(data.begin(), data.end(), room);
+        packet.m_headerRoom = &block->header;
+        packet.datagram = std::shared_ptr<const uint8_t[]>(std::move(block), room);
         packet.bytes.SetBytes(std::span<const uint8_t>(packet.datagram.get(), data.size()), -1);
         packet.header.DeSerialize(packet.bytes);
         packet.endpoint = from;
@@ -36,6 +40,26 @@ struct ReceivedPacket {
     static ReceivedPacket FromDatagram(const std::vector<uint8_t>& data, const UDPEndpoint& from) {
         return FromDatagram(std::span<const uint8_t>(data), from);
     }
+
+    // A header for the message decoded from this packet, holding a copy of `header`. The first
+    // one taken while no other copy of the packet shares the datagram lives in the datagram's
+    // own allocation (which it keeps alive); any other is allocated on its own.
+    std::shared_ptr<QuarnUDPProtocolHeader> TakeHeader() {
+        if (m_headerRoom && datagram.use_count() == 1) {
+            QuarnUDPProtocolHeader* const room = m_headerRoom;
+            m_headerRoom = nullptr;
+            *room = header;
+            return std::shared_ptr<QuarnUDPProtocolHeader>(datagram, room);
+        }
+        return std::make_shared<QuarnUDPProtocolHeader>(header);
+    }
+
+private:
+    struct HeaderRoom {
+        QuarnUDPProtocolHeader header;
+    };
+    // In the datagram's allocation, until a header is taken from it.
+    QuarnUDPProtocolHeader* m_headerRoom = nullptr;
 };
 
 }  // namespace Quarn::Core::UDP

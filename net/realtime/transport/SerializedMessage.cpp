@@ -1,6 +1,7 @@
 #include "net/realtime/transport/SerializedMessage.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -10,45 +11,99 @@
 
 namespace Quarn::Core::UDP {
 
+// Two owners share the block: the message's shared state and, once it is made, the first
+// header's. The last of the two to go frees it.
+struct alignas(std::max_align_t) SerializedMessage::SharedRoom {
+    static constexpr std::size_t k_headerBytes = 128;  // a header's shared state with its allocator
+
+    std::atomic<int> owners{1};
+    void* block = nullptr;
+    alignas(std::max_align_t) unsigned char header[k_headerBytes];
+
+    uint8_t* Payload() { return reinterpret_cast<uint8_t*>(this) + sizeof(SharedRoom); }
+    static void Release(SharedRoom* room) noexcept {
+        if (room->owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        void* const block = room->block;
+        room->~SharedRoom();
+        ::operator delete(block);
+    }
+};
+
 namespace {
 
-// Allocates the shared state of a message with `tail` more bytes after it, and says where
-// they begin; the state's own copy of the allocator frees the same size.
+std::size_t RoundUp(std::size_t bytes) {
+    return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+}
+
+// Allocates the message's shared state with the shared room and `payload` bytes after it.
 template <typename T>
-struct TailAllocator {
+struct MessageAllocator {
     using value_type = T;
 
-    std::size_t tail = 0;
-    uint8_t** tailStart = nullptr;
+    std::size_t payload = 0;
+    SerializedMessage::SharedRoom** made = nullptr;
 
-    TailAllocator(std::size_t bytes, uint8_t** start) : tail(bytes), tailStart(start) {}
+    MessageAllocator(std::size_t bytes, SerializedMessage::SharedRoom** room) : payload(bytes), made(room) {}
     template <typename U>
-    TailAllocator(const TailAllocator<U>& other) : tail(other.tail), tailStart(other.tailStart) {}
+    MessageAllocator(const MessageAllocator<U>& other) : payload(other.payload), made(other.made) {}
 
-    static std::size_t Head(std::size_t n) {
-        const std::size_t bytes = n * sizeof(T);
-        return (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    }
     T* allocate(std::size_t n) {
-        auto* block = static_cast<uint8_t*>(::operator new(Head(n) + tail));
-        if (tailStart) *tailStart = block + Head(n);
+        const std::size_t head = RoundUp(n * sizeof(T));
+        auto* block = static_cast<uint8_t*>(::operator new(head + sizeof(SerializedMessage::SharedRoom) + payload));
+        auto* room = new (block + head) SerializedMessage::SharedRoom();
+        room->block = block;
+        if (made) *made = room;
         return reinterpret_cast<T*>(block);
     }
-    void deallocate(T* p, std::size_t) noexcept { ::operator delete(static_cast<void*>(p)); }
+    void deallocate(T* p, std::size_t n) noexcept {
+        SerializedMessage::SharedRoom::Release(
+            reinterpret_cast<SerializedMessage::SharedRoom*>(reinterpret_cast<uint8_t*>(p) + RoundUp(n * sizeof(T))));
+    }
 
     template <typename U>
-    bool operator==(const TailAllocator<U>& other) const { return tail == other.tail; }
+    bool operator==(const MessageAllocator<U>& other) const { return payload == other.payload; }
+};
+
+// Places the first header's shared state in the room.
+template <typename T>
+struct RoomAllocator {
+    using value_type = T;
+
+    SerializedMessage::SharedRoom* room = nullptr;
+
+    explicit RoomAllocator(SerializedMessage::SharedRoom* r) : room(r) {}
+    template <typename U>
+    RoomAllocator(const RoomAllocator<U>& other) : room(other.room) {}
+
+    T* allocate(std::size_t n) {
+        static_assert(sizeof(T) <= SerializedMessage::SharedRoom::k_headerBytes && alignof(T) <= alignof(std::max_align_t));
+        if (n != 1) throw std::bad_alloc();
+        return reinterpret_cast<T*>(room->header);
+    }
+    void deallocate(T*, std::size_t) noexcept { SerializedMessage::SharedRoom::Release(room); }
+
+    template <typename U>
+    bool operator==(const RoomAllocator<U>& other) const { return room == other.room; }
 };
 
 }  // namespace
 
 std::shared_ptr<SerializedMessage> SerializedMessage::Make(std::span<const uint8_t> payload) {
-    uint8_t* room = nullptr;
-    auto copy = std::allocate_shared<SerializedMessage>(TailAllocator<SerializedMessage>(payload.size(), &room), Private{});
-    if (!payload.empty()) std::memcpy(room, payload.data(), payload.size());
-    copy->m_payload = room;
+    SharedRoom* room = nullptr;
+    auto copy = std::allocate_shared<SerializedMessage>(MessageAllocator<SerializedMessage>(payload.size(), &room), Private{});
+    uint8_t* const bytes = room->Payload();
+    if (!payload.empty()) std::memcpy(bytes, payload.data(), payload.size());
+    copy->m_room = room;
+    copy->m_payload = bytes;
     copy->m_payloadSize = payload.size();
     return copy;
+}
+
+std::shared_ptr<QuarnUDPProtocolHeader> SerializedMessage::NewHeader() {
+    if (!m_room || m_roomTaken) return UDPMessageBase::NewHeader();
+    m_roomTaken = true;
+    m_room->owners.fetch_add(1, std::memory_order_relaxed);
+    return std::allocate_shared<QuarnUDPProtocolHeader>(RoomAllocator<QuarnUDPProtocolHeader>(m_room));
 }
 
 std::shared_ptr<SerializedMessage> SerializedMessage::From(const UDPMessageBase& message) {
@@ -66,7 +121,11 @@ std::shared_ptr<SerializedMessage> SerializedMessage::From(const UDPMessageBase&
     copy->m_payloadType = message.GetMessagePayloadType();
     copy->m_protocolId = message.GetProtocolId();
     copy->m_declaredSize = message.GetMessageSizeBytes();
-    if (message.Header()) copy->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(*message.Header()));
+    if (message.Header()) {
+        auto header = copy->NewHeader();
+        *header = *message.Header();
+        copy->SetHeader(std::move(header));
+    }
     return copy;
 }
 

@@ -25,8 +25,8 @@ public:
     // The payload one packet carries after its 42-byte header.
     static constexpr int32_t k_maxPayloadBytes = 4096 - QuarnUDPProtocolHeader::GetSize();
 
-    // Null when the payload does not fit one packet. The copy and its payload bytes are one
-    // allocation.
+    // Null when the payload does not fit one packet. The copy, room for its first header and
+    // its payload bytes are one allocation.
     static std::shared_ptr<SerializedMessage> From(const UDPMessageBase& message);
 
     // A copy with its own payload bytes that shares this one's header, as every Clone does.
@@ -45,9 +45,21 @@ public:
 
     std::span<const uint8_t> Payload() const { return std::span<const uint8_t>(m_payload, m_payloadSize); }
 
+    // The block after the message's shared state: the room of its first header and then the
+    // payload; it is freed once both the message and that header are gone.
+    struct SharedRoom;
+
+protected:
+    // The first header lives in the message's own allocation; a later one (when the first is
+    // still shared) is allocated on its own.
+    std::shared_ptr<QuarnUDPProtocolHeader> NewHeader() override;
+
 private:
-    // A message followed in its own allocation by a copy of the payload.
+    // A message followed in its own allocation by its header room and a copy of the payload.
     static std::shared_ptr<SerializedMessage> Make(std::span<const uint8_t> payload);
+
+    SharedRoom* m_room = nullptr;
+    bool m_roomTaken = false;
 
     UDPMessageBaseType m_type = UDPMessageBaseType::Unreliable;
     bool m_shouldRetry = false;

@@ -42,8 +42,11 @@ private:
 class Stopwatch {
 public:
     explicit Stopwatch(const ISessionClock& clock) : m_clock(&clock), m_start(clock.MonotonicMilliseconds()) {}
-    void Restart() { m_start.store(m_clock->MonotonicMilliseconds()); }
-    int64_t ElapsedMilliseconds() const { return m_clock->MonotonicMilliseconds() - m_start.load(); }
+    // A plain store and load: nothing else is published through the start time.
+    void Restart() { m_start.store(m_clock->MonotonicMilliseconds(), std::memory_order_relaxed); }
+    int64_t ElapsedMilliseconds() const {
+        return m_clock->MonotonicMilliseconds() - m_start.load(std::memory_order_relaxed);
+    }
 
 private:
     const ISessionClock* m_clock;

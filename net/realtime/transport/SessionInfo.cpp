@@ -8,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "base/FloatToInt.h"
 #include "base/Format.h"
+#include "net/realtime/codec/ByteWriter.h"
 #include "net/realtime/transport/AESCrypto.h"
 #include "net/realtime/transport/UDPMessageBase.h"
 
@@ -18,8 +19,16 @@ namespace {
 // Unreceived entries that leave a 32-entry window when it moves forward by `steps` (at least
 // 1): the clear bits among the top `steps` bits, plus every step beyond the window's width.
 int64_t LeavingUnreceived(uint32_t window, int64_t steps) {
-    if (steps >= 32) return (steps - 32) + (32 - std::popcount(window));
-    return steps - std::popcount(window >> (32 - steps));
+    // The inline bit count: std::popcount is a library call on a build without the instruction.
+    if (steps >= 32) return (steps - 32) + (32 - ByteHelpers::Bitcount(window));
+    return steps - ByteHelpers::Bitcount(window >> (32 - steps));
+}
+
+// One more on a counter that only one thread at a time writes (under a session lock): a plain
+// load and store instead of a locked read-modify-write; readers still see whole values.
+void CountOne(NetworkStats::Counter& counter) {
+    counter.store(static_cast<int32_t>(static_cast<uint32_t>(counter.load(std::memory_order_relaxed)) + 1u),
+                  std::memory_order_relaxed);
 }
 
 // The window after the newest sequence moved forward by `steps`: the newest bit set, and
@@ -42,9 +51,8 @@ SessionInfo::SessionInfo(ProtocolIds requiredProtocolId, uint8_t version,
       sessionServerId(serverId),
       timeCreated((clock ? clock : ISessionClock::System())->UnixTimeMilliseconds()),
       m_clock(clock ? std::move(clock) : ISessionClock::System()) {
-    using Quarn::DataStructures::AutoAverageCircularBufferFactory;
-    rttSamples = AutoAverageCircularBufferFactory::GetAutoAverageCircularBuffer<int64_t>(SampleBufferSize());
-    jitterSamples = AutoAverageCircularBufferFactory::GetAutoAverageCircularBuffer<float>(SampleBufferSize());
+    rttSamples = std::make_unique<Quarn::DataStructures::AutoAverageRing<int64_t>>(SampleBufferSize());
+    jitterSamples = std::make_unique<Quarn::DataStructures::AutoAverageRing<float>>(SampleBufferSize());
 }
 
 SessionInfo::~SessionInfo() = default;
@@ -123,16 +131,20 @@ void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>&
         std::lock_guard lock(m_sentMessageLock);
         // A keep-alive repeat goes out with its old sequence and keeps its first time.
         const uint32_t sequence = message->Header()->sequence;
+        // Only a message that may be resent is kept; an unreliable one's entry needs just its
+        // sequence and time, so the message is freed once its send pass is done with it.
+        const bool retry = message->ShouldRetry();
+        const auto entry = [&] { return SentEntry{sequence, retry, false, SentMessage{time, retry ? message : nullptr, false}}; };
         if (m_sentMessages.empty() || m_sentMessages.back().sequence < sequence) {
-            m_sentMessages.push_back(SentEntry{sequence, message->ShouldRetry(), false, SentMessage{time, message, false}});
+            m_sentMessages.push_back(entry());
         } else {
             const auto at = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), sequence,
                                              [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
-            if (at == m_sentMessages.end() || at->sequence != sequence)
-                m_sentMessages.insert(at, SentEntry{sequence, message->ShouldRetry(), false, SentMessage{time, message, false}});
+            if (at == m_sentMessages.end() || at->sequence != sequence) m_sentMessages.insert(at, entry());
         }
+        m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
+        CountOne(debugStats.totalPacketsSent);
     }
-    ++debugStats.totalPacketsSent;
 }
 
 void SessionInfo::RecordRoundTrip(int64_t time, const SentMessage& entry) {
@@ -162,6 +174,7 @@ SessionInfo::SentTable::iterator SessionInfo::FindSent(uint32_t sequence) {
 void SessionInfo::RemoveDone(SentTable::iterator from, SentTable::iterator to) {
     const auto kept = std::remove_if(from, to, [](const SentEntry& e) { return e.done; });
     m_sentMessages.erase(kept, to);
+    m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
 }
 
 bool SessionInfo::Acknowledge(int64_t time, uint32_t sequence) {
@@ -169,6 +182,7 @@ bool SessionInfo::Acknowledge(int64_t time, uint32_t sequence) {
     if (it == m_sentMessages.end()) return false;
     RecordRoundTrip(time, it->sent);
     m_sentMessages.erase(it);
+    m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
     return true;
 }
 
@@ -206,7 +220,7 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     timeLastReceived.store(time, std::memory_order_release);
     int64_t unset = 0;
     if (connectionStartTime.load(std::memory_order_relaxed) == 0) connectionStartTime.compare_exchange_strong(unset, time);
-    ++debugStats.totalPacketsReceived;
+    CountOne(debugStats.totalPacketsReceived);
 
     const int32_t d = SignedDifference(header.sequence, remoteSequenceNumber);
     if (d <= 0) {
@@ -233,11 +247,13 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     if (header.ackSequence == 0) return;
     // A packet's acknowledgement fields belong together whether or not it is the newest, so
     // every packet acknowledges its ackSequence and the full 32-entry history behind it.
-    std::lock_guard sentLock(m_sentMessageLock);
     const uint32_t ack = header.ackSequence;
-    acknowledged.Add(ack);
-    for (uint32_t bits = header.ackHistory & ~1u; bits != 0; bits &= bits - 1)
-        acknowledged.Add(ack - static_cast<uint32_t>(std::countr_zero(bits)));
+    acknowledged.Set(ack, header.ackHistory);
+    // Nothing of ours waits for an acknowledgement (the usual case between a phone's sends):
+    // the sent lock is not taken. A packet is tracked before it goes out, so one that this
+    // header can acknowledge is counted by now.
+    if (m_sentCount.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard sentLock(m_sentMessageLock);
     if (ack < 31) {
         // The window reaches back across the wrap of the sequence numbers: entry by entry.
         for (const uint32_t sequence : acknowledged.View()) Acknowledge(time, sequence);
@@ -380,6 +396,7 @@ int32_t SessionInfo::SampleBufferSize() const {
 }
 
 void SessionInfo::ResizeNetworkStatBuffers() {
+    std::lock_guard lock(m_receiveMessageLock);
     rttSamples->Resize(SampleBufferSize());
     jitterSamples->Resize(SampleBufferSize());
 }
@@ -433,7 +450,13 @@ std::string SessionInfo::DebugInfoToString(int64_t time) {
     text += base::Format("RPS Sent : {0}\nRPS Received : {1}\n", s.GetSentMessagesPerSecond(time, connectionStartTime),
                          s.GetReceivedMessagesPerSecond(time, connectionStartTime));
     text += base::Format("PacketLoss : {0:F2}%\n", s.GetTotalPacketLoss(remoteSequence));
-    text += base::Format("RTT : {0}\nJitter : {1}\n", rttSamples->GetAverage(), jitterSamples->GetAverage());
+    double rtt = 0.0, jitter = 0.0;
+    {
+        std::lock_guard lock(m_receiveMessageLock);
+        rtt = rttSamples->GetAverage();
+        jitter = jitterSamples->GetAverage();
+    }
+    text += base::Format("RTT : {0}\nJitter : {1}\n", rtt, jitter);
     text += "\n";
     return text;
 }

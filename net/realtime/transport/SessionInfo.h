@@ -10,6 +10,7 @@
 // other fields are atomic and may be read anywhere.
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -35,17 +36,39 @@ class AESBlockCipher;
 class UDPMessageBase;
 
 // The sequences of ours that one received header acknowledges: its ackSequence and the set
-// bits of the history behind it, at most 32.
+// bits of the history behind it, at most 32, newest first. Kept as the two header fields; the
+// list is only spelt out when it is looked at, which most packets never need.
 class AckList {
 public:
-    void Clear() { m_count = 0; }
-    void Add(uint32_t sequence) { m_sequences[m_count++] = sequence; }
-    std::span<const uint32_t> View() const { return std::span(m_sequences).first(m_count); }
-    std::size_t Size() const { return m_count; }
+    void Clear() { m_bits = 0, m_count = 0, m_listed = true; }
+    // Bit k of the history stands for ack - k; the ack itself is always acknowledged.
+    void Set(uint32_t ack, uint32_t history) { m_ack = ack, m_bits = history | 1u, m_listed = false; }
+    bool Empty() const { return m_bits == 0; }
+    std::span<const uint32_t> View() const {
+        if (!m_listed) List();
+        return std::span(m_sequences).first(m_count);
+    }
+    std::size_t Size() const { return View().size(); }
+    // Whether the header acknowledges `sequence`.
+    bool Contains(uint32_t sequence) const {
+        const uint32_t back = m_ack - sequence;
+        return back < 32 && ((m_bits >> back) & 1u) != 0;
+    }
+    uint32_t Newest() const { return m_ack; }
 
 private:
-    std::array<uint32_t, 32> m_sequences{};
-    std::size_t m_count = 0;
+    void List() const {
+        m_count = 0;
+        for (uint32_t bits = m_bits; bits != 0; bits &= bits - 1)
+            m_sequences[m_count++] = m_ack - static_cast<uint32_t>(std::countr_zero(bits));
+        m_listed = true;
+    }
+
+    uint32_t m_ack = 0;
+    uint32_t m_bits = 0;
+    mutable std::array<uint32_t, 32> m_sequences{};
+    mutable std::size_t m_count = 0;
+    mutable bool m_listed = true;
 };
 
 struct SentMessage {
@@ -186,8 +209,10 @@ public:
     std::atomic<bool> pendingDisconnect{false};
     const int64_t timeCreated;
 
-    std::unique_ptr<Quarn::DataStructures::IAutoAverageCircularBuffer<int64_t>> rttSamples;
-    std::unique_ptr<Quarn::DataStructures::IAutoAverageCircularBuffer<float>> jitterSamples;
+    // Round-trip and jitter samples, written by the acknowledgement engine and resized and read
+    // under the receive lock: the rings take no lock of their own.
+    std::unique_ptr<Quarn::DataStructures::AutoAverageRing<int64_t>> rttSamples;
+    std::unique_ptr<Quarn::DataStructures::AutoAverageRing<float>> jitterSamples;
 
 private:
     int32_t SampleBufferSize() const;
@@ -203,7 +228,7 @@ private:
 
     mutable std::mutex m_receiveMessageLock;
     // One packet sent and not yet acknowledged or resent. Whether its message is retried is
-    // asked once, when it is tracked.
+    // asked once, when it is tracked; only a retried one keeps its message.
     struct SentEntry {
         uint32_t sequence = 0;
         bool shouldRetry = false;
@@ -222,6 +247,9 @@ private:
     // Ascending by sequence, as packets go out in nearly that order: each packet sent is
     // appended and the acknowledged ones are compacted away, in room the table keeps.
     SentTable m_sentMessages;
+    // Its size, stored under the sent lock, so that a received packet takes the lock only when
+    // something of ours may be acknowledged.
+    std::atomic<std::size_t> m_sentCount{0};
 
     // Every remote address ever set, each stored once and never changed or moved (a deque
     // keeps its elements in place); the current one is read without the lock through the

@@ -12,7 +12,7 @@ void UDPMessageBase::CreateHeader(SessionInfo& session) {
     if (m_header && m_header.use_count() == 1)
         header = std::move(m_header), *header = QuarnUDPProtocolHeader();
     else
-        header = std::make_shared<QuarnUDPProtocolHeader>();
+        header = NewHeader();
     header->protocolId = static_cast<uint8_t>(GetProtocolId());
     header->version = session.version;
     header->messageType = static_cast<uint8_t>(GetMessagePayloadType());

@@ -54,6 +54,10 @@ public:
     void SerializeHeader(pitlune::ByteWriter& writer) const;
 
 protected:
+    // A fresh header object for CreateHeader, value-initialised; a message with room for its
+    // header in its own allocation gives that.
+    virtual std::shared_ptr<QuarnUDPProtocolHeader> NewHeader() { return std::make_shared<QuarnUDPProtocolHeader>(); }
+
     UDPMessageBase() = default;
     UDPMessageBase(const UDPMessageBase&) = default;
     UDPMessageBase& operator=(const UDPMessageBase&) = default;

@@ -107,4 +107,19 @@ TEST(SteadyPath, AnExchangeAllocatesOnlyWhatTheSessionMustMakeAnew) {
     EXPECT_LE(link.phoneSession->SentMessageCount(), 2u);
 }
 
+TEST(SteadyPath, HeadersShareTheAllocationsOfTheirMessagesAndDatagrams) {
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "the sanitizers count allocations themselves";
+    Link link;
+    for (uint32_t i = 0; i < 64; ++i) link.Exchange(i);
+
+    // A queued copy carries the room of its first header, and a received datagram's copy the
+    // room of its message's header: per packet sent, one allocation; per packet received, two.
+    constexpr long long kPerExchange = 2 * 1 + 2 * 2;
+    constexpr int kExchanges = 200;
+    const long long before = base::testing::AllocationCount();
+    for (uint32_t i = 0; i < kExchanges; ++i) link.Exchange(300 + i);
+    const long long allocations = base::testing::AllocationCount() - before;
+    EXPECT_LE(allocations, kExchanges * kPerExchange) << allocations / kExchanges << " per exchange";
+}
+
 }  // namespace
