@@ -114,12 +114,16 @@ TEST(SteadyPath, HeadersShareTheAllocationsOfTheirMessagesAndDatagrams) {
 
     // A queued copy carries the room of its first header, and a received datagram's copy the
     // room of its message's header: per packet sent, one allocation; per packet received, two.
+    // The phone's receive worker runs on its own thread: on a busy machine a kept list may still
+    // grow a few times when more datagrams wait at once than in the warm-up, which is room kept,
+    // not a per-packet cost.
     constexpr long long kPerExchange = 2 * 1 + 2 * 2;
+    constexpr long long kListGrowth = 8;
     constexpr int kExchanges = 200;
     const long long before = base::testing::AllocationCount();
     for (uint32_t i = 0; i < kExchanges; ++i) link.Exchange(300 + i);
     const long long allocations = base::testing::AllocationCount() - before;
-    EXPECT_LE(allocations, kExchanges * kPerExchange) << allocations / kExchanges << " per exchange";
+    EXPECT_LE(allocations, kExchanges * kPerExchange + kListGrowth) << allocations / kExchanges << " per exchange";
 }
 
 }  // namespace
