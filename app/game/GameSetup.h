@@ -14,6 +14,7 @@
 #include "base/Event.h"
 #include "foundation/EventRouter.h"
 #include "foundation/localisation/LanguageCode.h"
+#include "foundation/localisation/LocalizationSettings.h"
 #include "sim/race/PlayerMatchmakingData.h"
 #include "ui/core/UIPopupSettings.h"
 
@@ -170,6 +171,10 @@ struct GameSetup {
 
     // The UI's current language, in which the dynamic texts are looked up; English when empty.
     std::function<LanguageCode()> currentLanguage;
+    // The localisation settings the program's sheet store reads: the rich-text labels' script
+    // fonts for Japanese, Korean and Chinese are loaded from the engine's resources by the font
+    // names given here (none configured: those labels get no font, with an error logged).
+    LocalizationSettings localizationSettings;
 
     // The device's UTC clock and culture; tests set their own.
     std::function<base::DateTime()> utcNow;

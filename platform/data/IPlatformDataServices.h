@@ -26,6 +26,17 @@ public:
     virtual bool IsFeatureEnabled(FeatureFlagKey key) const = 0;
     // Adds the handler to the flag's observable value: it is called with each new value.
     virtual void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) = 0;
+    // The same with an owner naming the handler for its removal (one handler per flag and owner:
+    // a second add for both replaces the first). Managers that cannot remove handlers keep the
+    // plain add; their removal does nothing.
+    virtual void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner, std::function<void(bool)> handler) {
+        (void)owner;
+        AddOnFeatureFlagChangedCallback(key, std::move(handler));
+    }
+    virtual void RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) {
+        (void)key;
+        (void)owner;
+    }
     virtual void ClearOnFeatureFlagChangedCallbacks() = 0;
     virtual bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const = 0;
     virtual void ReportFeatureFlagChangedAnalytics() = 0;

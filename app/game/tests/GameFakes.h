@@ -214,12 +214,19 @@ struct FakeFlags : DisposeNoted<IFeatureFlagsManager> {
         auto it = values.find(key);
         return it != values.end() && it->second;
     }
+    // The handlers added with an owner (the scene components'), by flag and owner.
+    std::map<std::pair<FeatureFlagKey, const void*>, std::function<void(bool)>> owned;
     void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) override {
         callbacks.emplace_back(key, std::move(handler));
     }
+    void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner, std::function<void(bool)> handler) override {
+        owned[{key, owner}] = std::move(handler);
+    }
+    void RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) override { owned.erase({key, owner}); }
     void ClearOnFeatureFlagChangedCallbacks() override {
         Note("Flags.ClearCallbacks");
         callbacks.clear();
+        owned.clear();
     }
     bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey) const override { return false; }
     void ReportFeatureFlagChangedAnalytics() override {}
@@ -227,6 +234,10 @@ struct FakeFlags : DisposeNoted<IFeatureFlagsManager> {
         values[key] = value;
         for (auto& [k, handler] : callbacks) {
             if (k == key) handler(value);
+        }
+        const auto handlers = owned;  // a handler may remove itself
+        for (const auto& [k, handler] : handlers) {
+            if (k.first == key) handler(value);
         }
     }
 };
