@@ -32,10 +32,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kiln {
+class Asset;
+}
 
 namespace pitlune {
 
@@ -48,6 +53,7 @@ struct GameParts;
 class GameErrorHandler;
 class GameNoticePopups;
 class GameRemoteConfigApplier;
+class CratesPaletteLoader;
 class GameRemoteConfigHooks;
 class GameSocialHooks;
 class IGamePopups;
@@ -132,6 +138,16 @@ public:
     // The social, support, club and flag hooks, and the A/B-test hooks of the remote configuration.
     GameSocialHooks* SocialHooks() const;
     GameRemoteConfigHooks* RemoteConfigHooks() const;
+
+    // The crates palette around races (CratesPaletteLoader): released when the track loading
+    // screen opens (while the flag CratesPaletteUnloadedForRaces is on), loaded again after a
+    // race or a disconnection through the setup's content catalogue, onFinished running on a
+    // later frame once the load has finished (succeeded or failed).
+    void LoadCratesPalette(std::function<void()> onFinished);
+    void UnloadCratesPalette();
+    // The palette asset that load holds; none before it finished, when it failed or once released.
+    // One load is held per process: a load after a restart replaces the earlier one.
+    static std::shared_ptr<kiln::Asset> LoadedCratesPalette();
 
     // The shared time provider and scheduler (made at rows 26 and 28).
     ICurrentTimeProvider* TimeProvider() const { return m_timeProvider.get(); }

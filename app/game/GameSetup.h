@@ -25,6 +25,7 @@
 #include <string>
 
 namespace kiln {
+class IContentCatalogue;
 class Texture2D;
 }
 
@@ -175,6 +176,10 @@ struct GameSetup {
     // fonts for Japanese, Korean and Chinese are loaded from the engine's resources by the font
     // names given here (none configured: those labels get no font, with an error logged).
     LocalizationSettings localizationSettings;
+
+    // The catalogue the game's run-time asset loads go through (the crates palette around
+    // races); the content system of the asset utilities when empty.
+    std::function<kiln::IContentCatalogue*()> contentCatalogue;
 
     // The device's UTC clock and culture; tests set their own.
     std::function<base::DateTime()> utcNow;
