@@ -405,9 +405,14 @@ void Game::OnPlatformInitialized() {
     }
     m_supportMetadataHandle.Unsubscribe();
     if (setup.supportUpdateMetadata != nullptr) {
-        m_supportMetadataHandle = setup.supportUpdateMetadata->Subscribe([] {
-            if (Setup().hooks.onUpdateSupportMetadata) Setup().hooks.onUpdateSupportMetadata();
-        });
+        m_supportMetadataHandle = setup.supportUpdateMetadata->Subscribe(
+            [](std::map<std::string, std::string>& metadata, std::vector<std::string>& tags) {
+                if (Setup().hooks.onUpdateSupportMetadata) {
+                    Setup().hooks.onUpdateSupportMetadata(metadata, tags);
+                } else if (Game* game = Game::Instance(); game && game->SocialHooks()) {
+                    game->SocialHooks()->OnUpdateSupportMetadata(metadata, tags);
+                }
+            });
     }
     ResetFrameRate();
 }

@@ -261,8 +261,13 @@ void Game::BuildParts() {
     social.setCollectionMilestonesImplementation = [](bool enabled) {
         if (auto* wrapper = Game::CollectionMilestonesManager()) wrapper->SetImplementation(enabled);
     };
+    social.isLoggedInWithFacebook = setup.isLoggedInWithFacebook;
+    social.hasLoggedIntoFB = [] { return QuarnPlayerPrefs::GetInt("HasLoggedIntoFB", 0); };
     if (const auto& collector = setup.analyticsCollector) {
         std::weak_ptr<Quarn::Analytics::IAnalyticsCollector> weak = collector;
+        social.fillSupportProperties = [weak](GameSocialHooks::Metadata& metadata) {
+            if (auto c = weak.lock()) c->GetSupportUserProperties(metadata);
+        };
         social.socialButtonPressed = [weak](const std::string& destination) {
             if (auto c = weak.lock()) c->SocialButtonPressed(destination);
         };

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kiln {
 class IContentCatalogue;
@@ -107,7 +108,9 @@ struct GameHooks {
     std::function<void(const RemoteConfigData&)> onRemoteConfigReady;
     std::function<void()> applyLatestABTestData;
     // The session helpers: the support metadata, the player's club, the login and link events.
-    std::function<void()> onUpdateSupportMetadata;
+    // The support desk's metadata request: fills the metadata and the tags it sends (the
+    // game's social hooks when empty).
+    std::function<void(std::map<std::string, std::string>& metadata, std::vector<std::string>& tags)> onUpdateSupportMetadata;
     std::function<void(EventValue, const EventParameter&)> onUserClubReceived;
     std::function<void(std::shared_ptr<const LoginResponse>)> onServerLoginSuccess;
     std::function<void(int32_t)> onAssociateSuccess;
@@ -131,7 +134,10 @@ struct GameSetup {
     // The platform facades' events `Game` handles once the platform is initialised (the
     // analytics facade's A/B test data, the support desk's metadata request).
     base::Event<>* abTestDataReceived = nullptr;
-    base::Event<>* supportUpdateMetadata = nullptr;
+    base::Event<std::map<std::string, std::string>&, std::vector<std::string>&>* supportUpdateMetadata = nullptr;
+    // Whether the player is signed in with the social network (the support tag "facebook");
+    // not signed in when empty.
+    std::function<bool()> isLoggedInWithFacebook;
 
     // The known singletons not built in this library, by name ("ConsentManager", "QuarnStore",
     // "IAPManager", "LiveriesManager"): each makes its singleton.

@@ -5,6 +5,7 @@
 #include "app/game/tests/GameFakes.h"
 
 #include "app/game/GameEventCodes.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <fstream>
@@ -109,7 +110,7 @@ TEST_F(GameWakingTest, TheWidgetsReadTheLiveGame) {
 
 TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent) {
     base::Event<> abTestData;
-    base::Event<> supportMetadata;
+    base::Event<std::map<std::string, std::string>&, std::vector<std::string>&> supportMetadata;
     int applied = 0;
     Game::Setup().abTestDataReceived = &abTestData;
     Game::Setup().supportUpdateMetadata = &supportMetadata;
@@ -121,6 +122,51 @@ TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent
     EXPECT_EQ(supportMetadata.HandlerCount(), 1u);
     abTestData.Invoke();
     EXPECT_EQ(applied, 1);
+}
+
+// The support desk's request reaches the game's social hooks with the metadata and tags to
+// fill: the collector's properties, then the social sign-in tags.
+TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
+    struct SupportCollector : Quarn::Analytics::IAnalyticsCollector {
+        void ClearStats() override {}
+        void KDPDisconnect() override {}
+        void LogHttpErrorPopup(int, const std::string&) override {}
+        void OnApplicationPause(bool) override {}
+        void SocialButtonPressed(const std::string&) override {}
+        void Update() override {}
+        void StartBootTracking() override {}
+        void FinishBootTracking(const FeatureFlagsManager*) override {}
+        void LogPlayerUnresolvedRace() override {}
+        void ReportCurrencyChange(QZCurrencyType, int64_t, int64_t) override {}
+        void ReportFlagsChange(int32_t, int32_t) override {}
+        void GetSupportUserProperties(std::map<std::string, std::string>& properties) override { properties["series"] = "4"; }
+    };
+    base::Event<std::map<std::string, std::string>&, std::vector<std::string>&> supportMetadata;
+    Game::Setup().supportUpdateMetadata = &supportMetadata;
+    Game::Setup().analyticsCollector = std::make_shared<SupportCollector>();
+    bool signedIn = true;
+    Game::Setup().isLoggedInWithFacebook = [&] { return signedIn; };
+    w.Wake();
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
+
+    const struct {
+        bool signedIn;
+        int usedBefore;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {true, 1, {"facebook", "hasusedfacebookbefore"}},
+        {true, 0, {"facebook"}},
+        {false, 1, {}},
+    };
+    for (const auto& c : cases) {
+        signedIn = c.signedIn;
+        QuarnPlayerPrefs::SetInt("HasLoggedIntoFB", c.usedBefore);
+        std::map<std::string, std::string> metadata;
+        std::vector<std::string> tags;
+        supportMetadata.Invoke(metadata, tags);
+        EXPECT_EQ(tags, c.tags) << c.signedIn << c.usedBefore;
+        EXPECT_EQ(metadata["series"], "4");
+    }
 }
 
 TEST_F(GameWakingTest, LegacyPointsBalanceStartsFromTheSessionState) {
