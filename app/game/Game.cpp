@@ -352,6 +352,13 @@ void Game::SubscribeToEvents() {
     m_subscriptions.emplace_back(router, EventRouter::Handler0(this, &Game::ResetFrameRate),
                                  std::vector<EventValue>{QZEventCode::TargetFPSChanged});
 
+    if (auto* received = Setup().firebaseRemoteConfigReceived) {
+        m_eventHandles.emplace_back(received->Subscribe([](const std::map<std::string, std::string>& values) {
+            if (Game* game = Game::Instance(); game && game->RemoteConfigHooks()) {
+                game->RemoteConfigHooks()->OnRemoteConfigReady(std::make_shared<const std::map<std::string, std::string>>(values));
+            }
+        }));
+    }
     if (ILoginManager* login = Row<2>()) {
         m_eventHandles.emplace_back(login->AssociateSuccess.Subscribe([](int32_t provider) {
             if (Setup().hooks.onAssociateSuccess) {

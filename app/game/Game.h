@@ -33,7 +33,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +88,13 @@ public:
     static inline bool IsOnline = false;
     static inline bool AccountDeletionInProgress = false;
     static inline bool RemoteConfigCanChangeState = true;
+    // The last app-services remote-config values recorded while RemoteConfigCanChangeState held,
+    // and the local time they were recorded at (none before; the debug panel shows them).
+    static inline std::shared_ptr<const std::map<std::string, std::string>> LastFirebaseRemoteConfigValues;
+    static inline std::optional<base::DateTime> LastTimeFirebaseRemoteConfigSynced;
+    // Asks the remote configuration for a new fetch (the debug panel, the series screen's
+    // refresh); the result arrives through the remote config manager's data-fetched callback.
+    static void RefreshKilnRemoteConfig();
 
     static const std::shared_ptr<ISessionState>& SessionState() { return s_sessionState; }
     // The backend's session state behind SessionState() when this library made it (none when a

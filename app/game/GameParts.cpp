@@ -99,6 +99,10 @@ GameRemoteConfigApplier* Game::RemoteConfigApplier() const { return m_parts ? m_
 SeasonRefreshHandler* Game::SeasonRefresh() const { return m_parts ? m_parts->seasonRefresh.get() : nullptr; }
 ProfilePictureCache* Game::ProfilePictures() const { return m_parts ? m_parts->pictures.get() : nullptr; }
 GameSocialHooks* Game::SocialHooks() const { return m_parts ? m_parts->social.get() : nullptr; }
+void Game::RefreshKilnRemoteConfig() {
+    if (Game* game = Instance(); game && game->RemoteConfigHooks()) game->RemoteConfigHooks()->RefreshKilnRemoteConfig();
+}
+
 void Game::LoadCratesPalette(std::function<void()> onFinished) {
     if (m_parts) m_parts->cratesPalette->LoadCratesPalette(std::move(onFinished));
 }
@@ -279,6 +283,29 @@ void Game::BuildParts() {
     parts->social = std::make_unique<GameSocialHooks>(std::move(social));
 
     GameRemoteConfigHooks::Services remoteConfigHooks;
+    remoteConfigHooks.remoteConfigCanChangeState = [] { return Game::RemoteConfigCanChangeState; };
+    remoteConfigHooks.recordValues = [](std::shared_ptr<const GameRemoteConfigHooks::Values> values, base::DateTime localTime) {
+        Game::LastFirebaseRemoteConfigValues = std::move(values);
+        Game::LastTimeFirebaseRemoteConfigSynced = localTime;
+    };
+    remoteConfigHooks.incrementFirebaseFetchCount = [] {
+        if (IQZCampaignManager* campaigns = Game::QZCampaignManager()) campaigns->IncrementFirebaseFetchCount();
+    };
+    remoteConfigHooks.fetchData = [](const std::string& environmentId, const std::string& userId,
+                                     RemoteConfigUserAttributes attributes) {
+        if (IRemoteConfigManager* remoteConfig = Game::RemoteConfigManager()) {
+            remoteConfig->FetchData(environmentId, userId, attributes.MaxSeriesZeroIndexed);
+        }
+    };
+    remoteConfigHooks.environment = setup.designers.remoteConfigEnvironment;
+    remoteConfigHooks.backendUserId = [] {
+        QuarnBackend* backend = BackendFacade();
+        return backend ? backend->UserId() : std::string();
+    };
+    remoteConfigHooks.highestSeriesReached = [] {
+        const Save* save = CurrentSave();
+        return save ? save->GetCurrentSeries() : 0;
+    };
     remoteConfigHooks.abTestAttributeInt = setup.abTestAttributeInt;
     remoteConfigHooks.abGroupPreference = []() -> std::optional<int32_t> {
         kiln::Engine* engine = kiln::Engine::TryCurrent();

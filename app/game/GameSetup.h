@@ -74,6 +74,9 @@ struct GameDesignerValues {
     GameLinks links;
     // The addresses of the crates and grand-prix palette assets, loaded and released at run time.
     std::string cratesPaletteAddress = "CratesAddressables";
+    // The environment ids of the engine vendor's remote configuration ("remoteConfigEnvironment":
+    // "devEnvironmentId", "prodEnvironmentId"); every fetch uses the production one.
+    RemoteConfigEnvironment remoteConfigEnvironment;
     std::string grandPrixPaletteAddress;
     // The main palette, disposed last on restart (none until the UI widgets land).
     std::shared_ptr<IDisposable> palette;
@@ -134,6 +137,9 @@ struct GameSetup {
     // The platform facades' events `Game` handles once the platform is initialised (the
     // analytics facade's A/B test data, the support desk's metadata request).
     base::Event<>* abTestDataReceived = nullptr;
+    // The analytics facade's app-services remote-config deliveries (each set of values), heard
+    // from waking on.
+    base::Event<const std::map<std::string, std::string>&>* firebaseRemoteConfigReceived = nullptr;
     base::Event<std::map<std::string, std::string>&, std::vector<std::string>&>* supportUpdateMetadata = nullptr;
     // Whether the player is signed in with the social network (the support tag "facebook");
     // not signed in when empty.

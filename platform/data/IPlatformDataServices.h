@@ -67,8 +67,10 @@ public:
     virtual ~IQZCampaignManager() = default;
     // Starts the campaigns with the game's campaign component and the user details.
     virtual void Init() = 0;
-    // How many app-services remote-config deliveries arrived in this process.
+    // How many app-services remote-config deliveries arrived in this process; the game counts
+    // each one it hears of.
     virtual int32_t FirebaseFetchCount() const { return 0; }
+    virtual void IncrementFirebaseFetchCount() {}
 };
 
 // The user details component (added to the game object).

@@ -192,7 +192,10 @@ struct FakeSocket : DisposeNoted<ISocketManager> {
     void StartUpdateRoutine() override { Note("ChatSocket.StartUpdateRoutine"); }
 };
 struct FakeCampaigns : IQZCampaignManager {
+    int32_t fetchCount = 0;
     void Init() override { Note("Campaigns.Init"); }
+    int32_t FirebaseFetchCount() const override { return fetchCount; }
+    void IncrementFirebaseFetchCount() override { ++fetchCount; }
 };
 struct FakeRemoteConfig : IRemoteConfigManager {
     std::map<int, DataFetchedCallback> callbacks;
@@ -202,7 +205,11 @@ struct FakeRemoteConfig : IRemoteConfigManager {
         return next++;
     }
     void RemoveOnDataFetchedCallback(int handle) override { callbacks.erase(handle); }
-    void FetchData(const std::string&, const std::string&, int32_t) override {}
+    // Each fetch as "environment|user|series".
+    std::vector<std::string> fetches;
+    void FetchData(const std::string& environmentId, const std::string& userId, int32_t maxSeries) override {
+        fetches.push_back(environmentId + "|" + userId + "|" + std::to_string(maxSeries));
+    }
     bool IsFetchComplete() const override { return true; }
     RemoteConfigData FetchedData() const override { return {}; }
 };

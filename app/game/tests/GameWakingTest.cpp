@@ -223,6 +223,8 @@ TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
         {R"({"links":{"homeURL":"https://x"}})", "\"links.homeURL\" is not a known link"},
         {R"({"links":[]})", "\"links\" should be an object"},
         {R"({"targetFrameRate":9})", "\"targetFrameRate\" should be 0 to 3"},
+        {R"({"remoteConfigEnvironment":{"prodEnvironmentId":5}})", "\"remoteConfigEnvironment.prodEnvironmentId\" should be a text"},
+        {R"({"remoteConfigEnvironment":"prod"})", "\"remoteConfigEnvironment\" should be an object"},
     };
     for (const auto& c : cases) {
         try {
@@ -237,6 +239,10 @@ TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
     EXPECT_TRUE(partial.popupSettings.m_lowMemoryPopup.ShowYesButton);
     EXPECT_EQ(partial.links.forumsURL, "https://f");
     EXPECT_TRUE(partial.links.discordURL.empty());
+    const GameDesignerValues environment =
+        GameDesignerValues::FromJson(R"({"remoteConfigEnvironment":{"devEnvironmentId":"d-1","prodEnvironmentId":"p-1"}})");
+    EXPECT_EQ(environment.remoteConfigEnvironment.m_devEnvironmentId, "d-1");
+    EXPECT_EQ(environment.remoteConfigEnvironment.EnvironmentId(), "p-1");
 }
 
 }  // namespace
