@@ -352,13 +352,6 @@ void Game::SubscribeToEvents() {
     m_subscriptions.emplace_back(router, EventRouter::Handler0(this, &Game::ResetFrameRate),
                                  std::vector<EventValue>{QZEventCode::TargetFPSChanged});
 
-    if (auto* received = Setup().firebaseRemoteConfigReceived) {
-        m_eventHandles.emplace_back(received->Subscribe([](const std::map<std::string, std::string>& values) {
-            if (Game* game = Game::Instance(); game && game->RemoteConfigHooks()) {
-                game->RemoteConfigHooks()->OnRemoteConfigReady(std::make_shared<const std::map<std::string, std::string>>(values));
-            }
-        }));
-    }
     if (ILoginManager* login = Row<2>()) {
         m_eventHandles.emplace_back(login->AssociateSuccess.Subscribe([](int32_t provider) {
             if (Setup().hooks.onAssociateSuccess) {
@@ -408,6 +401,26 @@ void Game::OnPlatformInitialized() {
             } else if (Game* game = Game::Instance(); game && game->RemoteConfigHooks()) {
                 game->RemoteConfigHooks()->ApplyLatestABTestData();
             }
+        });
+    }
+    m_firebaseRemoteConfigHandle.Unsubscribe();
+    if (auto* received = setup.firebaseRemoteConfigReceived) {
+        m_firebaseRemoteConfigHandle = received->Subscribe([](const std::map<std::string, std::string>& values) {
+            if (Game* game = Game::Instance(); game && game->RemoteConfigHooks()) {
+                game->RemoteConfigHooks()->OnRemoteConfigReady(std::make_shared<const std::map<std::string, std::string>>(values));
+            }
+        });
+    }
+    m_appOpenAttributionHandle.Unsubscribe();
+    if (auto* attribution = setup.appOpenAttribution) {
+        m_appOpenAttributionHandle = attribution->Subscribe([](bool success, const std::map<std::string, std::string>& data) {
+            if (Game* game = Game::Instance(); game && game->SocialHooks()) game->SocialHooks()->OnAppsFlyerAttributionDataReceived(success, data);
+        });
+    }
+    m_conversionDataHandle.Unsubscribe();
+    if (auto* conversion = setup.conversionDataReceived) {
+        m_conversionDataHandle = conversion->Subscribe([](bool success, const std::map<std::string, std::string>& data) {
+            if (Game* game = Game::Instance(); game && game->SocialHooks()) game->SocialHooks()->OnAppsFlyerConversionDataReceived(success, data);
         });
     }
     m_supportMetadataHandle.Unsubscribe();

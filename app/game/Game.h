@@ -300,6 +300,9 @@ private:
     std::vector<base::ScopedEventHandle> m_eventHandles;
     base::ScopedEventHandle m_abTestHandle;
     base::ScopedEventHandle m_supportMetadataHandle;
+    base::ScopedEventHandle m_firebaseRemoteConfigHandle;
+    base::ScopedEventHandle m_appOpenAttributionHandle;
+    base::ScopedEventHandle m_conversionDataHandle;
     int m_remoteConfigCallback = -1;
 
     base::DateTime m_latestServerDateTime = base::DateTime::MinValue;

@@ -266,6 +266,7 @@ void Game::BuildParts() {
         if (auto* wrapper = Game::CollectionMilestonesManager()) wrapper->SetImplementation(enabled);
     };
     social.isLoggedInWithFacebook = setup.isLoggedInWithFacebook;
+    social.tryProcessDeepLinkData = setup.tryProcessDeepLinkData;
     social.hasLoggedIntoFB = [] { return QuarnPlayerPrefs::GetInt("HasLoggedIntoFB", 0); };
     if (const auto& collector = setup.analyticsCollector) {
         std::weak_ptr<Quarn::Analytics::IAnalyticsCollector> weak = collector;

@@ -137,9 +137,15 @@ struct GameSetup {
     // The platform facades' events `Game` handles once the platform is initialised (the
     // analytics facade's A/B test data, the support desk's metadata request).
     base::Event<>* abTestDataReceived = nullptr;
-    // The analytics facade's app-services remote-config deliveries (each set of values), heard
-    // from waking on.
+    // The analytics facade's app-services remote-config deliveries (each set of values) and its
+    // install-attribution reports (success, data), for the remote-config and social hooks. The
+    // boot sets these and the A/B-test event when it makes the facade.
     base::Event<const std::map<std::string, std::string>&>* firebaseRemoteConfigReceived = nullptr;
+    base::Event<bool, const std::map<std::string, std::string>&>* appOpenAttribution = nullptr;
+    base::Event<bool, const std::map<std::string, std::string>&>* conversionDataReceived = nullptr;
+    // Offers install-attribution data to the deep links (Game.DeepLinkProcessor); none when the
+    // build has no deep-link processor.
+    std::function<void(const std::map<std::string, std::string>&)> tryProcessDeepLinkData;
     base::Event<std::map<std::string, std::string>&, std::vector<std::string>&>* supportUpdateMetadata = nullptr;
     // Whether the player is signed in with the social network (the support tag "facebook");
     // not signed in when empty.

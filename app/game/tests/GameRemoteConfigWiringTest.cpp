@@ -4,6 +4,8 @@
 
 #include "app/game/tests/GameFakes.h"
 
+#include "app/game/GameEventCodes.h"
+
 namespace pitlune::gametest {
 namespace {
 
@@ -27,6 +29,7 @@ TEST_F(GameRemoteConfigWiringTest, DeliveriesAreRecordedUntilTheBootEndsAndARefr
     Game::Setup().factories.Register<32>([c = campaigns](GameBuildContext&) { return c; });
     Game::Setup().factories.Register<34>([r = fakes.remoteConfig](GameBuildContext&) { return r; });
     w.Wake();
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
 
     received.Invoke({{"store_banner", "spring"}});
     ASSERT_NE(Game::LastFirebaseRemoteConfigValues, nullptr);
@@ -47,6 +50,7 @@ TEST_F(GameRemoteConfigWiringTest, DeliveriesAreRecordedUntilTheBootEndsAndARefr
 TEST_F(GameRemoteConfigWiringTest, WithoutTheManagersNothingIsFetchedOrCounted) {
     Game::Setup().firebaseRemoteConfigReceived = &received;
     w.Wake();
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
     received.Invoke({{"k", "v"}});
     EXPECT_NE(Game::LastFirebaseRemoteConfigValues, nullptr);
     Game::RefreshKilnRemoteConfig();

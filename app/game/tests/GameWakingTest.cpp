@@ -111,17 +111,35 @@ TEST_F(GameWakingTest, TheWidgetsReadTheLiveGame) {
 TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent) {
     base::Event<> abTestData;
     base::Event<std::map<std::string, std::string>&, std::vector<std::string>&> supportMetadata;
+    base::Event<const std::map<std::string, std::string>&> remoteConfigValues;
+    base::Event<bool, const std::map<std::string, std::string>&> attribution;
+    base::Event<bool, const std::map<std::string, std::string>&> conversion;
     int applied = 0;
+    std::vector<std::string> deepLinks;
     Game::Setup().abTestDataReceived = &abTestData;
     Game::Setup().supportUpdateMetadata = &supportMetadata;
+    Game::Setup().firebaseRemoteConfigReceived = &remoteConfigValues;
+    Game::Setup().appOpenAttribution = &attribution;
+    Game::Setup().conversionDataReceived = &conversion;
     Game::Setup().hooks.applyLatestABTestData = [&] { ++applied; };
+    Game::Setup().tryProcessDeepLinkData = [&](const std::map<std::string, std::string>& data) {
+        deepLinks.push_back(data.begin()->second);
+    };
     w.Wake();
     EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
     EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
     EXPECT_EQ(abTestData.HandlerCount(), 1u);
     EXPECT_EQ(supportMetadata.HandlerCount(), 1u);
+    EXPECT_EQ(remoteConfigValues.HandlerCount(), 1u);
+    EXPECT_EQ(attribution.HandlerCount(), 1u);
+    EXPECT_EQ(conversion.HandlerCount(), 1u);
     abTestData.Invoke();
     EXPECT_EQ(applied, 1);
+    // Attribution reaches the deep links only when it succeeded.
+    attribution.Invoke(true, {{"af_dp", "pitlune://store"}});
+    attribution.Invoke(false, {{"af_dp", "pitlune://clubs"}});
+    conversion.Invoke(true, {{"af_dp", "pitlune://series"}});
+    EXPECT_EQ(deepLinks, (std::vector<std::string>{"pitlune://store", "pitlune://series"}));
 }
 
 // The support desk's request reaches the game's social hooks with the metadata and tags to

@@ -113,7 +113,9 @@ TEST_F(GameWidgetServicesTest, ScriptLanguagesGiveLabelsTheFontOfTheLocalisation
         w.world.ClearMessages();
         plain.RefreshLocalisation();
         EXPECT_EQ(plain.GetFontAsset() != nullptr, c.font) << ToString(c.language);
-        if (c.logged != nullptr) EXPECT_TRUE(w.Logged(c.logged)) << c.logged;
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(w.Logged(c.logged)) << c.logged;
+        }
     }
     language = LanguageCode::EN;
     plain.RefreshLocalisation();

@@ -96,7 +96,9 @@ TEST_F(CountdownRefreshAllocationTest, AWarmedUpRefreshAllocatesNothing) {
         Seconds(120);
         EXPECT_EQ(base::testing::AllocationCount() - allocations, 0) << static_cast<int>(c.format) << " " << c.labelKey;
         EXPECT_NE(m_labels.front()->GetText(), before);  // the texts did change
-        if (*c.labelKey != '\0') EXPECT_EQ(m_labels.front()->GetText().rfind("Event ends in ", 0), 0u) << m_labels.front()->GetText();
+        if (*c.labelKey != '\0') {
+            EXPECT_EQ(m_labels.front()->GetText().rfind("Event ends in ", 0), 0u) << m_labels.front()->GetText();
+        }
     }
 }
 
