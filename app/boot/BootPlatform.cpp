@@ -105,6 +105,15 @@ void GameBoot::PlatformInitialise() {
     }
     if (services.analytics != nullptr) {
         InitialiseAnalytics(*services.analytics, services);
+        // The game's remote-config, A/B-test and attribution hooks hear the facade's events from
+        // the platform milestone on.
+        if (Quarn::Analytics::IQuarnAnalytics* facade = services.analytics->GetQuarnAnalytics()) {
+            GameSetup& game = Game::Setup();
+            game.abTestDataReceived = &facade->ABTestDataReceived();
+            game.firebaseRemoteConfigReceived = &facade->OnFirebaseRemoteConfigReceived();
+            game.appOpenAttribution = &facade->OnAppOpenAttribution();
+            game.conversionDataReceived = &facade->OnConversionDataReceived();
+        }
     } else {
         Skipped("QuarnAnalytics");
     }
@@ -136,7 +145,8 @@ void GameBoot::StartQuarnAnalytics() {
     Quarn::Analytics::IAnalyticsServices* analytics = BootSetup::Get().services.analytics;
     Quarn::Analytics::IQuarnAnalytics* facade = analytics ? analytics->GetQuarnAnalytics() : nullptr;
     if (facade != nullptr) facade->StartSession();
-    // The attribution reports go to the deep links through the game's social hooks (none here).
+    // The attribution reports reach the deep links through the game's social hooks, which hear
+    // the facade's events from the platform milestone on.
     auto collector = Game::Setup().analyticsCollector;
     if (!collector) return;
     if (!m_hadAgeAlreadySetOnBoot) collector->OnAgeGateFlowComplete();

@@ -403,11 +403,36 @@ void Game::OnPlatformInitialized() {
             }
         });
     }
+    m_firebaseRemoteConfigHandle.Unsubscribe();
+    if (auto* received = setup.firebaseRemoteConfigReceived) {
+        m_firebaseRemoteConfigHandle = received->Subscribe([](const std::map<std::string, std::string>& values) {
+            if (Game* game = Game::Instance(); game && game->RemoteConfigHooks()) {
+                game->RemoteConfigHooks()->OnRemoteConfigReady(std::make_shared<const std::map<std::string, std::string>>(values));
+            }
+        });
+    }
+    m_appOpenAttributionHandle.Unsubscribe();
+    if (auto* attribution = setup.appOpenAttribution) {
+        m_appOpenAttributionHandle = attribution->Subscribe([](bool success, const std::map<std::string, std::string>& data) {
+            if (Game* game = Game::Instance(); game && game->SocialHooks()) game->SocialHooks()->OnAppsFlyerAttributionDataReceived(success, data);
+        });
+    }
+    m_conversionDataHandle.Unsubscribe();
+    if (auto* conversion = setup.conversionDataReceived) {
+        m_conversionDataHandle = conversion->Subscribe([](bool success, const std::map<std::string, std::string>& data) {
+            if (Game* game = Game::Instance(); game && game->SocialHooks()) game->SocialHooks()->OnAppsFlyerConversionDataReceived(success, data);
+        });
+    }
     m_supportMetadataHandle.Unsubscribe();
     if (setup.supportUpdateMetadata != nullptr) {
-        m_supportMetadataHandle = setup.supportUpdateMetadata->Subscribe([] {
-            if (Setup().hooks.onUpdateSupportMetadata) Setup().hooks.onUpdateSupportMetadata();
-        });
+        m_supportMetadataHandle = setup.supportUpdateMetadata->Subscribe(
+            [](std::map<std::string, std::string>& metadata, std::vector<std::string>& tags) {
+                if (Setup().hooks.onUpdateSupportMetadata) {
+                    Setup().hooks.onUpdateSupportMetadata(metadata, tags);
+                } else if (Game* game = Game::Instance(); game && game->SocialHooks()) {
+                    game->SocialHooks()->OnUpdateSupportMetadata(metadata, tags);
+                }
+            });
     }
     ResetFrameRate();
 }

@@ -32,10 +32,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kiln {
+class Asset;
+}
 
 namespace pitlune {
 
@@ -48,6 +55,7 @@ struct GameParts;
 class GameErrorHandler;
 class GameNoticePopups;
 class GameRemoteConfigApplier;
+class CratesPaletteLoader;
 class GameRemoteConfigHooks;
 class GameSocialHooks;
 class IGamePopups;
@@ -80,6 +88,13 @@ public:
     static inline bool IsOnline = false;
     static inline bool AccountDeletionInProgress = false;
     static inline bool RemoteConfigCanChangeState = true;
+    // The last app-services remote-config values recorded while RemoteConfigCanChangeState held,
+    // and the local time they were recorded at (none before; the debug panel shows them).
+    static inline std::shared_ptr<const std::map<std::string, std::string>> LastFirebaseRemoteConfigValues;
+    static inline std::optional<base::DateTime> LastTimeFirebaseRemoteConfigSynced;
+    // Asks the remote configuration for a new fetch (the debug panel, the series screen's
+    // refresh); the result arrives through the remote config manager's data-fetched callback.
+    static void RefreshKilnRemoteConfig();
 
     static const std::shared_ptr<ISessionState>& SessionState() { return s_sessionState; }
     // The backend's session state behind SessionState() when this library made it (none when a
@@ -132,6 +147,16 @@ public:
     // The social, support, club and flag hooks, and the A/B-test hooks of the remote configuration.
     GameSocialHooks* SocialHooks() const;
     GameRemoteConfigHooks* RemoteConfigHooks() const;
+
+    // The crates palette around races (CratesPaletteLoader): released when the track loading
+    // screen opens (while the flag CratesPaletteUnloadedForRaces is on), loaded again after a
+    // race or a disconnection through the setup's content catalogue, onFinished running on a
+    // later frame once the load has finished (succeeded or failed).
+    void LoadCratesPalette(std::function<void()> onFinished);
+    void UnloadCratesPalette();
+    // The palette asset that load holds; none before it finished, when it failed or once released.
+    // One load is held per process: a load after a restart replaces the earlier one.
+    static std::shared_ptr<kiln::Asset> LoadedCratesPalette();
 
     // The shared time provider and scheduler (made at rows 26 and 28).
     ICurrentTimeProvider* TimeProvider() const { return m_timeProvider.get(); }
@@ -275,6 +300,9 @@ private:
     std::vector<base::ScopedEventHandle> m_eventHandles;
     base::ScopedEventHandle m_abTestHandle;
     base::ScopedEventHandle m_supportMetadataHandle;
+    base::ScopedEventHandle m_firebaseRemoteConfigHandle;
+    base::ScopedEventHandle m_appOpenAttributionHandle;
+    base::ScopedEventHandle m_conversionDataHandle;
     int m_remoteConfigCallback = -1;
 
     base::DateTime m_latestServerDateTime = base::DateTime::MinValue;

@@ -136,6 +136,10 @@ GameDesignerValues GameDesignerValues::FromJson(std::string_view json) {
     ReadText(root, top, "showroomName", values.showroomName);
     ReadText(root, top, "cratesPaletteAddress", values.cratesPaletteAddress);
     ReadText(root, top, "grandPrixPaletteAddress", values.grandPrixPaletteAddress);
+    if (auto* environment = Member(root, top, "remoteConfigEnvironment", Kind::object)) {
+        ReadText(*environment, "remoteConfigEnvironment.", "devEnvironmentId", values.remoteConfigEnvironment.m_devEnvironmentId);
+        ReadText(*environment, "remoteConfigEnvironment.", "prodEnvironmentId", values.remoteConfigEnvironment.m_prodEnvironmentId);
+    }
     if (auto* popup = Member(root, top, "offlinePopup", Kind::object)) {
         values.offlinePopup = ReadPopup(*popup, "offlinePopup.");
         values.popupSettings.m_offlinePopup = *values.offlinePopup;

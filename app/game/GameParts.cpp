@@ -9,12 +9,15 @@
 #include "app/game/QZRemoteConfig.h"
 
 #include "app/QZEventCode.h"
+#include "app/content/AddressableAssetHandlingUtilities.h"
 #include "app/core/QuarnCore.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
+#include "engine/ContentHandle.h"
 #include "engine/Engine.h"
+#include "engine/content/ContentSystem.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -46,6 +49,28 @@ QuarnBackend* BackendFacade() {
     return setup.backend ? setup.backend() : nullptr;
 }
 
+// The crates palette load the game holds, one per process: a restart's new game replaces it.
+struct HeldCratesPalette {
+    kiln::IContentCatalogue* catalogue = nullptr;
+    kiln::ContentHandle handle;
+    void Release() {
+        if (handle.IsValid() && catalogue != nullptr) catalogue->Release(handle);
+        handle = {};
+        catalogue = nullptr;
+    }
+};
+
+HeldCratesPalette& CratesPaletteHold() {
+    static HeldCratesPalette held;
+    return held;
+}
+
+kiln::IContentCatalogue* PaletteCatalogue() {
+    const GameSetup& setup = Game::Setup();
+    if (setup.contentCatalogue) return setup.contentCatalogue();
+    return AddressableAssetHandlingUtilities::GetContext().system;
+}
+
 }  // namespace
 
 QZRemoteConfig& Game::RemoteConfig() {
@@ -74,6 +99,23 @@ GameRemoteConfigApplier* Game::RemoteConfigApplier() const { return m_parts ? m_
 SeasonRefreshHandler* Game::SeasonRefresh() const { return m_parts ? m_parts->seasonRefresh.get() : nullptr; }
 ProfilePictureCache* Game::ProfilePictures() const { return m_parts ? m_parts->pictures.get() : nullptr; }
 GameSocialHooks* Game::SocialHooks() const { return m_parts ? m_parts->social.get() : nullptr; }
+void Game::RefreshKilnRemoteConfig() {
+    if (Game* game = Instance(); game && game->RemoteConfigHooks()) game->RemoteConfigHooks()->RefreshKilnRemoteConfig();
+}
+
+void Game::LoadCratesPalette(std::function<void()> onFinished) {
+    if (m_parts) m_parts->cratesPalette->LoadCratesPalette(std::move(onFinished));
+}
+
+void Game::UnloadCratesPalette() {
+    if (m_parts) m_parts->cratesPalette->UnloadCratesPalette();
+}
+
+std::shared_ptr<kiln::Asset> Game::LoadedCratesPalette() {
+    const HeldCratesPalette& held = CratesPaletteHold();
+    return held.handle.IsValid() ? held.handle.Result() : nullptr;
+}
+
 GameRemoteConfigHooks* Game::RemoteConfigHooks() const { return m_parts ? m_parts->remoteConfigHooks.get() : nullptr; }
 
 void Game::BuildParts() {
@@ -223,8 +265,14 @@ void Game::BuildParts() {
     social.setCollectionMilestonesImplementation = [](bool enabled) {
         if (auto* wrapper = Game::CollectionMilestonesManager()) wrapper->SetImplementation(enabled);
     };
+    social.isLoggedInWithFacebook = setup.isLoggedInWithFacebook;
+    social.tryProcessDeepLinkData = setup.tryProcessDeepLinkData;
+    social.hasLoggedIntoFB = [] { return QuarnPlayerPrefs::GetInt("HasLoggedIntoFB", 0); };
     if (const auto& collector = setup.analyticsCollector) {
         std::weak_ptr<Quarn::Analytics::IAnalyticsCollector> weak = collector;
+        social.fillSupportProperties = [weak](GameSocialHooks::Metadata& metadata) {
+            if (auto c = weak.lock()) c->GetSupportUserProperties(metadata);
+        };
         social.socialButtonPressed = [weak](const std::string& destination) {
             if (auto c = weak.lock()) c->SocialButtonPressed(destination);
         };
@@ -236,6 +284,29 @@ void Game::BuildParts() {
     parts->social = std::make_unique<GameSocialHooks>(std::move(social));
 
     GameRemoteConfigHooks::Services remoteConfigHooks;
+    remoteConfigHooks.remoteConfigCanChangeState = [] { return Game::RemoteConfigCanChangeState; };
+    remoteConfigHooks.recordValues = [](std::shared_ptr<const GameRemoteConfigHooks::Values> values, base::DateTime localTime) {
+        Game::LastFirebaseRemoteConfigValues = std::move(values);
+        Game::LastTimeFirebaseRemoteConfigSynced = localTime;
+    };
+    remoteConfigHooks.incrementFirebaseFetchCount = [] {
+        if (IQZCampaignManager* campaigns = Game::QZCampaignManager()) campaigns->IncrementFirebaseFetchCount();
+    };
+    remoteConfigHooks.fetchData = [](const std::string& environmentId, const std::string& userId,
+                                     RemoteConfigUserAttributes attributes) {
+        if (IRemoteConfigManager* remoteConfig = Game::RemoteConfigManager()) {
+            remoteConfig->FetchData(environmentId, userId, attributes.MaxSeriesZeroIndexed);
+        }
+    };
+    remoteConfigHooks.environment = setup.designers.remoteConfigEnvironment;
+    remoteConfigHooks.backendUserId = [] {
+        QuarnBackend* backend = BackendFacade();
+        return backend ? backend->UserId() : std::string();
+    };
+    remoteConfigHooks.highestSeriesReached = [] {
+        const Save* save = CurrentSave();
+        return save ? save->GetCurrentSeries() : 0;
+    };
     remoteConfigHooks.abTestAttributeInt = setup.abTestAttributeInt;
     remoteConfigHooks.abGroupPreference = []() -> std::optional<int32_t> {
         kiln::Engine* engine = kiln::Engine::TryCurrent();
@@ -246,6 +317,34 @@ void Game::BuildParts() {
         QuarnScreenManager::SetABTestingGroup(static_cast<ScreenABGroup>(group));
     };
     parts->remoteConfigHooks = std::make_unique<GameRemoteConfigHooks>(std::move(remoteConfigHooks));
+
+    CratesPaletteLoader::Services palette;
+    palette.unloadForRacesEnabled = [] {
+        IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::CratesPaletteUnloadedForRaces);
+    };
+    palette.isLoaded = [] { return LoadedCratesPalette() != nullptr; };
+    palette.startLoad = []() -> std::shared_ptr<kiln::AsyncOperation> {
+        kiln::IContentCatalogue* catalogue = PaletteCatalogue();
+        if (catalogue == nullptr) {
+            QZLogUtil::LogError("Boot", "The crates palette cannot be loaded: there is no content catalogue.");
+            return nullptr;
+        }
+        HeldCratesPalette& held = CratesPaletteHold();
+        held.Release();
+        held.catalogue = catalogue;
+        held.handle = catalogue->LoadAssetAsync(kiln::AssetReference{Setup().designers.cratesPaletteAddress});
+        return held.handle.Load();
+    };
+    palette.release = [] {
+        CratesPaletteHold().Release();
+        // A palette the boot's initial bundles loaded is held by the asset utilities.
+        AddressableAssetHandlingUtilities::UnloadAddressableAsset(kiln::AssetReference{Setup().designers.cratesPaletteAddress});
+    };
+    palette.unloadUnusedAssets = [] {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) (void)engine->GetResources().UnloadUnusedAssets();
+    };
+    parts->cratesPalette = std::make_unique<CratesPaletteLoader>(std::move(palette));
 
     m_parts = std::move(parts);
 }

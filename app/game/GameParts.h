@@ -5,6 +5,7 @@
 // outcomes, the profile picture cache, the social hooks and the A/B-test hooks. A restart makes a new game and with it new parts,
 // so pictures and written notice texts are forgotten.
 
+#include "app/game/CratesPaletteLoader.h"
 #include "app/game/GameErrorHandler.h"
 #include "app/game/GameNoticePopups.h"
 #include "app/game/GamePopupSettings.h"
@@ -51,6 +52,7 @@ struct GameParts {
     std::unique_ptr<ProfilePictureCache> pictures;
     std::unique_ptr<GameSocialHooks> social;
     std::unique_ptr<GameRemoteConfigHooks> remoteConfigHooks;
+    std::unique_ptr<CratesPaletteLoader> cratesPalette;
 };
 
 }  // namespace pitlune

@@ -14,6 +14,7 @@
 #include "base/Event.h"
 #include "foundation/EventRouter.h"
 #include "foundation/localisation/LanguageCode.h"
+#include "foundation/localisation/LocalizationSettings.h"
 #include "sim/race/PlayerMatchmakingData.h"
 #include "ui/core/UIPopupSettings.h"
 
@@ -22,8 +23,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kiln {
+class IContentCatalogue;
 class Texture2D;
 }
 
@@ -71,6 +74,9 @@ struct GameDesignerValues {
     GameLinks links;
     // The addresses of the crates and grand-prix palette assets, loaded and released at run time.
     std::string cratesPaletteAddress = "CratesAddressables";
+    // The environment ids of the engine vendor's remote configuration ("remoteConfigEnvironment":
+    // "devEnvironmentId", "prodEnvironmentId"); every fetch uses the production one.
+    RemoteConfigEnvironment remoteConfigEnvironment;
     std::string grandPrixPaletteAddress;
     // The main palette, disposed last on restart (none until the UI widgets land).
     std::shared_ptr<IDisposable> palette;
@@ -105,7 +111,9 @@ struct GameHooks {
     std::function<void(const RemoteConfigData&)> onRemoteConfigReady;
     std::function<void()> applyLatestABTestData;
     // The session helpers: the support metadata, the player's club, the login and link events.
-    std::function<void()> onUpdateSupportMetadata;
+    // The support desk's metadata request: fills the metadata and the tags it sends (the
+    // game's social hooks when empty).
+    std::function<void(std::map<std::string, std::string>& metadata, std::vector<std::string>& tags)> onUpdateSupportMetadata;
     std::function<void(EventValue, const EventParameter&)> onUserClubReceived;
     std::function<void(std::shared_ptr<const LoginResponse>)> onServerLoginSuccess;
     std::function<void(int32_t)> onAssociateSuccess;
@@ -129,7 +137,19 @@ struct GameSetup {
     // The platform facades' events `Game` handles once the platform is initialised (the
     // analytics facade's A/B test data, the support desk's metadata request).
     base::Event<>* abTestDataReceived = nullptr;
-    base::Event<>* supportUpdateMetadata = nullptr;
+    // The analytics facade's app-services remote-config deliveries (each set of values) and its
+    // install-attribution reports (success, data), for the remote-config and social hooks. The
+    // boot sets these and the A/B-test event when it makes the facade.
+    base::Event<const std::map<std::string, std::string>&>* firebaseRemoteConfigReceived = nullptr;
+    base::Event<bool, const std::map<std::string, std::string>&>* appOpenAttribution = nullptr;
+    base::Event<bool, const std::map<std::string, std::string>&>* conversionDataReceived = nullptr;
+    // Offers install-attribution data to the deep links (Game.DeepLinkProcessor); none when the
+    // build has no deep-link processor.
+    std::function<void(const std::map<std::string, std::string>&)> tryProcessDeepLinkData;
+    base::Event<std::map<std::string, std::string>&, std::vector<std::string>&>* supportUpdateMetadata = nullptr;
+    // Whether the player is signed in with the social network (the support tag "facebook");
+    // not signed in when empty.
+    std::function<bool()> isLoggedInWithFacebook;
 
     // The known singletons not built in this library, by name ("ConsentManager", "QuarnStore",
     // "IAPManager", "LiveriesManager"): each makes its singleton.
@@ -170,6 +190,14 @@ struct GameSetup {
 
     // The UI's current language, in which the dynamic texts are looked up; English when empty.
     std::function<LanguageCode()> currentLanguage;
+    // The localisation settings the program's sheet store reads: the rich-text labels' script
+    // fonts for Japanese, Korean and Chinese are loaded from the engine's resources by the font
+    // names given here (none configured: those labels get no font, with an error logged).
+    LocalizationSettings localizationSettings;
+
+    // The catalogue the game's run-time asset loads go through (the crates palette around
+    // races); the content system of the asset utilities when empty.
+    std::function<kiln::IContentCatalogue*()> contentCatalogue;
 
     // The device's UTC clock and culture; tests set their own.
     std::function<base::DateTime()> utcNow;

@@ -50,6 +50,7 @@ class QZCampaignManager final : public IQZCampaignManager {
 public:
     void Init() override;
     int32_t FirebaseFetchCount() const override { return m_firebaseFetchCount; }
+    void IncrementFirebaseFetchCount() override { ++m_firebaseFetchCount; }
     // Each app-services remote-config delivery (the analytics facade's received event).
     void OnFirebaseRemoteConfigReceived(const std::map<std::string, std::string>& values);
     int32_t InitCount() const { return m_initCount; }

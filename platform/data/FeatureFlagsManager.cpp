@@ -104,8 +104,31 @@ void FeatureFlagsManager::AddOnFeatureFlagChangedCallback(FeatureFlagKey key, st
     (void)found->second->FlagChanged.Subscribe(std::move(handler));
 }
 
+void FeatureFlagsManager::AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner,
+                                                          std::function<void(bool)> handler) {
+    RemoveOnFeatureFlagChangedCallback(key, owner);
+    const auto found = m_lookup.find(key);
+    if (found == m_lookup.end() || !handler) return;
+    m_ownedHandlers[{key, owner}] = found->second->FlagChanged.Subscribe(std::move(handler));
+}
+
+void FeatureFlagsManager::RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) {
+    const auto found = m_ownedHandlers.find({key, owner});
+    if (found == m_ownedHandlers.end()) return;
+    found->second.Unsubscribe();
+    m_ownedHandlers.erase(found);
+}
+
 void FeatureFlagsManager::ClearOnFeatureFlagChangedCallbacks() {
     for (auto& [key, info] : m_lookup) info->FlagChanged.Clear();
+    m_ownedHandlers.clear();
+}
+
+void FeatureFlagsManager::Debug_SetFeatureFlagValue(FeatureFlagKey key, bool value) {
+    const auto found = m_lookup.find(key);
+    if (found == m_lookup.end() || found->second->Flag == value) return;
+    found->second->Flag = value;
+    found->second->FlagChanged.Invoke(value);
 }
 
 bool FeatureFlagsManager::HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const { return m_setBy.count(key) > 0; }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune {
@@ -48,6 +49,8 @@ public:
 
     bool IsFeatureEnabled(FeatureFlagKey key) const override;
     void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) override;
+    void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner, std::function<void(bool)> handler) override;
+    void RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) override;
     void ClearOnFeatureFlagChangedCallbacks() override;
     bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const override;
     void ReportFeatureFlagChangedAnalytics() override;
@@ -65,6 +68,8 @@ public:
     std::vector<FeatureFlagKey> GetAllFeatureFlagKeys() const;
     std::vector<FeatureFlagKey> GetAllFeatureFlagKeysSetByAProvider() const;
     const std::vector<FeatureFlagSaveData>& FeatureFlagsSaveData() const { return m_cache; }
+    // The debug panel's switch: sets the live value when it differs, calling the flag's handlers.
+    void Debug_SetFeatureFlagValue(FeatureFlagKey key, bool value);
 
     FlagChangedReporter onFlagChanged;
 
@@ -75,6 +80,8 @@ private:
 
     std::map<FeatureFlagKey, std::unique_ptr<FeatureFlagInfo>> m_lookup;
     std::map<FeatureFlagKey, FeatureFlagsProviderName> m_setBy;
+    // The handlers added with an owner, by flag and owner, for their removal.
+    std::map<std::pair<FeatureFlagKey, const void*>, base::EventHandle> m_ownedHandlers;
     std::vector<FeatureFlagSaveData> m_cache;
     std::shared_ptr<ILogger> m_logger;
     std::filesystem::path m_cacheFile;

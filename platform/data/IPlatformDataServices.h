@@ -26,6 +26,17 @@ public:
     virtual bool IsFeatureEnabled(FeatureFlagKey key) const = 0;
     // Adds the handler to the flag's observable value: it is called with each new value.
     virtual void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) = 0;
+    // The same with an owner naming the handler for its removal (one handler per flag and owner:
+    // a second add for both replaces the first). Managers that cannot remove handlers keep the
+    // plain add; their removal does nothing.
+    virtual void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner, std::function<void(bool)> handler) {
+        (void)owner;
+        AddOnFeatureFlagChangedCallback(key, std::move(handler));
+    }
+    virtual void RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) {
+        (void)key;
+        (void)owner;
+    }
     virtual void ClearOnFeatureFlagChangedCallbacks() = 0;
     virtual bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const = 0;
     virtual void ReportFeatureFlagChangedAnalytics() = 0;
@@ -56,8 +67,10 @@ public:
     virtual ~IQZCampaignManager() = default;
     // Starts the campaigns with the game's campaign component and the user details.
     virtual void Init() = 0;
-    // How many app-services remote-config deliveries arrived in this process.
+    // How many app-services remote-config deliveries arrived in this process; the game counts
+    // each one it hears of.
     virtual int32_t FirebaseFetchCount() const { return 0; }
+    virtual void IncrementFirebaseFetchCount() {}
 };
 
 // The user details component (added to the game object).

@@ -55,6 +55,7 @@ void CountdownTimer::OnEnable() {
     m_hourString = WidgetServices::Localise("GENERAL_TIME_HOUR");
     m_minuteString = WidgetServices::Localise("GENERAL_TIME_MINUTE");
     m_secondString = WidgetServices::Localise("GENERAL_TIME_SECOND");
+    if (!m_labelKey.empty()) m_labelTemplate = WidgetServices::Localise(m_labelKey);
     if (m_timeFormat != TimeFormat::Automatic2) m_currentTimeFormat = m_timeFormat;
     UpdateTimeFormat(CalculateTimeRemaining());
     m_format = TimeFormatExtensions::GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString, m_minuteString, m_secondString);
@@ -118,18 +119,19 @@ void CountdownTimer::SetTextRespectingLocalisation(const std::string& text) {
         label.SetTextRespectingLocalisation(text);
         return;
     }
-    const std::string localised = WidgetServices::Localise(m_labelKey);
     try {
-        label.SetText(base::Format(localised, text));
+        m_labelWriter.Write(m_labelTemplate, text, m_labelText);
+        label.SetText(m_labelText);
     } catch (const base::FormatException& e) {
         // A broken localised text is shown as it is rather than losing the label.
         QZLogUtil::LogException(e);
-        label.SetText(localised);
+        label.SetText(m_labelTemplate);
     }
 }
 
 void CountdownTimer::SetLocalisationKey(std::string keyText) {
     m_labelKey = std::move(keyText);
+    m_labelTemplate = m_labelKey.empty() ? std::string() : WidgetServices::Localise(m_labelKey);
     RefreshText();
 }
 

@@ -10,7 +10,9 @@
 // never shows less than the true time left.
 //
 // The label is the engine's text label on the same object (found on first use). A label key
-// set with SetLocalisationKey makes the countdown text that key's single parameter.
+// set with SetLocalisationKey makes the countdown text that key's single parameter; the key's
+// text is looked up when it is set and when the timer is enabled, as the unit words are, so a
+// refresh formats into kept texts and allocates nothing once they have grown.
 //
 // UIUpdateTransitionHelper (below) runs PerformUpdate once per second of game time while its
 // screen is shown.
@@ -94,6 +96,11 @@ private:
     std::function<void()> m_timerHitZeroCallback;
     std::function<std::string(const std::string&)> m_manipulateTextCallback;
     std::string m_labelKey;
+    // The label key's localised text, looked up when the key is set and when the timer is
+    // enabled (with the unit words), and the label text written from it.
+    std::string m_labelTemplate;
+    SingleTextFormatWriter m_labelWriter;
+    std::string m_labelText;
     kiln::Coroutine m_refreshTask;
     // The countdown text, kept so that a refresh reuses its storage.
     CountdownTextWriter m_writer;

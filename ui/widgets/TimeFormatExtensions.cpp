@@ -139,4 +139,53 @@ void CountdownTextWriter::Write(std::string_view format, const std::array<int32_
     }
 }
 
+void SingleTextFormatWriter::Read(std::string_view format) {
+    m_format.assign(format);
+    m_read = true;
+    m_handled = false;
+    m_literals.clear();
+    m_pieces.clear();
+    const auto literal = [this](char c) {
+        if (m_pieces.empty() || m_pieces.back().argument) {
+            m_pieces.push_back({static_cast<uint32_t>(m_literals.size()), 0, false});
+        }
+        m_literals += c;
+        ++m_pieces.back().length;
+    };
+    std::size_t pos = 0;
+    const std::size_t length = format.size();
+    while (pos < length) {
+        const char c = format[pos++];
+        if (c != '{' && c != '}') {
+            literal(c);
+            continue;
+        }
+        if (pos < length && format[pos] == c) {  // "{{" or "}}"
+            literal(c);
+            ++pos;
+            continue;
+        }
+        if (c == '}' || pos + 1 >= length || format[pos] != '0' || format[pos + 1] != '}') return;
+        pos += 2;
+        m_pieces.push_back({0, 0, true});
+    }
+    m_handled = true;
+}
+
+void SingleTextFormatWriter::Write(std::string_view format, std::string_view argument, std::string& out) {
+    if (!m_read || format != m_format) Read(format);
+    if (!m_handled) {
+        out = base::Format(format, argument);
+        return;
+    }
+    out.clear();
+    for (const Piece& piece : m_pieces) {
+        if (piece.argument) {
+            out.append(argument);
+        } else {
+            out.append(m_literals, piece.start, piece.length);
+        }
+    }
+}
+
 }  // namespace pitlune

@@ -59,4 +59,27 @@ private:
     std::vector<Piece> m_pieces;
 };
 
+// A localised template with one text argument (a countdown label's "Ends in {0}") written
+// into a kept text, so a refresh allocates nothing once the text has grown. The template is read
+// once per change of template text. It handles literal text, "{{", "}}" and "{0}"; a template
+// with anything else is written by base::Format, with the same text and the same errors.
+class SingleTextFormatWriter {
+public:
+    void Write(std::string_view format, std::string_view argument, std::string& out);
+
+private:
+    struct Piece {
+        uint32_t start = 0;    // literal: its place in m_literals
+        uint32_t length = 0;   // literal: its length
+        bool argument = false;  // the argument instead of a literal
+    };
+    void Read(std::string_view format);
+
+    std::string m_format;
+    bool m_read = false;
+    bool m_handled = false;
+    std::string m_literals;
+    std::vector<Piece> m_pieces;
+};
+
 }  // namespace pitlune

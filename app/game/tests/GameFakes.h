@@ -192,7 +192,10 @@ struct FakeSocket : DisposeNoted<ISocketManager> {
     void StartUpdateRoutine() override { Note("ChatSocket.StartUpdateRoutine"); }
 };
 struct FakeCampaigns : IQZCampaignManager {
+    int32_t fetchCount = 0;
     void Init() override { Note("Campaigns.Init"); }
+    int32_t FirebaseFetchCount() const override { return fetchCount; }
+    void IncrementFirebaseFetchCount() override { ++fetchCount; }
 };
 struct FakeRemoteConfig : IRemoteConfigManager {
     std::map<int, DataFetchedCallback> callbacks;
@@ -202,7 +205,11 @@ struct FakeRemoteConfig : IRemoteConfigManager {
         return next++;
     }
     void RemoveOnDataFetchedCallback(int handle) override { callbacks.erase(handle); }
-    void FetchData(const std::string&, const std::string&, int32_t) override {}
+    // Each fetch as "environment|user|series".
+    std::vector<std::string> fetches;
+    void FetchData(const std::string& environmentId, const std::string& userId, int32_t maxSeries) override {
+        fetches.push_back(environmentId + "|" + userId + "|" + std::to_string(maxSeries));
+    }
     bool IsFetchComplete() const override { return true; }
     RemoteConfigData FetchedData() const override { return {}; }
 };
@@ -214,12 +221,19 @@ struct FakeFlags : DisposeNoted<IFeatureFlagsManager> {
         auto it = values.find(key);
         return it != values.end() && it->second;
     }
+    // The handlers added with an owner (the scene components'), by flag and owner.
+    std::map<std::pair<FeatureFlagKey, const void*>, std::function<void(bool)>> owned;
     void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, std::function<void(bool)> handler) override {
         callbacks.emplace_back(key, std::move(handler));
     }
+    void AddOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner, std::function<void(bool)> handler) override {
+        owned[{key, owner}] = std::move(handler);
+    }
+    void RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key, const void* owner) override { owned.erase({key, owner}); }
     void ClearOnFeatureFlagChangedCallbacks() override {
         Note("Flags.ClearCallbacks");
         callbacks.clear();
+        owned.clear();
     }
     bool HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey) const override { return false; }
     void ReportFeatureFlagChangedAnalytics() override {}
@@ -227,6 +241,10 @@ struct FakeFlags : DisposeNoted<IFeatureFlagsManager> {
         values[key] = value;
         for (auto& [k, handler] : callbacks) {
             if (k == key) handler(value);
+        }
+        const auto handlers = owned;  // a handler may remove itself
+        for (const auto& [k, handler] : handlers) {
+            if (k.first == key) handler(value);
         }
     }
 };

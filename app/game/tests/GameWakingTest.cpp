@@ -5,6 +5,7 @@
 #include "app/game/tests/GameFakes.h"
 
 #include "app/game/GameEventCodes.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <fstream>
@@ -109,18 +110,81 @@ TEST_F(GameWakingTest, TheWidgetsReadTheLiveGame) {
 
 TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent) {
     base::Event<> abTestData;
-    base::Event<> supportMetadata;
+    base::Event<std::map<std::string, std::string>&, std::vector<std::string>&> supportMetadata;
+    base::Event<const std::map<std::string, std::string>&> remoteConfigValues;
+    base::Event<bool, const std::map<std::string, std::string>&> attribution;
+    base::Event<bool, const std::map<std::string, std::string>&> conversion;
     int applied = 0;
+    std::vector<std::string> deepLinks;
     Game::Setup().abTestDataReceived = &abTestData;
     Game::Setup().supportUpdateMetadata = &supportMetadata;
+    Game::Setup().firebaseRemoteConfigReceived = &remoteConfigValues;
+    Game::Setup().appOpenAttribution = &attribution;
+    Game::Setup().conversionDataReceived = &conversion;
     Game::Setup().hooks.applyLatestABTestData = [&] { ++applied; };
+    Game::Setup().tryProcessDeepLinkData = [&](const std::map<std::string, std::string>& data) {
+        deepLinks.push_back(data.begin()->second);
+    };
     w.Wake();
     EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
     EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
     EXPECT_EQ(abTestData.HandlerCount(), 1u);
     EXPECT_EQ(supportMetadata.HandlerCount(), 1u);
+    EXPECT_EQ(remoteConfigValues.HandlerCount(), 1u);
+    EXPECT_EQ(attribution.HandlerCount(), 1u);
+    EXPECT_EQ(conversion.HandlerCount(), 1u);
     abTestData.Invoke();
     EXPECT_EQ(applied, 1);
+    // Attribution reaches the deep links only when it succeeded.
+    attribution.Invoke(true, {{"af_dp", "pitlune://store"}});
+    attribution.Invoke(false, {{"af_dp", "pitlune://clubs"}});
+    conversion.Invoke(true, {{"af_dp", "pitlune://series"}});
+    EXPECT_EQ(deepLinks, (std::vector<std::string>{"pitlune://store", "pitlune://series"}));
+}
+
+// The support desk's request reaches the game's social hooks with the metadata and tags to
+// fill: the collector's properties, then the social sign-in tags.
+TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
+    struct SupportCollector : Quarn::Analytics::IAnalyticsCollector {
+        void ClearStats() override {}
+        void KDPDisconnect() override {}
+        void LogHttpErrorPopup(int, const std::string&) override {}
+        void OnApplicationPause(bool) override {}
+        void SocialButtonPressed(const std::string&) override {}
+        void Update() override {}
+        void StartBootTracking() override {}
+        void FinishBootTracking(const FeatureFlagsManager*) override {}
+        void LogPlayerUnresolvedRace() override {}
+        void ReportCurrencyChange(QZCurrencyType, int64_t, int64_t) override {}
+        void ReportFlagsChange(int32_t, int32_t) override {}
+        void GetSupportUserProperties(std::map<std::string, std::string>& properties) override { properties["series"] = "4"; }
+    };
+    base::Event<std::map<std::string, std::string>&, std::vector<std::string>&> supportMetadata;
+    Game::Setup().supportUpdateMetadata = &supportMetadata;
+    Game::Setup().analyticsCollector = std::make_shared<SupportCollector>();
+    bool signedIn = true;
+    Game::Setup().isLoggedInWithFacebook = [&] { return signedIn; };
+    w.Wake();
+    EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
+
+    const struct {
+        bool signedIn;
+        int usedBefore;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {true, 1, {"facebook", "hasusedfacebookbefore"}},
+        {true, 0, {"facebook"}},
+        {false, 1, {}},
+    };
+    for (const auto& c : cases) {
+        signedIn = c.signedIn;
+        QuarnPlayerPrefs::SetInt("HasLoggedIntoFB", c.usedBefore);
+        std::map<std::string, std::string> metadata;
+        std::vector<std::string> tags;
+        supportMetadata.Invoke(metadata, tags);
+        EXPECT_EQ(tags, c.tags) << c.signedIn << c.usedBefore;
+        EXPECT_EQ(metadata["series"], "4");
+    }
 }
 
 TEST_F(GameWakingTest, LegacyPointsBalanceStartsFromTheSessionState) {
@@ -177,6 +241,8 @@ TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
         {R"({"links":{"homeURL":"https://x"}})", "\"links.homeURL\" is not a known link"},
         {R"({"links":[]})", "\"links\" should be an object"},
         {R"({"targetFrameRate":9})", "\"targetFrameRate\" should be 0 to 3"},
+        {R"({"remoteConfigEnvironment":{"prodEnvironmentId":5}})", "\"remoteConfigEnvironment.prodEnvironmentId\" should be a text"},
+        {R"({"remoteConfigEnvironment":"prod"})", "\"remoteConfigEnvironment\" should be an object"},
     };
     for (const auto& c : cases) {
         try {
@@ -191,6 +257,10 @@ TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
     EXPECT_TRUE(partial.popupSettings.m_lowMemoryPopup.ShowYesButton);
     EXPECT_EQ(partial.links.forumsURL, "https://f");
     EXPECT_TRUE(partial.links.discordURL.empty());
+    const GameDesignerValues environment =
+        GameDesignerValues::FromJson(R"({"remoteConfigEnvironment":{"devEnvironmentId":"d-1","prodEnvironmentId":"p-1"}})");
+    EXPECT_EQ(environment.remoteConfigEnvironment.m_devEnvironmentId, "d-1");
+    EXPECT_EQ(environment.remoteConfigEnvironment.EnvironmentId(), "p-1");
 }
 
 }  // namespace

@@ -75,6 +75,43 @@ TEST_F(FeatureFlagsTest, TheServersListReplacesTheDatabaseWithItsOwnDefaults) {
     EXPECT_TRUE(kept.IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
 }
 
+// Scene components register with themselves as owner and remove on destruction: a removed
+// handler is never called again, a second add for the same owner replaces the first, other
+// owners and the plain handlers keep theirs, and a restart's clear drops the owned ones too.
+TEST_F(FeatureFlagsTest, OwnedHandlersAreRemovedByFlagAndOwner) {
+    FeatureFlagsManager flags({Flag(FeatureFlagKey::ClubsEnabled, false), Flag(FeatureFlagKey::WebStoreEnabled, false)},
+                              nullptr, CacheFile());
+    std::vector<std::string> heard;
+    const int first = 0;
+    const int second = 0;
+    const auto record = [&](std::string who) { return [&heard, who](bool v) { heard.push_back(who + (v ? "+" : "-")); }; };
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, &first, record("a"));
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, &first, record("a2"));  // replaces "a"
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, &second, record("b"));
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::WebStoreEnabled, &first, record("w"));
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, record("plain"));
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::SpinnersEnabled, &first, record("absent"));  // not listed
+
+    flags.Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, true);
+    flags.Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, true);  // unchanged: nobody is called
+    EXPECT_EQ(heard, (std::vector<std::string>{"a2+", "b+", "plain+"}));
+    EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
+
+    heard.clear();
+    flags.RemoveOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, &first);
+    flags.RemoveOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, &first);   // twice: nothing
+    flags.RemoveOnFeatureFlagChangedCallback(FeatureFlagKey::SpinnersEnabled, &first);  // never added
+    flags.Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, false);
+    flags.Debug_SetFeatureFlagValue(FeatureFlagKey::WebStoreEnabled, true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"b-", "plain-", "w+"}));
+
+    heard.clear();
+    flags.ClearOnFeatureFlagChangedCallbacks();
+    flags.AddOnFeatureFlagChangedCallback(FeatureFlagKey::ClubsEnabled, &second, record("b3"));
+    flags.Debug_SetFeatureFlagValue(FeatureFlagKey::ClubsEnabled, true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"b3+"}));
+}
+
 TEST_F(FeatureFlagsTest, TheReportComparesWithTheCacheAndRewritesIt) {
     // A cache from an earlier boot in which a provider had turned clubs off with a test id.
     {

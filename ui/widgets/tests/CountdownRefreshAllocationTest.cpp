@@ -34,6 +34,7 @@ protected:
             if (key == "GENERAL_TIME_HOUR") return "h";
             if (key == "GENERAL_TIME_MINUTE") return "m";
             if (key == "GENERAL_TIME_SECOND") return "s";
+            if (key == "EVENT_ENDS_IN") return "Event ends in {0}";
             return std::string(key);
         };
         LocalisationServices::Install(localisation);
@@ -45,8 +46,9 @@ protected:
 
     kiln::Engine& Engine() { return m_host.GetEngine(); }
 
-    // Countdowns of five hours and some seconds, one label under another on a canvas.
-    void MakeCountdowns(TimeFormat format) {
+    // Countdowns of five hours and some seconds, one label under another on a canvas; with a
+    // label key the countdown text is that key's argument.
+    void MakeCountdowns(TimeFormat format, const char* labelKey) {
         kiln::GameObject& canvas = Engine().CreateGameObject("Canvas");
         canvas.AddComponent<kiln::Canvas>();
         for (int i = 0; i < kLabels; ++i) {
@@ -60,6 +62,7 @@ protected:
             timer.m_timeFormat = format;
             object.SetActive(true);
             timer.SetTargetDate(WidgetServices::ServerTime().AddSeconds(5 * 3600 + 7 * i), nullptr);
+            if (*labelKey != '\0') timer.SetLocalisationKey(labelKey);
             m_labels.push_back(&label);
         }
     }
@@ -76,15 +79,26 @@ protected:
 
 TEST_F(CountdownRefreshAllocationTest, AWarmedUpRefreshAllocatesNothing) {
     if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
-    for (const TimeFormat format : {TimeFormat::HourMinuteSecond, TimeFormat::Automatic2}) {
+    const struct {
+        TimeFormat format;
+        const char* labelKey;
+    } cases[] = {
+        {TimeFormat::HourMinuteSecond, ""},
+        {TimeFormat::Automatic2, ""},
+        {TimeFormat::HourMinuteSecond, "EVENT_ENDS_IN"},
+    };
+    for (const auto& c : cases) {
         m_labels.clear();
-        MakeCountdowns(format);
+        MakeCountdowns(c.format, c.labelKey);
         Seconds(70);  // every digit shown once: texts, glyphs, layouts and meshes have grown
         const std::string before = m_labels.front()->GetText();
         const long long allocations = base::testing::AllocationCount();
         Seconds(120);
-        EXPECT_EQ(base::testing::AllocationCount() - allocations, 0) << static_cast<int>(format);
+        EXPECT_EQ(base::testing::AllocationCount() - allocations, 0) << static_cast<int>(c.format) << " " << c.labelKey;
         EXPECT_NE(m_labels.front()->GetText(), before);  // the texts did change
+        if (*c.labelKey != '\0') {
+            EXPECT_EQ(m_labels.front()->GetText().rfind("Event ends in ", 0), 0u) << m_labels.front()->GetText();
+        }
     }
 }
 

@@ -85,5 +85,25 @@ TEST(TimeFormatExtensionsTest, TheCountdownWriterWritesWhatFormatWrites) {
     }
 }
 
+// A countdown label's localised template around the countdown text: what base::Format writes,
+// for the forms read here and those handed on, with the same errors.
+TEST(TimeFormatExtensionsTest, SingleTextTemplatesWriteAsTheFormatDoes) {
+    const std::string_view templates[] = {"Ends in {0}", "{0}", "", "no argument", "{0} and {0}", "{{{0}}}",
+                                          "}}{0}{{", "{0,12}|", "{0,-6}|", "{0:D2} left"};
+    const std::string_view arguments[] = {"", "4m 07s", "<mspace=0.75em>12</mspace>h {braces}"};
+    SingleTextFormatWriter writer;
+    std::string out = "kept text";
+    for (const std::string_view format : templates) {
+        for (const std::string_view argument : arguments) {
+            writer.Write(format, argument, out);
+            EXPECT_EQ(out, base::Format(format, argument)) << format << " / " << argument;
+        }
+    }
+    for (const std::string_view bad : {"{1}", "{0", "}", "x{0}}y{", "{ 0}", "{"}) {
+        EXPECT_THROW(writer.Write(bad, "x", out), base::FormatException) << bad;
+        EXPECT_THROW(base::Format(bad, "x"), base::FormatException) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace pitlune
