@@ -137,9 +137,45 @@ inline bool ReadBool(WireReader& reader, Value& value) {
     return flag;
 }
 
+// True when none of the `size` bytes at `text` is a backslash. Reads whole words, which the
+// input's padding keeps inside the buffer.
+inline bool HasNoBackslash(const char* text, std::size_t size) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    for (std::size_t at = 0; at < size; at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + at, sizeof word);
+        word ^= kOnes * '\\';
+        uint64_t zeroBytes = (word - kOnes) & ~word & kHighs;
+        if (size - at < 8) zeroBytes &= std::endian::native == std::endian::little
+                                             ? (uint64_t{1} << (8 * (size - at))) - 1
+                                             : ~(~uint64_t{0} >> (8 * (size - at)));
+        if (zeroBytes != 0) return false;
+    }
+    return true;
+}
+
+// A string value's text. Text without escapes is the bytes as sent (the parser checked the
+// whole input when it began, and such text unescapes to itself); only text with escapes is
+// unescaped into the parser's buffer. The view lasts until the next string read.
+inline simdjson::error_code GetText(Value& value, std::string_view& text) {
+    const std::string_view token = value.raw_json_token();  // the value up to the next token
+    if (!token.empty() && token.front() == '"') {
+        std::size_t close = token.size() - 1;
+        while (close > 0 && token[close] != '"') --close;  // only blanks follow the closing quote
+        if (close > 0 && HasNoBackslash(token.data() + 1, close - 1)) {
+            simdjson::ondemand::raw_json_string raw;
+            if (const auto error = value.get_raw_json_string().get(raw)) return error;
+            text = token.substr(1, close - 1);
+            return simdjson::SUCCESS;
+        }
+    }
+    return value.get_string().get(text);
+}
+
 inline std::string_view ReadText(WireReader& reader, Value& value) {
     std::string_view text;
-    if (const auto error = value.get_string().get(text)) reader.Unexpected(value, error, "a string");
+    if (const auto error = GetText(value, text)) reader.Unexpected(value, error, "a string");
     return text;
 }
 Guid ReadGuid(WireReader& reader, Value& value);
@@ -186,21 +222,23 @@ inline constexpr bool kIsOptionalMap = false;
 template <typename X>
 inline constexpr bool kIsOptionalMap<std::optional<X>> = json_detail::IsMap<X>::value;
 
-// A table key's first bytes followed by its closing quote, as one word to compare against the
-// first eight bytes of a key as sent (the input's padding keeps that load inside the buffer):
-// a key of up to seven bytes is matched by this compare alone.
+// A table key's first sixteen bytes and its closing quote, as two words to compare against the
+// first sixteen bytes of a key as sent (the input's padding keeps those loads inside the
+// buffer): a key of up to fifteen bytes is matched by these compares alone.
 struct KeyPattern {
     uint64_t word = 0;
     uint64_t mask = 0;
+    uint64_t nextWord = 0;  // bytes 8 to 15; mask 0 for keys shorter than eight bytes
+    uint64_t nextMask = 0;
 };
 
 constexpr KeyPattern MakeKeyPattern(std::string_view key) {
     KeyPattern pattern;
-    for (std::size_t i = 0; i < 8 && i <= key.size(); ++i) {
+    for (std::size_t i = 0; i < 16 && i <= key.size(); ++i) {
         const uint64_t byte = static_cast<uint8_t>(i < key.size() ? key[i] : '"');
-        const std::size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
-        pattern.word |= byte << shift;
-        pattern.mask |= uint64_t{0xFF} << shift;
+        const std::size_t shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 8 * (7 - i % 8);
+        (i < 8 ? pattern.word : pattern.nextWord) |= byte << shift;
+        (i < 8 ? pattern.mask : pattern.nextMask) |= uint64_t{0xFF} << shift;
     }
     return pattern;
 }
@@ -218,8 +256,9 @@ constexpr std::array<KeyPattern, N> MakeKeyPatterns(const std::array<std::string
 // inside the buffer. Keys mostly come in table order, so the search starts after the last key
 // found.
 template <std::size_t N>
-std::size_t FindKey(const std::array<std::string_view, N>& keys, const std::array<KeyPattern, N>& patterns,
-                    const char* raw, std::size_t hint) {
+[[gnu::always_inline]] inline std::size_t FindKey(const std::array<std::string_view, N>& keys,
+                                                  const std::array<KeyPattern, N>& patterns, const char* raw,
+                                                  std::size_t hint) {
     // Table keys this long could reach past the padding; they are compared by the key's length.
     constexpr std::size_t kLongKey = simdjson::SIMDJSON_PADDING / 2;
     uint64_t head = 0;
@@ -230,11 +269,15 @@ std::size_t FindKey(const std::array<std::string_view, N>& keys, const std::arra
         if ((head & patterns[i].mask) != patterns[i].word) continue;
         const std::string_view candidate = keys[i];
         if (candidate.size() < 8) return i;  // the word held the whole key and its quote
+        uint64_t next = 0;
+        std::memcpy(&next, raw + 8, sizeof next);
+        if ((next & patterns[i].nextMask) != patterns[i].nextWord) continue;
+        if (candidate.size() < 16) return i;  // the two words held the whole key and its quote
         if (candidate.size() >= kLongKey) {
             if (rawLength == std::string_view::npos) rawLength = RawKey(raw).size();
             if (rawLength != candidate.size()) continue;
         }
-        if (std::char_traits<char>::compare(candidate.data() + 8, raw + 8, candidate.size() - 8) == 0 &&
+        if (std::char_traits<char>::compare(candidate.data() + 16, raw + 16, candidate.size() - 16) == 0 &&
             raw[candidate.size()] == '"') {
             return i;
         }
@@ -253,18 +296,28 @@ void ReadMember(WireReader& reader, Value& value, T& out) {
 }
 
 template <WireRecord T, std::size_t... I>
-constexpr auto MakeMemberReaders(std::index_sequence<I...>) {
-    return std::array<void (*)(WireReader&, Value&, T&), sizeof...(I)>{&ReadMember<T, I>...};
+void ReadMemberAt(std::size_t index, WireReader& reader, Value& value, T& out, std::index_sequence<I...>) {
+    ((index == I ? (ReadMember<T, I>(reader, value, out), true) : false) || ...);
 }
 
-// One reader per member, indexed by the member's place in the key table.
+// Reads the member at `index` in the key table: a direct branch per member, so the small
+// readers are inlined.
 template <WireRecord T>
-inline constexpr auto kMemberReaders = MakeMemberReaders<T>(std::make_index_sequence<kWireFieldCount<T>>{});
+void ReadMemberAt(std::size_t index, WireReader& reader, Value& value, T& out) {
+    ReadMemberAt(index, reader, value, out, std::make_index_sequence<kWireFieldCount<T>>{});
+}
 
 template <WireRecord T, std::size_t... I>
 void MoveSeen(T& to, T& from, const std::bitset<sizeof...(I)>& seen, std::index_sequence<I...>) {
     constexpr const auto& fields = kWireFields<T>;
     ((seen[I] ? (void)(fields.template Get<I>().Of(to) = std::move(fields.template Get<I>().Of(from))) : (void)0), ...);
+}
+
+// The field or element an iteration step holds, used where it lies: copying it out costs a
+// stalled load of the stores that just built it.
+template <typename Item>
+Item& InPlace(simdjson::simdjson_result<Item>& result) {
+    return result.value_unsafe();
 }
 
 // Reads the members the object names into `out`; returns which were seen.
@@ -274,12 +327,12 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
     std::bitset<count> seen;
     std::size_t hint = 0;
     for (auto item : object) {
-        simdjson::ondemand::field field;
-        if (const auto error = std::move(item).get(field)) reader.Malformed(error);
+        if (const auto error = item.error()) reader.Malformed(error);
+        simdjson::ondemand::field& field = InPlace(item);
         const std::size_t index = FindKey(kKeys<T>, kKeyPatterns<T>, field.key().raw(), hint);
         if (index == count) continue;  // the iteration skips the value whole
         hint = index + 1 == count ? 0 : index + 1;
-        AtKey(kKeys<T>[index], [&] { kMemberReaders<T>[index](reader, field.value(), out); });
+        AtKey(kKeys<T>[index], [&] { ReadMemberAt(index, reader, field.value(), out); });
         seen.set(index);
     }
     return seen;
@@ -308,7 +361,7 @@ void ReadRecord(WireReader& reader, Value& value, T& out) {
 
 // The common kind is tried first; null is looked for only when it fails. False for null.
 inline bool ReadNullableText(WireReader& reader, Value& value, std::string_view& text) {
-    const auto error = value.get_string().get(text);
+    const auto error = GetText(value, text);
     if (!error) return true;
     if (IsNull(reader, value)) return false;
     reader.Unexpected(value, error, "a string");
@@ -375,8 +428,8 @@ bool ReadSequence(WireReader& reader, Value& value, T& out) {
         std::vector<typename T::value_type>& items = level.Items();
         std::size_t index = 0;
         for (auto item : array) {
-            Value element;
-            if (const auto error = std::move(item).get(element)) reader.Malformed(error);
+            if (const auto error = item.error()) reader.Malformed(error);
+            Value& element = InPlace(item);
             AtIndex(index++, [&] { ReadValue(reader, element, items.emplace_back()); });
         }
         out.reserve(items.size());
@@ -385,8 +438,8 @@ bool ReadSequence(WireReader& reader, Value& value, T& out) {
     }
     std::size_t index = 0;
     for (auto item : array) {
-        Value element;
-        if (const auto error = std::move(item).get(element)) reader.Malformed(error);
+        if (const auto error = item.error()) reader.Malformed(error);
+        Value& element = InPlace(item);
         typename T::value_type decoded{};
         AtIndex(index++, [&] { ReadValue(reader, element, decoded); });
         if constexpr (IsSet<T>::value) {
@@ -407,16 +460,23 @@ bool ReadMap(WireReader& reader, Value& value, T& out) {
         return false;
     }
     for (auto item : object) {
-        simdjson::ondemand::field field;
-        if (const auto error = std::move(item).get(field)) reader.Malformed(error);
-        std::string_view key;
-        if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
-        std::string keyCopy(key);  // the next string read reuses the parser's buffer
-        AtKey(keyCopy, [&] {
-            auto mapKey = ReadMapKey<typename T::key_type>(reader, keyCopy);
+        if (const auto error = item.error()) reader.Malformed(error);
+        simdjson::ondemand::field& field = InPlace(item);
+        // A key without escapes is its bytes as sent, which stay put; an escaped one is
+        // unescaped into the parser's buffer, which the next string read reuses, so it is copied.
+        std::string_view key = RawKey(field.key().raw());
+        std::string unescaped;
+        if (key.find('\\') != std::string_view::npos) {
+            if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
+            unescaped.assign(key);
+            key = unescaped;
+        }
+        AtKey(key, [&] {
+            auto mapKey = ReadMapKey<typename T::key_type>(reader, key);
             typename T::mapped_type decoded{};
             ReadValue(reader, field.value(), decoded);
-            out.insert_or_assign(std::move(mapKey), std::move(decoded));
+            // Keys mostly come in order, so the end is tried first.
+            out.insert_or_assign(out.end(), std::move(mapKey), std::move(decoded));
         });
     }
     return true;

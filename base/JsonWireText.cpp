@@ -40,11 +40,25 @@ void AppendTwo(std::string& out, int32_t value) {
     out += static_cast<char>('0' + value % 10);
 }
 
+// Days before each month, in common and in leap years.
+constexpr int32_t kDaysBeforeMonth[2][13] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+                                             {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+
+// The ticks of the date's midnight as DateTime(year, month, day) counts them, or -1 for a date
+// that does not exist. The year has four digits, so it is at most 9999.
+int64_t DateTicks(int32_t year, int32_t month, int32_t day) {
+    if (year < 1 || month < 1 || month > 12 || day < 1) return -1;
+    const int32_t* before = kDaysBeforeMonth[year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 1 : 0];
+    if (day > before[month] - before[month - 1]) return -1;
+    const uint32_t y = static_cast<uint32_t>(year - 1);
+    const uint32_t days = y * 365 + y / 4 - y / 100 + y / 400 + static_cast<uint32_t>(before[month - 1] + day - 1);
+    return static_cast<int64_t>(days) * TimeSpan::TicksPerDay;
+}
+
 std::optional<DateTime> MakeDate(int32_t year, int32_t month, int32_t day) {
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DateTime::DaysInMonth(year, month)) {
-        return std::nullopt;
-    }
-    return DateTime(year, month, day);
+    const int64_t ticks = DateTicks(year, month, day);
+    if (ticks < 0) return std::nullopt;
+    return DateTime(ticks, DateTimeKind::Unspecified);
 }
 
 }  // namespace
@@ -80,8 +94,9 @@ std::optional<DateTime> ParseWireDateTime(std::string_view text) {
     if (text.size() < 7 || text[4] != '-' || !Digits(text, 5, 2, month)) return std::nullopt;
     if (text.size() == 7) return MakeDate(year, month, 1);
     if (text.size() < 10 || text[7] != '-' || !Digits(text, 8, 2, day)) return std::nullopt;
-    const auto date = MakeDate(year, month, day);
-    if (!date || text.size() == 10) return date;
+    if (text.size() == 10) return MakeDate(year, month, day);
+    const int64_t dateTicks = DateTicks(year, month, day);
+    if (dateTicks < 0) return std::nullopt;
 
     int32_t hour = 0, minute = 0, second = 0;
     if (text.size() < 19 || text[10] != 'T' || !Digits(text, 11, 2, hour) || text[13] != ':' ||
@@ -89,7 +104,7 @@ std::optional<DateTime> ParseWireDateTime(std::string_view text) {
         return std::nullopt;
     }
     if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    int64_t ticks = date->Ticks() + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
+    int64_t ticks = dateTicks + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
                     second * TimeSpan::TicksPerSecond;
 
     std::size_t pos = 19;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,6 +94,25 @@ struct Explicit {
     friend constexpr auto WireMembers(base::RecordTag<Explicit>) {
         return base::MakeWireTable<Explicit, void, base::WireMode::Written>(
             base::Fields(), base::Fields(base::Field("ES-MX", &Explicit::ES_MX)));
+    }
+};
+
+struct Palette {
+    std::optional<std::map<std::string, Badge>> badges;
+    BASE_WIRE(Palette, void, ReceiveOnly, (), (badges))
+};
+
+// Keys that share their first eight or sixteen bytes, either side of the word lengths the
+// reader compares at once, and one past the length it compares by measuring the key.
+struct LongKeys {
+    int32_t k8 = 0, k15 = 0, k16 = 0, k17 = 0, k31 = 0, k32 = 0;
+    friend constexpr auto WireMembers(base::RecordTag<LongKeys>) {
+        return base::MakeWireTable<LongKeys, void, base::WireMode::ReceiveOnly>(
+            base::Fields(), base::Fields(base::Field("abcdefgh", &LongKeys::k8), base::Field("abcdefghijklmno", &LongKeys::k15),
+                                         base::Field("abcdefghijklmnop", &LongKeys::k16),
+                                         base::Field("abcdefghijklmnopq", &LongKeys::k17),
+                                         base::Field("abcdefghijklmnopqrstuvwxyz01234", &LongKeys::k31),
+                                         base::Field("abcdefghijklmnopqrstuvwxyz012345", &LongKeys::k32)));
     }
 };
 
@@ -314,6 +334,105 @@ TEST(JsonWireTest, DeepUnknownValuesAreSkippedWithoutRecursion) {
     EXPECT_EQ(base::ReadWire<Profile>(deep, "deep")->flags, 1);
     const std::string unbalanced = R"({"unknown":)" + std::string(5000, '[') + std::string(4999, ']') + R"(,"flags":1})";
     EXPECT_THROW(base::ReadWire<Profile>(unbalanced, "deep"), base::FormatException);
+}
+
+TEST(JsonWireTest, KeysMatchWholeAtEveryLength) {
+    const auto all = base::ReadWire<LongKeys>(
+        R"({"abcdefghijklmnopqrstuvwxyz012345":6,"abcdefghijklmnopq":4,"abcdefgh":1,"abcdefghijklmnop":3,)"
+        R"("abcdefghijklmno":2,"abcdefghijklmnopqrstuvwxyz01234":5})",
+        "keys");
+    EXPECT_EQ(std::vector<int32_t>({all->k8, all->k15, all->k16, all->k17, all->k31, all->k32}),
+              std::vector<int32_t>({1, 2, 3, 4, 5, 6}));
+    // One byte short, one byte long, a different last byte, an escaped last byte: all unknown.
+    const auto none = base::ReadWire<LongKeys>(
+        R"({"abcdefg":1,"abcdefghi":1,"abcdefghijklmn":1,"abcdefghijklmnoX":1,"abcdefghijklmnoq":1,)"
+        R"("abcdefghijklmnopqr":1,"abcdefghijklmnopqrstuvwxyz0123":1,"abcdefghijklmnopqrstuvwxyz0123456":1,)"
+        R"("abcdefghijklmnopqrstuvwxyz01235":1,"abcdefghijklmn\u006f":1,"abcdefghijklmnop\"":1})",
+        "keys");
+    EXPECT_EQ(std::vector<int32_t>({none->k8, none->k15, none->k16, none->k17, none->k31, none->k32}),
+              std::vector<int32_t>(6, 0));
+}
+
+// Text read as its bytes when it holds no escape and unescaped otherwise, wherever the escape
+// falls against the eight-byte words, with blanks after the closing quote.
+TEST(JsonWireTest, TextReadsTheSameWithAndWithoutEscapes) {
+    struct Case {
+        const char* json;  // the value of "token"
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"("")", ""},
+        {R"("plain")", "plain"},
+        {R"("exactly8")", "exactly8"},
+        {R"("sixteen-bytes-ab")", "sixteen-bytes-ab"},
+        {R"("1234567\"")", "1234567\""},
+        {R"("12345678\n")", "12345678\n"},
+        {R"("123456789012345\\x")", "123456789012345\\x"},
+        {R"("1234567890123456\u00e9")", "1234567890123456\xc3\xa9"},
+        {R"("\"quoted\"")", "\"quoted\""},
+        {R"("ends in a backslash\\")", "ends in a backslash\\"},
+        {"\"blanks after\" \n\t ", "blanks after"},
+        {R"("caf\u00e9 \ud83d\ude00")", "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+        {"\"\xc3\xa9t\xc3\xa9\"", "\xc3\xa9t\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string json = std::string(R"({"token":)") + c.json + R"(,"serverId" : )" + c.json + " }";
+        const auto reply = base::ReadWire<ProfileReply>(json, "reply");
+        EXPECT_EQ(reply->token, c.text);
+        EXPECT_EQ(reply->serverId, c.text);
+        const auto list = base::ReadWire<std::vector<std::optional<std::string>>>(
+            std::string("[") + c.json + ", null ," + c.json + "]", "list");
+        EXPECT_EQ(list, (std::vector<std::optional<std::string>>{c.text, std::nullopt, c.text}));
+    }
+    EXPECT_THROW(base::ReadWire<ProfileReply>(R"({"token":"bad \x escape"})", "reply"), base::FormatException);
+}
+
+TEST(JsonWireTest, MapKeysWithAndWithoutEscapes) {
+    const auto profile =
+        base::ReadWire<RichProfile>(R"({"counts":{"b":2,"a\u0062":3,"a":1,"b":4,"long key past sixteen":5}})", "p");
+    EXPECT_EQ(profile->counts,
+              (std::map<std::string, int32_t>{{"a", 1}, {"ab", 3}, {"b", 4}, {"long key past sixteen", 5}}));
+    // The path names the key as unescaped, after later escaped text has been read.
+    try {
+        base::ReadWire<Palette>(R"({"badges":{"x\u0079":{"colour":"r\u0065d","shape":"round"}}})", "palette");
+        ADD_FAILURE() << "read without error";
+    } catch (const base::FormatException& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("at badges.xy.shape: expected an integer but found a string"));
+    }
+    const auto palette = base::ReadWire<Palette>(R"({"badges":{"x\u0079":{"colour":"r\u0065d","shape":2}}})", "palette");
+    EXPECT_EQ(palette->badges, (std::map<std::string, Badge>{{"xy", Badge{2, "red"}}}));
+    try {
+        base::ReadWire<RichProfile>(R"({"owned":{"not a guid":1}})", "p");
+        ADD_FAILURE() << "read without error";
+    } catch (const base::FormatException& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("the key \"not a guid\" is not a GUID"));
+    }
+}
+
+// The date arithmetic agrees with DateTime's own on every month's first and last day of the
+// years around each leap rule, and refuses the days that do not exist.
+TEST(JsonWireTest, DatesAgreeWithDateTimeAcrossLeapRules) {
+    for (int32_t year : {1, 2, 3, 4, 99, 100, 101, 399, 400, 1600, 1899, 1900, 1999, 2000, 2023, 2024, 2100, 9999}) {
+        for (int32_t month = 1; month <= 12; ++month) {
+            const int32_t last = DateTime::DaysInMonth(year, month);
+            for (int32_t day : {1, last}) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%04d-%02d-%02dT23:59:58Z", year, month, day);
+                SCOPED_TRACE(text);
+                const auto parsed = base::ParseWireDateTime(text);
+                ASSERT_TRUE(parsed);
+                EXPECT_EQ(parsed->Ticks(), DateTime(year, month, day, 23, 59, 58).Ticks());
+                const auto date = base::ParseWireDateTime(std::string_view(text, 10));
+                ASSERT_TRUE(date);
+                EXPECT_EQ(date->Ticks(), DateTime(year, month, day).Ticks());
+            }
+            char past[32];
+            std::snprintf(past, sizeof past, "%04d-%02d-%02d", year, month, last + 1);
+            EXPECT_FALSE(base::ParseWireDateTime(past)) << past;
+            EXPECT_FALSE(base::ParseWireDateTime(std::string(past) + "T00:00:00Z")) << past;
+        }
+    }
 }
 
 TEST(JsonWireTest, DateTimeForms) {
