@@ -97,7 +97,9 @@ TEST(BootSequence, OfflineForTwoSecondsShowsNoNoticeForFourOneThatClosesOnReturn
         ASSERT_TRUE(w.RunUntilStep(3, BootStepPhase::End, 10));
         (void)hidden;
         EXPECT_EQ(shown, offlineSeconds > 3.0 ? 1 : 0) << offlineSeconds;
-        if (offlineSeconds > 3.0) EXPECT_FALSE(w.Screens()->IsPopupOpen(PopupNames::YesNoPopup));
+        if (offlineSeconds > 3.0) {
+            EXPECT_FALSE(w.Screens()->IsPopupOpen(PopupNames::YesNoPopup));
+        }
     }
 }
 
