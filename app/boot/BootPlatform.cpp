@@ -118,7 +118,8 @@ void GameBoot::PlatformInitialise() {
         Skipped("QuarnAnalytics");
     }
     if (services.social != nullptr) {
-        services.social->CreateSupport();
+        // The game fills the support desk's metadata and tags from the platform milestone on.
+        Game::Setup().supportUpdateMetadata = &services.social->CreateSupport().UpdateMetadata();
     } else {
         Skipped("QuarnSupport");
     }

@@ -5,6 +5,44 @@
 
 namespace pitlune {
 
+namespace {
+
+struct PaletteSlots {
+    CratesPaletteLoader::PaletteSources sources;
+    std::shared_ptr<kiln::Asset> fallbackCrates;
+    std::shared_ptr<kiln::Asset> fallbackGrandPrix;
+};
+
+PaletteSlots& Slots() {
+    static PaletteSlots slots;
+    return slots;
+}
+
+}  // namespace
+
+void CratesPaletteLoader::SetPaletteSources(PaletteSources sources) { Slots() = PaletteSlots{std::move(sources), nullptr, nullptr}; }
+
+const CratesPaletteLoader::PaletteSources& CratesPaletteLoader::GetPaletteSources() { return Slots().sources; }
+
+std::shared_ptr<kiln::Asset> CratesPaletteLoader::ResolvePalette(Palette palette, bool countsAsLoaded, std::shared_ptr<kiln::Asset> loaded,
+                                                                 const std::function<void(const std::string&)>& logWarning) {
+    if (loaded != nullptr || !countsAsLoaded) return loaded;
+    PaletteSlots& slots = Slots();
+    const bool crates = palette == Palette::Crates;
+    if (crates) {
+        const std::string warning = "Fallback Crates Palette is being used.";
+        if (logWarning) {
+            logWarning(warning);
+        } else {
+            QZLogUtil::LogWarning("Boot", warning);
+        }
+    }
+    std::shared_ptr<kiln::Asset>& fallback = crates ? slots.fallbackCrates : slots.fallbackGrandPrix;
+    const auto& make = crates ? slots.sources.fallbackCrates : slots.sources.fallbackGrandPrix;
+    if (fallback == nullptr && make) fallback = make();
+    return fallback;
+}
+
 void CratesPaletteLoader::UnloadCratesPalette() {
     if (!m_services.unloadForRacesEnabled || !m_services.unloadForRacesEnabled()) return;
     if (m_services.release) m_services.release();

@@ -157,6 +157,10 @@ public:
     // The palette asset that load holds; none before it finished, when it failed or once released.
     // One load is held per process: a load after a restart replaces the earlier one.
     static std::shared_ptr<kiln::Asset> LoadedCratesPalette();
+    // The palettes the screens read: the loaded asset, or its fallback while the palette counts as
+    // loaded (CratePaletteLoaded, GPPaletteLoaded) without an asset; none before it loaded.
+    static std::shared_ptr<kiln::Asset> CratesPalette();
+    static std::shared_ptr<kiln::Asset> GrandPrixPalette();
 
     // The shared time provider and scheduler (made at rows 26 and 28).
     ICurrentTimeProvider* TimeProvider() const { return m_timeProvider.get(); }

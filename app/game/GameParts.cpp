@@ -116,6 +116,15 @@ std::shared_ptr<kiln::Asset> Game::LoadedCratesPalette() {
     return held.handle.IsValid() ? held.handle.Result() : nullptr;
 }
 
+std::shared_ptr<kiln::Asset> Game::CratesPalette() {
+    return CratesPaletteLoader::ResolvePalette(CratesPaletteLoader::Palette::Crates, CratePaletteLoaded, LoadedCratesPalette());
+}
+
+std::shared_ptr<kiln::Asset> Game::GrandPrixPalette() {
+    const auto& loaded = CratesPaletteLoader::GetPaletteSources().loadedGrandPrix;
+    return CratesPaletteLoader::ResolvePalette(CratesPaletteLoader::Palette::GrandPrix, GPPaletteLoaded, loaded ? loaded() : nullptr);
+}
+
 GameRemoteConfigHooks* Game::RemoteConfigHooks() const { return m_parts ? m_parts->remoteConfigHooks.get() : nullptr; }
 
 void Game::BuildParts() {

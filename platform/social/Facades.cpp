@@ -11,4 +11,16 @@ void QuarnAds::Initialize(bool optOutOfPersonalizedAds, bool useDefaultImpl) {
     QZLogUtil::Log("QuarnAds", "Initialised with " + m_strategyName + (m_optOut ? ", personalised ads opted out." : "."));
 }
 
+QuarnSupport::ScreenConfiguration QuarnSupport::BuildConfiguration(const std::vector<std::string>& extraTags) {
+    ScreenConfiguration configuration;
+    if (m_updateMetadata.HandlerCount() > 0) m_updateMetadata.Invoke(configuration.customMetadata, configuration.tags);
+    configuration.tags.insert(configuration.tags.end(), extraTags.begin(), extraTags.end());
+    return configuration;
+}
+
+void QuarnSupport::ShowFAQQuestion(const std::string& id) {
+    shownConfigurations.push_back(BuildConfiguration());
+    shownQuestions.push_back(id);
+}
+
 }  // namespace pitlune

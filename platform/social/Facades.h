@@ -47,12 +47,25 @@ private:
 class QuarnSupport final : public QuarnSingleton<QuarnSupport>, public IQuarnSupport {
 public:
     static constexpr std::string_view k_fullTypeName = "QuarnSupport";
-    base::Event<>& UpdateMetadata() override { return m_updateMetadata; }
-    void ShowFAQQuestion(const std::string& id) override { shownQuestions.push_back(id); }
+    // What a support screen is opened with: the subscribers' metadata and their tags followed by
+    // the caller's extra tags.
+    struct ScreenConfiguration {
+        Metadata customMetadata;
+        std::vector<std::string> tags;
+    };
+
+    MetadataEvent& UpdateMetadata() override { return m_updateMetadata; }
+    // Opens one FAQ entry with a fresh configuration (recorded in shownConfigurations).
+    void ShowFAQQuestion(const std::string& id) override;
+    // A fresh configuration: new empty metadata and tags, filled by the UpdateMetadata
+    // subscribers, then the extra tags appended.
+    ScreenConfiguration BuildConfiguration(const std::vector<std::string>& extraTags = {});
+
     std::vector<std::string> shownQuestions;
+    std::vector<ScreenConfiguration> shownConfigurations;
 
 private:
-    base::Event<> m_updateMetadata;
+    MetadataEvent m_updateMetadata;
 };
 
 // The player's do-not-sell decision (limited data use), learnt from the backend at each login;

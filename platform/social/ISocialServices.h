@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -68,9 +70,14 @@ public:
 // The support-desk facade.
 class IQuarnSupport {
 public:
+    using Metadata = std::map<std::string, std::string>;
+    // Subscribers add entries to the metadata and append tags.
+    using MetadataEvent = base::Event<Metadata&, std::vector<std::string>&>;
+
     virtual ~IQuarnSupport() = default;
-    // Raised when the support desk wants fresh metadata.
-    virtual base::Event<>& UpdateMetadata() = 0;
+    // Raised with an empty metadata table and tag list each time the support desk builds the
+    // configuration of a screen; the composition root's subscriber fills them from the game.
+    virtual MetadataEvent& UpdateMetadata() = 0;
     virtual void ShowFAQQuestion(const std::string& id) = 0;
 };
 

@@ -85,6 +85,23 @@ TEST(PlatformServices, ComeUpInTheirOrder) {
     EXPECT_TRUE(w.analytics.facade.configuration.AutoInitializeAttribution);
 }
 
+// After the platform step the support desk's metadata requests are filled by the game's
+// social hooks: the collector's support properties, then the sign-in tags.
+TEST(PlatformServices, TheSupportDesksMetadataRequestsReachTheGame) {
+    BootWorld w;
+    w.analytics.collector->supportProperties = {{"series", "7"}};
+    Game::Setup().isLoggedInWithFacebook = [] { return true; };
+    w.Wake();
+    ASSERT_TRUE(w.RunUntilStep(0, BootStepPhase::End, 300));
+    EXPECT_EQ(Game::Setup().supportUpdateMetadata, &w.social.support.metadata);
+    EXPECT_EQ(w.social.support.metadata.HandlerCount(), 1u);
+    IQuarnSupport::Metadata metadata;
+    std::vector<std::string> tags;
+    w.social.support.metadata.Invoke(metadata, tags);
+    EXPECT_EQ(metadata, (IQuarnSupport::Metadata{{"series", "7"}}));
+    EXPECT_EQ(tags, std::vector<std::string>{"facebook"});
+}
+
 TEST(PlatformServices, AdsOptOutFollowsTrackingOrTheSave) {
     struct Row {
         bool trackingRequired;

@@ -183,8 +183,8 @@ struct FakeAds : IQuarnAds {
     void SetCreativeDebuggerEnabled(bool enabled) override { Note("Ads.CreativeDebugger " + std::to_string(enabled)); }
 };
 struct FakeSupport : IQuarnSupport {
-    base::Event<> metadata;
-    base::Event<>& UpdateMetadata() override { return metadata; }
+    MetadataEvent metadata;
+    MetadataEvent& UpdateMetadata() override { return metadata; }
     void ShowFAQQuestion(const std::string&) override {}
 };
 struct FakeCCPA : ICCPAConsent {
@@ -312,6 +312,10 @@ struct FakeCollector : Quarn::Analytics::IAnalyticsCollector {
         Note("Collector.ATTAuthorisation " + std::to_string(allow));
     }
     void UserUpdateEvent() override { Note("Collector.UserUpdateEvent"); }
+    void GetSupportUserProperties(std::map<std::string, std::string>& properties) override {
+        properties.insert(supportProperties.begin(), supportProperties.end());
+    }
+    std::map<std::string, std::string> supportProperties;
 };
 
 struct FakeAnalytics : Quarn::Analytics::IAnalyticsServices {

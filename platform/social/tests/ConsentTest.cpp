@@ -376,11 +376,8 @@ TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
     EXPECT_EQ(QuarnNotifications::Get()->initialised, 1);
 
     IQuarnSupport& support = services->CreateSupport();
-    int asked = 0;
-    base::ScopedEventHandle handle = support.UpdateMetadata().Subscribe([&] { ++asked; });
-    support.UpdateMetadata().Invoke();
+    EXPECT_EQ(&services->CreateSupport(), &support);
     support.ShowFAQQuestion("faq-1");
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(QuarnSupport::Get()->shownQuestions, std::vector<std::string>{"faq-1"});
 
     CCPAConsent::ResetForTests();
@@ -391,6 +388,38 @@ TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
     services->GetCCPAConsent().DontLimitDataUse();
     EXPECT_EQ(decisions, (std::vector{CCPAConsent::CCPADecision::LimitedDataUse, CCPAConsent::CCPADecision::DontLimitDataUse}));
     EXPECT_EQ(CCPAConsent::UserCCPADecision(), CCPAConsent::CCPADecision::DontLimitDataUse);
+}
+
+// Each support screen asks the subscribers again with empty metadata and tags: what one
+// screen collected never reaches the next, and the caller's extra tags come after the
+// subscribers' own.
+TEST_F(ConsentTest, EachSupportScreenCollectsFreshMetadataAndTags) {
+    services->CreateSupport();
+    QuarnSupport& support = *QuarnSupport::Get();
+    const QuarnSupport::ScreenConfiguration alone = support.BuildConfiguration({"extra"});
+    EXPECT_TRUE(alone.customMetadata.empty()) << "no subscriber";
+    EXPECT_EQ(alone.tags, std::vector<std::string>{"extra"});
+
+    int series = 3;
+    std::vector<size_t> seenOnEntry;
+    base::ScopedEventHandle handle = support.UpdateMetadata().Subscribe(
+        [&](IQuarnSupport::Metadata& metadata, std::vector<std::string>& tags) {
+            seenOnEntry.push_back(metadata.size() + tags.size());
+            metadata["series"] = std::to_string(series);
+            tags.push_back("vip2");
+        });
+    support.ShowFAQQuestion("1278");
+    series = 4;
+    support.ShowFAQQuestion("1279");
+    const QuarnSupport::ScreenConfiguration withExtra = support.BuildConfiguration({"trigger-account-deletion-bot"});
+
+    EXPECT_EQ(seenOnEntry, (std::vector<size_t>{0, 0, 0}));
+    ASSERT_EQ(support.shownConfigurations.size(), 2u);
+    EXPECT_EQ(support.shownConfigurations[0].customMetadata, (IQuarnSupport::Metadata{{"series", "3"}}));
+    EXPECT_EQ(support.shownConfigurations[1].customMetadata, (IQuarnSupport::Metadata{{"series", "4"}}));
+    EXPECT_EQ(support.shownConfigurations[1].tags, std::vector<std::string>{"vip2"});
+    EXPECT_EQ(withExtra.tags, (std::vector<std::string>{"vip2", "trigger-account-deletion-bot"}));
+    EXPECT_EQ(support.shownQuestions, (std::vector<std::string>{"1278", "1279"}));
 }
 
 }  // namespace
