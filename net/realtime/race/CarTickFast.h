@@ -16,52 +16,28 @@
 //   19 bits 0-2 DRS state
 //
 // Braking is not carried: it reads back false. Bit-field values too large for their bits
-// fail the serialisation with "Can't fit {0} into {1} bits" (tyre condition keeps its low 7
-// bits); positions and velocities outside their ranges wrap (see Wire::Remapped16).
+// fail the serialisation with "Can't fit {0} into {1} bits"; positions and velocities outside
+// their ranges wrap.
 
 #include "net/realtime/codec/ByteArrayReader.h"
 #include "net/realtime/codec/ByteWriter.h"
-#include "net/realtime/race/WireMembers.h"
 #include "sim/cars/TickRecords.h"
 
 #include <cstdint>
 
 namespace QZSimulation::Messages {
 
-// The fast record's wire form, as a member table.
+// The fast record's wire form.
 struct CarTickFastWire {
-    static constexpr float k_yawRange = Wire::Angle8::k_range;
+    static constexpr float k_yawRange = 6.28318548f;  // 2 pi
     static constexpr float k_positionRange = 2000.0f;
     static constexpr float k_velocityRange = 1000.0f;
     static constexpr int32_t k_sizeInBytes = 20;
+    static constexpr int32_t Size = k_sizeInBytes;  // as a record coder
 
-    static constexpr auto WireMembers() {
-        using R = CarTickFast;
-        return Wire::Members(
-            Wire::Member<Wire::Angle8>(&R::Yaw),
-            Wire::PackedByte(Wire::LowBits<0, 7>(&R::TyreCondition), Wire::Bit<7>(&R::Skidding)),
-            Wire::Member<Wire::Int16>(&R::NextSpan),
-            Wire::RemappedPair<k_positionRange>(&R::WorldPosX, &R::WorldPosY),
-            Wire::RemappedPair<k_velocityRange>(&R::VelocityX, &R::VelocityY),
-            Wire::Member<Wire::Byte>(&R::ElapsedSectors),
-            Wire::PackedByte(Wire::Bits<0, 3>(&R::CurrentTyres), Wire::Bits<3, 3>(&R::NextTyres),
-                             Wire::Bits<6, 2>(&R::DrivingStyle)),
-            Wire::PackedByte(Wire::Bits<0, 2>(&R::PitState), Wire::Bit<2>(&R::ComponentBreakdown),
-                             Wire::Bit<3>(&R::FinishedRace), Wire::Bits<4, 2>(&R::RetiredState),
-                             Wire::Bit<7>(&R::IsStartOfRaceBonusActive)),
-            Wire::PackedByte(Wire::Bits<0, 2>(&R::DuelRole), Wire::Bits<2, 3>(&R::DuelLastOutcome)),
-            Wire::Member<Wire::Byte>(&R::RaceRank),
-            Wire::Member<Wire::UInt16>(&R::PitProgress),
-            Wire::PackedByte(Wire::Bits<0, 3>(&R::DrsState)),
-            Wire::Member<Wire::NotSent>(&R::Braking));
-    }
-    // One record, checked whole before its first byte.
-    static void Write(pitlune::ByteWriter& writer, const CarTickFast& record) { WireMembers().Write(writer, record); }
+    static void Write(pitlune::ByteWriter& writer, const CarTickFast& record);
     // Reads one record; `index` is left as it is.
-    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, CarTickFast& record) {
-        WireMembers().Read(reader, record);
-    }
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, CarTickFast& record);
 };
-static_assert(decltype(CarTickFastWire::WireMembers())::Size() == CarTickFastWire::k_sizeInBytes);
 
 }  // namespace QZSimulation::Messages

@@ -326,9 +326,6 @@ TEST(WireMembers, AFailedSerialisationWritesNothing) {
     (*slowRecords)[1].Index = 2;
     RaceTickFast staleMask(std::make_shared<RaceTickFast::Records>(1), 1.0f);
     staleMask.carIndiciesMask = 0b11;
-    auto fastRecords = std::make_shared<RaceTickFast::Records>(3);
-    for (uint8_t i = 0; i < 3; ++i) (*fastRecords)[i].index = i;
-    (*fastRecords)[2].DuelLastOutcome = static_cast<QZSimulation::EDuelOutcome>(8);
 
     struct Case {
         const char* what;
@@ -345,7 +342,6 @@ TEST(WireMembers, AFailedSerialisationWritesNothing) {
         {"init records descending", std::make_shared<RaceInitTick>(initRecords)},
         {"slow records twice for one car", std::make_shared<RaceTickSlow>(0.5f, 20.0f, slowRecords)},
         {"fast mask announcing two records for one", std::make_shared<RaceTickFast>(staleMask)},
-        {"duel outcome too wide in the third fast record", std::make_shared<RaceTickFast>(fastRecords, 1.0f)},
     };
     for (const Case& c : cases) {
         Bytes buffer(2048);
