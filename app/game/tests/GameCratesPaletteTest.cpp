@@ -19,6 +19,9 @@ protected:
         fakes.flags->values[FeatureFlagKey::CratesPaletteUnloadedForRaces] = true;
     }
     ~GameCratesPaletteTest() override {
+        // The palette's hold is process-wide: release it whatever the test left the flag at, so
+        // the next test in this process starts with nothing loaded.
+        fakes.flags->values[FeatureFlagKey::CratesPaletteUnloadedForRaces] = true;
         if (Game* game = Game::Instance()) game->UnloadCratesPalette();
         QZStaticCoroutine::ImmediatelyStopAllCoroutines();
     }
