@@ -23,7 +23,7 @@
 #include "features/progression/IProgressionServices.h"
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/season/ISeasonServices.h"
-#include "features/special_races/IRaceEventServices.h"
+#include "features/race_events/IRaceEventServices.h"
 #include "features/store/IStoreServices.h"
 #include "foundation/text/LanguageProfanityManager.h"
 #include "platform/data/IPlatformDataServices.h"

@@ -7,7 +7,7 @@
 #include "features/home/IHomeServices.h"
 #include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/season/ISeasonServices.h"
-#include "features/special_races/IRaceEventServices.h"
+#include "features/race_events/IRaceEventServices.h"
 #include "features/store/IStoreServices.h"
 #include "platform/data/IPlatformDataServices.h"
 #include "ui/core/UIEnumTable.h"
