@@ -154,6 +154,21 @@ struct FakeSeasonScore : ISeasonScoreCalculator {
     SeasonStage CurrentSeasonStage() const override { return SeasonStage::InProgress; }
     int32_t GetHighestMilestoneIndex(float) const override { return -1; }
 };
+// A collector that records nothing: the base of the tests' collectors, which override only
+// what they look at.
+struct QuietCollector : Quarn::Analytics::IAnalyticsCollector {
+    void ClearStats() override {}
+    void KDPDisconnect() override {}
+    void LogHttpErrorPopup(int, const std::string&) override {}
+    void OnApplicationPause(bool) override {}
+    void SocialButtonPressed(const std::string&) override {}
+    void Update() override {}
+    void StartBootTracking() override {}
+    void FinishBootTracking(const FeatureFlagsManager*) override {}
+    void LogPlayerUnresolvedRace() override {}
+    void ReportCurrencyChange(QZCurrencyType, int64_t, int64_t) override {}
+    void ReportFlagsChange(int32_t, int32_t) override {}
+};
 struct FakeSpinner : ISpinnerState {
     base::DateTime NextFreeSpinUse() const override { return base::DateTime::MinValue; }
 };

@@ -17,21 +17,14 @@ struct FakeRace : IClientRace {
     RaceMode GetRaceMode() const override { return mode; }
 };
 
-struct RecordingCollector : Quarn::Analytics::IAnalyticsCollector {
+struct RecordingCollector : QuietCollector {
     int updates = 0;
     std::vector<bool> pauses;
     int disconnects = 0;
     void ClearStats() override { Note("Collector.ClearStats"); }
     void KDPDisconnect() override { ++disconnects; }
-    void LogHttpErrorPopup(int, const std::string&) override {}
     void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
-    void SocialButtonPressed(const std::string&) override {}
     void Update() override { ++updates; }
-    void StartBootTracking() override {}
-    void FinishBootTracking(const FeatureFlagsManager*) override {}
-    void LogPlayerUnresolvedRace() override {}
-    void ReportCurrencyChange(QZCurrencyType, int64_t, int64_t) override {}
-    void ReportFlagsChange(int32_t, int32_t) override {}
 };
 
 class GameFrameTest : public ::testing::Test {

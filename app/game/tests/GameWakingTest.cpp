@@ -145,18 +145,7 @@ TEST_F(GameWakingTest, PlatformMilestoneTwiceLeavesOneHandlerOfEachPlatformEvent
 // The support desk's request reaches the game's social hooks with the metadata and tags to
 // fill: the collector's properties, then the social sign-in tags.
 TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
-    struct SupportCollector : Quarn::Analytics::IAnalyticsCollector {
-        void ClearStats() override {}
-        void KDPDisconnect() override {}
-        void LogHttpErrorPopup(int, const std::string&) override {}
-        void OnApplicationPause(bool) override {}
-        void SocialButtonPressed(const std::string&) override {}
-        void Update() override {}
-        void StartBootTracking() override {}
-        void FinishBootTracking(const FeatureFlagsManager*) override {}
-        void LogPlayerUnresolvedRace() override {}
-        void ReportCurrencyChange(QZCurrencyType, int64_t, int64_t) override {}
-        void ReportFlagsChange(int32_t, int32_t) override {}
+    struct SupportCollector : QuietCollector {
         void GetSupportUserProperties(std::map<std::string, std::string>& properties) override { properties["series"] = "4"; }
     };
     base::Event<std::map<std::string, std::string>&, std::vector<std::string>&> supportMetadata;

@@ -35,22 +35,13 @@ using testing::RestRig;
 using testing::ScriptedReply;
 using ::testing::ElementsAre;
 
-struct Collector : Quarn::Analytics::IAnalyticsCollector {
+struct Collector : QuietCollector {
     std::vector<std::string> httpErrors;
     std::vector<std::string> currencies;
-    void ClearStats() override {}
-    void KDPDisconnect() override {}
     void LogHttpErrorPopup(int status, const std::string&) override { httpErrors.push_back(std::to_string(status)); }
-    void OnApplicationPause(bool) override {}
-    void SocialButtonPressed(const std::string&) override {}
-    void Update() override {}
-    void StartBootTracking() override {}
-    void FinishBootTracking(const FeatureFlagsManager*) override {}
-    void LogPlayerUnresolvedRace() override {}
     void ReportCurrencyChange(QZCurrencyType type, int64_t oldValue, int64_t newValue) override {
         currencies.push_back(std::to_string(static_cast<int>(type)) + " " + std::to_string(oldValue) + "->" + std::to_string(newValue));
     }
-    void ReportFlagsChange(int32_t, int32_t) override {}
 };
 
 struct Shown {
