@@ -3,25 +3,84 @@
 // Compared per label with laying the same text out once from scratch (a fresh label), which a
 // refresh must not exceed. Also counts the heap allocations, none once the labels' texts and
 // buffers have grown. BM_CountdownTimersFrame runs the countdown components themselves (server
-// clock, format, label, layout, mesh), one engine frame a real second after the last; the
-// others set the texts directly. The countdowns stay between one and two hours, where every
-// text has the same length (a longer text grows the buffers once).
+// clock, format, label, layout, mesh), one engine frame a real second after the last, on the
+// label kinds of Kind below (a label with its own designer key takes the countdown as the key's
+// parameter); the others set the texts directly. The countdowns stay between one and two hours,
+// where every text has the same length (a longer text grows the buffers once).
+//
+// PITLUNE_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations made while
+// allocations are counted (raw addresses: `addr2line -f -C -e bench_ui_widgets` names them).
 
-#include "base/testing/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/localisation/LocalisationServices.h"
 #include "ui/widgets/CountdownTimer.h"
+#include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <execinfo.h>
+#include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+// The allocation counter with a tracing hook: the global allocation functions count, and while
+// a measurement counts (Counting below) the first PITLUNE_TRACE_ALLOCATIONS allocations print
+// their call stacks.
+namespace trace {
+std::atomic<long long> g_count{0};
+std::atomic<bool> g_armed{false};
+long long g_left = 0;
+bool g_inside = false;
+
+long long Count() { return g_count.load(std::memory_order_relaxed); }
+
+void Record(std::size_t size) {
+    g_count.fetch_add(1, std::memory_order_relaxed);
+    if (!g_armed.load(std::memory_order_relaxed) || g_left <= 0 || g_inside) return;
+    g_inside = true;
+    --g_left;
+    void* frames[32];
+    const int depth = backtrace(frames, 32);
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
+    if (write(2, line, static_cast<std::size_t>(length)) < 0) {}
+    backtrace_symbols_fd(frames, depth, 2);
+    g_inside = false;
+}
+
+// Arms the trace for its lifetime (the measured loop).
+struct Counting {
+    Counting() {
+        static const long long limit = [] {
+            const char* value = std::getenv("PITLUNE_TRACE_ALLOCATIONS");
+            return value != nullptr ? std::atoll(value) : 0LL;
+        }();
+        g_left = limit;
+        g_armed = limit > 0;
+    }
+    ~Counting() { g_armed = false; }
+};
+}  // namespace trace
+
+void* operator new(std::size_t size) {
+    trace::Record(size);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -77,7 +136,8 @@ void BM_CountdownLabelsFrame(benchmark::State& state) {
     kiln::Engine& engine = scene.host.GetEngine();
     kiln::VirtualTimeSource& clock = *scene.host.GetClock();
     int seconds = 7200 - kLabels;
-    const long long before = base::testing::AllocationCount();
+    const long long before = trace::Count();
+    const trace::Counting counting;
     int64_t frames = 0;
     for (auto _ : state) {
         scene.Refresh(Next(seconds));
@@ -85,7 +145,7 @@ void BM_CountdownLabelsFrame(benchmark::State& state) {
         engine.RunFrame();
         ++frames;
     }
-    const long long allocations = base::testing::AllocationCount() - before;
+    const long long allocations = trace::Count() - before;
     state.SetItemsProcessed(frames * kLabels);  // items: labels refreshed
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
 }
@@ -101,7 +161,8 @@ void BM_CountdownLabelsRefreshOnly(benchmark::State& state) {
         mesh.Clear();
         label->PopulateMesh(mesh);
     }
-    const long long before = base::testing::AllocationCount();
+    const long long before = trace::Count();
+    const trace::Counting counting;
     int64_t refreshes = 0;
     for (auto _ : state) {
         Next(seconds);
@@ -114,15 +175,24 @@ void BM_CountdownLabelsRefreshOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(mesh.GetCurrentVertCount());
         ++refreshes;
     }
-    const long long allocations = base::testing::AllocationCount() - before;
+    const long long allocations = trace::Count() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(refreshes > 0 ? refreshes : 1);
     state.SetItemsProcessed(refreshes * kLabels);
 }
 BENCHMARK(BM_CountdownLabelsRefreshOnly)->Unit(benchmark::kMicrosecond);
 
+// The labels of BM_CountdownTimersFrame: rich-text or plain, and with or without a designer key
+// of their own ("Ends in {0}", the countdown its parameter).
+enum class Kind { RichText = 0, RichTextDesignerKey = 1, Plain = 2, PlainDesignerKey = 3 };
+
 // Fifty countdown components on a server clock, one frame a real second after the last: each
 // frame every countdown refreshes (format, label text, layout, mesh).
 void BM_CountdownTimersFrame(benchmark::State& state) {
+    const auto kind = static_cast<Kind>(state.range(0));
+    const bool designerKey = kind == Kind::RichTextDesignerKey || kind == Kind::PlainDesignerKey;
+    pitlune::QuarnText::SetLocalisationSystem(
+        [](std::string_view key) -> std::string { return key == "RACE_POSITION" ? "Ends in {0}" : std::string(key); },
+        [](std::string_view key) { return key == "RACE_POSITION"; });
     kiln::HeadlessHost host;
     kiln::Engine& engine = host.GetEngine();
     const base::DateTime start = base::DateTime::FromUnixTimeSeconds(1800000000);
@@ -143,10 +213,19 @@ void BM_CountdownTimersFrame(benchmark::State& state) {
     for (int i = 0; i < kLabels; ++i) {
         kiln::GameObject& object = engine.CreateGameObject("Countdown", &canvas);
         object.SetActive(false);
-        pitlune::QuarnTextPro& label = object.AddComponent<pitlune::QuarnTextPro>();
-        label.GetRectTransform().SetLayout({0, 0}, {0, 0}, {10, 20.0f * static_cast<float>(i)}, {300, 20}, {0, 0});
-        label.SetFontSize(16);
-        label.SetEnableWordWrapping(false);
+        if (kind == Kind::Plain || kind == Kind::PlainDesignerKey) {
+            pitlune::QuarnText& label = object.AddComponent<pitlune::QuarnText>();
+            label.GetRectTransform().SetLayout({0, 0}, {0, 0}, {10, 20.0f * static_cast<float>(i)}, {300, 20}, {0, 0});
+            label.SetFontSize(16);
+            label.SetHorizontalWrapping(pitlune::QuarnText::HorizontalOverflow::Overflow);
+            if (designerKey) label.SetLocalisationKey(pitlune::LocalisationKeys::RACE_POSITION);
+        } else {
+            pitlune::QuarnTextPro& label = object.AddComponent<pitlune::QuarnTextPro>();
+            label.GetRectTransform().SetLayout({0, 0}, {0, 0}, {10, 20.0f * static_cast<float>(i)}, {300, 20}, {0, 0});
+            label.SetFontSize(16);
+            label.SetEnableWordWrapping(false);
+            if (designerKey) label.SetLocalisationKey(pitlune::LocalisationKeys::RACE_POSITION);
+        }
         pitlune::CountdownTimer& timer = object.AddComponent<pitlune::CountdownTimer>();
         timer.m_timeFormat = pitlune::TimeFormat::HourMinuteSecond;
         object.SetActive(true);
@@ -174,17 +253,27 @@ void BM_CountdownTimersFrame(benchmark::State& state) {
             state.ResumeTiming();
             continue;
         }
-        const long long before = base::testing::AllocationCount();
-        host.RunFrames(1, 1.0);
-        allocations += base::testing::AllocationCount() - before;
+        const long long before = trace::Count();
+        {
+            const trace::Counting counting;
+            host.RunFrames(1, 1.0);
+        }
+        allocations += trace::Count() - before;
         ++frames;
     }
     state.SetItemsProcessed(frames * kLabels);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1);
     pitlune::WidgetServices::Install({});
     pitlune::LocalisationServices::Install({});
+    pitlune::QuarnText::SetLocalisationSystem(nullptr, nullptr);
 }
-BENCHMARK(BM_CountdownTimersFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountdownTimersFrame)
+    ->ArgName("kind")
+    ->Arg(static_cast<int>(Kind::RichText))
+    ->Arg(static_cast<int>(Kind::RichTextDesignerKey))
+    ->Arg(static_cast<int>(Kind::Plain))
+    ->Arg(static_cast<int>(Kind::PlainDesignerKey))
+    ->Unit(benchmark::kMicrosecond);
 
 // One label laid out once from scratch: a fresh label, its text, layout and mesh.
 void BM_CountdownLabelFromScratch(benchmark::State& state) {

@@ -127,7 +127,8 @@ void TextGenerator::DecodeUtf8Into(std::string_view utf8, std::u32string& out) {
 }
 
 bool TextGenerator::Populate(std::string_view utf8, const TextGenerationSettings& settings) {
-    return Populate(DecodeUtf8(utf8), settings);
+    DecodeUtf8Into(utf8, m_decoded);
+    return Populate(std::u32string_view(m_decoded), settings);
 }
 
 bool TextGenerator::Populate(std::u32string_view text, const TextGenerationSettings& settings) {
@@ -167,10 +168,9 @@ bool TextGenerator::Layout(std::u32string_view text, const TextGenerationSetting
     const float ascent = font.Ascent(size);
     const auto advance = [&](char32_t c) { return c == U'\n' ? 0.0f : font.Glyph(c, size).advance; };
 
-    struct Line {
-        std::size_t start, end;
-    };
-    std::vector<Line> lines;
+    using Line = LineSpan;
+    std::vector<Line>& lines = m_spans;
+    lines.clear();
     m_fits = true;
     std::size_t lineStart = 0;
     float pen = 0.0f;
@@ -325,7 +325,6 @@ Text::Text(const Text& other)
         member = std::move(value);            \
         SetAllDirty();                        \
     }
-KILN_TEXT_SETTER(Text, m_text, std::string)
 KILN_TEXT_SETTER(Font, m_font, std::shared_ptr<Font>)
 KILN_TEXT_SETTER(FontSize, m_fontSize, int)
 KILN_TEXT_SETTER(LineSpacing, m_lineSpacing, float)
@@ -334,6 +333,12 @@ KILN_TEXT_SETTER(HorizontalOverflow, m_horizontalOverflow, HorizontalWrapMode)
 KILN_TEXT_SETTER(VerticalOverflow, m_verticalOverflow, VerticalWrapMode)
 KILN_TEXT_SETTER(ResizeTextForBestFit, m_bestFit, bool)
 #undef KILN_TEXT_SETTER
+
+void Text::SetText(std::string_view text) {
+    if (text == m_text) return;
+    m_text.assign(text);
+    SetAllDirty();
+}
 
 void Text::SetResizeTextRange(int minSize, int maxSize) {
     m_minSize = minSize;

@@ -133,6 +133,13 @@ public:
 private:
     bool Layout(std::u32string_view text, const TextGenerationSettings& settings, int size, bool emit);
 
+    // Kept buffers (a layout of a text no longer than the last allocates nothing): the decoded
+    // text and the lines' character ranges.
+    struct LineSpan {
+        std::size_t start, end;
+    };
+    std::u32string m_decoded;
+    std::vector<LineSpan> m_spans;
     std::vector<UICharInfo> m_characters;
     std::vector<UILineInfo> m_lines;
     std::vector<UIVertex> m_verts;
@@ -149,7 +156,8 @@ public:
     Text(const Text& other);
 
     const std::string& GetText() const { return m_text; }
-    void SetText(std::string text);
+    // Copied into the label's own buffer (kept between texts, so a refresh allocates nothing).
+    void SetText(std::string_view text);
     const std::shared_ptr<Font>& GetFont() const { return m_font; }
     void SetFont(std::shared_ptr<Font> font);
     int GetFontSize() const { return m_fontSize; }

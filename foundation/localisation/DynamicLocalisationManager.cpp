@@ -39,6 +39,7 @@ const std::array<LanguageCode, 18>& DynamicLocalisationManager::Languages() {
 
 void DynamicLocalisationManager::SetDataFromContentLatest(const std::optional<std::vector<LocalisationEntryDTO>>& entries) {
     _languageLookups.clear();
+    LocalisationRevision::Advance();
     if (!entries) return;
     for (const LocalisationEntryDTO& entry : *entries) {
         if (!entry.key) continue;
@@ -51,6 +52,7 @@ void DynamicLocalisationManager::SetDataFromContentLatest(const std::optional<st
 void DynamicLocalisationManager::AddEntryForLanguage(LanguageCode language, const std::string& key,
                                                      const std::string& text) {
     _languageLookups[language].SetLocalisation(key, text);
+    LocalisationRevision::Advance();
 }
 
 bool DynamicLocalisationManager::LocalisationExists(LanguageCode language, const LocalisationHandle& handle) const {

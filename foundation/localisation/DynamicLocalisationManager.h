@@ -14,6 +14,7 @@
 #include "foundation/localisation/LanguageCode.h"
 #include "foundation/localisation/LocalisationEntryDTO.h"
 #include "foundation/localisation/LocalisationHandle.h"
+#include "foundation/localisation/LocalisationRevision.h"
 
 namespace pitlune {
 
@@ -21,7 +22,10 @@ class LanguageLookup {
 public:
     using Map = std::unordered_map<std::string, std::string>;
 
-    void SetLocalisation(const std::string& key, const std::string& text) { _localisationLookup[key] = text; }
+    void SetLocalisation(const std::string& key, const std::string& text) {
+        _localisationLookup[key] = text;
+        LocalisationRevision::Advance();
+    }
     bool LocalisationExists(const LocalisationHandle& handle) const;
     bool TryGetLocalisation(const LocalisationHandle& handle, std::string& text) const;
     const Map& LocalisationLookup() const { return _localisationLookup; }

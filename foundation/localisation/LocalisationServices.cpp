@@ -1,5 +1,7 @@
 #include "foundation/localisation/LocalisationServices.h"
 
+#include "foundation/localisation/LocalisationRevision.h"
+
 namespace pitlune {
 
 namespace {
@@ -9,7 +11,10 @@ LocalisationServices& Installed() {
 }
 }  // namespace
 
-void LocalisationServices::Install(LocalisationServices services) { Installed() = std::move(services); }
+void LocalisationServices::Install(LocalisationServices services) {
+    Installed() = std::move(services);
+    LocalisationRevision::Advance();
+}
 
 const LocalisationServices& LocalisationServices::Current() { return Installed(); }
 

@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "engine/Log.h"
+#include "foundation/localisation/LocalisationRevision.h"
 #include "foundation/localisation/LocalisationServices.h"
 
 namespace pitlune {
@@ -41,6 +42,7 @@ std::string LocalisedString::GetValue(const std::optional<std::vector<std::strin
 void LocalisedString::SetLocalisationSystem(LocalizationSystem system, LocalizationSystemKeyCheck keyCheck) {
     m_localisationSystem = std::move(system);
     m_localisationSystemKeyCheck = std::move(keyCheck);
+    LocalisationRevision::Advance();
 }
 
 std::string LocalisedString::localise(std::string_view key) {

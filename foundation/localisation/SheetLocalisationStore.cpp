@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "base/JsonReader.h"
 #include "engine/Log.h"
+#include "foundation/localisation/LocalisationRevision.h"
 
 namespace pitlune {
 
@@ -16,6 +17,7 @@ void SheetLocalisationStore::AddTable(std::string_view sheet, const TranslationT
     Texts& texts = m_tables[{table.m_language, std::string(sheet)}];
     texts.clear();
     for (const TranslationTable::Translation& entry : table.m_translations) texts[entry.key] = entry.translation;
+    LocalisationRevision::Advance();
 }
 
 void SheetLocalisationStore::LoadTables(const std::string& folder) {
@@ -31,6 +33,7 @@ void SheetLocalisationStore::LoadTables(const std::string& folder) {
 
 void SheetLocalisationStore::Start(const LanguageChooser& chooser) {
     m_current = LanguageCode::N;
+    LocalisationRevision::Advance();
     const LanguageCode fallback = m_settings.GetLanguageEnum(m_settings.defaultLangCode);
     LanguageCode chosen = fallback;
     if (m_settings.useSystemLanguagePerDefault) {
@@ -56,6 +59,7 @@ bool SheetLocalisationStore::SwitchLanguage(LanguageCode code) {
     }
     if (code != m_current) {
         m_current = code;
+        LocalisationRevision::Advance();
         LanguageChanged.Invoke(code);
     }
     return true;

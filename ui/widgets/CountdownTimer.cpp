@@ -3,6 +3,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "engine/GameObject.h"
+#include "foundation/localisation/LocalisationRevision.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/WidgetServices.h"
 
@@ -50,12 +51,17 @@ base::TimeSpan CountdownTimer::CalculateTimeRemaining() const {
 
 bool CountdownTimer::IsRemainingTimeSpanAboveZero() const { return CalculateTimeRemaining().Ticks() > 0; }
 
-void CountdownTimer::OnEnable() {
+void CountdownTimer::LocaliseWords() {
     m_dayString = WidgetServices::Localise("GENERAL_TIME_DAY");
     m_hourString = WidgetServices::Localise("GENERAL_TIME_HOUR");
     m_minuteString = WidgetServices::Localise("GENERAL_TIME_MINUTE");
     m_secondString = WidgetServices::Localise("GENERAL_TIME_SECOND");
     if (!m_labelKey.empty()) m_labelTemplate = WidgetServices::Localise(m_labelKey);
+    m_wordsRevision = LocalisationRevision::Current();
+}
+
+void CountdownTimer::OnEnable() {
+    LocaliseWords();
     if (m_timeFormat != TimeFormat::Automatic2) m_currentTimeFormat = m_timeFormat;
     UpdateTimeFormat(CalculateTimeRemaining());
     m_format = TimeFormatExtensions::GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString, m_minuteString, m_secondString);
@@ -82,6 +88,12 @@ void CountdownTimer::UpdateTimeFormat(base::TimeSpan remaining) {
 }
 
 void CountdownTimer::RefreshText() {
+    if (m_wordsRevision != 0 && m_wordsRevision != LocalisationRevision::Current()) {
+        // The texts changed since the words were looked up (a language switch, new content).
+        LocaliseWords();
+        m_format = TimeFormatExtensions::GetTimeFormatString(m_currentTimeFormat, m_dayString, m_hourString,
+                                                             m_minuteString, m_secondString);
+    }
     const base::TimeSpan remaining = CalculateTimeRemaining();
     UpdateTimeFormat(remaining);
     SetTextFromRemaining(remaining);

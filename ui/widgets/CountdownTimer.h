@@ -11,8 +11,10 @@
 //
 // The label is the engine's text label on the same object (found on first use). A label key
 // set with SetLocalisationKey makes the countdown text that key's single parameter; the key's
-// text is looked up when it is set and when the timer is enabled, as the unit words are, so a
-// refresh formats into kept texts and allocates nothing once they have grown.
+// text is looked up when it is set and when the timer is enabled, as the unit words are, and
+// again at a refresh after the localisation revision moved (a language switch, new content), so
+// a refresh formats into kept texts and allocates nothing once they have grown. A label with
+// its own designer key keeps that key's text the same way (QuarnText::SetLocalisationParam).
 //
 // UIUpdateTransitionHelper (below) runs PerformUpdate once per second of game time while its
 // screen is shown.
@@ -78,6 +80,8 @@ public:
     QuarnEitherText m_text;
 
 private:
+    // The unit words and the label key's text, and the revision they were looked up at.
+    void LocaliseWords();
     base::TimeSpan CalculateTimeRemaining() const;
     void UpdateTimeFormat(base::TimeSpan remaining);
     void SetTextFromRemaining(base::TimeSpan remaining);
@@ -90,6 +94,7 @@ private:
     std::string m_hourString;
     std::string m_minuteString;
     std::string m_secondString;
+    uint64_t m_wordsRevision = 0;  // 0: not looked up yet (before the first enable)
     base::DateTime m_dateTime;
     base::DateTime m_previousDateTime;
     bool m_isAnimating = false;

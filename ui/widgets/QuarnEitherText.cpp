@@ -12,7 +12,7 @@ std::string QuarnEitherText::text() const {
     return {};
 }
 
-void QuarnEitherText::SetText(const std::string& value) {
+void QuarnEitherText::SetText(std::string_view value) {
     if (QuarnText* plain = label.Get()) plain->SetText(value);
     if (QuarnTextPro* pro = labelPro.Get()) pro->SetText(value);
 }
@@ -83,9 +83,11 @@ void QuarnEitherText::SetTextRespectingLocalisation(const std::string& newText) 
     if (key == LocalisationKeys::None) {
         SetText(newText);
     } else if (!NoLocalisationNeeded()) {
-        SetLocalisationParams({newText});
+        if (QuarnText* plain = label.Get()) plain->SetLocalisationParam(newText);
+        if (QuarnTextPro* pro = labelPro.Get()) pro->SetLocalisationParam(newText);
     } else {
-        SetText(QuarnText::Localise(key, std::vector<std::string>{newText}));
+        m_keptKey.Refresh(ToString(key));
+        SetText(m_keptKey.Format(newText));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "foundation/localisation/LocalisationKeys.h"
+#include "ui/widgets/KeptKeyText.h"
 #include "ui/widgets/QuarnText.h"
 #include "ui/widgets/QuarnTextPro.h"
 
@@ -29,7 +30,7 @@ public:
 
     bool NeedsComponents() const { return !label && !labelPro; }
     std::string text() const;
-    void SetText(const std::string& value);
+    void SetText(std::string_view value);
     // Player-made text, shown exactly as written: the plain label (which parses no tags) gets it
     // as it is, the rich-text label escaped.
     void SetTextAsWritten(const std::string& value);
@@ -46,7 +47,13 @@ public:
     void GetComponentsFrom(const kiln::GameObject& object);
     // With a key: as its parameter (re-localised), or, for a label needing no localisation,
     // the key's text formatted with it; without a key: the text itself.
+    // A refresh with a new text allocates nothing once the labels' texts have grown: the
+    // labels keep their key's text (QuarnText::SetLocalisationParam), and so does the holder for
+    // a label needing no localisation.
     void SetTextRespectingLocalisation(const std::string& newText);
+
+private:
+    KeptKeyText m_keptKey;
 };
 
 class LocalisedTextWithParams : public kiln::Component {

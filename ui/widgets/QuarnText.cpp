@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/localisation/LocalisationRevision.h"
 #include "ui/core/QuarnUIUtils.h"
 
 #include <cmath>
@@ -56,6 +57,7 @@ void QuarnText::SetLocalisationSystem(LocalizationSystem localisationSystem,
                                       LocalizationSystemKeyCheck localisationSystemKeyCheck) {
     m_localisationSystem = std::move(localisationSystem);
     m_localisationSystemKeyCheck = std::move(localisationSystemKeyCheck);
+    LocalisationRevision::Advance();
 }
 
 bool QuarnText::LocaliseKeyExists(LocalisationKeys key) { return LocaliseKeyExists(ToString(key)); }
@@ -133,9 +135,32 @@ void QuarnText::SetLocalisationParams(Params parameters) {
     LocaliseCurrent();
 }
 
+void QuarnText::SetLocalisationParam(std::string_view parameter) {
+    if (m_localisationParams && m_localisationParams->size() == 1) {
+        m_localisationParams->front().assign(parameter);
+    } else {
+        m_localisationParams = Params{std::string(parameter)};
+    }
+    if (!m_isLocalised) return;
+    const std::string_view key = KeyTextView();
+    m_keptKey.Refresh(key);
+    if (!m_keptKey.Exists()) {
+        LocaliseCurrent();  // the missing key's warning and text
+        return;
+    }
+    SetText(m_keptKey.Format(parameter));
+}
+
+std::string_view QuarnText::KeyTextView() const {
+    const LocalisationKeys key = m_localisationKey.Value();
+    if (key == LocalisationKeys::Custom) return m_customKey ? std::string_view(*m_customKey) : std::string_view();
+    return ToString(key);
+}
+
 void QuarnText::ChangedLanguage(std::string_view) { LocaliseCurrent(); }
 
 void QuarnText::LocaliseKey(bool silent) {
+    m_keptKey.Drop();
     if (!m_isLocalised) return;
     const std::string key = KeyText();
     if (LocaliseKeyExists(key)) {
@@ -233,7 +258,8 @@ void QuarnText::Cut(kiln::VertexHelper& mesh, bool ellipsis) {
     // The characters whose right edge, with the ellipsis after it, stays inside the width; only
     // characters drawn as glyphs have quads.
     const auto& chars = m_cutText.GetCharacters();
-    const std::u32string text = kiln::TextGenerator::DecodeUtf8(GetText());
+    kiln::TextGenerator::DecodeUtf8Into(GetText(), m_cutDecoded);
+    const std::u32string& text = m_cutDecoded;
     const int size = m_cutText.GetFontSizeUsedForBestFit();
     std::size_t keptQuads = 0;
     const float firstX = chars.front().cursorPos.x;
@@ -256,7 +282,8 @@ void QuarnText::Cut(kiln::VertexHelper& mesh, bool ellipsis) {
     }
     if (!ellipsis) return;
     m_ellipsisSlotStart = GetCachedTextGenerator().GetGlyphBitmaps().size();
-    std::vector<kiln::UIVertex> dots = m_cutEllipsis.GetVerts();
+    std::vector<kiln::UIVertex>& dots = m_cutDots;
+    dots.assign(m_cutEllipsis.GetVerts().begin(), m_cutEllipsis.GetVerts().end());
     const float pivotX = GetRectTransform().GetPivot().x;
     for (kiln::UIVertex& vertex : dots) {
         vertex.position.x = vertex.position.x / scale + width * pivotX * scale + lastRight + m_ellipsisKerning;

@@ -14,6 +14,7 @@
 
 #include "engine/ui/Text.h"
 #include "foundation/localisation/LocalisationHandle.h"
+#include "ui/widgets/KeptKeyText.h"
 #include "foundation/localisation/LocalisationKeys.h"
 
 #include <functional>
@@ -39,6 +40,7 @@ public:
     // The shared look-up (replacing earlier ones).
     static void SetLocalisationSystem(LocalizationSystem localisationSystem,
                                       LocalizationSystemKeyCheck localisationSystemKeyCheck);
+    static bool HasLocalisationSystem() { return static_cast<bool>(m_localisationSystem); }
     static bool LocaliseKeyExists(LocalisationKeys key);
     static bool LocaliseKeyExists(std::string_view key);
     static std::string Localise(LocalisationKeys key);
@@ -69,6 +71,10 @@ public:
     void SetNoLocalisationNeeded(bool value) { m_noLocalisationNeeded = value; }
     void SetLocalisationParams(std::string parameter);
     void SetLocalisationParams(Params parameters);
+    // As SetLocalisationParams({parameter}), with the key's text kept (KeptKeyText): a label
+    // refreshed with a new parameter each second (a countdown) allocates nothing once its texts
+    // have grown.
+    void SetLocalisationParam(std::string_view parameter);
     const std::optional<Params>& GetLocalisationParams() const { return m_localisationParams; }
 
     // Designer values of the cut.
@@ -95,6 +101,8 @@ protected:
 private:
     void Cut(kiln::VertexHelper& mesh, bool ellipsis);
     void LocaliseKey(bool silent);
+    // The key text as a view (the custom key for Custom).
+    std::string_view KeyTextView() const;
 
     bool m_isLocalised = false;
     bool m_noLocalisationNeeded = false;
@@ -103,11 +111,14 @@ private:
     HorizontalOverflow m_horizontalWrapping = HorizontalOverflow::Wrap;
     VeritcalOverflow m_verticalWrapping = VeritcalOverflow::Truncate;
     std::optional<Params> m_localisationParams;
+    KeptKeyText m_keptKey;
     // The cut's layouts, kept for their buffers; the ellipsis glyphs after the label's own.
     kiln::TextGenerator m_cutText;
     kiln::TextGenerator m_cutLeft;
     kiln::TextGenerator m_cutEllipsis;
     std::size_t m_ellipsisSlotStart = 0;
+    std::u32string m_cutDecoded;
+    std::vector<kiln::UIVertex> m_cutDots;
 
     static inline LocalizationSystem m_localisationSystem;
     static inline LocalizationSystemKeyCheck m_localisationSystemKeyCheck;

@@ -26,12 +26,29 @@ void QuarnTextPro::SetLocalisationParams(Params parameters) {
     LocaliseCurrent();
 }
 
+void QuarnTextPro::SetLocalisationParam(std::string_view parameter) {
+    if (m_localisationParams && m_localisationParams->size() == 1) {
+        m_localisationParams->front().assign(parameter);
+    } else {
+        m_localisationParams = Params{std::string(parameter)};
+    }
+    if (!m_isLocalised) return;
+    // A Custom key is looked up by its own name, as in LocaliseCurrent.
+    m_keptKey.Refresh(ToString(m_localisationKey.Value()));
+    if (!m_keptKey.Exists()) {
+        LocaliseCurrent();  // the missing key's warning and text
+        return;
+    }
+    SetText(m_keptKey.Format(parameter));
+}
+
 std::string QuarnTextPro::ResolveKeyText(const std::string& key) const {
     return m_localisationParams && !m_localisationParams->empty() ? QuarnText::Localise(key, *m_localisationParams)
                                                                   : QuarnText::Localise(key);
 }
 
 void QuarnTextPro::LocaliseCurrent() {
+    m_keptKey.Drop();
     if (!m_isLocalised) return;
     // A Custom key is looked up by its own name: this label has no custom key text.
     const std::string key(ToString(m_localisationKey.Value()));
@@ -47,6 +64,7 @@ void QuarnTextPro::LocaliseCurrent() {
 }
 
 void QuarnTextPro::RefreshLocalisation() {
+    m_keptKey.Drop();
     SetFont();
     if (!m_isLocalised) return;
     const std::string key(ToString(m_localisationKey.Value()));

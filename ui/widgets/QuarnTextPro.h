@@ -16,6 +16,7 @@
 #include "foundation/localisation/LanguageCode.h"
 #include "foundation/localisation/LocalisationHandle.h"
 #include "foundation/localisation/LocalisationKeys.h"
+#include "ui/widgets/KeptKeyText.h"
 
 #include <functional>
 #include <memory>
@@ -55,6 +56,10 @@ public:
     void SetLocalisationKey(LocalisationKeys key);
     void SetLocalisationParams(std::string parameter);
     void SetLocalisationParams(Params parameters);
+    // As SetLocalisationParams({parameter}), with the key's text kept (KeptKeyText): a label
+    // refreshed with a new parameter each second (a countdown) allocates nothing once its texts
+    // have grown.
+    void SetLocalisationParam(std::string_view parameter);
     const std::optional<Params>& GetLocalisationParams() const { return m_localisationParams; }
 
     // Designer values.
@@ -82,6 +87,7 @@ private:
     bool m_noLocalisationNeeded = false;
     LocalisationKeysClass m_localisationKey;
     std::optional<Params> m_localisationParams;
+    KeptKeyText m_keptKey;
     bool m_loadFontAssetFromResources = false;
 
     static inline ScriptFontSource s_scriptFonts;

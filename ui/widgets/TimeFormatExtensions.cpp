@@ -172,6 +172,11 @@ void SingleTextFormatWriter::Read(std::string_view format) {
     m_handled = true;
 }
 
+bool SingleTextFormatWriter::Handles(std::string_view format) {
+    if (!m_read || format != m_format) Read(format);
+    return m_handled;
+}
+
 void SingleTextFormatWriter::Write(std::string_view format, std::string_view argument, std::string& out) {
     if (!m_read || format != m_format) Read(format);
     if (!m_handled) {

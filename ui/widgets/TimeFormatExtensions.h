@@ -66,6 +66,9 @@ private:
 class SingleTextFormatWriter {
 public:
     void Write(std::string_view format, std::string_view argument, std::string& out);
+    // Whether Write handles the template itself (with no error possible) rather than through
+    // base::Format.
+    bool Handles(std::string_view format);
 
 private:
     struct Piece {

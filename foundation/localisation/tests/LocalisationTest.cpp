@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "base/JsonWriter.h"
 #include "engine/HeadlessHost.h"
 #include "foundation/localisation/DynamicLocalisationManager.h"
+#include "foundation/localisation/LocalisationRevision.h"
 #include "foundation/localisation/LocalisationServices.h"
 #include "foundation/localisation/LocalisationUtils.h"
 #include "foundation/localisation/LocalisedString.h"
@@ -223,6 +225,38 @@ TEST_F(LocalisationTest, DynamicStoreReplacesAndOverridesByKey) {
     }
     manager.SetDataFromContentLatest(std::nullopt);
     EXPECT_EQ(manager.TryObtainAllLocalisation(LanguageCode::EN), nullptr);
+}
+
+// Labels that keep their key's text look it up again when the revision has moved: every
+// change of what a key localises to moves it, and a refused or repeated switch does not.
+TEST_F(LocalisationTest, EveryChangeOfTheTextsMovesTheRevision) {
+    SheetLocalisationStore store(Settings({"EN", "DE"}));
+    DynamicLocalisationManager dynamic;
+    LocalisationEntryDTO entry;
+    entry.key = "WEATHER_SUNNY";
+    entry.EN = "Sunny";
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    } cases[] = {
+        {"sheet table", [&] { store.AddTable("Main", Table("EN", {{"GENERAL_OK", "OK"}})); }, true},
+        {"start", [&] { store.Start({}); }, true},
+        {"switch", [&] { store.SwitchLanguage(LanguageCode::DE); }, true},
+        {"same language", [&] { store.SwitchLanguage(LanguageCode::DE); }, false},
+        {"unavailable language", [&] { store.SwitchLanguage(LanguageCode::FR); }, false},
+        {"dynamic content", [&] { dynamic.SetDataFromContentLatest(std::vector{entry}); }, true},
+        {"dynamic content gone", [&] { dynamic.SetDataFromContentLatest(std::nullopt); }, true},
+        {"dynamic entry", [&] { dynamic.AddEntryForLanguage(LanguageCode::EN, "K", "k"); }, true},
+        {"services", [&] { LocalisationServices::Install({}); }, true},
+        {"sheet look-up", [&] { LocalisedString::SetLocalisationSystem(nullptr, nullptr); }, true},
+        {"a look-up", [&] { store.Localise("GENERAL_OK"); }, false},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = LocalisationRevision::Current();
+        c.apply();
+        EXPECT_EQ(LocalisationRevision::Current() != before, c.moves) << c.change;
+    }
 }
 
 TEST_F(LocalisationTest, InvalidHandlesAreNeverLookedUp) {
