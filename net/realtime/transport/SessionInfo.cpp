@@ -354,6 +354,9 @@ bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
 std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(
     std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds) {
     std::map<uint32_t, std::shared_ptr<UDPMessageBase>> resent;
+    // An empty table has nothing to resend or forget: no lock (an entry tracked meanwhile was
+    // sent just now, and the next pass looks at it).
+    if (m_sentCount.load(std::memory_order_acquire) == 0) return resent;
     {
         // Most passes resend nothing and need only the sent table.
         std::lock_guard sentLock(m_sentMessageLock);
