@@ -64,6 +64,8 @@ double CpuSeconds() {
 struct Result {
     double packetsPerSecond = 0.0;
     double cpuMicrosPerPacket = 0.0;
+    // With every datagram counted, the peer's own (a keep-alive) included; 0 when it sends none.
+    double cpuMicrosPerDatagram = 0.0;
     double p50 = 0.0, p90 = 0.0, p99 = 0.0;  // round trips, microseconds
 };
 std::map<std::string, Result> g_results;
@@ -73,6 +75,8 @@ class Meter {
 public:
     explicit Meter(int packetsPerIteration) : m_packets(packetsPerIteration) { m_rtts.reserve(1 << 16); }
     void Begin() { m_wall = Clock::now(), m_cpu = CpuSeconds(); }
+    // Datagrams sent besides the `packets` of each iteration.
+    void Extra(int64_t datagrams) { m_extra += datagrams; }
     void RoundTrip(Clock::time_point from) {
         m_rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - from).count());
     }
@@ -83,6 +87,10 @@ public:
         Result r;
         r.packetsPerSecond = packets / wall;
         r.cpuMicrosPerPacket = cpu * 1e6 / packets;
+        if (m_extra > 0) {
+            r.cpuMicrosPerDatagram = cpu * 1e6 / (packets + static_cast<double>(m_extra));
+            state.counters["cpu_us/datagram"] = r.cpuMicrosPerDatagram;
+        }
         if (!m_rtts.empty()) {
             std::sort(m_rtts.begin(), m_rtts.end());
             const auto at = [&](double q) { return m_rtts[static_cast<std::size_t>(q * static_cast<double>(m_rtts.size() - 1))]; };
@@ -98,6 +106,7 @@ public:
 
 private:
     int m_packets;
+    int64_t m_extra = 0;
     std::vector<double> m_rtts;
     Clock::time_point m_wall;
     double m_cpu = 0.0;
@@ -320,7 +329,7 @@ void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessage
         benchmark::DoNotOptimize(pair.Drain(*pair.phone));
         // The phone's keep-alive, so the server's session does not time out.
         if (++n % 16 == 0) {
-            pair.Pass(*pair.phone, *pair.phoneSocket);
+            meter.Extra(pair.Pass(*pair.phone, *pair.phoneSocket));
             pair.serverSocket->ReceiveInto(*pair.server);
             pair.Drain(*pair.server);
         }
@@ -717,6 +726,19 @@ void Summary() {
     ratio("session ticks", "enet ticks");
     ratio("session opaque ticks", "plain ticks");
     ratio("session opaque ticks", "enet ticks");
+    // The session streams also carry the phone's keep-alive every 16 ticks, which plain UDP and
+    // ENet do not send (ENet pings twice a second, which a run this short barely reaches).
+    const auto perDatagram = [](const std::string& ours, const std::string& theirs) {
+        const Result& a = g_results[ours];
+        const Result& b = g_results[theirs];
+        if (a.cpuMicrosPerDatagram > 0.0)
+            std::printf("  %-20s vs %-15s  cpu/datagram x%.2f (the keep-alives counted as packets)\n", ours.c_str(),
+                        theirs.c_str(), a.cpuMicrosPerDatagram / b.cpuMicrosPerPacket);
+    };
+    perDatagram("session ticks", "plain ticks");
+    perDatagram("session ticks", "enet ticks");
+    perDatagram("session opaque ticks", "plain ticks");
+    perDatagram("session opaque ticks", "enet ticks");
     std::printf("  session layer alone (datagrams handed over in memory): reliable %.2f us/packet, opaque tick %.2f "
                 "us/packet\n",
                 g_results["session reliable in memory"].cpuMicrosPerPacket,

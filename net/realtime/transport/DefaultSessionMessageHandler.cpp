@@ -366,6 +366,7 @@ bool DefaultSessionMessageHandler::Queue(const std::shared_ptr<UDPMessageBase>& 
 void DefaultSessionMessageHandler::RegisterRetriedHandlesLocked(
     const std::map<uint32_t, std::shared_ptr<UDPMessageBase>>& resent,
     std::vector<std::shared_ptr<MessageHandle>>* created) {
+    if (resent.empty()) return;
     const int64_t now = m_clock->UnixTimeMilliseconds();
     for (const auto& [oldSequence, message] : resent) {
         auto handle = std::make_shared<MessageHandle>();

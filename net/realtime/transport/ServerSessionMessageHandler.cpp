@@ -12,8 +12,11 @@ namespace Quarn::Core::UDP {
 
 namespace {
 
-void AddSaturating(int32_t& total, int32_t amount) {
-    total = static_cast<int32_t>(std::min<int64_t>(std::numeric_limits<int32_t>::max(), static_cast<int64_t>(total) + amount));
+void AddSaturating(std::atomic<int32_t>& total, int32_t amount) {
+    int32_t seen = total.load(std::memory_order_relaxed);
+    int32_t next = 0;
+    do next = static_cast<int32_t>(std::min<int64_t>(std::numeric_limits<int32_t>::max(), static_cast<int64_t>(seen) + amount));
+    while (next != seen && !total.compare_exchange_weak(seen, next, std::memory_order_relaxed));
 }
 
 }  // namespace
@@ -179,21 +182,18 @@ void ServerSessionMessageHandler::HandleRemainingBytes(const ReceivedPacket& pac
         ++session.debugStats.numOversizedMessagesReceived;
         NetworkStats::Add(session.debugStats.totalAdditionalBytesReceived, left);
     }
-    std::lock_guard lock(m_oversizeLock);
     AddSaturating(m_oversizeMessageCount[packet.header.messageType], 1);
-    AddSaturating(m_oversizeMessageByteTotal[packet.header.messageType], left);
+    if (left > 0) AddSaturating(m_oversizeMessageByteTotal[packet.header.messageType], left);
 }
 
 std::map<uint8_t, int32_t> ServerSessionMessageHandler::OversizeMessageCount() const {
-    std::lock_guard lock(m_oversizeLock);
     std::map<uint8_t, int32_t> counts;
     for (std::size_t type = 0; type < m_oversizeMessageCount.size(); ++type)
-        if (m_oversizeMessageCount[type] > 0) counts.emplace(static_cast<uint8_t>(type), m_oversizeMessageCount[type]);
+        if (const int32_t count = m_oversizeMessageCount[type]; count > 0) counts.emplace(static_cast<uint8_t>(type), count);
     return counts;
 }
 
 std::map<uint8_t, int32_t> ServerSessionMessageHandler::OversizeMessageByteTotal() const {
-    std::lock_guard lock(m_oversizeLock);
     std::map<uint8_t, int32_t> totals;
     for (std::size_t type = 0; type < m_oversizeMessageCount.size(); ++type)
         if (m_oversizeMessageCount[type] > 0) totals.emplace(static_cast<uint8_t>(type), m_oversizeMessageByteTotal[type]);

@@ -63,11 +63,11 @@ private:
     double m_averageTickDuration = 0.0;
     int32_t m_currentUpdateFrequencyInMilliseconds;
 
-    // Both tables by message type, changed together under the lock; a type is present once
-    // a packet of it arrived (every packet counts 1).
-    mutable std::mutex m_oversizeLock;
-    std::array<int32_t, 256> m_oversizeMessageCount{};
-    std::array<int32_t, 256> m_oversizeMessageByteTotal{};
+    // Both tables by message type, saturating at the largest int32; a type is present once a
+    // packet of it arrived (every packet counts 1). Atomic, so a received packet takes no lock
+    // for them; the byte total is only touched by a packet with bytes left over.
+    std::array<std::atomic<int32_t>, 256> m_oversizeMessageCount{};
+    std::array<std::atomic<int32_t>, 256> m_oversizeMessageByteTotal{};
 
     std::jthread m_sendLoop;  // last: stopped and joined before the rest goes
 };

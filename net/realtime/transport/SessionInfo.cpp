@@ -92,8 +92,28 @@ uint32_t SessionInfo::GetAndIncrementLocalSequence() {
 }
 
 void SessionInfo::CreateHeaderFor(UDPMessageBase& message) {
-    std::lock_guard lock(m_receiveMessageLock);
+    // The header reads the window's newest sequence and history without the receive lock; the
+    // window's version says whether the acknowledgement engine moved them meanwhile.
+    const uint32_t before = m_windowVersion.load(std::memory_order_acquire);
     message.CreateHeader(*this);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if ((before & 1u) == 0 && m_windowVersion.load(std::memory_order_relaxed) == before) return;
+    // It did: the two fields are read again where they cannot move. Only they are rewritten,
+    // so the header keeps its sequence and proof.
+    std::lock_guard lock(m_receiveMessageLock);
+    if (const auto& header = message.Header()) {
+        header->ackSequence = remoteSequenceNumber;
+        header->ackHistory = localSequenceHistory;
+    }
+}
+
+void SessionInfo::BeginWindowWrite() {
+    m_windowVersion.store(m_windowVersion.load(std::memory_order_relaxed) + 1u, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+}
+
+void SessionInfo::EndWindowWrite() {
+    m_windowVersion.store(m_windowVersion.load(std::memory_order_relaxed) + 1u, std::memory_order_release);
 }
 
 SessionInfo::SessionConnectionState SessionInfo::GetState() {
@@ -135,6 +155,8 @@ void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>&
         // sequence and time, so the message is freed once its send pass is done with it.
         const bool retry = message->ShouldRetry();
         const auto entry = [&] { return SentEntry{sequence, retry, false, SentMessage{time, retry ? message : nullptr, false}}; };
+        int64_t& floor = retry ? m_retryTimeFloor : m_unreliableTimeFloor;
+        floor = std::min(floor, time);
         if (m_sentMessages.empty() || m_sentMessages.back().sequence < sequence) {
             m_sentMessages.push_back(entry());
         } else {
@@ -224,10 +246,13 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
 
     const int32_t d = SignedDifference(header.sequence, remoteSequenceNumber);
     if (d <= 0) {
-        if (d >= -31 && d <= -1)
+        if (d >= -31 && d <= -1) {
+            BeginWindowWrite();
             localSequenceHistory |= 1u << -d;
-        else if (d <= -32)
+            EndWindowWrite();
+        } else if (d <= -32) {
             ++debugStats.packetsReceivedTooLate;
+        }
     } else {
         if (header.ackHistory != 0 && remoteSequenceHistory == 0 && runningExponentialRTT == 0.0f) {
             // Our packets in flight times the send interval, until a real sample arrives.
@@ -237,8 +262,10 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
             lastRTT = seed;
         }
         CountLosses(d, header);
+        BeginWindowWrite();
         localSequenceHistory.store(ShiftWindow(localSequenceHistory, d), std::memory_order_release);
         remoteSequenceNumber.store(header.sequence, std::memory_order_release);
+        EndWindowWrite();
         remoteSequenceHistory.store(header.ackHistory, std::memory_order_release);
         lastAckSequenceNumber.store(header.ackSequence, std::memory_order_release);
     }
@@ -277,23 +304,49 @@ void SessionInfo::TrackReceive(int64_t time, const QuarnUDPProtocolHeader& heade
     if (any) RemoveDone(from, to);
 }
 
+bool SessionInfo::AnyLeftWindow(uint32_t lastAck) const {
+    if (lastAck == 0 || m_sentMessages.empty()) return false;
+    // Behind by 32 to 0x7FFFFFFF: the sequences lo..hi, counted round the wrap.
+    const uint32_t lo = lastAck - 0x7FFFFFFFu;
+    const uint32_t hi = lastAck - 32u;
+    if (lo > hi) return m_sentMessages.back().sequence >= lo || m_sentMessages.front().sequence <= hi;
+    const auto at = std::lower_bound(m_sentMessages.begin(), m_sentMessages.end(), lo,
+                                     [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
+    return at != m_sentMessages.end() && at->sequence <= hi;
+}
+
 bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
     const int64_t retry = retryTimeout;
     const int64_t timeout = timeoutMilliseconds;
     const uint32_t lastAck = lastAckSequenceNumber;
+    // Nothing can be due or lost while every time sent is recent enough and no entry has left
+    // the acknowledgement window: the usual pass, which then touches no entry.
+    const bool mayBeDue = m_retryTimeFloor != std::numeric_limits<int64_t>::max() &&
+                          m_retryTimeFloor + retry < utcNowMilliseconds;
+    const bool mayTimeOut = m_unreliableTimeFloor != std::numeric_limits<int64_t>::max() &&
+                            m_unreliableTimeFloor + timeout < utcNowMilliseconds;
+    if (!mayBeDue && !mayTimeOut && !AnyLeftWindow(lastAck)) return false;
     bool due = false;
     bool forgot = false;
+    int64_t retryFloor = std::numeric_limits<int64_t>::max();
+    int64_t unreliableFloor = std::numeric_limits<int64_t>::max();
     for (SentEntry& entry : m_sentMessages) {
         if (entry.shouldRetry) {
             due = due || (!entry.sent.retried && entry.sent.timeSent + retry < utcNowMilliseconds);
+            retryFloor = std::min(retryFloor, entry.sent.timeSent);
             continue;
         }
         // An unreliable packet 32 or more behind the peer's newest acknowledgement has left
         // its window and can never be acknowledged; one older than the time-out is lost too.
         const uint32_t behind = lastAck - entry.sequence;
         const bool outOfWindow = lastAck != 0 && behind >= 32 && behind <= 0x7FFFFFFFu;
-        if (outOfWindow || entry.sent.timeSent + timeout < utcNowMilliseconds) entry.done = forgot = true;
+        if (outOfWindow || entry.sent.timeSent + timeout < utcNowMilliseconds)
+            entry.done = forgot = true;
+        else
+            unreliableFloor = std::min(unreliableFloor, entry.sent.timeSent);
     }
+    m_retryTimeFloor = retryFloor;
+    m_unreliableTimeFloor = unreliableFloor;
     if (forgot) RemoveDone(m_sentMessages.begin(), m_sentMessages.end());
     return due;
 }
@@ -301,6 +354,9 @@ bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
 std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(
     std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds) {
     std::map<uint32_t, std::shared_ptr<UDPMessageBase>> resent;
+    // An empty table has nothing to resend or forget: no lock (an entry tracked meanwhile was
+    // sent just now, and the next pass looks at it).
+    if (m_sentCount.load(std::memory_order_acquire) == 0) return resent;
     {
         // Most passes resend nothing and need only the sent table.
         std::lock_guard sentLock(m_sentMessageLock);

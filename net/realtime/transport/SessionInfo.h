@@ -5,14 +5,16 @@
 //
 // On the server the receive thread, the send loop and the race thread use one session at
 // once. The acknowledgement engine runs under the receive lock and the sent table under the
-// sent lock (receive lock first when both are held); headers are built under the receive lock
-// too, so a header never pairs one window's newest sequence with another's history bits. The
-// other fields are atomic and may be read anywhere.
+// sent lock (receive lock first when both are held). A header never pairs one window's newest
+// sequence with another's history bits: it is built without the lock and checked against the
+// window's version, and its two fields are read again under the lock in the rare case the
+// window moved meanwhile. The other fields are atomic and may be read anywhere.
 
 #include <atomic>
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory_resource>
 #include <span>
@@ -221,7 +223,14 @@ private:
     bool Acknowledge(int64_t time, uint32_t sequence);
     void CountLosses(int32_t d, const QuarnUDPProtocolHeader& header);
 
+    // The acknowledgement engine's changes of the window pair (remoteSequenceNumber and
+    // localSequenceHistory), under the receive lock: the version is odd while one is under
+    // way and moves on with each, so a header can read the pair without the lock.
+    void BeginWindowWrite();
+    void EndWindowWrite();
+
     std::shared_ptr<ISessionClock> m_clock;
+    std::atomic<uint32_t> m_windowVersion{0};
     std::atomic<int64_t> m_interlockedSequence{0};
     std::string m_secret;
     std::unique_ptr<AESBlockCipher> m_proofCipher;  // null without a secret or when it forms no key
@@ -239,8 +248,12 @@ private:
     // Finds the entry of a sequence in the table (ascending by sequence); end() when absent.
     SentTable::iterator FindSent(uint32_t sequence);
     // Forgets the unreliable entries that can no longer be acknowledged; true when a
-    // reliable one is due for a resend. Under the sent lock.
+    // reliable one is due for a resend. Under the sent lock. The table is walked only when
+    // the floors below or the acknowledgement window say some entry may be due or lost.
     bool ForgetLostAndFindDue(int64_t utcNowMilliseconds);
+    // Whether some entry's sequence is 32 to 2^31 - 1 behind `lastAck` (two binary searches
+    // at most: the range may wrap around the sequence numbers). Under the sent lock.
+    bool AnyLeftWindow(uint32_t lastAck) const;
     void RemoveDone(SentTable::iterator from, SentTable::iterator to);
 
     mutable std::mutex m_sentMessageLock;
@@ -250,6 +263,11 @@ private:
     // Its size, stored under the sent lock, so that a received packet takes the lock only when
     // something of ours may be acknowledged.
     std::atomic<std::size_t> m_sentCount{0};
+    // No time sent in the table is earlier than these (retried entries, then the others): set
+    // when an entry is tracked, made exact again by each walk, and left as they are when
+    // entries go, so that they only ever err early. Under the sent lock.
+    int64_t m_retryTimeFloor = std::numeric_limits<int64_t>::max();
+    int64_t m_unreliableTimeFloor = std::numeric_limits<int64_t>::max();
 
     // Every remote address ever set, each stored once and never changed or moved (a deque
     // keeps its elements in place); the current one is read without the lock through the

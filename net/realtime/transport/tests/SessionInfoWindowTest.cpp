@@ -174,6 +174,64 @@ TEST(SessionInfoWindow, UnreliablePacketsThatCanNoLongerBeAcknowledgedAreForgott
     EXPECT_EQ(f.session->SentMessageCount(), 0u);
 }
 
+// The peer's acknowledgement moving about the whole sequence space, forged jumps across the
+// half-space included: each pass forgets exactly the unreliable entries 32 to 2^31 - 1 behind
+// it (and the acknowledged one), whether the passes before found something to do or not.
+TEST(SessionInfoWindow, APassForgetsExactlyTheEntriesBehindTheWindowWhereverTheAcknowledgementJumps) {
+    Fixture f;
+    const int64_t now = f.clock->UnixTimeMilliseconds();
+    std::vector<uint32_t> kept = {100, 101, 0x80000083u, 0xFFFFFFF0u};
+    for (const uint32_t sequence : kept) {
+        auto tick = std::make_shared<Tick>();
+        tick->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(Header(sequence)));
+        f.session->TrackSent(now, tick);
+    }
+    uint32_t peer = 0;
+    std::vector<std::shared_ptr<UDPMessageBase>> list;
+    for (const uint32_t ack : {131u, 132u, 0x80000082u, 0x800000A2u, 0x800000A3u, 0x0Fu, 0x10u, 0x84u, 0x85u}) {
+        f.session->TrackReceive(now, Header(++peer, ack, 0));
+        f.session->ConcatSentMessagesWithToSendList(list, now);
+        std::erase_if(kept, [ack](uint32_t sequence) {
+            const uint32_t behind = ack - sequence;
+            return behind == 0 || (behind >= 32 && behind <= 0x7FFFFFFFu);
+        });
+        EXPECT_EQ(f.session->SentMessageCount(), kept.size()) << "acknowledging " << ack;
+    }
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(f.session->SentMessageCount(), 0u);
+}
+
+// Resends and time-outs fall due on time after passes that found nothing to do, also when
+// the entries that were sent earliest are gone.
+TEST(SessionInfoWindow, ResendsAndTimeOutsFallDueOnTimeAfterQuietPasses) {
+    Fixture f;
+    int64_t elapsed = 0;
+    const auto at = [&](int64_t milliseconds) { f.clock->Advance(milliseconds - elapsed), elapsed = milliseconds; };
+    f.Send(std::make_shared<Command>(1));  // 1 and 2 at 0, acknowledged at once
+    f.Send(std::make_shared<Tick>());
+    f.session->TrackReceive(f.clock->UnixTimeMilliseconds(), Header(1, 2, 0b11));
+    ASSERT_EQ(f.session->SentMessageCount(), 0u);
+    at(500);
+    f.Send(std::make_shared<Command>(2));
+    at(600);
+    f.Send(std::make_shared<Tick>());
+    struct Pass {
+        int64_t at;
+        bool resends;       // the command, 1000 after it (or its last resend) went
+        std::size_t after;  // entries once a resend is tracked again; the tick times out 20000 after 600
+    };
+    for (const Pass p : {Pass{1000, false, 2}, Pass{1001, false, 2}, Pass{1500, false, 2}, Pass{1501, true, 2},
+                         Pass{2501, false, 2}, Pass{2502, true, 2}, Pass{20600, true, 2}, Pass{20601, false, 1}}) {
+        SCOPED_TRACE(p.at);
+        at(p.at);
+        std::vector<std::shared_ptr<UDPMessageBase>> list;
+        const auto resent = f.session->ConcatSentMessagesWithToSendList(list, f.clock->UnixTimeMilliseconds());
+        EXPECT_EQ(resent.size(), p.resends ? 1u : 0u);
+        for (const auto& message : list) f.session->TrackSent(f.clock->UnixTimeMilliseconds(), message);
+        EXPECT_EQ(f.session->SentMessageCount(), p.after);
+    }
+}
+
 TEST(SessionInfoWindow, KeepAliveRepeatOnlyAtTheFastestRateWithAShortRoundTrip) {
     Fixture f;
     auto tick = std::make_shared<Tick>();
