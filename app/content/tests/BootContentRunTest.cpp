@@ -193,6 +193,38 @@ TEST_F(BootContentRunTest, FirstBootDownloadsWithProgressAndASecondBootFindsEver
     EXPECT_TRUE(logger.Has("Catalog Hash (from persistent data): " + catalogue.hash));
 }
 
+// The entries' downloads overlap (a later entry's bundle is already asked for when the first
+// entry calls back), yet an entry needing a bundle an earlier one fetches waits for its turn and
+// finds it cached; entries still end, load and call back in order.
+TEST_F(BootContentRunTest, DownloadsOverlapYetASharedBundleIsFetchedOnceAndEntriesEndInOrder) {
+    Run(AddressableAssetHandlingUtilities::InitialiseAddressables(logger));
+    int flagsAskedAtCrates = -1;
+    LoadRequirements entries;
+    entries.push_back({{kiln::AssetReference{"Crates/palette.json"}, "Crates"}, [&] {
+                           called.push_back("crates");
+                           flagsAskedAtCrates = fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle");
+                       }});
+    entries.push_back({AssetReferenceInfo::FromLabel("MedalFlags"), [this] { called.push_back("flags"); }});
+    entries.push_back({AssetReferenceInfo::FromReference({"Crates/palette.json"}), [this] { called.push_back("crates again"); }});
+    events.clear();
+    Run(AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(std::move(entries), logger));
+
+    EXPECT_THAT(called, ElementsAre("crates", "crates again"));
+    EXPECT_EQ(flagsAskedAtCrates, 1);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle"), 1);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle"), 1);
+    ASSERT_EQ(EventNames().size(), 5u);
+    EXPECT_EQ(events[3].parameters["asset_name"], "Crates");
+    EXPECT_EQ(events[4].parameters["asset_name"], "Crates/palette.json");
+    EXPECT_EQ(events[4].parameters["download_status"], "Succeeded");
+    ASSERT_FALSE(updates.empty());
+    EXPECT_FLOAT_EQ(updates.back().fraction, 1.0f);
+    for (const auto& update : updates) {
+        EXPECT_GE(update.fraction, 0.0f);
+        EXPECT_LE(update.fraction, 1.0f);
+    }
+}
+
 TEST_F(BootContentRunTest, ShortStorageCleansTheCacheThenRaisesTheStorageFullHookAndWaitsBounded) {
     std::filesystem::create_directories(fixture.Root() / "data" / "content");
     std::ofstream(fixture.Root() / "data" / "content" / "Stale.bundle") << "old";
