@@ -190,8 +190,12 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
     ContentSystem& system = System();
     AddressablesDownloadProgress progress;
     uint64_t total = 0;
-    for (const auto& [info, callback] : loadRequirements) {
-        const auto size = system.GetDownloadSizeAsync(info.GetDownloadObject());
+    // Every size query is asked at once and read in order: they end together in the next step.
+    std::vector<std::shared_ptr<kiln::content::SizeOperation>> sizes;
+    for (const auto& entry : loadRequirements) sizes.push_back(system.GetDownloadSizeAsync(entry.first.GetDownloadObject()));
+    for (size_t i = 0; i < loadRequirements.size(); ++i) {
+        const AssetReferenceInfo& info = loadRequirements[i].first;
+        const auto size = sizes[i];
         co_await size;
         const bool ok = size->GetStatus() == kiln::AsyncOperation::Status::Succeeded;
         if (ok) {
@@ -221,13 +225,40 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
     logger.Log(base::Format("Total download size: {0} bytes", total));
     co_await EnsureSufficientSpaceForRequiredDownload(total);
 
+    // The downloads overlap: each entry's starts now unless it needs a bundle an earlier entry
+    // fetches (that one starts at its turn and finds the bundle cached), so the fetches and the
+    // server's time to first byte overlap while the entries still finish, load and call back in
+    // order. A running entry's progress also counts the bytes the later ones have received.
+    std::vector<std::shared_ptr<kiln::content::DownloadOperation>> downloads(loadRequirements.size());
+    std::vector<uint64_t> startBytes(loadRequirements.size(), 0);
+    const auto start = [&](size_t i) {
+        downloads[i] = system.DownloadDependenciesAsync(loadRequirements[i].first.GetDownloadObject());
+        startBytes[i] = downloads[i]->DownloadedBytes();
+    };
+    if (const kiln::content::Catalogue* catalogue = system.GetCatalogue()) {
+        std::vector<const kiln::content::BundleEntry*> claimed;
+        for (size_t i = 0; i < loadRequirements.size(); ++i) {
+            const auto needed = catalogue->Dependencies(loadRequirements[i].first.GetDownloadObject());
+            if (!needed) continue;  // an unknown key fails at its turn
+            const bool shared = std::any_of(needed->begin(), needed->end(), [&](const auto* bundle) {
+                return std::find(claimed.begin(), claimed.end(), bundle) != claimed.end();
+            });
+            claimed.insert(claimed.end(), needed->begin(), needed->end());
+            if (!shared) start(i);
+        }
+    }
     uint64_t baseline = 0;
     uint64_t completed = 0;
-    for (const auto& [info, callback] : loadRequirements) {
-        const auto download = system.DownloadDependenciesAsync(info.GetDownloadObject());
-        if (baseline == 0) baseline = download->DownloadedBytes();
+    for (size_t i = 0; i < loadRequirements.size(); ++i) {
+        const auto& [info, callback] = loadRequirements[i];
+        if (!downloads[i]) start(i);
+        const auto download = downloads[i];
+        if (baseline == 0) baseline = startBytes[i];
         while (!download->IsDone()) {
-            const uint64_t bytes = completed + download->DownloadedBytes();
+            uint64_t bytes = completed + download->DownloadedBytes();
+            for (size_t later = i + 1; later < downloads.size(); ++later) {
+                if (downloads[later]) bytes += downloads[later]->DownloadedBytes() - startBytes[later];
+            }
             float fraction = (static_cast<float>(bytes) - static_cast<float>(baseline)) / static_cast<float>(total);
             progress.ProgressPercentage = std::clamp(fraction, 0.0f, 1.0f);
             progress.CurrentDownloadedAmount = static_cast<double>(bytes) / kMegabyte;
@@ -236,6 +267,7 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
         }
         completed += download->DownloadedBytes();
         const std::string status = download->StatusName();
+        downloads[i].reset();
         if (download->GetStatus() == kiln::AsyncOperation::Status::Failed) {
             logger.LogError("Failed to download " + info.ToString());
         } else {

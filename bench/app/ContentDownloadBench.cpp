@@ -2,7 +2,9 @@
 // by a 30 Hz frame loop (real time), through the boot's content run (the app's content layer
 // on a headless engine whose frames are paced at 30 Hz in real time), against plain libcurl
 // fetching the same files back to back. Goal: the frame-stepped downloads reach at least 0.9
-// of the plain transfer's rate.
+// of the plain transfer's rate. The frame-stepped runs take the transport's mode as argument:
+// worker:0 moves the transfers only inside each frame's step, worker:1 receives on the
+// transport's own thread between frames.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -36,10 +38,13 @@ uint64_t TotalBytes() {
     return total;
 }
 
-// A quarter of each frame may go on reading while bytes arrive.
-pitlune::platform::HttpTransportSettings Settings() {
+// The transport under test, by the benchmark's argument. 0: the transfers move only while a
+// Step runs, which may go on reading for a quarter of each frame. 1: the transport receives on
+// its own thread between frames.
+pitlune::platform::HttpTransportSettings Settings(const benchmark::State& state) {
     pitlune::platform::HttpTransportSettings settings;
     settings.stepBudgetMicroseconds = 8000;
+    settings.receiveOnWorker = state.range(0) == 1;
     return settings;
 }
 
@@ -51,7 +56,7 @@ void ContentSystemAt30Hz(benchmark::State& state) {
         std::filesystem::remove_all(cache);
         kiln::content::ContentSystem system({"{ContentRoot}/Test/AV1.27/catalog_Pitlune.json", "Pitlune", cache,
                                              {{"ContentRoot", fixture.BaseUrl()}, {"Environment", "Test"}, {"AppVersion", "AV1.27"}}},
-                                            std::make_shared<pitlune::platform::HttpTransport>(Settings()));
+                                            std::make_shared<pitlune::platform::HttpTransport>(Settings(state)));
         auto init = system.InitializeAsync();
         while (!init->IsDone()) system.Step();
         state.ResumeTiming();
@@ -110,7 +115,7 @@ void BootContentRunAt30Hz(benchmark::State& state) {
         settings.catalogueName = AddressableAssetHandlingUtilities::GetCatalogName();
         settings.cacheFolder = data / "content";
         settings.fixedProperties = {{"ContentRoot", fixture.BaseUrl()}, {"StreamingAssets", (fixture.Root() / "streaming").string()}};
-        auto system = std::make_unique<kiln::content::ContentSystem>(settings, std::make_shared<pitlune::platform::HttpTransport>(Settings()));
+        auto system = std::make_unique<kiln::content::ContentSystem>(settings, std::make_shared<pitlune::platform::HttpTransport>(Settings(state)));
         auto* runner = &host->GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
         auto* driver = &host->GetEngine().CreateGameObject("Content").AddComponent<pitlune::ContentSystemDriver>();
         driver->Attach(*system, runner->executor.GetPoster());
@@ -166,8 +171,8 @@ void PlainLibcurl(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
 }
 
-BENCHMARK(ContentSystemAt30Hz)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BootContentRunAt30Hz)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ContentSystemAt30Hz)->ArgName("worker")->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BootContentRunAt30Hz)->ArgName("worker")->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLibcurl)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

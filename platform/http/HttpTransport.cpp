@@ -7,6 +7,7 @@
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace pitlune::platform {
 namespace {
@@ -59,17 +60,117 @@ size_t HttpExchange::OnHeader(char* data, size_t size, size_t count, void* self)
 size_t HttpExchange::OnBody(char* data, size_t size, size_t count, void* self) {
     auto& exchange = *static_cast<HttpExchange*>(self);
     exchange.m_body.append(data, size * count);
+    exchange.m_received.store(exchange.m_body.size(), std::memory_order_relaxed);
     return size * count;
 }
+
+// The receiving thread of a transport made with receiveOnWorker. It alone touches the multi
+// handle (apart from curl_multi_wakeup) and the easy handles it was handed; the stepping thread
+// hands work in and takes finished transfers out under `lock`. An exchange's reply fields are
+// written here and read by the stepping thread only after Step took it from `finished`.
+struct HttpTransport::Worker {
+    // The poll's longest sleep; Start, Cancel and the destructor wake it at once.
+    static constexpr int kPollMs = 100;
+
+    explicit Worker(CURLM* multiHandle) : multi(multiHandle), thread([this] { Run(); }) {}
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        // Handed in after the last round: never added to the multi handle.
+        for (auto& exchange : toAdd) Release(multi, *exchange);
+    }
+
+    void Hand(std::shared_ptr<HttpExchange> exchange) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            toAdd.push_back(std::move(exchange));
+        }
+        curl_multi_wakeup(multi);
+    }
+    void Drop(std::shared_ptr<HttpExchange> exchange) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            toDrop.push_back(std::move(exchange));
+        }
+        curl_multi_wakeup(multi);
+    }
+    std::vector<std::pair<std::shared_ptr<HttpExchange>, int>> TakeFinished() {
+        std::lock_guard<std::mutex> hold(lock);
+        return std::exchange(finished, {});
+    }
+
+    void Run() {
+        std::vector<std::shared_ptr<HttpExchange>> running;
+        while (true) {
+            std::vector<std::shared_ptr<HttpExchange>> adds, drops;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (stopping) break;
+                adds.swap(toAdd);
+                drops.swap(toDrop);
+            }
+            // Adds first: a transfer started and cancelled before this round is added, then dropped.
+            for (auto& exchange : adds) {
+                curl_multi_add_handle(multi, static_cast<CURL*>(exchange->m_easy));
+                running.push_back(std::move(exchange));
+            }
+            for (const auto& exchange : drops) {
+                auto found = std::find(running.begin(), running.end(), exchange);
+                if (found == running.end()) continue;  // it had finished already; Step passes it over
+                Release(multi, *exchange);
+                running.erase(found);
+            }
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            std::vector<std::pair<std::shared_ptr<HttpExchange>, int>> ended;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                auto found = std::find_if(running.begin(), running.end(),
+                                          [&](const auto& e) { return e->m_easy == message->easy_handle; });
+                if (found == running.end()) continue;
+                std::shared_ptr<HttpExchange> exchange = *found;
+                running.erase(found);
+                const int code = static_cast<int>(message->data.result);
+                Finish(*exchange, code);
+                Release(multi, *exchange);
+                ended.emplace_back(std::move(exchange), code);
+            }
+            if (!ended.empty()) {
+                std::lock_guard<std::mutex> hold(lock);
+                for (auto& item : ended) finished.push_back(std::move(item));
+            }
+            curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        }
+        for (auto& exchange : running) Release(multi, *exchange);
+    }
+
+    CURLM* multi;
+    std::mutex lock;
+    std::vector<std::shared_ptr<HttpExchange>> toAdd;
+    std::vector<std::shared_ptr<HttpExchange>> toDrop;
+    std::vector<std::pair<std::shared_ptr<HttpExchange>, int>> finished;
+    bool stopping = false;
+    std::thread thread;  // last: starts once the members above exist
+};
 
 HttpTransport::HttpTransport(HttpTransportSettings settings) : m_settings(std::move(settings)) {
     GlobalInitOnce();
     m_multi = curl_multi_init();
     if (m_multi == nullptr) throw std::runtime_error("curl_multi_init failed");
+    if (m_settings.receiveOnWorker) m_worker = std::make_unique<Worker>(static_cast<CURLM*>(m_multi));
 }
 
 HttpTransport::~HttpTransport() {
-    for (auto& exchange : m_active) Release(*exchange);
+    if (m_worker) {
+        m_worker.reset();  // joined; it released every transfer it held
+    } else {
+        for (auto& exchange : m_active) Release(m_multi, *exchange);
+    }
     m_active.clear();
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
@@ -94,7 +195,9 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
     // curl sends its own Accept-Encoding once and decodes; a caller's header of that name is dropped.
     if (spec.acceptGzip) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip");
-    if (m_settings.stepBudgetMicroseconds > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    if (m_settings.stepBudgetMicroseconds > 0 || m_settings.receiveOnWorker) {
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    }
     if (spec.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(spec.timeoutMs));
 
     curl_slist* list = nullptr;
@@ -115,14 +218,27 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     } else if (spec.method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
     }
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
     m_active.push_back(exchange);
     ++m_started;
+    if (m_worker) {
+        m_worker->Hand(exchange);
+    } else {
+        curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    }
     return exchange;
 }
 
 void HttpTransport::Step() {
     if (m_active.empty()) return;
+    if (m_worker) {
+        for (auto& [exchange, code] : m_worker->TakeFinished()) {
+            auto found = std::find(m_active.begin(), m_active.end(), exchange);
+            if (found == m_active.end()) continue;  // cancelled meanwhile
+            m_active.erase(found);
+            MarkDone(*exchange);
+        }
+        return;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(m_settings.stepBudgetMicroseconds);
     while (true) {
         int running = 0;
@@ -146,6 +262,8 @@ void HttpTransport::CollectFinished() {
         std::shared_ptr<HttpExchange> exchange = *found;
         m_active.erase(found);
         Finish(*exchange, static_cast<int>(message->data.result));
+        Release(m_multi, *exchange);
+        MarkDone(*exchange);
     }
 }
 
@@ -153,7 +271,11 @@ void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
     auto found = std::find(m_active.begin(), m_active.end(), exchange);
     if (found == m_active.end()) return;
     m_active.erase(found);
-    Release(*exchange);
+    if (m_worker) {
+        m_worker->Drop(exchange);
+    } else {
+        Release(m_multi, *exchange);
+    }
     ++m_ended;
 }
 
@@ -165,14 +287,16 @@ void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
                                    : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
     }
     curl_easy_getinfo(static_cast<CURL*>(exchange.m_easy), CURLINFO_RESPONSE_CODE, &exchange.m_curlStatus);
-    Release(exchange);
+}
+
+void HttpTransport::MarkDone(HttpExchange& exchange) {
     exchange.m_done = true;
     ++m_ended;
 }
 
-void HttpTransport::Release(HttpExchange& exchange) {
+void HttpTransport::Release(void* multi, HttpExchange& exchange) {
     if (exchange.m_easy != nullptr) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), static_cast<CURL*>(exchange.m_easy));
+        curl_multi_remove_handle(static_cast<CURLM*>(multi), static_cast<CURL*>(exchange.m_easy));
         curl_easy_cleanup(static_cast<CURL*>(exchange.m_easy));
         exchange.m_easy = nullptr;
     }

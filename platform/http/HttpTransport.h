@@ -4,10 +4,16 @@
 // every transfer on without waiting, and an exchange reports when it is done. Connections are
 // kept in the multi handle's cache, so exchanges to the same host reuse them.
 //
+// A transport made with `receiveOnWorker` drives the multi handle on a thread of its own, which
+// sleeps in libcurl's poll (woken by Start, Cancel and the destructor) and so keeps receiving
+// between frames. Exchanges still end only in Step, on the caller's thread: the worker hands
+// finished transfers over under a lock and Step marks them done, in the order they finished.
+//
 // Every exchange speaks HTTP/1.1 (the REST client reads the three fields of the status line),
 // asks for gzip once and gets the body decoded, and verifies the peer and its host name over
 // TLS 1.2 or later against the configured CA bundle (the system's when none is set).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,12 +50,14 @@ public:
     // The headers of the final reply, in arrival order.
     const HttpHeaders& ResponseHeaders() const { return m_responseHeaders; }
     bool HasResponseHeaders() const { return m_sawHeaders; }
-    // The reply body, decoded when it came gzip-encoded.
+    // The reply body, decoded when it came gzip-encoded. On a transport that receives on its
+    // worker, the status line, headers and body are read once the exchange is done.
     const std::string& Body() const { return m_body; }
     // Moves the body out of a finished exchange (a large download handed to a worker).
     std::string TakeBody() { return std::move(m_body); }
-    // Body bytes received so far (the progress of a download while it runs).
-    size_t BytesReceived() const { return m_body.size(); }
+    // Body bytes received so far (the progress of a download while it runs); readable at any
+    // time from the thread that steps the transport.
+    size_t BytesReceived() const { return m_received.load(std::memory_order_relaxed); }
     // The status code libcurl parsed (0 without a reply).
     long CurlStatus() const { return m_curlStatus; }
     // The first header of that name (case-insensitive), or null.
@@ -71,6 +79,7 @@ private:
     HttpHeaders m_responseHeaders;
     bool m_sawHeaders = false;
     std::string m_body;
+    std::atomic<size_t> m_received{0};
     char m_errorBuffer[256] = {};
 };
 
@@ -81,6 +90,10 @@ struct HttpTransportSettings {
     // run, for at most this many microseconds of the frame (bulk downloads at a low frame rate),
     // with larger receive buffers.
     int64_t stepBudgetMicroseconds = 0;
+    // Drive the transfers on the transport's own thread, which keeps receiving between frames
+    // (bulk downloads: the content system's bundles). Step then never waits; the step budget is
+    // not used. Receive buffers are the larger ones.
+    bool receiveOnWorker = false;
 };
 
 class HttpTransport {
@@ -103,13 +116,16 @@ public:
     const HttpTransportSettings& Settings() const { return m_settings; }
 
 private:
+    struct Worker;
     void CollectFinished();
-    void Finish(HttpExchange& exchange, int curlCode);
-    void Release(HttpExchange& exchange);
+    static void Finish(HttpExchange& exchange, int curlCode);
+    static void Release(void* multi, HttpExchange& exchange);
+    void MarkDone(HttpExchange& exchange);
 
     HttpTransportSettings m_settings;
     void* m_multi = nullptr;
-    std::vector<std::shared_ptr<HttpExchange>> m_active;
+    std::vector<std::shared_ptr<HttpExchange>> m_active;  // started, not yet done or cancelled
+    std::unique_ptr<Worker> m_worker;                     // with receiveOnWorker
     uint64_t m_started = 0;
     uint64_t m_ended = 0;
 };

@@ -63,7 +63,7 @@ protected:
         settings.catalogueName = AddressableAssetHandlingUtilities::GetCatalogName();
         settings.cacheFolder = fixture.Root() / "data" / "content";
         settings.fixedProperties = {{"ContentRoot", fixture.BaseUrl()}, {"StreamingAssets", (fixture.Root() / "streaming").string()}};
-        system = std::make_unique<kiln::content::ContentSystem>(settings, std::make_shared<platform::HttpTransport>());
+        system = std::make_unique<kiln::content::ContentSystem>(settings, std::make_shared<platform::HttpTransport>(transportSettings));
         runner = &host->GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
         driver = &host->GetEngine().CreateGameObject("Content").AddComponent<ContentSystemDriver>();
         driver->Attach(*system, runner->executor.GetPoster());
@@ -116,6 +116,7 @@ protected:
         double totalMB;
     };
     pitlune::testing::ContentFixture fixture;
+    platform::HttpTransportSettings transportSettings;
     std::shared_ptr<core::ScriptedPhoneProfile> phone;
     std::unique_ptr<kiln::HeadlessHost> host;
     std::unique_ptr<kiln::content::ContentSystem> system;
@@ -191,6 +192,50 @@ TEST_F(BootContentRunTest, FirstBootDownloadsWithProgressAndASecondBootFindsEver
     EXPECT_THAT(called, ElementsAre("crates", "gp"));
     EXPECT_EQ(events.back().parameters["download_status"], "Not Required");
     EXPECT_TRUE(logger.Has("Catalog Hash (from persistent data): " + catalogue.hash));
+}
+
+// The entries' downloads overlap (a later entry's bundle is already asked for when the first
+// entry calls back), yet an entry needing a bundle an earlier one fetches waits for its turn and
+// finds it cached; entries still end, load and call back in order. With the transport stepped
+// in the frame and with it receiving on its own thread.
+TEST_F(BootContentRunTest, DownloadsOverlapYetASharedBundleIsFetchedOnceAndEntriesEndInOrder) {
+    for (bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "on the worker" : "stepped");
+        Stop();
+        std::filesystem::remove_all(fixture.Root() / "data");
+        transportSettings.receiveOnWorker = onWorker;
+        Start();
+        Run(AddressableAssetHandlingUtilities::InitialiseAddressables(logger));
+        const int crates = fixture.RequestCount("/Test/AV1.27/Crates.bundle");
+        const int flags = fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle");
+        int flagsAskedAtCrates = -1;
+        LoadRequirements entries;
+        entries.push_back({{kiln::AssetReference{"Crates/palette.json"}, "Crates"}, [&] {
+                               called.push_back("crates");
+                               flagsAskedAtCrates = fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") - flags;
+                           }});
+        entries.push_back({AssetReferenceInfo::FromLabel("MedalFlags"), [this] { called.push_back("flags"); }});
+        entries.push_back({AssetReferenceInfo::FromReference({"Crates/palette.json"}), [this] { called.push_back("crates again"); }});
+        events.clear();
+        updates.clear();
+        called.clear();
+        Run(AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(std::move(entries), logger));
+
+        EXPECT_THAT(called, ElementsAre("crates", "crates again"));
+        EXPECT_EQ(flagsAskedAtCrates, 1);
+        EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle") - crates, 1);
+        EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") - flags, 1);
+        ASSERT_EQ(EventNames().size(), 5u);
+        EXPECT_EQ(events[3].parameters["asset_name"], "Crates");
+        EXPECT_EQ(events[4].parameters["asset_name"], "Crates/palette.json");
+        EXPECT_EQ(events[4].parameters["download_status"], "Succeeded");
+        ASSERT_FALSE(updates.empty());
+        EXPECT_FLOAT_EQ(updates.back().fraction, 1.0f);
+        for (const auto& update : updates) {
+            EXPECT_GE(update.fraction, 0.0f);
+            EXPECT_LE(update.fraction, 1.0f);
+        }
+    }
 }
 
 TEST_F(BootContentRunTest, ShortStorageCleansTheCacheThenRaisesTheStorageFullHookAndWaitsBounded) {
