@@ -94,17 +94,24 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
         if (errno == ENOENT) return std::nullopt;
         throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
     }
-    std::string content;
-    char buffer[16384];
+    // Read straight into the text, sized from the file's length (a file that grows meanwhile
+    // is read to its end all the same; one that shrinks is cut to what was read).
+    struct stat info {};
+    std::size_t expected = 0;
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) expected = static_cast<std::size_t>(info.st_size);
+    std::string content(expected + 1, '\0');
+    std::size_t used = 0;
     while (true) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (used == content.size()) content.resize(content.size() * 2);
+        const ssize_t got = ::read(file.Get(), content.data() + used, content.size() - used);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "cannot read " + path.string());
         }
         if (got == 0) break;
-        content.append(buffer, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    content.resize(used);
     return content;
 }
 

@@ -25,6 +25,8 @@ std::string_view LogTypeName(LogType type) {
 
 namespace {
 std::atomic<uint64_t> g_lastLogId{0};
+// A queue keeps at most this much room between drains (a burst's larger room is given back).
+constexpr std::size_t kKeptEntries = 1024;
 }  // namespace
 
 EngineLog::EngineLog()
@@ -93,7 +95,9 @@ void EngineLog::Deliver(const Entry& entry) {
 }
 
 void EngineLog::DrainQueued() {
-    std::vector<Entry> entries;
+    // The kept list is taken out while handlers run: a handler that drains again gets a fresh one.
+    std::vector<Entry> entries = std::move(m_drained);
+    entries.clear();
     {
         std::lock_guard lock(m_queuesMutex);
         for (std::size_t i = 0; i < m_queues.size();) {
@@ -104,13 +108,11 @@ void EngineLog::DrainQueued() {
             WorkerQueue& queue = *m_queues[i];
             {
                 std::lock_guard queueLock(queue.mutex);
-                if (entries.empty()) {
-                    entries.swap(queue.entries);
-                } else {
-                    std::move(queue.entries.begin(), queue.entries.end(), std::back_inserter(entries));
-                    queue.entries.clear();
-                }
+                queue.taken.swap(queue.entries);  // the writer goes on in last drain's emptied list
             }
+            std::move(queue.taken.begin(), queue.taken.end(), std::back_inserter(entries));
+            queue.taken.clear();
+            if (queue.taken.capacity() > kKeptEntries) queue.taken = std::vector<Entry>();  // after a burst
             if (released) {
                 m_queues.erase(m_queues.begin() + static_cast<std::ptrdiff_t>(i));
             } else {
@@ -118,10 +120,13 @@ void EngineLog::DrainQueued() {
             }
         }
     }
-    if (entries.empty()) return;
-    // Stable: one thread's messages keep their order even when written within one tick.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
-    for (const Entry& entry : entries) Deliver(entry);
+    if (!entries.empty()) {
+        // Stable: one thread's messages keep their order even when written within one tick.
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.written < b.written; });
+        for (const Entry& entry : entries) Deliver(entry);
+        entries.clear();
+    }
+    if (entries.capacity() <= kKeptEntries * 4) m_drained = std::move(entries);
 }
 
 void Debug::Write(LogType type, std::string_view message) {

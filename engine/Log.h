@@ -60,6 +60,10 @@ private:
     struct WorkerQueue {
         std::mutex mutex;
         std::vector<Entry> entries;
+        // What the last drain took, emptied again with its capacity kept: the drain hands it
+        // back as the next `entries`, so a thread logging at a steady rate does not grow its
+        // queue from nothing every frame. Touched only by the drain, under m_queuesMutex.
+        std::vector<Entry> taken;
     };
 
     void Deliver(const Entry& entry);
@@ -71,6 +75,7 @@ private:
     std::thread::id m_mainThread;
     std::mutex m_queuesMutex;
     std::vector<std::shared_ptr<WorkerQueue>> m_queues;
+    std::vector<Entry> m_drained;  // the drain's merged list, kept for its capacity
     bool m_echo = false;
 };
 

@@ -28,10 +28,8 @@ std::string Hex(uint32_t value) {
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     try {
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return base::ReadWholeFile(path);  // bundles run to tens of megabytes: read by size
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "testing/content/ContentFixture.h"
 
+#include "base/DurableFile.h"
+
 #include <httplib.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -27,8 +29,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Bundles run to tens of megabytes: read by size (a missing file serves as empty).
+    return base::ReadWholeFile(path).value_or(std::string());
 }
 
 std::string Padding(size_t bytes, uint32_t seed) {
