@@ -176,6 +176,36 @@ TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
     }
 }
 
+// The client works on a copy of the designers' series list: what a session changes in it
+// reaches neither the asset nor the copy of the session after it.
+TEST(GameSeriesListTest, EachGameWorksOnItsOwnCopyOfTheDesignersList) {
+    struct FakeSeriesList : ISeriesList {
+        int32_t currentSeries = 0;
+        std::shared_ptr<ISeriesList> Copy() const override {
+            Note("SeriesList.Copy");
+            return std::make_shared<FakeSeriesList>(*this);
+        }
+    };
+    auto asset = std::make_shared<FakeSeriesList>();
+    asset->currentSeries = 3;
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        GameWorld w;
+        Game::Setup().designers.seriesList = asset;
+        w.Wake();
+        EXPECT_EQ(CallsStartingWith("SeriesList.Copy").size(), 1u);
+        auto* copy = static_cast<FakeSeriesList*>(Game::SeriesList());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, asset.get());
+        EXPECT_EQ(copy->currentSeries, 3);
+        copy->currentSeries = 7;
+        EXPECT_EQ(asset->currentSeries, 3);
+    }
+    GameWorld w;
+    w.Wake();
+    EXPECT_EQ(Game::SeriesList(), nullptr);  // a build without a series list
+}
+
 TEST_F(GameWakingTest, LegacyPointsBalanceStartsFromTheSessionState) {
     w.Wake();
     Game::SessionState()->UpdateLegacyPoints(250, nullptr);
@@ -214,6 +244,8 @@ TEST(GameDesignerValuesTest, TheConfigurationAssetReadsAndBadValuesAreRefused) {
         EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
     }
     EXPECT_EQ(values.cratesPaletteAddress, "CratesAddressables");
+    EXPECT_TRUE(GameDesignerValues::FromJson(R"({"productionWebStoreSettings":{"NetworkSettings":{"FetchUnclaimedPurchasesInBoot":true}}})")
+                    .productionWebStoreSettings.NetworkSettings.FetchUnclaimedPurchasesInBoot);
 }
 
 TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
@@ -232,6 +264,9 @@ TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
         {R"({"targetFrameRate":9})", "\"targetFrameRate\" should be 0 to 3"},
         {R"({"remoteConfigEnvironment":{"prodEnvironmentId":5}})", "\"remoteConfigEnvironment.prodEnvironmentId\" should be a text"},
         {R"({"remoteConfigEnvironment":"prod"})", "\"remoteConfigEnvironment\" should be an object"},
+        {R"({"productionWebStoreSettings":{"NetworkSettings":{"FetchUnclaimedPurchasesInBoot":1}}})",
+         "\"productionWebStoreSettings\" could not be read"},
+        {R"({"productionWebStoreSettings":true})", "\"productionWebStoreSettings\" should be an object"},
     };
     for (const auto& c : cases) {
         try {
