@@ -154,6 +154,9 @@ TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
     bool signedIn = true;
     Game::Setup().isLoggedInWithFacebook = [&] { return signedIn; };
     w.Wake();
+    // The preference store of this world (one made lazily by an earlier test's world is gone,
+    // and lazy creation happens only once per process).
+    QuarnPlayerPrefs::Create();
     EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
 
     const struct {
