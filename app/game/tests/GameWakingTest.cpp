@@ -6,6 +6,7 @@
 
 #include "app/game/GameEventCodes.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
+#include "debug/meta/Diagnostics.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <fstream>
@@ -67,6 +68,49 @@ TEST_F(GameWakingTest, EveryRowIsMadeInOrderAndWiredBeforeTheNext) {
     EXPECT_EQ(RequestHandlerWrapper::GlobalRequestHandler, &game);
     EXPECT_EQ(Game::ThreadCulture(), "EN-US");
     EXPECT_EQ(Game::SessionState()->CultureInfo(), "en-GB");
+}
+
+// The waking steps around the rows: the session state, the resolver chain and the request
+// handler are in place when the first row is made; the singletons, the series-list copy and
+// the subscriptions come after the last.
+TEST_F(GameWakingTest, TheRowsComeBetweenTheRequestHandlerAndTheSingletons) {
+    struct Seen {
+        bool handler = false, session = false, chain = false, singletons = true, seriesCopy = true, subscribed = true;
+    };
+    auto look = [](Seen& seen) {
+        Game* game = Game::Instance();
+        seen.handler = game != nullptr && RequestHandlerWrapper::GlobalRequestHandler == game;
+        seen.session = Game::SessionState() != nullptr;
+        seen.chain = Game::ResolverChainRegistrations() == 1;
+        seen.singletons = Diagnostics::Exists();
+        seen.seriesCopy = Game::SeriesList() != nullptr;
+        seen.subscribed = game != nullptr && !game->Subscriptions().empty();
+    };
+    struct OneSeries : ISeriesList {
+        std::shared_ptr<ISeriesList> Copy() const override { return std::make_shared<OneSeries>(); }
+    };
+    Game::Setup().designers.seriesList = std::make_shared<OneSeries>();
+    Seen first, last;
+    Game::Setup().factories.Register<9>([&](GameBuildContext&) {
+        look(first);
+        return std::make_shared<FakeConsent>();
+    });
+    Game::Setup().factories.Register<52>([&](GameBuildContext&) {
+        look(last);
+        return std::make_shared<FakeWebStore>("WebStoreManager");
+    });
+    Game& game = w.Wake();
+    for (const Seen* seen : {&first, &last}) {
+        EXPECT_TRUE(seen->handler);
+        EXPECT_TRUE(seen->session);
+        EXPECT_TRUE(seen->chain);
+        EXPECT_FALSE(seen->singletons);
+        EXPECT_FALSE(seen->seriesCopy);
+        EXPECT_FALSE(seen->subscribed);
+    }
+    EXPECT_TRUE(Diagnostics::Exists());
+    EXPECT_NE(Game::SeriesList(), nullptr);
+    EXPECT_FALSE(game.Subscriptions().empty());
 }
 
 TEST_F(GameWakingTest, EmptyRowsAreLoggedAndTheSharedServicesStillMade) {
