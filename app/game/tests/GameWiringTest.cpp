@@ -147,6 +147,14 @@ TEST_F(GameWiringTest, FailedRequestsShowTheStatusTablesNoticeDuringAndAfterBoot
     EXPECT_EQ(shown[0].title, "serverErrorBoot");
     EXPECT_EQ(shown[0].content.rfind("Boot error 401: ", 0), 0u) << shown[0].content;
 
+    // An unsupported region writes its notice's text (with the player id below it).
+    shown.clear();
+    Fail("api/probe/status451", 451);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "unsupportedRegion");
+    EXPECT_NE(shown[0].content.find("\n\n"), std::string::npos) << shown[0].content;
+    EXPECT_TRUE(shown[0].onYes);  // the way out is the support desk's help entry
+
     // No reply at all: the backend reports status 0 once its one attempt is used up.
     Game::IsLoaded = true;
     shown.clear();
