@@ -333,6 +333,9 @@ void Game::CreateKnownSingletons() {
     Diagnostics::Create();
     ShaderLods::Create(s_qualityLevel);
     HapticsManager::Create();
+    // The client works on its own copy of the designers' series list.
+    const auto& seriesList = setup.designers.seriesList;
+    m_seriesList = seriesList ? seriesList->Copy() : nullptr;
 }
 
 void Game::SubscribeToEvents() {

@@ -42,6 +42,7 @@
 
 namespace kiln {
 class Asset;
+class Prefab;
 }
 
 namespace pitlune {
@@ -180,6 +181,18 @@ public:
     static bool PitPassInMaintenance() { return s_pitPassInMaintenance; }
     static void SetPitPassInMaintenance(bool inMaintenance);
     static bool TryGetRace(IClientRace*& race);
+    // The current pit pass: none and false while the pit pass is in maintenance, without a pit
+    // pass manager (row 36) or while the feature is not enabled and unlocked; otherwise the
+    // manager's current pit pass, true when there is one.
+    static bool TryGetCurrentPitPass(std::shared_ptr<PitPassDTO>& currentPitPass);
+    // The designers' safety-car template of that model index; an index outside them logs
+    // "Unknown safety car model: <index>" and gives the first (none without templates).
+    static kiln::Prefab* GetSafetyCarPrefab(int32_t prefabIndex);
+    // The live game's copy of the designers' series list (none without a game or a list).
+    static ISeriesList* SeriesList();
+    // A copy of the designers' production web-store settings, under which the remote
+    // configuration lays its "WebStoreSettings".
+    static WebStoreSettings DefaultWebStoreSettings() { return Setup().designers.productionWebStoreSettings; }
     // The text of a key in the current language: the server-delivered text of the dynamic
     // localisation (row 8) when it has one, else the localisation sheets'; composite-formatted
     // with the arguments ("{0}") when there are any. An empty key gives an empty text.
@@ -298,6 +311,7 @@ private:
     std::array<std::shared_ptr<void>, k_gameRowCount> m_rows;
     std::shared_ptr<ICurrentTimeProvider> m_timeProvider;
     std::shared_ptr<ICoroutineScheduler> m_scheduler;
+    std::shared_ptr<ISeriesList> m_seriesList;
     std::vector<RouterSubscription> m_subscriptions;
     std::vector<Disposable> m_disposables;
     std::shared_ptr<GameParts> m_parts;

@@ -4,6 +4,7 @@
 #include "app/game/Game.h"
 
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "features/progression/IProgressionServices.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -42,6 +43,27 @@ base::DateTime Game::ServerTime() {
 int32_t Game::ServerTimeUnix() {
     const base::TimeSpan sinceEpoch = ServerTime() - base::DateTime::UnixEpoch;
     return static_cast<int32_t>(sinceEpoch.Ticks() / base::TimeSpan::TicksPerSecond);
+}
+
+bool Game::TryGetCurrentPitPass(std::shared_ptr<PitPassDTO>& currentPitPass) {
+    currentPitPass = nullptr;
+    if (s_pitPassInMaintenance) return false;
+    const IPitPassManager* pitPass = PitPassManager();
+    if (pitPass == nullptr || !pitPass->IsFeatureEnabledAndUnlocked()) return false;
+    currentPitPass = pitPass->CurrentPitPass();
+    return currentPitPass != nullptr;
+}
+
+kiln::Prefab* Game::GetSafetyCarPrefab(int32_t prefabIndex) {
+    const auto& prefabs = Setup().designers.safetyCarPrefabs;
+    if (prefabIndex >= 0 && static_cast<size_t>(prefabIndex) < prefabs.size()) return prefabs[prefabIndex].get();
+    QZLogUtil::LogError(k_logSection, "Unknown safety car model: " + std::to_string(prefabIndex));
+    return prefabs.empty() ? nullptr : prefabs.front().get();
+}
+
+ISeriesList* Game::SeriesList() {
+    Game* game = Instance();
+    return game ? game->m_seriesList.get() : nullptr;
 }
 
 std::string Game::DataPath() {

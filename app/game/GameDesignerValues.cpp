@@ -3,6 +3,7 @@
 #include "app/game/GameSetup.h"
 
 #include "base/Exceptions.h"
+#include "base/JsonReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,15 @@ GameDesignerValues GameDesignerValues::FromJson(std::string_view json) {
     if (auto* environment = Member(root, top, "remoteConfigEnvironment", Kind::object)) {
         ReadText(*environment, "remoteConfigEnvironment.", "devEnvironmentId", values.remoteConfigEnvironment.m_devEnvironmentId);
         ReadText(*environment, "remoteConfigEnvironment.", "prodEnvironmentId", values.remoteConfigEnvironment.m_prodEnvironmentId);
+    }
+    if (auto* webStore = Member(root, top, "productionWebStoreSettings", Kind::object)) {
+        // By the settings record's own member names, as the remote configuration names them.
+        try {
+            base::ReadJsonInto(values.productionWebStoreSettings, webStore->dump(), "productionWebStoreSettings");
+        } catch (const base::FormatException& e) {
+            throw base::FormatException(std::string("The game configuration's \"productionWebStoreSettings\" could not be read: ") +
+                                        e.what());
+        }
     }
     if (auto* popup = Member(root, top, "offlinePopup", Kind::object)) {
         values.offlinePopup = ReadPopup(*popup, "offlinePopup.");

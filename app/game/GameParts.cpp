@@ -229,6 +229,11 @@ void Game::BuildParts() {
         if (Game* game = Instance()) game->ResetFrameRate();
     };
     targets.systemCountry = [] { return QuarnCore::GetSystemCountry(); };
+    targets.setWebStoreSettings = [](const RemoteConfigData& data) {
+        if (IWebStoreManager* webStore = Game::WebStoreManager()) {
+            webStore->SetSettings(GameRemoteConfigApplier::WebStoreSettingsFrom(data, Game::DefaultWebStoreSettings()));
+        }
+    };
     parts->remoteConfigApplier = std::make_unique<GameRemoteConfigApplier>(std::move(targets));
 
     SeasonRefreshHandler::Services season;

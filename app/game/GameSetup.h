@@ -27,6 +27,7 @@
 
 namespace kiln {
 class IContentCatalogue;
+class Prefab;
 class Texture2D;
 }
 
@@ -80,6 +81,14 @@ struct GameDesignerValues {
     std::string grandPrixPaletteAddress;
     // The main palette, disposed last on restart (none until the UI widgets land).
     std::shared_ptr<IDisposable> palette;
+    // The safety-car templates by model index (at least one), read by Game::GetSafetyCarPrefab.
+    std::vector<std::shared_ptr<kiln::Prefab>> safetyCarPrefabs;
+    // The series-list asset; each game works on the copy it makes when it wakes (none when the
+    // build has no series list).
+    std::shared_ptr<const ISeriesList> seriesList;
+    // The production web-store settings ("productionWebStoreSettings"); Game::DefaultWebStoreSettings
+    // is a copy of them, under every remote configuration's "WebStoreSettings".
+    WebStoreSettings productionWebStoreSettings;
 
     // Reads the values from the configuration asset's JSON; absent keys keep their defaults.
     // "popups" maps a notice's name (the GamePopupSettings member without "m_") to its settings;

@@ -40,6 +40,8 @@ class IPitPassManager {
 public:
     virtual ~IPitPassManager() = default;
     virtual bool IsFeatureEnabledAndUnlocked() const = 0;
+    // The current pit pass; none when there is none.
+    virtual std::shared_ptr<PitPassDTO> CurrentPitPass() const = 0;
 };
 
 }  // namespace pitlune

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace pitlune {
 
@@ -38,6 +39,14 @@ public:
     virtual SeasonStage CurrentSeasonStage() const = 0;
     // Index of the last milestone reached, -1 when none.
     virtual int32_t GetHighestMilestoneIndex(float progress) const = 0;
+};
+
+// The designers' series-list asset. `Game` works on a copy it makes when it wakes, so what the
+// client changes in the list never reaches the designers' asset (nor the next session's copy).
+class ISeriesList {
+public:
+    virtual ~ISeriesList() = default;
+    virtual std::shared_ptr<ISeriesList> Copy() const = 0;
 };
 
 class ISeasonCCStore {

@@ -5,6 +5,7 @@
 
 #include "app/game/IDisposable.h"
 #include "base/DateTime.h"
+#include "base/Record.h"
 #include "engine/Task.h"
 #include "wire/core/messages/ObjectiveRecords.h"
 #include "wire/core/messages/OfferRecords.h"
@@ -76,8 +77,23 @@ public:
     virtual void RefreshImplementation(bool enabled) = 0;
 };
 
+// The web store's configuration: the designers' production settings, with the members a
+// remote configuration names laid over them. The store feature owns the layout and widens it.
+struct WebStoreSettings {
+    struct Network {
+        bool FetchUnclaimedPurchasesInBoot = false;
+        BASE_RECORD(Network, FetchUnclaimedPurchasesInBoot)
+        BASE_RECORD_READS_IN_PLACE(Network)
+    };
+    Network NetworkSettings;
+    BASE_RECORD(WebStoreSettings, NetworkSettings)
+};
+
 class IWebStoreManager : public IDisposable {
 public:
+    // The settings the manager works with (the designers' defaults until a remote configuration
+    // replaces them).
+    virtual void SetSettings(const WebStoreSettings& settings) = 0;
     virtual kiln::Task Initialise() = 0;
     virtual kiln::Task CheckForUnclaimedPurchases() = 0;
     virtual kiln::Task FetchUnclaimedPurchases() = 0;

@@ -6,6 +6,9 @@
 
 #include "app/game/GameEventCodes.h"
 #include "app/game/QZRemoteConfig.h"
+#include "backend/rest/KeyValueStore.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "base/JsonWriter.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -67,6 +70,35 @@ TEST(BootSequence, AdvancesTheProgressNineTimes) {
     kiln::GameObject* bar = w.Screens()->GetScreen(ScreenNames::BootScreen)->GetGameObject().FindChild("Canvas/Progress");
     ASSERT_NE(bar, nullptr);
     EXPECT_FLOAT_EQ(bar->GetComponent<kiln::Slider>()->GetValue(), 1.0f);
+}
+
+// The login step hands the backend the game's send gate: requests wait during a live race.
+TEST(BootSequence, LoggingInHandsTheBackendTheGamesSendGate) {
+    struct LiveRace : IClientRace {
+        RaceMode mode = RaceMode::Race;
+        void FixedUpdate() override {}
+        RaceMode GetRaceMode() const override { return mode; }
+    };
+    QuarnBackend facade;  // outlives the game, which listens to its events
+    BootWorld w;
+    RestClientSettings settings;
+    auto store = std::make_shared<InMemoryKeyValueStore>();
+    settings.openStore = [store](const std::string&) -> std::shared_ptr<IKeyValueStore> { return store; };
+    settings.standardOffsetMinutes = [] { return 0; };
+    // Nothing is queued, so nothing is sent to this address.
+    facade.Init(std::make_shared<QuarnBackend_RESTAPI>(QuarnBackendTypes::HostType::Prod, "http://127.0.0.1:9/",
+                                                       std::vector<std::shared_ptr<IOfflineRequestCache>>{}, settings));
+    Game::Setup().backend = [&facade] { return &facade; };
+    ASSERT_TRUE(facade.CanSendRequests());
+    w.Wake();
+    ASSERT_TRUE(w.RunUntilStep(5, BootStepPhase::Start));
+
+    auto race = std::make_shared<LiveRace>();
+    Game::SetRace(race);
+    EXPECT_FALSE(facade.CanSendRequests());
+    race->mode = RaceMode::Finished;
+    EXPECT_TRUE(facade.CanSendRequests());
+    Game::SetRace(nullptr);
 }
 
 TEST(BootSequence, StartsNoSoonerThanTwoSecondsAfterTheConsentFlow) {

@@ -3,6 +3,7 @@
 
 #include "app/game/tests/GameFakes.h"
 
+#include "engine/Resources.h"
 #include "media/ShaderLods.h"
 
 namespace pitlune::gametest {
@@ -59,6 +60,55 @@ TEST(GameAccessorsTest, DerivedValuesFollowTheirSources) {
     EXPECT_EQ(Game::DataPath().back(), '/');
     EXPECT_EQ(Game::Instance()->HighestSupportedSeason(), 0);  // no season score calculator here
     EXPECT_TRUE(Game::Cohorts().empty());
+}
+
+TEST(GameAccessorsTest, TheCurrentPitPassOnlyOutsideMaintenanceWhileTheFeatureIsOpen) {
+    struct Case {
+        const char* name;
+        bool hasManager;
+        bool maintenance;
+        bool enabledAndUnlocked;
+        bool hasPass;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"open with a pass", true, false, true, true, true},
+        {"open without a pass", true, false, true, false, false},
+        {"in maintenance", true, true, true, true, false},
+        {"not enabled or not unlocked", true, false, false, true, false},
+        {"no pit pass manager", false, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameWorld w;
+        auto manager = std::make_shared<FakePitPass>();
+        manager->enabledAndUnlocked = c.enabledAndUnlocked;
+        if (c.hasPass) manager->current = std::make_shared<PitPassDTO>();
+        if (c.hasManager) Game::Setup().factories.Register<36>([manager](GameBuildContext&) { return manager; });
+        w.Wake();
+        Game::SetPitPassInMaintenance(c.maintenance);
+        std::shared_ptr<PitPassDTO> pass = std::make_shared<PitPassDTO>();  // a stale value is cleared
+        EXPECT_EQ(Game::TryGetCurrentPitPass(pass), c.expected);
+        EXPECT_EQ(pass, c.expected ? manager->current : nullptr);
+        Game::SetPitPassInMaintenance(false);
+    }
+}
+
+TEST(GameAccessorsTest, AnUnknownSafetyCarModelIsLoggedAndTheFirstTemplateStandsIn) {
+    GameWorld w;
+    kiln::Engine& engine = w.world.GetEngine();
+    auto first = std::make_shared<kiln::Prefab>(engine.CreateTemplate("SafetyCarA"));
+    auto second = std::make_shared<kiln::Prefab>(engine.CreateTemplate("SafetyCarB"));
+    EXPECT_EQ(Game::GetSafetyCarPrefab(0), nullptr);  // no templates: none, logged
+    EXPECT_TRUE(w.Logged("Unknown safety car model: 0"));
+    Game::Setup().designers.safetyCarPrefabs = {first, second};
+    w.Wake();
+    EXPECT_EQ(Game::GetSafetyCarPrefab(1), second.get());
+    EXPECT_FALSE(w.Logged("Unknown safety car model: 1"));
+    for (int32_t index : {-1, 2}) {
+        EXPECT_EQ(Game::GetSafetyCarPrefab(index), first.get()) << index;
+        EXPECT_TRUE(w.Logged("Unknown safety car model: " + std::to_string(index))) << index;
+    }
 }
 
 TEST(GameQualityTest, ThePowerClassIsClampedToTheThreeQualityLevels) {

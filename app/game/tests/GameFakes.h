@@ -264,7 +264,10 @@ struct FakeFlags : DisposeNoted<IFeatureFlagsManager> {
     }
 };
 struct FakePitPass : IPitPassManager {
-    bool IsFeatureEnabledAndUnlocked() const override { return false; }
+    bool enabledAndUnlocked = false;
+    std::shared_ptr<PitPassDTO> current;
+    bool IsFeatureEnabledAndUnlocked() const override { return enabledAndUnlocked; }
+    std::shared_ptr<PitPassDTO> CurrentPitPass() const override { return current; }
 };
 struct FakeSprint : ISprintRacesManagerWrapper {
     bool CanParticipate() const override { return false; }
@@ -326,6 +329,11 @@ struct FakeWebStore : DisposeNoted<IWebStoreManager> {
     kiln::Task FetchUnclaimedPurchases() override { co_return; }
     bool HasUnclaimedPurchases() const override { return false; }
     bool FetchUnclaimedPurchasesInBoot() const override { return false; }
+    void SetSettings(const WebStoreSettings& s) override {
+        settings = s;
+        Note("WebStore.SetSettings " + std::to_string(s.NetworkSettings.FetchUnclaimedPurchasesInBoot));
+    }
+    WebStoreSettings settings;
 };
 struct FakeDisposablePalette : IDisposable {
     void Dispose() override { Note("dispose Palette"); }

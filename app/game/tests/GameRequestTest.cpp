@@ -154,9 +154,13 @@ TEST_F(GameRequestTest, AProfileReplyIsAppliedBeforeTheCallerAndSetsTheServerClo
     EXPECT_LT(IndexOf("Session.UpdateProfileFromServer"), IndexOf("caller success"));
     const double arrived = rig.host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
     rig.RunFor(10.0);
+    // The clock keeps counting while the app is paused.
+    rig.host.PauseFor(2.0);
     const double elapsed = rig.host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble() - arrived;
     const base::TimeSpan offset = Game::ServerTime() - base::DateTime(2026, 1, 2, 3, 4, 5);
-    EXPECT_NEAR(static_cast<double>(offset.Ticks()) / base::TimeSpan::TicksPerSecond, elapsed, 0.5);
+    const double offsetSeconds = static_cast<double>(offset.Ticks()) / base::TimeSpan::TicksPerSecond;
+    EXPECT_NEAR(offsetSeconds, elapsed, 0.5);
+    EXPECT_GT(offsetSeconds, 11.5);
 }
 
 TEST_F(GameRequestTest, AServerTimeInAnotherFormIsLoggedAndTheRestOfTheReplyStillApplies) {

@@ -6,6 +6,7 @@
 
 #include "app/game/GameEventCodes.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
+#include "debug/meta/Diagnostics.h"
 #include "ui/widgets/WidgetServices.h"
 
 #include <fstream>
@@ -67,6 +68,49 @@ TEST_F(GameWakingTest, EveryRowIsMadeInOrderAndWiredBeforeTheNext) {
     EXPECT_EQ(RequestHandlerWrapper::GlobalRequestHandler, &game);
     EXPECT_EQ(Game::ThreadCulture(), "EN-US");
     EXPECT_EQ(Game::SessionState()->CultureInfo(), "en-GB");
+}
+
+// The waking steps around the rows: the session state, the resolver chain and the request
+// handler are in place when the first row is made; the singletons, the series-list copy and
+// the subscriptions come after the last.
+TEST_F(GameWakingTest, TheRowsComeBetweenTheRequestHandlerAndTheSingletons) {
+    struct Seen {
+        bool handler = false, session = false, chain = false, singletons = true, seriesCopy = true, subscribed = true;
+    };
+    auto look = [](Seen& seen) {
+        Game* game = Game::Instance();
+        seen.handler = game != nullptr && RequestHandlerWrapper::GlobalRequestHandler == game;
+        seen.session = Game::SessionState() != nullptr;
+        seen.chain = Game::ResolverChainRegistrations() == 1;
+        seen.singletons = Diagnostics::Exists();
+        seen.seriesCopy = Game::SeriesList() != nullptr;
+        seen.subscribed = game != nullptr && !game->Subscriptions().empty();
+    };
+    struct OneSeries : ISeriesList {
+        std::shared_ptr<ISeriesList> Copy() const override { return std::make_shared<OneSeries>(); }
+    };
+    Game::Setup().designers.seriesList = std::make_shared<OneSeries>();
+    Seen first, last;
+    Game::Setup().factories.Register<9>([&](GameBuildContext&) {
+        look(first);
+        return std::make_shared<FakeConsent>();
+    });
+    Game::Setup().factories.Register<52>([&](GameBuildContext&) {
+        look(last);
+        return std::make_shared<FakeWebStore>("WebStoreManager");
+    });
+    Game& game = w.Wake();
+    for (const Seen* seen : {&first, &last}) {
+        EXPECT_TRUE(seen->handler);
+        EXPECT_TRUE(seen->session);
+        EXPECT_TRUE(seen->chain);
+        EXPECT_FALSE(seen->singletons);
+        EXPECT_FALSE(seen->seriesCopy);
+        EXPECT_FALSE(seen->subscribed);
+    }
+    EXPECT_TRUE(Diagnostics::Exists());
+    EXPECT_NE(Game::SeriesList(), nullptr);
+    EXPECT_FALSE(game.Subscriptions().empty());
 }
 
 TEST_F(GameWakingTest, EmptyRowsAreLoggedAndTheSharedServicesStillMade) {
@@ -154,6 +198,9 @@ TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
     bool signedIn = true;
     Game::Setup().isLoggedInWithFacebook = [&] { return signedIn; };
     w.Wake();
+    // The preference store of this world (one made lazily by an earlier test's world is gone,
+    // and lazy creation happens only once per process).
+    QuarnPlayerPrefs::Create();
     EventRouter::Global().RoutePersistentEvent(BootCodes::BOOT_PlatformInitialized);
 
     const struct {
@@ -174,6 +221,36 @@ TEST_F(GameWakingTest, TheSupportDesksMetadataRequestIsFilledByTheGame) {
         EXPECT_EQ(tags, c.tags) << c.signedIn << c.usedBefore;
         EXPECT_EQ(metadata["series"], "4");
     }
+}
+
+// The client works on a copy of the designers' series list: what a session changes in it
+// reaches neither the asset nor the copy of the session after it.
+TEST(GameSeriesListTest, EachGameWorksOnItsOwnCopyOfTheDesignersList) {
+    struct FakeSeriesList : ISeriesList {
+        int32_t currentSeries = 0;
+        std::shared_ptr<ISeriesList> Copy() const override {
+            Note("SeriesList.Copy");
+            return std::make_shared<FakeSeriesList>(*this);
+        }
+    };
+    auto asset = std::make_shared<FakeSeriesList>();
+    asset->currentSeries = 3;
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        GameWorld w;
+        Game::Setup().designers.seriesList = asset;
+        w.Wake();
+        EXPECT_EQ(CallsStartingWith("SeriesList.Copy").size(), 1u);
+        auto* copy = static_cast<FakeSeriesList*>(Game::SeriesList());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, asset.get());
+        EXPECT_EQ(copy->currentSeries, 3);
+        copy->currentSeries = 7;
+        EXPECT_EQ(asset->currentSeries, 3);
+    }
+    GameWorld w;
+    w.Wake();
+    EXPECT_EQ(Game::SeriesList(), nullptr);  // a build without a series list
 }
 
 TEST_F(GameWakingTest, LegacyPointsBalanceStartsFromTheSessionState) {
@@ -214,6 +291,8 @@ TEST(GameDesignerValuesTest, TheConfigurationAssetReadsAndBadValuesAreRefused) {
         EXPECT_EQ(link->rfind("https://", 0), 0u) << *link;
     }
     EXPECT_EQ(values.cratesPaletteAddress, "CratesAddressables");
+    EXPECT_TRUE(GameDesignerValues::FromJson(R"({"productionWebStoreSettings":{"NetworkSettings":{"FetchUnclaimedPurchasesInBoot":true}}})")
+                    .productionWebStoreSettings.NetworkSettings.FetchUnclaimedPurchasesInBoot);
 }
 
 TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
@@ -232,6 +311,9 @@ TEST(GameDesignerValuesTest, ABadValueIsRefusedNamingItsKey) {
         {R"({"targetFrameRate":9})", "\"targetFrameRate\" should be 0 to 3"},
         {R"({"remoteConfigEnvironment":{"prodEnvironmentId":5}})", "\"remoteConfigEnvironment.prodEnvironmentId\" should be a text"},
         {R"({"remoteConfigEnvironment":"prod"})", "\"remoteConfigEnvironment\" should be an object"},
+        {R"({"productionWebStoreSettings":{"NetworkSettings":{"FetchUnclaimedPurchasesInBoot":1}}})",
+         "\"productionWebStoreSettings\" could not be read"},
+        {R"({"productionWebStoreSettings":true})", "\"productionWebStoreSettings\" should be an object"},
     };
     for (const auto& c : cases) {
         try {

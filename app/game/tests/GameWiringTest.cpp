@@ -93,6 +93,10 @@ protected:
         ScriptedReply reply;
         reply.status = status;
         reply.body = body;
+        Send(path, reply, failed);
+    }
+    // Every attempt of the request gets `reply`.
+    void Send(const std::string& path, const ScriptedReply& reply, bool* failed) {
         rig.backend.ScriptTimes(path, 10, reply);
         const RequestCall call = Request<QuarnResponse>::Builder{GetEndpoint(path)}
                                      .WithMaxRetries(0)
@@ -135,6 +139,37 @@ TEST_F(GameWiringTest, FailedRequestsShowTheStatusTablesNoticeDuringAndAfterBoot
         EXPECT_EQ(shown[0].content.rfind(c.contentStart, 0), 0u) << shown[0].content;
         EXPECT_TRUE(shown[0].onYes);  // the way out restarts the session
     }
+    // A status the table does not name takes the server-error notice of its phase.
+    Game::IsLoaded = false;
+    shown.clear();
+    Fail("api/probe/status401", 401);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "serverErrorBoot");
+    EXPECT_EQ(shown[0].content.rfind("Boot error 401: ", 0), 0u) << shown[0].content;
+
+    // An unsupported region writes its notice's text (with the player id below it).
+    shown.clear();
+    Fail("api/probe/status451", 451);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "unsupportedRegion");
+    EXPECT_NE(shown[0].content.find("\n\n"), std::string::npos) << shown[0].content;
+    EXPECT_TRUE(shown[0].onYes);  // the way out is the support desk's help entry
+
+    // No reply at all: the backend reports status 0 once its one attempt is used up.
+    Game::IsLoaded = true;
+    shown.clear();
+    ScriptedReply cut;
+    cut.truncate = true;
+    cut.body = std::string(300, ' ') + "{}";
+    bool failed = false;
+    Send("api/probe/status0", cut, &failed);
+    ASSERT_TRUE(rig.RunUntil([&] { return failed; }));
+    rig.RunFor(0.2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "maxAttempts");
+    EXPECT_EQ(shown[0].content.rfind("Error 0: ", 0), 0u) << shown[0].content;
+    EXPECT_TRUE(shown[0].onYes);
+
     Game::IsLoaded = false;
     // Each game shows its own copy: the placeholders of the designers' settings stay.
     EXPECT_EQ(Game::Setup().designers.popupSettings.m_serverErrorPopup.Content.Value(), "Error {0}: {1}");
@@ -193,6 +228,22 @@ TEST_F(GameWiringTest, TheRemoteConfigurationSavesASunsetDateOnceAndTheFetchReac
     ASSERT_EQ(fakes.remoteConfig->callbacks.size(), 1u);
     fakes.remoteConfig->callbacks.begin()->second(RemoteConfigData::Parse(R"({"BootScreenConfigName":"Winter"})"));
     EXPECT_EQ(rig.host.GetEngine().GetPrefs().GetString("BootScreenConfigName"), "Winter");
+}
+
+TEST_F(GameWiringTest, TheWebStoreGetsTheDesignersSettingsWithTheRemoteMembersLaidOver) {
+    Game::Setup().designers.productionWebStoreSettings.NetworkSettings.FetchUnclaimedPurchasesInBoot = true;
+    auto* webStore = static_cast<FakeWebStore*>(Game::WebStoreManager());
+    ASSERT_NE(webStore, nullptr);
+    ASSERT_EQ(fakes.remoteConfig->callbacks.size(), 1u);
+    const auto& fetched = fakes.remoteConfig->callbacks.begin()->second;
+
+    fetched(RemoteConfigData::Parse(R"({"WebStoreSettings":{"NetworkSettings":{"FetchUnclaimedPurchasesInBoot":false}}})"));
+    EXPECT_FALSE(webStore->settings.NetworkSettings.FetchUnclaimedPurchasesInBoot);
+    // A fetch without the key puts the designers' settings back; those were never changed.
+    fetched(RemoteConfigData::Parse(R"({"BootScreenConfigName":"Winter"})"));
+    EXPECT_TRUE(webStore->settings.NetworkSettings.FetchUnclaimedPurchasesInBoot);
+    EXPECT_TRUE(Game::DefaultWebStoreSettings().NetworkSettings.FetchUnclaimedPurchasesInBoot);
+    EXPECT_EQ(CallsStartingWith("WebStore.SetSettings"), (std::vector<std::string>{"WebStore.SetSettings 0", "WebStore.SetSettings 1"}));
 }
 
 TEST_F(GameWiringTest, TheBackendsSessionStateReportsBalancesAndARestartKeepsItsCultureButNotThePictures) {
