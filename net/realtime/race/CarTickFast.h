@@ -35,6 +35,9 @@ struct CarTickFastWire {
     static constexpr int32_t k_sizeInBytes = 20;
     static constexpr int32_t Size = k_sizeInBytes;  // as a record coder
 
+    // Fails as Write would on a bit-field value too large for its bits, writing nothing: the
+    // fast tick checks every record this way before its first byte.
+    static void Check(const CarTickFast& record, const char* name = nullptr);
     static void Write(pitlune::ByteWriter& writer, const CarTickFast& record);
     // Reads one record; `index` is left as it is.
     static void Read(Quarn::Core::UDP::ByteArrayReader& reader, CarTickFast& record);

@@ -164,6 +164,10 @@ TEST(WireMembers, AFailedSerialisationWritesNothing) {
     (*slowRecords)[1].Index = 2;
     RaceTickFast staleMask(std::make_shared<RaceTickFast::Records>(1), 1.0f);
     staleMask.carIndiciesMask = 0b11;
+    auto fastRecords = std::make_shared<RaceTickFast::Records>(3);
+    for (uint8_t i = 0; i < 3; ++i) (*fastRecords)[i].index = i;
+    (*fastRecords)[2].DrsState = static_cast<pitlune::ServerCarDrsState>(8);
+    const RaceTickFast lateDrs(fastRecords, 1.0f);
 
     struct Case {
         const char* what;
@@ -180,6 +184,7 @@ TEST(WireMembers, AFailedSerialisationWritesNothing) {
         {"init records descending", std::make_shared<RaceInitTick>(initRecords)},
         {"slow records twice for one car", std::make_shared<RaceTickSlow>(0.5f, 20.0f, slowRecords)},
         {"fast mask announcing two records for one", std::make_shared<RaceTickFast>(staleMask)},
+        {"fast tick's third record with DRS state 8", std::make_shared<RaceTickFast>(lateDrs)},
     };
     for (const Case& c : cases) {
         Bytes buffer(2048);
