@@ -60,7 +60,7 @@ public:
     static constexpr auto WireMembers() {
         return Wire::Members(Wire::Member<Wire::Float>(&RaceTickFast::RaceTime),
                              Wire::Member<Wire::UInt32>(&RaceTickFast::carIndiciesMask),
-                             Wire::CarRecords<CarTickFastWire>(&RaceTickFast::TickUpdates, &RaceTickFast::carIndiciesMask,
+                             Wire::CarRecords<CarTickFastWire::Coder>(&RaceTickFast::TickUpdates, &RaceTickFast::carIndiciesMask,
                                                                &CarTickFast::index));
     }
 

@@ -20,6 +20,26 @@
 //             1 byte holding up to 8 bools: the first in bit 0, the next in bit 1, ...
 //   IndexOrNone  1 byte for an index that may be absent (-1): 255 reads back as -1
 //   Normalised16 a 0..1 float as 16 bits (MathHelpers' normalised form)
+//   Remapped8<R>, Remapped16<R>
+//             a float over a range centred on 0 (-R/2 .. R/2, R given as a type with a float
+//             `value`) as 8 or 16 bits (MathHelpers' remaps): (v + R/2) / R * 255 (or 65535),
+//             truncated toward zero, low bits kept, so a value past the range wraps round
+//   RemappedPair<R>(&X, &Y)
+//             two members as Remapped16<R>, X then Y (a 2-D position or velocity); both are
+//             read before either is remapped
+//   Angle8    an angle wrapped into -pi .. pi by whole turns, then Remapped8 over 2 pi
+//   NotSent   no bytes; reading sets the member to its default
+//   PackedByte(part, part, ...)
+//             1 byte assembled from parts that each own some of its bits:
+//               Bits<s, n>(&A)     A in bits s .. s+n-1; a value too large for its bits fails
+//                                  with "Can't fit {0} into {1} bits"
+//               LowBits<s, n>(&A)  the low n bits of A in bits s .. s+n-1, the rest dropped
+//               Bit<s>(&A)         a bool in bit s
+//             parts may not share a bit (a compile-time check)
+//   Block<T>  a record of fixed width with a table of its own (T::WireMembers()), staged in a
+//             buffer of its width: one write of the whole record, and a read that takes the
+//             whole width from the payload at once (floats inside go out in the plain writer's
+//             form, the same bytes as the in-process writer's)
 //
 // Variable-length forms (a message made of them derives from QZTableMessage):
 //   Counted<C>        a count byte, then that many elements with coder C; only the first 255
@@ -75,6 +95,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -194,6 +215,57 @@ struct Normalised16 {
     }
     static void Read(Quarn::Core::UDP::ByteArrayReader& reader, float& value) {
         value = Helpers::MathHelpers::ToNormalisedFloat(reader.ReadUInt16());
+    }
+};
+
+// A float range as a type: Range::value, the width of a range centred on 0 (a float template
+// argument does not compile with every compiler the race is built with).
+template <typename R>
+concept FloatRange = requires {
+    { R::value } -> std::convertible_to<float>;
+};
+
+template <FloatRange R>
+struct Remapped8 {
+    static constexpr int32_t Size = 1;
+    static void Write(pitlune::ByteWriter& writer, float value) {
+        writer.Write(Helpers::MathHelpers::RemapToByte(value, R::value));
+    }
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, float& value) {
+        value = Helpers::MathHelpers::RemapToFloat(reader.ReadByte(), R::value);
+    }
+};
+
+template <FloatRange R>
+struct Remapped16 {
+    static constexpr int32_t Size = 2;
+    static void Write(pitlune::ByteWriter& writer, float value) {
+        writer.Write(Helpers::MathHelpers::RemapToUShort(value, R::value));
+    }
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, float& value) {
+        value = Helpers::MathHelpers::RemapToFloat(reader.ReadUInt16(), R::value);
+    }
+};
+
+struct TwoPi {
+    static constexpr float value = 6.28318548f;
+};
+
+struct Angle8 {
+    static constexpr int32_t Size = 1;
+    static void Write(pitlune::ByteWriter& writer, float value) {
+        Remapped8<TwoPi>::Write(writer, Helpers::MathHelpers::WrapYaw(value));
+    }
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, float& value) { Remapped8<TwoPi>::Read(reader, value); }
+};
+
+struct NotSent {
+    static constexpr int32_t Size = 0;
+    template <typename T>
+    static void Write(pitlune::ByteWriter&, const T&) {}
+    template <typename T>
+    static void Read(Quarn::Core::UDP::ByteArrayReader&, T& value) {
+        value = T{};
     }
 };
 
@@ -536,6 +608,125 @@ constexpr FlagByte<Class, 1 + sizeof...(More)> Flags(bool Class::*first, More...
     return {{first, more...}};
 }
 
+// The parts of a PackedByte (see PackedByte above). Each knows its bits (k_bits), puts its
+// member there (Bits), checks it fits (Check) and takes it back from a read byte (Read).
+template <int32_t Start, int32_t Length, typename Class, typename T>
+struct BitsPart {
+    static_assert(Start >= 0 && Length >= 1 && Start + Length <= 8, "the bits lie inside one byte");
+    static constexpr uint32_t k_mask = (1u << Length) - 1u;
+    static constexpr uint32_t k_bits = k_mask << Start;
+    T Class::*member;
+
+    void Check(const Class& m) const {
+        const auto value = static_cast<int32_t>(m.*member);
+        // The shared bit-field helper raises the error its callers expect.
+        if (static_cast<uint32_t>(value) > k_mask) [[unlikely]]
+            (void)Helpers::ByteExtensions::WithValue(0, Start, Length, value);
+    }
+    uint32_t Bits(const Class& m) const { return (static_cast<uint32_t>(m.*member) & k_mask) << Start; }
+    void Read(uint8_t packed, Class& m) const { m.*member = static_cast<T>((packed >> Start) & k_mask); }
+};
+
+// The same bits without the check: what does not fit is dropped.
+template <int32_t Start, int32_t Length, typename Class, typename T>
+struct LowBitsPart : BitsPart<Start, Length, Class, T> {
+    void Check(const Class&) const {}
+};
+
+template <int32_t Start, typename Class>
+struct BitPart {
+    static_assert(Start >= 0 && Start < 8, "the bit lies inside one byte");
+    static constexpr uint32_t k_bits = 1u << Start;
+    bool Class::*member;
+
+    void Check(const Class&) const {}
+    uint32_t Bits(const Class& m) const { return m.*member ? k_bits : 0u; }
+    void Read(uint8_t packed, Class& m) const { m.*member = (packed & k_bits) != 0; }
+};
+
+template <int32_t Start, int32_t Length, typename Class, typename T>
+constexpr BitsPart<Start, Length, Class, T> Bits(T Class::*member) {
+    return {member};
+}
+template <int32_t Start, int32_t Length, typename Class, typename T>
+constexpr LowBitsPart<Start, Length, Class, T> LowBits(T Class::*member) {
+    return {{member}};
+}
+template <int32_t Start, typename Class>
+constexpr BitPart<Start, Class> Bit(bool Class::*member) {
+    return {member};
+}
+
+template <typename... Parts>
+struct PackedByteEntry {
+    static_assert(sizeof...(Parts) >= 1, "a packed byte has at least one part");
+    static_assert((0u | ... | Parts::k_bits) == (0u + ... + Parts::k_bits), "two parts of a packed byte share a bit");
+    struct Coder {
+        static constexpr int32_t Size = 1;
+    };
+    std::tuple<Parts...> parts;
+
+    template <typename Message>
+    void Check(const Message& message) const {
+        std::apply([&](const Parts&... part) { (part.Check(message), ...); }, parts);
+    }
+    template <typename Message>
+    int32_t SizeOf(const Message&) const {
+        return 1;
+    }
+    template <typename Message>
+    void Write(pitlune::ByteWriter& writer, const Message& message) const {
+        const uint32_t packed = std::apply([&](const Parts&... part) { return (0u | ... | part.Bits(message)); }, parts);
+        writer.Write(static_cast<uint8_t>(packed));
+    }
+    template <typename Message>
+    void Read(Quarn::Core::UDP::ByteArrayReader& reader, Message& message) const {
+        const uint8_t packed = reader.ReadByte();
+        std::apply([&](const Parts&... part) { (part.Read(packed, message), ...); }, parts);
+    }
+};
+
+template <typename... Parts>
+constexpr PackedByteEntry<Parts...> PackedByte(Parts... parts) {
+    return {{parts...}};
+}
+
+// Two floats over one range (see RemappedPair above).
+template <FloatRange R, typename Class>
+struct RemappedPairEntry {
+    struct Coder {
+        static constexpr int32_t Size = 4;
+    };
+    float Class::*first;
+    float Class::*second;
+
+    template <typename Message>
+    void Check(const Message&) const {}
+    template <typename Message>
+    int32_t SizeOf(const Message&) const {
+        return Coder::Size;
+    }
+    template <typename Message>
+    void Write(pitlune::ByteWriter& writer, const Message& message) const {
+        const Class& m = static_cast<const Class&>(message);
+        Remapped16<R>::Write(writer, m.*first);
+        Remapped16<R>::Write(writer, m.*second);
+    }
+    template <typename Message>
+    void Read(Quarn::Core::UDP::ByteArrayReader& reader, Message& message) const {
+        Class& m = static_cast<Class&>(message);
+        const uint16_t a = reader.ReadUInt16();
+        const uint16_t b = reader.ReadUInt16();
+        m.*first = Helpers::MathHelpers::RemapToFloat(a, R::value);
+        m.*second = Helpers::MathHelpers::RemapToFloat(b, R::value);
+    }
+};
+
+template <FloatRange R, typename Class>
+constexpr RemappedPairEntry<R, Class> RemappedPair(float Class::*first, float Class::*second) {
+    return {first, second};
+}
+
 // A member that travels only while the message's predicate holds (see When above).
 template <auto Predicate, typename F>
 struct Conditional {
@@ -708,6 +899,34 @@ struct Nested {
 template <typename T>
 struct FixedRecord : Nested<T> {
     static constexpr int32_t Size = decltype(T::WireMembers())::Size();
+};
+
+// A fixed-width record moved as one block (see Block above): its members are written into a
+// buffer of the record's width and go out in one write, and a read takes the whole width from
+// the payload before decoding it, so the payload's length is checked once per record.
+template <typename T>
+struct Block {
+    static constexpr int32_t Size = decltype(T::WireMembers())::Size();
+
+    template <typename V>
+    static void Check(const V& value, const char*) {
+        T::WireMembers().Check(value);
+    }
+    // Writes without the checks: the table holding the record has run them.
+    template <typename V>
+    static void Write(pitlune::ByteWriter& writer, const V& value) {
+        std::array<uint8_t, Size> bytes;
+        pitlune::ByteWriter staged(bytes);
+        T::WireMembers().WriteMembers(staged, value);
+        writer.Write(std::span<const uint8_t>(bytes));
+    }
+    template <typename V>
+    static void Read(Quarn::Core::UDP::ByteArrayReader& reader, V& value) {
+        std::array<uint8_t, Size> bytes;
+        reader.ReadInto(bytes);
+        Quarn::Core::UDP::ByteArrayReader staged(bytes);
+        T::WireMembers().Read(staged, value);
+    }
 };
 
 }  // namespace QZSimulation::Messages::Wire

@@ -146,9 +146,19 @@ TEST(CarTickFast, ValuesTooLargeForTheirBitsFailTheRecord) {
     };
     const Case cases[] = {
         {"tyres", [](CarTickFast& r) { r.CurrentTyres = static_cast<pitlune::ETyreType>(8); }, "Can't fit 8 into 3 bits"},
+        {"next tyres", [](CarTickFast& r) { r.NextTyres = static_cast<pitlune::ETyreType>(255); }, "Can't fit 255 into 3 bits"},
         {"style", [](CarTickFast& r) { r.DrivingStyle = static_cast<pitlune::EDrivingStyle>(4); }, "Can't fit 4 into 2 bits"},
+        {"pit state", [](CarTickFast& r) { r.PitState = static_cast<pitlune::EPitState>(4); }, "Can't fit 4 into 2 bits"},
+        {"retired", [](CarTickFast& r) { r.RetiredState = static_cast<pitlune::ERetiredState>(7); }, "Can't fit 7 into 2 bits"},
+        {"duel role", [](CarTickFast& r) { r.DuelRole = static_cast<EDuelRole>(-2); }, "Can't fit -2 into 2 bits"},
         {"duel", [](CarTickFast& r) { r.DuelLastOutcome = static_cast<EDuelOutcome>(9); }, "Can't fit 9 into 3 bits"},
         {"drs", [](CarTickFast& r) { r.DrsState = static_cast<pitlune::ServerCarDrsState>(-1); }, "Can't fit -1 into 3 bits"},
+        {"style and drs: the first in wire order",
+         [](CarTickFast& r) {
+             r.DrivingStyle = static_cast<pitlune::EDrivingStyle>(5);
+             r.DrsState = static_cast<pitlune::ServerCarDrsState>(8);
+         },
+         "Can't fit 5 into 2 bits"},
     };
     for (const Case& c : cases) {
         CarTickFast record;
@@ -162,6 +172,13 @@ TEST(CarTickFast, ValuesTooLargeForTheirBitsFailTheRecord) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
         EXPECT_EQ(writer.Count(), 0) << c.what;
+        // The check the fast tick runs over its records before writing fails the same way.
+        try {
+            CarTickFastWire::Check(record);
+            ADD_FAILURE() << c.what << ": the check let it through";
+        } catch (const base::ArgumentOutOfRangeException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
     }
 }
 

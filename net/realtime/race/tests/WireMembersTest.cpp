@@ -1,5 +1,6 @@
 // The member tables of the race messages: the bytes of forms the example encodings do not show
-// (arrays, floats through the in-process writer, the variable-length forms), a payload cut
+// (arrays, floats through the in-process writer, the variable-length forms, quantised floats at
+// the edges of their ranges, packed bytes), a payload cut
 // short, failed serialisations that write nothing, and the variable-length messages coming back
 // as sent.
 
@@ -29,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -72,6 +74,173 @@ Bytes EncodeSample(const Sample& sample) {
     Sample::WireMembers().Write(writer, sample);
     buffer.resize(static_cast<std::size_t>(writer.Count()));
     return buffer;
+}
+
+struct Over2000 {
+    static constexpr float value = 2000.0f;
+};
+struct Over100 {
+    static constexpr float value = 100.0f;
+};
+
+// One member of each quantised form and a record of packed bytes, coded through their tables.
+struct Quantised {
+    float Position = 0.0f;  // over 2000
+    float Coarse = 0.0f;    // over 100, 8 bits
+    float Heading = 0.0f;
+    float X = -1000.0f;  // a pair over 2000: X then Y
+    float Y = 1000.0f;
+
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::Member<Wire::Remapped16<Over2000>>(&Quantised::Position),
+                             Wire::Member<Wire::Remapped8<Over100>>(&Quantised::Coarse),
+                             Wire::Member<Wire::Angle8>(&Quantised::Heading),
+                             Wire::RemappedPair<Over2000>(&Quantised::X, &Quantised::Y));
+    }
+};
+
+enum class Mode : uint8_t { Off, On, Auto, Broken = 9 };
+
+struct Packed {
+    uint8_t Level = 0;
+    bool Flag = false;
+    Mode State = Mode::Off;
+    bool Lit = false;
+    uint8_t Count = 0;
+    bool Local = true;  // not on the wire
+
+    static constexpr auto WireMembers() {
+        return Wire::Members(Wire::PackedByte(Wire::LowBits<0, 7>(&Packed::Level), Wire::Bit<7>(&Packed::Flag)),
+                             Wire::PackedByte(Wire::Bits<1, 2>(&Packed::State), Wire::Bit<4>(&Packed::Lit),
+                                              Wire::Bits<5, 3>(&Packed::Count)),
+                             Wire::Member<Wire::NotSent>(&Packed::Local));
+    }
+};
+
+template <typename T>
+Bytes EncodeTable(const T& value) {
+    Bytes buffer(64);
+    pitlune::ByteWriter writer(buffer);
+    T::WireMembers().Write(writer, value);
+    buffer.resize(static_cast<std::size_t>(writer.Count()));
+    return buffer;
+}
+
+template <typename T>
+T DecodeTable(const Bytes& bytes, T into = {}) {
+    Quarn::Core::UDP::ByteArrayReader reader(bytes);
+    T::WireMembers().Read(reader, into);
+    EXPECT_EQ(reader.GetBytesLeft(), 0);
+    return into;
+}
+
+// (v + R/2) / R * steps in single precision, truncated toward zero, low bits kept: the ends of
+// the range, the centre rounding down, values just past either end, and values no integer holds.
+TEST(WireMembers, QuantisedFloatsAtTheEdgesOfTheirRanges) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int32_t member;  // 0 position, 1 coarse, 2 heading, 3 the pair's Y
+        float value;
+        uint32_t stored;
+        float decoded;
+    };
+    const Case cases[] = {
+        {"16: top end", 0, 1000.0f, 65535, 1000.0f},
+        {"16: bottom end", 0, -1000.0f, 0, -1000.0f},
+        {"16: centre truncates to the step below", 0, 0.0f, 32767, -0.0152587891f},
+        {"16: 32.77 steps truncate to 32", 0, -999.0f, 32, -999.0234375f},
+        {"16: just below the bottom truncates to 0", 0, -1000.01f, 0, -1000.0f},
+        {"16: a metre below the bottom wraps to the top", 0, -1001.0f, 65504, 999.053955f},
+        {"16: past the top wraps to the bottom", 0, 1000.1f, 2, -999.938965f},
+        {"16: NaN goes out as 0", 0, nan, 0, -1000.0f},
+        {"16: too large for 32 bits: all ones", 0, 3.0e38f, 65535, 1000.0f},
+        {"16: too negative for 32 bits: 0", 0, -3.0e38f, 0, -1000.0f},
+        {"8: top end", 1, 50.0f, 255, 50.0f},
+        {"8: bottom end", 1, -50.0f, 0, -50.0f},
+        {"8: centre truncates", 1, 0.0f, 127, -0.196079254f},
+        {"8: 254.7 steps truncate to 254", 1, 49.9f, 254, 49.6078415f},
+        {"8: just below the bottom truncates to 0", 1, -50.1f, 0, -50.0f},
+        {"8: one below the bottom wraps", 1, -51.0f, 254, 49.6078415f},
+        {"8: past the top wraps", 1, 60.0f, 24, -40.5882339f},
+        {"angle: pi", 2, 3.14159274f, 255, 3.14159274f},
+        {"angle: -pi", 2, -3.14159274f, 0, -3.14159274f},
+        {"angle: 0", 2, 0.0f, 127, -0.0123200417f},
+        {"angle: 4 wraps a turn back first", 2, 4.0f, 34, -2.3038347f},
+        {"angle: NaN goes out as 0", 2, nan, 0, -3.14159274f},
+        {"pair: Y centre truncates", 3, 0.0f, 32767, -0.0152587891f},
+        {"pair: Y past the top wraps", 3, 1000.1f, 2, -999.938965f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Quantised value;
+        float Quantised::*const members[] = {&Quantised::Position, &Quantised::Coarse, &Quantised::Heading,
+                                             &Quantised::Y};
+        float Quantised::*member = members[c.member];
+        value.*member = c.value;
+        const Bytes bytes = EncodeTable(value);
+        ASSERT_EQ(bytes.size(), 8u);
+        const std::size_t offsets[] = {0, 2, 3, 6};
+        const std::size_t at = offsets[c.member];
+        const uint32_t stored = c.member == 1 || c.member == 2 ? bytes[at] : (bytes[at] | (bytes[at + 1] << 8));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(bytes[4] | (bytes[5] << 8), 0) << "the pair's X, at the bottom of the range, goes first";
+        const Quantised back = DecodeTable<Quantised>(bytes);
+        EXPECT_FLOAT_EQ(back.*member, c.decoded);
+        EXPECT_FLOAT_EQ(back.X, -1000.0f);
+    }
+}
+
+TEST(WireMembers, PackedBytesHoldTheirPartsInTheirBits) {
+    struct Case {
+        const char* what;
+        Packed value;
+        Bytes bytes;
+        Packed back;
+    };
+    const Case cases[] = {
+        {"all clear", {0, false, Mode::Off, false, 0, true}, {0x00, 0x00}, {0, false, Mode::Off, false, 0, false}},
+        {"all set", {127, true, Mode::Auto, true, 7, true}, {0xFF, 0b1111'0100}, {127, true, Mode::Auto, true, 7, false}},
+        {"low bits: the eighth bit of the level is dropped, the flag's bit is its own",
+         {200, false, Mode::On, false, 5, false},
+         {200 & 0x7F, 0b1010'0010},
+         {72, false, Mode::On, false, 5, false}},
+        {"low bits: the flag sets bit 7 whatever the level's",
+         {0x80, true, Mode::Off, true, 0, false},
+         {0x80, 0b0001'0000},
+         {0, true, Mode::Off, true, 0, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bytes = EncodeTable(c.value);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(Packed::WireMembers().SizeOf(c.value), 2);
+        const Packed back = DecodeTable<Packed>(bytes);  // the member not sent reads back as its default
+        EXPECT_EQ(back.Level, c.back.Level);
+        EXPECT_EQ(back.Flag, c.back.Flag);
+        EXPECT_EQ(back.State, c.back.State);
+        EXPECT_EQ(back.Lit, c.back.Lit);
+        EXPECT_EQ(back.Count, c.back.Count);
+        EXPECT_EQ(back.Local, c.back.Local);
+    }
+
+    // A checked part too large for its bits fails the whole table before its first byte, even
+    // when it sits in a later byte.
+    const std::pair<const char*, Packed> tooLarge[] = {
+        {"Can't fit 9 into 2 bits", {1, true, Mode::Broken, false, 0, true}},
+        {"Can't fit 8 into 3 bits", {1, true, Mode::On, false, 8, true}},
+    };
+    for (const auto& [error, value] : tooLarge) {
+        Bytes buffer(8);
+        pitlune::ByteWriter writer(buffer);
+        try {
+            Packed::WireMembers().Write(writer, value);
+            ADD_FAILURE() << error;
+        } catch (const base::ArgumentOutOfRangeException& e) {
+            EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(writer.Count(), 0) << error;
+    }
 }
 
 TEST(WireMembers, VariableFormsByteByByte) {
@@ -164,6 +333,10 @@ TEST(WireMembers, AFailedSerialisationWritesNothing) {
     (*slowRecords)[1].Index = 2;
     RaceTickFast staleMask(std::make_shared<RaceTickFast::Records>(1), 1.0f);
     staleMask.carIndiciesMask = 0b11;
+    auto fastRecords = std::make_shared<RaceTickFast::Records>(3);
+    for (uint8_t i = 0; i < 3; ++i) (*fastRecords)[i].index = i;
+    (*fastRecords)[2].DrsState = static_cast<pitlune::ServerCarDrsState>(8);
+    const RaceTickFast lateDrs(fastRecords, 1.0f);
 
     struct Case {
         const char* what;
@@ -180,6 +353,7 @@ TEST(WireMembers, AFailedSerialisationWritesNothing) {
         {"init records descending", std::make_shared<RaceInitTick>(initRecords)},
         {"slow records twice for one car", std::make_shared<RaceTickSlow>(0.5f, 20.0f, slowRecords)},
         {"fast mask announcing two records for one", std::make_shared<RaceTickFast>(staleMask)},
+        {"fast tick's third record with DRS state 8", std::make_shared<RaceTickFast>(lateDrs)},
     };
     for (const Case& c : cases) {
         Bytes buffer(2048);
@@ -298,6 +472,18 @@ TEST(WireMembers, APayloadCutShortFailsTheRead) {
     const Bytes cut(whole.begin(), whole.end() - 1);
     Quarn::Core::UDP::ByteArrayReader reader(cut);
     EXPECT_ANY_THROW(QualifyingSendOut{reader});
+
+    // A fixed-width block takes its whole width at once: a record cut short fails before any
+    // member is decoded, and the reader stays where it was.
+    CarTickFast record;
+    record.RaceRank = 9;
+    record.Yaw = 1.0f;
+    const Bytes nineteen(19, 0xFF);
+    Quarn::Core::UDP::ByteArrayReader recordReader(nineteen);
+    EXPECT_THROW(CarTickFastWire::Read(recordReader, record), base::Exception);
+    EXPECT_EQ(record.RaceRank, 9);
+    EXPECT_EQ(record.Yaw, 1.0f);
+    EXPECT_EQ(recordReader.GetBytesLeft(), 19);
 }
 
 }  // namespace
