@@ -113,6 +113,7 @@ private:
         SubstringSet messages;
         std::vector<std::string> stackTraces;
         std::vector<std::string> messageEntries;  // the message entries as configured
+        uint64_t version = 0;  // unique to these lists: what the threads' cached verdicts were made against
     };
     struct State {
         std::vector<std::shared_ptr<LogHandler>> handlers;
@@ -130,6 +131,12 @@ private:
     QZLogUtil();
 
     StateRef Snapshot() const;
+    // The static entry points' record of a message: its level, and whether it has a section,
+    // in one argument, so the whole record travels in registers.
+    enum RecordKind : unsigned { kPlain = 0, kWarning = 1, kError = 2, kLevelMask = 3, kHasSection = 4 };
+    static void Record(unsigned kind, std::string_view section, std::string_view message, LogContext referenceObject);
+    void RecordOn(const State& state, unsigned kind, std::string_view section, std::string_view message,
+                  LogContext referenceObject);
     static bool SectionBlacklisted(const Blacklists& lists, LogSection section);
     static bool MessageBlacklisted(const Blacklists& lists, std::string_view message);
     static bool StackTraceBlacklisted(const Blacklists& lists, std::string_view stacktrace);
