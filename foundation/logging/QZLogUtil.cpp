@@ -98,7 +98,7 @@ public:
         const bool verdict = decide();
         slot.version = version;
         slot.size = text.size();
-        std::memcpy(slot.text, text.data(), text.size());
+        if (!text.empty()) std::memcpy(slot.text, text.data(), text.size());
         slot.verdict = verdict;
         return verdict;
     }

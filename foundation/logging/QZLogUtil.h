@@ -13,7 +13,9 @@
 // Any thread may log while another changes the handlers or the settings: a record runs over a
 // snapshot of the handler list and the blacklists. Each thread keeps the last snapshot it saw
 // and takes a new one only when a generation counter says something changed, so records from
-// many threads share no written memory on their way through the hub. A
+// many threads share no written memory on their way through the hub. Each thread also keeps
+// its last verdicts on a few sections and messages, with their texts, for the blacklists'
+// version, so a repeated record is judged without searching the blacklists again. A
 // handler that fails is noted on standard error and the record goes on to the next handler;
 // nothing a handler throws reaches the caller. A handler that logs back into the hub (the
 // engine log echoing an exception report) is served once; deeper re-entry on the same thread
