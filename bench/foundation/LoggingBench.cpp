@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/HeadlessHost.h"
+#include "foundation/logging/LogHandler_Kiln.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace {
@@ -74,6 +75,20 @@ void BM_HubBlacklistedMessage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The floor under BM_HubWarning: the same coloured line written straight to the engine log,
+// without the hub, its blacklists and its handler list. What BM_HubWarning costs beyond this
+// is the hub's own.
+void BM_EngineLogOnly(benchmark::State& state) {
+    Setup& setup = TheSetup();
+    kiln::EngineLog& log = setup.host.GetEngine().GetLog();
+    for (auto _ : state) {
+        log.WriteOwned(kiln::LogType::Warning,
+                       pitlune::LogHandler_Kiln::FormatColour("ClientRace", "Tick 4412 arrived 3 frames late for car 7"));
+    }
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0) setup.Drain();
+}
+
 void BM_SpdlogNullSink(benchmark::State& state) {
     static const auto logger = [] {
         auto made = std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>());
@@ -104,6 +119,8 @@ BENCHMARK(BM_HubWarning)->Iterations(kIterations / 8)->Threads(8)->UseRealTime()
 BENCHMARK(BM_HubBlacklistedSection)->Iterations(kIterations / 8)->Threads(8)->UseRealTime();
 BENCHMARK(BM_SpdlogNullSink)->Iterations(kFrameIterations)->Threads(8)->UseRealTime()->Repetitions(kFrames)->ReportAggregatesOnly();
 BENCHMARK(BM_HubWarning)->Iterations(kFrameIterations)->Threads(8)->UseRealTime()->Repetitions(kFrames)->ReportAggregatesOnly();
+BENCHMARK(BM_EngineLogOnly)->Iterations(kIterations);
+BENCHMARK(BM_EngineLogOnly)->Iterations(kFrameIterations)->Threads(8)->UseRealTime()->Repetitions(kFrames)->ReportAggregatesOnly();
 
 }  // namespace
 

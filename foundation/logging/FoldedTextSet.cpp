@@ -43,6 +43,12 @@ uint64_t FoldedTextSet::Hash(std::string_view text) {
         hash = (hash ^ FoldWord(WordAt(text, offset))) * 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 32;
     }
+    // The multiply only carries bits upward, so texts that differ in their last bytes (such as
+    // "Section4" and "Section17") would share their low bits, which pick the slot; a final
+    // mix spreads every bit over the whole word.
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 29;
     return hash;
 }
 
@@ -64,13 +70,13 @@ FoldedTextSet::FoldedTextSet(const std::vector<std::string>& entries) {
             i = (i + 1) & mask;
         }
         if (present) continue;
-        m_slots[i] = Slot{hash, std::move(folded), true};
+        m_slots[i] = Slot{hash, std::move(folded), m_count, true};
         ++m_count;
     }
 }
 
-bool FoldedTextSet::Contains(std::string_view text) const {
-    if (m_count == 0) return false;
+std::size_t FoldedTextSet::Find(std::string_view text) const {
+    if (m_count == 0) return kNone;
     const uint64_t hash = Hash(text);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = static_cast<std::size_t>(hash) & mask; m_slots[i].used; i = (i + 1) & mask) {
@@ -80,9 +86,9 @@ bool FoldedTextSet::Contains(std::string_view text) const {
         for (std::size_t offset = 0; offset < text.size() && equal; offset += 8) {
             equal = FoldWord(WordAt(text, offset)) == WordAt(slot.text, offset);
         }
-        if (equal) return true;
+        if (equal) return slot.index;
     }
-    return false;
+    return kNone;
 }
 
 }  // namespace pitlune

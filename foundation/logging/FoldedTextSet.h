@@ -19,7 +19,10 @@ public:
     FoldedTextSet() = default;
     explicit FoldedTextSet(const std::vector<std::string>& entries);
 
-    bool Contains(std::string_view text) const;
+    bool Contains(std::string_view text) const { return Find(text) != kNone; }
+    // The entry's place among the distinct entries in the order given, or kNone.
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t Find(std::string_view text) const;
     bool Empty() const { return m_count == 0; }
     std::size_t Size() const { return m_count; }
 
@@ -30,6 +33,7 @@ private:
     struct Slot {
         uint64_t hash = 0;
         std::string text;  // folded
+        std::size_t index = 0;
         bool used = false;
     };
     std::vector<Slot> m_slots;  // open addressing, a power of two at least twice the entries

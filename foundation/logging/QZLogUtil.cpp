@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/logging/LogHandler_DotNet.h"
 #include "foundation/logging/LogHandler_Kiln.h"
@@ -49,6 +50,71 @@ std::string Folded(std::string_view text) {
     FoldInto(out, text);
     return out;
 }
+
+std::atomic<uint64_t> g_lastBlacklistVersion{0};
+
+inline uint64_t Load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline uint32_t Load4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// Whether two texts of `size` bytes are equal, for the short texts the verdict caches hold:
+// eight bytes at a time, the last word overlapping the one before it.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            if (Load8(a + i) != Load8(b + i)) return false;
+        }
+        return Load8(a + size - 8) == Load8(b + size - 8);
+    }
+    if (size >= 4) return Load4(a) == Load4(b) && Load4(a + size - 4) == Load4(b + size - 4);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Per thread, the latest verdicts on a few sections and messages, each kept with its text and
+// good for one version of the blacklists. Most records repeat a section, and many a message,
+// so a record is as a rule judged by one comparison of its text with the cached one; a slot
+// is picked by where the text lies and its length, and the text decides whether it is a hit.
+template <std::size_t kSlots, std::size_t kLongest>
+class VerdictCache {
+public:
+    template <typename Decide>
+    bool Judge(uint64_t version, std::string_view text, Decide&& decide) {
+        if (text.size() > kLongest) return decide();
+        const auto where = reinterpret_cast<std::uintptr_t>(text.data());
+        Slot& slot = m_slots[((where >> 3) ^ (where >> 12) ^ text.size()) % kSlots];
+        if (slot.version == version && slot.size == text.size() && SameBytes(slot.text, text.data(), text.size())) {
+            return slot.verdict;
+        }
+        const bool verdict = decide();
+        slot.version = version;
+        slot.size = text.size();
+        if (!text.empty()) std::memcpy(slot.text, text.data(), text.size());
+        slot.verdict = verdict;
+        return verdict;
+    }
+
+private:
+    struct Slot {
+        uint64_t version = 0;  // 0: empty (versions start at 1)
+        std::size_t size = 0;
+        bool verdict = false;
+        char text[kLongest];
+    };
+    Slot m_slots[kSlots];
+};
+
+thread_local VerdictCache<8, 48> t_sectionVerdicts;
+thread_local VerdictCache<8, 120> t_messageVerdicts;
 
 }  // namespace
 
@@ -130,7 +196,9 @@ QZLogUtil::StateRef QZLogUtil::Snapshot() const {
 }
 
 QZLogUtil::QZLogUtil() {
-    m_state = std::make_shared<const State>(State{{}, std::make_shared<const Blacklists>()});
+    auto lists = std::make_shared<Blacklists>();
+    lists->version = g_lastBlacklistVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_state = std::make_shared<const State>(State{{}, std::move(lists)});
     std::lock_guard lock(m_writeMutex);
     EnableLoggerLocked(LoggerType::KilnLogs);
 }
@@ -149,22 +217,50 @@ void QZLogUtil::Publish(std::vector<std::shared_ptr<LogHandler>> handlers, std::
 // ---- entry points ----
 
 void QZLogUtil::Log(std::string_view logMessage, LogContext referenceObject) {
-    Instance().LogMessage(std::nullopt, logMessage, referenceObject);
+    Record(kPlain, {}, logMessage, referenceObject);
 }
 void QZLogUtil::Log(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
-    Instance().LogMessage(logSection, logMessage, referenceObject);
+    Record(kPlain | kHasSection, logSection, logMessage, referenceObject);
 }
 void QZLogUtil::LogWarning(std::string_view logMessage, LogContext referenceObject) {
-    Instance().LogWarningMessage(std::nullopt, logMessage, referenceObject);
+    Record(kWarning, {}, logMessage, referenceObject);
 }
 void QZLogUtil::LogWarning(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
-    Instance().LogWarningMessage(logSection, logMessage, referenceObject);
+    Record(kWarning | kHasSection, logSection, logMessage, referenceObject);
 }
 void QZLogUtil::LogError(std::string_view logMessage, LogContext referenceObject) {
-    Instance().LogErrorMessage(std::nullopt, logMessage, referenceObject);
+    Record(kError, {}, logMessage, referenceObject);
 }
 void QZLogUtil::LogError(std::string_view logSection, std::string_view logMessage, LogContext referenceObject) {
-    Instance().LogErrorMessage(logSection, logMessage, referenceObject);
+    Record(kError | kHasSection, logSection, logMessage, referenceObject);
+}
+
+void QZLogUtil::Record(unsigned kind, std::string_view section, std::string_view message, LogContext referenceObject) {
+    QZLogUtil& hub = Instance();
+    if (t_depth >= kMaxDepth) return;
+    // The thread's cached snapshot when it is this hub's (as a rule); a fresh one otherwise.
+    if (t_cache.hub.get() == &hub && t_cache.state) {
+        hub.RecordOn(*static_cast<const State*>(t_cache.state.get()), kind, section, message, referenceObject);
+        return;
+    }
+    const auto state = hub.Snapshot();
+    hub.RecordOn(*state, kind, section, message, referenceObject);
+}
+
+void QZLogUtil::RecordOn(const State& state, unsigned kind, std::string_view sectionText, std::string_view message,
+                         LogContext referenceObject) {
+    const Blacklists& lists = *state.blacklists;
+    if ((kind & kHasSection) && !lists.sections.Empty() &&
+        t_sectionVerdicts.Judge(lists.version, sectionText, [&] { return lists.sections.Contains(sectionText); })) {
+        return;
+    }
+    if (MessageBlacklisted(lists, message)) return;
+    const LogSection section = (kind & kHasSection) ? LogSection(sectionText) : std::nullopt;
+    switch (kind & kLevelMask) {
+        case kPlain: FanOut(state, [&](LogHandler& h) { h.Log(section, message, referenceObject); }); break;
+        case kWarning: FanOut(state, [&](LogHandler& h) { h.LogWarning(section, message, referenceObject); }); break;
+        default: FanOut(state, [&](LogHandler& h) { h.LogError(section, message, referenceObject); }); break;
+    }
 }
 void QZLogUtil::LogException(const LoggedException& e) { Instance().LogExceptionMessage(e); }
 void QZLogUtil::LogException(std::string_view logSection, const LoggedException& e) {
@@ -185,7 +281,7 @@ bool QZLogUtil::SectionBlacklisted(const Blacklists& lists, LogSection section) 
     if (!section || lists.sections.Empty()) {
         return false;
     }
-    return lists.sections.Contains(*section);
+    return t_sectionVerdicts.Judge(lists.version, *section, [&] { return lists.sections.Contains(*section); });
 }
 
 bool QZLogUtil::MessageBlacklisted(const Blacklists& lists, std::string_view message) {
@@ -195,7 +291,7 @@ bool QZLogUtil::MessageBlacklisted(const Blacklists& lists, std::string_view mes
     if (lists.messages.Empty()) {
         return false;
     }
-    return lists.messages.FoundIn(message);
+    return t_messageVerdicts.Judge(lists.version, message, [&] { return lists.messages.FoundIn(message); });
 }
 
 bool QZLogUtil::StackTraceBlacklisted(const Blacklists& lists, std::string_view stacktrace) {
@@ -247,22 +343,22 @@ void QZLogUtil::FanOut(const State& state, Call&& call) {
 void QZLogUtil::LogMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject) {
     if (t_depth >= kMaxDepth) return;
     const auto state = Snapshot();
-    if (SectionBlacklisted(*state->blacklists, logSection) || MessageBlacklisted(*state->blacklists, logMessage)) return;
-    FanOut(*state, [&](LogHandler& h) { h.Log(logSection, logMessage, referenceObject); });
+    RecordOn(*state, kPlain | (logSection ? kHasSection : 0u), logSection.value_or(std::string_view()), logMessage,
+             referenceObject);
 }
 
 void QZLogUtil::LogWarningMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject) {
     if (t_depth >= kMaxDepth) return;
     const auto state = Snapshot();
-    if (SectionBlacklisted(*state->blacklists, logSection) || MessageBlacklisted(*state->blacklists, logMessage)) return;
-    FanOut(*state, [&](LogHandler& h) { h.LogWarning(logSection, logMessage, referenceObject); });
+    RecordOn(*state, kWarning | (logSection ? kHasSection : 0u), logSection.value_or(std::string_view()), logMessage,
+             referenceObject);
 }
 
 void QZLogUtil::LogErrorMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject) {
     if (t_depth >= kMaxDepth) return;
     const auto state = Snapshot();
-    if (SectionBlacklisted(*state->blacklists, logSection) || MessageBlacklisted(*state->blacklists, logMessage)) return;
-    FanOut(*state, [&](LogHandler& h) { h.LogError(logSection, logMessage, referenceObject); });
+    RecordOn(*state, kError | (logSection ? kHasSection : 0u), logSection.value_or(std::string_view()), logMessage,
+             referenceObject);
 }
 
 void QZLogUtil::LogExceptionMessage(const LoggedException& e) {
@@ -406,6 +502,7 @@ void QZLogUtil::ApplyLogSettings(std::optional<std::string_view> quarnId, const 
     }
     const auto state = Snapshot();
     auto lists = std::make_shared<Blacklists>(*state->blacklists);
+    lists->version = g_lastBlacklistVersion.fetch_add(1, std::memory_order_relaxed) + 1;
     if (logSettings.BlacklistedLogSections) {
         lists->sections = FoldedTextSet(*logSettings.BlacklistedLogSections);
     }

@@ -13,7 +13,9 @@
 // Any thread may log while another changes the handlers or the settings: a record runs over a
 // snapshot of the handler list and the blacklists. Each thread keeps the last snapshot it saw
 // and takes a new one only when a generation counter says something changed, so records from
-// many threads share no written memory on their way through the hub. A
+// many threads share no written memory on their way through the hub. Each thread also keeps
+// its last verdicts on a few sections and messages, with their texts, for the blacklists'
+// version, so a repeated record is judged without searching the blacklists again. A
 // handler that fails is noted on standard error and the record goes on to the next handler;
 // nothing a handler throws reaches the caller. A handler that logs back into the hub (the
 // engine log echoing an exception report) is served once; deeper re-entry on the same thread
@@ -113,6 +115,7 @@ private:
         SubstringSet messages;
         std::vector<std::string> stackTraces;
         std::vector<std::string> messageEntries;  // the message entries as configured
+        uint64_t version = 0;  // unique to these lists: what the threads' cached verdicts were made against
     };
     struct State {
         std::vector<std::shared_ptr<LogHandler>> handlers;
@@ -130,6 +133,12 @@ private:
     QZLogUtil();
 
     StateRef Snapshot() const;
+    // The static entry points' record of a message: its level, and whether it has a section,
+    // in one argument, so the whole record travels in registers.
+    enum RecordKind : unsigned { kPlain = 0, kWarning = 1, kError = 2, kLevelMask = 3, kHasSection = 4 };
+    static void Record(unsigned kind, std::string_view section, std::string_view message, LogContext referenceObject);
+    void RecordOn(const State& state, unsigned kind, std::string_view section, std::string_view message,
+                  LogContext referenceObject);
     static bool SectionBlacklisted(const Blacklists& lists, LogSection section);
     static bool MessageBlacklisted(const Blacklists& lists, std::string_view message);
     static bool StackTraceBlacklisted(const Blacklists& lists, std::string_view stacktrace);

@@ -71,5 +71,15 @@ TEST(FoldedTextSet, AgreesWithAFoldedStdSetOnRandomTexts) {
     }
 }
 
+// Section names of one family differ only in their last bytes; their hashes must still pick
+// different slots (the low bits), or every lookup walks one long run of slots.
+TEST(FoldedTextSet, HashSpreadsTextsThatDifferOnlyAtTheEnd) {
+    for (const std::string prefix : {"BlockedSection", "Sec", "ClientRaceNetworkingChannel"}) {
+        std::set<uint64_t> slots;
+        for (int i = 0; i < 64; ++i) slots.insert(FoldedTextSet::Hash(prefix + std::to_string(i)) & 127);
+        EXPECT_GE(slots.size(), 32u) << prefix;
+    }
+}
+
 }  // namespace
 }  // namespace pitlune

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "foundation/logging/LogHandler_Kiln.h"
@@ -134,6 +135,51 @@ TEST_F(HubBasics, BlacklistsDropWhatTheyName) {
         c.log();
         EXPECT_EQ(recorder->Count() > before, c.reaches) << c.name;
     }
+}
+
+// Each thread keeps its last verdicts on sections and messages: a verdict belongs to the text
+// (not to where it lies) and to the blacklists it was made against.
+TEST_F(HubBasics, RepeatedTextsAreJudgedByTheirTextAndTheCurrentLists) {
+    auto recorder = AddRecorder();
+    QZLogUtil& hub = QZLogUtil::Get();
+    RemoteConfigLogSettings settings;
+    settings.BlacklistedLogSections = std::vector<std::string>{"Blocked"};
+    settings.BlacklistedLogMessages = std::vector<std::string>{"noise"};
+    hub.ApplyLogSettings(std::nullopt, settings);
+
+    char section[16];
+    char message[16];
+    const auto reaches = [&](const char* sectionText, const char* messageText) {
+        // One buffer for every text, so each call reuses the address and length of the last.
+        std::strcpy(section, sectionText);
+        std::strcpy(message, messageText);
+        const std::size_t before = recorder->Count();
+        QZLogUtil::LogError(section, message);
+        return recorder->Count() > before;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(reaches("Blocker", "some text"));
+        EXPECT_FALSE(reaches("BLOCKED", "some text"));
+        EXPECT_FALSE(reaches("Blocked", "some text"));
+        EXPECT_TRUE(reaches("Free", "some moise"));
+        EXPECT_FALSE(reaches("Free", "some NOISE"));
+        EXPECT_FALSE(reaches("Free", "some noise"));
+    }
+    // The texts judged last are judged again against the new lists.
+    settings.BlacklistedLogSections = std::vector<std::string>{"Blocker"};
+    settings.BlacklistedLogMessages = std::vector<std::string>{"moise"};
+    hub.ApplyLogSettings(std::nullopt, settings);
+    EXPECT_TRUE(reaches("Blocked", "some text"));
+    EXPECT_TRUE(reaches("Free", "some noise"));
+    EXPECT_FALSE(reaches("Blocker", "some text"));
+    EXPECT_FALSE(reaches("Free", "some moise"));
+    EXPECT_TRUE(hub.IsSectionBlacklisted("blocker"));
+    EXPECT_FALSE(hub.IsSectionBlacklisted("blocked"));
+
+    // A fresh hub starts with empty lists, whatever this thread judged on the old one.
+    QZLogUtil::Destroy();
+    recorder = AddRecorder();
+    EXPECT_TRUE(reaches("Blocker", "some moise"));
 }
 
 TEST_F(HubBasics, ApplyLogSettingsSwitchesRemoteHandlersAndKeepsListsForNullArrays) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,39 @@ TEST(SubstringSet, AgreesWithAPlainSearch) {
         for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         for (const std::string& entry : entries) {
             EXPECT_EQ(SubstringSet({entry}).FoundIn(text), folded.find(entry) != std::string::npos) << entry << " in " << text;
+        }
+    }
+}
+
+// Sets of entries of unequal lengths: the scan skips by the shortest one, so an occurrence of a
+// longer entry, or one that ends the text, must still be found wherever it lies.
+TEST(SubstringSet, SetsOfUnequalEntriesAgreeWithAPlainSearch) {
+    std::mt19937 random(11);
+    const std::string letters = "abcAB ";
+    const auto make = [&](std::size_t low, std::size_t high) {
+        std::string out(low + random() % (high - low + 1), ' ');
+        for (char& ch : out) ch = letters[random() % letters.size()];
+        return out;
+    };
+    const auto lower = [](std::string text) {
+        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < 1 + static_cast<int>(random() % 6); ++i) entries.push_back(make(2, 9));
+        const SubstringSet set(entries);
+        for (int probe = 0; probe < 40; ++probe) {
+            std::string text = make(0, 30);
+            if (probe % 2 == 0) {
+                // Plant an entry somewhere, often at the very end.
+                const std::string& entry = entries[random() % entries.size()];
+                const std::size_t at = probe % 4 == 0 ? text.size() : random() % (text.size() + 1);
+                text.insert(at, entry);
+            }
+            bool expected = false;
+            for (const std::string& entry : entries) expected = expected || lower(text).find(lower(entry)) != std::string::npos;
+            ASSERT_EQ(set.FoundIn(text), expected) << "text '" << text << "', first entry '" << entries[0] << "'";
         }
     }
 }
