@@ -67,9 +67,20 @@ private:
     };
 
     // The updates of a slice: a quarter of a race or so while many races remain, a millisecond or
-    // two of one in the final window, where the workers end within a slice of each other.
-    int64_t SliceUpdates(bool final) const {
-        return final && m_window > 1 ? RaceBatch::k_finalUpdatesPerSlice : RaceBatch::k_updatesPerSlice;
+    // two of one in the final window, where the workers end within a slice of each other, and
+    // half that for a race at its expected end.
+    int64_t SliceUpdates(bool final, const Slot& slot) const {
+        if (!final || m_window <= 1) return RaceBatch::k_updatesPerSlice;
+        return AtItsEnd(slot) ? RaceBatch::k_endUpdatesPerSlice : RaceBatch::k_finalUpdatesPerSlice;
+    }
+
+    // A race of the final window within its last few slices by its expectation. Near their ends
+    // the races change workers at a smaller lead, so that the last races of the batch, which
+    // then each have a worker of their own, have as little left as may be and end together
+    // however the machine holds a worker back. Earlier in the window they change at the larger
+    // lead, and so less often: a race that changes workers finds its state in no cache.
+    static bool AtItsEnd(const Slot& slot) {
+        return slot.expected > 0 && slot.Left() <= RaceBatch::k_endUpdates;
     }
 
     // Waits until there is a slice to step (true, with its race and updates) or the batch is
@@ -82,7 +93,6 @@ private:
                 return false;
             }
             const bool final = m_count - m_done <= m_window;
-            updates = SliceUpdates(final);
             const std::optional<std::size_t> idle = IdleRace(final);
             const bool canStart = m_next < m_count;
             // In the final window every race starts at once; before it, a race starts only when
@@ -92,11 +102,13 @@ private:
                 m_slots[index].started = m_next++;
                 m_inProgress.push_back(index);
                 m_slots[index].running = true;
+                updates = SliceUpdates(final, m_slots[index]);
                 return true;
             }
             if (idle) {
                 index = *idle;
                 m_slots[index].running = true;
+                updates = SliceUpdates(final, m_slots[index]);
                 return true;
             }
             m_changed.wait(lock);
@@ -156,16 +168,18 @@ private:
     }
 
     // A worker goes on with its race unless the batch is ending, a race waits to start, or a
-    // race in progress has more than two slices more left than this one. Sets the updates of
-    // its next slice.
+    // race in progress has more than two slices more left than this one (one slice, once this
+    // race is at its expected end). Sets the updates of its next slice.
     bool KeepsRace(std::size_t index, int64_t& updates) const {
         if (!m_failures.empty() || m_stop.stop_requested()) return false;
         const bool final = m_count - m_done <= m_window;
-        updates = SliceUpdates(final);
+        const Slot& slot = m_slots[index];
+        updates = SliceUpdates(final, slot);
         if (!final) return true;
         if (m_next < m_count) return false;
         const std::optional<std::size_t> lagging = IdleRace(true);
-        return !lagging || m_slots[*lagging].Left() <= m_slots[index].Left() + 2 * updates;
+        const int64_t lead = AtItsEnd(slot) ? updates : 2 * updates;
+        return !lagging || m_slots[*lagging].Left() <= slot.Left() + lead;
     }
 
     void Retire(std::size_t index) {

@@ -11,9 +11,12 @@
 // not yet finished fit the final window (two per worker), every one of them is started and the
 // workers always step the race with the most updates left by that expectation (the fewest
 // taken, when all are expected alike), so that the last races advance together and end within
-// a slice of each other. Which worker steps which slice, and in which order races start,
-// changes nothing in a race: each race owns all of its state, and the runner stores results by
-// race, never by worker or finishing order.
+// a slice of each other. A race within its last few slices by its expectation takes shorter
+// slices and changes workers at a smaller lead: once the last races each have a worker of
+// their own, none can be rebalanced, so they should reach that point with little left. Which
+// worker steps which slice, and in which order races start, changes nothing in a race: each
+// race owns all of its state, and the runner stores results by race, never by worker or
+// finishing order.
 
 #include "base/Determinism.h"
 
@@ -52,6 +55,10 @@ public:
     // back holds up no race for long.
     static constexpr int64_t k_finalUpdatesPerSlice = 64;
     static constexpr std::size_t k_finalWindowPerWorker = 2;
+    // A race of the final window whose expectation leaves it at most k_endUpdates updates takes
+    // slices of k_endUpdatesPerSlice and gives its worker up at a lead of one such slice.
+    static constexpr int64_t k_endUpdates = 4 * k_finalUpdatesPerSlice;
+    static constexpr int64_t k_endUpdatesPerSlice = k_finalUpdatesPerSlice / 2;
 
     // Runs races 0 .. count - 1 on that many workers (the calling thread is one of them).
     // A failure (an exception from start or Advance) or a stop request keeps every further

@@ -21,6 +21,9 @@ struct Log {
     std::vector<std::size_t> startOrder;
     // Per race: the updates of the largest slice it was given.
     std::vector<int64_t> largestSlice;
+    // Per race: the updates of the last slice it was given; and the races in the order they end.
+    std::vector<int64_t> lastSlice;
+    std::vector<std::size_t> finishOrder;
     std::atomic<int32_t> overlaps{0};
 };
 
@@ -44,6 +47,7 @@ public:
             std::lock_guard lock(m_log.mutex);
             m_log.updates[m_index] += given;
             m_log.largestSlice[m_index] = std::max(m_log.largestSlice[m_index], updates);
+            m_log.lastSlice[m_index] = updates;
         }
         m_busy = false;
         return m_done == m_length;
@@ -64,6 +68,7 @@ struct Batch {
         log.finishes.assign(count, 0);
         log.starts.assign(count, 0);
         log.largestSlice.assign(count, 0);
+        log.lastSlice.assign(count, 0);
     }
     std::vector<RaceBatch::Failure> Run(std::size_t count, int32_t workers, int64_t failAt = -1,
                                         std::size_t failing = SIZE_MAX, std::stop_token stop = {},
@@ -80,6 +85,7 @@ struct Batch {
         const RaceBatch::Finished finished = [&](std::size_t i) {
             std::lock_guard lock(log.mutex);
             ++log.finishes[i];
+            log.finishOrder.push_back(i);
         };
         return RaceBatch::Run(count, workers, start, finished, std::move(stop), stopped, expected);
     }
@@ -121,6 +127,27 @@ TEST(RaceBatchTest, SlicesAreWholeUntilTheFinalWindowAndShortInIt) {
     ASSERT_TRUE(many.Run(20, 4).empty());
     for (std::size_t i = 15; i < 20; ++i) EXPECT_LE(many.log.largestSlice[i], RaceBatch::k_finalUpdatesPerSlice) << i;
     EXPECT_EQ(many.log.largestSlice[0], RaceBatch::k_updatesPerSlice);
+}
+
+TEST(RaceBatchTest, RacesEndInShorterSlicesWhenTheirExpectationsSayTheyAreEnding) {
+    // Four workers, 20 races whose expectations are right: the final window opens when 12 have
+    // ended, and the races that end after the four slices then in flight end in short slices.
+    // Without expectations nothing tells a race's end, and its last slice is the window's.
+    std::vector<int64_t> right(20);
+    for (std::size_t i = 0; i < 20; ++i) right[i] = Batch::Length(i);
+    Batch expected(20);
+    ASSERT_TRUE(expected.Run(20, 4, -1, SIZE_MAX, {}, right).empty());
+    ASSERT_EQ(expected.log.finishOrder.size(), 20u);
+    for (std::size_t k = 16; k < 20; ++k) {
+        const std::size_t race = expected.log.finishOrder[k];
+        EXPECT_LE(expected.log.lastSlice[race], RaceBatch::k_endUpdatesPerSlice) << race;
+        EXPECT_EQ(expected.log.updates[race], Batch::Length(race)) << race;
+    }
+    Batch unknown(20);
+    ASSERT_TRUE(unknown.Run(20, 4).empty());
+    for (std::size_t k = 16; k < 20; ++k) {
+        EXPECT_EQ(unknown.log.lastSlice[unknown.log.finishOrder[k]], RaceBatch::k_finalUpdatesPerSlice) << k;
+    }
 }
 
 TEST(RaceBatchTest, RacesStartLongestFirstByTheirExpectedUpdates) {
