@@ -29,6 +29,7 @@
 #include "base/JsonReader.h"
 #include "base/JsonWire.h"
 #include "base/JsonWireText.h"
+#include "base/TypeTraits.h"
 
 #include <simdjson.h>
 
@@ -205,8 +206,6 @@ Guid ParseGuidKey(WireReader& reader, std::string_view key);
 template <typename T> struct IsSequence : std::false_type {};
 template <typename T, typename A> struct IsSequence<std::vector<T, A>> : std::true_type {};
 template <typename T, typename A> struct IsSequence<std::list<T, A>> : std::true_type {};
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <typename T> struct IsSet : std::false_type {};
 template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : std::true_type {};
 
@@ -359,8 +358,11 @@ void ReadRecord(WireReader& reader, Value& value, T& out) {
     ReadRecordObject(reader, object, out);
 }
 
-// The common kind is tried first; null is looked for only when it fails. False for null.
+// The common kind is tried first (null first for a value beginning with 'n'). False for null.
 inline bool ReadNullableText(WireReader& reader, Value& value, std::string_view& text) {
+    // A value beginning with 'n' is no string: null is looked for first, not after a failed
+    // string read.
+    if (value.raw_json_token().front() == 'n' && IsNull(reader, value)) return false;
     const auto error = GetText(value, text);
     if (!error) return true;
     if (IsNull(reader, value)) return false;
