@@ -358,11 +358,8 @@ void ReadRecord(WireReader& reader, Value& value, T& out) {
     ReadRecordObject(reader, object, out);
 }
 
-// The common kind is tried first (null first for a value beginning with 'n'). False for null.
+// The common kind is tried first; null is looked for only when it fails. False for null.
 inline bool ReadNullableText(WireReader& reader, Value& value, std::string_view& text) {
-    // A value beginning with 'n' is no string: null is looked for first, not after a failed
-    // string read.
-    if (value.raw_json_token().front() == 'n' && IsNull(reader, value)) return false;
     const auto error = GetText(value, text);
     if (!error) return true;
     if (IsNull(reader, value)) return false;
