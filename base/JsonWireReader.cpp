@@ -123,7 +123,24 @@ float ReadFloat(WireReader& reader, Value& value) {
 
 
 
+// Takes a string value whose bytes were read where they lie.
+void SkipString(WireReader& reader, Value& value) {
+    simdjson::ondemand::raw_json_string raw;
+    if (const auto error = value.get_raw_json_string().get(raw)) reader.Malformed(error);
+}
+
 Guid ReadGuid(WireReader& reader, Value& value) {
+    // The usual forms, 36 or 32 characters, parsed where they lie: the parse takes hex digits
+    // and hyphens only, so the quote after them closes the text and it holds no escape.
+    const std::string_view token = value.raw_json_token();
+    for (const std::size_t size : {std::size_t{36}, std::size_t{32}}) {
+        if (token.size() >= size + 2 && token[0] == '"' && token[size + 1] == '"') {
+            if (const auto guid = ParseWireGuid(token.substr(1, size))) {
+                SkipString(reader, value);
+                return *guid;
+            }
+        }
+    }
     const std::string_view text = ReadText(reader, value);
     const auto guid = ParseWireGuid(text);
     if (!guid) reader.Fail("\"" + std::string(text) + "\" is not a GUID");
@@ -131,6 +148,15 @@ Guid ReadGuid(WireReader& reader, Value& value) {
 }
 
 DateTime ReadDateTime(WireReader& reader, Value& value) {
+    // The usual form, parsed where it lies: it ends in 'Z', so the quote after it closes the
+    // text, and it holds no escape.
+    const std::string_view token = value.raw_json_token();
+    if (token.size() >= 22 && token[0] == '"' && token[21] == '"') {
+        if (const auto date = ParseWireUtcSeconds(token.data() + 1)) {
+            SkipString(reader, value);
+            return *date;
+        }
+    }
     const std::string_view text = ReadText(reader, value);
     const auto date = ParseWireDateTime(text);
     if (!date) reader.Fail("\"" + std::string(text) + "\" is not a date and time");

@@ -29,6 +29,7 @@
 #include "base/JsonReader.h"
 #include "base/JsonWire.h"
 #include "base/JsonWireText.h"
+#include "base/TypeTraits.h"
 
 #include <simdjson.h>
 
@@ -205,8 +206,6 @@ Guid ParseGuidKey(WireReader& reader, std::string_view key);
 template <typename T> struct IsSequence : std::false_type {};
 template <typename T, typename A> struct IsSequence<std::vector<T, A>> : std::true_type {};
 template <typename T, typename A> struct IsSequence<std::list<T, A>> : std::true_type {};
-template <typename T> struct IsVector : std::false_type {};
-template <typename T, typename A> struct IsVector<std::vector<T, A>> : std::true_type {};
 template <typename T> struct IsSet : std::false_type {};
 template <typename T, typename C, typename A> struct IsSet<std::set<T, C, A>> : std::true_type {};
 

@@ -138,6 +138,28 @@ std::optional<DateTime> ParseWireDateTime(std::string_view text) {
     return DateTime(utc, DateTimeKind::Utc).ToLocalTime();
 }
 
+std::optional<DateTime> ParseWireUtcSeconds(const char* text) {
+    if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' || text[19] != 'Z') {
+        return std::nullopt;
+    }
+    // Where the fourteen digits stand; all are checked before any is used.
+    static constexpr uint8_t kDigitAt[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    int32_t d[14];
+    bool digits = true;
+    for (std::size_t i = 0; i < 14; ++i) {
+        d[i] = static_cast<uint8_t>(text[kDigitAt[i]]) - '0';
+        digits &= static_cast<uint32_t>(d[i]) < 10;
+    }
+    if (!digits) return std::nullopt;
+    const int32_t year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+    const int32_t hour = d[8] * 10 + d[9], minute = d[10] * 10 + d[11], second = d[12] * 10 + d[13];
+    const int64_t dateTicks = DateTicks(year, d[4] * 10 + d[5], d[6] * 10 + d[7]);
+    if (dateTicks < 0 || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return DateTime(dateTicks + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
+                        second * TimeSpan::TicksPerSecond,
+                    DateTimeKind::Utc);
+}
+
 void AppendWireDateTime(std::string& out, DateTime value) {
     const int32_t year = value.Year();
     AppendTwo(out, year / 100);

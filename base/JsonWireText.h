@@ -20,6 +20,12 @@ std::optional<Guid> ParseWireGuid(std::string_view text);
 // is converted to local time); without either the value is unspecified.
 std::optional<DateTime> ParseWireDateTime(std::string_view text);
 
+// The form the backend sends nearly every date in, "yyyy-MM-ddTHH:mm:ssZ", read from the 20
+// bytes at `text`: the value ParseWireDateTime gives them, or nullopt when they are not a valid
+// date and time of that form (ParseWireDateTime then decides what they are). The readers use it
+// on the bytes as sent, where the text needs no measuring.
+std::optional<DateTime> ParseWireUtcSeconds(const char* text);
+
 // "yyyy-MM-ddTHH:mm:ss", then '.' and exactly seven fraction digits only when the value has
 // a sub-second part, then 'Z' for UTC, the local offset "+hh:mm" for local, nothing for
 // unspecified. No quotes.

@@ -469,4 +469,78 @@ TEST(JsonWireTest, DateTimeForms) {
     }
 }
 
+// The reader parses the usual date and GUID forms where they lie in the input and all other
+// text through the text parsers: for every text, valid or not, escaped or not, it gives what
+// the text parsers give, or refuses what they refuse.
+TEST(JsonWireTest, ReaderDatesAndGuidsAgreeWithTheTextParsers) {
+    struct Case {
+        const char* json;  // a JSON string
+        const char* text;  // the text it holds
+    };
+    const Case dates[] = {
+        {R"("2024-02-29T23:59:59Z")", "2024-02-29T23:59:59Z"},
+        {R"("2023-02-29T10:00:00Z")", "2023-02-29T10:00:00Z"},
+        {R"("2024-04-31T10:00:00Z")", "2024-04-31T10:00:00Z"},
+        {R"("2024-01-01T24:00:00Z")", "2024-01-01T24:00:00Z"},
+        {R"("2024-01-01T10:60:00Z")", "2024-01-01T10:60:00Z"},
+        {R"("2024-01-01T10:00:60Z")", "2024-01-01T10:00:60Z"},
+        {R"("0000-01-01T00:00:00Z")", "0000-01-01T00:00:00Z"},
+        {R"("0001-01-01T00:00:00Z")", "0001-01-01T00:00:00Z"},
+        {R"("9999-12-31T23:59:59Z")", "9999-12-31T23:59:59Z"},
+        {R"("2024-13-01T10:00:00Z")", "2024-13-01T10:00:00Z"},
+        {R"("2024-00-10T10:00:00Z")", "2024-00-10T10:00:00Z"},
+        {R"("2024-01-01 10:00:00Z")", "2024-01-01 10:00:00Z"},
+        {R"("2024-01-01T10:00:00z")", "2024-01-01T10:00:00z"},
+        {R"("2024-01-01T10:00:00Zx")", "2024-01-01T10:00:00Zx"},
+        {R"("2024-01-01T1:00:00ZZ")", "2024-01-01T1:00:00ZZ"},
+        {R"("2024-01-01T1a:00:00Z")", "2024-01-01T1a:00:00Z"},
+        {R"("2024/01-01T10:00:00Z")", "2024/01-01T10:00:00Z"},
+        {R"("2024-01-01T10:00:00\u005a")", "2024-01-01T10:00:00Z"},
+        {R"("2024\u002d01-01T10:00:00Z")", "2024-01-01T10:00:00Z"},
+        {R"("2024-01-01T10:00:00Z\"")", "2024-01-01T10:00:00Z\""},
+        {R"("2024-01-01T10:00:00.5Z")", "2024-01-01T10:00:00.5Z"},
+        {R"("2024-01-01T10:00:00")", "2024-01-01T10:00:00"},
+        {R"("2024-01-01T10:00:00+01:00")", "2024-01-01T10:00:00+01:00"},
+        {R"("2024-01-01")", "2024-01-01"},
+    };
+    for (const Case& c : dates) {
+        SCOPED_TRACE(c.json);
+        const auto expected = base::ParseWireDateTime(c.text);
+        const std::string json = std::string("[") + c.json + "," + c.json + " \n]";
+        if (!expected) {
+            EXPECT_THROW(base::ReadWire<std::vector<DateTime>>(json, "dates"), base::FormatException);
+            continue;
+        }
+        for (const DateTime read : base::ReadWire<std::vector<DateTime>>(json, "dates")) {
+            EXPECT_EQ(read.Ticks(), expected->Ticks());
+            EXPECT_EQ(read.Kind(), expected->Kind());
+        }
+    }
+    const Case guids[] = {
+        {R"("01234567-89ab-cdef-0123-456789ABCDEF")", "01234567-89ab-cdef-0123-456789ABCDEF"},
+        {R"("0123456789abcdef0123456789ABCDEF")", "0123456789abcdef0123456789ABCDEF"},
+        {R"("01234567-89ab-cdef-0123-456789abcdeg")", "01234567-89ab-cdef-0123-456789abcdeg"},
+        {R"("0123456789abcdef0123456789abcdeg")", "0123456789abcdef0123456789abcdeg"},
+        {R"("01234567-89ab-cdef-0123-456789abcde")", "01234567-89ab-cdef-0123-456789abcde"},
+        {R"("0123456789abcdef0123456789abcdef0")", "0123456789abcdef0123456789abcdef0"},
+        {R"("0123456789abcdef0123456789abcdef0123")", "0123456789abcdef0123456789abcdef0123"},
+        {R"("01234567-89ab-cdef-0123-456789abcdef0")", "01234567-89ab-cdef-0123-456789abcdef0"},
+        {R"("012345678-9ab-cdef-0123-456789abcdef")", "012345678-9ab-cdef-0123-456789abcdef"},
+        {R"("01234567\u002d89ab-cdef-0123-456789abcdef")", "01234567-89ab-cdef-0123-456789abcdef"},
+        {R"("0123456789abcdef0123456789abcde\u0066")", "0123456789abcdef0123456789abcdef"},
+        {R"("0123456789abcdef0123456789abcdef\"")", "0123456789abcdef0123456789abcdef\""},
+        {R"("01234567-89ab-cdef-0123-456789abcdef\\")", "01234567-89ab-cdef-0123-456789abcdef\\"},
+    };
+    for (const Case& c : guids) {
+        SCOPED_TRACE(c.json);
+        const auto expected = base::ParseWireGuid(c.text);
+        const std::string json = std::string("[") + c.json + "," + c.json + " \n]";
+        if (!expected) {
+            EXPECT_THROW(base::ReadWire<std::vector<Guid>>(json, "guids"), base::FormatException);
+            continue;
+        }
+        EXPECT_EQ(base::ReadWire<std::vector<Guid>>(json, "guids"), (std::vector<Guid>{*expected, *expected}));
+    }
+}
+
 }  // namespace

@@ -9,10 +9,23 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace pitlune::bench {
+
+// Finishes the work the allocator defers from the frees just made. glibc's malloc keeps freed
+// small blocks unmerged until a large block is next asked for, and then merges them all: after
+// a reply is freed, that first large request pays for the whole reply's freeing. Asking for one
+// here, with the clock stopped, keeps that cost with the freeing it belongs to. A client frees
+// its previous reply only once the new one is decoded, and makes many large requests between
+// two syncs, so its decode does not pay it either.
+inline void SettleFreedMemory() {
+    void* block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
 
 // The decode alone: the previous reply's records are freed with the clock stopped.
 template <typename Reply>
@@ -25,6 +38,7 @@ void DecodeIntoRecords(benchmark::State& state, const std::string& sample, const
         benchmark::DoNotOptimize(reply);
         state.PauseTiming();
         reply.reset();
+        SettleFreedMemory();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
