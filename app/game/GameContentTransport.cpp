@@ -1,5 +1,6 @@
-// The transport the content system downloads through: a frame may go on reading for a while
-// when bytes arrive, so bundle downloads keep pace at a low frame rate.
+// The transport the content system downloads through: it receives on a thread of its own
+// between frames, so bundle downloads keep pace at a low frame rate (the step budget applies
+// should the transport be stepped instead).
 
 #include "app/game/Game.h"
 
@@ -10,6 +11,7 @@ namespace pitlune {
 platform::HttpTransportSettings Game::ContentTransportSettings() {
     platform::HttpTransportSettings settings;
     settings.stepBudgetMicroseconds = k_contentStepBudgetMicroseconds;
+    settings.receiveOnWorker = true;
     return settings;
 }
 

@@ -315,8 +315,9 @@ TEST(GameLocaliseTest, DynamicTextsFirstThenTheSheetsFormattedWithTheArguments) 
     LocalisedString::SetLocalisationSystem(nullptr, nullptr);
 }
 
-TEST(GameContentTransportTest, TheContentSystemsTransportReadsForEightMillisecondsAFrame) {
+TEST(GameContentTransportTest, TheContentSystemsTransportReceivesOnItsOwnThread) {
     EXPECT_EQ(Game::MakeContentTransport()->Settings().stepBudgetMicroseconds, 8000);
+    EXPECT_TRUE(Game::MakeContentTransport()->Settings().receiveOnWorker);
 }
 
 TEST_F(GameWiringTest, TheSocialAndABTestHooksWakeWithTheGameUnlessAHookReplacesThem) {
