@@ -21,6 +21,9 @@
 namespace base::testing {
 
 inline std::atomic<long long> g_allocationCount{0};
+// When set, called with the size of each counted allocation (a benchmark's allocation trace).
+// It must not allocate through operator new.
+inline std::atomic<void (*)(std::size_t)> g_allocationHook{nullptr};
 
 inline long long AllocationCount() { return g_allocationCount.load(std::memory_order_relaxed); }
 
@@ -37,6 +40,7 @@ constexpr bool IsCountingAllocations() {
 #ifndef BASE_ALLOCATIONS_UNCOUNTED
 void* operator new(std::size_t size) {
     base::testing::g_allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (auto* hook = base::testing::g_allocationHook.load(std::memory_order_relaxed)) hook(size);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }

@@ -11,6 +11,7 @@
 // PITLUNE_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations made while
 // allocations are counted (raw addresses: `addr2line -f -C -e bench_ui_widgets` names them).
 
+#include "base/testing/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
@@ -32,19 +33,17 @@
 #include <unistd.h>
 #include <vector>
 
-// The allocation counter with a tracing hook: the global allocation functions count, and while
-// a measurement counts (Counting below) the first PITLUNE_TRACE_ALLOCATIONS allocations print
-// their call stacks.
+// The allocation trace: while a measurement counts (Counting below) the first
+// PITLUNE_TRACE_ALLOCATIONS allocations print their call stacks, through the allocation
+// counter's hook.
 namespace trace {
-std::atomic<long long> g_count{0};
 std::atomic<bool> g_armed{false};
 long long g_left = 0;
 bool g_inside = false;
 
-long long Count() { return g_count.load(std::memory_order_relaxed); }
+long long Count() { return base::testing::AllocationCount(); }
 
 void Record(std::size_t size) {
-    g_count.fetch_add(1, std::memory_order_relaxed);
     if (!g_armed.load(std::memory_order_relaxed) || g_left <= 0 || g_inside) return;
     g_inside = true;
     --g_left;
@@ -66,21 +65,14 @@ struct Counting {
         }();
         g_left = limit;
         g_armed = limit > 0;
+        if (g_armed) base::testing::g_allocationHook.store(&Record, std::memory_order_relaxed);
     }
-    ~Counting() { g_armed = false; }
+    ~Counting() {
+        g_armed = false;
+        base::testing::g_allocationHook.store(nullptr, std::memory_order_relaxed);
+    }
 };
 }  // namespace trace
-
-void* operator new(std::size_t size) {
-    trace::Record(size);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/JsonWriter.h"
 #include "base/TimeSpan.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -110,6 +111,19 @@ std::vector<uint8_t> GunZipBytes(std::span<const uint8_t> data);
 std::string GunZip(std::span<const uint8_t> data);
 // Copies through one 81,920-byte buffer until a read gives nothing.
 void CopyTo(std::istream& input, std::ostream& output);
+// An object as bytes, or nothing for null: its compact JSON form (base's writer over the
+// object's member table) in UTF-8. Nothing in the client stores or sends these bytes, so they
+// need only read back within this build.
+template <typename T>
+std::optional<std::vector<uint8_t>> SerializeToByteArray(const T* obj) {
+    if (obj == nullptr) return std::nullopt;
+    const std::string text = base::WriteJson(*obj);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+template <typename T>
+std::optional<std::vector<uint8_t>> SerializeToByteArray(const std::shared_ptr<T>& obj) {
+    return SerializeToByteArray(obj.get());
+}
 
 bool AreStringArraysEqual(const std::optional<std::vector<std::string>>& array1,
                           const std::optional<std::vector<std::string>>& array2);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <sstream>
 
+#include "base/JsonReader.h"
+#include "base/Record.h"
 #include "engine/HeadlessHost.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/utilities/Extensions.h"
@@ -160,6 +162,24 @@ TEST(Conversions, IntegersAndBuffers) {
     for (const char* ok : {"_a1", "abc", "A_B"}) EXPECT_TRUE(IsValidIndentifier(ok)) << ok;
     for (const char* bad : {"1abc", "a-b", "", "a b"}) EXPECT_FALSE(IsValidIndentifier(bad)) << bad;
     EXPECT_FALSE(IsValidIndentifier(std::nullopt));
+}
+
+struct Stint {
+    std::string Driver = "A";
+    std::vector<int32_t> Laps;
+    bool operator==(const Stint&) const = default;
+    BASE_RECORD(Stint, Driver, Laps)
+};
+
+// Null gives nothing; an object gives bytes that read back to an equal object.
+TEST(Conversions, SerializeToByteArray) {
+    EXPECT_FALSE(SerializeToByteArray(static_cast<const Stint*>(nullptr)).has_value());
+    EXPECT_FALSE(SerializeToByteArray(std::shared_ptr<Stint>()).has_value());
+    const auto stint = std::make_shared<Stint>(Stint{"B \"quoted\"", {3, 1, 4}});
+    const std::optional<std::vector<uint8_t>> bytes = SerializeToByteArray(stint);
+    ASSERT_TRUE(bytes.has_value());
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_EQ(base::ReadJson<Stint>(text, "Stint"), *stint);
 }
 
 TEST(Hierarchy, FullPathAndTree) {
