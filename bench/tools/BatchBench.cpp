@@ -8,7 +8,10 @@
 // batch two ways, turn about in every iteration so that both see about the same load: this
 // process at N workers ("races_per_s"), and N copies of this program side by side, each running
 // the batch at one worker; the copies load the design data first and then start their batches
-// together, at one signal. Their figures:
+// together, at one signal. This process runs the batch N times back to back in each iteration,
+// so that both ways do the same races in about the same time: the machine's quick and slow
+// moments (on a shared host they come and go within seconds) then fall on both alike, where a
+// single batch of this process would take an eighth of the copies' time. Their figures:
 // - "independent_races_per_s": the sum of the copies' rates, each over its own run;
 // - "independent_races_per_wall_s": all their races over the time from starting the copies to
 //   the last end, their loading of the design data included;
@@ -19,6 +22,8 @@
 //   independent_races_per_span_s. On a quiet machine the two agree; under load the copies that
 //   finish first leave their processors to the others, which then run faster than they would
 //   side by side, so the summed rates run high and "share" low.
+// - "share_median": the median over the iterations of each iteration's share, which one
+//   iteration's disturbance moves less than the share of the sums.
 // "load" is the machine's one-minute load average at the end.
 //
 // BM_SkewedBatchRacesPerSecond/N runs, at N workers, a batch whose few long races come last in
@@ -336,17 +341,21 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     IndependentRun independent;
     double cpu = 0.0;
     double wall = 0.0;
+    std::vector<double> shares;
     for (auto _ : state) {
         try {
             const double cpuStart = ProcessCpuSeconds();
             const auto start = Clock::now();
-            const int64_t races = RunBatch(jobs);
+            int64_t races = 0;
+            for (int32_t batch = 0; batch < jobs; ++batch) races += RunBatch(jobs);
             const double seconds = SecondsSince(start);
-            oneProcess += static_cast<double>(races) / seconds;
+            const double rate = static_cast<double>(races) / seconds;
+            oneProcess += rate;
             oneProcessRaces += races;
             cpu += ProcessCpuSeconds() - cpuStart;
             wall += seconds;
             const IndependentRun run = RunIndependent(jobs);
+            if (run.summedRates > 0.0) shares.push_back(rate / run.summedRates);
             independent.summedRates += run.summedRates;
             independent.racesPerWall += run.racesPerWall;
             independent.racesPerSpan += run.racesPerSpan;
@@ -362,6 +371,12 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     state.counters["races_per_s"] = oneProcess / n;
     state.counters["independent_races_per_s"] = independent.summedRates / n;
     state.counters["share"] = independent.summedRates > 0.0 ? oneProcess / independent.summedRates : 0.0;
+    if (!shares.empty()) {
+        std::sort(shares.begin(), shares.end());
+        const std::size_t middle = shares.size() / 2;
+        state.counters["share_median"] =
+            shares.size() % 2 == 1 ? shares[middle] : (shares[middle - 1] + shares[middle]) / 2.0;
+    }
     state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
     state.counters["independent_races_per_wall_s"] = independent.racesPerWall / n;
     state.counters["independent_races_per_span_s"] = independent.racesPerSpan / n;
@@ -381,7 +396,7 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
 BENCHMARK(BM_BatchRacesPerSecond)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SkewedBatchRacesPerSecond)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SeriesBenchmark)->Args({15, 0})->Args({15, 1})->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_OneProcessAgainstIndependentProcesses)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OneProcessAgainstIndependentProcesses)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
