@@ -22,7 +22,11 @@ struct alignas(std::max_align_t) SerializedMessage::SharedRoom {
 
     uint8_t* Payload() { return reinterpret_cast<uint8_t*>(this) + sizeof(SharedRoom); }
     static void Release(SharedRoom* room) noexcept {
-        if (room->owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        // The last owner (the usual case for the second to go) frees the block without a locked
+        // decrement: a count of 1 seen here is this owner's own.
+        if (room->owners.load(std::memory_order_acquire) != 1 &&
+            room->owners.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
         void* const block = room->block;
         room->~SharedRoom();
         ::operator delete(block);
@@ -102,7 +106,9 @@ std::shared_ptr<SerializedMessage> SerializedMessage::Make(std::span<const uint8
 std::shared_ptr<QuarnUDPProtocolHeader> SerializedMessage::NewHeader() {
     if (!m_room || m_roomTaken) return UDPMessageBase::NewHeader();
     m_roomTaken = true;
-    m_room->owners.fetch_add(1, std::memory_order_relaxed);
+    // Until this header exists the message is the block's only owner, and it cannot go while
+    // its own member runs: no other thread can move the count, so a plain store does.
+    m_room->owners.store(2, std::memory_order_relaxed);
     return std::allocate_shared<QuarnUDPProtocolHeader>(RoomAllocator<QuarnUDPProtocolHeader>(m_room));
 }
 
