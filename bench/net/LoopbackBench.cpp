@@ -680,27 +680,28 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_Session_ServerTickSend(benchmark::State& state) {
-    SessionPair pair;
-    pair.phone->GetSessionInfo()->SetUpdateRequestPerSecond(5);
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> phoneSent{0};
-    std::thread phone([&] {
-        DefaultSessionMessageHandler::MessageList pass;
-        while (!stop) {
-            if (!pair.phoneSocket->ReceiveInto(*pair.phone, 5)) continue;
-            pair.phone->GetReceivedMessages();
-            pair.phone->GetMessagesToSend(pass);
-            for (const auto& message : pass) pair.phoneSocket->Send(message, *pair.phone->GetSessionInfo());
-            phoneSent += static_cast<int64_t>(pass.size());
-            pass.clear();
-        }
-    });
-    const auto tick = FullTick();
-    DefaultSessionMessageHandler::MessageList pass;
-    int64_t taken = 0;
-    const double cpu0 = ThreadCpuSeconds();
-    for (auto _ : state) {
+struct ServerTickSendExchange {
+    static constexpr int k_packets = 1;
+    ServerTickSendExchange() {
+        pair.phone->GetSessionInfo()->SetUpdateRequestPerSecond(5);
+        phone = std::thread([this] {
+            DefaultSessionMessageHandler::MessageList phonePass;
+            while (!stop) {
+                if (!pair.phoneSocket->ReceiveInto(*pair.phone, 5)) continue;
+                pair.phone->GetReceivedMessages();
+                pair.phone->GetMessagesToSend(phonePass);
+                for (const auto& message : phonePass) pair.phoneSocket->Send(message, *pair.phone->GetSessionInfo());
+                phoneSent += static_cast<int64_t>(phonePass.size());
+                phonePass.clear();
+            }
+        });
+    }
+    ~ServerTickSendExchange() {
+        stop = true;
+        phone.join();
+    }
+    // The server's side only; the caller times it with this thread's CPU clock.
+    bool Step(Meter&) {
         pair.server->QueueSendMessage(tick);
         pair.clock->Advance(40);
         pair.server->GetMessagesToSend(pass);
@@ -708,11 +709,24 @@ void BM_Session_ServerTickSend(benchmark::State& state) {
         pass.clear();
         for (const int64_t sent = phoneSent; taken < sent; ++taken) pair.serverSocket->ReceiveInto(*pair.server);
         pair.Drain(*pair.server);
+        return true;
     }
+    SessionPair pair;
+    std::shared_ptr<UDPMessageBase> tick = FullTick();
+    DefaultSessionMessageHandler::MessageList pass;
+    int64_t taken = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> phoneSent{0};
+    std::thread phone;
+};
+
+void BM_Session_ServerTickSend(benchmark::State& state) {
+    ServerTickSendExchange exchange;
+    Meter meter(1);
+    const double cpu0 = ThreadCpuSeconds();
+    for (auto _ : state) exchange.Step(meter);
     g_sessionTickMicros = (ThreadCpuSeconds() - cpu0) * 1e6 / static_cast<double>(state.iterations());
     state.counters["server_cpu_us/tick"] = g_sessionTickMicros;
-    stop = true;
-    phone.join();
 }
 
 // One step of a server race in its race mode, on the road circuit with a full field: one
@@ -720,10 +734,14 @@ void BM_Session_ServerTickSend(benchmark::State& state) {
 // tick stream measures that) and a bot rival.
 double g_raceStepMicros = 0.0;
 
+// Each race's mean step; the figure is the median over the races, so one race stepped through
+// a busy moment of the host does not move it.
 void BM_ServerRace_Step(benchmark::State& state) {
-    double total = 0.0;
     int64_t steps = 0;
+    std::vector<double> means;
     for (auto _ : state) {
+        double total = 0.0;
+        int64_t raceSteps = 0;
         pitlune::testing::LiveRaceOptions options;
         options.aiTeams = 10;
         auto init = pitlune::testing::LiveRaceInit::Build(std::string(PITLUNE_SOURCE_DIR) + "/data/design/", options,
@@ -741,10 +759,13 @@ void BM_ServerRace_Step(benchmark::State& state) {
             if (!sequence.MoveNext()) break;
             if (!racing) continue;
             total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-            ++steps;
+            ++raceSteps;
         }
+        steps += raceSteps;
+        means.push_back(total / static_cast<double>(std::max<int64_t>(1, raceSteps)));
     }
-    g_raceStepMicros = total / static_cast<double>(steps);
+    std::sort(means.begin(), means.end());
+    g_raceStepMicros = means[means.size() / 2];
     state.counters["us/step"] = g_raceStepMicros;
     state.counters["race_steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
@@ -900,11 +921,14 @@ void Summary() {
     std::printf("  beside the single-thread round trips: session p50 %.1f us p99 %.1f us, ENet p50 %.1f us p99 %.1f us\n",
                 table["session reliable"].p50, table["session reliable"].p99, table["enet reliable"].p50,
                 table["enet reliable"].p99);
-    // The race steps at 30 Hz and sends at the same rate to each of its two players.
-    const double perRaceTick = g_raceStepMicros + 2.0 * g_sessionTickMicros;
+    // The race steps at 30 Hz and sends at the same rate to each of its two players. The
+    // session's share comes from its own long run: in short rounds the phone's thread, woken
+    // by the server's sends, falls in and out of step and the figure scatters.
+    const double sessionTick = g_sessionTickMicros;
+    const double perRaceTick = g_raceStepMicros + 2.0 * sessionTick;
     std::printf("\nOne race step %.1f us; the server's session share of one player's tick %.1f us: %.1f us per race tick "
                 "with two players.\n",
-                g_raceStepMicros, g_sessionTickMicros, perRaceTick);
+                g_raceStepMicros, sessionTick, perRaceTick);
     std::printf("Races one core can step at 30 Hz: %.0f with the session layer, %.0f for the race step alone\n",
                 1e6 / (30.0 * perRaceTick), 1e6 / (30.0 * g_raceStepMicros));
 }
@@ -924,7 +948,7 @@ BENCHMARK(BM_Threaded_PhoneDelivery_Blocking)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_Threaded_PhoneDelivery_Polling3ms)->Iterations(300)->UseRealTime();
 BENCHMARK(BM_Threaded_ServerDelivery)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_Session_ServerTickSend)->Iterations(20000)->UseRealTime();
-BENCHMARK(BM_ServerRace_Step)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerRace_Step)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --rounds=N sets the interleaved rounds of the summary (0 leaves them out and takes the
 // ratios from the single benchmark runs); the other arguments are the benchmark library's.
