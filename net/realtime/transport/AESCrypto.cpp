@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -181,6 +182,8 @@ AESBlockCipher::AESBlockCipher(std::span<const uint8_t> key) {
 }
 
 AESBlockCipher::~AESBlockCipher() {
+    // The round keys are the session key in another form: wiped as the library wipes its contexts.
+    if (m_roundKeys) OPENSSL_cleanse(&*m_roundKeys, sizeof(RoundKeys));
     EVP_CIPHER_CTX_free(m_encrypt);
     EVP_CIPHER_CTX_free(m_decrypt);
 }
