@@ -6,9 +6,11 @@
 // moved past the send interval before each pass, so a round trip is the layer's cost alone.
 //
 // Each benchmark reports packets per second, round-trip percentiles (the request/ack
-// exchanges) and CPU per packet; the summary after the run gives the ratios, the cost of one
-// race step and of one session's tick, and from those how many live races one core can
-// step at 30 Hz.
+// exchanges) and CPU per packet. After them the exchanges run again in many short interleaved
+// rounds, and the summary gives their medians and the ratios from those (a single run swings
+// with the host's moments; the medians of interleaved rounds do not), the threaded clients'
+// delivery delays, the cost of one race step and of one session's tick, and from those how
+// many live races one core can step at 30 Hz.
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -23,6 +25,8 @@
 #include <mutex>
 #include <thread>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -81,20 +85,9 @@ public:
         m_rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - from).count());
     }
     void End(benchmark::State& state, const std::string& name) {
-        const double wall = std::chrono::duration<double>(Clock::now() - m_wall).count();
-        const double cpu = CpuSeconds() - m_cpu;
-        const double packets = static_cast<double>(state.iterations()) * m_packets;
-        Result r;
-        r.packetsPerSecond = packets / wall;
-        r.cpuMicrosPerPacket = cpu * 1e6 / packets;
-        if (m_extra > 0) {
-            r.cpuMicrosPerDatagram = cpu * 1e6 / (packets + static_cast<double>(m_extra));
-            state.counters["cpu_us/datagram"] = r.cpuMicrosPerDatagram;
-        }
-        if (!m_rtts.empty()) {
-            std::sort(m_rtts.begin(), m_rtts.end());
-            const auto at = [&](double q) { return m_rtts[static_cast<std::size_t>(q * static_cast<double>(m_rtts.size() - 1))]; };
-            r.p50 = at(0.50), r.p90 = at(0.90), r.p99 = at(0.99);
+        const Result r = Finish(static_cast<double>(state.iterations()));
+        if (r.cpuMicrosPerDatagram > 0.0) state.counters["cpu_us/datagram"] = r.cpuMicrosPerDatagram;
+        if (r.p50 > 0.0) {
             state.counters["rtt_p50_us"] = r.p50;
             state.counters["rtt_p90_us"] = r.p90;
             state.counters["rtt_p99_us"] = r.p99;
@@ -103,6 +96,26 @@ public:
         state.counters["cpu_us/packet"] = r.cpuMicrosPerPacket;
         g_results[name] = r;
     }
+    // The figures of `iterations` iterations since Begin; the meter can then begin again.
+    Result Finish(double iterations, double (*cpuSeconds)() = CpuSeconds) {
+        const double wall = std::chrono::duration<double>(Clock::now() - m_wall).count();
+        const double cpu = cpuSeconds() - m_cpu;
+        const double packets = iterations * m_packets;
+        Result r;
+        r.packetsPerSecond = packets / wall;
+        r.cpuMicrosPerPacket = cpu * 1e6 / packets;
+        if (m_extra > 0) r.cpuMicrosPerDatagram = cpu * 1e6 / (packets + static_cast<double>(m_extra));
+        if (!m_rtts.empty()) {
+            std::sort(m_rtts.begin(), m_rtts.end());
+            const auto at = [&](double q) { return m_rtts[static_cast<std::size_t>(q * static_cast<double>(m_rtts.size() - 1))]; };
+            r.p50 = at(0.50), r.p90 = at(0.90), r.p99 = at(0.99);
+        }
+        m_rtts.clear();
+        m_extra = 0;
+        return r;
+    }
+    // The same as Begin with the thread's own CPU clock, for the interleaved rounds.
+    void BeginWith(double (*cpuSeconds)()) { m_wall = Clock::now(), m_cpu = cpuSeconds(); }
 
 private:
     int m_packets;
@@ -288,12 +301,12 @@ struct SessionPair {
     std::shared_ptr<SocketClient> phoneSocket, serverSocket;
 };
 
-void SessionReliableCommand(benchmark::State& state, bool inMemory, const std::string& name) {
-    SessionPair pair(inMemory);
-    Meter meter(2);
-    auto command = std::make_shared<QZSimulation::Messages::SetPitState>(1, pitlune::ETyreType::Hard);
-    meter.Begin();
-    for (auto _ : state) {
+// Each exchange is set up once and stepped: one iteration of a benchmark, or of a round of the
+// interleaved summary. A step that returns false lost a datagram.
+struct SessionReliableExchange {
+    static constexpr int k_packets = 2;
+    explicit SessionReliableExchange(bool inMemory) : pair(inMemory) {}
+    bool Step(Meter& meter) {
         const auto start = Clock::now();
         const auto handle = pair.phone->QueueSendMessageWithHandle(command);
         pair.Pass(*pair.phone, *pair.phoneSocket);
@@ -302,10 +315,26 @@ void SessionReliableCommand(benchmark::State& state, bool inMemory, const std::s
         // The server's next pass carries the acknowledgement (in its keep-alive when idle).
         pair.Pass(*pair.server, *pair.serverSocket);
         while (!handle->WasReceived())
-            if (!pair.phoneSocket->ReceiveInto(*pair.phone)) state.SkipWithError("acknowledgement lost");
+            if (!pair.phoneSocket->ReceiveInto(*pair.phone)) return false;
         meter.RoundTrip(start);
+        return true;
     }
+    SessionPair pair;
+    std::shared_ptr<UDPMessageBase> command = std::make_shared<QZSimulation::Messages::SetPitState>(1, pitlune::ETyreType::Hard);
+};
+
+template <typename Exchange, typename... Args>
+void RunExchange(benchmark::State& state, const std::string& name, Args&&... args) {
+    Exchange exchange(std::forward<Args>(args)...);
+    Meter meter(Exchange::k_packets);
+    meter.Begin();
+    for (auto _ : state)
+        if (!exchange.Step(meter)) state.SkipWithError("a datagram was lost");
     meter.End(state, name);
+}
+
+void SessionReliableCommand(benchmark::State& state, bool inMemory, const std::string& name) {
+    RunExchange<SessionReliableExchange>(state, name, inMemory);
 }
 
 void BM_Session_ReliableCommand(benchmark::State& state) { SessionReliableCommand(state, false, "session reliable"); }
@@ -316,16 +345,13 @@ void BM_Session_ReliableCommand_InMemory(benchmark::State& state) {
 
 std::size_t TickDatagramSize();
 
-void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessageBase>& tick, const std::string& name,
-                       bool inMemory = false) {
-    SessionPair pair(inMemory);
-    Meter meter(1);
-    int64_t n = 0;
-    meter.Begin();
-    for (auto _ : state) {
+struct SessionTickExchange {
+    static constexpr int k_packets = 1;
+    SessionTickExchange(std::shared_ptr<UDPMessageBase> message, bool inMemory) : pair(inMemory), tick(std::move(message)) {}
+    bool Step(Meter& meter) {
         pair.server->QueueSendMessage(tick);
         pair.Pass(*pair.server, *pair.serverSocket);
-        pair.phoneSocket->ReceiveInto(*pair.phone);
+        const bool arrived = pair.phoneSocket->ReceiveInto(*pair.phone);
         benchmark::DoNotOptimize(pair.Drain(*pair.phone));
         // The phone's keep-alive, so the server's session does not time out.
         if (++n % 16 == 0) {
@@ -333,22 +359,30 @@ void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessage
             pair.serverSocket->ReceiveInto(*pair.server);
             pair.Drain(*pair.server);
         }
+        return arrived;
     }
-    meter.End(state, name);
+    SessionPair pair;
+    std::shared_ptr<UDPMessageBase> tick;
+    int64_t n = 0;
+};
+
+void SessionTickStream(benchmark::State& state, const std::shared_ptr<UDPMessageBase>& tick, const std::string& name,
+                       bool inMemory = false) {
+    RunExchange<SessionTickExchange>(state, name, tick, inMemory);
 }
 
 void BM_Session_TickStream(benchmark::State& state) { SessionTickStream(state, FullTick(), "session ticks"); }
 
-void BM_Session_OpaqueTickStream(benchmark::State& state) {
+std::shared_ptr<UDPMessageBase> OpaqueFullTick() {
     auto tick = std::make_shared<OpaqueTick>();
     tick->bytes.assign(TickDatagramSize() - 42, 0x5a);
-    SessionTickStream(state, tick, "session opaque ticks");
+    return tick;
 }
 
+void BM_Session_OpaqueTickStream(benchmark::State& state) { SessionTickStream(state, OpaqueFullTick(), "session opaque ticks"); }
+
 void BM_Session_OpaqueTickStream_InMemory(benchmark::State& state) {
-    auto tick = std::make_shared<OpaqueTick>();
-    tick->bytes.assign(TickDatagramSize() - 42, 0x5a);
-    SessionTickStream(state, tick, "session opaque ticks in memory", true);
+    SessionTickStream(state, OpaqueFullTick(), "session opaque ticks in memory", true);
 }
 
 // The same datagram sizes as the session layer puts on the wire.
@@ -380,35 +414,38 @@ struct PlainPair {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(4096, 0x5a);
 };
 
-void BM_PlainUDP_Echo(benchmark::State& state) {
-    PlainPair pair;
-    Meter meter(2);
-    const std::size_t size = CommandDatagramSize();
-    meter.Begin();
-    for (auto _ : state) {
+struct PlainEchoExchange {
+    static constexpr int k_packets = 2;
+    bool Step(Meter& meter) {
         const auto start = Clock::now();
         sendto(pair.a, pair.buffer.data(), size, 0, reinterpret_cast<sockaddr*>(&pair.addressB), sizeof pair.addressB);
         sockaddr_in from{};
         socklen_t length = sizeof from;
         const auto got = recvfrom(pair.b, pair.buffer.data(), pair.buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
         sendto(pair.b, pair.buffer.data(), static_cast<std::size_t>(got), 0, reinterpret_cast<sockaddr*>(&from), length);
-        recvfrom(pair.a, pair.buffer.data(), pair.buffer.size(), 0, nullptr, nullptr);
+        const auto back = recvfrom(pair.a, pair.buffer.data(), pair.buffer.size(), 0, nullptr, nullptr);
         meter.RoundTrip(start);
+        return got > 0 && back > 0;
     }
-    meter.End(state, "plain reliable");
-}
-
-void BM_PlainUDP_TickStream(benchmark::State& state) {
     PlainPair pair;
-    Meter meter(1);
-    const std::size_t size = TickDatagramSize();
-    meter.Begin();
-    for (auto _ : state) {
+    std::size_t size = CommandDatagramSize();
+};
+
+struct PlainTickExchange {
+    static constexpr int k_packets = 1;
+    bool Step(Meter&) {
         sendto(pair.a, pair.buffer.data(), size, 0, reinterpret_cast<sockaddr*>(&pair.addressB), sizeof pair.addressB);
-        benchmark::DoNotOptimize(recvfrom(pair.b, pair.buffer.data(), pair.buffer.size(), 0, nullptr, nullptr));
+        const auto got = recvfrom(pair.b, pair.buffer.data(), pair.buffer.size(), 0, nullptr, nullptr);
+        benchmark::DoNotOptimize(got);
+        return got > 0;
     }
-    meter.End(state, "plain ticks");
-}
+    PlainPair pair;
+    std::size_t size = TickDatagramSize();
+};
+
+void BM_PlainUDP_Echo(benchmark::State& state) { RunExchange<PlainEchoExchange>(state, "plain reliable"); }
+
+void BM_PlainUDP_TickStream(benchmark::State& state) { RunExchange<PlainTickExchange>(state, "plain ticks"); }
 
 struct EnetPair {
     EnetPair() {
@@ -453,11 +490,9 @@ struct EnetPair {
 bool g_enetAcknowledged = false;
 void OnEnetPacketFreed(ENetPacket*) { g_enetAcknowledged = true; }
 
-void BM_ENet_ReliableCommand(benchmark::State& state) {
-    EnetPair pair;
-    Meter meter(2);
-    meter.Begin();
-    for (auto _ : state) {
+struct EnetReliableExchange {
+    static constexpr int k_packets = 2;
+    bool Step(Meter& meter) {
         const auto start = Clock::now();
         g_enetAcknowledged = false;
         ENetPacket* packet = enet_packet_create(pair.payload.data(), 4, ENET_PACKET_FLAG_RELIABLE);
@@ -475,22 +510,26 @@ void BM_ENet_ReliableCommand(benchmark::State& state) {
                 enet_packet_destroy(event.packet);
         }
         meter.RoundTrip(start);
+        return true;
     }
-    meter.End(state, "enet reliable");
-}
-
-void BM_ENet_TickStream(benchmark::State& state) {
     EnetPair pair;
-    Meter meter(1);
-    const std::size_t size = TickDatagramSize() - 42;
-    meter.Begin();
-    for (auto _ : state) {
+};
+
+struct EnetTickExchange {
+    static constexpr int k_packets = 1;
+    bool Step(Meter&) {
         enet_peer_send(pair.toClient, 1, enet_packet_create(pair.payload.data(), size, 0));
         enet_host_flush(pair.server);
         EnetPair::Await(pair.client, ENET_EVENT_TYPE_RECEIVE);
+        return true;
     }
-    meter.End(state, "enet ticks");
-}
+    EnetPair pair;
+    std::size_t size = TickDatagramSize() - 42;
+};
+
+void BM_ENet_ReliableCommand(benchmark::State& state) { RunExchange<EnetReliableExchange>(state, "enet reliable"); }
+
+void BM_ENet_TickStream(benchmark::State& state) { RunExchange<EnetTickExchange>(state, "enet ticks"); }
 
 // Delivery delay of the real threaded clients: from the moment a datagram is sent on loopback
 // to the moment the client has it for its session (queued for the phone's main thread, or
@@ -641,27 +680,28 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_Session_ServerTickSend(benchmark::State& state) {
-    SessionPair pair;
-    pair.phone->GetSessionInfo()->SetUpdateRequestPerSecond(5);
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> phoneSent{0};
-    std::thread phone([&] {
-        DefaultSessionMessageHandler::MessageList pass;
-        while (!stop) {
-            if (!pair.phoneSocket->ReceiveInto(*pair.phone, 5)) continue;
-            pair.phone->GetReceivedMessages();
-            pair.phone->GetMessagesToSend(pass);
-            for (const auto& message : pass) pair.phoneSocket->Send(message, *pair.phone->GetSessionInfo());
-            phoneSent += static_cast<int64_t>(pass.size());
-            pass.clear();
-        }
-    });
-    const auto tick = FullTick();
-    DefaultSessionMessageHandler::MessageList pass;
-    int64_t taken = 0;
-    const double cpu0 = ThreadCpuSeconds();
-    for (auto _ : state) {
+struct ServerTickSendExchange {
+    static constexpr int k_packets = 1;
+    ServerTickSendExchange() {
+        pair.phone->GetSessionInfo()->SetUpdateRequestPerSecond(5);
+        phone = std::thread([this] {
+            DefaultSessionMessageHandler::MessageList phonePass;
+            while (!stop) {
+                if (!pair.phoneSocket->ReceiveInto(*pair.phone, 5)) continue;
+                pair.phone->GetReceivedMessages();
+                pair.phone->GetMessagesToSend(phonePass);
+                for (const auto& message : phonePass) pair.phoneSocket->Send(message, *pair.phone->GetSessionInfo());
+                phoneSent += static_cast<int64_t>(phonePass.size());
+                phonePass.clear();
+            }
+        });
+    }
+    ~ServerTickSendExchange() {
+        stop = true;
+        phone.join();
+    }
+    // The server's side only; the caller times it with this thread's CPU clock.
+    bool Step(Meter&) {
         pair.server->QueueSendMessage(tick);
         pair.clock->Advance(40);
         pair.server->GetMessagesToSend(pass);
@@ -669,11 +709,24 @@ void BM_Session_ServerTickSend(benchmark::State& state) {
         pass.clear();
         for (const int64_t sent = phoneSent; taken < sent; ++taken) pair.serverSocket->ReceiveInto(*pair.server);
         pair.Drain(*pair.server);
+        return true;
     }
+    SessionPair pair;
+    std::shared_ptr<UDPMessageBase> tick = FullTick();
+    DefaultSessionMessageHandler::MessageList pass;
+    int64_t taken = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> phoneSent{0};
+    std::thread phone;
+};
+
+void BM_Session_ServerTickSend(benchmark::State& state) {
+    ServerTickSendExchange exchange;
+    Meter meter(1);
+    const double cpu0 = ThreadCpuSeconds();
+    for (auto _ : state) exchange.Step(meter);
     g_sessionTickMicros = (ThreadCpuSeconds() - cpu0) * 1e6 / static_cast<double>(state.iterations());
     state.counters["server_cpu_us/tick"] = g_sessionTickMicros;
-    stop = true;
-    phone.join();
 }
 
 // One step of a server race in its race mode, on the road circuit with a full field: one
@@ -681,10 +734,14 @@ void BM_Session_ServerTickSend(benchmark::State& state) {
 // tick stream measures that) and a bot rival.
 double g_raceStepMicros = 0.0;
 
+// Each race's mean step; the figure is the median over the races, so one race stepped through
+// a busy moment of the host does not move it.
 void BM_ServerRace_Step(benchmark::State& state) {
-    double total = 0.0;
     int64_t steps = 0;
+    std::vector<double> means;
     for (auto _ : state) {
+        double total = 0.0;
+        int64_t raceSteps = 0;
         pitlune::testing::LiveRaceOptions options;
         options.aiTeams = 10;
         auto init = pitlune::testing::LiveRaceInit::Build(std::string(PITLUNE_SOURCE_DIR) + "/data/design/", options,
@@ -702,24 +759,134 @@ void BM_ServerRace_Step(benchmark::State& state) {
             if (!sequence.MoveNext()) break;
             if (!racing) continue;
             total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-            ++steps;
+            ++raceSteps;
         }
+        steps += raceSteps;
+        means.push_back(total / static_cast<double>(std::max<int64_t>(1, raceSteps)));
     }
-    g_raceStepMicros = total / static_cast<double>(steps);
+    std::sort(means.begin(), means.end());
+    g_raceStepMicros = means[means.size() / 2];
     state.counters["us/step"] = g_raceStepMicros;
     state.counters["race_steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
 
+// The summary's figures: every exchange set up once and stepped in short rounds, turn about
+// (each round starting one exchange later), so that the host's moments of load fall on all of
+// them alike; each figure is the median over the rounds, and each ratio is taken from those
+// medians (the median of the per-round ratios is shown beside it). Both ends run on this
+// thread, so its own CPU clock counts them.
+struct Series {
+    std::string name;
+    std::function<bool(Meter&)> step;
+    int steps = 0;
+    Meter meter;
+    std::vector<Result> rounds;
+    int64_t lost = 0;
+};
+
+template <typename Exchange, typename... Args>
+Series MakeSeries(std::string name, int steps, Args&&... args) {
+    auto exchange = std::make_shared<Exchange>(std::forward<Args>(args)...);
+    return Series{std::move(name), [exchange](Meter& meter) { return exchange->Step(meter); }, steps,
+                  Meter(Exchange::k_packets), {}, 0};
+}
+
+int g_rounds = 0;
+std::map<std::string, Result> g_medians;
+std::map<std::string, std::vector<Result>> g_roundResults;
+std::vector<std::string> g_seriesOrder;
+
+double MedianOf(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+template <typename Field>
+double MedianField(const std::vector<Result>& rounds, Field field) {
+    std::vector<double> values;
+    for (const Result& r : rounds) values.push_back(field(r));
+    return MedianOf(std::move(values));
+}
+
+void InterleavedRounds(int rounds) {
+    if (rounds <= 0) return;
+    std::vector<Series> all;
+    all.push_back(MakeSeries<SessionReliableExchange>("session reliable", 200, false));
+    all.push_back(MakeSeries<SessionReliableExchange>("session reliable in memory", 200, true));
+    all.push_back(MakeSeries<PlainEchoExchange>("plain reliable", 200));
+    all.push_back(MakeSeries<EnetReliableExchange>("enet reliable", 200));
+    all.push_back(MakeSeries<SessionTickExchange>("session ticks", 500, FullTick(), false));
+    all.push_back(MakeSeries<SessionTickExchange>("session opaque ticks", 500, OpaqueFullTick(), false));
+    all.push_back(MakeSeries<SessionTickExchange>("session opaque ticks in memory", 500, OpaqueFullTick(), true));
+    all.push_back(MakeSeries<PlainTickExchange>("plain ticks", 500));
+    all.push_back(MakeSeries<EnetTickExchange>("enet ticks", 500));
+    // One round unrecorded first: caches, the sockets' buffers and the allocators settle.
+    for (int r = -1; r < rounds; ++r) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            Series& series = all[(i + static_cast<std::size_t>(std::max(r, 0))) % all.size()];
+            series.meter.BeginWith(ThreadCpuSeconds);
+            for (int k = 0; k < series.steps; ++k)
+                if (!series.step(series.meter)) ++series.lost;
+            const Result result = series.meter.Finish(series.steps, ThreadCpuSeconds);
+            if (r >= 0) series.rounds.push_back(result);
+        }
+    }
+    g_rounds = rounds;
+    for (const Series& series : all) {
+        Result m;
+        m.packetsPerSecond = MedianField(series.rounds, [](const Result& r) { return r.packetsPerSecond; });
+        m.cpuMicrosPerPacket = MedianField(series.rounds, [](const Result& r) { return r.cpuMicrosPerPacket; });
+        m.cpuMicrosPerDatagram = MedianField(series.rounds, [](const Result& r) { return r.cpuMicrosPerDatagram; });
+        m.p50 = MedianField(series.rounds, [](const Result& r) { return r.p50; });
+        m.p90 = MedianField(series.rounds, [](const Result& r) { return r.p90; });
+        m.p99 = MedianField(series.rounds, [](const Result& r) { return r.p99; });
+        g_medians[series.name] = m;
+        g_roundResults[series.name] = series.rounds;
+        g_seriesOrder.push_back(series.name);
+        if (series.lost > 0) std::printf("warning: %s lost %lld datagrams\n", series.name.c_str(), static_cast<long long>(series.lost));
+    }
+}
+
 void Summary() {
-    const auto ratio = [](const std::string& ours, const std::string& theirs) {
-        const Result& a = g_results[ours];
-        const Result& b = g_results[theirs];
+    const bool interleaved = g_rounds > 0;
+    std::map<std::string, Result>& table = interleaved ? g_medians : g_results;
+    // The median over the rounds of ours / theirs, round by round (the two ran one after the other).
+    const auto perRound = [](const std::string& ours, const std::string& theirs) {
+        const auto& a = g_roundResults[ours];
+        const auto& b = g_roundResults[theirs];
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            ratios.push_back(a[i].cpuMicrosPerPacket / b[i].cpuMicrosPerPacket);
+        return MedianOf(std::move(ratios));
+    };
+    if (interleaved) {
+        std::printf("\nInterleaved rounds: %d rounds, the exchanges turn about; medians over the rounds (q1-q3 of the CPU):\n",
+                    g_rounds);
+        std::printf("  %-32s %14s %18s %11s %11s %11s\n", "exchange", "cpu us/packet", "(q1-q3)", "packets/s", "rtt p50 us",
+                    "rtt p99 us");
+        for (const std::string& name : g_seriesOrder) {
+            const Result& m = g_medians[name];
+            std::vector<double> cpu;
+            for (const Result& r : g_roundResults[name]) cpu.push_back(r.cpuMicrosPerPacket);
+            std::sort(cpu.begin(), cpu.end());
+            const double q1 = cpu[cpu.size() / 4], q3 = cpu[cpu.size() * 3 / 4];
+            std::printf("  %-32s %14.2f %8.2f - %-7.2f %11.0f %11.1f %11.1f\n", name.c_str(), m.cpuMicrosPerPacket, q1, q3,
+                        m.packetsPerSecond, m.p50, m.p99);
+        }
+    }
+    const auto ratio = [&](const std::string& ours, const std::string& theirs) {
+        const Result& a = table[ours];
+        const Result& b = table[theirs];
         std::printf("  %-20s vs %-15s  packets/s x%.2f   cpu/packet x%.2f", ours.c_str(), theirs.c_str(),
                     a.packetsPerSecond / b.packetsPerSecond, a.cpuMicrosPerPacket / b.cpuMicrosPerPacket);
+        if (interleaved) std::printf(" (per round x%.2f)", perRound(ours, theirs));
         if (a.p50 > 0.0 && b.p50 > 0.0) std::printf("   rtt p50 x%.2f  p99 x%.2f", a.p50 / b.p50, a.p99 / b.p99);
         std::printf("\n");
     };
-    std::printf("\nRatios (ours / theirs):\n");
+    std::printf(interleaved ? "\nRatios (ours / theirs), from the medians of the interleaved rounds:\n"
+                            : "\nRatios (ours / theirs), from the single benchmark runs above:\n");
     ratio("session reliable", "plain reliable");
     ratio("session reliable", "enet reliable");
     ratio("session ticks", "plain ticks");
@@ -728,9 +895,9 @@ void Summary() {
     ratio("session opaque ticks", "enet ticks");
     // The session streams also carry the phone's keep-alive every 16 ticks, which plain UDP and
     // ENet do not send (ENet pings twice a second, which a run this short barely reaches).
-    const auto perDatagram = [](const std::string& ours, const std::string& theirs) {
-        const Result& a = g_results[ours];
-        const Result& b = g_results[theirs];
+    const auto perDatagram = [&](const std::string& ours, const std::string& theirs) {
+        const Result& a = table[ours];
+        const Result& b = table[theirs];
         if (a.cpuMicrosPerDatagram > 0.0)
             std::printf("  %-20s vs %-15s  cpu/datagram x%.2f (the keep-alives counted as packets)\n", ours.c_str(),
                         theirs.c_str(), a.cpuMicrosPerDatagram / b.cpuMicrosPerPacket);
@@ -741,24 +908,27 @@ void Summary() {
     perDatagram("session opaque ticks", "enet ticks");
     std::printf("  session layer alone (datagrams handed over in memory): reliable %.2f us/packet, opaque tick %.2f "
                 "us/packet\n",
-                g_results["session reliable in memory"].cpuMicrosPerPacket,
-                g_results["session opaque ticks in memory"].cpuMicrosPerPacket);
+                table["session reliable in memory"].cpuMicrosPerPacket,
+                table["session opaque ticks in memory"].cpuMicrosPerPacket);
     const auto delay = [](const char* label, const std::string& name) {
         const Result& r = g_results[name];
         std::printf("  %-34s p50 %7.1f us   p99 %7.1f us\n", label, r.p50, r.p99);
     };
-    std::printf("\nDelivery delay on loopback, socket to session:\n");
+    std::printf("\nDelivery delay on loopback, socket to session (the threaded clients' own worker threads):\n");
     delay("phone client, blocking worker", "phone blocking");
     delay("phone client, 3 ms polling worker", "phone polling");
     delay("server client", "server threaded");
     std::printf("  beside the single-thread round trips: session p50 %.1f us p99 %.1f us, ENet p50 %.1f us p99 %.1f us\n",
-                g_results["session reliable"].p50, g_results["session reliable"].p99, g_results["enet reliable"].p50,
-                g_results["enet reliable"].p99);
-    // The race steps at 30 Hz and sends at the same rate to each of its two players.
-    const double perRaceTick = g_raceStepMicros + 2.0 * g_sessionTickMicros;
+                table["session reliable"].p50, table["session reliable"].p99, table["enet reliable"].p50,
+                table["enet reliable"].p99);
+    // The race steps at 30 Hz and sends at the same rate to each of its two players. The
+    // session's share comes from its own long run: in short rounds the phone's thread, woken
+    // by the server's sends, falls in and out of step and the figure scatters.
+    const double sessionTick = g_sessionTickMicros;
+    const double perRaceTick = g_raceStepMicros + 2.0 * sessionTick;
     std::printf("\nOne race step %.1f us; the server's session share of one player's tick %.1f us: %.1f us per race tick "
                 "with two players.\n",
-                g_raceStepMicros, g_sessionTickMicros, perRaceTick);
+                g_raceStepMicros, sessionTick, perRaceTick);
     std::printf("Races one core can step at 30 Hz: %.0f with the session layer, %.0f for the race step alone\n",
                 1e6 / (30.0 * perRaceTick), 1e6 / (30.0 * g_raceStepMicros));
 }
@@ -778,12 +948,25 @@ BENCHMARK(BM_Threaded_PhoneDelivery_Blocking)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_Threaded_PhoneDelivery_Polling3ms)->Iterations(300)->UseRealTime();
 BENCHMARK(BM_Threaded_ServerDelivery)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_Session_ServerTickSend)->Iterations(20000)->UseRealTime();
-BENCHMARK(BM_ServerRace_Step)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerRace_Step)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// --rounds=N sets the interleaved rounds of the summary (0 leaves them out and takes the
+// ratios from the single benchmark runs); the other arguments are the benchmark library's.
 int main(int argc, char** argv) {
     setenv("PODIP", "127.0.0.1", 1);
+    int rounds = 61;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--rounds=", 0) == 0)
+            rounds = std::atoi(arg.c_str() + 9);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    InterleavedRounds(rounds);
     Summary();
     benchmark::Shutdown();
     return 0;

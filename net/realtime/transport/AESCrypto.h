@@ -23,7 +23,9 @@ struct AESCrypto {
 
 // One key's cipher for single-block messages, set up once: the key schedules of both
 // directions are kept and the IV is applied to each block, so a proof costs one block and no
-// allocation. Calls from several threads are serialised per direction.
+// allocation. On a processor with AES instructions the block is run with them from the kept
+// round keys, which never change, so calls from several threads take no lock; elsewhere the
+// library's contexts are used and calls are serialised per direction.
 class AESBlockCipher {
 public:
     using Block = std::array<uint8_t, 16>;
@@ -41,6 +43,12 @@ public:
     std::optional<std::size_t> DecryptBlock(const Block& cipher, const Block& iv, Block& plain);
 
 private:
+    // The round keys of both directions for the AES instructions (15 each), or empty.
+    struct alignas(16) RoundKeys {
+        uint8_t encrypt[15][16];
+        uint8_t decrypt[15][16];
+    };
+    std::optional<RoundKeys> m_roundKeys;
     std::mutex m_encryptLock;
     std::mutex m_decryptLock;
     evp_cipher_ctx_st* m_encrypt = nullptr;

@@ -141,28 +141,28 @@ void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
     if (h.serverId != session.sessionServerId)
         return Reject(stats.packetsDroppedIncorrectServerId, "incorrect server id");
     HandleRemainingBytes(packet);
-    ReceiveMessage(message, packet.endpoint, session);
+    ReceiveMessage(std::move(message), packet.endpoint, session);
 }
 
-void DefaultSessionMessageHandler::HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
+void DefaultSessionMessageHandler::HoldReceived(std::shared_ptr<UDPMessageBase>&& message, SessionInfo& session) {
     const uint32_t sequence = message->Header()->sequence;
     if (message->GetUDPMessageType() == UDPMessageBase::UDPMessageBaseType::Reliable) {
         if (session.CheckMessageWasReceived(*message))
             m_logger->Log("Deduplicated message with sqn: " + std::to_string(sequence));
         else
-            m_reliableMessagesReceived.push_back(message);
+            m_reliableMessagesReceived.push_back(std::move(message));
         return;
     }
     const int32_t type = message->GetMessagePayloadType();
     const auto held = std::find_if(m_unreliableMessagesReceived.begin(), m_unreliableMessagesReceived.end(),
                                    [type](const HeldUnreliable& h) { return h.type == type; });
     if (held == m_unreliableMessagesReceived.end()) {
-        m_unreliableMessagesReceived.push_back(HeldUnreliable{type, sequence, message});
+        m_unreliableMessagesReceived.push_back(HeldUnreliable{type, sequence, std::move(message)});
         return;
     }
     if (sequence <= held->sequence) return;  // stale
     held->sequence = sequence;
-    held->message = message;
+    held->message = std::move(message);
 }
 
 void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
@@ -170,11 +170,11 @@ void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessa
     if (!message || !message->Header()) return;  // only received messages carry a header
     SessionInfo& session = CurrentSession();
     const PinFor pin(this, session);
-    ReceiveMessage(message, endpoint, session);
+    ReceiveMessage(std::shared_ptr<UDPMessageBase>(message), endpoint, session);
 }
 
-void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message,
-                                                  const UDPEndpoint& endpoint, SessionInfo& session) {
+void DefaultSessionMessageHandler::ReceiveMessage(std::shared_ptr<UDPMessageBase> message, const UDPEndpoint& endpoint,
+                                                  SessionInfo& session) {
     const UDPEndpoint source = endpoint.MapToIPv4();
     const UDPEndpoint* remote = session.RemoteAddressPointer();
     const bool fromPeer = remote && *remote == source;
@@ -201,11 +201,13 @@ void DefaultSessionMessageHandler::ReceiveMessage(const std::shared_ptr<UDPMessa
     }
 
     std::lock_guard lock(m_messageReceiveLock);
-    const bool baseProtocol = message->Header()->protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
-    if (!baseProtocol) HoldReceived(message, session);
-    session.TrackReceive(session.Now(), *message->Header(), m_acknowledged);
+    // A held message is moved into the collections, where it stays alive under this lock.
+    const UDPMessageBase& received = *message;
+    const bool baseProtocol = received.Header()->protocolId == static_cast<uint8_t>(ProtocolIds::UDPBase);
+    if (!baseProtocol) HoldReceived(std::move(message), session);
+    session.TrackReceive(session.Now(), *received.Header(), m_acknowledged);
     ConfirmMessageHandles(m_acknowledged);
-    if (baseProtocol) ProccessBaseCommand(*message);
+    if (baseProtocol) ProccessBaseCommand(received);
 }
 
 void DefaultSessionMessageHandler::ConfirmMessageHandles(const AckList& acknowledged) {
@@ -386,11 +388,14 @@ std::vector<std::shared_ptr<MessageHandle>> DefaultSessionMessageHandler::Regist
 }
 
 void DefaultSessionMessageHandler::AddPendingUnreliable(MessageList& list, SessionInfo& session) {
-    // In the order in which their types were first queued since the last pass.
-    std::sort(m_unreliableMessagesToSend.begin(), m_unreliableMessagesToSend.end(),
-              [](const PendingUnreliable& a, const PendingUnreliable& b) {
-                  return (a.message != nullptr) != (b.message != nullptr) ? a.message != nullptr : a.order < b.order;
-              });
+    // In the order in which their types were first queued since the last pass (one type, the
+    // usual pass, is in order as it is).
+    if (m_unreliableMessagesToSend.size() > 1)
+        std::sort(m_unreliableMessagesToSend.begin(), m_unreliableMessagesToSend.end(),
+                  [](const PendingUnreliable& a, const PendingUnreliable& b) {
+                      return (a.message != nullptr) != (b.message != nullptr) ? a.message != nullptr
+                                                                              : a.order < b.order;
+                  });
     for (PendingUnreliable& pending : m_unreliableMessagesToSend) {
         if (!pending.message) break;
         const auto& message = pending.message;

@@ -138,10 +138,10 @@ private:
     void ConfirmMessageHandlesLocked(std::span<const uint32_t> sequences);
     template <typename LinePrefix>
     bool CheckProofLogged(const UDPMessageBase& message, LinePrefix&& linePrefix);
-    void HoldReceived(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);
+    // Keeps the message (moved in) for the next drain; under the receive lock.
+    void HoldReceived(std::shared_ptr<UDPMessageBase>&& message, SessionInfo& session);
     void DrainReceivedLocked(MessageList& all);
-    void ReceiveMessage(const std::shared_ptr<UDPMessageBase>& message, const UDPEndpoint& endpoint,
-                        SessionInfo& session);
+    void ReceiveMessage(std::shared_ptr<UDPMessageBase> message, const UDPEndpoint& endpoint, SessionInfo& session);
     void Enqueue(std::shared_ptr<UDPMessageBase> message, SessionInfo& session,
                  const std::shared_ptr<MessageHandle>& handle);
     void AddPendingUnreliable(MessageList& list, SessionInfo& session);

@@ -16,7 +16,8 @@
 namespace Quarn::Core::UDP {
 
 struct ReceivedPacket {
-    // Shared by the copies of the packet, each with its own reader.
+    // Shared by the copies of the packet, each with its own reader; null once the header taken
+    // first holds the datagram instead.
     std::shared_ptr<const uint8_t[]> datagram;
     ByteArrayReader bytes;
     QuarnUDPProtocolHeader header;
@@ -43,13 +44,14 @@ struct ReceivedPacket {
 
     // A header for the message decoded from this packet, holding a copy of `header`. The first
     // one taken while no other copy of the packet shares the datagram lives in the datagram's
-    // own allocation (which it keeps alive); any other is allocated on its own.
+    // own allocation and takes over the packet's hold on it (no count moves): from then on the
+    // packet's reader stays valid as long as that header lives. Any other is allocated on its own.
     std::shared_ptr<QuarnUDPProtocolHeader> TakeHeader() {
         if (m_headerRoom && datagram.use_count() == 1) {
             QuarnUDPProtocolHeader* const room = m_headerRoom;
             m_headerRoom = nullptr;
             *room = header;
-            return std::shared_ptr<QuarnUDPProtocolHeader>(datagram, room);
+            return std::shared_ptr<QuarnUDPProtocolHeader>(std::move(datagram), room);
         }
         return std::make_shared<QuarnUDPProtocolHeader>(header);
     }

@@ -22,7 +22,11 @@ struct alignas(std::max_align_t) SerializedMessage::SharedRoom {
 
     uint8_t* Payload() { return reinterpret_cast<uint8_t*>(this) + sizeof(SharedRoom); }
     static void Release(SharedRoom* room) noexcept {
-        if (room->owners.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        // The last owner (the usual case for the second to go) frees the block without a locked
+        // decrement: a count of 1 seen here is this owner's own.
+        if (room->owners.load(std::memory_order_acquire) != 1 &&
+            room->owners.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
         void* const block = room->block;
         room->~SharedRoom();
         ::operator delete(block);
@@ -89,32 +93,66 @@ struct RoomAllocator {
 }  // namespace
 
 std::shared_ptr<SerializedMessage> SerializedMessage::Make(std::span<const uint8_t> payload) {
-    SharedRoom* room = nullptr;
-    auto copy = std::allocate_shared<SerializedMessage>(MessageAllocator<SerializedMessage>(payload.size(), &room), Private{});
-    uint8_t* const bytes = room->Payload();
-    if (!payload.empty()) std::memcpy(bytes, payload.data(), payload.size());
-    copy->m_room = room;
-    copy->m_payload = bytes;
+    auto copy = MakeRoom(payload.size());
+    if (!payload.empty()) std::memcpy(copy->m_room->Payload(), payload.data(), payload.size());
     copy->m_payloadSize = payload.size();
+    return copy;
+}
+
+std::shared_ptr<SerializedMessage> SerializedMessage::MakeRoom(std::size_t capacity) {
+    SharedRoom* room = nullptr;
+    auto copy = std::allocate_shared<SerializedMessage>(MessageAllocator<SerializedMessage>(capacity, &room), Private{});
+    copy->m_room = room;
+    copy->m_payload = room->Payload();
+    return copy;
+}
+
+namespace {
+
+// A message that declares at least this many bytes is written straight into its copy's own
+// room (the declared size and some slack, for the few that write a little more than they
+// declare); a smaller one, or one that overruns the room, goes through a scratch buffer.
+constexpr int32_t k_directFromBytes = 128;
+constexpr int32_t k_directSlackBytes = 64;
+
+}  // namespace
+
+std::shared_ptr<SerializedMessage> SerializedMessage::WriteDirect(const UDPMessageBase& message) {
+    const int32_t declared = message.GetMessageSizeBytes();
+    if (declared < k_directFromBytes || declared > k_maxPayloadBytes - k_directSlackBytes) return nullptr;
+    const auto capacity = static_cast<std::size_t>(declared + k_directSlackBytes);
+    auto copy = MakeRoom(capacity);
+    pitlune::ByteWriter writer(std::span<uint8_t>(copy->m_room->Payload(), capacity));
+    try {
+        message.Serialize(writer);
+    } catch (const base::IndexOutOfRangeException&) {
+        return nullptr;
+    }
+    copy->m_payloadSize = static_cast<std::size_t>(writer.Count());
     return copy;
 }
 
 std::shared_ptr<QuarnUDPProtocolHeader> SerializedMessage::NewHeader() {
     if (!m_room || m_roomTaken) return UDPMessageBase::NewHeader();
     m_roomTaken = true;
-    m_room->owners.fetch_add(1, std::memory_order_relaxed);
+    // Until this header exists the message is the block's only owner, and it cannot go while
+    // its own member runs: no other thread can move the count, so a plain store does.
+    m_room->owners.store(2, std::memory_order_relaxed);
     return std::allocate_shared<QuarnUDPProtocolHeader>(RoomAllocator<QuarnUDPProtocolHeader>(m_room));
 }
 
 std::shared_ptr<SerializedMessage> SerializedMessage::From(const UDPMessageBase& message) {
-    std::array<uint8_t, k_maxPayloadBytes> scratch;  // written before it is read
-    pitlune::ByteWriter writer(scratch);
-    try {
-        message.Serialize(writer);
-    } catch (const base::IndexOutOfRangeException&) {
-        return nullptr;
+    auto copy = WriteDirect(message);
+    if (!copy) {
+        std::array<uint8_t, k_maxPayloadBytes> scratch;  // written before it is read
+        pitlune::ByteWriter writer(scratch);
+        try {
+            message.Serialize(writer);
+        } catch (const base::IndexOutOfRangeException&) {
+            return nullptr;
+        }
+        copy = Make(writer.Written());
     }
-    auto copy = Make(writer.Written());
     copy->m_type = message.GetUDPMessageType();
     copy->m_shouldRetry = message.ShouldRetry();
     copy->m_requiresProof = message.RequiresProofOfIdentity();

@@ -57,6 +57,11 @@ protected:
 private:
     // A message followed in its own allocation by its header room and a copy of the payload.
     static std::shared_ptr<SerializedMessage> Make(std::span<const uint8_t> payload);
+    // The same with room for `capacity` payload bytes, none of them written yet.
+    static std::shared_ptr<SerializedMessage> MakeRoom(std::size_t capacity);
+    // The message's payload written straight into a copy's room; null when the message is
+    // small or does not fit the room its declared size gives (the caller goes the long way).
+    static std::shared_ptr<SerializedMessage> WriteDirect(const UDPMessageBase& message);
 
     SharedRoom* m_room = nullptr;
     bool m_roomTaken = false;

@@ -95,7 +95,8 @@ void ServerSessionMessageHandler::SendLoop(std::stop_token stop) {
         int64_t lastSleep = k_minimumTickMilliseconds;
         MessageList messages;  // one list for every pass
         while (!stop.stop_requested()) {
-            const auto session = GetSessionInfo();
+            // Valid as long as the handler, read without the session lock or a reference count.
+            SessionInfo* const session = &CurrentSession();
             const auto state = session->GetState();
             if (state == SessionInfo::SessionConnectionState::Disconnected ||
                 state == SessionInfo::SessionConnectionState::ForceDisconnected) {
@@ -128,8 +129,8 @@ void ServerSessionMessageHandler::GetMessagesToSend(MessageList& pass) {
 
 void ServerSessionMessageHandler::CheckConnectionQuality() {
     SessionInfo* const session = &CurrentSession();
-    if (session->GetState() != SessionInfo::SessionConnectionState::Connected) return;
-    const int64_t now = session->Now();
+    const int64_t now = session->Now();  // one clock read for the state and the cooldown
+    if (session->GetState(now) != SessionInfo::SessionConnectionState::Connected) return;
     if (now - session->lastTimeRateAdjusted < static_cast<int64_t>(session->sendRateAdjustmentCooldown)) return;
 
     const double rtt = static_cast<double>(session->runningExponentialRTT.load());

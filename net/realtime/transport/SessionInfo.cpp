@@ -116,9 +116,8 @@ void SessionInfo::EndWindowWrite() {
     m_windowVersion.store(m_windowVersion.load(std::memory_order_relaxed) + 1u, std::memory_order_release);
 }
 
-SessionInfo::SessionConnectionState SessionInfo::GetState() {
+SessionInfo::SessionConnectionState SessionInfo::GetState(int64_t now) {
     if (forceDisconnect) return SessionConnectionState::ForceDisconnected;
-    const int64_t now = Now();
     const bool silent = timeLastReceived + timeoutMilliseconds < now && timeCreated + k_gracePeriodMilliseconds < now;
     // A session that hears its peer and has no time-out counted has nothing to reset: the
     // send passes ask every interval, and take no lock for it.

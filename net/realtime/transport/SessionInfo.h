@@ -113,7 +113,9 @@ public:
     ~SessionInfo();
 
     // Also advances the time-out bookkeeping, so every call counts.
-    SessionConnectionState GetState();
+    SessionConnectionState GetState() { return GetState(Now()); }
+    // The same at a time the caller has just read from the session's clock.
+    SessionConnectionState GetState(int64_t now);
 
     // The next outgoing sequence number: 1, 2, ..., 4294967295, then 1 again; 0 never goes
     // out. Safe to call from several threads.

@@ -57,4 +57,27 @@ TEST(ProofCipher, AgreesWithTheOneShotCipherOnEveryBlock) {
     EXPECT_GT(valid, 20);  // some random blocks do unpad, so both paths are compared
 }
 
+// The key schedule, kept per session, against the one-shot cipher under many keys: every short
+// plaintext enciphers to the same block and deciphers back.
+TEST(ProofCipher, AgreesWithTheOneShotCipherUnderManyKeys) {
+    std::mt19937 random(11);
+    for (int k = 0; k < 64; ++k) {
+        std::array<uint8_t, 32> key;
+        for (auto& b : key) b = static_cast<uint8_t>(random());
+        AESBlockCipher cipher(key);
+        for (std::size_t length = 0; length < 16; length += 3) {
+            std::vector<uint8_t> plain(length);
+            AESBlockCipher::Block iv;
+            for (auto& b : plain) b = static_cast<uint8_t>(random());
+            for (auto& b : iv) b = static_cast<uint8_t>(random());
+            const auto expected = AESCrypto::AES_Encrypt(plain, key, iv);
+            const AESBlockCipher::Block block = cipher.EncryptShort(plain, iv);
+            ASSERT_EQ(std::vector<uint8_t>(block.begin(), block.end()), expected) << "key " << k << " length " << length;
+            AESBlockCipher::Block back{};
+            ASSERT_EQ(cipher.DecryptBlock(block, iv, back), length) << "key " << k;
+            EXPECT_TRUE(std::equal(plain.begin(), plain.end(), back.begin())) << "key " << k << " length " << length;
+        }
+    }
+}
+
 }  // namespace
