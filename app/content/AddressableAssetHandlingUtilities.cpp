@@ -96,8 +96,11 @@ std::string AddressableAssetHandlingUtilities::GetCatalogName() {
 kiln::Task AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(ILogger& logger,
                                                                            std::function<void()> initialisationCallback,
                                                                            LoadRequirements initialBundlesToLoad) {
+    // The app's list of shipped bundles is read while the catalogue is fetched, so it is there
+    // when the catalogue is (a request made after it would end a frame later).
+    auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
     co_await InitialiseAddressables(logger);
-    kiln::Task cached = LoadCachedAddressableAssetBundles(logger, std::move(initialisationCallback));
+    kiln::Task cached = LoadCachedBundles(logger, std::move(initialisationCallback), std::move(request));
     co_await cached;
     kiln::Task load = LoadAddressableAssetBundles(std::move(initialBundlesToLoad), logger);
     co_await load;
@@ -145,7 +148,13 @@ void AddressableAssetHandlingUtilities::GetCatalogHash(ILogger& logger) {
 kiln::Task AddressableAssetHandlingUtilities::LoadCachedAddressableAssetBundles(ILogger& logger,
                                                                                std::function<void()> startCallback) {
     if (startCallback) startCallback();
-    const auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
+    kiln::Task cached = LoadCachedBundles(logger, {}, kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData"));
+    co_await cached;
+}
+
+kiln::Task AddressableAssetHandlingUtilities::LoadCachedBundles(ILogger& logger, std::function<void()> startCallback,
+                                                                std::shared_ptr<kiln::ResourceRequest> request) {
+    if (startCallback) startCallback();
     co_await request;
     const std::optional<CachedAssetBundleData> data = CachedAssetBundleData::From(request->GetAsset<kiln::TextAsset>());
     if (!data) {

@@ -109,6 +109,9 @@ public:
 
 private:
     static kiln::Task LoadReference(kiln::AssetReference reference, std::function<void()> callback);
+    // LoadCachedAddressableAssetBundles on a request for the cached-bundle list already made.
+    static kiln::Task LoadCachedBundles(ILogger& logger, std::function<void()> startCallback,
+                                        std::shared_ptr<kiln::ResourceRequest> request);
 };
 
 }  // namespace pitlune
