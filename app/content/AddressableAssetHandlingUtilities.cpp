@@ -288,8 +288,9 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
             progress.SetAsCompleted();
             Route(progress);
         }
-        // Later entries whose downloads have ended are read now as well, so their loads end with
-        // this one's; each still ends, is held and calls back at its own turn.
+        // Later entries whose downloads have ended are read now as well (after this one's), so
+        // their loads end with it; each still ends, is held and calls back at its own turn.
+        if (info.AssetReference && !started[i].IsValid()) started[i] = system.LoadAssetAsync(*info.AssetReference);
         for (size_t later = i + 1; later < loadRequirements.size(); ++later) {
             const auto& reference = loadRequirements[later].first.AssetReference;
             if (!reference || started[later].IsValid() || !downloads[later] || !downloads[later]->IsDone()) continue;

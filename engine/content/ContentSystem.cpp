@@ -86,9 +86,11 @@ struct ContentSystem::AssetRead {
     std::string error;  // set when the bundle or the entry cannot be read
 
     void Run() {
-        const std::optional<std::string> bytes = ReadFile(bundleFile);
+        std::error_code missing;
+        const bool present = std::filesystem::is_regular_file(bundleFile, missing);
         try {
-            std::optional<std::string> entry = bytes ? ReadBundleEntry(*bytes, entryPath) : std::nullopt;
+            // Only the entry is read from the bundle file (bundles run to tens of megabytes).
+            std::optional<std::string> entry = present ? ReadBundleFileEntry(bundleFile, entryPath) : std::nullopt;
             if (!entry) throw BundleError("bundle " + bundleKey + " has no " + entryPath);
             if (entryPath.ends_with(".json")) {
                 try {

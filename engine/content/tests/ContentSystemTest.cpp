@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/content/BundleArchive.h"
 #include "testing/content/ContentFixture.h"
 
@@ -46,6 +48,19 @@ TEST(BundleArchiveTest, RoundTripsAndRefusesDamage) {
     EXPECT_THROW(ReadBundleEntry("not a zip at all", "a"), BundleError);
     EXPECT_THROW(ReadBundleEntry(WriteBundle({{"../escape", "x"}}), "../escape"), BundleError);
     EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+
+    // From a file (found through the central directory): every entry, a missing one, damage.
+    const auto file = std::filesystem::temp_directory_path() / ("bundle-read-" + std::to_string(::getpid()) + ".zip");
+    const std::string padding(300000, 'p');
+    std::ofstream(file, std::ios::binary) << WriteBundle({{"a.json", "{}"}, {"pad.bin", padding}, {"img/b.png", pitlune::testing::SamplePng()}});
+    EXPECT_EQ(ReadBundleFileEntry(file, "img/b.png"), pitlune::testing::SamplePng());
+    EXPECT_EQ(ReadBundleFileEntry(file, "pad.bin"), padding);
+    EXPECT_EQ(ReadBundleFileEntry(file, "a.json"), "{}");
+    EXPECT_EQ(ReadBundleFileEntry(file, "missing"), std::nullopt);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a zip at all";
+    EXPECT_THROW(ReadBundleFileEntry(file, "a.json"), BundleError);
+    std::filesystem::remove(file);
+    EXPECT_THROW(ReadBundleFileEntry(file, "a.json"), BundleError);
 }
 
 class ContentSystemTest : public ::testing::Test {
