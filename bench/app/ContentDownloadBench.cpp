@@ -10,7 +10,8 @@
 // server sends at a phone's link rate (kLinkBytesPerSecond for all its responses together), so
 // the content layer's own cost is measured where the frames do not dominate. Every run also
 // counts the download phase's own rate (download_rate): the bundles' bytes over the span from
-// the server's first bundle request to the last bundle byte it sent.
+// the server's first bundle request to the last bundle byte it sent. The boot runs also give
+// rate_to_last_frame: the bytes over the span to the end of the frame in which the run ended.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -137,6 +138,9 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
     using pitlune::AddressableAssetHandlingUtilities;
     const auto data = fixture.Root() / "bench-boot";
     DownloadSpans spans(fixture);
+    // The timed span ends after the sleep that follows the frame in which the run ended; this
+    // one ends with that frame (when the game has its content).
+    std::chrono::duration<double> toLastFrame{0};
     pitlune::QuarnCore::SetDevicePlatform(std::make_shared<pitlune::core::ScriptedPhoneProfile>());
     for (auto _ : state) {
         state.PauseTiming();
@@ -168,13 +172,15 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
         spans.Start();
         state.ResumeTiming();
 
+        const auto began = std::chrono::steady_clock::now();
         const kiln::Coroutine running = runner->StartCoroutine(
             AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(logger, {}, std::move(initial)));
-        auto next = std::chrono::steady_clock::now();
+        auto next = began;
         const auto frame = std::chrono::microseconds(33333);
         const auto limit = next + std::chrono::seconds(120);
         while (host->GetEngine().GetTasks().IsRunning(running) && next < limit) {
             host->RunFrames(1, 30.0);
+            if (!host->GetEngine().GetTasks().IsRunning(running)) toLastFrame += std::chrono::steady_clock::now() - began;
             next += frame;
             std::this_thread::sleep_until(next);
         }
@@ -192,6 +198,10 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
     pitlune::QuarnCore::SetDevicePlatform(nullptr);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
     spans.Report(state);
+    if (toLastFrame.count() > 0.0) {
+        state.counters["rate_to_last_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * TotalBytes(fixture)) / toLastFrame.count(),
+                                                                  benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    }
 }
 
 void BootContentRunAt30Hz(benchmark::State& state) { BootContentRun(state, Fixture()); }
