@@ -147,7 +147,8 @@ void AddressableAssetHandlingUtilities::GetCatalogHash(ILogger& logger) {
 kiln::Task AddressableAssetHandlingUtilities::LoadCachedAddressableAssetBundles(ILogger& logger,
                                                                                std::function<void()> startCallback) {
     if (startCallback) startCallback();
-    kiln::Task cached = LoadCachedBundles(logger, {}, kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData"));
+    auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
+    kiln::Task cached = LoadCachedBundles(logger, {}, std::move(request));
     co_await cached;
 }
 

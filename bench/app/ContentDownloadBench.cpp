@@ -199,8 +199,9 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
     spans.Report(state);
     if (toLastFrame.count() > 0.0) {
-        state.counters["rate_to_last_frame"] = benchmark::Counter(static_cast<double>(state.iterations() * TotalBytes(fixture)) / toLastFrame.count(),
-                                                                  benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+        const double bytes = static_cast<double>(state.iterations() * TotalBytes(fixture));
+        state.counters["rate_to_last_frame"] =
+            benchmark::Counter(bytes / toLastFrame.count(), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     }
 }
 

@@ -52,7 +52,8 @@ TEST(BundleArchiveTest, RoundTripsAndRefusesDamage) {
     // From a file (found through the central directory): every entry, a missing one, damage.
     const auto file = std::filesystem::temp_directory_path() / ("bundle-read-" + std::to_string(::getpid()) + ".zip");
     const std::string padding(300000, 'p');
-    std::ofstream(file, std::ios::binary) << WriteBundle({{"a.json", "{}"}, {"pad.bin", padding}, {"img/b.png", pitlune::testing::SamplePng()}});
+    std::ofstream(file, std::ios::binary)
+        << WriteBundle({{"a.json", "{}"}, {"pad.bin", padding}, {"img/b.png", pitlune::testing::SamplePng()}});
     EXPECT_EQ(ReadBundleFileEntry(file, "img/b.png"), pitlune::testing::SamplePng());
     EXPECT_EQ(ReadBundleFileEntry(file, "pad.bin"), padding);
     EXPECT_EQ(ReadBundleFileEntry(file, "a.json"), "{}");
