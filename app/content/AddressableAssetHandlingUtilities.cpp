@@ -11,7 +11,6 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "engine/Engine.h"
-#include "foundation/utilities/AddressableExtensions.h"
 
 namespace pitlune {
 
@@ -96,8 +95,11 @@ std::string AddressableAssetHandlingUtilities::GetCatalogName() {
 kiln::Task AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(ILogger& logger,
                                                                            std::function<void()> initialisationCallback,
                                                                            LoadRequirements initialBundlesToLoad) {
+    // The app's list of shipped bundles is read while the catalogue is fetched, so it is there
+    // when the catalogue is (a request made after it would end a frame later).
+    auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
     co_await InitialiseAddressables(logger);
-    kiln::Task cached = LoadCachedAddressableAssetBundles(logger, std::move(initialisationCallback));
+    kiln::Task cached = LoadCachedBundles(logger, std::move(initialisationCallback), std::move(request));
     co_await cached;
     kiln::Task load = LoadAddressableAssetBundles(std::move(initialBundlesToLoad), logger);
     co_await load;
@@ -145,7 +147,14 @@ void AddressableAssetHandlingUtilities::GetCatalogHash(ILogger& logger) {
 kiln::Task AddressableAssetHandlingUtilities::LoadCachedAddressableAssetBundles(ILogger& logger,
                                                                                std::function<void()> startCallback) {
     if (startCallback) startCallback();
-    const auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
+    auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
+    kiln::Task cached = LoadCachedBundles(logger, {}, std::move(request));
+    co_await cached;
+}
+
+kiln::Task AddressableAssetHandlingUtilities::LoadCachedBundles(ILogger& logger, std::function<void()> startCallback,
+                                                                std::shared_ptr<kiln::ResourceRequest> request) {
+    if (startCallback) startCallback();
     co_await request;
     const std::optional<CachedAssetBundleData> data = CachedAssetBundleData::From(request->GetAsset<kiln::TextAsset>());
     if (!data) {
@@ -169,21 +178,19 @@ kiln::Task AddressableAssetHandlingUtilities::LoadCachedAddressableAssetBundles(
     });
 }
 
-kiln::Task AddressableAssetHandlingUtilities::LoadReference(kiln::AssetReference reference, std::function<void()> callback) {
-    ContentSystem& system = System();
+kiln::Task AddressableAssetHandlingUtilities::LoadReference(kiln::AssetReference reference, std::function<void()> callback,
+                                                            kiln::ContentHandle started) {
+    const kiln::ContentHandle handle = started.IsValid() ? started : System().LoadAssetAsync(reference);
     // Named first: g++ 12 destroys the temporaries of an awaited expression twice.
-    std::function<void(const kiln::ContentHandle&)> onLoaded = [reference, callback = std::move(callback)](
-                                                                    const kiln::ContentHandle& handle) {
-            auto& loaded = LoadedAssets();
-            // Loading a reference again replaces the held load: the earlier one is released first.
-            if (auto held = loaded.find(reference.key); held != loaded.end() && !(held->second == handle)) {
-                System().Release(held->second);
-            }
-            loaded[reference.key] = handle;
-            if (callback) callback();
-    };
-    kiln::Task load = AddressableExtensions::LoadAssetAsyncWithCallback(system, reference, std::move(onLoaded));
+    const std::shared_ptr<kiln::ContentLoad> load = handle.Load();
     co_await load;
+    auto& loaded = LoadedAssets();
+    // Loading a reference again replaces the held load: the earlier one is released first.
+    if (auto held = loaded.find(reference.key); held != loaded.end() && !(held->second == handle)) {
+        System().Release(held->second);
+    }
+    loaded[reference.key] = handle;
+    if (callback) callback();
 }
 
 kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRequirements loadRequirements, ILogger& logger) {
@@ -213,9 +220,16 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
         logger.Log("No assets to download.");
         progress.SetAsCompleted();
         Route(progress);
-        for (const auto& [info, callback] : loadRequirements) {
+        // Every load is asked for at once (their reads overlap); each still ends, is held and
+        // calls back at its own turn, in order.
+        std::vector<kiln::ContentHandle> started(loadRequirements.size());
+        for (size_t i = 0; i < loadRequirements.size(); ++i) {
+            if (loadRequirements[i].first.AssetReference) started[i] = system.LoadAssetAsync(*loadRequirements[i].first.AssetReference);
+        }
+        for (size_t i = 0; i < loadRequirements.size(); ++i) {
+            const auto& [info, callback] = loadRequirements[i];
             if (!info.AssetReference) continue;
-            kiln::Task load = LoadReference(*info.AssetReference, callback);
+            kiln::Task load = LoadReference(*info.AssetReference, callback, started[i]);
             co_await load;
             BootAnalytics::AssetLoaded("Asset Loaded", info.ToString(), "Not Required", 0);
         }
@@ -231,6 +245,7 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
     // order. A running entry's progress also counts the bytes the later ones have received.
     std::vector<std::shared_ptr<kiln::content::DownloadOperation>> downloads(loadRequirements.size());
     std::vector<uint64_t> startBytes(loadRequirements.size(), 0);
+    std::vector<kiln::ContentHandle> started(loadRequirements.size());
     const auto start = [&](size_t i) {
         downloads[i] = system.DownloadDependenciesAsync(loadRequirements[i].first.GetDownloadObject());
         startBytes[i] = downloads[i]->DownloadedBytes();
@@ -274,8 +289,16 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
             progress.SetAsCompleted();
             Route(progress);
         }
+        // Later entries whose downloads have ended are read now as well (after this one's), so
+        // their loads end with it; each still ends, is held and calls back at its own turn.
+        if (info.AssetReference && !started[i].IsValid()) started[i] = system.LoadAssetAsync(*info.AssetReference);
+        for (size_t later = i + 1; later < loadRequirements.size(); ++later) {
+            const auto& reference = loadRequirements[later].first.AssetReference;
+            if (!reference || started[later].IsValid() || !downloads[later] || !downloads[later]->IsDone()) continue;
+            started[later] = system.LoadAssetAsync(*reference);
+        }
         if (info.AssetReference) {
-            kiln::Task load = LoadReference(*info.AssetReference, callback);
+            kiln::Task load = LoadReference(*info.AssetReference, callback, started[i]);
             co_await load;
             BootAnalytics::AssetLoaded("Asset Loaded", info.ToString(), status, static_cast<int64_t>(completed));
         }

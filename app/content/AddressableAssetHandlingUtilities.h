@@ -108,7 +108,12 @@ public:
     static std::string AppVersionOf(const std::string& version);
 
 private:
-    static kiln::Task LoadReference(kiln::AssetReference reference, std::function<void()> callback);
+    // Waits for the load (`started`, or one asked for now), holds it and calls back.
+    static kiln::Task LoadReference(kiln::AssetReference reference, std::function<void()> callback,
+                                    kiln::ContentHandle started = {});
+    // LoadCachedAddressableAssetBundles on a request for the cached-bundle list already made.
+    static kiln::Task LoadCachedBundles(ILogger& logger, std::function<void()> startCallback,
+                                        std::shared_ptr<kiln::ResourceRequest> request);
 };
 
 }  // namespace pitlune

@@ -5,6 +5,13 @@
 // of the plain transfer's rate. The frame-stepped runs take the transport's mode as argument:
 // worker:0 moves the transfers only inside each frame's step, worker:1 receives on the
 // transport's own thread between frames.
+//
+// The "OnLink" pair runs the boot's content run and plain libcurl against a second fixture whose
+// server sends at a phone's link rate (kLinkBytesPerSecond for all its responses together), so
+// the content layer's own cost is measured where the frames do not dominate. Every run also
+// counts the download phase's own rate (download_rate): the bundles' bytes over the span from
+// the server's first bundle request to the last bundle byte it sent. The boot runs also give
+// rate_to_last_frame: the bytes over the span to the end of the frame in which the run ended.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -32,11 +39,38 @@ pitlune::testing::ContentFixture& Fixture() {
     return fixture;
 }
 
-uint64_t TotalBytes() {
+// 40 MB/s (320 Mbit/s): a good phone link on a fast mobile network.
+constexpr uint64_t kLinkBytesPerSecond = 40'000'000;
+
+pitlune::testing::ContentFixture& LinkFixture() {
+    static pitlune::testing::ContentFixture fixture([] {
+        pitlune::testing::ContentFixtureOptions options;
+        options.paddingBytes = (64u << 20) / 3;
+        options.linkBytesPerSecond = kLinkBytesPerSecond;
+        return options;
+    }());
+    return fixture;
+}
+
+uint64_t TotalBytes(const pitlune::testing::ContentFixture& fixture) {
     uint64_t total = 0;
-    for (const auto& bundle : Fixture().Catalogue().bundles) total += bundle.size;
+    for (const auto& bundle : fixture.Catalogue().bundles) total += bundle.size;
     return total;
 }
+
+// Sums the download phase's span over the iterations (timed from ResetSpans on).
+struct DownloadSpans {
+    explicit DownloadSpans(pitlune::testing::ContentFixture& fixture) : fixture(fixture) {}
+    void Start() { fixture.ResetSpans(); }
+    void Stop() { seconds += fixture.ResponseSpanSeconds(".bundle"); }
+    void Report(benchmark::State& state) const {
+        if (seconds <= 0.0) return;
+        state.counters["download_rate"] = benchmark::Counter(static_cast<double>(state.iterations() * TotalBytes(fixture)) / seconds,
+                                                             benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    }
+    pitlune::testing::ContentFixture& fixture;
+    double seconds = 0.0;
+};
 
 // The transport under test, by the benchmark's argument. 0: the transfers move only while a
 // Step runs, which may go on reading for a quarter of each frame. 1: the transport receives on
@@ -51,6 +85,7 @@ pitlune::platform::HttpTransportSettings Settings(const benchmark::State& state)
 void ContentSystemAt30Hz(benchmark::State& state) {
     auto& fixture = Fixture();
     const auto cache = fixture.Root() / "bench-cache";
+    DownloadSpans spans(fixture);
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(cache);
@@ -59,6 +94,7 @@ void ContentSystemAt30Hz(benchmark::State& state) {
                                             std::make_shared<pitlune::platform::HttpTransport>(Settings(state)));
         auto init = system.InitializeAsync();
         while (!init->IsDone()) system.Step();
+        spans.Start();
         state.ResumeTiming();
         std::vector<std::shared_ptr<kiln::content::DownloadOperation>> downloads;
         for (const char* label : {"Crates", "MedalFlags", "GrandPrix"}) downloads.push_back(system.DownloadDependenciesAsync(label));
@@ -69,11 +105,13 @@ void ContentSystemAt30Hz(benchmark::State& state) {
             next += frame;
             std::this_thread::sleep_until(next);
         }
+        spans.Stop();
         for (const auto& d : downloads) {
             if (d->Failed()) state.SkipWithError("download failed");
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
+    spans.Report(state);
 }
 
 class QuietLogger final : public pitlune::ILogger {
@@ -96,10 +134,13 @@ public:
 // makes it: the content system stepped by its driver component, the boot task on the engine's
 // scheduler, every frame followed by a sleep to the next 30 Hz boundary. Timed from the start
 // of the run, so the catalogue fetch is included.
-void BootContentRunAt30Hz(benchmark::State& state) {
+void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& fixture) {
     using pitlune::AddressableAssetHandlingUtilities;
-    auto& fixture = Fixture();
     const auto data = fixture.Root() / "bench-boot";
+    DownloadSpans spans(fixture);
+    // The timed span ends after the sleep that follows the frame in which the run ended; this
+    // one ends with that frame (when the game has its content).
+    std::chrono::duration<double> toLastFrame{0};
     pitlune::QuarnCore::SetDevicePlatform(std::make_shared<pitlune::core::ScriptedPhoneProfile>());
     for (auto _ : state) {
         state.PauseTiming();
@@ -128,20 +169,24 @@ void BootContentRunAt30Hz(benchmark::State& state) {
         initial.push_back({pitlune::AssetReferenceInfo::FromLabel("MedalFlags"), [] {}});
         initial.push_back({pitlune::AssetReferenceInfo::FromReference({"GrandPrix/palette.json"}), [] {}});
         QuietLogger logger;
+        spans.Start();
         state.ResumeTiming();
 
+        const auto began = std::chrono::steady_clock::now();
         const kiln::Coroutine running = runner->StartCoroutine(
             AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(logger, {}, std::move(initial)));
-        auto next = std::chrono::steady_clock::now();
+        auto next = began;
         const auto frame = std::chrono::microseconds(33333);
         const auto limit = next + std::chrono::seconds(120);
         while (host->GetEngine().GetTasks().IsRunning(running) && next < limit) {
             host->RunFrames(1, 30.0);
+            if (!host->GetEngine().GetTasks().IsRunning(running)) toLastFrame += std::chrono::steady_clock::now() - began;
             next += frame;
             std::this_thread::sleep_until(next);
         }
 
         state.PauseTiming();
+        spans.Stop();
         if (host->GetEngine().GetTasks().IsRunning(running)) state.SkipWithError("boot content run did not end");
         if (!logger.errors.empty()) state.SkipWithError(logger.errors.front().c_str());
         AddressableAssetHandlingUtilities::SetContext({});
@@ -151,14 +196,24 @@ void BootContentRunAt30Hz(benchmark::State& state) {
         state.ResumeTiming();
     }
     pitlune::QuarnCore::SetDevicePlatform(nullptr);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
+    spans.Report(state);
+    if (toLastFrame.count() > 0.0) {
+        const double bytes = static_cast<double>(state.iterations() * TotalBytes(fixture));
+        state.counters["rate_to_last_frame"] =
+            benchmark::Counter(bytes / toLastFrame.count(), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    }
 }
+
+void BootContentRunAt30Hz(benchmark::State& state) { BootContentRun(state, Fixture()); }
+void BootContentRunAt30HzOnLink(benchmark::State& state) { BootContentRun(state, LinkFixture()); }
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-void PlainLibcurl(benchmark::State& state) {
-    auto& fixture = Fixture();
+void PlainTransfer(benchmark::State& state, pitlune::testing::ContentFixture& fixture) {
+    DownloadSpans spans(fixture);
     for (auto _ : state) {
+        spans.Start();
         for (const auto& bundle : fixture.Catalogue().bundles) {
             CURL* easy = curl_easy_init();
             const std::string url = fixture.BaseUrl() + "/Test/AV1.27/" + bundle.key;
@@ -167,13 +222,21 @@ void PlainLibcurl(benchmark::State& state) {
             if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("transfer failed");
             curl_easy_cleanup(easy);
         }
+        spans.Stop();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
+    spans.Report(state);
 }
+
+void PlainLibcurl(benchmark::State& state) { PlainTransfer(state, Fixture()); }
+void PlainLibcurlOnLink(benchmark::State& state) { PlainTransfer(state, LinkFixture()); }
 
 BENCHMARK(ContentSystemAt30Hz)->ArgName("worker")->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BootContentRunAt30Hz)->ArgName("worker")->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLibcurl)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The phone's link: the client's transport mode only (it receives on its own thread).
+BENCHMARK(BootContentRunAt30HzOnLink)->ArgName("worker")->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLibcurlOnLink)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -74,7 +74,9 @@ std::optional<std::string> ReadBundleEntry(std::string_view archive, std::string
 
 std::optional<std::string> ReadBundleFileEntry(const std::filesystem::path& archiveFile, std::string_view path) {
     archive* reader = archive_read_new();
-    archive_read_support_format_zip(reader);
+    // From the archive's central directory, seeking to each entry: the entries before the one
+    // asked for are neither read nor inflated.
+    archive_read_support_format_zip_seekable(reader);
     if (archive_read_open_filename(reader, archiveFile.c_str(), 65536) != ARCHIVE_OK) {
         const char* error = archive_error_string(reader);
         const std::string text = std::string("bundle: ") + (error != nullptr ? error : "cannot open");

@@ -23,8 +23,9 @@ inline constexpr uint64_t kMaxBundleEntryBytes = 256ull << 20;
 
 // The entry's bytes, or none when the archive has no such entry.
 std::optional<std::string> ReadBundleEntry(std::string_view archive, std::string_view path);
-// The same, reading from a file in pieces (an expansion file is too big to hold whole); a file
-// that cannot be opened fails with BundleError.
+// The same, read from a file: only its central directory and the entry itself (an expansion
+// file is too big to hold whole, a bundle's other entries need not be read); a file that
+// cannot be opened fails with BundleError.
 std::optional<std::string> ReadBundleFileEntry(const std::filesystem::path& archiveFile, std::string_view path);
 // Every entry, path to bytes (directories left out).
 std::map<std::string, std::string> ReadBundleEntries(std::string_view archive);

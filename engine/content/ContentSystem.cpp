@@ -86,9 +86,11 @@ struct ContentSystem::AssetRead {
     std::string error;  // set when the bundle or the entry cannot be read
 
     void Run() {
-        const std::optional<std::string> bytes = ReadFile(bundleFile);
+        std::error_code missing;
+        const bool present = std::filesystem::is_regular_file(bundleFile, missing);
         try {
-            std::optional<std::string> entry = bytes ? ReadBundleEntry(*bytes, entryPath) : std::nullopt;
+            // Only the entry is read from the bundle file (bundles run to tens of megabytes).
+            std::optional<std::string> entry = present ? ReadBundleFileEntry(bundleFile, entryPath) : std::nullopt;
             if (!entry) throw BundleError("bundle " + bundleKey + " has no " + entryPath);
             if (entryPath.ends_with(".json")) {
                 try {
@@ -239,7 +241,7 @@ std::shared_ptr<LocationsOperation> ContentSystem::LoadResourceLocationsAsync(co
             operation->Result.push_back({asset.address, asset.address, asset.bundle + "/" + asset.path, false});
         }
     }
-    m_dueActions.push_back([operation] { operation->Succeed(); });
+    operation->Succeed();  // the answer is known now: a caller waiting for it goes on in this frame
     return operation;
 }
 
@@ -260,15 +262,16 @@ bool ContentSystem::IsCached(const BundleEntry& bundle) const {
 
 std::shared_ptr<SizeOperation> ContentSystem::GetDownloadSizeAsync(const std::string& key) {
     auto operation = std::make_shared<SizeOperation>();
+    // Answered from the catalogue and the cache's hash files now, so it ends before returning.
     if (auto failure = InvalidKey(key)) {
-        m_dueActions.push_back([this, operation, failure = *failure] { FailOperation(*operation, failure); });
+        FailOperation(*operation, *failure);
         return operation;
     }
     const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
     for (const BundleEntry* bundle : needed) {
         if (LocalPathFor(*bundle).empty() && !IsCached(*bundle)) operation->Result += bundle->size;
     }
-    m_dueActions.push_back([operation] { operation->Succeed(); });
+    operation->Succeed();
     return operation;
 }
 
@@ -322,8 +325,14 @@ std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
 
 ContentHandle ContentSystem::LoadAssetAsync(const AssetReference& reference) {
     auto load = std::make_shared<ContentLoad>(reference.key);
-    m_pendingLoads.push_back(load);
     m_held.push_back(load);
+    // An address the catalogue knows is read at once (on the worker); any other is judged in
+    // the next Step, where it fails (or finds the catalogue that has come in meanwhile).
+    if (m_catalogue && m_catalogue->FindAsset(load->Key()) != nullptr) {
+        StartLoad(load);
+    } else {
+        m_pendingLoads.push_back(load);
+    }
     return ContentHandle(load);
 }
 

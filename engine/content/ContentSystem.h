@@ -2,15 +2,18 @@
 // The client's content system: a JSON catalogue fetched from the content server, zip bundles
 // downloaded on the shared HTTP transport into a cache folder (each bundle beside a ".hash" file
 // holding its CRC32, so a later start knows what is current), assets loaded from bundle
-// entries. Nothing blocks: every operation finishes in a later Step, which the owner calls once
-// a frame. Failures are sorted into kinds (connection, data processing with "CRC Mismatch",
-// protocol status, invalid key) and handed to the exception hook as well as to the operation.
+// entries. Nothing blocks. The size and location queries are answered from the catalogue and
+// end before they return; every other operation finishes in a later Step, which the owner calls
+// once a frame (or, for work on the worker, where the poster hands its result back). Failures
+// are sorted into kinds (connection, data processing with "CRC Mismatch", protocol status,
+// invalid key) and handed to the exception hook as well as to the operation.
 //
 // The file work runs on the system's worker thread: the catalogue's parse and cache writes,
-// asset loads (a load reads its bundle file), the cache cleaning; a fetched bundle's check and
-// cache write run on a thread of their own. Results come back to the main thread through the
-// poster the owner sets (the client's main-thread executor), or, without one, at the start of
-// the next Step; either way in the order the work was started.
+// asset loads (a load reads its entry from the bundle file, from the call on when the catalogue
+// knows the address), the cache cleaning; a fetched bundle's check and cache write run on a
+// thread of their own. Results come back to the main thread through the poster the owner sets
+// (the client's main-thread executor, or the driver that steps it), or, without one, at the
+// start of the next Step; either way in the order the work was started.
 //
 // Load paths may hold runtime-property placeholders ("{Environment}") that are expanded when a
 // bundle is fetched; a location transform can send a bundle to a local file instead (bundles

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <random>
 
 namespace pitlune::testing {
@@ -88,6 +89,17 @@ ContentFixture::ContentFixture(ContentFixtureOptions options) : m_options(std::m
         std::filesystem::copy_file(m_content / shipped, m_shipped / shipped);
     }
     m_server = std::make_unique<httplib::Server>();
+    // Called once a response has been written whole (or its connection dropped).
+    m_server->set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        std::lock_guard lock(m_lock);
+        const auto open = m_openSpans.find(&req);
+        if (open == m_openSpans.end()) return;
+        if (open->second < m_spans.size()) {
+            m_spans[open->second].end = std::chrono::steady_clock::now();
+            m_spans[open->second].ended = true;
+        }
+        m_openSpans.erase(open);
+    });
     Serve();
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
@@ -114,6 +126,8 @@ void ContentFixture::Serve() {
         bool hasExtra = false;
         {
             std::lock_guard lock(m_lock);
+            m_openSpans[&req] = m_spans.size();
+            m_spans.push_back({req.path, std::chrono::steady_clock::now(), {}, false});
             ++m_counts[req.path];
             const std::string file = req.path.starts_with(prefix) ? req.path.substr(prefix.size()) : std::string();
             m_ranges[file] = req.get_header_value("Range");
@@ -143,13 +157,18 @@ void ContentFixture::Serve() {
         }
         std::string bytes = hasExtra ? extra : ReadFile(path);
         if (fault.corrupt && !bytes.empty()) bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
-        if (fault.cut) {
+        if (fault.cut || m_options.linkBytesPerSecond > 0) {
             auto shared = std::make_shared<std::string>(std::move(bytes));
-            const size_t cutAt = std::min(fault.cutAt, shared->size());
+            const size_t cutAt = fault.cut ? std::min(fault.cutAt, shared->size()) : shared->size();
+            const bool paced = m_options.linkBytesPerSecond > 0;
             res.set_content_provider(shared->size(), "application/octet-stream",
-                                     [shared, cutAt](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     [this, shared, cutAt, paced](size_t offset, size_t length, httplib::DataSink& sink) {
                                          if (offset >= cutAt) return false;  // drop the connection
-                                         const size_t n = std::min(length, cutAt - offset);
+                                         size_t n = std::min(length, cutAt - offset);
+                                         if (paced) {
+                                             n = std::min<size_t>(n, 64 * 1024);
+                                             Pace(n);
+                                         }
                                          sink.write(shared->data() + offset, n);
                                          return true;
                                      });
@@ -207,6 +226,38 @@ void ContentFixture::ClearFaults() {
 void ContentFixture::AddFile(const std::string& file, std::string bytes) {
     std::lock_guard lock(m_lock);
     m_extra[file] = std::move(bytes);
+}
+
+void ContentFixture::Pace(size_t bytes) {
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point until;
+    {
+        std::lock_guard lock(m_lock);
+        // A link idle for a while banks at most a few milliseconds of its rate (so a sender's
+        // late wake-ups do not slow the link down, nor does a pause speed it up later).
+        const auto start = std::max(m_linkFreeAt, now - std::chrono::milliseconds(5));
+        const auto cost = std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(m_options.linkBytesPerSecond));
+        m_linkFreeAt = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(cost);
+        until = m_linkFreeAt;
+    }
+    std::this_thread::sleep_until(until);
+}
+
+double ContentFixture::ResponseSpanSeconds(const std::string& suffix) const {
+    std::lock_guard lock(m_lock);
+    std::optional<std::chrono::steady_clock::time_point> first, last;
+    for (const Span& span : m_spans) {
+        if (!span.ended || !span.path.ends_with(suffix)) continue;
+        if (!first || span.start < *first) first = span.start;
+        if (!last || span.end > *last) last = span.end;
+    }
+    return first ? std::chrono::duration<double>(*last - *first).count() : 0.0;
+}
+
+void ContentFixture::ResetSpans() {
+    std::lock_guard lock(m_lock);
+    m_spans.clear();
+    m_openSpans.clear();
 }
 
 std::string ContentFixture::LastRange(const std::string& file) const {

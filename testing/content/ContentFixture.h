@@ -5,7 +5,9 @@
 // counts requests per path, and on request corrupts a bundle, answers 404, stalls (bounded) or
 // cuts a transfer part way.
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +27,9 @@ struct ContentFixtureOptions {
     std::string appVersion = "AV1.27";
     std::vector<std::string> shippedBundles;  // also copied into ShippedFolder()
     size_t paddingBytes = 48 * 1024;           // random bytes in each bundle, so downloads span frames
+    // The link's rate in bytes per second, shared by every response body the server sends at
+    // once (as one phone's link is); 0 sends as fast as the loopback takes it.
+    uint64_t linkBytesPerSecond = 0;
 };
 
 class ContentFixture {
@@ -55,6 +60,11 @@ public:
     void AddFile(const std::string& file, std::string bytes);
     // The Range header of the last request to a file ("" when none).
     std::string LastRange(const std::string& file) const;
+    // Seconds from the arrival of the first request for a path ending in `suffix` to the moment
+    // the server handed the last byte of the last such response to the socket (0 when none),
+    // over the requests since ResetSpans.
+    double ResponseSpanSeconds(const std::string& suffix) const;
+    void ResetSpans();
 
 private:
     struct Fault {
@@ -65,6 +75,13 @@ private:
         bool cut = false;
     };
     void Serve();
+    // Waits until the link may carry `bytes` more (callable from every server thread).
+    void Pace(size_t bytes);
+    struct Span {
+        std::string path;
+        std::chrono::steady_clock::time_point start, end;
+        bool ended = false;
+    };
 
     ContentFixtureOptions m_options;
     std::filesystem::path m_root, m_assets, m_content, m_shipped;
@@ -77,6 +94,9 @@ private:
     std::map<std::string, Fault> m_faults;
     std::map<std::string, std::string> m_extra;
     std::map<std::string, std::string> m_ranges;
+    std::map<const void*, size_t> m_openSpans;  // a request being answered: its entry in m_spans
+    std::vector<Span> m_spans;
+    std::chrono::steady_clock::time_point m_linkFreeAt{};
     bool m_stopping = false;
     std::condition_variable m_wake;
 };

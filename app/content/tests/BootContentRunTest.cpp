@@ -238,6 +238,65 @@ TEST_F(BootContentRunTest, DownloadsOverlapYetASharedBundleIsFetchedOnceAndEntri
     }
 }
 
+// The run goes on in the frame each of its steps can: the catalogue's arrival, the shipped-bundle
+// list (asked for while the catalogue is fetched) and the size queries take no frame of their
+// own, so the total is routed in the frame the catalogue came in; and a later entry whose
+// download has ended is already being read when an earlier one calls back. On both boots.
+TEST_F(BootContentRunTest, StepsTakeNoFrameOfTheirOwnAndLaterLoadsOverlapEarlierOnes) {
+    for (const char* boot : {"first", "second"}) {
+        SCOPED_TRACE(std::string(boot) + " boot");
+        Stop();
+        events.clear();
+        updates.clear();
+        called.clear();
+        Start();
+        std::vector<int64_t> eventFrames;
+        BootAnalytics::SetSender([&](const AnalyticsEvent& e) {
+            events.push_back(e);
+            eventFrames.push_back(host->GetEngine().GetTime().GetFrameCount());
+        });
+        size_t heldAtCrates = 0;
+        LoadRequirements entries = Initial();
+        entries[0].second = [&] {
+            called.push_back("crates");
+            heldAtCrates = system->HeldCount();
+        };
+        Run(AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(logger, {}, std::move(entries)));
+        ASSERT_GE(events.size(), 4u);
+        ASSERT_EQ(events[0].name, "Boot.Addressables.Initialised");
+        ASSERT_FALSE(updates.empty());
+        EXPECT_EQ(updates[0].frame, eventFrames[0]);
+        EXPECT_EQ(eventFrames[3], eventFrames[0]);  // the third size event
+        EXPECT_THAT(called, ElementsAre("crates", "gp"));
+        EXPECT_EQ(heldAtCrates, 2u);  // the shipped bundle's asset was asked for with the first
+        EXPECT_EQ(system->HeldCount(), 2u);
+    }
+}
+
+// With the platform core's executor, the driver still applies the workers' results at the start
+// of its own update (a task waiting for one goes on in that frame); the executor takes those the
+// driver does not get to (here: while the driver is disabled).
+TEST_F(BootContentRunTest, TheDriverAppliesWorkerResultsInItsUpdateAndTheExecutorTakesTheRest) {
+    MainThreadExecutor idle;  // never run: results must not wait for it
+    driver->Attach(*system, idle.GetPoster());
+    const kiln::Coroutine running = runner->StartCoroutine(AddressableAssetHandlingUtilities::InitialiseAddressables(logger));
+    for (int i = 0; i < 300 && host->GetEngine().GetTasks().IsRunning(running); ++i) {
+        host->RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_FALSE(host->GetEngine().GetTasks().IsRunning(running));
+    EXPECT_TRUE(system->IsInitialised());
+
+    driver->Attach(*system, runner->executor.GetPoster());
+    driver->SetEnabled(false);
+    const auto clean = system->CleanBundleCache();
+    for (int i = 0; i < 300 && !clean->IsDone(); ++i) {
+        host->RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_EQ(clean->GetStatus(), kiln::AsyncOperation::Status::Succeeded);
+}
+
 TEST_F(BootContentRunTest, ShortStorageCleansTheCacheThenRaisesTheStorageFullHookAndWaitsBounded) {
     std::filesystem::create_directories(fixture.Root() / "data" / "content");
     std::ofstream(fixture.Root() / "data" / "content" / "Stale.bundle") << "old";

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/content/BundleArchive.h"
 #include "testing/content/ContentFixture.h"
@@ -45,6 +48,20 @@ TEST(BundleArchiveTest, RoundTripsAndRefusesDamage) {
     EXPECT_THROW(ReadBundleEntry("not a zip at all", "a"), BundleError);
     EXPECT_THROW(ReadBundleEntry(WriteBundle({{"../escape", "x"}}), "../escape"), BundleError);
     EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+
+    // From a file (found through the central directory): every entry, a missing one, damage.
+    const auto file = std::filesystem::temp_directory_path() / ("bundle-read-" + std::to_string(::getpid()) + ".zip");
+    const std::string padding(300000, 'p');
+    std::ofstream(file, std::ios::binary)
+        << WriteBundle({{"a.json", "{}"}, {"pad.bin", padding}, {"img/b.png", pitlune::testing::SamplePng()}});
+    EXPECT_EQ(ReadBundleFileEntry(file, "img/b.png"), pitlune::testing::SamplePng());
+    EXPECT_EQ(ReadBundleFileEntry(file, "pad.bin"), padding);
+    EXPECT_EQ(ReadBundleFileEntry(file, "a.json"), "{}");
+    EXPECT_EQ(ReadBundleFileEntry(file, "missing"), std::nullopt);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a zip at all";
+    EXPECT_THROW(ReadBundleFileEntry(file, "a.json"), BundleError);
+    std::filesystem::remove(file);
+    EXPECT_THROW(ReadBundleFileEntry(file, "a.json"), BundleError);
 }
 
 class ContentSystemTest : public ::testing::Test {
@@ -217,6 +234,42 @@ TEST_F(ContentSystemTest, LoadsAndTheCatalogueCompleteThroughThePosterInStartOrd
     queue.RunAll();
     EXPECT_FALSE(late.Operation().IsDone());
     EXPECT_FALSE(clean->IsDone());
+}
+
+// What waits for a query or a load goes on as soon as the work allows: size and location
+// queries end before they return, and a known asset's read starts at the call (its result
+// reaches the owner's queue with no Step in between).
+TEST_F(ContentSystemTest, QueriesEndWhenAskedAndAKnownAssetIsReadFromTheCallOn) {
+    PostedQueue queue;
+    system->SetMainThreadPoster(queue.Poster());
+    auto initialise = system->InitializeAsync();
+    for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
+        system->Step();
+        queue.RunAll();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+
+    const auto size = system->GetDownloadSizeAsync("Crates");
+    EXPECT_EQ(size->GetStatus(), AsyncOperation::Status::Succeeded);
+    EXPECT_EQ(size->Result, fixture.Catalogue().FindBundle("Crates.bundle")->size);
+    const auto invalid = system->GetDownloadSizeAsync("NoSuchLabel");
+    ASSERT_TRUE(invalid->IsDone() && invalid->Failure());
+    EXPECT_EQ(invalid->Failure()->kind, FailureKind::InvalidKey);
+    ASSERT_EQ(failures.size(), 1u);  // the hook heard of it as well
+    const auto locations = system->LoadResourceLocationsAsync("Crates");
+    ASSERT_EQ(locations->GetStatus(), AsyncOperation::Status::Succeeded);
+    EXPECT_TRUE(std::any_of(locations->Result.begin(), locations->Result.end(),
+                            [](const ResourceLocation& l) { return l.text == "Crates/palette.json"; }));
+
+    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
+    ContentHandle palette = system->LoadAssetAsync({"Crates/palette.json"});
+    for (int i = 0; i < 5000 && queue.Size() == 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_EQ(queue.Size(), 1u);
+    EXPECT_FALSE(palette.Operation().IsDone());  // still ends on the main thread, through the queue
+    queue.RunAll();
+    EXPECT_NE(std::dynamic_pointer_cast<JsonAsset>(palette.Result()), nullptr);
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 }  // namespace
