@@ -17,10 +17,19 @@ std::shared_ptr<QZLogUtil> g_instance;
 std::mutex g_registryMutex;
 std::atomic<uint64_t> g_generation{1};
 
+// At most this many handlers are listed (one per logger type).
+constexpr std::size_t kCachedHandlers = 4;
+
 struct ThreadCache {
     uint64_t generation = 0;
     std::shared_ptr<QZLogUtil> hub;
     std::shared_ptr<const void> state;
+    // The cached state's handlers (which it keeps alive), copied when the state is cached:
+    // a record reads them from the thread's own memory, not from the shared list, whose cache
+    // line may lie beside memory another thread writes.
+    LogHandler* handlers[kCachedHandlers] = {};
+    std::size_t handlerCount = 0;
+    bool handlersCached = false;
 };
 thread_local ThreadCache t_cache;
 
@@ -130,6 +139,7 @@ void RefreshCache() {
     t_cache.generation = g_generation.load(std::memory_order_relaxed);
     t_cache.hub = g_instance;
     t_cache.state.reset();
+    t_cache.handlersCached = false;
 }
 
 // The hub for a static entry point, created on first use.
@@ -184,6 +194,10 @@ QZLogUtil::StateRef QZLogUtil::Snapshot() const {
         if (!t_cache.state) {
             std::lock_guard lock(g_registryMutex);
             t_cache.state = m_state;
+            const auto& handlers = m_state->handlers;
+            t_cache.handlersCached = handlers.size() <= kCachedHandlers;
+            t_cache.handlerCount = t_cache.handlersCached ? handlers.size() : 0;
+            for (std::size_t i = 0; i < t_cache.handlerCount; ++i) t_cache.handlers[i] = handlers[i].get();
         }
         return {static_cast<const State*>(t_cache.state.get()), nullptr};
     }
@@ -327,7 +341,17 @@ bool QZLogUtil::IsStackTraceBlacklisted(std::string_view stacktrace) const {
 template <typename Call>
 void QZLogUtil::FanOut(const State& state, Call&& call) {
     DepthScope depth;
-    for (const std::shared_ptr<LogHandler>& handler : state.handlers) {
+    LogHandler* cached[kCachedHandlers];
+    std::size_t count = 0;
+    const bool fromCache = t_cache.handlersCached && t_cache.state.get() == &state;
+    if (fromCache) {
+        count = t_cache.handlerCount;
+        std::copy_n(t_cache.handlers, count, cached);
+    } else {
+        count = state.handlers.size();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        LogHandler* const handler = fromCache ? cached[i] : state.handlers[i].get();
         try {
             call(*handler);
         } catch (const std::exception& e) {
