@@ -1,8 +1,8 @@
 #pragma once
 // The engine log. Every message goes to MessageReceived on the main thread; messages written
 // from other threads wait until the start of the next frame, in the order they were written.
-// Each writing thread has its own queue, so worker threads logging at once do not wait on
-// one another.
+// Each writing thread has its own queue, which it appends to without a lock or a shared
+// counter, so worker threads logging at once do not wait on one another.
 //
 //     kiln::Debug::LogWarning("No palette assigned.");   // through the current engine
 
@@ -30,6 +30,9 @@ using base::DemangledTypeName;
 class EngineLog {
 public:
     EngineLog();
+    ~EngineLog();
+    EngineLog(const EngineLog&) = delete;
+    EngineLog& operator=(const EngineLog&) = delete;
 
     // Any thread. The stack trace says where the message came from, when known.
     void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
@@ -49,33 +52,16 @@ public:
 private:
     friend class Engine;
 
-    struct Entry {
-        LogType type;
-        std::string message;
-        std::string stackTrace;
-        int64_t written = 0;  // steady-clock time of writing: the order across threads
-    };
-    // The messages one worker thread wrote since the last frame. The thread holds it while it
-    // logs to this log; the log holds it until it is drained and no thread holds it.
-    struct WorkerQueue {
-        std::mutex mutex;
-        std::vector<Entry> entries;
-        // What the last drain took, emptied again with its capacity kept: the drain hands it
-        // back as the next `entries`, so a thread logging at a steady rate does not grow its
-        // queue from nothing every frame. Touched only by the drain, under m_queuesMutex.
-        std::vector<Entry> taken;
-    };
+    // The worker threads' queues and the drain's reusable room (in Log.cpp).
+    struct Queues;
 
-    void Deliver(const Entry& entry);
-    void Enqueue(Entry&& entry);
+    void Deliver(LogType type, const std::string& message, const std::string& stackTrace);
     // Delivers what other threads wrote; called by the engine at the start of each frame.
     void DrainQueued();
 
     const uint64_t m_id;  // tells this log from any earlier one at the same address
     std::thread::id m_mainThread;
-    std::mutex m_queuesMutex;
-    std::vector<std::shared_ptr<WorkerQueue>> m_queues;
-    std::vector<Entry> m_drained;  // the drain's merged list, kept for its capacity
+    std::unique_ptr<Queues> m_queues;
     bool m_echo = false;
 };
 

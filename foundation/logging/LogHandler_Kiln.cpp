@@ -20,13 +20,36 @@ void WriteEngineException(const LoggedException& e) {
     }
 }
 
-// Hands the formatted text over to the engine log without another copy.
-void WriteEngine(kiln::LogType type, std::string text) {
+void WriteEngine(kiln::LogType type, std::string_view text) {
     if (kiln::Engine* engine = kiln::Engine::TryCurrent()) {
-        engine->GetLog().WriteOwned(type, std::move(text));
+        engine->GetLog().Write(type, text);
     } else {
         kiln::Debug::Write(type, text);
     }
+}
+
+// "<color=#rrggbb>[section]</color> message" into `out`, or the bare message without a section.
+void AppendColour(std::string& out, LogSection section, std::string_view logMessage) {
+    if (!section || section->empty()) {
+        out.append(logMessage);
+        return;
+    }
+    const int32_t index = std::abs(LogHandler_Kiln::SectionHash(*section) % 20);
+    out.reserve(out.size() + section->size() + logMessage.size() + 30);
+    out.append("<color=#").append(LogHandler_Kiln::kLogColours[static_cast<std::size_t>(index)]).append(">[");
+    out.append(*section).append("]</color> ").append(logMessage);
+}
+
+// Formats the line in this thread's reused buffer and hands it to the engine log, which copies
+// it (into the writing thread's queue, or into the strings its handlers get): a record
+// allocates nothing once the buffer has grown. The engine log is done with the text before it
+// runs any handler, so a handler's own record may format into the same buffer.
+void WriteColoured(kiln::LogType type, LogSection section, std::string_view logMessage) {
+    thread_local std::string t_line;
+    t_line.clear();
+    AppendColour(t_line, section, logMessage);
+    WriteEngine(type, t_line);
+    if (t_line.capacity() > 4096) std::string().swap(t_line);  // after a long line
 }
 
 }  // namespace
@@ -41,29 +64,23 @@ int32_t LogHandler_Kiln::SectionHash(std::string_view section) {
 }
 
 std::string LogHandler_Kiln::FormatColour(LogSection section, std::string_view logMessage) {
-    if (!section || section->empty()) {
-        return std::string(logMessage);
-    }
-    const int32_t index = std::abs(SectionHash(*section) % 20);
     std::string text;
-    text.reserve(section->size() + logMessage.size() + 30);
-    text.append("<color=#").append(kLogColours[static_cast<std::size_t>(index)]).append(">[");
-    text.append(*section).append("]</color> ").append(logMessage);
+    AppendColour(text, section, logMessage);
     return text;
 }
 
 void LogHandler_Kiln::LogWarning(LogSection section, std::string_view logMessage, LogContext) {
-    WriteEngine(kiln::LogType::Warning, FormatColour(section, logMessage));
+    WriteColoured(kiln::LogType::Warning, section, logMessage);
 }
 
 void LogHandler_Kiln::LogError(LogSection section, std::string_view logMessage, LogContext) {
-    WriteEngine(kiln::LogType::Error, FormatColour(section, logMessage));
+    WriteColoured(kiln::LogType::Error, section, logMessage);
 }
 
 void LogHandler_Kiln::LogException(const LoggedException& e) { WriteEngineException(e); }
 
 void LogHandler_Kiln::LogException(std::string_view logSection, const LoggedException& e) {
-    WriteEngine(kiln::LogType::Error, FormatColour(logSection, "Exception " + e.typeName + " logged"));
+    WriteColoured(kiln::LogType::Error, logSection, "Exception " + e.typeName + " logged");
     WriteEngineException(e);
 }
 

@@ -17,10 +17,19 @@ std::shared_ptr<QZLogUtil> g_instance;
 std::mutex g_registryMutex;
 std::atomic<uint64_t> g_generation{1};
 
+// At most this many handlers are listed (one per logger type).
+constexpr std::size_t kCachedHandlers = 4;
+
 struct ThreadCache {
     uint64_t generation = 0;
     std::shared_ptr<QZLogUtil> hub;
     std::shared_ptr<const void> state;
+    // The cached state's handlers (which it keeps alive), copied when the state is cached:
+    // a record reads them from the thread's own memory, not from the shared list, whose cache
+    // line may lie beside memory another thread writes.
+    LogHandler* handlers[kCachedHandlers] = {};
+    std::size_t handlerCount = 0;
+    bool handlersCached = false;
 };
 thread_local ThreadCache t_cache;
 
@@ -64,16 +73,25 @@ inline uint32_t Load4(const char* p) {
     return w;
 }
 
+// The bits in which 16 bytes at a + at and b + at differ (0: equal).
+[[gnu::always_inline]] inline uint64_t Diff16(const char* a, const char* b, std::size_t at) {
+    return (Load8(a + at) ^ Load8(b + at)) | (Load8(a + at + 8) ^ Load8(b + at + 8));
+}
+
 // Whether two texts of `size` bytes are equal, for the short texts the verdict caches hold:
-// eight bytes at a time, the last word overlapping the one before it.
-inline bool SameBytes(const char* a, const char* b, std::size_t size) {
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) {
-            if (Load8(a + i) != Load8(b + i)) return false;
+// texts up to 48 bytes in two or three overlapping 16-byte pieces without a branch between
+// them, longer ones sixteen bytes at a time.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 16) {
+        if (size <= 32) return (Diff16(a, b, 0) | Diff16(a, b, size - 16)) == 0;
+        if (size <= 48) return (Diff16(a, b, 0) | Diff16(a, b, 16) | Diff16(a, b, size - 16)) == 0;
+        for (std::size_t i = 0; i + 16 < size; i += 16) {
+            if (Diff16(a, b, i) != 0) return false;
         }
-        return Load8(a + size - 8) == Load8(b + size - 8);
+        return Diff16(a, b, size - 16) == 0;
     }
-    if (size >= 4) return Load4(a) == Load4(b) && Load4(a + size - 4) == Load4(b + size - 4);
+    if (size >= 8) return ((Load8(a) ^ Load8(b)) | (Load8(a + size - 8) ^ Load8(b + size - 8))) == 0;
+    if (size >= 4) return ((Load4(a) ^ Load4(b)) | (Load4(a + size - 4) ^ Load4(b + size - 4))) == 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (a[i] != b[i]) return false;
     }
@@ -116,6 +134,60 @@ private:
 thread_local VerdictCache<8, 48> t_sectionVerdicts;
 thread_local VerdictCache<8, 120> t_messageVerdicts;
 
+// Per thread, the verdict on the last record judged: its section, and its message unless the
+// section alone dropped it, kept with their texts and good for one version of the blacklists.
+// A record repeated in a loop (or a run of records in a blacklisted section) is judged by one
+// comparison of its texts with the kept ones, before either verdict cache is looked at.
+class LastRecordVerdict {
+public:
+    static constexpr std::size_t kLongestSection = 48;
+    static constexpr std::size_t kLongestMessage = 120;
+
+    // Whether the record is the kept one; `dropped` then says the kept verdict.
+    [[gnu::always_inline]] bool Find(uint64_t version, unsigned hasSection, std::string_view section,
+                                     std::string_view message, bool& dropped) const {
+        if (m_version != version || m_hasSection != hasSection || m_sectionSize != section.size() ||
+            !SameBytes(m_section, section.data(), section.size())) {
+            return false;
+        }
+        if (!m_anyMessage &&
+            (m_messageSize != message.size() || !SameBytes(m_message, message.data(), message.size()))) {
+            return false;
+        }
+        dropped = m_dropped;
+        return true;
+    }
+    // `bySection`: the section alone dropped the record, whatever its message.
+    void Keep(uint64_t version, unsigned hasSection, std::string_view section, std::string_view message,
+              bool dropped, bool bySection) {
+        if (section.size() > kLongestSection || (!bySection && message.size() > kLongestMessage)) {
+            m_version = 0;
+            return;
+        }
+        m_version = version;
+        m_hasSection = hasSection;
+        m_sectionSize = section.size();
+        if (!section.empty()) std::memcpy(m_section, section.data(), section.size());
+        m_anyMessage = bySection;
+        if (!bySection) {
+            m_messageSize = message.size();
+            if (!message.empty()) std::memcpy(m_message, message.data(), message.size());
+        }
+        m_dropped = dropped;
+    }
+
+private:
+    uint64_t m_version = 0;  // 0: nothing kept (versions start at 1)
+    std::size_t m_sectionSize = 0;
+    std::size_t m_messageSize = 0;
+    unsigned m_hasSection = 0;  // a record without a section is told from one with an empty section
+    bool m_anyMessage = false;
+    bool m_dropped = false;
+    char m_section[kLongestSection];
+    char m_message[kLongestMessage];
+};
+thread_local LastRecordVerdict t_lastRecord;
+
 }  // namespace
 
 namespace {
@@ -130,6 +202,7 @@ void RefreshCache() {
     t_cache.generation = g_generation.load(std::memory_order_relaxed);
     t_cache.hub = g_instance;
     t_cache.state.reset();
+    t_cache.handlersCached = false;
 }
 
 // The hub for a static entry point, created on first use.
@@ -184,6 +257,10 @@ QZLogUtil::StateRef QZLogUtil::Snapshot() const {
         if (!t_cache.state) {
             std::lock_guard lock(g_registryMutex);
             t_cache.state = m_state;
+            const auto& handlers = m_state->handlers;
+            t_cache.handlersCached = handlers.size() <= kCachedHandlers;
+            t_cache.handlerCount = t_cache.handlersCached ? handlers.size() : 0;
+            for (std::size_t i = 0; i < t_cache.handlerCount; ++i) t_cache.handlers[i] = handlers[i].get();
         }
         return {static_cast<const State*>(t_cache.state.get()), nullptr};
     }
@@ -238,9 +315,33 @@ void QZLogUtil::LogError(std::string_view logSection, std::string_view logMessag
 void QZLogUtil::Record(unsigned kind, std::string_view section, std::string_view message, LogContext referenceObject) {
     QZLogUtil& hub = Instance();
     if (t_depth >= kMaxDepth) return;
-    // The thread's cached snapshot when it is this hub's (as a rule); a fresh one otherwise.
+    // The thread's cached snapshot when it is this hub's (as a rule), judged here so a record
+    // the blacklists drop makes no further call; a fresh snapshot otherwise.
     if (t_cache.hub.get() == &hub && t_cache.state) {
-        hub.RecordOn(*static_cast<const State*>(t_cache.state.get()), kind, section, message, referenceObject);
+        const State& state = *static_cast<const State*>(t_cache.state.get());
+        const Blacklists& lists = *state.blacklists;
+        const unsigned hasSection = kind & kHasSection;
+        bool dropped = false;
+        if (!t_lastRecord.Find(lists.version, hasSection, section, message, dropped)) {
+            const bool bySection = hasSection && !lists.sections.Empty() &&
+                                   t_sectionVerdicts.Judge(lists.version, section,
+                                                           [&] { return lists.sections.Contains(section); });
+            dropped = bySection || message.empty() ||
+                      (!lists.messages.Empty() &&
+                       t_messageVerdicts.Judge(lists.version, message, [&] { return lists.messages.FoundIn(message); }));
+            t_lastRecord.Keep(lists.version, hasSection, section, message, dropped, bySection);
+        }
+        if (dropped) return;
+        const auto handOn = [](QZLogUtil& to, const State& on, unsigned what, std::string_view sectionText,
+                               std::string_view text, LogContext context) __attribute__((noinline)) {
+            const LogSection logSection = (what & kHasSection) ? LogSection(sectionText) : std::nullopt;
+            switch (what & kLevelMask) {
+                case kPlain: to.FanOut(on, [&](LogHandler& h) { h.Log(logSection, text, context); }); break;
+                case kWarning: to.FanOut(on, [&](LogHandler& h) { h.LogWarning(logSection, text, context); }); break;
+                default: to.FanOut(on, [&](LogHandler& h) { h.LogError(logSection, text, context); }); break;
+            }
+        };
+        handOn(hub, state, kind, section, message, referenceObject);
         return;
     }
     const auto state = hub.Snapshot();
@@ -327,7 +428,17 @@ bool QZLogUtil::IsStackTraceBlacklisted(std::string_view stacktrace) const {
 template <typename Call>
 void QZLogUtil::FanOut(const State& state, Call&& call) {
     DepthScope depth;
-    for (const std::shared_ptr<LogHandler>& handler : state.handlers) {
+    LogHandler* cached[kCachedHandlers];
+    std::size_t count = 0;
+    const bool fromCache = t_cache.handlersCached && t_cache.state.get() == &state;
+    if (fromCache) {
+        count = t_cache.handlerCount;
+        std::copy_n(t_cache.handlers, count, cached);
+    } else {
+        count = state.handlers.size();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        LogHandler* const handler = fromCache ? cached[i] : state.handlers[i].get();
         try {
             call(*handler);
         } catch (const std::exception& e) {

@@ -85,5 +85,51 @@ TEST(EngineLogQueue, WorkersWritingWhileFramesDrain) {
     }
 }
 
+// Lines of many lengths (up to well past what one block of a queue holds), with and without a
+// stack trace, written by threads while frames drain: each arrives whole, once, in its
+// thread's order, with its own trace; queues are read across their blocks and reuse them.
+TEST(EngineLogQueue, LongAndShortLinesArriveWholeAcrossBlocks) {
+    kiln::HeadlessHost host;
+    kiln::EngineLog& log = host.GetEngine().GetLog();
+    struct Line {
+        std::string message;
+        std::string trace;
+    };
+    std::vector<Line> lines;
+    auto subscription = log.MessageReceived.Subscribe(
+        [&lines](const std::string& c, const std::string& t, kiln::LogType) { lines.push_back({c, t}); });
+    const auto text = [](int t, int i) {
+        const std::size_t length = (i % 97 == 0) ? 40000 + static_cast<std::size_t>(i) : static_cast<std::size_t>(i % 300);
+        return std::to_string(t) + ":" + std::to_string(i) + ":" + std::string(length, static_cast<char>('a' + i % 26));
+    };
+    constexpr int kThreads = 3;
+    constexpr int kPerThread = 1500;
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                if (i % 3 == 0) {
+                    log.WriteOwned(kiln::LogType::Error, text(t, i), "at " + std::to_string(i));
+                } else {
+                    log.Write(kiln::LogType::Log, text(t, i));
+                }
+            }
+            --running;
+        });
+    }
+    while (running.load() > 0) host.RunFrames(1, 60.0);
+    for (auto& w : workers) w.join();
+    host.RunFrames(1, 60.0);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kPerThread));
+    std::vector<int> next(kThreads, 0);
+    for (const Line& line : lines) {
+        const int t = std::stoi(line.message.substr(0, line.message.find(':')));
+        const int i = next[static_cast<std::size_t>(t)]++;
+        ASSERT_EQ(line.message, text(t, i));
+        EXPECT_EQ(line.trace, i % 3 == 0 ? "at " + std::to_string(i) : std::string());
+    }
+}
+
 }  // namespace
 }  // namespace pitlune::test

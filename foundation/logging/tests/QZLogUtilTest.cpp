@@ -164,6 +164,11 @@ TEST_F(HubBasics, RepeatedTextsAreJudgedByTheirTextAndTheCurrentLists) {
         EXPECT_TRUE(reaches("Free", "some moise"));
         EXPECT_FALSE(reaches("Free", "some NOISE"));
         EXPECT_FALSE(reaches("Free", "some noise"));
+        // The record before was dropped for its message, this one of the same lengths is not.
+        EXPECT_TRUE(reaches("Free", "some moise"));
+        // Dropped for its section whatever the message; then the same message goes through.
+        EXPECT_FALSE(reaches("Blocked", "some moise"));
+        EXPECT_TRUE(reaches("Blockex", "some moise"));
     }
     // The texts judged last are judged again against the new lists.
     settings.BlacklistedLogSections = std::vector<std::string>{"Blocker"};
@@ -180,6 +185,20 @@ TEST_F(HubBasics, RepeatedTextsAreJudgedByTheirTextAndTheCurrentLists) {
     QZLogUtil::Destroy();
     recorder = AddRecorder();
     EXPECT_TRUE(reaches("Blocker", "some moise"));
+
+    // A record without a section and one with an empty section are judged apart, in either order.
+    settings.BlacklistedLogSections = std::vector<std::string>{""};
+    settings.BlacklistedLogMessages = std::vector<std::string>{};
+    QZLogUtil::Get().ApplyLogSettings(std::nullopt, settings);
+    std::strcpy(message, "some text");
+    for (int round = 0; round < 2; ++round) {
+        std::size_t before = recorder->Count();
+        QZLogUtil::LogError(message);
+        EXPECT_GT(recorder->Count(), before);
+        before = recorder->Count();
+        QZLogUtil::LogError("", message);
+        EXPECT_EQ(recorder->Count(), before);
+    }
 }
 
 TEST_F(HubBasics, ApplyLogSettingsSwitchesRemoteHandlersAndKeepsListsForNullArrays) {
