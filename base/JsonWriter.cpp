@@ -132,7 +132,7 @@ void AppendString(Sink& out, std::string_view text, char before, char after) {
     char* p = out.Room(plain + 4);
     if (before != 0) *p++ = before;
     *p++ = '"';
-    std::memcpy(p, text.data(), plain);
+    if (plain != 0) std::memcpy(p, text.data(), plain);  // an empty view may have no data
     p += plain;
     if (plain != text.size()) {
         out.Commit(p);
