@@ -1,10 +1,13 @@
 #include "base/DateTime.h"
 
 #include "base/Exceptions.h"
+#include "base/FixedText.h"
 #include "base/TimeFormat.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 namespace base {
@@ -328,57 +331,94 @@ DateTime DateTime::AddYears(int32_t years) const {
     return AddMonths(years * 12);
 }
 
+namespace {
+
+// "00" to "99": two digits per lookup.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+inline char* PutPair(char* p, uint32_t value) {  // value < 100
+    std::memcpy(p, &kDigitPairs[2 * value], 2);
+    return p + 2;
+}
+
+// Year, month and day of a day count from 0001-01-01 (the proleptic Gregorian calendar),
+// in 32-bit steps: years counted from March so that the leap day ends a year.
+struct Civil {
+    uint32_t year, month, day;
+};
+
+inline Civil CivilFromDays(uint32_t days) {
+    const uint32_t z = days + 306;  // days from 0000-03-01
+    const uint32_t era = z / 146097;
+    const uint32_t dayOfEra = z - era * 146097;
+    const uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const uint32_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 = March
+    const uint32_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const uint32_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+}  // namespace
+
 // The text of the format "yyyy'-'MM'-'dd'T'HH':'mm':'ss.FFFFFFFK" (a zero fraction drops the
 // point before it as well), laid out directly: saves and design data write many dates.
+std::size_t WriteIsoText(const DateTime& value, char* out) {
+    const auto ticks = static_cast<uint64_t>(value.Ticks());
+    const auto days = static_cast<uint32_t>(ticks / TimeSpan::TicksPerDay);
+    const uint64_t ticksOfDay = ticks - uint64_t{days} * TimeSpan::TicksPerDay;
+    const auto secondOfDay = static_cast<uint32_t>(ticksOfDay / TimeSpan::TicksPerSecond);
+    const auto fraction = static_cast<uint32_t>(ticksOfDay - uint64_t{secondOfDay} * TimeSpan::TicksPerSecond);
+    const Civil date = CivilFromDays(days);
+    char* p = out;
+    p = PutPair(p, date.year / 100);
+    p = PutPair(p, date.year % 100);
+    *p++ = '-';
+    p = PutPair(p, date.month);
+    *p++ = '-';
+    p = PutPair(p, date.day);
+    *p++ = 'T';
+    p = PutPair(p, secondOfDay / 3600);
+    *p++ = ':';
+    p = PutPair(p, secondOfDay / 60 % 60);
+    *p++ = ':';
+    p = PutPair(p, secondOfDay % 60);
+    if (fraction != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + fraction / 1'000'000);
+        p = PutPair(p, fraction / 10'000 % 100);
+        p = PutPair(p, fraction / 100 % 100);
+        p = PutPair(p, fraction % 100);
+        while (p[-1] == '0') --p;  // trailing zeros dropped; a digit other than zero remains
+    }
+    if (value.Kind() == DateTimeKind::Utc) {
+        *p++ = 'Z';
+    } else if (value.Kind() == DateTimeKind::Local) {
+        const int64_t offset = value.UtcOffset().Ticks();
+        *p++ = offset < 0 ? '-' : '+';
+        const uint64_t magnitude = static_cast<uint64_t>(offset < 0 ? -offset : offset);
+        p = PutPair(p, static_cast<uint32_t>(magnitude / TimeSpan::TicksPerHour % 100));
+        *p++ = ':';
+        p = PutPair(p, static_cast<uint32_t>(magnitude / TimeSpan::TicksPerMinute % 60));
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
 std::string DateTime::ToIsoString() const {
-    std::string out;
-    AppendIsoString(out);
-    return out;
+    char buffer[kMaxIsoTextSize];
+    return std::string(buffer, WriteIsoText(*this, buffer));
 }
 
 void DateTime::AppendIsoString(std::string& out) const {
-    char buffer[40];
-    char* p = buffer;
-    auto put = [&p](int64_t value, int width) {
-        for (int i = width - 1; i >= 0; --i) {
-            p[i] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        }
-        p += width;
-    };
-    const DateParts parts = SplitDate(m_ticks);
-    put(parts.year, 4);
-    *p++ = '-';
-    put(parts.month, 2);
-    *p++ = '-';
-    put(parts.day, 2);
-    *p++ = 'T';
-    put(Hour(), 2);
-    *p++ = ':';
-    put(Minute(), 2);
-    *p++ = ':';
-    put(Second(), 2);
-    int64_t fraction = m_ticks % TimeSpan::TicksPerSecond;
-    if (fraction != 0) {
-        *p++ = '.';
-        int digits = 7;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        put(fraction, digits);
-    }
-    if (m_kind == DateTimeKind::Utc) {
-        *p++ = 'Z';
-    } else if (m_kind == DateTimeKind::Local) {
-        const int64_t offset = UtcOffset().Ticks();
-        *p++ = offset < 0 ? '-' : '+';
-        const int64_t magnitude = offset < 0 ? -offset : offset;
-        put(magnitude / TimeSpan::TicksPerHour, 2);
-        *p++ = ':';
-        put(magnitude / TimeSpan::TicksPerMinute % 60, 2);
-    }
-    out.append(buffer, p);
+    char buffer[kMaxIsoTextSize];
+    out.append(buffer, WriteIsoText(*this, buffer));
 }
 
 std::string DateTime::ToString() const { return time_format::FormatDateTime(*this, "G"); }

@@ -1,14 +1,15 @@
 #include "base/Guid.h"
 
 #include "base/Exceptions.h"
+#include "base/FixedText.h"
 #include "base/Platform.h"
 
+#include <array>
 #include <cstring>
 
 namespace base {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr std::string_view kDashMessage =
     "Guid should contain 32 digits with 4 dashes (xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx).";
 constexpr std::string_view kHexMessage = "Guid string should only contain hexadecimal characters.";
@@ -59,6 +60,36 @@ std::string_view ParseInto(std::string_view text, std::array<uint8_t, 16>& bytes
     return ParseDigits(std::string_view(digits, 32), bytes);
 }
 
+// The eight lower-case hex digits of four bytes (the first byte's digits first), worked out
+// eight at a time: each nibble spread to a byte of its own, then turned into its digit.
+inline void PutHex4(const uint8_t* bytes, char* out) {
+    uint64_t x = (uint64_t{bytes[0]} << 24) | (uint64_t{bytes[1]} << 16) | (uint64_t{bytes[2]} << 8) | bytes[3];
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    // Nibbles from 10 take 'a' - '0' - 10 more than '0' + nibble.
+    x += 0x3030303030303030ull + (((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull) * ('a' - '0' - 10);
+    // The first digit is the most significant byte of x: it goes first in the text.
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(x >> (56 - 8 * i));
+}
+
+// The 'D' form of text-order bytes: 8-4-4-4-12 digits.
+void WriteD(const std::array<uint8_t, 16>& bytes, char* out) {
+    char middle[16];
+    PutHex4(bytes.data(), out);
+    PutHex4(bytes.data() + 4, middle);
+    PutHex4(bytes.data() + 8, middle + 8);
+    PutHex4(bytes.data() + 12, out + 28);
+    out[8] = '-';
+    std::memcpy(out + 9, middle, 4);
+    out[13] = '-';
+    std::memcpy(out + 14, middle + 4, 4);
+    out[18] = '-';
+    std::memcpy(out + 19, middle + 8, 4);
+    out[23] = '-';
+    std::memcpy(out + 24, middle + 12, 4);
+}
+
 // Reverses the first three groups between text order and the 16-byte form (its own inverse).
 std::array<uint8_t, 16> SwapGroups(const std::array<uint8_t, 16>& b) {
     return {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]};
@@ -102,31 +133,27 @@ std::string Guid::ToString(char format) const {
     if (std::string_view("DdNnBbPp").find(format) == std::string_view::npos) {
         throw FormatException("Format string can be only \"D\", \"d\", \"N\", \"n\", \"P\", \"p\", \"B\" or \"b\".");
     }
-    char text[38];
-    char* p = text;
-    const bool hyphens = format != 'N' && format != 'n';
-    if (format == 'B' || format == 'b') *p++ = '{';
-    if (format == 'P' || format == 'p') *p++ = '(';
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (hyphens && (i == 4 || i == 6 || i == 8 || i == 10)) *p++ = '-';
-        *p++ = kHexDigits[m_bytes[i] >> 4];
-        *p++ = kHexDigits[m_bytes[i] & 0xF];
+    if (format == 'N' || format == 'n') {
+        char text[32];
+        for (std::size_t i = 0; i < 16; i += 4) PutHex4(m_bytes.data() + i, text + 2 * i);
+        return std::string(text, sizeof text);
     }
-    if (format == 'B' || format == 'b') *p++ = '}';
-    if (format == 'P' || format == 'p') *p++ = ')';
-    return std::string(text, p);
+    char text[kGuidTextSize + 2];
+    WriteD(m_bytes, text + 1);
+    if (format == 'D' || format == 'd') return std::string(text + 1, kGuidTextSize);
+    const bool braces = format == 'B' || format == 'b';
+    text[0] = braces ? '{' : '(';
+    text[kGuidTextSize + 1] = braces ? '}' : ')';
+    return std::string(text, sizeof text);
 }
 
 void Guid::AppendText(std::string& out) const {
-    char text[36];
-    char* p = text;
-    for (std::size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) *p++ = '-';
-        *p++ = kHexDigits[m_bytes[i] >> 4];
-        *p++ = kHexDigits[m_bytes[i] & 0xF];
-    }
-    out.append(text, p);
+    char text[kGuidTextSize];
+    WriteD(m_bytes, text);
+    out.append(text, sizeof text);
 }
+
+void WriteGuidText(const Guid& guid, char* out) { WriteD(SwapGroups(guid.ToByteArray()), out); }
 
 std::size_t Guid::Hash() const {
     uint64_t high;

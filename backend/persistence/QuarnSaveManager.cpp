@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <system_error>
 
 namespace pitlune {
 namespace {
@@ -254,8 +255,17 @@ bool QuarnSaveManagerBase::WriteBytes(const std::string& name, uint64_t generati
     options.tempPath = m_localSavePath / TempFileName(name);
     options.keepPreviousAs = m_localSavePath / PreviousFileName(name);
     try {
-        std::filesystem::create_directories(m_localSavePath);
-        base::WriteFileDurably(main, bytes, options);
+        try {
+            base::WriteFileDurably(main, bytes, options);
+        } catch (const base::DurableWriteError& e) {
+            // The folder is made when it is missing, so that a save looks nothing up first.
+            if (e.GetStage() != base::DurableWriteError::Stage::WriteTemp ||
+                e.code() != std::errc::no_such_file_or_directory) {
+                throw;
+            }
+            std::filesystem::create_directories(m_localSavePath);
+            base::WriteFileDurably(main, bytes, options);
+        }
     } catch (const base::DurableWriteError& e) {
         switch (e.GetStage()) {
             case base::DurableWriteError::Stage::WriteTemp:

@@ -179,16 +179,15 @@ public:
     // save of the usual size allocates nothing and touches no fresh memory pages.
     static void SerializeSaveInto(const T& save, std::string& out) {
         out.clear();
-        base::WriteJson(out, save);
+        base::json_detail::Sink sink(out);
+        base::json_detail::Write(sink, save);
         if constexpr (requires { save.ForEachReadOnlyProperty([](std::string_view, const auto&) {}); }) {
-            out.pop_back();  // the closing brace: the read-only values follow the fields
+            sink.Back(1);  // the closing brace: the read-only values follow the fields
             save.ForEachReadOnlyProperty([&](std::string_view key, const auto& value) {
-                out += ',';
-                base::json_detail::AppendString(out, key);
-                out += ':';
-                base::WriteJson(out, value);
+                base::json_detail::AppendString(sink, key, ',', ':');
+                base::json_detail::Write(sink, value);
             });
-            out += '}';
+            sink.Put('}');
         }
     }
 

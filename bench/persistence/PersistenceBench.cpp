@@ -65,6 +65,21 @@ void BM_SaveManagerSave(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveManagerSave)->Unit(benchmark::kMillisecond);
 
+// The save manager's serialising alone, into a buffer kept between saves as the manager
+// keeps its own: the part of a save that is not the file routine.
+void BM_SerializeHeavySave(benchmark::State& state) {
+    pitlune::Save save;
+    FillHeavy(save);
+    std::string bytes;
+    for (auto _ : state) {
+        save.m_racesFinished++;
+        pitlune::SaveManager::SerializeSaveInto(save, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SerializeHeavySave)->Unit(benchmark::kMicrosecond);
+
 // The same bytes with open, write, fsync, close, link, rename and a folder fsync by hand.
 bool WriteByHand(const std::filesystem::path& folder, const std::string& bytes) {
     const std::string main = (folder / "save.dat").string();

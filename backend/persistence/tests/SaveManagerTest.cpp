@@ -168,6 +168,15 @@ TEST_F(SaveManagerTest, AFailedWriteLeavesTheOldSave) {
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 1);
 }
 
+TEST_F(SaveManagerTest, ASaveMakesAMissingFolder) {
+    std::filesystem::remove_all(folder);
+    SaveManager::ResetLocal("save");
+    SaveManager::Current()->m_racesFinished = 3;
+    ASSERT_TRUE(SaveManager::Save());
+    EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 3);
+    EXPECT_FALSE(std::filesystem::exists(File("save_temp.dat")));
+}
+
 class AsyncSaveTest : public ::testing::Test {
 protected:
     bool RunUntil(const std::function<bool()>& condition) { return pitlune::testing::RunUntilRealTime(world, condition); }
