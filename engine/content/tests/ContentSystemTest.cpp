@@ -186,16 +186,22 @@ struct PostedQueue {
     }
 };
 
-TEST_F(ContentSystemTest, LoadsAndTheCatalogueCompleteThroughThePosterInStartOrder) {
-    PostedQueue queue;
-    system->SetMainThreadPoster(queue.Poster());
-    auto initialise = system->InitializeAsync();
+// The catalogue fetched with the system's results handed back through the queue, as the
+// client's main-thread executor does; true once initialised.
+bool InitialiseThrough(ContentSystem& system, PostedQueue& queue) {
+    system.SetMainThreadPoster(queue.Poster());
+    auto initialise = system.InitializeAsync();
     for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
-        system->Step();
+        system.Step();
         queue.RunAll();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ASSERT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+    return initialise->GetStatus() == AsyncOperation::Status::Succeeded;
+}
+
+TEST_F(ContentSystemTest, LoadsAndTheCatalogueCompleteThroughThePosterInStartOrder) {
+    PostedQueue queue;
+    ASSERT_TRUE(InitialiseThrough(*system, queue));
     ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
 
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -241,14 +247,7 @@ TEST_F(ContentSystemTest, LoadsAndTheCatalogueCompleteThroughThePosterInStartOrd
 // reaches the owner's queue with no Step in between).
 TEST_F(ContentSystemTest, QueriesEndWhenAskedAndAKnownAssetIsReadFromTheCallOn) {
     PostedQueue queue;
-    system->SetMainThreadPoster(queue.Poster());
-    auto initialise = system->InitializeAsync();
-    for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
-        system->Step();
-        queue.RunAll();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ASSERT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+    ASSERT_TRUE(InitialiseThrough(*system, queue));
 
     const auto size = system->GetDownloadSizeAsync("Crates");
     EXPECT_EQ(size->GetStatus(), AsyncOperation::Status::Succeeded);
