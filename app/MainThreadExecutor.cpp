@@ -1,6 +1,7 @@
 #include "app/MainThreadExecutor.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "base/Exceptions.h"
@@ -48,13 +49,17 @@ void MainThreadExecutor::RunQueued() {
         batch.swap(m_executeOnMainThread);
         m_queued.store(0, std::memory_order_release);
     }
+    RunBatch(batch, "A main-thread action");
+}
+
+void MainThreadExecutor::RunBatch(std::vector<Action>& batch, const char* what) {
     for (Action& action : batch) {
         try {
             action();
         } catch (const std::exception& e) {
             kiln::Debug::LogException(e);
         } catch (...) {
-            kiln::Debug::LogError("A main-thread action failed with an exception of an unknown kind.");
+            kiln::Debug::LogError(std::string(what) + " failed with an exception of an unknown kind.");
         }
     }
 }

@@ -57,6 +57,11 @@ public:
     // Runs one batch now: what Run does at the end of each frame.
     void RunQueued();
 
+    // Runs the actions in order; one that throws is written to the engine log (with `what` in
+    // the line for an exception of an unknown kind) and the rest still run. The executor's
+    // batches and others that hand worker results to the main thread run this way.
+    static void RunBatch(std::vector<Action>& batch, const char* what);
+
     // Actions waiting; read without the lock, so only a hint while other threads append.
     std::size_t QueuedCount() const { return m_queued.load(std::memory_order_acquire); }
 

@@ -63,15 +63,7 @@ private:
                 taken.swap(actions);
             }
             // As the executor runs its batch: a result whose action throws is logged, the rest go on.
-            for (auto& action : taken) {
-                try {
-                    action();
-                } catch (const std::exception& e) {
-                    kiln::Debug::LogException(e);
-                } catch (...) {
-                    kiln::Debug::LogError("A content result failed with an exception of an unknown kind.");
-                }
-            }
+            MainThreadExecutor::RunBatch(taken, "A content result");
         }
     };
     kiln::content::ContentSystem* m_system = nullptr;
