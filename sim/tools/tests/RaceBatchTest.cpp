@@ -131,23 +131,36 @@ TEST(RaceBatchTest, SlicesAreWholeUntilTheFinalWindowAndShortInIt) {
 
 TEST(RaceBatchTest, RacesEndInShorterSlicesWhenTheirExpectationsSayTheyAreEnding) {
     // Four workers, 20 races whose expectations are right: the final window opens when 12 have
-    // ended, and the races that end after the four slices then in flight end in short slices.
+    // ended, and the races that end in a slice taken in the window end in short slices. Up to
+    // three whole slices are in flight when the window opens (the fourth worker has just ended
+    // the twelfth race), and on a loaded machine one of them may be the last slice of a race
+    // that ends among the last four: whole slices are only ever taken before the window, so
+    // such a race is told by its slice and passed over; at least one of the last four is not.
     // Without expectations nothing tells a race's end, and its last slice is the window's.
     std::vector<int64_t> right(20);
     for (std::size_t i = 0; i < 20; ++i) right[i] = Batch::Length(i);
     Batch expected(20);
     ASSERT_TRUE(expected.Run(20, 4, -1, SIZE_MAX, {}, right).empty());
     ASSERT_EQ(expected.log.finishOrder.size(), 20u);
+    int32_t inWindow = 0;
     for (std::size_t k = 16; k < 20; ++k) {
         const std::size_t race = expected.log.finishOrder[k];
-        EXPECT_LE(expected.log.lastSlice[race], RaceBatch::k_endUpdatesPerSlice) << race;
         EXPECT_EQ(expected.log.updates[race], Batch::Length(race)) << race;
+        if (expected.log.lastSlice[race] == RaceBatch::k_updatesPerSlice) continue;
+        ++inWindow;
+        EXPECT_LE(expected.log.lastSlice[race], RaceBatch::k_endUpdatesPerSlice) << race;
     }
+    EXPECT_GE(inWindow, 1);
     Batch unknown(20);
     ASSERT_TRUE(unknown.Run(20, 4).empty());
+    inWindow = 0;
     for (std::size_t k = 16; k < 20; ++k) {
-        EXPECT_EQ(unknown.log.lastSlice[unknown.log.finishOrder[k]], RaceBatch::k_finalUpdatesPerSlice) << k;
+        const int64_t last = unknown.log.lastSlice[unknown.log.finishOrder[k]];
+        if (last == RaceBatch::k_updatesPerSlice) continue;
+        ++inWindow;
+        EXPECT_EQ(last, RaceBatch::k_finalUpdatesPerSlice) << k;
     }
+    EXPECT_GE(inWindow, 1);
 }
 
 TEST(RaceBatchTest, RacesStartLongestFirstByTheirExpectedUpdates) {
