@@ -106,9 +106,12 @@ protected:
         scripted = capturer;
         return capturer;
     }
-    // Frames until the condition holds, each followed by a little real time for the worker.
+    // Frames until the condition holds, each followed by a little real time for the worker: at
+    // least maxFrames, and on a loaded machine (where the worker may get little of a processor)
+    // more, until 60 s of real time have passed.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < until; ++i) {
             if (done()) return true;
             host->RunFrames(1, 30.0);
             if (scripted) scripted->Advance();

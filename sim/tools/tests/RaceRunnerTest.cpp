@@ -18,6 +18,8 @@
 #include <sstream>
 #include <stop_token>
 
+#include <unistd.h>
+
 namespace QZSimulation::MetricsTool {
 namespace {
 
@@ -125,7 +127,7 @@ TEST(RaceRunnerTest, AnyNumberOfWorkersWritesTheSameFiles) {
     // The same time stamp on both, so that only the contents can differ.
     parallel.DateTime = sequential.DateTime;
     wide.DateTime = sequential.DateTime;
-    const fs::path root = fs::temp_directory_path() / "pitlune_tools_workers";
+    const fs::path root = fs::temp_directory_path() / ("pitlune_tools_workers_" + std::to_string(::getpid()));
     fs::remove_all(root);
     const auto a = ExportedFiles(sequential, test, root / "one");
     const auto b = ExportedFiles(parallel, test, root / "eight");
@@ -149,7 +151,7 @@ TEST(RaceRunnerTest, ABatchStartingItsLongRacesFirstWritesWhatEachTestWritesAlon
     longTest.RunForLaps = 1;
     const std::vector<BatchTest> tests{{shortTest, {}}, {longTest, {}}};
 
-    const fs::path root = fs::temp_directory_path() / "pitlune_tools_longest_first";
+    const fs::path root = fs::temp_directory_path() / ("pitlune_tools_longest_first_" + std::to_string(::getpid()));
     fs::remove_all(root);
     std::vector<std::map<std::string, std::string>> alone;
     for (const BatchTest& test : tests) {

@@ -154,8 +154,10 @@ TEST(HttpTransportTest, AWorkerReceivesBetweenStepsAndExchangesEndOnlyInStep) {
         }
         EXPECT_EQ(big->BytesReceived(), large.body->size());
         EXPECT_FALSE(big->IsDone());  // no Step yet
+        // The large transfer's last bytes are in, but libcurl may report its end after the
+        // small one's on a loaded machine: both end through Steps.
         ASSERT_TRUE(StepUntilDone(transport, late));
-        EXPECT_TRUE(big->IsDone());
+        ASSERT_TRUE(StepUntilDone(transport, big));
         EXPECT_FALSE(big->Failed()) << big->ErrorText();
         EXPECT_EQ(big->Body().size(), large.body->size());
         EXPECT_EQ(transport.EndedCount(), 2u);

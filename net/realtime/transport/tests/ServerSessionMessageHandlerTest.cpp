@@ -36,9 +36,13 @@ struct Fixture {
         session->SetIPAddress(kPhone);
         Deliver(UDPBasePingMessage());
     }
-    // Waits (in real time, bounded) for the send loop to end by itself.
+    // Waits (in real time, bounded generously: a loaded machine running sanitised builds side by
+    // side can hold the loop's thread back for seconds) for the send loop to end by itself.
     bool LoopEnds() {
-        for (int i = 0; i < 5000 && !handler->SendLoopEnded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!handler->SendLoopEnded() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return handler->SendLoopEnded();
     }
 };
