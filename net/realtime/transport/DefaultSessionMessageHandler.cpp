@@ -67,6 +67,16 @@ std::shared_ptr<IQuarnUDPClient> DefaultSessionMessageHandler::Client() const {
 void DefaultSessionMessageHandler::ReplaceClient(std::shared_ptr<IQuarnUDPClient> client) {
     std::lock_guard lock(m_sessionLock);
     m_client = std::move(client);
+    m_clientGeneration.store(m_clientGeneration.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+IQuarnUDPClient* DefaultSessionMessageHandler::CurrentClient(ClientCopy& copy) const {
+    if (m_clientGeneration.load(std::memory_order_acquire) != copy.generation) {
+        std::lock_guard lock(m_sessionLock);
+        copy.client = m_client;
+        copy.generation = m_clientGeneration.load(std::memory_order_relaxed);
+    }
+    return copy.client.get();
 }
 
 std::string DefaultSessionMessageHandler::Prefix() const {
