@@ -273,6 +273,8 @@ DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetRecei
 }
 
 void DefaultSessionMessageHandler::GetReceivedMessages(MessageList& all) {
+    // The messages of the last drain are freed before the lock, which the receive thread wants.
+    all.clear();
     std::lock_guard lock(m_messageReceiveLock);
     DrainReceivedLocked(all);
 }
