@@ -148,7 +148,7 @@ void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
 
     if (h.sessionID != session.sessionID) return Reject(stats.packetsDroppedIncorrectSessionId, "incorrect session id");
     if (h.playerId != session.playerId) return Reject(stats.packetsDroppedIncorrectPlayerId, "incorrect player id");
-    if (h.serverId != session.sessionServerId)
+    if (!SessionInfo::ServerIdEquals(h.serverId, session.sessionServerId))
         return Reject(stats.packetsDroppedIncorrectServerId, "incorrect server id");
     HandleRemainingBytes(packet);
     ReceiveMessage(std::move(message), packet.endpoint, session);

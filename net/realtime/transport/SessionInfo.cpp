@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/Exceptions.h"
@@ -493,7 +494,13 @@ bool SessionInfo::ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, std:
 }
 
 bool SessionInfo::ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, const QuarnUDPProtocolHeader::ServerId& b) {
-    return a == b;
+    // Every received packet compares its server id: one 8-byte word each, where the array's own
+    // comparison is a call to memcmp.
+    static_assert(sizeof(QuarnUDPProtocolHeader::ServerId) == sizeof(uint64_t));
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data(), sizeof x);
+    std::memcpy(&y, b.data(), sizeof y);
+    return x == y;
 }
 
 namespace {
