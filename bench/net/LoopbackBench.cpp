@@ -157,7 +157,8 @@ public:
     bool Start() override { return true; }
     void Stop() override {}
     bool Send(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) override {
-        const auto to = session.RemoteAddress();
+        // The address as the real clients read it: through the session's pointer, no copy.
+        const UDPEndpoint* to = session.RemoteAddressPointer();
         if (!to) return false;
         session.TrackSent(session.Now(), message);
         pitlune::ByteWriter writer(m_out);
@@ -223,6 +224,9 @@ class SteppedHandler final : public ServerSessionMessageHandler {
 public:
     using ServerSessionMessageHandler::ServerSessionMessageHandler;
     void Start() override {}
+    // The session a pass sends for, read as the phone's and the server's send passes read it
+    // (no lock, no reference count).
+    using ServerSessionMessageHandler::CurrentSession;
 };
 
 // A payload the session layer carries as it is, the size of a full tick: the session's own
@@ -279,12 +283,12 @@ struct SessionPair {
         if (!handle->WasReceived()) throw std::runtime_error("the sessions did not connect");
     }
     // One send pass, due at once, into a list kept from pass to pass as the clients keep theirs.
-    int Pass(DefaultSessionMessageHandler& side, SocketClient& socket) {
+    int Pass(SteppedHandler& side, SocketClient& socket) {
         clock->Advance(40);
+        SessionInfo& session = side.CurrentSession();
         side.GetMessagesToSend(pass);
-        const auto session = side.GetSessionInfo();
         int sent = 0;
-        for (const auto& message : pass) sent += socket.Send(message, *session) ? 1 : 0;
+        for (const auto& message : pass) sent += socket.Send(message, session) ? 1 : 0;
         pass.clear();
         return sent;
     }
@@ -690,7 +694,7 @@ struct ServerTickSendExchange {
                 if (!pair.phoneSocket->ReceiveInto(*pair.phone, 5)) continue;
                 pair.phone->GetReceivedMessages();
                 pair.phone->GetMessagesToSend(phonePass);
-                for (const auto& message : phonePass) pair.phoneSocket->Send(message, *pair.phone->GetSessionInfo());
+                for (const auto& message : phonePass) pair.phoneSocket->Send(message, pair.phone->CurrentSession());
                 phoneSent += static_cast<int64_t>(phonePass.size());
                 phonePass.clear();
             }
@@ -705,7 +709,7 @@ struct ServerTickSendExchange {
         pair.server->QueueSendMessage(tick);
         pair.clock->Advance(40);
         pair.server->GetMessagesToSend(pass);
-        for (const auto& message : pass) pair.serverSocket->Send(message, *pair.server->GetSessionInfo());
+        for (const auto& message : pass) pair.serverSocket->Send(message, pair.server->CurrentSession());
         pass.clear();
         for (const int64_t sent = phoneSent; taken < sent; ++taken) pair.serverSocket->ReceiveInto(*pair.server);
         pair.Drain(*pair.server);

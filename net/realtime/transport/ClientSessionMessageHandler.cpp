@@ -72,7 +72,7 @@ void ClientSessionMessageHandler::ReceiveOne(ReceivedPacket packet) {
 }
 
 int32_t ClientSessionMessageHandler::Receive() {
-    Client()->TakeMessages(m_received);
+    CurrentClient(m_receiveClient)->TakeMessages(m_received);
     const auto taken = static_cast<int32_t>(m_received.size());
     for (auto& packet : m_received) ReceiveOne(std::move(packet));
     m_received.clear();
@@ -99,7 +99,7 @@ void ClientSessionMessageHandler::RunCallbacks() {
 
 int32_t ClientSessionMessageHandler::Send() {
     SessionInfo& session = CurrentSession();
-    const auto client = Client();
+    IQuarnUDPClient* const client = CurrentClient(m_sendClient);
     GetMessagesToSend(m_sendPass);
     for (const auto& message : m_sendPass) client->Send(message, session);
     const auto sent = static_cast<int32_t>(m_sendPass.size());

@@ -69,6 +69,8 @@ private:
     std::vector<std::function<void()>> m_callbacks;
     MessageList m_sendPass;  // reused by every Send
     std::vector<Quarn::Core::UDP::ReceivedPacket> m_received;  // reused by every Receive
+    ClientCopy m_sendClient;     // used by Send alone
+    ClientCopy m_receiveClient;  // used by Receive alone
 };
 
 }  // namespace pitlune

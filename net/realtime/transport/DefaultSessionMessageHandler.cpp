@@ -67,6 +67,16 @@ std::shared_ptr<IQuarnUDPClient> DefaultSessionMessageHandler::Client() const {
 void DefaultSessionMessageHandler::ReplaceClient(std::shared_ptr<IQuarnUDPClient> client) {
     std::lock_guard lock(m_sessionLock);
     m_client = std::move(client);
+    m_clientGeneration.store(m_clientGeneration.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+IQuarnUDPClient* DefaultSessionMessageHandler::CurrentClient(ClientCopy& copy) const {
+    if (m_clientGeneration.load(std::memory_order_acquire) != copy.generation) {
+        std::lock_guard lock(m_sessionLock);
+        copy.client = m_client;
+        copy.generation = m_clientGeneration.load(std::memory_order_relaxed);
+    }
+    return copy.client.get();
 }
 
 std::string DefaultSessionMessageHandler::Prefix() const {
@@ -138,7 +148,7 @@ void DefaultSessionMessageHandler::ReceivePacket(ReceivedPacket packet) {
 
     if (h.sessionID != session.sessionID) return Reject(stats.packetsDroppedIncorrectSessionId, "incorrect session id");
     if (h.playerId != session.playerId) return Reject(stats.packetsDroppedIncorrectPlayerId, "incorrect player id");
-    if (h.serverId != session.sessionServerId)
+    if (!SessionInfo::ServerIdEquals(h.serverId, session.sessionServerId))
         return Reject(stats.packetsDroppedIncorrectServerId, "incorrect server id");
     HandleRemainingBytes(packet);
     ReceiveMessage(std::move(message), packet.endpoint, session);
@@ -263,6 +273,8 @@ DefaultSessionMessageHandler::MessageList DefaultSessionMessageHandler::GetRecei
 }
 
 void DefaultSessionMessageHandler::GetReceivedMessages(MessageList& all) {
+    // The messages of the last drain are freed before the lock, which the receive thread wants.
+    all.clear();
     std::lock_guard lock(m_messageReceiveLock);
     DrainReceivedLocked(all);
 }

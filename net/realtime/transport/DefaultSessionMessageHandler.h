@@ -102,6 +102,14 @@ protected:
     IQuarnUDPLogger& Logger() const { return *m_logger; }
     const std::shared_ptr<IQuarnUDPLogger>& LoggerPtr() const { return m_logger; }
     void ReplaceClient(std::shared_ptr<IQuarnUDPClient> client);
+    // A copy of the client kept by one caller for its repeated passes (a send loop, the phone's
+    // sends and receives), taken again only after ReplaceClient: a pass then takes no lock and
+    // moves no reference count. The copy holds a replaced client until its next refresh.
+    struct ClientCopy {
+        std::shared_ptr<IQuarnUDPClient> client;
+        uint64_t generation = 0;
+    };
+    IQuarnUDPClient* CurrentClient(ClientCopy& copy) const;
 
     // The shared proof check: a failure is counted in the session's statistics and logged
     // after `linePrefix` when its count doubles (as every other rejection), so forged
@@ -188,6 +196,9 @@ private:
     std::vector<std::shared_ptr<SessionInfo>> m_replacedSessions;
     std::atomic<SessionInfo*> m_currentSession{nullptr};
     std::shared_ptr<IQuarnUDPClient> m_client;
+    // Moves on (under the lock) each time the client is replaced; a ClientCopy of another
+    // generation is taken again.
+    std::atomic<uint64_t> m_clientGeneration{1};
 
     mutable std::mutex m_sendLock;
     int64_t m_accumulatedWait = 0;

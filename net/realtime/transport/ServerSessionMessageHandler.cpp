@@ -94,6 +94,7 @@ void ServerSessionMessageHandler::SendLoop(std::stop_token stop) {
         Stopwatch sleepWatch(*clock);
         int64_t lastSleep = k_minimumTickMilliseconds;
         MessageList messages;  // one list for every pass
+        ClientCopy client;     // and one copy of the client
         while (!stop.stop_requested()) {
             // Valid as long as the handler, read without the session lock or a reference count.
             SessionInfo* const session = &CurrentSession();
@@ -107,8 +108,8 @@ void ServerSessionMessageHandler::SendLoop(std::stop_token stop) {
             std::stable_sort(messages.begin(), messages.end(), [](const auto& a, const auto& b) {
                 return a->Header()->sequence < b->Header()->sequence;
             });
-            const auto client = Client();
-            for (const auto& message : messages) client->SendAndWait(message, *session);
+            IQuarnUDPClient* const sender = CurrentClient(client);
+            for (const auto& message : messages) sender->SendAndWait(message, *session);
             messages.clear();
             const int64_t delay = NextSendDelay(lastSleep, sendWatch.ElapsedMilliseconds());
             sleepWatch.Restart();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/Exceptions.h"
@@ -154,8 +155,8 @@ void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>&
         // sequence and time, so the message is freed once its send pass is done with it.
         const bool retry = message->ShouldRetry();
         const auto entry = [&] { return SentEntry{sequence, retry, false, SentMessage{time, retry ? message : nullptr, false}}; };
-        int64_t& floor = retry ? m_retryTimeFloor : m_unreliableTimeFloor;
-        floor = std::min(floor, time);
+        std::atomic<int64_t>& floor = retry ? m_retryTimeFloor : m_unreliableTimeFloor;
+        if (time < floor.load(std::memory_order_relaxed)) floor.store(time, std::memory_order_relaxed);
         if (m_sentMessages.empty() || m_sentMessages.back().sequence < sequence) {
             m_sentMessages.push_back(entry());
         } else {
@@ -163,7 +164,7 @@ void SessionInfo::TrackSent(int64_t time, const std::shared_ptr<UDPMessageBase>&
                                              [](const SentEntry& e, uint32_t s) { return e.sequence < s; });
             if (at == m_sentMessages.end() || at->sequence != sequence) m_sentMessages.insert(at, entry());
         }
-        m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
+        PublishTable();
         CountOne(debugStats.totalPacketsSent);
     }
 }
@@ -195,6 +196,14 @@ SessionInfo::SentTable::iterator SessionInfo::FindSent(uint32_t sequence) {
 void SessionInfo::RemoveDone(SentTable::iterator from, SentTable::iterator to) {
     const auto kept = std::remove_if(from, to, [](const SentEntry& e) { return e.done; });
     m_sentMessages.erase(kept, to);
+    PublishTable();
+}
+
+void SessionInfo::PublishTable() {
+    if (!m_sentMessages.empty())
+        m_sentSpan.store(static_cast<uint64_t>(m_sentMessages.front().sequence) << 32 | m_sentMessages.back().sequence,
+                         std::memory_order_relaxed);
+    // Released after the span and the floors, so a reader that sees the size sees them too.
     m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
 }
 
@@ -203,7 +212,7 @@ bool SessionInfo::Acknowledge(int64_t time, uint32_t sequence) {
     if (it == m_sentMessages.end()) return false;
     RecordRoundTrip(time, it->sent);
     m_sentMessages.erase(it);
-    m_sentCount.store(m_sentMessages.size(), std::memory_order_release);
+    PublishTable();
     return true;
 }
 
@@ -314,16 +323,39 @@ bool SessionInfo::AnyLeftWindow(uint32_t lastAck) const {
     return at != m_sentMessages.end() && at->sequence <= hi;
 }
 
+bool SessionInfo::MayNeedWalk(int64_t utcNowMilliseconds) const {
+    // The same tests as the walk's own below, on the values last published: every entry
+    // present throughout this check has a time sent no earlier than the floors and a sequence
+    // within the published span.
+    const int64_t retryTimeFloor = m_retryTimeFloor.load(std::memory_order_relaxed);
+    const int64_t unreliableTimeFloor = m_unreliableTimeFloor.load(std::memory_order_relaxed);
+    if (retryTimeFloor != std::numeric_limits<int64_t>::max() && retryTimeFloor + retryTimeout < utcNowMilliseconds)
+        return true;
+    if (unreliableTimeFloor != std::numeric_limits<int64_t>::max() &&
+        unreliableTimeFloor + timeoutMilliseconds < utcNowMilliseconds)
+        return true;
+    const uint32_t lastAck = lastAckSequenceNumber;
+    if (lastAck == 0) return false;
+    // The sequences that never leave the window run from lastAck - 31 to lastAck + 2^31 round
+    // the wrap; the table's sequences lie in its span first..last, which does not wrap.
+    const uint64_t span = m_sentSpan.load(std::memory_order_relaxed);
+    const uint32_t start = lastAck - 31u;
+    const uint32_t first = static_cast<uint32_t>(span >> 32) - start;
+    const uint32_t last = static_cast<uint32_t>(span) - start;
+    return !(first <= last && last <= 0x8000001Fu);
+}
+
 bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
     const int64_t retry = retryTimeout;
     const int64_t timeout = timeoutMilliseconds;
     const uint32_t lastAck = lastAckSequenceNumber;
     // Nothing can be due or lost while every time sent is recent enough and no entry has left
     // the acknowledgement window: the usual pass, which then touches no entry.
-    const bool mayBeDue = m_retryTimeFloor != std::numeric_limits<int64_t>::max() &&
-                          m_retryTimeFloor + retry < utcNowMilliseconds;
-    const bool mayTimeOut = m_unreliableTimeFloor != std::numeric_limits<int64_t>::max() &&
-                            m_unreliableTimeFloor + timeout < utcNowMilliseconds;
+    const int64_t retryTimeFloor = m_retryTimeFloor.load(std::memory_order_relaxed);
+    const int64_t unreliableTimeFloor = m_unreliableTimeFloor.load(std::memory_order_relaxed);
+    const bool mayBeDue = retryTimeFloor != std::numeric_limits<int64_t>::max() && retryTimeFloor + retry < utcNowMilliseconds;
+    const bool mayTimeOut = unreliableTimeFloor != std::numeric_limits<int64_t>::max() &&
+                            unreliableTimeFloor + timeout < utcNowMilliseconds;
     if (!mayBeDue && !mayTimeOut && !AnyLeftWindow(lastAck)) return false;
     bool due = false;
     bool forgot = false;
@@ -344,8 +376,8 @@ bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
         else
             unreliableFloor = std::min(unreliableFloor, entry.sent.timeSent);
     }
-    m_retryTimeFloor = retryFloor;
-    m_unreliableTimeFloor = unreliableFloor;
+    m_retryTimeFloor.store(retryFloor, std::memory_order_relaxed);
+    m_unreliableTimeFloor.store(unreliableFloor, std::memory_order_relaxed);
     if (forgot) RemoveDone(m_sentMessages.begin(), m_sentMessages.end());
     return due;
 }
@@ -353,9 +385,10 @@ bool SessionInfo::ForgetLostAndFindDue(int64_t utcNowMilliseconds) {
 std::map<uint32_t, std::shared_ptr<UDPMessageBase>> SessionInfo::ConcatSentMessagesWithToSendList(
     std::vector<std::shared_ptr<UDPMessageBase>>& list, int64_t utcNowMilliseconds) {
     std::map<uint32_t, std::shared_ptr<UDPMessageBase>> resent;
-    // An empty table has nothing to resend or forget: no lock (an entry tracked meanwhile was
-    // sent just now, and the next pass looks at it).
-    if (m_sentCount.load(std::memory_order_acquire) == 0) return resent;
+    // An empty table, or one whose published floors and span show nothing due, lost or out of
+    // the window (the usual pass), has nothing to resend or forget: no lock (an entry tracked
+    // meanwhile was sent just now, and the next pass looks at it).
+    if (m_sentCount.load(std::memory_order_acquire) == 0 || !MayNeedWalk(utcNowMilliseconds)) return resent;
     {
         // Most passes resend nothing and need only the sent table.
         std::lock_guard sentLock(m_sentMessageLock);
@@ -461,7 +494,13 @@ bool SessionInfo::ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, std:
 }
 
 bool SessionInfo::ServerIdEquals(const QuarnUDPProtocolHeader::ServerId& a, const QuarnUDPProtocolHeader::ServerId& b) {
-    return a == b;
+    // Every received packet compares its server id: one 8-byte word each, where the array's own
+    // comparison is a call to memcmp.
+    static_assert(sizeof(QuarnUDPProtocolHeader::ServerId) == sizeof(uint64_t));
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a.data(), sizeof x);
+    std::memcpy(&y, b.data(), sizeof y);
+    return x == y;
 }
 
 namespace {

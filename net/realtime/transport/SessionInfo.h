@@ -256,6 +256,14 @@ private:
     // Whether some entry's sequence is 32 to 2^31 - 1 behind `lastAck` (two binary searches
     // at most: the range may wrap around the sequence numbers). Under the sent lock.
     bool AnyLeftWindow(uint32_t lastAck) const;
+    // Without the sent lock: false only when no entry of the table as last published can be
+    // due for a resend, lost by time or out of the acknowledgement window, so the pass need
+    // not take the lock. It errs only towards true; an entry tracked meanwhile was sent just
+    // now and is looked at by the next pass.
+    bool MayNeedWalk(int64_t utcNowMilliseconds) const;
+    // Publishes the table's size and its first and last sequence for the checks made without
+    // the lock. Under the sent lock, after every change of the table.
+    void PublishTable();
     void RemoveDone(SentTable::iterator from, SentTable::iterator to);
 
     mutable std::mutex m_sentMessageLock;
@@ -265,11 +273,15 @@ private:
     // Its size, stored under the sent lock, so that a received packet takes the lock only when
     // something of ours may be acknowledged.
     std::atomic<std::size_t> m_sentCount{0};
+    // The first sequence in the table (high half) and the last (low half), stored with the
+    // size while the table is not empty: one value, so that a reader never pairs the ends of
+    // two different tables.
+    std::atomic<uint64_t> m_sentSpan{0};
     // No time sent in the table is earlier than these (retried entries, then the others): set
     // when an entry is tracked, made exact again by each walk, and left as they are when
-    // entries go, so that they only ever err early. Under the sent lock.
-    int64_t m_retryTimeFloor = std::numeric_limits<int64_t>::max();
-    int64_t m_unreliableTimeFloor = std::numeric_limits<int64_t>::max();
+    // entries go, so that they only ever err early. Written under the sent lock, read anywhere.
+    std::atomic<int64_t> m_retryTimeFloor{std::numeric_limits<int64_t>::max()};
+    std::atomic<int64_t> m_unreliableTimeFloor{std::numeric_limits<int64_t>::max()};
 
     // Every remote address ever set, each stored once and never changed or moved (a deque
     // keeps its elements in place); the current one is read without the lock through the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,15 @@ struct UDPEndpoint {
     std::string AddressText() const;
     std::string ToString() const;  // address ":" port
 
-    bool operator==(const UDPEndpoint&) const = default;
+    // Every member, as a defaulted comparison would, with the address read as two 8-byte words:
+    // every received packet compares its source with the session's address, and the array's
+    // own comparison is a call to memcmp.
+    bool operator==(const UDPEndpoint& other) const {
+        uint64_t mine[2], theirs[2];
+        std::memcpy(mine, address.data(), sizeof mine);
+        std::memcpy(theirs, other.address.data(), sizeof theirs);
+        return family == other.family && port == other.port && mine[0] == theirs[0] && mine[1] == theirs[1];
+    }
 };
 
 }  // namespace Quarn::Core::UDP

@@ -2,8 +2,10 @@
 // recovery over real loopback sockets.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/realtime/transport/ClientSessionMessageHandler.h"
@@ -241,6 +243,57 @@ TEST(ClientSessionMessageHandler, AWrongServerNoticeMovesThePhoneToANewSocket) {
                             ", stopping old UDP client listening on port " + std::to_string(oldPort)),
               1u);
     EXPECT_EQ(logger->Count("Listen port has not changed"), 0u);
+}
+
+// The passes before and after the move, over a real server socket: every send goes out of
+// the socket the phone has at the time, and a datagram to the new socket is received.
+TEST(ClientSessionMessageHandler, AfterAWrongServerNoticeThePhoneSendsAndReceivesThroughItsNewSocket) {
+    auto serverSocket = IDatagramSocketFactory::System()->Create();
+    serverSocket->Bind(UDPEndpoint::Loopback(0));
+    const UDPEndpoint serverAddress = *serverSocket->LocalEndpoint();
+    auto clock = std::make_shared<ManualSessionClock>();
+    auto session = MakeSession(clock);
+    session->SetIPAddress(serverAddress);
+    auto first = std::make_shared<KilnQuarnUDPClient>();
+    ClientSessionMessageHandler handler(session, std::make_shared<TestFactory>(), first,
+                                        std::make_shared<RecordingLogger>());
+    ASSERT_TRUE(handler.Init(0, ProtocolIds::QZ));
+    handler.Start();
+    std::vector<uint8_t> buffer(4096);
+    // Each pass is due a second after the last; returns the port its first datagram came from.
+    const auto passFrom = [&] {
+        clock->Advance(1000);
+        EXPECT_GE(handler.Send(), 1);
+        const ReceiveResult got = serverSocket->Receive(buffer, 2000);
+        EXPECT_EQ(got.status, ReceiveResult::Status::Datagram);
+        while (serverSocket->Receive(buffer, 0).status == ReceiveResult::Status::Datagram) {
+        }
+        return got.from.port;
+    };
+    const uint16_t oldPort = first->IPEndPoint()->port;
+    EXPECT_EQ(passFrom(), oldPort);
+    EXPECT_EQ(passFrom(), oldPort);
+
+    auto server = MakeSession(clock);
+    handler.Receive(PacketFrom(*server, UDPBaseWrongServerMessage(), serverAddress));
+    const auto now = std::dynamic_pointer_cast<KilnQuarnUDPClient>(handler.Client());
+    ASSERT_NE(now, first);
+    const uint16_t newPort = now->IPEndPoint()->port;
+    EXPECT_EQ(passFrom(), newPort);
+    EXPECT_EQ(passFrom(), newPort);
+
+    auto command = std::make_shared<Command>(42);
+    server->CreateHeaderFor(*command);
+    serverSocket->SendTo(Datagram(*command), UDPEndpoint::Loopback(newPort));
+    int32_t taken = 0;
+    for (int attempt = 0; attempt < 200 && taken == 0; ++attempt) {
+        taken = handler.Receive();
+        if (taken == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(taken, 1);
+    const auto received = handler.GetReceivedMessages();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0]->GetMessagePayloadType(), command->GetMessagePayloadType());
 }
 
 }  // namespace

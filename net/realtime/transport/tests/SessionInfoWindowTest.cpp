@@ -201,6 +201,44 @@ TEST(SessionInfoWindow, APassForgetsExactlyTheEntriesBehindTheWindowWhereverTheA
     EXPECT_EQ(f.session->SentMessageCount(), 0u);
 }
 
+// A short run of unreliable entries and one acknowledgement placed at the window's edges (31
+// and 32 behind, 2^31 - 1 and 2^31 behind, across the wrap, ahead of the table): the pass
+// after a quiet one forgets exactly the entries that left the window, whichever end of the
+// run they are at.
+TEST(SessionInfoWindow, APassAfterAQuietOneForgetsTheEntriesThatJustLeftTheWindow) {
+    struct Case {
+        uint32_t first;
+        uint32_t count;
+        uint32_t ack;
+    };
+    for (const Case c : {Case{1000, 10, 1040}, Case{1000, 10, 1041}, Case{1000, 10, 1031}, Case{1000, 10, 1032},
+                         Case{0xFFFFFFF8u, 8, 0x18}, Case{0xFFFFFFF8u, 8, 0x17}, Case{5, 5, 0xFFFFFFF0u},
+                         Case{10, 1, 10 + 0x7FFFFFFFu}, Case{10, 1, 10 + 0x80000000u}, Case{10, 5, 14 + 0x7FFFFFFFu},
+                         Case{10, 5, 10 + 0x80000000u}, Case{1000, 1, 1032}, Case{1000, 1, 1031}}) {
+        SCOPED_TRACE(testing::Message() << "entries from " << c.first << ", acknowledging " << c.ack);
+        Fixture f;
+        const int64_t now = f.clock->UnixTimeMilliseconds();
+        std::vector<uint32_t> kept;
+        for (uint32_t k = 0; k < c.count; ++k) {
+            auto tick = std::make_shared<Tick>();
+            tick->SetHeader(std::make_shared<QuarnUDPProtocolHeader>(Header(c.first + k)));
+            f.session->TrackSent(now, tick);
+            kept.push_back(c.first + k);
+        }
+        std::vector<std::shared_ptr<UDPMessageBase>> list;
+        f.session->ConcatSentMessagesWithToSendList(list, now);  // nothing acknowledged yet: nothing to do
+        ASSERT_EQ(f.session->SentMessageCount(), c.count);
+        f.session->TrackReceive(now, Header(1, c.ack, 0));
+        f.session->ConcatSentMessagesWithToSendList(list, now);
+        std::erase_if(kept, [&c](uint32_t sequence) {
+            const uint32_t behind = c.ack - sequence;
+            return behind == 0 || (behind >= 32 && behind <= 0x7FFFFFFFu);
+        });
+        EXPECT_EQ(f.session->SentMessageCount(), kept.size());
+        EXPECT_TRUE(list.empty());
+    }
+}
+
 // Resends and time-outs fall due on time after passes that found nothing to do, also when
 // the entries that were sent earliest are gone.
 TEST(SessionInfoWindow, ResendsAndTimeOutsFallDueOnTimeAfterQuietPasses) {
