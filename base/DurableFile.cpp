@@ -87,9 +87,18 @@ DurableFileWriter::DurableFileWriter(const std::filesystem::path& path, const Du
     : m_path(path),
       m_temp(options.tempPath.empty() ? std::filesystem::path(path.string() + ".tmp") : options.tempPath),
       m_keepPreviousAs(options.keepPreviousAs),
-      m_fd(CreateTemp(m_temp, options.mode)) {}
+      m_fd(CreateTemp(m_temp, options.mode)) {
+    if (m_keepPreviousAs.empty()) return;
+    // The target stays in place until Commit renames over it, so its copy can be made while
+    // the new bytes are written; without a thread it is made in Commit.
+    try {
+        m_keeper = std::thread([path = m_path, previous = m_keepPreviousAs] { KeepPrevious(path, previous); });
+    } catch (const std::system_error&) {
+    }
+}
 
 DurableFileWriter::~DurableFileWriter() {
+    if (m_keeper.joinable()) m_keeper.join();
     if (m_fd >= 0) ::close(m_fd);
     if (!m_committed) ::unlink(m_temp.c_str());
 }
@@ -113,7 +122,11 @@ void DurableFileWriter::Commit(std::string_view last) {
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0) Fail(errno, "cannot close", m_temp);
-    if (!m_keepPreviousAs.empty()) KeepPrevious(m_path, m_keepPreviousAs);
+    if (m_keeper.joinable()) {
+        m_keeper.join();
+    } else if (!m_keepPreviousAs.empty()) {
+        KeepPrevious(m_path, m_keepPreviousAs);
+    }
     if (::rename(m_temp.c_str(), m_path.c_str()) != 0) Fail(errno, "cannot rename the new file over", m_path, Stage::Replace);
     m_committed = true;  // the temporary file is the target now
     SyncFolder(m_path.parent_path());

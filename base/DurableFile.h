@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <system_error>
+#include <thread>
 
 namespace base {
 
@@ -46,9 +47,11 @@ void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes,
 // The same replacement with the new bytes given in pieces while they are being made (the
 // save manager serialises straight into it): each piece goes to the temporary file at once
 // and its writing to the disk is started, so the disk works while the caller makes the next
-// piece and the final flush has less left to wait for. Commit() ends it as WriteFileDurably
-// does. A writer destroyed without a successful Commit removes its temporary file and leaves
-// the target unchanged.
+// piece and the final flush has less left to wait for. The previous copy, when asked for, is
+// kept by a helper thread meanwhile (dropping the older copy waits on the disk). Commit()
+// ends it as WriteFileDurably does. A writer destroyed without a successful Commit removes
+// its temporary file and leaves the target unchanged (the previous copy may then already
+// hold the target's content).
 class DurableFileWriter {
 public:
     // Creates the temporary file (replacing one an earlier run left); fails with a
@@ -69,6 +72,7 @@ private:
     std::filesystem::path m_path;
     std::filesystem::path m_temp;
     std::filesystem::path m_keepPreviousAs;
+    std::thread m_keeper;  // keeps the previous copy while the new bytes are written
     int m_fd = -1;
     int m_error = 0;  // the first failed write's errno
     long long m_written = 0;

@@ -165,7 +165,7 @@ TEST(DurableFileTest, AFailedPieceOrNoCommitLeavesTheTarget) {
         writer.Append(piece);
         writer.Append(piece);  // past the limit
         writer.Append(piece);  // dropped
-        writer.Commit("end");
+        writer.Commit();       // nothing more to write: the failure must still be reported
     } catch (const base::DurableWriteError& e) {
         failure = e;
     }
