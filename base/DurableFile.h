@@ -18,8 +18,9 @@ namespace base {
 struct DurableWriteOptions {
     // Where the new bytes are written first; the target's name + ".tmp" when empty.
     std::filesystem::path tempPath;
-    // When set, the old target is kept under this name (a hard link, so the target is never
-    // missing) before the new one replaces it.
+    // When set, the old target is kept under this name before the new one replaces it: a hard
+    // link made under this name + ".tmp" and renamed over it, so neither the target nor the
+    // previous copy is ever missing.
     std::filesystem::path keepPreviousAs;
     // Permissions of a newly written file (before the process's umask).
     mode_t mode = 0644;
