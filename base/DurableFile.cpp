@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -37,15 +38,17 @@ private:
     int m_fd;
 };
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+// The error of the first write that fails, or 0 when every byte was written.
+int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, "cannot write", path);
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return 0;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -54,38 +57,83 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (::fsync(dir.Get()) != 0) Fail(errno, "cannot flush the folder", folder, Stage::FlushFolder);
 }
 
-void WriteTemp(const std::filesystem::path& temp, std::string_view bytes, mode_t mode) {
-    Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-    if (file.Get() < 0) Fail(errno, "cannot create", temp);
-    // A temporary file left by an earlier run may carry other permissions.
-    if (::fchmod(file.Get(), mode) != 0) Fail(errno, "cannot set the permissions of", temp);
-    WriteAll(file.Get(), bytes, temp);
-    if (::fsync(file.Get()) != 0) Fail(errno, "cannot flush", temp);
-    if (const int error = file.Close(); error != 0) Fail(error, "cannot close", temp);
+// A fresh temporary file with the given permissions. One that an earlier run left (which
+// may carry other permissions, or be a link to somewhere else) is removed first.
+int CreateTemp(const std::filesystem::path& temp, mode_t mode) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), flags, mode);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, mode);
+    if (fd < 0) Fail(errno, "cannot create", temp);
+    return fd;
 }
 
-// Best effort: losing the previous copy never stops the new one from being written. With no
-// target yet, an older previous copy stays (it may be all that is left of the player's data).
+// Best effort: losing the previous copy never stops the new one from being written. The
+// target is linked under a second name that is then renamed over the previous copy, so the
+// previous copy is replaced in one step too and never missing. With no target yet, link
+// fails and an older previous copy stays (it may be all that is left of the player's data).
 void KeepPrevious(const std::filesystem::path& path, const std::filesystem::path& previous) {
-    if (::access(path.c_str(), F_OK) != 0) return;
-    if (::unlink(previous.c_str()) != 0 && errno != ENOENT) return;
-    (void)::link(path.c_str(), previous.c_str());
+    const std::filesystem::path link = previous.string() + ".tmp";
+    if (::link(path.c_str(), link.c_str()) != 0) {
+        if (errno != EEXIST) return;
+        // A second name left by a run cut short between the two steps.
+        if (::unlink(link.c_str()) != 0 || ::link(path.c_str(), link.c_str()) != 0) return;
+    }
+    if (::rename(link.c_str(), previous.c_str()) != 0) ::unlink(link.c_str());
 }
 
 }  // namespace
 
-void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, const DurableWriteOptions& options) {
-    const std::filesystem::path temp = options.tempPath.empty() ? std::filesystem::path(path.string() + ".tmp")
-                                                                : options.tempPath;
+DurableFileWriter::DurableFileWriter(const std::filesystem::path& path, const DurableWriteOptions& options)
+    : m_path(path),
+      m_temp(options.tempPath.empty() ? std::filesystem::path(path.string() + ".tmp") : options.tempPath),
+      m_keepPreviousAs(options.keepPreviousAs),
+      m_fd(CreateTemp(m_temp, options.mode)) {
+    if (m_keepPreviousAs.empty()) return;
+    // The target stays in place until Commit renames over it, so its copy can be made while
+    // the new bytes are written; without a thread it is made in Commit.
     try {
-        WriteTemp(temp, bytes, options.mode);
-        if (!options.keepPreviousAs.empty()) KeepPrevious(path, options.keepPreviousAs);
-        if (::rename(temp.c_str(), path.c_str()) != 0) Fail(errno, "cannot rename the new file over", path, Stage::Replace);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
+        m_keeper = std::thread([path = m_path, previous = m_keepPreviousAs] { KeepPrevious(path, previous); });
+    } catch (const std::system_error&) {
     }
-    SyncFolder(path.parent_path());
+}
+
+DurableFileWriter::~DurableFileWriter() {
+    if (m_keeper.joinable()) m_keeper.join();
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_committed) ::unlink(m_temp.c_str());
+}
+
+void DurableFileWriter::Append(std::string_view bytes) noexcept {
+    if (m_error != 0 || m_fd < 0 || bytes.empty()) return;
+    m_error = WriteAll(m_fd, bytes);
+    if (m_error != 0) return;
+#ifdef __linux__
+    // Start writing these pages now; the flush in Commit waits for them (and fails if they fail).
+    (void)::sync_file_range(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_written += static_cast<long long>(bytes.size());
+}
+
+void DurableFileWriter::Commit(std::string_view last) {
+    if (m_fd < 0 || m_committed) throw std::logic_error("DurableFileWriter::Commit called twice for " + m_path.string());
+    if (m_error == 0) m_error = WriteAll(m_fd, last);
+    if (m_error != 0) Fail(m_error, "cannot write", m_temp);
+    if (::fsync(m_fd) != 0) Fail(errno, "cannot flush", m_temp);
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0) Fail(errno, "cannot close", m_temp);
+    if (m_keeper.joinable()) {
+        m_keeper.join();
+    } else if (!m_keepPreviousAs.empty()) {
+        KeepPrevious(m_path, m_keepPreviousAs);
+    }
+    if (::rename(m_temp.c_str(), m_path.c_str()) != 0) Fail(errno, "cannot rename the new file over", m_path, Stage::Replace);
+    m_committed = true;  // the temporary file is the target now
+    SyncFolder(m_path.parent_path());
+}
+
+void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, const DurableWriteOptions& options) {
+    DurableFileWriter(path, options).Commit(bytes);
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {

@@ -11,14 +11,16 @@
 #include <string_view>
 #include <sys/types.h>
 #include <system_error>
+#include <thread>
 
 namespace base {
 
 struct DurableWriteOptions {
     // Where the new bytes are written first; the target's name + ".tmp" when empty.
     std::filesystem::path tempPath;
-    // When set, the old target is kept under this name (a hard link, so the target is never
-    // missing) before the new one replaces it.
+    // When set, the old target is kept under this name before the new one replaces it: a hard
+    // link made under this name + ".tmp" and renamed over it, so neither the target nor the
+    // previous copy is ever missing.
     std::filesystem::path keepPreviousAs;
     // Permissions of a newly written file (before the process's umask).
     mode_t mode = 0644;
@@ -42,6 +44,41 @@ private:
 // the file; unless only the folder flush failed, the target is unchanged and the temporary
 // file removed.
 void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, const DurableWriteOptions& options = {});
+
+// The same replacement with the new bytes given in pieces while they are being made (the
+// save manager serialises straight into it): each piece goes to the temporary file at once
+// and its writing to the disk is started, so the disk works while the caller makes the next
+// piece and the final flush has less left to wait for. The previous copy, when asked for, is
+// kept by a helper thread meanwhile (dropping the older copy waits on the disk). Commit()
+// ends it as WriteFileDurably does. A writer destroyed without a successful Commit removes
+// its temporary file and leaves the target unchanged (the previous copy may then already
+// hold the target's content).
+class DurableFileWriter {
+public:
+    // Creates the temporary file (replacing one an earlier run left); fails with a
+    // DurableWriteError of stage WriteTemp.
+    explicit DurableFileWriter(const std::filesystem::path& path, const DurableWriteOptions& options = {});
+    ~DurableFileWriter();
+    DurableFileWriter(const DurableFileWriter&) = delete;
+    DurableFileWriter& operator=(const DurableFileWriter&) = delete;
+
+    // Writes a piece. Never throws, so that it can be called from inside a serialiser: the
+    // first failure is kept, later pieces are dropped, and Commit reports it.
+    void Append(std::string_view bytes) noexcept;
+    // Writes `last`, flushes the file, keeps the previous copy when asked, renames the file
+    // over the target and flushes the folder. Fails as WriteFileDurably does; may be called once.
+    void Commit(std::string_view last = {});
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_temp;
+    std::filesystem::path m_keepPreviousAs;
+    std::thread m_keeper;  // keeps the previous copy while the new bytes are written
+    int m_fd = -1;
+    int m_error = 0;  // the first failed write's errno
+    long long m_written = 0;
+    bool m_committed = false;
+};
 
 // The whole content of a file, or nothing when it does not exist. Other errors fail with a
 // std::system_error naming the file.

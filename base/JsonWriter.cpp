@@ -118,8 +118,12 @@ void AppendEscapedRest(Sink& out, std::string_view text, std::size_t pos) {
 }  // namespace
 
 void Sink::Grow(std::size_t size) {
-    const auto used = static_cast<std::size_t>(m_next - m_out.data());
-    m_out.resize(used + std::max(size, m_step));
+    auto used = static_cast<std::size_t>(m_next - m_out.data());
+    if (m_spill != nullptr && used != 0 && used >= m_threshold) {
+        m_spill(m_context, std::string_view(m_out.data(), used));
+        used = 0;
+    }
+    if (const std::size_t need = used + std::max(size, m_step); need > m_out.size()) m_out.resize(need);
     m_next = m_out.data() + used;
     m_end = m_out.data() + m_out.size();
 }

@@ -35,20 +35,33 @@ namespace json_detail {
 // written when the sink ends. Nothing else may touch the string meanwhile.
 class Sink {
 public:
+    // Receives the text a spilling sink has written so far (see below).
+    using Spill = void (*)(void* context, std::string_view written);
+
     // `step`: the least growth; 0 grows by what each write needs.
     explicit Sink(std::string& out, std::size_t step = 8192)
         : m_out(out), m_next(out.data() + out.size()), m_end(m_next), m_step(step) {}
+    // A sink that hands the string's whole content to `spill` whenever it needs room while at
+    // least `threshold` characters are waiting, and then writes from the string's front again,
+    // so the string never holds much more than `threshold` (the save manager writes each piece
+    // to the file while it makes the next). What is waiting when the sink ends stays in the
+    // string.
+    Sink(std::string& out, std::size_t threshold, Spill spill, void* context)
+        : m_out(out), m_next(out.data() + out.size()), m_end(m_next), m_step(8192), m_spill(spill),
+          m_context(context), m_threshold(threshold) {}
     ~Sink() { m_out.resize(static_cast<std::size_t>(m_next - m_out.data())); }
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
-    // Where the next `size` characters go; Commit(end) after writing them.
+    // Where the next `size` characters go; Commit(end) after writing them. A pointer from
+    // Room is good only until the next call of Room.
     char* Room(std::size_t size) {
         if (static_cast<std::size_t>(m_end - m_next) < size) Grow(size);
         return m_next;
     }
     void Commit(char* end) { m_next = end; }
-    // Takes back the last `count` characters written.
+    // Takes back the last `count` characters written since the last call of Room (a
+    // spilling sink may have handed out anything older).
     void Back(std::size_t count) { m_next -= count; }
 
     void Put(char c) {
@@ -69,6 +82,9 @@ private:
     char* m_next;
     char* m_end;
     std::size_t m_step;
+    Spill m_spill = nullptr;
+    void* m_context = nullptr;
+    std::size_t m_threshold = 0;
 };
 
 void AppendString(std::string& out, std::string_view text);

@@ -210,13 +210,17 @@ void QuarnSaveManagerBase::FinishAsyncLoad(std::unique_ptr<QuarnSaveRoot> root, 
 
 // ---- Saving ----
 
+void QuarnSaveManagerBase::StampForSave() {
+    m_current->PreSave();
+    std::string vendor = VendorIdentifier();
+    if (m_current->_deviceId != vendor) m_current->_deviceId = std::move(vendor);
+}
+
 const std::string& QuarnSaveManagerBase::PrepareBytes() {
     if (m_serializerType == SerializerType::Binary) {
         throw base::InvalidOperationException("The binary layout of the save has no writer.");
     }
-    m_current->PreSave();
-    std::string vendor = VendorIdentifier();
-    if (m_current->_deviceId != vendor) m_current->_deviceId = std::move(vendor);
+    StampForSave();
     Serialize(*m_current, m_saveBuffer);
     if (m_serializerType == SerializerType::EncryptedBinary) m_saveBuffer = EncryptSaveBytes(m_saveBuffer, m_encKey);
     return m_saveBuffer;
@@ -225,8 +229,12 @@ const std::string& QuarnSaveManagerBase::PrepareBytes() {
 bool QuarnSaveManagerBase::SaveNamed(std::optional<std::string_view> name) {
     if (!m_current) return false;
     if (name) m_localName = *name;
+    if (m_serializerType == SerializerType::Json) {
+        StampForSave();
+        return WriteBytes(m_localName, m_nextGeneration++, nullptr);
+    }
     const std::string& bytes = PrepareBytes();
-    return WriteBytes(m_localName, m_nextGeneration++, bytes);
+    return WriteBytes(m_localName, m_nextGeneration++, &bytes);
 }
 
 bool QuarnSaveManagerBase::SaveNamedAsync(std::optional<std::string_view> name) {
@@ -238,7 +246,7 @@ bool QuarnSaveManagerBase::SaveNamedAsync(std::optional<std::string_view> name) 
     m_asyncInProgress.store(true, std::memory_order_release);
     JoinWorker();
     m_worker = std::thread([this, name = m_localName, generation = m_nextGeneration++, bytes = std::move(bytes)] {
-        const bool written = WriteBytes(name, generation, bytes);
+        const bool written = WriteBytes(name, generation, &bytes);
         ExecuteOnMainThread([this, written] {
             m_asyncInProgress.store(false, std::memory_order_release);
             AsyncSaveComplete.Invoke(written);
@@ -247,45 +255,74 @@ bool QuarnSaveManagerBase::SaveNamedAsync(std::optional<std::string_view> name) 
     return true;
 }
 
-bool QuarnSaveManagerBase::WriteBytes(const std::string& name, uint64_t generation, const std::string& bytes) {
+namespace {
+
+// Runs a step of the file routine; a failure is logged. True when it succeeded, or when only
+// the folder flush failed (the new save is in place; only its rename may not yet be on the disk).
+template <typename Step>
+bool RunFileStep(const Step& step, const std::filesystem::path& temp, const std::filesystem::path& main) {
+    try {
+        step();
+        return true;
+    } catch (const base::DurableWriteError& e) {
+        switch (e.GetStage()) {
+            case base::DurableWriteError::Stage::WriteTemp:
+                kiln::Debug::Log("[QuarnSaveManager] ERROR unable to open/create JSON file " + temp.string() +
+                                 " message=" + e.what());
+                return false;
+            case base::DurableWriteError::Stage::Replace:
+                kiln::Debug::LogError("QuarnSave: Exception deleting or swapping temp save file " + temp.string() +
+                                      " and final save file " + main.string() + ": " + e.what());
+                return false;
+            case base::DurableWriteError::Stage::FlushFolder:
+                kiln::Debug::LogError("QuarnSave: cannot flush the save folder: " + std::string(e.what()));
+                return true;
+        }
+    } catch (const std::exception& e) {
+        kiln::Debug::Log("[QuarnSaveManager] ERROR unable to open/create JSON file " + temp.string() +
+                         " message=" + e.what());
+    }
+    return false;
+}
+
+// The serialiser hands each piece of the save to the file as soon as it is made. About four
+// pieces for a heavy save of a few hundred KB: the disk writes one while the next is made.
+constexpr std::size_t kSavePiece = 64 * 1024;
+
+void AppendPiece(void* file, std::string_view piece) { static_cast<base::DurableFileWriter*>(file)->Append(piece); }
+
+}  // namespace
+
+bool QuarnSaveManagerBase::WriteBytes(const std::string& name, uint64_t generation, const std::string* bytes) {
     std::lock_guard lock(m_diskLock);
     if (generation < m_writtenGeneration) return true;  // a later save is on the disk already
     const std::filesystem::path main = m_localSavePath / MainFileName(name);
     base::DurableWriteOptions options;
     options.tempPath = m_localSavePath / TempFileName(name);
     options.keepPreviousAs = m_localSavePath / PreviousFileName(name);
-    try {
-        try {
-            base::WriteFileDurably(main, bytes, options);
-        } catch (const base::DurableWriteError& e) {
-            // The folder is made when it is missing, so that a save looks nothing up first.
-            if (e.GetStage() != base::DurableWriteError::Stage::WriteTemp ||
-                e.code() != std::errc::no_such_file_or_directory) {
-                throw;
+    std::optional<base::DurableFileWriter> file;
+    const bool opened = RunFileStep(
+        [&] {
+            try {
+                file.emplace(main, options);
+            } catch (const base::DurableWriteError& e) {
+                // The folder is made when it is missing, so that a save looks nothing up first.
+                if (e.code() != std::errc::no_such_file_or_directory) throw;
+                std::filesystem::create_directories(m_localSavePath);
+                file.emplace(main, options);
             }
-            std::filesystem::create_directories(m_localSavePath);
-            base::WriteFileDurably(main, bytes, options);
-        }
-    } catch (const base::DurableWriteError& e) {
-        switch (e.GetStage()) {
-            case base::DurableWriteError::Stage::WriteTemp:
-                kiln::Debug::Log("[QuarnSaveManager] ERROR unable to open/create JSON file " + options.tempPath.string() +
-                                 " message=" + e.what());
-                return false;
-            case base::DurableWriteError::Stage::Replace:
-                kiln::Debug::LogError("QuarnSave: Exception deleting or swapping temp save file " +
-                                      options.tempPath.string() + " and final save file " + main.string() + ": " + e.what());
-                return false;
-            case base::DurableWriteError::Stage::FlushFolder:
-                // The new save is in place; only its rename may not yet be on the disk.
-                kiln::Debug::LogError("QuarnSave: cannot flush the save folder: " + std::string(e.what()));
-                break;
-        }
-    } catch (const std::exception& e) {
-        kiln::Debug::Log("[QuarnSaveManager] ERROR unable to open/create JSON file " + options.tempPath.string() +
-                         " message=" + e.what());
-        return false;
+        },
+        options.tempPath, main);
+    if (!opened) return false;
+    std::string_view last;
+    if (bytes != nullptr) {
+        last = *bytes;
+    } else {
+        // Outside the file steps: an error here reaches the caller, and the temporary file goes.
+        SerializeInPieces(*m_current, m_saveBuffer, kSavePiece, &AppendPiece, &*file);
+        last = m_saveBuffer;
     }
+    if (!RunFileStep([&] { file->Commit(last); }, options.tempPath, main)) return false;
     m_writtenGeneration = generation;
     return true;
 }

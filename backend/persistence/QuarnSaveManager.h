@@ -8,6 +8,8 @@
 //   N.dat       the save: one compact JSON object of the root's fields, then its read-only values
 //   N_temp.dat  the next save while it is written (flushed, then renamed over N.dat)
 //   N_prev.dat  the save before the last one, kept at every swap
+//   N_prev.dat.tmp  for a moment at each swap, a second name of N.dat that is renamed over
+//               N_prev.dat (one left by a crash is replaced at the next swap)
 //   N.bad       a main file that neither reader accepted, kept for recovery by hand
 // Loading takes N.dat; when it is missing or empty, a complete N_temp.dat left by an
 // interrupted swap; when N.dat is rejected (by the JSON reader and by the legacy two-line
@@ -98,6 +100,10 @@ protected:
     virtual void ApplyLegacy(QuarnSaveRoot& root, base::JsonValue object, std::string_view name) const = 0;
     // The save's text into the buffer (cleared first).
     virtual void Serialize(const QuarnSaveRoot& root, std::string& out) const = 0;
+    // The same text handed to `spill` in pieces of about `piece` characters while it is made;
+    // the last piece stays in the buffer.
+    virtual void SerializeInPieces(const QuarnSaveRoot& root, std::string& out, std::size_t piece,
+                                   base::json_detail::Sink::Spill spill, void* context) const = 0;
 
     QuarnSaveRoot* CurrentRoot() const { return m_current.get(); }
     bool LoadNamed(std::string_view name);
@@ -117,10 +123,14 @@ private:
     std::unique_ptr<QuarnSaveRoot> ReadFromDisk(const std::string& name) const;
     std::unique_ptr<QuarnSaveRoot> ParseFile(const std::filesystem::path& path, const std::string& name) const;
     std::unique_ptr<QuarnSaveRoot> ParseText(std::string_view text, const std::string& name) const;
-    // PreSave, the device stamp and the bytes, on the main thread, into m_saveBuffer.
+    // PreSave and the device stamp, on the main thread.
+    void StampForSave();
+    // The same, then the bytes, into m_saveBuffer.
     const std::string& PrepareBytes();
-    // Writes unless a later save is already on the disk. False (logged) on failure.
-    bool WriteBytes(const std::string& name, uint64_t generation, const std::string& bytes);
+    // Writes `bytes`, or with none the current save serialised on the calling (main) thread
+    // straight into the file in pieces, unless a later save is already on the disk. False
+    // (logged) when the file routine fails; an error of the serialiser reaches the caller.
+    bool WriteBytes(const std::string& name, uint64_t generation, const std::string* bytes);
     void FinishAsyncLoad(std::unique_ptr<QuarnSaveRoot> root, const std::string& name);
     void JoinWorker();
 
@@ -180,15 +190,15 @@ public:
     static void SerializeSaveInto(const T& save, std::string& out) {
         out.clear();
         base::json_detail::Sink sink(out);
-        base::json_detail::Write(sink, save);
-        if constexpr (requires { save.ForEachReadOnlyProperty([](std::string_view, const auto&) {}); }) {
-            sink.Back(1);  // the closing brace: the read-only values follow the fields
-            save.ForEachReadOnlyProperty([&](std::string_view key, const auto& value) {
-                base::json_detail::AppendString(sink, key, ',', ':');
-                base::json_detail::Write(sink, value);
-            });
-            sink.Put('}');
-        }
+        WriteSave(sink, save);
+    }
+    // The same text handed to `spill` in pieces of about `piece` characters as it is made
+    // (base::json_detail::Sink); the last piece stays in `out`.
+    static void SerializeSaveInPieces(const T& save, std::string& out, std::size_t piece,
+                                      base::json_detail::Sink::Spill spill, void* context) {
+        out.clear();
+        base::json_detail::Sink sink(out, piece, spill, context);
+        WriteSave(sink, save);
     }
 
     // Reads a save object from the JSON layout (fails with a FormatException).
@@ -236,8 +246,24 @@ protected:
     void Serialize(const QuarnSaveRoot& root, std::string& out) const override {
         SerializeSaveInto(static_cast<const T&>(root), out);
     }
+    void SerializeInPieces(const QuarnSaveRoot& root, std::string& out, std::size_t piece,
+                           base::json_detail::Sink::Spill spill, void* context) const override {
+        SerializeSaveInPieces(static_cast<const T&>(root), out, piece, spill, context);
+    }
 
 private:
+    static void WriteSave(base::json_detail::Sink& sink, const T& save) {
+        base::json_detail::Write(sink, save);
+        if constexpr (requires { save.ForEachReadOnlyProperty([](std::string_view, const auto&) {}); }) {
+            sink.Back(1);  // the closing brace (just written): the read-only values follow the fields
+            save.ForEachReadOnlyProperty([&](std::string_view key, const auto& value) {
+                base::json_detail::AppendString(sink, key, ',', ':');
+                base::json_detail::Write(sink, value);
+            });
+            sink.Put('}');
+        }
+    }
+
     static inline QuarnSaveManager* ms_instance = nullptr;
 };
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,132 @@ TEST(DurableFileTest, ReadWholeFileReadsPastAReportedLengthOfZero) {
     const std::optional<std::string> status = base::ReadWholeFile("/proc/self/status");
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(status->find("Name:"), std::string::npos);
+}
+
+std::string Text(const std::filesystem::path& path) { return base::ReadWholeFile(path).value_or("<missing>"); }
+
+mode_t Permissions(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// Pieces of every size (none, empty, across the 3 MB class) make the target byte for byte;
+// the previous copy is the old target; no temporary name is left behind.
+TEST(DurableFileTest, WriterInPiecesReplacesTheTargetAndKeepsThePrevious) {
+    const auto folder = Folder();
+    const auto path = folder / "save.dat";
+    base::DurableWriteOptions options;
+    options.tempPath = folder / "save_temp.dat";
+    options.keepPreviousAs = folder / "save_prev.dat";
+    const std::vector<std::vector<std::size_t>> cases = {{}, {0}, {1}, {0, 5, 0}, {65536, 65536, 1}, {std::size_t{3} << 20, 17}};
+    std::string before = "first";
+    base::WriteFileDurably(path, before, options);
+    EXPECT_FALSE(std::filesystem::exists(options.keepPreviousAs));  // nothing to keep yet
+    const std::string bytes = Pattern(std::size_t{1} << 22);
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        std::string expected;
+        base::DurableFileWriter writer(path, options);
+        std::size_t at = 0;
+        for (const std::size_t size : cases[c]) {
+            writer.Append(std::string_view(bytes).substr(at, size));
+            expected.append(bytes, at, size);
+            at += size;
+        }
+        EXPECT_EQ(Text(path), before);  // untouched until the commit
+        writer.Commit("end");
+        expected += "end";
+        EXPECT_TRUE(Text(path) == expected);
+        EXPECT_TRUE(Text(options.keepPreviousAs) == before);
+        EXPECT_FALSE(std::filesystem::exists(options.tempPath));
+        EXPECT_FALSE(std::filesystem::exists(folder / "save_prev.dat.tmp"));
+        EXPECT_THROW(writer.Commit(), std::logic_error);
+        before = expected;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// What a run cut short leaves: a temporary file with other permissions, or a link there to
+// another file, is replaced (neither the permissions nor the other file carry over); a second
+// name of the previous copy is replaced too; with the target gone the older previous copy stays.
+TEST(DurableFileTest, LeftoversOfAnEarlierRunAreReplaced) {
+    const auto folder = Folder();
+    const auto path = folder / "prefs";
+    const auto temp = folder / "prefs.tmp";
+    const auto elsewhere = folder / "elsewhere";
+    base::DurableWriteOptions options;
+    options.mode = 0600;
+    options.keepPreviousAs = folder / "prefs_prev";
+    const mode_t oldMask = ::umask(022);
+
+    base::WriteFileDurably(elsewhere, "other file", {});
+    base::WriteFileDurably(path, "old", options);
+    std::filesystem::create_symlink(elsewhere, temp);
+    base::WriteFileDurably(path, "new", options);
+    EXPECT_EQ(Text(path), "new");
+    EXPECT_EQ(Permissions(path), 0600u);
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(Text(elsewhere), "other file");
+
+    base::WriteFileDurably(temp, "torn", {});
+    ::chmod(temp.c_str(), 0666);
+    std::filesystem::create_hard_link(elsewhere, folder / "prefs_prev.tmp");
+    base::WriteFileDurably(path, "newer", options);
+    EXPECT_EQ(Text(path), "newer");
+    EXPECT_EQ(Permissions(path), 0600u);
+    EXPECT_EQ(Text(options.keepPreviousAs), "new");
+    EXPECT_EQ(Text(elsewhere), "other file");
+    EXPECT_FALSE(std::filesystem::exists(folder / "prefs_prev.tmp"));
+
+    std::filesystem::remove(path);
+    base::WriteFileDurably(path, "after a loss", options);
+    EXPECT_EQ(Text(options.keepPreviousAs), "new");
+    ::umask(oldMask);
+    std::filesystem::remove_all(folder);
+}
+
+// A piece that cannot be written (the file size limit here) fails the commit as a failed
+// write of the temporary file: the target keeps its old content and the temporary file goes.
+// A writer dropped without its commit leaves the same.
+TEST(DurableFileTest, AFailedPieceOrNoCommitLeavesTheTarget) {
+    const auto folder = Folder();
+    const auto path = folder / "save.dat";
+    base::DurableWriteOptions options;
+    options.tempPath = folder / "save_temp.dat";
+    base::WriteFileDurably(path, "old", options);
+    {
+        base::DurableFileWriter writer(path, options);
+        writer.Append("never committed");
+    }
+    EXPECT_EQ(Text(path), "old");
+    EXPECT_FALSE(std::filesystem::exists(options.tempPath));
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 100'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::optional<base::DurableWriteError> failure;
+    try {
+        base::DurableFileWriter writer(path, options);
+        const std::string piece = Pattern(60'000);
+        writer.Append(piece);
+        writer.Append(piece);  // past the limit
+        writer.Append(piece);  // dropped
+        writer.Commit();       // nothing more to write: the failure must still be reported
+    } catch (const base::DurableWriteError& e) {
+        failure = e;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->GetStage(), base::DurableWriteError::Stage::WriteTemp);
+    EXPECT_EQ(failure->code(), std::errc::file_too_large);
+    EXPECT_NE(std::string(failure->what()).find("save_temp.dat"), std::string::npos);
+    EXPECT_EQ(Text(path), "old");
+    EXPECT_FALSE(std::filesystem::exists(options.tempPath));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -392,6 +392,44 @@ TEST(JsonWriter, RoundTripThroughTheReader) {
     EXPECT_EQ(*back.Parts[0], *e.Parts[0]);
 }
 
+// A spilling sink hands out the same text in pieces: each at least the threshold and never
+// much more (a piece ends at the first growth past it), the rest left in the string; escapes,
+// texts longer than a growth step and records cut anywhere come out whole.
+TEST(JsonWriter, SpillingSinkGivesTheSameTextInPieces) {
+    std::map<std::string, std::vector<fixture::Component>> value;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "part " + std::to_string(i) + (i % 7 == 0 ? " \"q\"\n\x01\xE2\x80\xA8" : "");
+        value[name].push_back(fixture::Component{{name, i}, -i, {i, i + 1}});
+    }
+    constexpr std::size_t kLong = 20000;
+    value[std::string(kLong, 'x')].push_back(fixture::Component{{std::string(kLong / 2, '"'), 1}, 2, {}});
+    const std::string whole = base::WriteJson(value);
+
+    for (const std::size_t threshold : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{100},
+                                        std::size_t{8192}, std::size_t{30000}, whole.size() + 16}) {
+        SCOPED_TRACE(threshold);
+        std::vector<std::string> pieces;
+        std::string out = "kept ";  // what the string held already goes out with the first piece
+        {
+            base::json_detail::Sink sink(out, threshold, [](void* context, std::string_view written) {
+                static_cast<std::vector<std::string>*>(context)->emplace_back(written);
+            }, &pieces);
+            base::json_detail::Write(sink, value);
+            sink.Back(1);
+            sink.Put('}');
+        }
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            EXPECT_GE(piece.size(), std::max<std::size_t>(threshold, 1));
+            EXPECT_LT(piece.size(), threshold + 8192 + 2 * kLong);
+            joined += piece;
+        }
+        EXPECT_LT(out.size(), threshold + 8192 + 2 * kLong);
+        EXPECT_TRUE(joined + out == "kept " + whole);
+        EXPECT_EQ(pieces.empty(), threshold > whole.size());
+    }
+}
+
 TEST(JsonReader, IdentifiersAndDatesAreText) {
     const auto stamped = base::ReadJson<fixture::Stamped>(
         R"({"Id":"A0B1C2D3-E4F5-A6B7-C8D9-EAF1A2B3C4D5","Boosts":["{00000000-0000-0000-0000-000000000001}"],)"

@@ -80,16 +80,18 @@ void BM_SerializeHeavySave(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeHeavySave)->Unit(benchmark::kMicrosecond);
 
-// The same bytes with open, write, fsync, close, link, rename and a folder fsync by hand.
+// The same bytes with the save manager's file operations by hand: open a fresh temporary
+// file, write, fsync, close, link the old save under a second name that is renamed over the
+// previous copy, rename the temporary file over the save and fsync the folder.
 bool WriteByHand(const std::filesystem::path& folder, const std::string& bytes) {
     const std::string main = (folder / "save.dat").string();
     const std::string temp = (folder / "save_temp.dat").string();
     const std::string previous = (folder / "save_prev.dat").string();
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string previousLink = previous + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    ::unlink(previous.c_str());
-    (void)::link(main.c_str(), previous.c_str());
+    if (::link(main.c_str(), previousLink.c_str()) == 0) (void)::rename(previousLink.c_str(), previous.c_str());
     ok = ok && ::rename(temp.c_str(), main.c_str()) == 0;
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ok = ok && ::fsync(dir) == 0;

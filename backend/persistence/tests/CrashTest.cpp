@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <random>
 #include <string>
@@ -61,6 +62,7 @@ TEST(CrashTest, KilledWritersLeaveWholeFiles) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     int rounds = 0;
+    bool hadPrevious = false;
     while (rounds < 40 && std::chrono::steady_clock::now() < deadline) {
         ++rounds;
         const pid_t child = ::fork();
@@ -80,6 +82,14 @@ TEST(CrashTest, KilledWritersLeaveWholeFiles) {
         SaveManager::ClearLocal();
         ASSERT_TRUE(SaveManager::LoadLocal("save"));
         EXPECT_EQ(SaveManager::Current()->m_racesFinished, onDisk->m_racesFinished);
+        // The previous copy, once there, is never missing or torn either.
+        if (std::filesystem::exists(folder / "save_prev.dat")) {
+            hadPrevious = true;
+            const auto previous = SaveManager::ParseSave(pitlune::testing::ReadText(folder / "save_prev.dat"), "prev");
+            EXPECT_TRUE(IsVersion(*previous, 1) || IsVersion(*previous, 2)) << "round " << rounds;
+        } else {
+            EXPECT_FALSE(hadPrevious) << "round " << rounds;
+        }
 
         const Prefs backend("backend", true, settings);
         const std::string token = backend.GetString("token");

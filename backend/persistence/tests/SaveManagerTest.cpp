@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <functional>
@@ -175,6 +178,60 @@ TEST_F(SaveManagerTest, ASaveMakesAMissingFolder) {
     ASSERT_TRUE(SaveManager::Save());
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 3);
     EXPECT_FALSE(std::filesystem::exists(File("save_temp.dat")));
+}
+
+// A save several times the size of the pieces the file gets while it is serialised, with
+// texts that need escaping and the read-only values after the fields.
+void FillHeavy(Save& save) {
+    for (int i = 0; i < 4000; ++i) save.m_lastViewedStoreCards.push_back("card \"" + std::to_string(i) + "\"\n\xE2\x80\xA8");
+    for (int i = 0; i < 2000; ++i) {
+        save.m_clearedMessages[base::Guid::NewGuid()] = base::DateTime(2024, 1, 1, base::DateTimeKind::Utc).AddSeconds(i);
+    }
+    for (int i = 0; i < 300; ++i) {
+        save.m_RaceWeekendCrateMetas["crate-" + std::to_string(i)] =
+            base::JsonText::FromTrustedText(R"({"Division":3,"Tier":[1,2,3]})");
+    }
+}
+
+// The file holds exactly the serialiser's text, and the previous copy exactly the save before.
+TEST_F(SaveManagerTest, AHeavySaveIsWrittenByteForByte) {
+    SaveManager::ResetLocal("save");
+    FillHeavy(*SaveManager::Current());
+    ASSERT_TRUE(SaveManager::Save());
+    const std::string first = SaveManager::SerializeSave(*SaveManager::Current());
+    ASSERT_GT(first.size(), 200'000u);
+    EXPECT_TRUE(ReadText(File("save.dat")) == first);
+    SaveManager::Current()->m_lastViewedStoreCards.resize(10);
+    ASSERT_TRUE(SaveManager::Save());
+    const std::string second = SaveManager::SerializeSave(*SaveManager::Current());
+    EXPECT_TRUE(ReadText(File("save.dat")) == second);
+    EXPECT_TRUE(ReadText(File("save_prev.dat")) == first);
+    for (const char* left : {"save_temp.dat", "save_prev.dat.tmp"}) EXPECT_FALSE(std::filesystem::exists(File(left))) << left;
+}
+
+// A write that fails part way through a save (the file size limit here) leaves the old save
+// and no temporary file, and the next save succeeds.
+TEST_F(SaveManagerTest, AWriteFailingPartWayLeavesTheOldSave) {
+    SaveManager::ResetLocal("save");
+    SaveManager::Current()->m_racesFinished = 1;
+    ASSERT_TRUE(SaveManager::Save());
+    const std::string old = ReadText(File("save.dat"));
+    FillHeavy(*SaveManager::Current());
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 150'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool saved = SaveManager::Save();
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(Logged("ERROR unable to open/create JSON file " + File("save_temp.dat").string()));
+    EXPECT_TRUE(ReadText(File("save.dat")) == old);
+    EXPECT_FALSE(std::filesystem::exists(File("save_temp.dat")));
+    ASSERT_TRUE(SaveManager::Save());
+    EXPECT_TRUE(ReadText(File("save.dat")) == SaveManager::SerializeSave(*SaveManager::Current()));
 }
 
 class AsyncSaveTest : public ::testing::Test {
