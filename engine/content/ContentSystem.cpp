@@ -5,10 +5,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -67,134 +69,179 @@ bool SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-// A fetched bundle checked and written to the cache while it arrives. The body's bytes go
-// straight to a temporary file beside the bundle (its name ends in ".part") and into a running
-// CRC32 on the transport's receiving thread, and the disk is asked to start writing them back
-// as they come, so when the last byte is in only the check and the flushes are left. Those run
-// on a thread of their own (the receiving thread must not wait for the disk): the size and CRC
-// against the catalogue, then the file is flushed, renamed over the bundle, the folder flushed
-// and the hash file written (durably), so the cache never holds half a bundle, nor a hash file
-// for a bundle that is not whole. A bundle that fails its check, a failed or cancelled transfer
-// and a status other than 2xx leave the cache as it was (the temporary file is removed).
+// A fetched bundle checked and written to the cache while it arrives. The transport's
+// receiving thread only copies the body's bytes into a buffer; the writer's own thread takes
+// them from there into a running CRC32 and a temporary file beside the bundle (its name ends in
+// ".part"), asking the disk to start writing them back as they come, so when the last byte is
+// in only the check and the flushes are left. Then, on the same thread: the size and CRC
+// against the catalogue, the file flushed, renamed over the bundle, the folder flushed and the
+// hash file written (durably), so the cache never holds half a bundle, nor a hash file for a
+// bundle that is not whole. A bundle that fails its check, a failed or cancelled transfer and
+// a status other than 2xx leave the cache as it was (the temporary file is removed).
 //
 // Asset reads asked for while the bundle is on its way wait here: once the bundle is in the
-// cache, its check thread hands them to the system's worker at once (through `post`), so a load
-// can end in the frame its download does. When the bundle does not arrive, the main thread
-// takes them back (TakeWaitingReads) and starts them after it has reported the failure.
+// cache, the writer's thread hands them to the system's worker at once (through `post`), so a
+// load can end in the frame its download does. When the bundle does not arrive, the main
+// thread takes them back (TakeWaitingReads) and starts them after it has reported the failure.
 class BundleWriter final : public pitlune::platform::HttpBodySink {
 public:
     using Post = std::function<void(std::function<void()>)>;
 
     BundleWriter(BundleEntry bundle, std::filesystem::path folder, Post post)
-        : m_bundle(std::move(bundle)), m_folder(std::move(folder)), m_waiting(std::make_shared<Waiting>()) {
-        m_waiting->post = std::move(post);
+        : m_bundle(std::move(bundle)), m_folder(std::move(folder)), m_post(std::move(post)) {
         static std::atomic<uint64_t> serial{0};
         // Its own name: two downloads of one bundle at once never write into one file.
         m_temporary = m_folder / (m_bundle.key + "." + std::to_string(++serial) + ".part");
-        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (m_fd < 0) m_writeFailed = true;
+        m_result = m_outcome.get_future();
+        m_thread = std::thread([this] { Run(); });
     }
     ~BundleWriter() override {
-        // Its check may still be running (it owns what it touches); a transfer that never
-        // ended leaves no file behind.
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            std::error_code ignored;
-            std::filesystem::remove(m_temporary, ignored);
+        // A transfer that never ended (cancelled) leaves no file behind; a check under way
+        // finishes first (bounded file work).
+        {
+            std::lock_guard guard(m_lock);
+            m_abandoned = true;
         }
+        m_wake.notify_one();
+        m_thread.join();
     }
 
+    // The receiving thread: the bytes wait for the writer's thread.
     void OnBody(std::string_view bytes) override {
-        m_received += bytes.size();
-        if (m_received > m_bundle.size) return;  // too long: fails its check at the end
-        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
-        while (!m_writeFailed && !bytes.empty()) {
-            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                m_writeFailed = true;
-                break;
-            }
-            bytes.remove_prefix(static_cast<size_t>(written));
-            m_unflushed += static_cast<uint64_t>(written);
+        {
+            std::lock_guard guard(m_lock);
+            m_incoming.append(bytes);
         }
-#ifdef __linux__
-        // Starts the write-back of what has come so far (it does not wait), so the flush at the
-        // end has little left to do.
-        if (!m_writeFailed && m_unflushed >= kWriteBackBytes) {
-            ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            m_unflushed = 0;
-        }
-#endif
+        m_wake.notify_one();
     }
-
     void OnEnd(int curlCode, long status) override {
-        if (curlCode != 0 || status < 200 || status > 299) return;  // the exchange reports it; nothing is kept
-        // Only values cross to the thread: the descriptor is its to close. Without a thread
-        // the result stays empty, which the main thread takes as a failed cache write.
-        const int fd = m_fd;
-        m_result = std::async(std::launch::async, [bundle = m_bundle, folder = m_folder, temporary = m_temporary, fd, status,
-                                                   received = m_received, crc = static_cast<uint32_t>(m_crc),
-                                                   writeFailed = m_writeFailed, waiting = m_waiting]() -> std::optional<ContentFailure> {
-            std::error_code ignored;
-            if (received != bundle.size || crc != bundle.crc32) {
-                if (fd >= 0) ::close(fd);
-                std::filesystem::remove(temporary, ignored);
-                return ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + bundle.key, bundle.key};
-            }
-            bool written = !writeFailed && fd >= 0 && ::fsync(fd) == 0;
-            if (fd >= 0 && ::close(fd) != 0) written = false;
-            written = written && ::rename(temporary.c_str(), (folder / bundle.key).c_str()) == 0;
-            if (!written) std::filesystem::remove(temporary, ignored);
-            written = written && SyncFolder(folder) && WriteFileAtomic(folder / (bundle.key + ".hash"), Hex(bundle.crc32));
-            if (!written) return ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", bundle.key};
-            // The bundle is in the cache: the reads waiting for it go now.
-            for (auto& job : waiting->Close()) waiting->post(std::move(job));
-            return std::nullopt;
-        });
-        m_fd = -1;  // the thread has it (a failed launch threw before this, and the destructor cleans up)
+        {
+            std::lock_guard guard(m_lock);
+            m_ended = true;
+            m_kept = curlCode == 0 && status >= 200 && status <= 299;  // otherwise the exchange reports it
+            m_status = status;
+        }
+        m_wake.notify_one();
     }
 
     // Main thread. Keeps a read until the bundle is in the cache; false when it is too late to
     // wait (the bundle is there already, or its fetch has failed): the caller reads at once.
     bool AddWaitingRead(std::function<void()> job) {
-        std::lock_guard guard(m_waiting->lock);
-        if (m_waiting->closed) return false;
-        m_waiting->jobs.push_back(std::move(job));
+        std::lock_guard guard(m_lock);
+        if (m_closed) return false;
+        m_waitingReads.push_back(std::move(job));
         return true;
     }
     // Main thread, once the bundle has failed to arrive: the reads that were waiting for it.
-    std::vector<std::function<void()>> TakeWaitingReads() { return m_waiting->Close(); }
+    std::vector<std::function<void()>> TakeWaitingReads() { return CloseWaitingReads(); }
 
-    // The check's outcome; valid once the exchange is done and succeeded (OnEnd came before).
+    // The check's outcome once a transfer that succeeded has ended (its failure, or none).
     std::future<std::optional<ContentFailure>>& Result() { return m_result; }
     const std::filesystem::path& TemporaryPath() const { return m_temporary; }
 
 private:
     static constexpr uint64_t kWriteBackBytes = 4u << 20;
 
-    struct Waiting {
-        std::mutex lock;
-        bool closed = false;
-        std::vector<std::function<void()>> jobs;
-        Post post;
-        std::vector<std::function<void()>> Close() {
-            std::lock_guard guard(lock);
-            closed = true;
-            return std::exchange(jobs, {});
-        }
-    };
+    std::vector<std::function<void()>> CloseWaitingReads() {
+        std::lock_guard guard(m_lock);
+        m_closed = true;
+        return std::exchange(m_waitingReads, {});
+    }
 
-    BundleEntry m_bundle;
-    std::filesystem::path m_folder;
+    // The writer's thread: everything below but the shared fields under m_lock is its own.
+    void Run() {
+        const int fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool writeFailed = fd < 0;
+        uint64_t received = 0;
+        uint64_t unflushed = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        std::string bytes;
+        bool ended = false;
+        bool kept = false;
+        long status = 0;
+        while (true) {
+            bytes.clear();
+            {
+                std::unique_lock guard(m_lock);
+                m_wake.wait(guard, [&] { return m_abandoned || m_ended || !m_incoming.empty(); });
+                if (m_abandoned) break;
+                bytes.swap(m_incoming);  // the two buffers take turns, so neither grows again
+                ended = m_ended && m_incoming.empty();
+                kept = m_kept;
+                status = m_status;
+            }
+            if (received + bytes.size() > m_bundle.size) {
+                received += bytes.size();  // too long: fails its check at the end
+            } else if (!bytes.empty()) {
+                received += bytes.size();
+                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+                std::string_view left = bytes;
+                while (!writeFailed && !left.empty()) {
+                    const ssize_t written = ::write(fd, left.data(), left.size());
+                    if (written < 0 && errno == EINTR) continue;
+                    if (written <= 0) {
+                        writeFailed = true;
+                        break;
+                    }
+                    left.remove_prefix(static_cast<size_t>(written));
+                    unflushed += static_cast<uint64_t>(written);
+                }
+#ifdef __linux__
+                // Starts the write-back of what has come so far (it does not wait), so the
+                // flush at the end has little left to do.
+                if (!writeFailed && unflushed >= kWriteBackBytes) {
+                    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                    unflushed = 0;
+                }
+#endif
+            }
+            if (ended) break;
+        }
+        std::error_code ignored;
+        if (!ended || !kept) {  // cancelled, failed or not 2xx: nothing is kept
+            if (fd >= 0) ::close(fd);
+            std::filesystem::remove(m_temporary, ignored);
+            return;
+        }
+        if (received != m_bundle.size || static_cast<uint32_t>(crc) != m_bundle.crc32) {
+            if (fd >= 0) ::close(fd);
+            std::filesystem::remove(m_temporary, ignored);
+            m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + m_bundle.key, m_bundle.key});
+            return;
+        }
+        bool written = !writeFailed && ::fsync(fd) == 0;
+        if (fd >= 0 && ::close(fd) != 0) written = false;
+        written = written && ::rename(m_temporary.c_str(), (m_folder / m_bundle.key).c_str()) == 0;
+        if (!written) std::filesystem::remove(m_temporary, ignored);
+        written = written && SyncFolder(m_folder) && WriteFileAtomic(m_folder / (m_bundle.key + ".hash"), Hex(m_bundle.crc32));
+        if (!written) {
+            m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", m_bundle.key});
+            return;
+        }
+        // The bundle is in the cache: the reads waiting for it go now, before the outcome is
+        // known on the main thread.
+        for (auto& job : CloseWaitingReads()) m_post(std::move(job));
+        m_outcome.set_value(std::nullopt);
+    }
+
+    const BundleEntry m_bundle;
+    const std::filesystem::path m_folder;
     std::filesystem::path m_temporary;
-    int m_fd = -1;
-    bool m_writeFailed = false;
-    uint64_t m_received = 0;
-    uint64_t m_unflushed = 0;
-    uLong m_crc = crc32(0L, Z_NULL, 0);
-    std::shared_ptr<Waiting> m_waiting;
+    const Post m_post;
+    std::promise<std::optional<ContentFailure>> m_outcome;
     std::future<std::optional<ContentFailure>> m_result;
+
+    std::mutex m_lock;  // guards the fields below
+    std::condition_variable m_wake;
+    std::string m_incoming;
+    bool m_ended = false;
+    bool m_kept = false;
+    long m_status = 0;
+    bool m_abandoned = false;
+    bool m_closed = false;  // waiting reads are no longer kept
+    std::vector<std::function<void()>> m_waitingReads;
+
+    std::thread m_thread;  // last: starts once the members above exist
 };
 
 namespace {
@@ -646,15 +693,12 @@ void ContentSystem::StepDownload(DownloadOperation& download) {
             transfer.exchange.reset();
         }
         std::future<std::optional<ContentFailure>>& result = transfer.writer->Result();
-        if (result.valid() && result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             allDone = false;
             continue;
         }
         transfer.done = true;
-        std::optional<ContentFailure> outcome =
-            result.valid() ? result.get()
-                           : std::optional<ContentFailure>(ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache",
-                                                                          transfer.bundle->key});
+        std::optional<ContentFailure> outcome = result.get();
         std::shared_ptr<BundleWriter> writer = std::move(transfer.writer);
         if (std::optional<ContentFailure> failure = std::move(outcome)) {
             if (m_exceptionHook) m_exceptionHook(*failure);
