@@ -12,13 +12,13 @@
 // asset loads (a load reads its entry from the bundle file, from the call on when the catalogue
 // knows the address), the cache cleaning. The catalogue's reply is handed to the worker as soon
 // as it has come in, on the transport's receiving thread, so it need not wait for a Step. A
-// fetched bundle is checked and written to the cache as its bytes arrive (the last flushes on a
-// thread of their own), and an asset load asked for while its bundle is on its way reads it as
-// soon as the bundle is in the cache (after the failure is reported, when it does not arrive).
-// Results come back to the main thread through the poster the owner sets (the client's
-// main-thread executor, or the driver that steps it), or, without one, at the start of the
-// next Step; either way in the order the work was started (a load that waited for
-// its bundle counts as started when the bundle came in).
+// fetched bundle is checked and written to the cache as its bytes arrive, on a thread of its
+// own, and an asset load asked for while its bundle is on its way reads it as soon as the
+// bundle is in the cache (after the failure is reported, when it does not arrive). Results
+// come back to the main thread through the poster the owner sets (the client's main-thread
+// executor, or the driver that steps it), or, without one, at the start of the next Step;
+// either way in the order the work was started (a load that waited for its bundle counts as
+// started when the bundle came in).
 //
 // Load paths may hold runtime-property placeholders ("{Environment}") that are expanded when a
 // bundle is fetched; a location transform can send a bundle to a local file instead (bundles
@@ -94,7 +94,7 @@ private:
         std::shared_ptr<pitlune::platform::HttpExchange> exchange;
         std::string localPath;  // a shipped bundle: read from here, nothing fetched
         // Checks the bundle and writes it to the cache while it arrives; its last flushes run
-        // once the transfer has ended, and the bytes count as fetched meanwhile.
+        // once the transfer has ended (the bytes count as fetched meanwhile).
         std::shared_ptr<BundleWriter> writer;
         uint64_t verifyingBytes = 0;
         bool done = false;
