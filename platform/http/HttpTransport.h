@@ -73,8 +73,8 @@ public:
     const std::string& Body() const { return m_body; }
     // Moves the body out of a finished exchange (a large download handed to a worker).
     std::string TakeBody() { return std::move(m_body); }
-    // Body bytes received so far (also those handed to a body sink) (the progress of a download while it runs); readable at any
-    // time from the thread that steps the transport.
+    // Body bytes received so far, those handed to a body sink too (the progress of a download
+    // while it runs); readable at any time from the thread that steps the transport.
     size_t BytesReceived() const { return m_received.load(std::memory_order_relaxed); }
     // The status code libcurl parsed (0 without a reply).
     long CurlStatus() const { return m_curlStatus; }
