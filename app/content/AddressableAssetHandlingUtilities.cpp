@@ -259,7 +259,17 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
                 return std::find(claimed.begin(), claimed.end(), bundle) != claimed.end();
             });
             claimed.insert(claimed.end(), needed->begin(), needed->end());
-            if (!shared) start(i);
+            if (shared) continue;
+            start(i);
+            // Its load is asked for now as well when its download brings the asset's bundle: the
+            // content system reads the asset as soon as that bundle is in the cache, so the load
+            // ends in the frame the download does. It still ends, is held and calls back at its
+            // own turn, in order. Any other load is asked for at its turn (or with an earlier one's).
+            const auto& reference = loadRequirements[i].first.AssetReference;
+            const kiln::content::AssetEntry* asset = reference ? catalogue->FindAsset(reference->key) : nullptr;
+            if (asset != nullptr && std::any_of(needed->begin(), needed->end(), [&](const auto* b) { return b->key == asset->bundle; })) {
+                started[i] = system.LoadAssetAsync(*reference);
+            }
         }
     }
     uint64_t baseline = 0;

@@ -2,12 +2,21 @@
 
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include "base/DurableFile.h"
 #include "engine/content/BundleArchive.h"
@@ -48,6 +57,194 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         return false;
     }
 }
+
+// Flushes a folder, so that a rename inside it is on the disk.
+bool SyncFolder(const std::filesystem::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    const bool synced = ::fsync(dir) == 0;
+    ::close(dir);
+    return synced;
+}
+
+}  // namespace
+
+// A fetched bundle checked and written to the cache while it arrives. The transport's
+// receiving thread only copies the body's bytes into a buffer; the writer's own thread takes
+// them from there into a running CRC32 and a temporary file beside the bundle (its name ends in
+// ".part"), asking the disk to start writing them back as they come, so when the last byte is
+// in only the check and the flushes are left. Then, on the same thread: the size and CRC
+// against the catalogue, the file flushed, renamed over the bundle, the folder flushed and the
+// hash file written (durably), so the cache never holds half a bundle, nor a hash file for a
+// bundle that is not whole. A bundle that fails its check, a failed or cancelled transfer and
+// a status other than 2xx leave the cache as it was (the temporary file is removed).
+//
+// Asset reads asked for while the bundle is on its way wait here: once the bundle is in the
+// cache, the writer's thread hands them to the system's worker at once (through `post`), so a
+// load can end in the frame its download does. When the bundle does not arrive, the main
+// thread takes them back (TakeWaitingReads) and starts them after it has reported the failure.
+class BundleWriter final : public pitlune::platform::HttpBodySink {
+public:
+    using Post = std::function<void(std::function<void()>)>;
+
+    BundleWriter(BundleEntry bundle, std::filesystem::path folder, Post post)
+        : m_bundle(std::move(bundle)), m_folder(std::move(folder)), m_post(std::move(post)) {
+        static std::atomic<uint64_t> serial{0};
+        // Its own name: two downloads of one bundle at once never write into one file.
+        m_temporary = m_folder / (m_bundle.key + "." + std::to_string(++serial) + ".part");
+        m_result = m_outcome.get_future();
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~BundleWriter() override {
+        // A transfer that never ended (cancelled) leaves no file behind; a check under way
+        // finishes first (bounded file work).
+        {
+            std::lock_guard guard(m_lock);
+            m_abandoned = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    // The receiving thread: the bytes wait for the writer's thread.
+    void OnBody(std::string_view bytes) override {
+        {
+            std::lock_guard guard(m_lock);
+            m_incoming.append(bytes);
+        }
+        m_wake.notify_one();
+    }
+    void OnEnd(int curlCode, long status) override {
+        {
+            std::lock_guard guard(m_lock);
+            m_ended = true;
+            m_kept = curlCode == 0 && status >= 200 && status <= 299;  // otherwise the exchange reports it
+            m_status = status;
+        }
+        m_wake.notify_one();
+    }
+
+    // Main thread. Keeps a read until the bundle is in the cache; false when it is too late to
+    // wait (the bundle is there already, or its fetch has failed): the caller reads at once.
+    bool AddWaitingRead(std::function<void()> job) {
+        std::lock_guard guard(m_lock);
+        if (m_closed) return false;
+        m_waitingReads.push_back(std::move(job));
+        return true;
+    }
+    // Main thread, once the bundle has failed to arrive: the reads that were waiting for it.
+    std::vector<std::function<void()>> TakeWaitingReads() { return CloseWaitingReads(); }
+
+    // The check's outcome once a transfer that succeeded has ended (its failure, or none).
+    std::future<std::optional<ContentFailure>>& Result() { return m_result; }
+    const std::filesystem::path& TemporaryPath() const { return m_temporary; }
+
+private:
+    static constexpr uint64_t kWriteBackBytes = 4u << 20;
+
+    std::vector<std::function<void()>> CloseWaitingReads() {
+        std::lock_guard guard(m_lock);
+        m_closed = true;
+        return std::exchange(m_waitingReads, {});
+    }
+
+    // The writer's thread: everything below but the shared fields under m_lock is its own.
+    void Run() {
+        const int fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool writeFailed = fd < 0;
+        uint64_t received = 0;
+        uint64_t unflushed = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        std::string bytes;
+        bool ended = false;
+        bool kept = false;
+        long status = 0;
+        while (true) {
+            bytes.clear();
+            {
+                std::unique_lock guard(m_lock);
+                m_wake.wait(guard, [&] { return m_abandoned || m_ended || !m_incoming.empty(); });
+                if (m_abandoned) break;
+                bytes.swap(m_incoming);  // the two buffers take turns, so neither grows again
+                ended = m_ended && m_incoming.empty();
+                kept = m_kept;
+                status = m_status;
+            }
+            if (received + bytes.size() > m_bundle.size) {
+                received += bytes.size();  // too long: fails its check at the end
+            } else if (!bytes.empty()) {
+                received += bytes.size();
+                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+                std::string_view left = bytes;
+                while (!writeFailed && !left.empty()) {
+                    const ssize_t written = ::write(fd, left.data(), left.size());
+                    if (written < 0 && errno == EINTR) continue;
+                    if (written <= 0) {
+                        writeFailed = true;
+                        break;
+                    }
+                    left.remove_prefix(static_cast<size_t>(written));
+                    unflushed += static_cast<uint64_t>(written);
+                }
+#ifdef __linux__
+                // Starts the write-back of what has come so far (it does not wait), so the
+                // flush at the end has little left to do.
+                if (!writeFailed && unflushed >= kWriteBackBytes) {
+                    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                    unflushed = 0;
+                }
+#endif
+            }
+            if (ended) break;
+        }
+        std::error_code ignored;
+        if (!ended || !kept) {  // cancelled, failed or not 2xx: nothing is kept
+            if (fd >= 0) ::close(fd);
+            std::filesystem::remove(m_temporary, ignored);
+            return;
+        }
+        if (received != m_bundle.size || static_cast<uint32_t>(crc) != m_bundle.crc32) {
+            if (fd >= 0) ::close(fd);
+            std::filesystem::remove(m_temporary, ignored);
+            m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + m_bundle.key, m_bundle.key});
+            return;
+        }
+        bool written = !writeFailed && ::fsync(fd) == 0;
+        if (fd >= 0 && ::close(fd) != 0) written = false;
+        written = written && ::rename(m_temporary.c_str(), (m_folder / m_bundle.key).c_str()) == 0;
+        if (!written) std::filesystem::remove(m_temporary, ignored);
+        written = written && SyncFolder(m_folder) && WriteFileAtomic(m_folder / (m_bundle.key + ".hash"), Hex(m_bundle.crc32));
+        if (!written) {
+            m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", m_bundle.key});
+            return;
+        }
+        // The bundle is in the cache: the reads waiting for it go now, before the outcome is
+        // known on the main thread.
+        for (auto& job : CloseWaitingReads()) m_post(std::move(job));
+        m_outcome.set_value(std::nullopt);
+    }
+
+    const BundleEntry m_bundle;
+    const std::filesystem::path m_folder;
+    std::filesystem::path m_temporary;
+    const Post m_post;
+    std::promise<std::optional<ContentFailure>> m_outcome;
+    std::future<std::optional<ContentFailure>> m_result;
+
+    std::mutex m_lock;  // guards the fields below
+    std::condition_variable m_wake;
+    std::string m_incoming;
+    bool m_ended = false;
+    bool m_kept = false;
+    long m_status = 0;
+    bool m_abandoned = false;
+    bool m_closed = false;  // waiting reads are no longer kept
+    std::vector<std::function<void()>> m_waitingReads;
+
+    std::thread m_thread;  // last: starts once the members above exist
+};
+
+namespace {
 
 bool IsRemote(const std::string& id) { return id.starts_with("http://") || id.starts_with("https://"); }
 
@@ -106,13 +303,41 @@ struct ContentSystem::AssetRead {
     }
 };
 
+struct ContentSystem::WorkerGate {
+    std::mutex lock;
+    WorkerThread* worker = nullptr;
+    void Post(std::function<void()> job) {
+        std::lock_guard guard(lock);
+        if (worker != nullptr) worker->Post(std::move(job));
+    }
+};
+
+// The catalogue's reply as it arrives; once whole (and 2xx) it goes to the worker at once.
+class CatalogueReader final : public pitlune::platform::HttpBodySink {
+public:
+    explicit CatalogueReader(std::function<void(std::string)> handOff) : m_handOff(std::move(handOff)) {}
+    void OnBody(std::string_view bytes) override { m_body.append(bytes); }
+    void OnEnd(int curlCode, long status) override {
+        if (curlCode == 0 && status >= 200 && status <= 299) m_handOff(std::move(m_body));
+    }
+
+private:
+    std::function<void(std::string)> m_handOff;
+    std::string m_body;
+};
+
 template <typename Result>
 void ContentSystem::OnWorker(std::function<Result()> work, std::function<void(Result&)> apply) {
     ++m_inFlight;
+    m_worker->Post(MakeJob<Result>(std::move(work), std::move(apply)));
+}
+
+template <typename Result>
+std::function<void()> ContentSystem::MakeJob(std::function<Result()> work, std::function<void(Result&)> apply) {
     std::weak_ptr<bool> alive = m_alive;
     MainThreadPoster poster = m_poster;
     std::shared_ptr<Mailbox> mailbox = m_mailbox;
-    m_worker->Post([this, work = std::move(work), apply = std::move(apply), alive, poster = std::move(poster), mailbox]() mutable {
+    return [this, work = std::move(work), apply = std::move(apply), alive, poster = std::move(poster), mailbox]() mutable {
         auto result = std::make_shared<Result>(work());
         std::function<void()> back = [this, result, apply = std::move(apply), alive] {
             if (alive.expired()) return;  // the system is gone; nothing waits for this
@@ -124,7 +349,7 @@ void ContentSystem::OnWorker(std::function<Result()> work, std::function<void(Re
         } else {
             mailbox->Post(std::move(back));
         }
-    });
+    };
 }
 
 void ContentSystem::SetMainThreadPoster(MainThreadPoster poster) { m_poster = std::move(poster); }
@@ -169,7 +394,9 @@ ContentSystem::ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::
     : m_settings(std::move(settings)),
       m_transport(std::move(transport)),
       m_mailbox(std::make_shared<Mailbox>()),
+      m_gate(std::make_shared<WorkerGate>()),
       m_worker(std::make_unique<WorkerThread>()) {
+    m_gate->worker = m_worker.get();
     std::error_code ignored;
     std::filesystem::create_directories(m_settings.cacheFolder, ignored);
 }
@@ -178,10 +405,17 @@ ContentSystem::~ContentSystem() {
     // Results still on their way find the system gone; work not started is dropped, and the
     // worker's current job (bounded file work) ends before the members it never touches go.
     m_alive.reset();
+    {
+        std::lock_guard guard(m_gate->lock);
+        m_gate->worker = nullptr;  // a catalogue coming in now is dropped
+    }
     m_worker->DropPending();
     for (const auto& download : m_downloads) {
-        for (const auto& transfer : download->m_transfers) {
-            if (transfer.exchange && !transfer.exchange->IsDone()) m_transport->Cancel(transfer.exchange);
+        for (auto& transfer : download->m_transfers) {
+            if (transfer.exchange && !transfer.exchange->IsDone()) {
+                m_transport->Cancel(transfer.exchange);
+                transfer.writer.reset();  // its temporary file goes once the transport lets go of it too
+            }
         }
     }
     for (const auto& pending : m_pendingCatalogues) {
@@ -223,6 +457,39 @@ std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync() {
     auto operation = std::make_shared<ContentOperation>();
     pitlune::platform::HttpRequestSpec spec;
     spec.url = EvaluateString(m_settings.catalogueUrl);
+    // Parsed and written to the cache on the worker as soon as it has come in; the catalogue
+    // is taken on the main thread. A failed fetch is reported by the Step that sees it.
+    struct Parsed {
+        std::optional<Catalogue> catalogue;
+        std::string error;
+    };
+    auto body = std::make_shared<std::string>();
+    std::function<void()> job = MakeJob<Parsed>(
+        [body, json = m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"), hash = HashFilePath()] {
+            Parsed parsed;
+            try {
+                parsed.catalogue = ParseCatalogue(*body);
+                WriteFileAtomic(json, *body);
+                WriteFileAtomic(hash, parsed.catalogue->hash);
+            } catch (const CatalogueError& e) {
+                parsed.catalogue.reset();
+                parsed.error = e.what();
+            }
+            return parsed;
+        },
+        [this, operation](Parsed& parsed) {
+            if (!parsed.catalogue) {
+                FailOperation(*operation, {FailureKind::DataProcessingError, 0, parsed.error, kRemoteCatalogueHashKey});
+                return;
+            }
+            m_catalogue = std::move(parsed.catalogue);
+            operation->Succeed();
+        });
+    spec.bodySink = std::make_shared<CatalogueReader>([gate = m_gate, body, job = std::move(job)](std::string text) mutable {
+        *body = std::move(text);
+        gate->Post(std::move(job));
+    });
+    ++m_inFlight;  // until its result (or its failure) is back
     m_pendingCatalogues.push_back({operation, m_transport->Start(spec)});
     return operation;
 }
@@ -294,6 +561,9 @@ std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(cons
             pitlune::platform::HttpRequestSpec spec;
             spec.url = EvaluateString(bundle->internalId);
             spec.acceptGzip = false;
+            transfer.writer = std::make_shared<BundleWriter>(*bundle, m_settings.cacheFolder,
+                                                             [gate = m_gate](std::function<void()> job) { gate->Post(std::move(job)); });
+            spec.bodySink = transfer.writer;
             transfer.exchange = m_transport->Start(spec);
         }
         operation->m_transfers.push_back(std::move(transfer));
@@ -307,6 +577,12 @@ std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
     std::vector<std::string> listed;
     if (m_catalogue) {
         for (const BundleEntry& bundle : m_catalogue->bundles) listed.push_back(bundle.key);
+    }
+    // Bundles being written now keep their temporary files; any other is a leftover.
+    for (const auto& download : m_downloads) {
+        for (const auto& transfer : download->m_transfers) {
+            if (transfer.writer && !transfer.done) listed.push_back(transfer.writer->TemporaryPath().filename().string());
+        }
     }
     OnWorker<bool>(
         [folder = m_settings.cacheFolder, listed = std::move(listed)] {
@@ -328,8 +604,16 @@ ContentHandle ContentSystem::LoadAssetAsync(const AssetReference& reference) {
     m_held.push_back(load);
     // An address the catalogue knows is read at once (on the worker); any other is judged in
     // the next Step, where it fails (or finds the catalogue that has come in meanwhile).
-    if (m_catalogue && m_catalogue->FindAsset(load->Key()) != nullptr) {
-        StartLoad(load);
+    // A read whose bundle is being fetched waits until the bundle is in the cache.
+    if (const AssetEntry* asset = m_catalogue ? m_catalogue->FindAsset(load->Key()) : nullptr) {
+        BundleWriter* writer = FetchingWriter(asset->bundle);
+        if (writer == nullptr) {
+            StartLoad(load);
+        } else {
+            std::function<void()> job = LoadJob(load, *PlanLoad(*load));
+            ++m_inFlight;
+            if (!writer->AddWaitingRead(job)) m_worker->Post(std::move(job));
+        }
     } else {
         m_pendingLoads.push_back(load);
     }
@@ -367,36 +651,10 @@ void ContentSystem::Step() {
             continue;
         }
         if (!Succeeded(*pending.exchange)) {
+            --m_inFlight;
             FailOperation(*pending.operation, FromExchange(*pending.exchange, kRemoteCatalogueHashKey));
-            continue;
         }
-        // Parsed and written to the cache on the worker; the catalogue is taken on the main thread.
-        struct Parsed {
-            std::optional<Catalogue> catalogue;
-            std::string error;
-        };
-        OnWorker<Parsed>(
-            [body = pending.exchange->TakeBody(), json = m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"),
-             hash = HashFilePath()] {
-                Parsed parsed;
-                try {
-                    parsed.catalogue = ParseCatalogue(body);
-                    WriteFileAtomic(json, body);
-                    WriteFileAtomic(hash, parsed.catalogue->hash);
-                } catch (const CatalogueError& e) {
-                    parsed.catalogue.reset();
-                    parsed.error = e.what();
-                }
-                return parsed;
-            },
-            [this, operation = pending.operation](Parsed& parsed) {
-                if (!parsed.catalogue) {
-                    FailOperation(*operation, {FailureKind::DataProcessingError, 0, parsed.error, kRemoteCatalogueHashKey});
-                    return;
-                }
-                m_catalogue = std::move(parsed.catalogue);
-                operation->Succeed();
-            });
+        // A whole reply went to the worker when it came in; its result completes the operation.
     }
 
     std::vector<std::function<void()>> actions;
@@ -409,25 +667,6 @@ void ContentSystem::Step() {
     std::vector<std::shared_ptr<ContentLoad>> loads;
     std::swap(loads, m_pendingLoads);
     for (const auto& load : loads) StartLoad(load);
-}
-
-void ContentSystem::StartVerify(DownloadOperation::Transfer& transfer) {
-    const BundleEntry bundle = *transfer.bundle;
-    const long status = transfer.exchange->CurlStatus();
-    std::string body = transfer.exchange->TakeBody();
-    transfer.verifyingBytes = body.size();
-    transfer.exchange.reset();
-    const std::filesystem::path folder = m_settings.cacheFolder;
-    // Only values cross to the worker: the bytes, the catalogue entry and the folder.
-    transfer.verifying = std::async(std::launch::async, [bundle, status, body = std::move(body), folder]() -> std::optional<ContentFailure> {
-        if (body.size() != bundle.size || Crc32(body) != bundle.crc32) {
-            return ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + bundle.key, bundle.key};
-        }
-        if (!WriteFileAtomic(folder / bundle.key, body) || !WriteFileAtomic(folder / (bundle.key + ".hash"), Hex(bundle.crc32))) {
-            return ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", bundle.key};
-        }
-        return std::nullopt;
-    });
 }
 
 void ContentSystem::StepDownload(DownloadOperation& download) {
@@ -445,18 +684,26 @@ void ContentSystem::StepDownload(DownloadOperation& download) {
                 transfer.done = true;
                 if (m_exceptionHook) m_exceptionHook(failure);
                 if (!download.m_pendingFailure) download.m_pendingFailure = failure;
+                StartWaitingReads(*transfer.writer);  // after the failure is reported, as if asked for now
+                transfer.writer.reset();              // kept nothing
                 continue;
             }
-            StartVerify(transfer);
+            // The writer heard the end before the exchange was done: its check is under way.
+            transfer.verifyingBytes = transfer.exchange->BytesReceived();
+            transfer.exchange.reset();
         }
-        if (transfer.verifying.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        std::future<std::optional<ContentFailure>>& result = transfer.writer->Result();
+        if (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             allDone = false;
             continue;
         }
         transfer.done = true;
-        if (std::optional<ContentFailure> failure = transfer.verifying.get()) {
+        std::optional<ContentFailure> outcome = result.get();
+        std::shared_ptr<BundleWriter> writer = std::move(transfer.writer);
+        if (std::optional<ContentFailure> failure = std::move(outcome)) {
             if (m_exceptionHook) m_exceptionHook(*failure);
             if (!download.m_pendingFailure) download.m_pendingFailure = std::move(failure);
+            StartWaitingReads(*writer);
         } else {
             download.m_finishedBytes += transfer.bundle->size;
         }
@@ -497,15 +744,33 @@ void ContentSystem::FinishLoad(ContentLoad& load, AssetRead& read) {
     load.Complete(std::move(read.result));
 }
 
-void ContentSystem::StartLoad(const std::shared_ptr<ContentLoad>& load) {
-    std::optional<AssetRead> plan = PlanLoad(*load);
-    if (!plan) return;
-    OnWorker<AssetRead>(
-        [read = std::move(*plan)]() mutable {
+std::function<void()> ContentSystem::LoadJob(const std::shared_ptr<ContentLoad>& load, AssetRead plan) {
+    return MakeJob<AssetRead>(
+        [read = std::move(plan)]() mutable {
             read.Run();
             return std::move(read);
         },
         [this, load](AssetRead& read) { FinishLoad(*load, read); });
+}
+
+void ContentSystem::StartLoad(const std::shared_ptr<ContentLoad>& load) {
+    std::optional<AssetRead> plan = PlanLoad(*load);
+    if (!plan) return;
+    ++m_inFlight;
+    m_worker->Post(LoadJob(load, std::move(*plan)));
+}
+
+BundleWriter* ContentSystem::FetchingWriter(const std::string& bundleKey) const {
+    for (const auto& download : m_downloads) {
+        for (const auto& transfer : download->m_transfers) {
+            if (!transfer.done && transfer.writer && transfer.bundle->key == bundleKey) return transfer.writer.get();
+        }
+    }
+    return nullptr;
+}
+
+void ContentSystem::StartWaitingReads(BundleWriter& writer) {
+    for (auto& job : writer.TakeWaitingReads()) m_worker->Post(std::move(job));
 }
 
 void ContentSystem::CompleteLoad(ContentLoad& load) {

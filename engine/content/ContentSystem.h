@@ -10,10 +10,15 @@
 //
 // The file work runs on the system's worker thread: the catalogue's parse and cache writes,
 // asset loads (a load reads its entry from the bundle file, from the call on when the catalogue
-// knows the address), the cache cleaning; a fetched bundle's check and cache write run on a
-// thread of their own. Results come back to the main thread through the poster the owner sets
-// (the client's main-thread executor, or the driver that steps it), or, without one, at the
-// start of the next Step; either way in the order the work was started.
+// knows the address), the cache cleaning. The catalogue's reply is handed to the worker as soon
+// as it has come in, on the transport's receiving thread, so it need not wait for a Step. A
+// fetched bundle is checked and written to the cache as its bytes arrive, on a thread of its
+// own, and an asset load asked for while its bundle is on its way reads it as soon as the
+// bundle is in the cache (after the failure is reported, when it does not arrive). Results
+// come back to the main thread through the poster the owner sets (the client's main-thread
+// executor, or the driver that steps it), or, without one, at the start of the next Step;
+// either way in the order the work was started (a load that waited for its bundle counts as
+// started when the bundle came in).
 //
 // Load paths may hold runtime-property placeholders ("{Environment}") that are expanded when a
 // bundle is fetched; a location transform can send a bundle to a local file instead (bundles
@@ -73,6 +78,8 @@ public:
     std::vector<ResourceLocation> Result;
 };
 
+class BundleWriter;
+
 class DownloadOperation final : public ContentOperation {
 public:
     uint64_t TotalBytes() const { return m_total; }
@@ -86,8 +93,9 @@ private:
         const BundleEntry* bundle = nullptr;
         std::shared_ptr<pitlune::platform::HttpExchange> exchange;
         std::string localPath;  // a shipped bundle: read from here, nothing fetched
-        // The CRC check and the cache write run on a worker; the bytes count as fetched meanwhile.
-        std::future<std::optional<ContentFailure>> verifying;
+        // Checks the bundle and writes it to the cache while it arrives; its last flushes run
+        // once the transfer has ended (the bytes count as fetched meanwhile).
+        std::shared_ptr<BundleWriter> writer;
         uint64_t verifyingBytes = 0;
         bool done = false;
     };
@@ -136,7 +144,8 @@ public:
     std::shared_ptr<ContentOperation> CleanBundleCache();
     void SetInternalIdTransform(LocationTransform transform) { m_transform = std::move(transform); }
     void SetExceptionHook(ExceptionHook hook) { m_exceptionHook = std::move(hook); }
-    // Where workers post their results; empty: the next Step takes them.
+    // Where workers post their results; empty: the next Step takes them. A catalogue fetch
+    // posts where the poster pointed when it was asked for.
     void SetMainThreadPoster(MainThreadPoster poster);
     // Work handed to the worker and not yet back on the main thread.
     std::size_t WorkInFlight() const { return m_inFlight; }
@@ -163,19 +172,30 @@ private:
     };
     std::string LocalPathFor(const BundleEntry& bundle) const;
     void StepDownload(DownloadOperation& download);
-    // Starts the worker that checks a fetched bundle and writes it to the cache.
-    void StartVerify(DownloadOperation::Transfer& transfer);
     void FailOperation(ContentOperation& operation, ContentFailure failure);
     // Runs `work` on the worker and `apply` with its result on the main thread (while the
     // system lives).
     template <typename Result>
     void OnWorker(std::function<Result()> work, std::function<void(Result&)> apply);
+    // The worker's job for `work`, whose result goes back through the poster (or the mailbox)
+    // to `apply` while the system lives. Callers count it in m_inFlight.
+    template <typename Result>
+    std::function<void()> MakeJob(std::function<Result()> work, std::function<void(Result&)> apply);
     void StartLoad(const std::shared_ptr<ContentLoad>& load);
     struct AssetRead;
+    // The worker's job that reads `plan` and completes `load`; callers count it in m_inFlight.
+    std::function<void()> LoadJob(const std::shared_ptr<ContentLoad>& load, AssetRead plan);
+    // The writer of a bundle being fetched now, or null.
+    BundleWriter* FetchingWriter(const std::string& bundleKey) const;
+    // Starts the reads that waited for a bundle that did not arrive.
+    void StartWaitingReads(BundleWriter& writer);
     std::optional<AssetRead> PlanLoad(ContentLoad& load);
     void FinishLoad(ContentLoad& load, AssetRead& read);
     void CompleteLoad(ContentLoad& load);
     struct Mailbox;
+    // The worker, for threads other than the main one (the transport's receiving thread hands
+    // it the catalogue); null once the system is going.
+    struct WorkerGate;
     std::optional<ContentFailure> InvalidKey(const std::string& key) const;
 
     ContentSettings m_settings;
@@ -195,6 +215,7 @@ private:
     std::shared_ptr<Mailbox> m_mailbox;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::size_t m_inFlight = 0;
+    std::shared_ptr<WorkerGate> m_gate;
     std::unique_ptr<WorkerThread> m_worker;  // last: joined before the members above go
 };
 

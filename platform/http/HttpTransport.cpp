@@ -59,9 +59,18 @@ size_t HttpExchange::OnHeader(char* data, size_t size, size_t count, void* self)
 
 size_t HttpExchange::OnBody(char* data, size_t size, size_t count, void* self) {
     auto& exchange = *static_cast<HttpExchange*>(self);
-    exchange.m_body.append(data, size * count);
-    exchange.m_received.store(exchange.m_body.size(), std::memory_order_relaxed);
-    return size * count;
+    const size_t length = size * count;
+    if (exchange.m_sink) {
+        try {
+            exchange.m_sink->OnBody(std::string_view(data, length));
+        } catch (...) {
+            return 0;  // nothing may escape into libcurl: the transfer fails with a write error
+        }
+    } else {
+        exchange.m_body.append(data, length);
+    }
+    exchange.m_received.fetch_add(length, std::memory_order_relaxed);
+    return length;
 }
 
 // The receiving thread of a transport made with receiveOnWorker. It alone touches the multi
@@ -180,6 +189,7 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     CURL* easy = curl_easy_init();
     if (easy == nullptr) throw std::runtime_error("curl_easy_init failed");
     exchange->m_easy = easy;
+    exchange->m_sink = spec.bodySink;
     curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
@@ -287,6 +297,13 @@ void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
                                    : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
     }
     curl_easy_getinfo(static_cast<CURL*>(exchange.m_easy), CURLINFO_RESPONSE_CODE, &exchange.m_curlStatus);
+    if (exchange.m_sink) {
+        try {
+            exchange.m_sink->OnEnd(curlCode, exchange.m_curlStatus);
+        } catch (...) {
+            // A sink reports its own failures; the exchange still ends as libcurl ended it.
+        }
+    }
 }
 
 void HttpTransport::MarkDone(HttpExchange& exchange) {
@@ -302,6 +319,7 @@ void HttpTransport::Release(void* multi, HttpExchange& exchange) {
     }
     curl_slist_free_all(static_cast<curl_slist*>(exchange.m_headerList));
     exchange.m_headerList = nullptr;
+    exchange.m_sink.reset();  // it heard the end (or the transfer was cancelled): no more calls
 }
 
 }  // namespace pitlune::platform

@@ -18,12 +18,28 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace pitlune::platform {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Takes a reply's body as it arrives instead of the exchange keeping it (a bulk download
+// checked and written to a file while it comes in). Both calls come on the thread that
+// receives: the transport's own thread when it receives on its worker, else the one in Step.
+class HttpBodySink {
+public:
+    virtual ~HttpBodySink() = default;
+    // The next bytes of the body (of the final reply; an interim 1xx reply has none). Throwing
+    // fails the transfer (as a write error).
+    virtual void OnBody(std::string_view bytes) = 0;
+    // The transfer ended: libcurl's result (0 when it completed) and the reply's status code
+    // (0 without a reply). Called once, before the exchange is done; never for a transfer
+    // that was cancelled.
+    virtual void OnEnd(int curlCode, long status) = 0;
+};
 
 struct HttpRequestSpec {
     std::string method = "GET";  // "GET" or "POST"
@@ -34,6 +50,8 @@ struct HttpRequestSpec {
     // A limit on the whole transfer in real milliseconds; 0 leaves time-outs to the caller,
     // which measures them on its own clock and cancels.
     int64_t timeoutMs = 0;
+    // When set, the body goes here and the exchange's Body() stays empty.
+    std::shared_ptr<HttpBodySink> bodySink;
 };
 
 class HttpTransport;
@@ -55,8 +73,8 @@ public:
     const std::string& Body() const { return m_body; }
     // Moves the body out of a finished exchange (a large download handed to a worker).
     std::string TakeBody() { return std::move(m_body); }
-    // Body bytes received so far (the progress of a download while it runs); readable at any
-    // time from the thread that steps the transport.
+    // Body bytes received so far, those handed to a body sink too (the progress of a download
+    // while it runs); readable at any time from the thread that steps the transport.
     size_t BytesReceived() const { return m_received.load(std::memory_order_relaxed); }
     // The status code libcurl parsed (0 without a reply).
     long CurlStatus() const { return m_curlStatus; }
@@ -79,6 +97,7 @@ private:
     HttpHeaders m_responseHeaders;
     bool m_sawHeaders = false;
     std::string m_body;
+    std::shared_ptr<HttpBodySink> m_sink;
     std::atomic<size_t> m_received{0};
     char m_errorBuffer[256] = {};
 };

@@ -240,8 +240,10 @@ TEST_F(BootContentRunTest, DownloadsOverlapYetASharedBundleIsFetchedOnceAndEntri
 
 // The run goes on in the frame each of its steps can: the catalogue's arrival, the shipped-bundle
 // list (asked for while the catalogue is fetched) and the size queries take no frame of their
-// own, so the total is routed in the frame the catalogue came in; and a later entry whose
-// download has ended is already being read when an earlier one calls back. On both boots.
+// own, so the total is routed in the frame the catalogue came in; an entry's load is asked for
+// with its download (the content system reads it once the bundle is in), so it is held while
+// the download runs; and a later entry whose download has ended is already being read when an
+// earlier one calls back. On both boots.
 TEST_F(BootContentRunTest, StepsTakeNoFrameOfTheirOwnAndLaterLoadsOverlapEarlierOnes) {
     for (const char* boot : {"first", "second"}) {
         SCOPED_TRACE(std::string(boot) + " boot");
@@ -256,6 +258,12 @@ TEST_F(BootContentRunTest, StepsTakeNoFrameOfTheirOwnAndLaterLoadsOverlapEarlier
             eventFrames.push_back(host->GetEngine().GetTime().GetFrameCount());
         });
         size_t heldAtCrates = 0;
+        std::vector<size_t> heldWhileDownloading;  // at each route after the total, before the first callback
+        int routes = 0;
+        base::ScopedEventHandle watch(AddressableAssetHandlingUtilities::DownloadProgressUpdate.Subscribe(
+            [&](const AddressablesDownloadProgress& p) {
+                if (++routes > 1 && called.empty() && p.ProgressPercentage < 1.0f) heldWhileDownloading.push_back(system->HeldCount());
+            }));
         LoadRequirements entries = Initial();
         entries[0].second = [&] {
             called.push_back("crates");
@@ -270,6 +278,10 @@ TEST_F(BootContentRunTest, StepsTakeNoFrameOfTheirOwnAndLaterLoadsOverlapEarlier
         EXPECT_THAT(called, ElementsAre("crates", "gp"));
         EXPECT_EQ(heldAtCrates, 2u);  // the shipped bundle's asset was asked for with the first
         EXPECT_EQ(system->HeldCount(), 2u);
+        if (std::string(boot) == "first") {
+            ASSERT_FALSE(heldWhileDownloading.empty());
+            EXPECT_EQ(heldWhileDownloading.front(), 2u);
+        }
     }
 }
 

@@ -64,6 +64,17 @@ TEST(BundleArchiveTest, RoundTripsAndRefusesDamage) {
     EXPECT_THROW(ReadBundleFileEntry(file, "a.json"), BundleError);
 }
 
+// Files in the cache folder whose names end in ".part", with their sizes.
+std::vector<std::pair<std::string, uintmax_t>> PartFiles(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, uintmax_t>> parts;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".part")) parts.emplace_back(name, entry.file_size(error));
+    }
+    return parts;
+}
+
 class ContentSystemTest : public ::testing::Test {
 protected:
     ContentSystemTest() {
@@ -146,6 +157,7 @@ TEST_F(ContentSystemTest, FailuresCarryTheirKind) {
     EXPECT_EQ(corrupt->Failure()->kind, FailureKind::DataProcessingError);
     EXPECT_NE(corrupt->Failure()->error.find("CRC Mismatch"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));  // a bad bundle never reaches the cache
+    EXPECT_TRUE(PartFiles(cache).empty());                            // nor any of its bytes, nor a 404's page
     EXPECT_EQ(missing->Failure()->kind, FailureKind::ProtocolError);
     EXPECT_EQ(missing->Failure()->responseCode, 404);
     EXPECT_EQ(invalid->Failure()->kind, FailureKind::InvalidKey);
@@ -269,6 +281,171 @@ TEST_F(ContentSystemTest, QueriesEndWhenAskedAndAKnownAssetIsReadFromTheCallOn) 
     queue.RunAll();
     EXPECT_NE(std::dynamic_pointer_cast<JsonAsset>(palette.Result()), nullptr);
     EXPECT_EQ(failures.size(), 1u);
+}
+
+// The catalogue needs no Step: on a transport that receives on its own thread, its reply goes
+// to the worker as it comes in and the result reaches the owner's queue with no Step at all.
+// A failed fetch is still reported by the Step that sees it.
+TEST_F(ContentSystemTest, TheCatalogueIsReadWhenItArrivesWithoutWaitingForAStep) {
+    pitlune::platform::HttpTransportSettings settings;
+    settings.receiveOnWorker = true;
+    for (const bool reachable : {true, false}) {
+        PostedQueue queue;
+        ContentSystem receiving({"{Root}/Test/AV1.27/catalog_Pitlune.json", "Pitlune", cache, {}},
+                                std::make_shared<pitlune::platform::HttpTransport>(settings));
+        receiving.SetPropertyValue("Root", reachable ? fixture.BaseUrl() : std::string("http://127.0.0.1:1"));
+        receiving.SetMainThreadPoster(queue.Poster());
+        const auto initialise = receiving.InitializeAsync();
+        EXPECT_EQ(receiving.WorkInFlight(), 1u);
+        if (!reachable) {
+            for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
+                receiving.Step();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            EXPECT_EQ(queue.Size(), 0u);  // nothing came in, nothing was handed over
+            ASSERT_TRUE(initialise->Failure());
+            EXPECT_EQ(initialise->Failure()->kind, FailureKind::ConnectionError);
+            EXPECT_EQ(receiving.WorkInFlight(), 0u);
+            continue;
+        }
+        for (int i = 0; i < 5000 && queue.Size() == 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_EQ(queue.Size(), 1u);
+        EXPECT_FALSE(initialise->IsDone());
+        queue.RunAll();
+        EXPECT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+        EXPECT_TRUE(receiving.IsInitialised());
+        EXPECT_EQ(receiving.WorkInFlight(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(receiving.HashFilePath()));  // written before the result came back
+        receiving.Step();  // sees the exchange done: nothing more happens
+        EXPECT_EQ(queue.Size(), 0u);
+    }
+}
+
+// A content server on a slow link (a bundle takes about a fifth of a second), and systems on a
+// transport that receives on its own thread, with the catalogue already in.
+class ContentSystemStreamingTest : public ::testing::Test {
+protected:
+    static pitlune::testing::ContentFixtureOptions Options() {
+        pitlune::testing::ContentFixtureOptions options;
+        options.paddingBytes = 400 * 1024;
+        options.linkBytesPerSecond = 2'000'000;
+        return options;
+    }
+    std::unique_ptr<ContentSystem> Make() {
+        pitlune::platform::HttpTransportSettings settings;
+        settings.receiveOnWorker = true;
+        auto system = std::make_unique<ContentSystem>(
+            ContentSettings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache,
+                            {{"ContentRoot", fixture.BaseUrl()}, {"Environment", "Test"}, {"AppVersion", "AV1.27"}}},
+            std::make_shared<pitlune::platform::HttpTransport>(settings));
+        system->SetExceptionHook([this](const ContentFailure& f) { failures.push_back(f); });
+        const auto initialise = system->InitializeAsync();
+        StepUntil(*system, [&] { return initialise->IsDone(); });
+        EXPECT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+        return system;
+    }
+    static bool StepUntil(ContentSystem& system, const std::function<bool()>& done) {
+        for (int i = 0; i < 20000 && !done(); ++i) {
+            system.Step();
+            if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return done();
+    }
+    // Steps until a temporary file holds some of the bundle; true when one did before the end.
+    bool PartWayThrough(ContentSystem& system, const std::shared_ptr<DownloadOperation>& download) {
+        return StepUntil(system, [&] {
+            if (download->IsDone()) return true;
+            for (const auto& [name, bytes] : PartFiles(cache)) {
+                if (name.starts_with("Crates.bundle.") && bytes > 0 && bytes < size) return true;
+            }
+            return false;
+        }) && !download->IsDone();
+    }
+
+    pitlune::testing::ContentFixture fixture{Options()};
+    std::filesystem::path cache = fixture.Root() / "cache";
+    uint64_t size = fixture.Catalogue().FindBundle("Crates.bundle")->size;
+    std::vector<ContentFailure> failures;
+};
+
+// A bundle is written to the cache as it arrives: part way through a slow transfer its bytes so
+// far are in a temporary file beside the bundle, and the bundle itself is not there yet. A
+// transfer that ends early (the system goes, the server cuts it) leaves no temporary file and
+// no bundle; the cache cleaner keeps the temporary file of a running download while it removes
+// one left by an earlier run; a whole, checked bundle replaces the temporary file.
+TEST_F(ContentSystemStreamingTest, BundlesAreWrittenAsTheyArriveAndNothingHalfWrittenStays) {
+    {
+        auto system = Make();
+        const auto download = system->DownloadDependenciesAsync("Crates");
+        ASSERT_TRUE(PartWayThrough(*system, download));
+        EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
+        system.reset();  // the transfer is cancelled with the system
+        for (int i = 0; i < 5000 && !PartFiles(cache).empty(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        EXPECT_TRUE(PartFiles(cache).empty());
+        EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
+    }
+    {
+        fixture.CutTransfer("Crates.bundle", static_cast<size_t>(size / 2));
+        auto system = Make();
+        const auto download = system->DownloadDependenciesAsync("Crates");
+        StepUntil(*system, [&] { return download->IsDone(); });
+        ASSERT_TRUE(download->Failure());
+        EXPECT_EQ(download->Failure()->kind, FailureKind::ConnectionError);
+        EXPECT_TRUE(PartFiles(cache).empty());
+        EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
+    }
+    {
+        std::ofstream(cache / "Crates.bundle.9999.part") << "left by a run that was killed";
+        auto system = Make();
+        const auto download = system->DownloadDependenciesAsync("Crates");
+        ASSERT_TRUE(PartWayThrough(*system, download));
+        const auto clean = system->CleanBundleCache();
+        StepUntil(*system, [&] { return clean->IsDone() && download->IsDone(); });
+        EXPECT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+        EXPECT_TRUE(PartFiles(cache).empty());
+        EXPECT_EQ(std::filesystem::file_size(cache / "Crates.bundle"), size);
+        EXPECT_TRUE(system->IsCached(*fixture.Catalogue().FindBundle("Crates.bundle")));
+        ContentHandle png = system->LoadAssetNow({"Crates/crate.png"});
+        ASSERT_NE(png.Result(), nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+    }
+}
+
+// A load asked for while its bundle is on its way reads the bundle that arrives (not the cache
+// as it was); when the bundle does not arrive, the load fails after the download's failure has
+// been reported, both to the hook and as operations.
+TEST_F(ContentSystemStreamingTest, ALoadAskedForDuringItsBundlesDownloadReadsTheFetchedBundle) {
+    for (const bool cut : {false, true}) {
+        std::filesystem::remove_all(cache);
+        failures.clear();
+        if (cut) fixture.CutTransfer("Crates.bundle", static_cast<size_t>(size / 2));
+        auto system = Make();
+        PostedQueue queue;
+        system->SetMainThreadPoster(queue.Poster());
+        const auto download = system->DownloadDependenciesAsync("Crates");
+        ASSERT_TRUE(PartWayThrough(*system, download));
+        ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
+        std::vector<std::string> order;
+        base::EventHandle heard = png.Operation().Completed.Subscribe([&](AsyncOperation&) { order.push_back("load"); });
+        base::EventHandle ended = download->Completed.Subscribe([&](AsyncOperation&) { order.push_back("download"); });
+        EXPECT_TRUE(StepUntil(*system, [&] {
+            queue.RunAll();
+            return png.Operation().IsDone() && download->IsDone();
+        }));
+        if (!cut) {
+            EXPECT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+            ASSERT_NE(png.Result(), nullptr);
+            EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+            EXPECT_TRUE(failures.empty());
+            continue;
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"download", "load"}));
+        EXPECT_EQ(png.Result(), nullptr);
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_EQ(failures[0].kind, FailureKind::ConnectionError);
+        EXPECT_EQ(failures[1].kind, FailureKind::DataProcessingError);
+        EXPECT_EQ(system->WorkInFlight(), 0u);
+    }
 }
 
 }  // namespace
