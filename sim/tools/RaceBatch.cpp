@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include <time.h>
+
 namespace QZSimulation::MetricsTool {
 
 namespace {
@@ -60,21 +62,27 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // A worker's recent seconds per update: its slices' times and updates, each slice counting
-    // half as much as the one after it, so that the figure follows what the machine gives the
-    // worker now (another process on its processor slows it for a while, then leaves).
+    // How much the machine holds a worker back: the time its recent slices took over the
+    // processor time its thread got in them (1 when it had a processor to itself, 2 when it
+    // shared one with another process), each slice counting half as much as the one after it,
+    // so that the figure follows the machine as other processes come and go. Races that cost
+    // more per update leave it alone.
     struct Pace {
         double seconds = 0.0;
-        double updates = 0.0;
-        bool Measured() const { return updates > 0.0; }
-        double PerUpdate() const { return seconds / updates; }
+        double cpuSeconds = 0.0;
+        bool Measured() const { return cpuSeconds > 0.0; }
+        double HeldBack() const { return seconds / cpuSeconds; }
     };
 
-    // A worker counts as slow once its pace is a quarter over the middle worker's, and by more
-    // than a microsecond an update (races' slices whose times are mostly the clock's own noise
-    // leave every worker alike).
+    // A worker counts as slow once it is held back a quarter more than the middle worker, or
+    // than a worker with a processor of its own, whichever is more.
     static constexpr double k_slowRatio = 1.25;
-    static constexpr double k_slowMargin = 1e-6;
+
+    static double ThreadCpuSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
 
     struct Slot {
         std::unique_ptr<RaceBatch::Race> race;
@@ -105,18 +113,17 @@ private:
         return slot.expected > 0 && slot.Left() <= RaceBatch::k_endUpdates;
     }
 
-    // The pace above which a worker is slow, from the workers measured so far (none is slow
-    // until two are measured). The pace of the middle worker, so that up to half of them can
-    // be slow.
+    // How much a worker is held back to be slow, from the workers measured so far (none is
+    // slow until two are measured). By the middle worker, so that up to half of them can be.
     double SlowPace() const {
         m_measured.clear();
         for (const Pace& pace : m_paces) {
-            if (pace.Measured()) m_measured.push_back(pace.PerUpdate());
+            if (pace.Measured()) m_measured.push_back(pace.HeldBack());
         }
         if (m_measured.size() < 2) return std::numeric_limits<double>::infinity();
         const auto middle = m_measured.begin() + static_cast<std::ptrdiff_t>((m_measured.size() - 1) / 2);
         std::nth_element(m_measured.begin(), middle, m_measured.end());
-        return *middle * k_slowRatio + k_slowMargin;
+        return std::max(*middle, 1.0) * k_slowRatio;
     }
 
     // In the final window a worker that the machine holds back (another process shares its
@@ -126,7 +133,7 @@ private:
     // races left are no more than the other workers, each of which can then run one alone.
     bool Slow(std::size_t worker) const {
         if (m_window <= 1 || !m_paces[worker].Measured()) return false;
-        return m_paces[worker].PerUpdate() > SlowPace();
+        return m_paces[worker].HeldBack() > SlowPace();
     }
 
     // The workers not slow: those not measured yet count with them.
@@ -134,7 +141,7 @@ private:
         const double slow = SlowPace();
         std::size_t quick = 0;
         for (const Pace& pace : m_paces) {
-            if (!pace.Measured() || pace.PerUpdate() <= slow) ++quick;
+            if (!pace.Measured() || pace.HeldBack() <= slow) ++quick;
         }
         return quick;
     }
@@ -203,10 +210,13 @@ private:
         bool over = false;
         std::unique_ptr<RaceBatch::Race> ended;
         Clock::duration took{};
+        double cpuSeconds = 0.0;
         try {
             if (!slot.race) slot.race = m_start(index);
             const Clock::time_point begun = Clock::now();
+            const double cpuBegun = ThreadCpuSeconds();
             over = slot.race->Advance(updates);
+            cpuSeconds = ThreadCpuSeconds() - cpuBegun;
             took = Clock::now() - begun;
         } catch (const std::exception& error) {
             ended = std::move(slot.race);
@@ -221,12 +231,9 @@ private:
         }
         std::lock_guard lock(m_mutex);
         slot.updates += updates;
-        if (!over) {
-            // A race's last slice may end early, and says nothing of the worker's pace.
-            Pace& pace = m_paces[worker];
-            pace.seconds = pace.seconds / 2.0 + std::chrono::duration<double>(took).count();
-            pace.updates = pace.updates / 2.0 + static_cast<double>(updates);
-        }
+        Pace& pace = m_paces[worker];
+        pace.seconds = pace.seconds / 2.0 + std::chrono::duration<double>(took).count();
+        pace.cpuSeconds = pace.cpuSeconds / 2.0 + cpuSeconds;
         if (over) {
             slot.running = false;
             ++m_done;
