@@ -213,11 +213,16 @@ private:
         double cpuSeconds = 0.0;
         try {
             if (!slot.race) slot.race = m_start(index);
-            const Clock::time_point begun = Clock::now();
-            const double cpuBegun = ThreadCpuSeconds();
-            over = slot.race->Advance(updates);
-            cpuSeconds = ThreadCpuSeconds() - cpuBegun;
-            took = Clock::now() - begun;
+            if (m_window > 1) {
+                // Only a batch with a final window asks which workers are slow.
+                const Clock::time_point begun = Clock::now();
+                const double cpuBegun = ThreadCpuSeconds();
+                over = slot.race->Advance(updates);
+                cpuSeconds = ThreadCpuSeconds() - cpuBegun;
+                took = Clock::now() - begun;
+            } else {
+                over = slot.race->Advance(updates);
+            }
         } catch (const std::exception& error) {
             ended = std::move(slot.race);
             std::lock_guard lock(m_mutex);
