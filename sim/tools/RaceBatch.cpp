@@ -1,11 +1,15 @@
 #include "sim/tools/RaceBatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <time.h>
 
 namespace QZSimulation::MetricsTool {
 
@@ -22,6 +26,7 @@ public:
           m_start(start),
           m_finished(finished),
           m_stop(std::move(stop)),
+          m_paces(workers),
           m_slots(count),
           m_order(count) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -33,16 +38,17 @@ public:
                          [this](std::size_t a, std::size_t b) { return m_slots[a].expected > m_slots[b].expected; });
     }
 
-    void Work() {
+    // The loop of worker 0 .. workers - 1.
+    void Work(std::size_t worker) {
         std::size_t index = 0;
         int64_t updates = 0;
         bool kept = false;
         for (;;) {
             if (!kept) {
                 std::unique_lock lock(m_mutex);
-                if (!TakeSlice(lock, index, updates)) return;
+                if (!TakeSlice(lock, worker, index, updates)) return;
             }
-            kept = StepSlice(index, updates);
+            kept = StepSlice(worker, index, updates);
         }
     }
 
@@ -54,6 +60,30 @@ public:
     bool Unfinished() const { return m_done < m_count; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // How much the machine holds a worker back: the time its recent slices took over the
+    // processor time its thread got in them (1 when it had a processor to itself, 2 when it
+    // shared one with another process), each slice counting half as much as the one after it,
+    // so that the figure follows the machine as other processes come and go. Races that cost
+    // more per update leave it alone.
+    struct Pace {
+        double seconds = 0.0;
+        double cpuSeconds = 0.0;
+        bool Measured() const { return cpuSeconds > 0.0; }
+        double HeldBack() const { return seconds / cpuSeconds; }
+    };
+
+    // A worker counts as slow once it is held back a quarter more than the middle worker, or
+    // than a worker with a processor of its own, whichever is more.
+    static constexpr double k_slowRatio = 1.25;
+
+    static double ThreadCpuSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
     struct Slot {
         std::unique_ptr<RaceBatch::Race> race;
         int64_t updates = 0;
@@ -83,9 +113,42 @@ private:
         return slot.expected > 0 && slot.Left() <= RaceBatch::k_endUpdates;
     }
 
+    // How much a worker is held back to be slow, from the workers measured so far (none is
+    // slow until two are measured). By the middle worker, so that up to half of them can be.
+    double SlowPace() const {
+        m_measured.clear();
+        for (const Pace& pace : m_paces) {
+            if (pace.Measured()) m_measured.push_back(pace.HeldBack());
+        }
+        if (m_measured.size() < 2) return std::numeric_limits<double>::infinity();
+        const auto middle = m_measured.begin() + static_cast<std::ptrdiff_t>((m_measured.size() - 1) / 2);
+        std::nth_element(m_measured.begin(), middle, m_measured.end());
+        return std::max(*middle, 1.0) * k_slowRatio;
+    }
+
+    // In the final window a worker that the machine holds back (another process shares its
+    // processor) would hold back whichever race it steps, and the race it keeps is the one
+    // furthest behind: the batch would end when that worker ends it, the others idle. So a slow
+    // worker keeps no race, steps the race in progress furthest ahead, and steps none once the
+    // races left are no more than the other workers, each of which can then run one alone.
+    bool Slow(std::size_t worker) const {
+        if (m_window <= 1 || !m_paces[worker].Measured()) return false;
+        return m_paces[worker].HeldBack() > SlowPace();
+    }
+
+    // The workers not slow: those not measured yet count with them.
+    std::size_t QuickWorkers() const {
+        const double slow = SlowPace();
+        std::size_t quick = 0;
+        for (const Pace& pace : m_paces) {
+            if (!pace.Measured() || pace.HeldBack() <= slow) ++quick;
+        }
+        return quick;
+    }
+
     // Waits until there is a slice to step (true, with its race and updates) or the batch is
     // over (false).
-    bool TakeSlice(std::unique_lock<std::mutex>& lock, std::size_t& index, int64_t& updates) {
+    bool TakeSlice(std::unique_lock<std::mutex>& lock, std::size_t worker, std::size_t& index, int64_t& updates) {
         for (;;) {
             if (!m_failures.empty() || m_done == m_count) return false;
             if (m_stop.stop_requested()) {
@@ -93,7 +156,12 @@ private:
                 return false;
             }
             const bool final = m_count - m_done <= m_window;
-            const std::optional<std::size_t> idle = IdleRace(final);
+            const bool slow = final && Slow(worker);
+            if (slow && m_count - m_done <= QuickWorkers()) {
+                m_changed.wait(lock);
+                continue;
+            }
+            const std::optional<std::size_t> idle = IdleRace(final, slow);
             const bool canStart = m_next < m_count;
             // In the final window every race starts at once; before it, a race starts only when
             // every race in progress has a worker.
@@ -116,8 +184,9 @@ private:
     }
 
     // The race in progress that no worker steps: the first started, or in the final window the
-    // one with the most updates left (of those alike, the first started).
-    std::optional<std::size_t> IdleRace(bool final) const {
+    // one with the most updates left (of those alike, the first started), or for a slow worker
+    // the one with the fewest.
+    std::optional<std::size_t> IdleRace(bool final, bool slow = false) const {
         std::optional<std::size_t> best;
         for (const std::size_t i : m_inProgress) {
             if (m_slots[i].running) continue;
@@ -128,20 +197,32 @@ private:
             const Slot& a = m_slots[i];
             const Slot& b = m_slots[*best];
             const bool earlier = a.started < b.started;
-            if (final ? (a.Left() > b.Left() || (a.Left() == b.Left() && earlier)) : earlier) best = i;
+            const bool behind = slow ? a.Left() < b.Left() : a.Left() > b.Left();
+            if (final ? (behind || (a.Left() == b.Left() && earlier)) : earlier) best = i;
         }
         return best;
     }
 
     // Steps one slice of the race; true when the worker goes on with the same race, whose state
     // its processor's caches still hold.
-    bool StepSlice(std::size_t index, int64_t& updates) {
+    bool StepSlice(std::size_t worker, std::size_t index, int64_t& updates) {
         Slot& slot = m_slots[index];
         bool over = false;
         std::unique_ptr<RaceBatch::Race> ended;
+        Clock::duration took{};
+        double cpuSeconds = 0.0;
         try {
             if (!slot.race) slot.race = m_start(index);
-            over = slot.race->Advance(updates);
+            if (m_window > 1) {
+                // Only a batch with a final window asks which workers are slow.
+                const Clock::time_point begun = Clock::now();
+                const double cpuBegun = ThreadCpuSeconds();
+                over = slot.race->Advance(updates);
+                cpuSeconds = ThreadCpuSeconds() - cpuBegun;
+                took = Clock::now() - begun;
+            } else {
+                over = slot.race->Advance(updates);
+            }
         } catch (const std::exception& error) {
             ended = std::move(slot.race);
             std::lock_guard lock(m_mutex);
@@ -155,28 +236,38 @@ private:
         }
         std::lock_guard lock(m_mutex);
         slot.updates += updates;
+        Pace& pace = m_paces[worker];
+        pace.seconds = pace.seconds / 2.0 + std::chrono::duration<double>(took).count();
+        pace.cpuSeconds = pace.cpuSeconds / 2.0 + cpuSeconds;
         if (over) {
             slot.running = false;
             ++m_done;
             Retire(index);
             return false;  // the finished race is dropped after the lock (ended leaves scope last)
         }
-        if (KeepsRace(index, updates)) return true;
+        if (KeepsRace(worker, index, updates)) return true;
         slot.running = false;
-        m_changed.notify_one();
+        // In the final window a slow worker may be waiting that this race is not for, and a
+        // quicker one behind it that it is.
+        if (m_count - m_done <= m_window) {
+            m_changed.notify_all();
+        } else {
+            m_changed.notify_one();
+        }
         return false;
     }
 
-    // A worker goes on with its race unless the batch is ending, a race waits to start, or a
-    // race in progress has more than two slices more left than this one (one slice, once this
-    // race is at its expected end). Sets the updates of its next slice.
-    bool KeepsRace(std::size_t index, int64_t& updates) const {
+    // A worker goes on with its race unless the batch is ending, a race waits to start, the
+    // worker is slow in the final window, or a race in progress has more than two slices more
+    // left than this one (one slice, once this race is at its expected end). Sets the updates
+    // of its next slice.
+    bool KeepsRace(std::size_t worker, std::size_t index, int64_t& updates) const {
         if (!m_failures.empty() || m_stop.stop_requested()) return false;
         const bool final = m_count - m_done <= m_window;
         const Slot& slot = m_slots[index];
         updates = SliceUpdates(final, slot);
         if (!final) return true;
-        if (m_next < m_count) return false;
+        if (m_next < m_count || Slow(worker)) return false;
         const std::optional<std::size_t> lagging = IdleRace(true);
         const int64_t lead = AtItsEnd(slot) ? updates : 2 * updates;
         return !lagging || m_slots[*lagging].Left() <= slot.Left() + lead;
@@ -195,6 +286,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::vector<Pace> m_paces;  // by worker
+    mutable std::vector<double> m_measured;  // SlowPace's workspace
     std::vector<Slot> m_slots;
     std::vector<std::size_t> m_order;  // races in the order they start
     std::vector<std::size_t> m_inProgress;
@@ -212,8 +305,8 @@ std::vector<RaceBatch::Failure> RaceBatch::Run(std::size_t count, int32_t worker
     Scheduler scheduler(count, std::min(threads, std::max<std::size_t>(count, 1)), start, finished, stop, expectedUpdates);
     {
         std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < std::min(threads, count); ++i) helpers.emplace_back([&scheduler] { scheduler.Work(); });
-        scheduler.Work();
+        for (std::size_t i = 1; i < std::min(threads, count); ++i) helpers.emplace_back([&scheduler, i] { scheduler.Work(i); });
+        scheduler.Work(0);
     }
     std::vector<Failure> failures = scheduler.Failures();
     stopped = failures.empty() && scheduler.Unfinished();

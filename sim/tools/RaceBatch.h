@@ -13,10 +13,14 @@
 // taken, when all are expected alike), so that the last races advance together and end within
 // a slice of each other. A race within its last few slices by its expectation takes shorter
 // slices and changes workers at a smaller lead: once the last races each have a worker of
-// their own, none can be rebalanced, so they should reach that point with little left. Which
-// worker steps which slice, and in which order races start, changes nothing in a race: each
-// race owns all of its state, and the runner stores results by race, never by worker or
-// finishing order.
+// their own, none can be rebalanced, so they should reach that point with little left. In the
+// final window a worker that the machine holds back (its slices' time over the processor time
+// it got in them a quarter above the middle worker's: another process shares its processor)
+// keeps no race, steps the race furthest ahead, and sits out once the races left are no more
+// than the other workers: kept by it, the race furthest behind would end the batch late while
+// the others idle. Which worker steps which slice, and in which order races start, changes
+// nothing in a race: each race owns all of its state, and the runner stores results by race,
+// never by worker or finishing order.
 
 #include "base/Determinism.h"
 

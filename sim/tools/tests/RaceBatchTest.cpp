@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace QZSimulation::MetricsTool {
@@ -25,6 +27,11 @@ struct Log {
     std::vector<int64_t> lastSlice;
     std::vector<std::size_t> finishOrder;
     std::atomic<int32_t> overlaps{0};
+    // A worker that the machine holds back: each slice it steps takes it that long more; and
+    // the updates it was given.
+    std::thread::id slowThread;
+    std::chrono::milliseconds slowBy{0};
+    int64_t slowUpdates = 0;
 };
 
 class CountingRace final : public RaceBatch::Race {
@@ -34,6 +41,8 @@ public:
 
     bool Advance(int64_t updates) override {
         if (m_busy.exchange(true)) ++m_log.overlaps;
+        const bool slow = std::this_thread::get_id() == m_log.slowThread;
+        if (slow) std::this_thread::sleep_for(m_log.slowBy);
         int64_t given = 0;
         while (given < updates && m_done < m_length) {
             if (m_done == m_failAt) {
@@ -48,6 +57,7 @@ public:
             m_log.updates[m_index] += given;
             m_log.largestSlice[m_index] = std::max(m_log.largestSlice[m_index], updates);
             m_log.lastSlice[m_index] = updates;
+            if (slow) m_log.slowUpdates += updates;
         }
         m_busy = false;
         return m_done == m_length;
@@ -195,6 +205,25 @@ TEST(RaceBatchTest, RacesStartLongestFirstByTheirExpectedUpdates) {
             }
         }
     }
+}
+
+TEST(RaceBatchTest, AWorkerTheMachineHoldsBackHandsItsRaceToTheOthersAtTheEnd) {
+    // Four workers, eight races of 16 final-window slices or more: the batch is the final
+    // window from the start. The calling thread, one of the workers, takes 5 ms more over each
+    // slice than the others take over a whole race. Kept by that worker, its race would be the
+    // one furthest behind whenever its slice ends, and that worker would step it to its end
+    // while the others idle: a whole race at least. Handed over, the slow worker steps a slice
+    // or two before the other three hold every race left: never half the shortest race.
+    Batch batch(8);
+    batch.log.slowThread = std::this_thread::get_id();
+    batch.log.slowBy = std::chrono::milliseconds(5);
+    ASSERT_TRUE(batch.Run(8, 4).empty());
+    EXPECT_EQ(batch.log.overlaps.load(), 0);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(batch.log.finishes[i], 1) << i;
+        EXPECT_EQ(batch.log.updates[i], Batch::Length(i)) << i;
+    }
+    EXPECT_LT(batch.log.slowUpdates, Batch::Length(0) / 2);
 }
 
 TEST(RaceBatchTest, AFailureOrAStopEndsTheBatch) {
