@@ -189,21 +189,17 @@ void AppendNumber(Sink& out, double value) { AppendFloat(out, value); }
 void AppendNumber(Sink& out, int64_t value) { AppendInteger(out, value); }
 void AppendNumber(Sink& out, uint64_t value) { AppendInteger(out, value); }
 
-void AppendNumber(std::string& out, float value) {
+namespace {
+// The string forms write through a sink of their own over the string.
+template <typename T>
+void AppendToString(std::string& out, T value) {
     Sink sink(out, 0);
-    AppendFloat(sink, value);
+    AppendNumber(sink, value);
 }
-void AppendNumber(std::string& out, double value) {
-    Sink sink(out, 0);
-    AppendFloat(sink, value);
-}
-void AppendNumber(std::string& out, int64_t value) {
-    Sink sink(out, 0);
-    AppendInteger(sink, value);
-}
-void AppendNumber(std::string& out, uint64_t value) {
-    Sink sink(out, 0);
-    AppendInteger(sink, value);
-}
+}  // namespace
+void AppendNumber(std::string& out, float value) { AppendToString(out, value); }
+void AppendNumber(std::string& out, double value) { AppendToString(out, value); }
+void AppendNumber(std::string& out, int64_t value) { AppendToString(out, value); }
+void AppendNumber(std::string& out, uint64_t value) { AppendToString(out, value); }
 
 }  // namespace base::json_detail

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,9 +12,6 @@
 #include <thread>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "base/DurableFile.h"
@@ -56,15 +52,6 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// Flushes a folder, so that a rename inside it is on the disk.
-bool SyncFolder(const std::filesystem::path& folder) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    const bool synced = ::fsync(dir) == 0;
-    ::close(dir);
-    return synced;
 }
 
 }  // namespace
@@ -140,8 +127,6 @@ public:
     const std::filesystem::path& TemporaryPath() const { return m_temporary; }
 
 private:
-    static constexpr uint64_t kWriteBackBytes = 4u << 20;
-
     std::vector<std::function<void()>> CloseWaitingReads() {
         std::lock_guard guard(m_lock);
         m_closed = true;
@@ -149,11 +134,19 @@ private:
     }
 
     // The writer's thread: everything below but the shared fields under m_lock is its own.
+    // The bytes go through the durable file writer, which starts each piece's write-back as
+    // it is written and, on commit, flushes the file, renames it over the bundle and flushes
+    // the folder; dropped without a commit, it removes the temporary file.
     void Run() {
-        const int fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        bool writeFailed = fd < 0;
+        std::optional<base::DurableFileWriter> file;
+        try {
+            base::DurableWriteOptions options;
+            options.tempPath = m_temporary;
+            file.emplace(m_folder / m_bundle.key, options);
+        } catch (const std::exception&) {
+            // Reported as a failed cache write once the transfer has ended.
+        }
         uint64_t received = 0;
-        uint64_t unflushed = 0;
         uLong crc = crc32(0L, Z_NULL, 0);
         std::string bytes;
         bool ended = false;
@@ -170,50 +163,26 @@ private:
                 kept = m_kept;
                 status = m_status;
             }
-            if (received + bytes.size() > m_bundle.size) {
-                received += bytes.size();  // too long: fails its check at the end
-            } else if (!bytes.empty()) {
-                received += bytes.size();
+            received += bytes.size();
+            if (received <= m_bundle.size && !bytes.empty()) {  // a longer body fails its check at the end
                 crc = crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
-                std::string_view left = bytes;
-                while (!writeFailed && !left.empty()) {
-                    const ssize_t written = ::write(fd, left.data(), left.size());
-                    if (written < 0 && errno == EINTR) continue;
-                    if (written <= 0) {
-                        writeFailed = true;
-                        break;
-                    }
-                    left.remove_prefix(static_cast<size_t>(written));
-                    unflushed += static_cast<uint64_t>(written);
-                }
-#ifdef __linux__
-                // Starts the write-back of what has come so far (it does not wait), so the
-                // flush at the end has little left to do.
-                if (!writeFailed && unflushed >= kWriteBackBytes) {
-                    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-                    unflushed = 0;
-                }
-#endif
+                if (file) file->Append(bytes);
             }
             if (ended) break;
         }
-        std::error_code ignored;
-        if (!ended || !kept) {  // cancelled, failed or not 2xx: nothing is kept
-            if (fd >= 0) ::close(fd);
-            std::filesystem::remove(m_temporary, ignored);
-            return;
-        }
+        if (!ended || !kept) return;  // cancelled, failed or not 2xx: nothing is kept
         if (received != m_bundle.size || static_cast<uint32_t>(crc) != m_bundle.crc32) {
-            if (fd >= 0) ::close(fd);
-            std::filesystem::remove(m_temporary, ignored);
+            file.reset();
             m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + m_bundle.key, m_bundle.key});
             return;
         }
-        bool written = !writeFailed && ::fsync(fd) == 0;
-        if (fd >= 0 && ::close(fd) != 0) written = false;
-        written = written && ::rename(m_temporary.c_str(), (m_folder / m_bundle.key).c_str()) == 0;
-        if (!written) std::filesystem::remove(m_temporary, ignored);
-        written = written && SyncFolder(m_folder) && WriteFileAtomic(m_folder / (m_bundle.key + ".hash"), Hex(m_bundle.crc32));
+        bool written = file.has_value();
+        try {
+            if (written) file->Commit();
+        } catch (const std::exception&) {
+            written = false;
+        }
+        written = written && WriteFileAtomic(m_folder / (m_bundle.key + ".hash"), Hex(m_bundle.crc32));
         if (!written) {
             m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", m_bundle.key});
             return;
