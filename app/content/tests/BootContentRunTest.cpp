@@ -212,6 +212,14 @@ TEST_F(BootContentRunTest, DownloadsOverlapYetASharedBundleIsFetchedOnceAndEntri
         LoadRequirements entries;
         entries.push_back({{kiln::AssetReference{"Crates/palette.json"}, "Crates"}, [&] {
                                called.push_back("crates");
+                               // A request already handed to the transport may reach the fixture a
+                               // little later on a loaded machine; one not yet asked for cannot start
+                               // while this callback holds the main thread.
+                               const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                               while (fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") - flags < 1 &&
+                                      std::chrono::steady_clock::now() < until) {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                               }
                                flagsAskedAtCrates = fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") - flags;
                            }});
         entries.push_back({AssetReferenceInfo::FromLabel("MedalFlags"), [this] { called.push_back("flags"); }});
