@@ -153,6 +153,10 @@ public:
         m_socket->Bind(UDPEndpoint::Loopback(0));
     }
     void ConnectInMemory(SocketClient& peer) { m_peer = &peer; }
+    // The phone's side: its socket is connected to the session's address before it sends
+    // there, as the phone's client connects its own (the server's side serves many phones and
+    // is not connected).
+    void ConnectToRemote() { m_connectsToRemote = true; }
     bool Init(int32_t, ProtocolIds, IUDPConnectionManager*, uint8_t, uint16_t, std::shared_ptr<IQuarnUDPLogger>) override { return true; }
     bool Start() override { return true; }
     void Stop() override {}
@@ -160,6 +164,10 @@ public:
         // The address as the real clients read it: through the session's pointer, no copy.
         const UDPEndpoint* to = session.RemoteAddressPointer();
         if (!to) return false;
+        if (m_connectsToRemote && m_socket && !(m_connectedTo == *to)) {
+            m_socket->Connect(*to);
+            m_connectedTo = *to;
+        }
         session.TrackSent(session.Now(), message);
         pitlune::ByteWriter writer(m_out);
         message->SerializeHeader(writer);
@@ -215,6 +223,8 @@ private:
     std::vector<uint8_t> m_in = std::vector<uint8_t>(4096);
     UDPEndpoint m_memoryEndpoint;
     SocketClient* m_peer = nullptr;
+    bool m_connectsToRemote = false;
+    UDPEndpoint m_connectedTo;
     std::vector<Inbox> m_inbox = std::vector<Inbox>(8);
     std::size_t m_inboxCount = 0, m_inboxTaken = 0;
 };
@@ -269,6 +279,7 @@ struct SessionPair {
                                                      std::make_shared<NullLogger>());
         }
         if (inMemory) phoneSocket->ConnectInMemory(*serverSocket), serverSocket->ConnectInMemory(*phoneSocket);
+        phoneSocket->ConnectToRemote();
         // The phone knows the server's address; the server learns the phone's from its first
         // proved command.
         phone->GetSessionInfo()->SetIPAddress(*serverSocket->IPEndPoint());

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -91,6 +92,42 @@ UDPEndpoint FromSockaddr(const sockaddr_in& addr) {
     return UDPEndpoint::IPv4(bytes, ntohs(addr.sin_port));
 }
 
+// The errors a connected socket's receive or send reports when the peer's host (or a router on
+// the way) answered an earlier datagram with an ICMP error: port or protocol unreachable, host
+// or network unreachable, administratively prohibited, a parameter problem, fragmentation
+// needed. An unconnected socket never hears them.
+bool IsPeerReport(int err) {
+    switch (err) {
+        case ECONNREFUSED:
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+        case EHOSTDOWN:
+        case ENONET:
+        case ENOPROTOOPT:
+        case EPROTO:
+        case EACCES:
+        case EOPNOTSUPP:
+        case EMSGSIZE: return true;
+        default: return false;
+    }
+}
+
+// An IPv4 address and port in the low 48 bits of a word.
+constexpr uint64_t k_endpointBits = (uint64_t{1} << 48) - 1;
+uint64_t EndpointKey(const sockaddr_in& addr) {
+    uint32_t address = 0;
+    std::memcpy(&address, &addr.sin_addr, 4);
+    return (uint64_t{address} << 16) | addr.sin_port;
+}
+
+UDPEndpoint FromEndpointKey(uint64_t key) {
+    sockaddr_in addr{};
+    const auto address = static_cast<uint32_t>(key >> 16);
+    std::memcpy(&addr.sin_addr, &address, 4);
+    addr.sin_port = static_cast<uint16_t>(key);
+    return FromSockaddr(addr);
+}
+
 class PosixDatagramSocket final : public IDatagramSocket {
 public:
     PosixDatagramSocket() : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
@@ -119,13 +156,49 @@ public:
         return FromSockaddr(addr);
     }
 
+    void Connect(const UDPEndpoint& peer) override {
+        if (m_fd < 0) throw SocketException(SocketError::NotSocket, "The socket is closed.");
+        const sockaddr_in addr = ToSockaddr(peer);
+        // Until the new peer is in place, receives ask for the source again.
+        m_peer.store(0, std::memory_order_release);
+        m_connections = m_connections % 0xFFFF + 1;
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+            const int err = errno;
+            // Whatever the kernel kept, the socket hears every address again.
+            sockaddr unspecified{};
+            unspecified.sa_family = AF_UNSPEC;
+            ::connect(m_fd, &unspecified, sizeof unspecified);
+            throw SocketException(SocketErrorFromErrno(err), std::string("connect: ") + std::strerror(err));
+        }
+        // The connection's number beside the address: a receiving thread that found the socket
+        // empty under an earlier connection to the same address cannot vouch for this one.
+        const uint64_t key = (uint64_t{m_connections} << 48) | EndpointKey(addr);
+        m_peer.store(key, std::memory_order_release);
+        // Nothing queued now: whatever comes later is the peer's. (A peek takes nothing away
+        // from the receiving thread; an empty datagram queued earlier is never accepted, from
+        // whomever it came.)
+        uint8_t none = 0;
+        if (::recv(m_fd, &none, 0, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            m_emptiedSince.store(key, std::memory_order_relaxed);
+    }
+
     std::size_t SendTo(std::span<const uint8_t> datagram, const UDPEndpoint& to) override {
         if (m_fd < 0) throw SocketException(SocketError::NotSocket, "The socket is closed.");
         const sockaddr_in addr = ToSockaddr(to);
-        const ssize_t sent = ::sendto(m_fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
-                                      reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-        if (sent < 0) ThrowLastError("sendto");
-        return static_cast<std::size_t>(sent);
+        // Only this thread connects, so the peer read here is the one in place.
+        const uint64_t peer = m_peer.load(std::memory_order_relaxed);
+        const bool toPeer = peer != 0 && EndpointKey(addr) == (peer & k_endpointBits);
+        for (int attempt = 0;; ++attempt) {
+            const ssize_t sent =
+                toPeer ? ::send(m_fd, datagram.data(), datagram.size(), MSG_NOSIGNAL)
+                       : ::sendto(m_fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+            if (sent >= 0) return static_cast<std::size_t>(sent);
+            // A connected socket's send fails, without sending, on a report of the peer's host
+            // still waiting to be read; the report is gone with that failure, so it is sent again.
+            if (attempt == 0 && peer != 0 && IsPeerReport(errno)) continue;
+            ThrowLastError("sendto");
+        }
     }
 
     ReceiveResult Receive(std::span<uint8_t> buffer, int32_t timeoutMilliseconds) override {
@@ -149,23 +222,45 @@ public:
     }
 
 private:
-    // One datagram without waiting; false when none is there.
+    // One datagram without waiting, or a report of the peer's host; false when none is there.
     bool TryReceive(std::span<uint8_t> buffer, ReceiveResult& result) {
+        // Once the socket was found empty after it was connected, everything it holds came
+        // from the peer and the source need not be asked for. Until then, a datagram queued
+        // before the connection may be from anyone, and gives its own source.
+        const uint64_t peer = m_peer.load(std::memory_order_acquire);
+        const bool fromPeer = peer != 0 && peer == m_emptiedSince.load(std::memory_order_relaxed);
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t got = ::recvfrom(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t got = fromPeer ? ::recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT)
+                                     : ::recvfrom(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                                  reinterpret_cast<sockaddr*>(&from), &len);
         if (got < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return false;
+            const int err = errno;
+            if (err == EAGAIN || err == EWOULDBLOCK) {
+                if (peer != 0) m_emptiedSince.store(peer, std::memory_order_relaxed);
+                return false;
+            }
+            if (err == EINTR) return false;
+            if (IsPeerReport(err)) {
+                result.status = ReceiveResult::Status::TimedOut;
+                result.peerReport = SocketErrorFromErrno(err);
+                return true;
+            }
             ThrowLastError("recvfrom");
         }
         result.status = ReceiveResult::Status::Datagram;
         result.size = static_cast<std::size_t>(got);
-        result.from = FromSockaddr(from);
+        result.from = fromPeer ? FromEndpointKey(peer & k_endpointBits) : FromSockaddr(from);
         return true;
     }
 
     int m_fd;
+    // The connected peer: the connection's number (1 to 65535, over the top bits) and the
+    // address; 0 when not connected. Written by the sending thread, read by the receiving one.
+    std::atomic<uint64_t> m_peer{0};
+    uint16_t m_connections = 0;  // sending thread only
+    // The peer since whose connection the socket was found empty, by either thread.
+    std::atomic<uint64_t> m_emptiedSince{0};
 };
 
 class PosixDatagramSocketFactory final : public IDatagramSocketFactory {

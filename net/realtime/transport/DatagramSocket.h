@@ -60,6 +60,10 @@ struct ReceiveResult {
     Status status = Status::TimedOut;
     std::size_t size = 0;
     UDPEndpoint from;
+    // With TimedOut: no datagram, but the connected peer's host reported (by ICMP) that an
+    // earlier datagram could not be delivered, e.g. ConnectionRefused while no server listens
+    // on the peer's port. Success otherwise. Only a connected socket hears these.
+    SocketError peerReport = SocketError::Success;
 };
 
 // How a socket shares its port, set before it is bound. Linux has no exclusive-use option and
@@ -78,6 +82,13 @@ public:
     virtual ~IDatagramSocket() = default;
     virtual void Bind(const UDPEndpoint& local) = 0;
     virtual void SetOptions(const SocketOptions& options) {}
+    // Ties the socket to one peer (the phone's to its server): the kernel then drops datagrams
+    // from any other address, a send to the peer needs no route lookup, and a receive reports
+    // the peer as the source without asking for it. The peer's host's reports of undeliverable
+    // datagrams come back as ReceiveResult::peerReport. A later call moves it to another peer.
+    // Called from the sending thread while another may receive. A socket that cannot connect
+    // (a test's) ignores it; its sends still name their address and its receives their source.
+    virtual void Connect(const UDPEndpoint& peer) {}
     virtual std::optional<UDPEndpoint> LocalEndpoint() const = 0;
     // Returns the bytes sent.
     virtual std::size_t SendTo(std::span<const uint8_t> datagram, const UDPEndpoint& to) = 0;

@@ -40,6 +40,7 @@ void KilnQuarnUDPClient::ReceiveLoop() {
         try {
             const ReceiveResult r = ReceiveOnce();
             if (r.status == ReceiveResult::Status::Closed) break;
+            if (r.peerReport != SocketError::Success) LogPeerReport(r.peerReport);
             if (r.status == ReceiveResult::Status::TimedOut || IsStopped()) continue;
             errorsInARow = 0;
             if (auto packet = Accept(Received(r), r.from)) {
@@ -61,6 +62,14 @@ void KilnQuarnUDPClient::ReceiveLoop() {
     }
     MarkStopped();
     m_alive = false;
+}
+
+void KilnQuarnUDPClient::LogPeerReport(SocketError report) {
+    const int64_t count = ++m_peerReports;
+    // The server's host reports every datagram sent while nothing listens: 1, 2, 4, 8, ...
+    if ((count & (count - 1)) != 0) return;
+    Logger().LogWarning(base::Format("{0} - The server's host did not take a datagram: {1} ({2} so far); receiving goes on.",
+                                     Prefix(), ToString(report), count));
 }
 
 std::vector<ReceivedPacket> KilnQuarnUDPClient::GetMessages() {

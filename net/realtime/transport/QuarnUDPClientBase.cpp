@@ -43,6 +43,8 @@ bool QuarnUDPClientBase::Init(int32_t protocolPort, ProtocolIds protocolId,
     m_logger = std::move(logger);
     m_forceQuit = false;
     m_writer.Reset();
+    m_connectsToRemote = ConnectsToRemote();
+    m_connectedTo.reset();
     return true;
 }
 
@@ -88,6 +90,17 @@ ReceiveResult QuarnUDPClientBase::ReceiveOnce() { return m_socket->Receive(m_rec
 bool QuarnUDPClientBase::Transmit(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session) {
     const UDPEndpoint* remote = session.RemoteAddressPointer();
     if (!remote || !m_socket) return false;
+    if (m_connectsToRemote && (!m_connectedTo || !(*m_connectedTo == *remote))) {
+        // Once per address: a socket that could not connect sends with the address, as before.
+        m_connectedTo = *remote;
+        try {
+            m_socket->Connect(*remote);
+        } catch (const SocketException& e) {
+            m_logger->LogError(base::Format("{0} - Could not connect the UDP socket to {1} ({2}: {3}); it sends "
+                                            "with the address instead.",
+                                            Prefix(), remote->ToString(), e.ErrorCode(), e.what()));
+        }
+    }
     m_writer.Reset();
     session.TrackSent(session.Now(), message);
     message->SerializeHeader(m_writer);

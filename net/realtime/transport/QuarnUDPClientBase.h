@@ -53,6 +53,9 @@ protected:
     virtual std::string_view ClassName() const = 0;
     // The options the socket gets before it is bound; none in the base.
     virtual SocketOptions SetSocketOptions() const { return {}; }
+    // Whether the socket is connected to the session's address before it sends there (the
+    // phone, which talks to one server); the server's socket serves many phones and is not.
+    virtual bool ConnectsToRemote() const { return false; }
     std::string Prefix() const;
 
     // The accepting rule: the base protocol, the base version, or this client's protocol; a
@@ -79,6 +82,9 @@ private:
     std::array<uint8_t, k_sendBufferSize> m_data{};
     pitlune::ByteWriter m_writer{m_data};
     std::array<uint8_t, 65536> m_receiveBuffer{};
+    bool m_connectsToRemote = false;
+    // The address the socket was last connected to (or failed to connect to), by Transmit.
+    std::optional<UDPEndpoint> m_connectedTo;
     uint8_t m_sessionId = 0;
     uint16_t m_playerId = 0;
     uint8_t m_protocolId = 0;

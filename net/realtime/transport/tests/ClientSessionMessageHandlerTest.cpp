@@ -246,7 +246,10 @@ TEST(ClientSessionMessageHandler, AWrongServerNoticeMovesThePhoneToANewSocket) {
 }
 
 // The passes before and after the move, over a real server socket: every send goes out of
-// the socket the phone has at the time, and a datagram to the new socket is received.
+// the socket the phone has at the time, and a datagram to the new socket is received. The new
+// socket is connected to the server as the first was: another sender's datagram to it never
+// reaches the session (the session's own source check is shown over the socketless client
+// above).
 TEST(ClientSessionMessageHandler, AfterAWrongServerNoticeThePhoneSendsAndReceivesThroughItsNewSocket) {
     auto serverSocket = IDatagramSocketFactory::System()->Create();
     serverSocket->Bind(UDPEndpoint::Loopback(0));
@@ -282,6 +285,11 @@ TEST(ClientSessionMessageHandler, AfterAWrongServerNoticeThePhoneSendsAndReceive
     EXPECT_EQ(passFrom(), newPort);
     EXPECT_EQ(passFrom(), newPort);
 
+    auto stranger = IDatagramSocketFactory::System()->Create();
+    stranger->Bind(UDPEndpoint::Loopback(0));
+    auto forged = std::make_shared<Command>(41);
+    server->CreateHeaderFor(*forged);
+    stranger->SendTo(Datagram(*forged), UDPEndpoint::Loopback(newPort));
     auto command = std::make_shared<Command>(42);
     server->CreateHeaderFor(*command);
     serverSocket->SendTo(Datagram(*command), UDPEndpoint::Loopback(newPort));
@@ -291,6 +299,7 @@ TEST(ClientSessionMessageHandler, AfterAWrongServerNoticeThePhoneSendsAndReceive
         if (taken == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(taken, 1);
+    EXPECT_EQ(session->debugStats.packetsDroppedWrongSourceAddress, 0);
     const auto received = handler.GetReceivedMessages();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0]->GetMessagePayloadType(), command->GetMessagePayloadType());

@@ -17,6 +17,7 @@
 
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
+#include "net/realtime/transport/UDPBaseEmptyMessages.h"
 #include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
@@ -61,6 +62,85 @@ std::vector<uint8_t> RawHeader(uint8_t protocol, uint8_t version, std::size_t pa
     d[0] = protocol;
     d[1] = version;
     return d;
+}
+
+std::span<const uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// A loopback port with nothing bound to it: bound once, then closed.
+UDPEndpoint VacantPort() { return *LoopbackSocket()->LocalEndpoint(); }
+
+// What a socket receives next within `wait` ms: the text and its source, or "" when none came.
+std::pair<std::string, UDPEndpoint> Next(IDatagramSocket& socket, int32_t wait = 2000) {
+    std::array<uint8_t, 64> buffer{};
+    const ReceiveResult got = socket.Receive(buffer, wait);
+    if (got.status != ReceiveResult::Status::Datagram) return {"", {}};
+    return {std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.size)), got.from};
+}
+
+// The phone's socket connected to its server: the kernel drops other senders' datagrams, but
+// one that was queued before the connection (or before it moved) still names its own sender,
+// so the session's own source check sees it as it is.
+TEST(DatagramSocket, AConnectedSocketHearsOnlyItsPeerAndNamesEverySourceTruly) {
+    auto phone = LoopbackSocket(), server = LoopbackSocket(), stranger = LoopbackSocket();
+    const UDPEndpoint phoneAt = *phone->LocalEndpoint(), serverAt = *server->LocalEndpoint(),
+                      strangerAt = *stranger->LocalEndpoint();
+    stranger->SendTo(Bytes("early"), phoneAt);
+    server->SendTo(Bytes("s1"), phoneAt);
+    phone->Connect(serverAt);
+    stranger->SendTo(Bytes("late"), phoneAt);
+    server->SendTo(Bytes("s2"), phoneAt);
+    using Heard = std::pair<std::string, UDPEndpoint>;
+    EXPECT_EQ(Next(*phone), Heard("early", strangerAt));
+    EXPECT_EQ(Next(*phone), Heard("s1", serverAt));
+    EXPECT_EQ(Next(*phone), Heard("s2", serverAt));
+    EXPECT_EQ(Next(*phone, 20).first, "");  // "late" never arrived
+
+    // It still sends anywhere, from its own address.
+    EXPECT_EQ(phone->SendTo(Bytes("to server"), serverAt), 9u);
+    EXPECT_EQ(phone->SendTo(Bytes("to stranger"), strangerAt), 11u);
+    EXPECT_EQ(Next(*server), Heard("to server", phoneAt));
+    EXPECT_EQ(Next(*stranger), Heard("to stranger", phoneAt));
+
+    // Moved to another peer, it hears only that one, and what the first had queued is named so.
+    server->SendTo(Bytes("s3"), phoneAt);
+    phone->Connect(strangerAt);
+    server->SendTo(Bytes("s4"), phoneAt);
+    stranger->SendTo(Bytes("f1"), phoneAt);
+    EXPECT_EQ(Next(*phone), Heard("s3", serverAt));
+    EXPECT_EQ(Next(*phone), Heard("f1", strangerAt));
+    EXPECT_EQ(Next(*phone, 20).first, "");
+    // And back: the first peer's datagrams are heard again, and the stranger's queued one named.
+    stranger->SendTo(Bytes("f2"), phoneAt);
+    phone->Connect(serverAt);
+    server->SendTo(Bytes("s5"), phoneAt);
+    EXPECT_EQ(Next(*phone), Heard("f2", strangerAt));
+    EXPECT_EQ(Next(*phone), Heard("s5", serverAt));
+}
+
+// With no server on the peer's port, its host answers each datagram with "port unreachable".
+// A receive gives that as a report and no datagram; a send that finds a report waiting still
+// goes out.
+TEST(DatagramSocket, AConnectedSocketReportsAVacantPeerPortAndStillSends) {
+    auto phone = LoopbackSocket();
+    const UDPEndpoint vacant = VacantPort();
+    phone->Connect(vacant);
+    ASSERT_EQ(phone->SendTo(Bytes("hello"), vacant), 5u);
+    std::array<uint8_t, 64> buffer{};
+    ReceiveResult got = phone->Receive(buffer, 2000);
+    EXPECT_EQ(got.status, ReceiveResult::Status::TimedOut);
+    EXPECT_EQ(got.peerReport, SocketError::ConnectionRefused);
+    got = phone->Receive(buffer, 0);
+    EXPECT_EQ(got.status, ReceiveResult::Status::TimedOut);
+    EXPECT_EQ(got.peerReport, SocketError::Success);
+
+    ASSERT_EQ(phone->SendTo(Bytes("again"), vacant), 5u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // its report is waiting now
+    auto server = IDatagramSocketFactory::System()->Create();
+    server->Bind(vacant);  // the server comes up
+    EXPECT_EQ(phone->SendTo(Bytes("now"), vacant), 3u);
+    EXPECT_EQ(Next(*server), std::make_pair(std::string("now"), *phone->LocalEndpoint()));
 }
 
 TEST(QuarnUDPClient, TheListenAddressComesFromThePodipSetting) {
@@ -236,6 +316,46 @@ TEST(KilnQuarnUDPClient, AReceiverThatKeepsFailingReportsItselfDead) {
         }
         if (!c.alive) EXPECT_TRUE(client.IsStopped()) << c.name;
     }
+}
+
+// The phone sends to a server that is not up yet: each datagram comes back as a report of the
+// server's host. More of them than the errors in a row that end the receiver end nothing and
+// fail nothing; they are counted and logged as the count doubles, and once the server is up
+// the phone hears it.
+TEST(KilnQuarnUDPClient, ReportsOfAServerNotUpYetNeitherEndNorFailTheReceiver) {
+    auto clock = std::make_shared<ManualSessionClock>();
+    auto session = MakeSession(clock);
+    const UDPEndpoint vacant = VacantPort();
+    session->SetIPAddress(vacant);
+    auto logger = std::make_shared<RecordingLogger>();
+    KilnQuarnUDPClient client;
+    CountingManager manager;
+    ASSERT_TRUE(client.Init(0, ProtocolIds::QZ, &manager, 7, 513, logger));
+    ASSERT_TRUE(client.Start());
+    constexpr int64_t k_reports = 2 * KilnQuarnUDPClient::k_maxConsecutiveSocketErrors;
+    for (int sends = 0; client.PeerReports() < k_reports && sends < 4 * k_reports; ++sends) {
+        const int64_t before = client.PeerReports();
+        auto ping = std::make_shared<UDPBasePingMessage>();
+        session->CreateHeaderFor(*ping);
+        ASSERT_TRUE(client.Send(ping, *session));
+        // One at a time, so that the receiver, not the next send, takes each report.
+        for (int i = 0; i < 200 && client.PeerReports() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(client.PeerReports(), k_reports);
+    EXPECT_TRUE(client.IsAlive());
+    EXPECT_EQ(client.WorkThreadException(), nullptr);
+    const std::string line = "W [KilnQuarnUDPClient][7,513] - The server's host did not take a datagram: "
+                             "ConnectionRefused (";
+    for (const char* count : {"1", "2", "4", "8"}) EXPECT_EQ(logger->Count(line + count + " so far)"), 1u) << count;
+    EXPECT_EQ(logger->Count(line), 4u);
+    EXPECT_EQ(logger->Count("UDP socket exception"), 0u);
+
+    auto server = IDatagramSocketFactory::System()->Create();
+    server->Bind(vacant);
+    server->SendTo(RawHeader(0, 1), *client.IPEndPoint());
+    std::size_t queued = 0;
+    EXPECT_TRUE(Eventually([&] { return (queued += client.GetMessages().size()) == 1; }));
 }
 
 TEST(ServerQuarnUDPClient, ForwardsAtOnceAndSendsIntactDatagramsFromManyThreads) {

@@ -45,6 +45,7 @@ private:
         LossySocket(std::unique_ptr<IDatagramSocket> inner, Drop drop, std::shared_ptr<std::atomic<int>> dropped)
             : m_inner(std::move(inner)), m_drop(std::move(drop)), m_dropped(std::move(dropped)) {}
         void Bind(const UDPEndpoint& local) override { m_inner->Bind(local); }
+        void Connect(const UDPEndpoint& peer) override { m_inner->Connect(peer); }
         std::optional<UDPEndpoint> LocalEndpoint() const override { return m_inner->LocalEndpoint(); }
         std::size_t SendTo(std::span<const uint8_t> d, const UDPEndpoint& to) override {
             if (m_drop(d)) {
