@@ -441,7 +441,7 @@ void DefaultSessionMessageHandler::GetMessagesToSend(MessageList& list) {
     if (!session->RemoteAddressPointer()) return;
     const int64_t interval = session->updateFrequencyInMilliseconds;
     const int64_t elapsed = m_sendTimer.ElapsedMilliseconds();
-    if (session->timeLastUpdateSent != 0) {
+    if (session->timeLastUpdateSent.load(std::memory_order_relaxed) != 0) {
         if (elapsed + m_accumulatedWait < interval) return;
         // The lateness of this pass brings the next one forward; after a long stall it is at
         // most one interval, so the session catches up by one pass instead of a burst.
@@ -461,7 +461,9 @@ void DefaultSessionMessageHandler::GetMessagesToSend(MessageList& list) {
         session->CreateHeaderFor(*ping);
         list.push_back(ping);
     }
-    session->timeLastUpdateSent = now;
+    // Read and written under the send lock: a plain release store, where an assignment would be
+    // a locked exchange on every pass.
+    session->timeLastUpdateSent.store(now, std::memory_order_release);
     m_sendTimer.Restart();
 }
 

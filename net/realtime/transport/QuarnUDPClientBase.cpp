@@ -11,6 +11,17 @@
 
 namespace Quarn::Core::UDP {
 
+namespace {
+
+// A traffic counter that one thread at a time writes (the receive thread, or a send the caller
+// serialises): a plain load and store instead of a locked read-modify-write on every packet;
+// readers on other threads still see whole values.
+void Add(std::atomic<int64_t>& counter, int64_t amount) {
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 QuarnUDPClientBase::QuarnUDPClientBase(std::shared_ptr<IDatagramSocketFactory> sockets)
     : m_sockets(sockets ? std::move(sockets) : IDatagramSocketFactory::System()) {}
 
@@ -68,7 +79,7 @@ void QuarnUDPClientBase::Stop() {
 }
 
 std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t> datagram, const UDPEndpoint& from) {
-    m_bytesReceived += static_cast<int64_t>(datagram.size());
+    Add(m_bytesReceived, static_cast<int64_t>(datagram.size()));
     // The header is read in place; only an accepted datagram is copied out of the buffer.
     ByteArrayReader reader(datagram, -1);
     const QuarnUDPProtocolHeader h(reader);
@@ -80,8 +91,8 @@ std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t
         m_manager->IncrementInvalidMessages();
         return std::nullopt;
     }
-    m_validBytesReceived += static_cast<int64_t>(datagram.size());
-    ++m_packetsReceived;
+    Add(m_validBytesReceived, static_cast<int64_t>(datagram.size()));
+    Add(m_packetsReceived, 1);
     return ReceivedPacket::FromDatagram(datagram, from);
 }
 
@@ -107,8 +118,8 @@ bool QuarnUDPClientBase::Transmit(const std::shared_ptr<UDPMessageBase>& message
     message->Serialize(m_writer);
     try {
         const std::size_t sent = m_socket->SendTo(m_writer.Written(), *remote);
-        m_bytesSent += static_cast<int64_t>(sent);
-        ++m_packetsSent;
+        Add(m_bytesSent, static_cast<int64_t>(sent));
+        Add(m_packetsSent, 1);
         return true;
     } catch (const SocketException& e) {
         // No stack text is available here; the line keeps the four-field shape log readers expect.

@@ -59,7 +59,7 @@ protected:
     std::string Prefix() const;
 
     // The accepting rule: the base protocol, the base version, or this client's protocol; a
-    // rejected datagram is counted with the connection manager.
+    // rejected datagram is counted with the connection manager. The receive thread alone calls it.
     std::optional<ReceivedPacket> Accept(std::span<const uint8_t> datagram, const UDPEndpoint& from);
     // Tracks, serialises and sends one packet; false on a socket error (logged) or without a
     // remote address. The caller serialises calls.
