@@ -325,13 +325,14 @@ TEST(KilnQuarnUDPClient, AReceiverThatKeepsFailingReportsItselfDead) {
 TEST(KilnQuarnUDPClient, ReportsOfAServerNotUpYetNeitherEndNorFailTheReceiver) {
     auto clock = std::make_shared<ManualSessionClock>();
     auto session = MakeSession(clock);
-    const UDPEndpoint vacant = VacantPort();
-    session->SetIPAddress(vacant);
     auto logger = std::make_shared<RecordingLogger>();
     KilnQuarnUDPClient client;
     CountingManager manager;
     ASSERT_TRUE(client.Init(0, ProtocolIds::QZ, &manager, 7, 513, logger));
     ASSERT_TRUE(client.Start());
+    // Taken after the client has its port, so that the two cannot be the same.
+    const UDPEndpoint vacant = VacantPort();
+    session->SetIPAddress(vacant);
     constexpr int64_t k_reports = 2 * KilnQuarnUDPClient::k_maxConsecutiveSocketErrors;
     for (int sends = 0; client.PeerReports() < k_reports && sends < 4 * k_reports; ++sends) {
         const int64_t before = client.PeerReports();
