@@ -98,7 +98,21 @@ kiln::Task AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(ILog
     // The app's list of shipped bundles is read while the catalogue is fetched, so it is there
     // when the catalogue is (a request made after it would end a frame later).
     auto request = kiln::Engine::Current().GetResources().LoadAsync<kiln::TextAsset>("CachedAssetBundleData");
-    co_await InitialiseAddressables(logger);
+    // The first entries' bundles are fetched by the content system's worker as soon as it has
+    // read the catalogue (when the transport allows it), not a frame later when this task sees
+    // the catalogue; their downloads below take those transfers over. The bundles the app ships
+    // are never fetched, and nothing goes early when the device lacks room for it all (the
+    // storage check below then takes its course first).
+    kiln::content::EarlyFetch early;
+    for (const auto& entry : initialBundlesToLoad) {
+        if (std::string key = entry.first.GetDownloadObject(); !key.empty()) early.keys.push_back(std::move(key));
+    }
+    if (const std::optional<CachedAssetBundleData> shipped =
+            CachedAssetBundleData::From(kiln::Engine::Current().GetResources().Load<kiln::TextAsset>("CachedAssetBundleData"))) {
+        early.skippedBundles = shipped->BundleFiles;
+    }
+    early.freeBytes = QuarnCore::GetFreeStorageBytes();
+    co_await InitialiseAddressablesFetching(logger, std::move(early));
     kiln::Task cached = LoadCachedBundles(logger, std::move(initialisationCallback), std::move(request));
     co_await cached;
     kiln::Task load = LoadAddressableAssetBundles(std::move(initialBundlesToLoad), logger);
@@ -106,11 +120,15 @@ kiln::Task AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(ILog
 }
 
 kiln::Task AddressableAssetHandlingUtilities::InitialiseAddressables(ILogger& logger) {
+    co_await InitialiseAddressablesFetching(logger, {});
+}
+
+kiln::Task AddressableAssetHandlingUtilities::InitialiseAddressablesFetching(ILogger& logger, kiln::content::EarlyFetch early) {
     ContentSystem& system = System();
     system.ClearCachedValues();
     system.SetPropertyValue("Environment", GetContext().hostTypeName());
     system.SetPropertyValue("AppVersion", GetAppVersionDirectoryName());
-    const auto initialise = system.InitializeAsync();
+    const auto initialise = system.InitializeAsync(std::move(early));
     co_await initialise;
     if (initialise->GetStatus() == kiln::AsyncOperation::Status::Succeeded) {
         logger.Log("Addressables initialized successfully");
@@ -248,7 +266,7 @@ kiln::Task AddressableAssetHandlingUtilities::LoadAddressableAssetBundles(LoadRe
     std::vector<kiln::ContentHandle> started(loadRequirements.size());
     const auto start = [&](size_t i) {
         downloads[i] = system.DownloadDependenciesAsync(loadRequirements[i].first.GetDownloadObject());
-        startBytes[i] = downloads[i]->DownloadedBytes();
+        startBytes[i] = downloads[i]->CachedAtStartBytes();
     };
     if (const kiln::content::Catalogue* catalogue = system.GetCatalogue()) {
         std::vector<const kiln::content::BundleEntry*> claimed;

@@ -108,6 +108,9 @@ public:
     static std::string AppVersionOf(const std::string& version);
 
 private:
+    // InitialiseAddressables, with the bundles the run will download fetched as soon as the
+    // catalogue is read.
+    static kiln::Task InitialiseAddressablesFetching(ILogger& logger, kiln::content::EarlyFetch early);
     // Waits for the load (`started`, or one asked for now), holds it and calls back.
     static kiln::Task LoadReference(kiln::AssetReference reference, std::function<void()> callback,
                                     kiln::ContentHandle started = {});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -217,6 +218,40 @@ namespace {
 
 bool IsRemote(const std::string& id) { return id.starts_with("http://") || id.starts_with("https://"); }
 
+// Expands "{Name}" placeholders from `set`, then `fixed`; unknown names stay as they are.
+std::string Expand(const std::string& text, const std::map<std::string, std::string>& set,
+                   const std::map<std::string, std::string>& fixed) {
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find('{', pos);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
+        if (close == std::string::npos) {
+            out.append(text, pos);
+            break;
+        }
+        out.append(text, pos, open - pos);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const auto found = set.find(name);
+        const auto constant = fixed.find(name);
+        if (found != set.end()) {
+            out += found->second;
+        } else if (constant != fixed.end()) {
+            out += constant->second;
+        } else {
+            out += text.substr(open, close - open + 1);
+        }
+        pos = close + 1;
+    }
+    return out;
+}
+
+bool SameKey(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 ContentFailure FromExchange(const pitlune::platform::HttpExchange& exchange, const std::string& key) {
     if (exchange.Failed()) return {FailureKind::ConnectionError, 0, exchange.ErrorText(), key};
     return {FailureKind::ProtocolError, exchange.CurlStatus(), exchange.StatusLine(), key};
@@ -278,6 +313,33 @@ struct ContentSystem::WorkerGate {
     void Post(std::function<void()> job) {
         std::lock_guard guard(lock);
         if (worker != nullptr) worker->Post(std::move(job));
+    }
+};
+
+struct ContentSystem::EarlyTransfers {
+    struct Entry {
+        std::string bundleKey;
+        std::shared_ptr<pitlune::platform::HttpExchange> exchange;
+        std::shared_ptr<BundleWriter> writer;
+    };
+    std::mutex lock;  // the worker adds, the main thread takes
+    bool closed = false;  // the system is going: nothing more is started
+    std::vector<Entry> entries;
+
+    bool Has(const std::string& bundleKey) {
+        std::lock_guard guard(lock);
+        return FindLocked(bundleKey) != entries.end();
+    }
+    std::optional<Entry> Take(const std::string& bundleKey) {
+        std::lock_guard guard(lock);
+        const auto found = FindLocked(bundleKey);
+        if (found == entries.end()) return std::nullopt;
+        Entry entry = std::move(*found);
+        entries.erase(found);
+        return entry;
+    }
+    std::vector<Entry>::iterator FindLocked(const std::string& bundleKey) {
+        return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.bundleKey == bundleKey; });
     }
 };
 
@@ -364,6 +426,7 @@ ContentSystem::ContentSystem(ContentSettings settings, std::shared_ptr<pitlune::
       m_transport(std::move(transport)),
       m_mailbox(std::make_shared<Mailbox>()),
       m_gate(std::make_shared<WorkerGate>()),
+      m_early(std::make_shared<EarlyTransfers>()),
       m_worker(std::make_unique<WorkerThread>()) {
     m_gate->worker = m_worker.get();
     std::error_code ignored;
@@ -390,39 +453,29 @@ ContentSystem::~ContentSystem() {
     for (const auto& pending : m_pendingCatalogues) {
         if (!pending.exchange->IsDone()) m_transport->Cancel(pending.exchange);
     }
+    // Early transfers no download took over: cancelled like the others (a worker job reading a
+    // catalogue now finds the list closed and starts none).
+    std::vector<EarlyTransfers::Entry> early;
+    {
+        std::lock_guard guard(m_early->lock);
+        m_early->closed = true;
+        early.swap(m_early->entries);
+    }
+    for (auto& entry : early) {
+        if (!entry.exchange->IsDone()) m_transport->Cancel(entry.exchange);
+        entry.writer.reset();
+    }
 }
 
 std::string ContentSystem::EvaluateString(const std::string& text) const {
-    std::string out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t open = text.find('{', pos);
-        const size_t close = open == std::string::npos ? std::string::npos : text.find('}', open);
-        if (close == std::string::npos) {
-            out.append(text, pos);
-            break;
-        }
-        out.append(text, pos, open - pos);
-        const std::string name = text.substr(open + 1, close - open - 1);
-        const auto found = m_properties.find(name);
-        const auto fixed = m_settings.fixedProperties.find(name);
-        if (found != m_properties.end()) {
-            out += found->second;
-        } else if (fixed != m_settings.fixedProperties.end()) {
-            out += fixed->second;
-        } else {
-            out += text.substr(open, close - open + 1);
-        }
-        pos = close + 1;
-    }
-    return out;
+    return Expand(text, m_properties, m_settings.fixedProperties);
 }
 
 std::filesystem::path ContentSystem::HashFilePath() const {
     return m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".hash");
 }
 
-std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync() {
+std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync(EarlyFetch early) {
     auto operation = std::make_shared<ContentOperation>();
     pitlune::platform::HttpRequestSpec spec;
     spec.url = EvaluateString(m_settings.catalogueUrl);
@@ -433,11 +486,16 @@ std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync() {
         std::string error;
     };
     auto body = std::make_shared<std::string>();
+    // Bundles fetched early need a transport any thread may start transfers on.
+    if (!m_transport->Settings().receiveOnWorker) early.keys.clear();
     std::function<void()> job = MakeJob<Parsed>(
-        [body, json = m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"), hash = HashFilePath()] {
+        [this, body, json = m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"), hash = HashFilePath(),
+         early = std::move(early), properties = m_properties] {
             Parsed parsed;
             try {
                 parsed.catalogue = ParseCatalogue(*body);
+                // Before the cache writes: the transfers are what the owner waits for.
+                if (!early.keys.empty()) StartEarly(*parsed.catalogue, early, properties);
                 WriteFileAtomic(json, *body);
                 WriteFileAtomic(hash, parsed.catalogue->hash);
             } catch (const CatalogueError& e) {
@@ -461,6 +519,44 @@ std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync() {
     ++m_inFlight;  // until its result (or its failure) is back
     m_pendingCatalogues.push_back({operation, m_transport->Start(spec)});
     return operation;
+}
+
+// The worker, with the catalogue just read: starts the transfers of the bundles the early keys
+// need that are neither skipped, cached nor already being fetched early, when they fit in the
+// free storage the owner gave. Touches only the settings, the transport (which takes transfers
+// from any thread in this mode) and the early list.
+void ContentSystem::StartEarly(const Catalogue& catalogue, const EarlyFetch& early,
+                               const std::map<std::string, std::string>& properties) {
+    std::vector<const BundleEntry*> wanted;
+    uint64_t bytes = 0;
+    for (const std::string& key : early.keys) {
+        const auto needed = catalogue.Dependencies(key);
+        if (!needed) continue;  // an unknown key fails when the owner asks for it
+        for (const BundleEntry* bundle : *needed) {
+            if (std::find(wanted.begin(), wanted.end(), bundle) != wanted.end()) continue;
+            const bool skipped = std::any_of(early.skippedBundles.begin(), early.skippedBundles.end(),
+                                             [&](const std::string& name) { return SameKey(name, bundle->key); });
+            if (skipped || !IsRemote(Expand(bundle->internalId, properties, m_settings.fixedProperties)) ||
+                IsCachedIn(m_settings.cacheFolder, *bundle)) {
+                continue;
+            }
+            wanted.push_back(bundle);
+            bytes += bundle->size;
+        }
+    }
+    if (wanted.empty() || bytes > early.freeBytes) return;
+    std::lock_guard guard(m_early->lock);
+    if (m_early->closed) return;
+    for (const BundleEntry* bundle : wanted) {
+        if (m_early->FindLocked(bundle->key) != m_early->entries.end()) continue;
+        pitlune::platform::HttpRequestSpec spec;
+        spec.url = Expand(bundle->internalId, properties, m_settings.fixedProperties);
+        spec.acceptGzip = false;
+        auto writer = std::make_shared<BundleWriter>(*bundle, m_settings.cacheFolder,
+                                                     [gate = m_gate](std::function<void()> job) { gate->Post(std::move(job)); });
+        spec.bodySink = writer;
+        m_early->entries.push_back({bundle->key, m_transport->Start(spec), std::move(writer)});
+    }
 }
 
 std::optional<ContentFailure> ContentSystem::InvalidKey(const std::string& key) const {
@@ -487,12 +583,14 @@ std::string ContentSystem::LocalPathFor(const BundleEntry& bundle) const {
     return IsRemote(id) || id == EvaluateString(bundle.internalId) ? std::string() : id;
 }
 
-bool ContentSystem::IsCached(const BundleEntry& bundle) const {
-    const std::filesystem::path file = m_settings.cacheFolder / bundle.key;
+bool ContentSystem::IsCached(const BundleEntry& bundle) const { return IsCachedIn(m_settings.cacheFolder, bundle); }
+
+bool ContentSystem::IsCachedIn(const std::filesystem::path& folder, const BundleEntry& bundle) {
+    const std::filesystem::path file = folder / bundle.key;
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error || size != bundle.size) return false;
-    const std::optional<std::string> hash = ReadFile(m_settings.cacheFolder / (bundle.key + ".hash"));
+    const std::optional<std::string> hash = ReadFile(folder / (bundle.key + ".hash"));
     return hash && *hash == Hex(bundle.crc32);
 }
 
@@ -505,7 +603,8 @@ std::shared_ptr<SizeOperation> ContentSystem::GetDownloadSizeAsync(const std::st
     }
     const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
     for (const BundleEntry* bundle : needed) {
-        if (LocalPathFor(*bundle).empty() && !IsCached(*bundle)) operation->Result += bundle->size;
+        // A bundle fetched early counts as still to download, even once it is in the cache.
+        if (LocalPathFor(*bundle).empty() && (m_early->Has(bundle->key) || !IsCached(*bundle))) operation->Result += bundle->size;
     }
     operation->Succeed();
     return operation;
@@ -523,7 +622,12 @@ std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(cons
         transfer.bundle = bundle;
         transfer.localPath = LocalPathFor(*bundle);
         operation->m_total += bundle->size;
-        if (!transfer.localPath.empty() || IsCached(*bundle)) {
+        std::optional<EarlyTransfers::Entry> early = transfer.localPath.empty() ? m_early->Take(bundle->key) : std::nullopt;
+        if (early) {
+            // Started when the catalogue was read: this download takes it over as it stands.
+            transfer.exchange = std::move(early->exchange);
+            transfer.writer = std::move(early->writer);
+        } else if (!transfer.localPath.empty() || IsCached(*bundle)) {
             transfer.done = true;
             operation->m_cachedAtStart += bundle->size;
         } else {
@@ -552,6 +656,10 @@ std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
         for (const auto& transfer : download->m_transfers) {
             if (transfer.writer && !transfer.done) listed.push_back(transfer.writer->TemporaryPath().filename().string());
         }
+    }
+    {
+        std::lock_guard guard(m_early->lock);
+        for (const auto& entry : m_early->entries) listed.push_back(entry.writer->TemporaryPath().filename().string());
     }
     OnWorker<bool>(
         [folder = m_settings.cacheFolder, listed = std::move(listed)] {
@@ -735,6 +843,8 @@ BundleWriter* ContentSystem::FetchingWriter(const std::string& bundleKey) const 
             if (!transfer.done && transfer.writer && transfer.bundle->key == bundleKey) return transfer.writer.get();
         }
     }
+    // An early transfer no download has taken over is not waited for: nothing would start the
+    // waiting reads if it failed.
     return nullptr;
 }
 

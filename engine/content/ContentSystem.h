@@ -11,7 +11,9 @@
 // The file work runs on the system's worker thread: the catalogue's parse and cache writes,
 // asset loads (a load reads its entry from the bundle file, from the call on when the catalogue
 // knows the address), the cache cleaning. The catalogue's reply is handed to the worker as soon
-// as it has come in, on the transport's receiving thread, so it need not wait for a Step. A
+// as it has come in, on the transport's receiving thread, so it need not wait for a Step; the
+// worker then starts at once the transfers of the bundles the owner named with InitializeAsync
+// (EarlyFetch), which the owner's downloads take over. A
 // fetched bundle is checked and written to the cache as its bytes arrive, on a thread of its
 // own, and an asset load asked for while its bundle is on its way reads it as soon as the
 // bundle is in the cache (after the failure is reported, when it does not arrive). Results
@@ -85,6 +87,9 @@ public:
     uint64_t TotalBytes() const { return m_total; }
     // Bytes fetched so far, counting bundles already in the cache at the start as fetched.
     uint64_t DownloadedBytes() const;
+    // The bundles that were in the cache (or ship with the app) when it was asked for; bytes a
+    // transfer it took over had fetched by then count as fetched, not as cached.
+    uint64_t CachedAtStartBytes() const { return m_cachedAtStart; }
     std::string StatusName() const;
 
 private:
@@ -115,6 +120,19 @@ struct ContentSettings {
     std::map<std::string, std::string> fixedProperties;
 };
 
+// Bundles the owner already knows it will download once the catalogue is in (the boot's
+// first entries): on a transport that receives on its own thread, the system's worker starts
+// their transfers as soon as it has read the catalogue, before the owner's next frame sees it.
+// A later DownloadDependenciesAsync that needs such a bundle takes its transfer over (it is
+// fetched once); until then the size queries still count it as not in the cache. Nothing is
+// started early when the bundles the keys need (those neither cached nor skipped) come to more
+// than `freeBytes`, so a device short of room takes the owner's own path (clean, then ask).
+struct EarlyFetch {
+    std::vector<std::string> keys;           // addresses or labels, as DownloadDependenciesAsync takes them
+    std::vector<std::string> skippedBundles; // bundle keys never fetched early (case-insensitive): shipped ones
+    uint64_t freeBytes = 0;                  // the device's free storage when asked
+};
+
 class WorkerThread;
 
 class ContentSystem final : public IContentCatalogue {
@@ -133,7 +151,7 @@ public:
     // Expands "{Name}" placeholders; unknown names stay as they are.
     std::string EvaluateString(const std::string& text) const;
 
-    std::shared_ptr<ContentOperation> InitializeAsync();
+    std::shared_ptr<ContentOperation> InitializeAsync(EarlyFetch early = {});
     bool IsInitialised() const { return m_catalogue.has_value(); }
     const Catalogue* GetCatalogue() const { return m_catalogue ? &*m_catalogue : nullptr; }
 
@@ -197,6 +215,11 @@ private:
     // it the catalogue); null once the system is going.
     struct WorkerGate;
     std::optional<ContentFailure> InvalidKey(const std::string& key) const;
+    // Transfers the worker started as soon as it read the catalogue, by bundle key, until a
+    // download takes them over.
+    struct EarlyTransfers;
+    static bool IsCachedIn(const std::filesystem::path& folder, const BundleEntry& bundle);
+    void StartEarly(const Catalogue& catalogue, const EarlyFetch& early, const std::map<std::string, std::string>& properties);
 
     ContentSettings m_settings;
     std::shared_ptr<pitlune::platform::HttpTransport> m_transport;
@@ -216,6 +239,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::size_t m_inFlight = 0;
     std::shared_ptr<WorkerGate> m_gate;
+    std::shared_ptr<EarlyTransfers> m_early;
     std::unique_ptr<WorkerThread> m_worker;  // last: joined before the members above go
 };
 

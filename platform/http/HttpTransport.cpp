@@ -228,8 +228,11 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     } else if (spec.method != "GET") {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, spec.method.c_str());
     }
-    m_active.push_back(exchange);
-    ++m_started;
+    {
+        std::lock_guard hold(m_activeLock);
+        m_active.push_back(exchange);
+        ++m_started;
+    }
     if (m_worker) {
         m_worker->Hand(exchange);
     } else {
@@ -238,17 +241,36 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     return exchange;
 }
 
+size_t HttpTransport::ActiveCount() const {
+    std::lock_guard hold(m_activeLock);
+    return m_active.size();
+}
+
+uint64_t HttpTransport::StartedCount() const {
+    std::lock_guard hold(m_activeLock);
+    return m_started;
+}
+
+uint64_t HttpTransport::EndedCount() const {
+    std::lock_guard hold(m_activeLock);
+    return m_ended;
+}
+
 void HttpTransport::Step() {
-    if (m_active.empty()) return;
     if (m_worker) {
         for (auto& [exchange, code] : m_worker->TakeFinished()) {
-            auto found = std::find(m_active.begin(), m_active.end(), exchange);
-            if (found == m_active.end()) continue;  // cancelled meanwhile
-            m_active.erase(found);
-            MarkDone(*exchange);
+            {
+                std::lock_guard hold(m_activeLock);
+                auto found = std::find(m_active.begin(), m_active.end(), exchange);
+                if (found == m_active.end()) continue;  // cancelled meanwhile
+                m_active.erase(found);
+                ++m_ended;
+            }
+            exchange->m_done = true;
         }
         return;
     }
+    if (m_active.empty()) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(m_settings.stepBudgetMicroseconds);
     while (true) {
         int running = 0;
@@ -266,11 +288,15 @@ void HttpTransport::CollectFinished() {
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(static_cast<CURLM*>(m_multi), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
-        auto found = std::find_if(m_active.begin(), m_active.end(),
-                                  [&](const auto& e) { return e->m_easy == message->easy_handle; });
-        if (found == m_active.end()) continue;
-        std::shared_ptr<HttpExchange> exchange = *found;
-        m_active.erase(found);
+        std::shared_ptr<HttpExchange> exchange;
+        {
+            std::lock_guard hold(m_activeLock);
+            auto found = std::find_if(m_active.begin(), m_active.end(),
+                                      [&](const auto& e) { return e->m_easy == message->easy_handle; });
+            if (found == m_active.end()) continue;
+            exchange = *found;
+            m_active.erase(found);
+        }
         Finish(*exchange, static_cast<int>(message->data.result));
         Release(m_multi, *exchange);
         MarkDone(*exchange);
@@ -278,15 +304,18 @@ void HttpTransport::CollectFinished() {
 }
 
 void HttpTransport::Cancel(const std::shared_ptr<HttpExchange>& exchange) {
-    auto found = std::find(m_active.begin(), m_active.end(), exchange);
-    if (found == m_active.end()) return;
-    m_active.erase(found);
+    {
+        std::lock_guard hold(m_activeLock);
+        auto found = std::find(m_active.begin(), m_active.end(), exchange);
+        if (found == m_active.end()) return;
+        m_active.erase(found);
+        ++m_ended;
+    }
     if (m_worker) {
         m_worker->Drop(exchange);
     } else {
         Release(m_multi, *exchange);
     }
-    ++m_ended;
 }
 
 void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
@@ -308,6 +337,7 @@ void HttpTransport::Finish(HttpExchange& exchange, int curlCode) {
 
 void HttpTransport::MarkDone(HttpExchange& exchange) {
     exchange.m_done = true;
+    std::lock_guard hold(m_activeLock);
     ++m_ended;
 }
 

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,16 +123,19 @@ public:
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
-    // Queues the exchange; it moves on with each Step.
+    // Queues the exchange; it moves on with each Step. On a transport that receives on its own
+    // thread, any thread may start an exchange (the content system's worker starts the bundles
+    // it knows are wanted as soon as the catalogue is read); it still ends in a Step on the
+    // stepping thread. Otherwise only the stepping thread starts them.
     std::shared_ptr<HttpExchange> Start(const HttpRequestSpec& spec);
     // Moves every transfer on without blocking and marks finished exchanges done.
     void Step();
     // Removes an unfinished transfer at once (its connection is dropped); it stays not done.
     void Cancel(const std::shared_ptr<HttpExchange>& exchange);
-    size_t ActiveCount() const { return m_active.size(); }
+    size_t ActiveCount() const;
     // Exchanges started, and ended (done or cancelled), since the transport was made.
-    uint64_t StartedCount() const { return m_started; }
-    uint64_t EndedCount() const { return m_ended; }
+    uint64_t StartedCount() const;
+    uint64_t EndedCount() const;
     const HttpTransportSettings& Settings() const { return m_settings; }
 
 private:
@@ -143,6 +147,7 @@ private:
 
     HttpTransportSettings m_settings;
     void* m_multi = nullptr;
+    mutable std::mutex m_activeLock;  // guards m_active, m_started and m_ended (Start may come from another thread)
     std::vector<std::shared_ptr<HttpExchange>> m_active;  // started, not yet done or cancelled
     std::unique_ptr<Worker> m_worker;                     // with receiveOnWorker
     uint64_t m_started = 0;

@@ -293,6 +293,82 @@ TEST_F(BootContentRunTest, StepsTakeNoFrameOfTheirOwnAndLaterLoadsOverlapEarlier
     }
 }
 
+// On a transport that receives on its own thread, the first entries' bundles are asked for as
+// soon as the content worker has read the catalogue: before the run's next frame, in which it
+// sees the catalogue. The run is otherwise the same: sizes per key, events, progress, callbacks,
+// one request per fetched bundle and none for the shipped one. A device short of room fetches
+// nothing early: the cache is cleaned and the storage-full hook raised before any bundle is asked for.
+TEST_F(BootContentRunTest, OnAReceivingTransportTheFirstBundlesAreAskedForWhenTheCatalogueIsRead) {
+    Stop();
+    transportSettings.receiveOnWorker = true;
+    Start();
+    const auto& catalogue = fixture.Catalogue();
+    const uint64_t crates = catalogue.FindBundle("Crates.bundle")->size;
+    const uint64_t flags = catalogue.FindBundle("MedalFlags.bundle")->size;
+    const kiln::Coroutine running =
+        runner->StartCoroutine(AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(logger, {}, Initial()));
+    // No frame runs yet, so the run cannot see the catalogue: the requests come from the
+    // content worker alone.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((fixture.RequestCount("/Test/AV1.27/Crates.bundle") < 1 || fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") < 1) &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle"), 1);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle"), 1);
+    EXPECT_FALSE(system->IsInitialised());
+    EXPECT_TRUE(updates.empty());
+    for (int i = 0; i < 4000 && host->GetEngine().GetTasks().IsRunning(running); ++i) {
+        host->RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ASSERT_FALSE(host->GetEngine().GetTasks().IsRunning(running));
+
+    EXPECT_THAT(EventNames(), ElementsAre("Boot.Addressables.Initialised", "Boot.Addressables.AssetSizeRequested",
+                                          "Boot.Addressables.AssetSizeRequested", "Boot.Addressables.AssetSizeRequested",
+                                          "Boot.Addressables.AssetLoaded", "Boot.Addressables.AssetLoaded"));
+    EXPECT_DOUBLE_EQ(events[1].parameters["download_size"].get<double>(), static_cast<double>(crates) / 1024.0);
+    EXPECT_DOUBLE_EQ(events[2].parameters["download_size"].get<double>(), static_cast<double>(flags) / 1024.0);
+    EXPECT_EQ(events[3].parameters["download_required"], false);
+    EXPECT_EQ(events[4].parameters["download_status"], "Succeeded");
+    EXPECT_THAT(called, ElementsAre("crates", "gp"));
+    EXPECT_EQ(system->HeldCount(), 2u);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle"), 1);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle"), 1);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/GrandPrix.bundle"), 0);
+    ASSERT_GE(updates.size(), 2u);
+    EXPECT_NEAR(updates[0].totalMB, static_cast<double>(crates + flags) / 1048576.0, 1e-9);
+    EXPECT_FLOAT_EQ(updates.back().fraction, 1.0f);
+    for (size_t i = 2; i < updates.size(); ++i) {
+        EXPECT_FALSE(updates[i].frame == updates[i - 1].frame && updates[i].fraction < 1.0f && updates[i - 1].fraction < 1.0f);
+    }
+
+    // Short of room: nothing is fetched before the cache is cleaned and the hook raised.
+    Stop();
+    std::filesystem::remove_all(fixture.Root() / "data");
+    Start();
+    std::filesystem::create_directories(fixture.Root() / "data" / "content");
+    std::ofstream(fixture.Root() / "data" / "content" / "Stale.bundle") << "old";
+    phone->storage.freeBytes = 1000;
+    const int before = fixture.TotalRequests();
+    int requestsAtPopup = -1;
+    bool staleAtPopup = true;
+    auto context = AddressableAssetHandlingUtilities::GetContext();
+    context.openStorageFullPopup = [&] {
+        ++storageFullPopups;
+        requestsAtPopup = fixture.TotalRequests() - before;
+        staleAtPopup = std::filesystem::exists(fixture.Root() / "data" / "content" / "Stale.bundle");
+    };
+    context.storageFullWaitSeconds = 0.5;
+    AddressableAssetHandlingUtilities::SetContext(context);
+    called.clear();
+    Run(AddressableAssetHandlingUtilities::InitialiseAndLoadAddressables(logger, {}, Initial()));
+    EXPECT_EQ(storageFullPopups, 1);
+    EXPECT_EQ(requestsAtPopup, 1);  // the catalogue only
+    EXPECT_FALSE(staleAtPopup);
+    EXPECT_THAT(called, ElementsAre("crates", "gp"));  // the downloads then go ahead
+}
+
 // With the platform core's executor, the driver still applies the workers' results at the start
 // of its own update (a task waiting for one goes on in that frame); the executor takes those the
 // driver does not get to (here: while the driver is disabled).

@@ -448,5 +448,115 @@ TEST_F(ContentSystemStreamingTest, ALoadAskedForDuringItsBundlesDownloadReadsThe
     }
 }
 
+// The bundles an owner names before the catalogue is in are fetched as soon as the worker has
+// read it, with no Step and before the owner has the catalogue; a download then takes the
+// transfer over (one request per bundle), and the size query still counts the bundle after it
+// is in the cache. Nothing starts early for a device short of room, for a skipped (shipped)
+// bundle, for a bundle already cached, or on a transport stepped in the frame; an early
+// transfer no download took over goes with the system and leaves nothing half written.
+TEST_F(ContentSystemStreamingTest, BundlesNamedBeforeTheCatalogueStartWhenItIsReadAndADownloadTakesThemOver) {
+    const uint64_t crates = size;
+    const uint64_t flags = fixture.Catalogue().FindBundle("MedalFlags.bundle")->size;
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        std::vector<std::string> skipped;
+        uint64_t freeBytes;
+        bool onWorker;
+        int early;  // bundle transfers started with the catalogue
+    };
+    const Case cases[] = {
+        {"both fetched early", {"Crates", "MedalFlags", "Crates/palette.json", "NoSuchKey"}, {}, crates + flags, true, 2},
+        {"too little room", {"Crates", "MedalFlags"}, {}, crates + flags - 1, true, 0},
+        {"a shipped bundle", {"Crates", "MedalFlags"}, {"crates.BUNDLE"}, crates + flags, true, 1},
+        {"stepped transport", {"Crates", "MedalFlags"}, {}, crates + flags, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(cache);
+        const int cratesBefore = fixture.RequestCount("/Test/AV1.27/Crates.bundle");
+        const int flagsBefore = fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle");
+        pitlune::platform::HttpTransportSettings settings;
+        settings.receiveOnWorker = c.onWorker;
+        auto transport = std::make_shared<pitlune::platform::HttpTransport>(settings);
+        ContentSystem system({"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache,
+                              {{"ContentRoot", fixture.BaseUrl()}, {"Environment", "Test"}, {"AppVersion", "AV1.27"}}},
+                             transport);
+        PostedQueue queue;
+        system.SetMainThreadPoster(queue.Poster());
+        const auto initialise = system.InitializeAsync({c.keys, c.skipped, c.freeBytes});
+        if (c.onWorker) {
+            // No Step: the result is queued once the worker has read the catalogue (and started
+            // the early transfers first).
+            for (int i = 0; i < 25000 && queue.Size() == 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ASSERT_EQ(queue.Size(), 1u);
+            EXPECT_FALSE(system.IsInitialised());
+            EXPECT_EQ(transport->StartedCount(), 1u + c.early);
+        }
+        StepUntil(system, [&] {
+            queue.RunAll();
+            return initialise->IsDone();
+        });
+        ASSERT_EQ(initialise->GetStatus(), AsyncOperation::Status::Succeeded);
+        EXPECT_EQ(transport->StartedCount(), 1u + c.early);
+        if (c.early > 0) {
+            // The early Crates transfer ends and its bundle is committed before anyone asks.
+            const BundleEntry& bundle = *fixture.Catalogue().FindBundle(c.skipped.empty() ? "Crates.bundle" : "MedalFlags.bundle");
+            EXPECT_TRUE(StepUntil(system, [&] { return system.IsCached(bundle); }));
+        }
+        const auto cratesSize = system.GetDownloadSizeAsync("Crates");
+        const auto flagsSize = system.GetDownloadSizeAsync("MedalFlags");
+        EXPECT_EQ(cratesSize->Result, crates);
+        EXPECT_EQ(flagsSize->Result, flags);
+        const auto first = system.DownloadDependenciesAsync("Crates");
+        const auto second = system.DownloadDependenciesAsync("MedalFlags");
+        EXPECT_TRUE(StepUntil(system, [&] {
+            queue.RunAll();
+            return first->IsDone() && second->IsDone();
+        }));
+        EXPECT_EQ(first->GetStatus(), AsyncOperation::Status::Succeeded);
+        EXPECT_EQ(second->GetStatus(), AsyncOperation::Status::Succeeded);
+        EXPECT_EQ(first->DownloadedBytes(), crates);
+        EXPECT_EQ(first->CachedAtStartBytes(), 0u);
+        EXPECT_EQ(transport->StartedCount(), 3u);
+        EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle") - cratesBefore, 1);
+        EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") - flagsBefore, 1);
+        EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(PartFiles(cache).empty());
+        ContentHandle png = system.LoadAssetNow({"Crates/crate.png"});
+        ASSERT_NE(png.Result(), nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+    }
+    {
+        SCOPED_TRACE("cached already, and one never taken over");
+        // Crates is in the cache from the last case: only MedalFlags is fetched, and the system
+        // goes part way through it.
+        std::filesystem::remove(cache / "MedalFlags.bundle");
+        std::filesystem::remove(cache / "MedalFlags.bundle.hash");
+        pitlune::platform::HttpTransportSettings settings;
+        settings.receiveOnWorker = true;
+        auto transport = std::make_shared<pitlune::platform::HttpTransport>(settings);
+        auto system = std::make_unique<ContentSystem>(
+            ContentSettings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache,
+                            {{"ContentRoot", fixture.BaseUrl()}, {"Environment", "Test"}, {"AppVersion", "AV1.27"}}},
+            transport);
+        const auto initialise = system->InitializeAsync({{"Crates", "MedalFlags"}, {}, crates + flags});
+        StepUntil(*system, [&] { return initialise->IsDone(); });
+        EXPECT_EQ(transport->StartedCount(), 2u);
+        EXPECT_EQ(system->GetDownloadSizeAsync("Crates")->Result, 0u);
+        EXPECT_TRUE(StepUntil(*system, [&] {
+            for (const auto& [name, bytes] : PartFiles(cache)) {
+                if (name.starts_with("MedalFlags.bundle.") && bytes > 0) return true;
+            }
+            return false;
+        }));
+        system.reset();
+        for (int i = 0; i < 5000 && !PartFiles(cache).empty(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        EXPECT_TRUE(PartFiles(cache).empty());
+        EXPECT_FALSE(std::filesystem::exists(cache / "MedalFlags.bundle"));
+        EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle"));
+    }
+}
+
 }  // namespace
 }  // namespace kiln::content
