@@ -619,7 +619,7 @@ std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(cons
     const std::vector<const BundleEntry*> needed = *m_catalogue->Dependencies(key);
     for (const BundleEntry* bundle : needed) {
         DownloadOperation::Transfer transfer;
-        transfer.bundle = bundle;
+        transfer.bundle = *bundle;
         transfer.localPath = LocalPathFor(*bundle);
         operation->m_total += bundle->size;
         std::optional<EarlyTransfers::Entry> early = transfer.localPath.empty() ? m_early->Take(bundle->key) : std::nullopt;
@@ -756,7 +756,7 @@ void ContentSystem::StepDownload(DownloadOperation& download) {
                 continue;
             }
             if (!Succeeded(*transfer.exchange)) {
-                const ContentFailure failure = FromExchange(*transfer.exchange, transfer.bundle->key);
+                const ContentFailure failure = FromExchange(*transfer.exchange, transfer.bundle.key);
                 transfer.exchange.reset();
                 transfer.done = true;
                 if (m_exceptionHook) m_exceptionHook(failure);
@@ -782,7 +782,7 @@ void ContentSystem::StepDownload(DownloadOperation& download) {
             if (!download.m_pendingFailure) download.m_pendingFailure = std::move(failure);
             StartWaitingReads(*writer);
         } else {
-            download.m_finishedBytes += transfer.bundle->size;
+            download.m_finishedBytes += transfer.bundle.size;
         }
     }
     if (!allDone) return;
@@ -840,7 +840,7 @@ void ContentSystem::StartLoad(const std::shared_ptr<ContentLoad>& load) {
 BundleWriter* ContentSystem::FetchingWriter(const std::string& bundleKey) const {
     for (const auto& download : m_downloads) {
         for (const auto& transfer : download->m_transfers) {
-            if (!transfer.done && transfer.writer && transfer.bundle->key == bundleKey) return transfer.writer.get();
+            if (!transfer.done && transfer.writer && transfer.bundle.key == bundleKey) return transfer.writer.get();
         }
     }
     // An early transfer no download has taken over is not waited for: nothing would start the

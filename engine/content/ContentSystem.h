@@ -95,7 +95,8 @@ public:
 private:
     friend class ContentSystem;
     struct Transfer {
-        const BundleEntry* bundle = nullptr;
+        // A copy: a catalogue fetched again while the transfer runs replaces the one it came from.
+        BundleEntry bundle;
         std::shared_ptr<pitlune::platform::HttpExchange> exchange;
         std::string localPath;  // a shipped bundle: read from here, nothing fetched
         // Checks the bundle and writes it to the cache while it arrives; its last flushes run

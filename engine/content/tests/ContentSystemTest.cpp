@@ -411,6 +411,34 @@ TEST_F(ContentSystemStreamingTest, BundlesAreWrittenAsTheyArriveAndNothingHalfWr
     }
 }
 
+// The catalogue fetched again while a download runs replaces the one the download was planned
+// from; the download still ends with its own bundle's size and key, whole or cut.
+TEST_F(ContentSystemStreamingTest, ACatalogueFetchedAgainDuringADownloadLeavesItsBundleAsItWas) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut transfer" : "whole transfer");
+        std::filesystem::remove_all(cache);
+        if (cut) fixture.CutTransfer("Crates.bundle", static_cast<size_t>(size / 2));
+        failures.clear();
+        auto system = Make();
+        const auto download = system->DownloadDependenciesAsync("Crates");
+        ASSERT_TRUE(PartWayThrough(*system, download));
+        const auto again = system->InitializeAsync();
+        ASSERT_TRUE(StepUntil(*system, [&] { return again->IsDone(); }));
+        ASSERT_EQ(again->GetStatus(), AsyncOperation::Status::Succeeded);
+        ASSERT_TRUE(StepUntil(*system, [&] { return download->IsDone(); }));
+        if (cut) {
+            ASSERT_TRUE(download->Failure());
+            EXPECT_EQ(download->Failure()->primaryKey, "Crates.bundle");
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].primaryKey, "Crates.bundle");
+        } else {
+            EXPECT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+            EXPECT_EQ(download->DownloadedBytes(), download->TotalBytes());
+            EXPECT_TRUE(system->IsCached(*fixture.Catalogue().FindBundle("Crates.bundle")));
+        }
+    }
+}
+
 // A load asked for while its bundle is on its way reads the bundle that arrives (not the cache
 // as it was); when the bundle does not arrive, the load fails after the download's failure has
 // been reported, both to the hook and as operations.
