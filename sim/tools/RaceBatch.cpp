@@ -29,7 +29,6 @@ public:
           m_paces(workers),
           m_slots(count),
           m_order(count) {
-        m_plans.resize(workers);
         for (std::size_t i = 0; i < count; ++i) {
             m_order[i] = i;
             if (expected.size() == count) m_slots[i].expected = expected[i];
@@ -90,9 +89,7 @@ private:
         int64_t updates = 0;
         int64_t expected = 0;
         std::size_t started = 0;  // its place in the starting order
-        std::size_t worker = 0;   // the worker stepping it, while running
         bool running = false;
-        bool done = false;
 
         // Negative once the race has outrun its expectation; with no expectations, the fewer
         // updates taken, the more left.
@@ -149,178 +146,6 @@ private:
         return quick;
     }
 
-    // A piece of a worker's plan for the final window: it steps the race until the race has taken
-    // `until` updates, or to its end.
-    struct Piece {
-        std::size_t race = 0;
-        int64_t until = std::numeric_limits<int64_t>::max();
-    };
-    struct Plan {
-        std::vector<Piece> pieces;  // in the order the worker steps them
-        std::size_t next = 0;
-        bool following = false;
-    };
-
-    // The updates a race has left by its expectation, at least one.
-    static int64_t PlannedLeft(const Slot& slot) { return std::max<int64_t>(slot.Left(), 1); }
-
-    // Entering the final window: every race left starts, and when every race has an expectation,
-    // each worker gets a plan of an equal share of the updates left: first the race it holds,
-    // then races whole in starting order, and where a share ends, the race that crosses it is
-    // wrapped onto the next worker, which steps its first part before anything else while this
-    // worker steps its last part at the end of its share (no race is longer than a share, so
-    // the first part is done in time on workers of one speed). Stepped by the rules of the
-    // final window alone, races change workers every few slices and a worker steps many races
-    // in turn, so their state is fetched again into the processor's caches each time: at 15
-    // workers that costs a race several per cent more processor time than the same race run
-    // whole. A worker that the machine holds back leaves its plan for those rules (whose slow
-    // worker keeps no race), and its pieces go to the others.
-    void EnterFinalWindow() {
-        m_entered = true;
-        while (m_next < m_count) {
-            const std::size_t index = m_order[m_next];
-            m_slots[index].started = m_next++;
-            m_inProgress.push_back(index);
-        }
-        int64_t total = 0;
-        int64_t longest = 0;
-        for (const std::size_t i : m_inProgress) {
-            if (m_slots[i].expected <= 0) return;
-            total += PlannedLeft(m_slots[i]);
-            longest = std::max(longest, PlannedLeft(m_slots[i]));
-        }
-        const auto workers = static_cast<int64_t>(m_plans.size());
-        const int64_t share = std::max((total + workers - 1) / workers, longest);
-        // Each worker first goes on with the race it holds.
-        std::vector<int64_t> load(m_plans.size(), 0);
-        for (const std::size_t i : m_inProgress) {
-            const Slot& slot = m_slots[i];
-            if (!slot.running) continue;
-            m_plans[slot.worker].pieces.push_back({i});
-            load[slot.worker] += PlannedLeft(slot);
-        }
-        // Then the races no worker holds, in starting order, share by share.
-        std::size_t w = 0;
-        for (const std::size_t i : m_inProgress) {
-            const Slot& slot = m_slots[i];
-            if (slot.running) continue;
-            const int64_t left = PlannedLeft(slot);
-            while (w + 1 < m_plans.size() && share - load[w] < RaceBatch::k_finalUpdatesPerSlice) ++w;
-            const int64_t room = share - load[w];
-            if (left <= room || w + 1 == m_plans.size()) {
-                m_plans[w].pieces.push_back({i});
-                load[w] += left;
-                continue;
-            }
-            // Its last `room` updates end this worker's share; the next worker steps the rest
-            // first, which ends in time as no race is longer than a share.
-            const int64_t first = left - room;
-            m_plans[w].pieces.push_back({i});
-            load[w] = share;
-            ++w;
-            std::vector<Piece>& next = m_plans[w].pieces;
-            next.insert(next.begin(), Piece{i, slot.updates + first});
-            load[w] += first;
-        }
-        for (Plan& plan : m_plans) plan.following = !plan.pieces.empty();
-        m_planned = true;
-        m_changed.notify_all();
-    }
-
-    // Once a race left is longer than the workers' average of the updates left, the plans
-    // could no longer end together on workers whose speeds differ: every worker leaves its plan
-    // while there are races enough for the rules of the final window to even out the end.
-    bool PlansHold() {
-        if (!m_planned) return false;
-        int64_t total = 0;
-        int64_t longest = 0;
-        for (const std::size_t i : m_inProgress) {
-            total += PlannedLeft(m_slots[i]);
-            longest = std::max(longest, PlannedLeft(m_slots[i]));
-        }
-        if (longest * static_cast<int64_t>(m_plans.size()) > total) DropPlans();
-        return m_planned;
-    }
-
-    // Every worker leaves its plan for the rules of the final window.
-    void DropPlans() {
-        m_planned = false;
-        m_changed.notify_all();
-    }
-
-    // The worker's next planned slice: true with its race and updates. A worker done with its
-    // plan, or whose next piece another worker steps (the first part of its wrapped race not
-    // yet done), takes the last piece of the plan with the most left that no worker steps, so
-    // that quicker workers take over the share of slower ones a race at a time. Once no such
-    // piece is left, or it is longer than the workers' average of the updates left (taken whole
-    // it would end late), every worker leaves its plan: false.
-    bool PlannedSlice(std::size_t worker, std::size_t& index, int64_t& updates) {
-        Plan& plan = m_plans[worker];
-        while (PlansHold() && plan.following) {
-            for (; plan.next < plan.pieces.size(); ++plan.next) {
-                const Piece& piece = plan.pieces[plan.next];
-                Slot& slot = m_slots[piece.race];
-                if (Reached(slot, piece)) continue;
-                if (slot.running) break;
-                slot.running = true;
-                slot.worker = worker;
-                index = piece.race;
-                updates = PlannedUpdates(slot, piece);
-                return true;
-            }
-            if (!TakeOver(worker)) DropPlans();
-        }
-        return false;
-    }
-
-    static bool Reached(const Slot& slot, const Piece& piece) { return slot.done || slot.updates >= piece.until; }
-
-    // The updates a piece has left by its race's expectation.
-    int64_t PieceLeft(const Piece& piece) const {
-        const Slot& slot = m_slots[piece.race];
-        if (Reached(slot, piece)) return 0;
-        return piece.until == std::numeric_limits<int64_t>::max() ? PlannedLeft(slot) : piece.until - slot.updates;
-    }
-
-    // Moves the last piece that no worker steps of the plan with the most left to the front of
-    // this worker's own; false when there is none.
-    bool TakeOver(std::size_t worker) {
-        std::size_t from = worker;
-        int64_t most = 0;
-        int64_t total = 0;
-        for (std::size_t v = 0; v < m_plans.size(); ++v) {
-            int64_t left = 0;
-            bool idle = false;
-            for (std::size_t k = m_plans[v].next; k < m_plans[v].pieces.size(); ++k) {
-                const Piece& piece = m_plans[v].pieces[k];
-                left += PieceLeft(piece);
-                idle = idle || (!Reached(m_slots[piece.race], piece) && !m_slots[piece.race].running);
-            }
-            total += left;
-            if (v != worker && idle && left > most) {
-                most = left;
-                from = v;
-            }
-        }
-        if (from == worker) return false;
-        const int64_t average = total / static_cast<int64_t>(m_plans.size());
-        std::vector<Piece>& pieces = m_plans[from].pieces;
-        for (std::size_t k = pieces.size(); k-- > m_plans[from].next;) {
-            const Slot& slot = m_slots[pieces[k].race];
-            if (Reached(slot, pieces[k]) || slot.running) continue;
-            if (PieceLeft(pieces[k]) > average) return false;
-            Plan& own = m_plans[worker];
-            own.pieces.insert(own.pieces.begin() + static_cast<std::ptrdiff_t>(own.next), pieces[k]);
-            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
-            return true;
-        }
-        return false;
-    }
-
-    int64_t PlannedUpdates(const Slot& slot, const Piece& piece) const {
-        return std::min(SliceUpdates(true, slot), piece.until - slot.updates);
-    }
-
     // Waits until there is a slice to step (true, with its race and updates) or the batch is
     // over (false).
     bool TakeSlice(std::unique_lock<std::mutex>& lock, std::size_t worker, std::size_t& index, int64_t& updates) {
@@ -331,12 +156,7 @@ private:
                 return false;
             }
             const bool final = m_count - m_done <= m_window;
-            if (final && !m_entered && m_window > 1) EnterFinalWindow();
             const bool slow = final && Slow(worker);
-            if (m_planned && m_plans[worker].following) {
-                if (slow) m_plans[worker].following = false;
-                if (PlannedSlice(worker, index, updates)) return true;
-            }
             if (slow && m_count - m_done <= QuickWorkers()) {
                 m_changed.wait(lock);
                 continue;
@@ -350,14 +170,12 @@ private:
                 m_slots[index].started = m_next++;
                 m_inProgress.push_back(index);
                 m_slots[index].running = true;
-                m_slots[index].worker = worker;
                 updates = SliceUpdates(final, m_slots[index]);
                 return true;
             }
             if (idle) {
                 index = *idle;
                 m_slots[index].running = true;
-                m_slots[index].worker = worker;
                 updates = SliceUpdates(final, m_slots[index]);
                 return true;
             }
@@ -423,7 +241,6 @@ private:
         pace.cpuSeconds = pace.cpuSeconds / 2.0 + cpuSeconds;
         if (over) {
             slot.running = false;
-            slot.done = true;
             ++m_done;
             Retire(index);
             return false;  // the finished race is dropped after the lock (ended leaves scope last)
@@ -444,25 +261,12 @@ private:
     // worker is slow in the final window, or a race in progress has more than two slices more
     // left than this one (one slice, once this race is at its expected end). Sets the updates
     // of its next slice.
-    bool KeepsRace(std::size_t worker, std::size_t index, int64_t& updates) {
+    bool KeepsRace(std::size_t worker, std::size_t index, int64_t& updates) const {
         if (!m_failures.empty() || m_stop.stop_requested()) return false;
         const bool final = m_count - m_done <= m_window;
         const Slot& slot = m_slots[index];
         updates = SliceUpdates(final, slot);
         if (!final) return true;
-        if (!m_entered && m_window > 1) EnterFinalWindow();
-        Plan& plan = m_plans[worker];
-        if (m_planned && plan.following && Slow(worker)) plan.following = false;
-        if (plan.following && PlansHold()) {
-            if (plan.next == plan.pieces.size() || plan.pieces[plan.next].race != index) return false;
-            const Piece& piece = plan.pieces[plan.next];
-            if (slot.updates >= piece.until) {
-                ++plan.next;
-                return false;
-            }
-            updates = PlannedUpdates(slot, piece);
-            return true;
-        }
         if (m_next < m_count || Slow(worker)) return false;
         const std::optional<std::size_t> lagging = IdleRace(true);
         const int64_t lead = AtItsEnd(slot) ? updates : 2 * updates;
@@ -489,9 +293,6 @@ private:
     std::vector<std::size_t> m_inProgress;
     std::size_t m_next = 0;
     std::size_t m_done = 0;
-    std::vector<Plan> m_plans;  // by worker, for the final window
-    bool m_entered = false;     // the final window has begun
-    bool m_planned = false;     // workers follow their plans
     std::vector<RaceBatch::Failure> m_failures;
 };
 

@@ -13,19 +13,8 @@
 // taken, when all are expected alike), so that the last races advance together and end within
 // a slice of each other. A race within its last few slices by its expectation takes shorter
 // slices and changes workers at a smaller lead: once the last races each have a worker of
-// their own, none can be rebalanced, so they should reach that point with little left.
-// Races that change workers every few slices, and workers that step many races in turn, cost
-// processor time (at 15 workers several per cent per race against races run whole: a race's
-// state must be fetched again into the caches of the processor that takes it up), so when the
-// races have expectations, the window opens with a plan instead: each worker an equal share of
-// the updates left, races whole where they fit and, where a share ends, one race wrapped onto
-// the next worker (its first part stepped there first, its last part here at the end), so
-// that a race changes workers at most once. A worker done with its plan, or whose next piece
-// another worker still steps, takes over the last piece of the plan with the most left; the
-// rules above take over for every worker once a race left is longer than the workers' average
-// of the updates left (from there the plans could not end together on workers of unequal
-// speed) or no piece is free to take over. In the final window a worker that the machine
-// holds back (its slices' time over the processor time
+// their own, none can be rebalanced, so they should reach that point with little left. In the
+// final window a worker that the machine holds back (its slices' time over the processor time
 // it got in them a quarter above the middle worker's: another process shares its processor)
 // keeps no race, steps the race furthest ahead, and sits out once the races left are no more
 // than the other workers: kept by it, the race furthest behind would end the batch late while
