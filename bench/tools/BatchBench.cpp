@@ -2,7 +2,12 @@
 // full) on two circuits of the bundled design data.
 //
 // BM_BatchRacesPerSecond runs the batch at 1, 2, 4, 8 and 15 workers in this process, so the
-// rates show how the batch scales.
+// rates show how the batch scales. "handovers_per_race" is how often per race a worker gave up
+// a race it had not ended, and "worker_changes_per_race" how often a race's slice was stepped
+// by another worker than its slice before: each such change fetches the race's state into
+// another processor's caches and costs the race processor time, so that at 15 workers a race
+// costs more than in a copy of its own. They follow the machine's timing too: on a loaded
+// machine, workers that it holds back hand their races over, and the counts rise.
 //
 // BM_OneProcessAgainstIndependentProcesses/N takes, in one run, what the machine gives the same
 // batch two ways, turn about in every iteration so that both see about the same load: this
@@ -100,10 +105,11 @@ TestSettings Batch() {
     return test;
 }
 
-// The races of one run of the batch.
-int64_t RunBatch(int32_t jobs) {
+// The races of one run of the batch; counts, when given, gets what the workers did with them.
+int64_t RunBatch(int32_t jobs, RaceBatch::Counts* counts = nullptr) {
     RunOptions options;
     options.jobs = jobs;
+    options.counts = counts;
     return static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), Batch(), options).RaceResults.size());
 }
 
@@ -142,11 +148,12 @@ void BM_SkewedBatchRacesPerSecond(benchmark::State& state) {
 void BM_BatchRacesPerSecond(benchmark::State& state) {
     const auto jobs = static_cast<int32_t>(state.range(0));
     int64_t races = 0;
+    RaceBatch::Counts counts;
     const double cpuStart = ProcessCpuSeconds();
     const auto wallStart = Clock::now();
     for (auto _ : state) {
         try {
-            races += RunBatch(jobs);
+            races += RunBatch(jobs, &counts);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
@@ -157,6 +164,10 @@ void BM_BatchRacesPerSecond(benchmark::State& state) {
     const double cpu = ProcessCpuSeconds() - cpuStart;
     state.counters["cpus"] = wall > 0.0 ? cpu / wall : 0.0;
     state.counters["races_per_cpu_s"] = cpu > 0.0 ? static_cast<double>(races) / cpu : 0.0;
+    if (races > 0) {
+        state.counters["handovers_per_race"] = static_cast<double>(counts.handovers) / static_cast<double>(races);
+        state.counters["worker_changes_per_race"] = static_cast<double>(counts.workerChanges) / static_cast<double>(races);
+    }
 }
 
 void BM_SeriesBenchmark(benchmark::State& state) {

@@ -58,6 +58,7 @@ public:
         return std::move(m_failures);
     }
     bool Unfinished() const { return m_done < m_count; }
+    const RaceBatch::Counts& Counts() const { return m_counts; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -84,11 +85,14 @@ private:
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
 
+    static constexpr std::size_t k_noWorker = std::numeric_limits<std::size_t>::max();
+
     struct Slot {
         std::unique_ptr<RaceBatch::Race> race;
         int64_t updates = 0;
         int64_t expected = 0;
         std::size_t started = 0;  // its place in the starting order
+        std::size_t worker = k_noWorker;  // the worker of its last slice
         bool running = false;
 
         // Negative once the race has outrun its expectation; with no expectations, the fewer
@@ -235,6 +239,9 @@ private:
             m_finished(index);
         }
         std::lock_guard lock(m_mutex);
+        ++m_counts.slices;
+        if (slot.worker != k_noWorker && slot.worker != worker) ++m_counts.workerChanges;
+        slot.worker = worker;
         slot.updates += updates;
         Pace& pace = m_paces[worker];
         pace.seconds = pace.seconds / 2.0 + std::chrono::duration<double>(took).count();
@@ -246,6 +253,7 @@ private:
             return false;  // the finished race is dropped after the lock (ended leaves scope last)
         }
         if (KeepsRace(worker, index, updates)) return true;
+        ++m_counts.handovers;
         slot.running = false;
         // In the final window a slow worker may be waiting that this race is not for, and a
         // quicker one behind it that it is.
@@ -294,19 +302,25 @@ private:
     std::size_t m_next = 0;
     std::size_t m_done = 0;
     std::vector<RaceBatch::Failure> m_failures;
+    RaceBatch::Counts m_counts;
 };
 
 }  // namespace
 
 std::vector<RaceBatch::Failure> RaceBatch::Run(std::size_t count, int32_t workers, const Start& start,
                                                const Finished& finished, std::stop_token stop, bool& stopped,
-                                               const std::vector<int64_t>& expectedUpdates) {
+                                               const std::vector<int64_t>& expectedUpdates, Counts* counts) {
     const auto threads = static_cast<std::size_t>(std::max(workers, 1));
     Scheduler scheduler(count, std::min(threads, std::max<std::size_t>(count, 1)), start, finished, stop, expectedUpdates);
     {
         std::vector<std::jthread> helpers;
         for (std::size_t i = 1; i < std::min(threads, count); ++i) helpers.emplace_back([&scheduler, i] { scheduler.Work(i); });
         scheduler.Work(0);
+    }
+    if (counts) {
+        counts->slices += scheduler.Counts().slices;
+        counts->handovers += scheduler.Counts().handovers;
+        counts->workerChanges += scheduler.Counts().workerChanges;
     }
     std::vector<Failure> failures = scheduler.Failures();
     stopped = failures.empty() && scheduler.Unfinished();

@@ -53,6 +53,17 @@ public:
         std::string Message;
     };
 
+    // What the workers did with the races, for the batch benchmark: the slices stepped, the
+    // times a worker gave up a race it had not ended, and the slices stepped by another worker
+    // than the race's slice before (each time the race's state is fetched again into that
+    // processor's caches, which costs the race processor time). Alike on any machine for a
+    // batch on one worker (no race changes hands); on many, they follow the machine's timing.
+    struct Counts {
+        int64_t slices = 0;
+        int64_t handovers = 0;
+        int64_t workerChanges = 0;
+    };
+
     static constexpr int64_t k_updatesPerSlice = 512;
     // The slices of the final window: one or two milliseconds of a race at full speed, so that
     // the last races end within that of each other and a worker that the machine holds
@@ -69,9 +80,11 @@ public:
     // slice from running; the slices running finish. Returns the failures in race order and
     // sets stopped when races were left unfinished for a stop request alone.
     // expectedUpdates, when not empty, holds one figure per race: the updates it is expected to
-    // take (an estimate: a race may end before or after it).
+    // take (an estimate: a race may end before or after it). counts, when given, gets this
+    // batch's counts added.
     static std::vector<Failure> Run(std::size_t count, int32_t workers, const Start& start, const Finished& finished,
-                                    std::stop_token stop, bool& stopped, const std::vector<int64_t>& expectedUpdates = {});
+                                    std::stop_token stop, bool& stopped, const std::vector<int64_t>& expectedUpdates = {},
+                                    Counts* counts = nullptr);
 };
 
 }  // namespace QZSimulation::MetricsTool

@@ -325,7 +325,8 @@ std::vector<RunResult> RunParallel(const pitlune::JsonDataProvider& data, const 
         if (options.progress) options.progress(done, static_cast<int32_t>(tests[t].Races.size()));
     };
     bool stopped = false;
-    const auto failures = RaceBatch::Run(races.size(), Workers(options.jobs), start, finished, options.stop, stopped, expected);
+    const auto failures = RaceBatch::Run(races.size(), Workers(options.jobs), start, finished, options.stop, stopped, expected,
+                                         options.counts);
 
     if (!failures.empty()) {
         std::vector<RaceError> errors;

@@ -15,6 +15,7 @@
 
 #include "base/Determinism.h"
 #include "sim/race/JsonDataProvider.h"
+#include "sim/tools/RaceBatch.h"
 #include "race/instance/ServerRace.h"
 #include "sim/tools/RaceResult.h"
 #include "sim/tools/RunResult.h"
@@ -45,6 +46,9 @@ struct RunOptions {
     // A stop request keeps further races from starting; the races running finish, then the
     // run throws RunCancelledException.
     std::stop_token stop;
+    // When given, a parallel run adds what its workers did with the races (the batch benchmark
+    // reports it).
+    RaceBatch::Counts* counts = nullptr;
 };
 
 // A test of a batch of tests, with the tick callback of its own races.

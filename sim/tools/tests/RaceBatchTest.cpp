@@ -32,6 +32,11 @@ struct Log {
     std::thread::id slowThread;
     std::chrono::milliseconds slowBy{0};
     int64_t slowUpdates = 0;
+    // The slices stepped; per race, the thread of its last slice and how often the next slice
+    // came from another thread.
+    int64_t slices = 0;
+    std::vector<std::thread::id> worker;
+    std::vector<int64_t> workerChanges;
 };
 
 class CountingRace final : public RaceBatch::Race {
@@ -58,6 +63,10 @@ public:
             m_log.largestSlice[m_index] = std::max(m_log.largestSlice[m_index], updates);
             m_log.lastSlice[m_index] = updates;
             if (slow) m_log.slowUpdates += updates;
+            ++m_log.slices;
+            const std::thread::id self = std::this_thread::get_id();
+            if (m_log.worker[m_index] != std::thread::id() && m_log.worker[m_index] != self) ++m_log.workerChanges[m_index];
+            m_log.worker[m_index] = self;
         }
         m_busy = false;
         return m_done == m_length;
@@ -79,6 +88,8 @@ struct Batch {
         log.starts.assign(count, 0);
         log.largestSlice.assign(count, 0);
         log.lastSlice.assign(count, 0);
+        log.worker.assign(count, std::thread::id());
+        log.workerChanges.assign(count, 0);
     }
     std::vector<RaceBatch::Failure> Run(std::size_t count, int32_t workers, int64_t failAt = -1,
                                         std::size_t failing = SIZE_MAX, std::stop_token stop = {},
@@ -97,7 +108,7 @@ struct Batch {
             ++log.finishes[i];
             log.finishOrder.push_back(i);
         };
-        return RaceBatch::Run(count, workers, start, finished, std::move(stop), stopped, expected);
+        return RaceBatch::Run(count, workers, start, finished, std::move(stop), stopped, expected, &counts);
     }
     // Lengths that differ, several slices long.
     static int64_t Length(std::size_t i) {
@@ -105,6 +116,7 @@ struct Batch {
     }
     Log log;
     bool stopped = false;
+    RaceBatch::Counts counts;
 };
 
 TEST(RaceBatchTest, EveryRaceRunsToItsEndOnceWhateverTheWorkers) {
@@ -224,6 +236,33 @@ TEST(RaceBatchTest, AWorkerTheMachineHoldsBackHandsItsRaceToTheOthersAtTheEnd) {
         EXPECT_EQ(batch.log.updates[i], Batch::Length(i)) << i;
     }
     EXPECT_LT(batch.log.slowUpdates, Batch::Length(0) / 2);
+}
+
+TEST(RaceBatchTest, TheCountsAreTheSlicesAndWorkerChangesTheRacesSaw) {
+    // The batch benchmark reports them per race. A race changes workers only after its worker
+    // gave it up unended; on one worker no race is ever given up.
+    std::vector<int64_t> right(33);
+    for (std::size_t i = 0; i < 33; ++i) right[i] = Batch::Length(i);
+    for (const bool expectations : {true, false}) {
+        for (const int32_t workers : {1, 4, 15}) {
+            Batch batch(33);
+            ASSERT_TRUE(batch.Run(33, workers, -1, SIZE_MAX, {}, expectations ? right : std::vector<int64_t>{}).empty());
+            int64_t changes = 0;
+            for (std::size_t i = 0; i < 33; ++i) changes += batch.log.workerChanges[i];
+            EXPECT_EQ(batch.counts.slices, batch.log.slices) << workers;
+            EXPECT_EQ(batch.counts.workerChanges, changes) << workers;
+            EXPECT_LE(batch.counts.workerChanges, batch.counts.handovers) << workers;
+            if (workers == 1) EXPECT_EQ(batch.counts.handovers, 0);
+        }
+    }
+    // Counts add up over batches.
+    Batch twice(6);
+    ASSERT_TRUE(twice.Run(6, 1).empty());
+    const int64_t once = twice.counts.slices;
+    twice.log.updates.assign(6, 0);
+    twice.log.finishes.assign(6, 0);
+    ASSERT_TRUE(twice.Run(6, 1).empty());
+    EXPECT_EQ(twice.counts.slices, 2 * once);
 }
 
 TEST(RaceBatchTest, AFailureOrAStopEndsTheBatch) {
