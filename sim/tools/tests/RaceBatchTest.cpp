@@ -29,9 +29,14 @@ struct Log {
     std::atomic<int32_t> overlaps{0};
     // A worker that the machine holds back: each slice it steps takes it that long more; and
     // the updates it was given.
+    // Counted only from slices it began once `slowCountedFrom` threads had begun slices: until
+    // the others get a processor (a loaded machine can keep them from starting for a while)
+    // stepping alone is all a batch can do.
     std::thread::id slowThread;
     std::chrono::milliseconds slowBy{0};
     int64_t slowUpdates = 0;
+    std::size_t slowCountedFrom = 0;
+    std::vector<std::thread::id> began;
     // The slices stepped; per race, the thread of its last slice and how often the next slice
     // came from another thread.
     int64_t slices = 0;
@@ -47,6 +52,13 @@ public:
     bool Advance(int64_t updates) override {
         if (m_busy.exchange(true)) ++m_log.overlaps;
         const bool slow = std::this_thread::get_id() == m_log.slowThread;
+        bool counted = false;
+        {
+            std::lock_guard lock(m_log.mutex);
+            if (std::find(m_log.began.begin(), m_log.began.end(), std::this_thread::get_id()) == m_log.began.end())
+                m_log.began.push_back(std::this_thread::get_id());
+            counted = slow && m_log.began.size() >= m_log.slowCountedFrom;
+        }
         if (slow) std::this_thread::sleep_for(m_log.slowBy);
         int64_t given = 0;
         while (given < updates && m_done < m_length) {
@@ -62,7 +74,7 @@ public:
             m_log.updates[m_index] += given;
             m_log.largestSlice[m_index] = std::max(m_log.largestSlice[m_index], updates);
             m_log.lastSlice[m_index] = updates;
-            if (slow) m_log.slowUpdates += updates;
+            if (counted) m_log.slowUpdates += updates;
             ++m_log.slices;
             const std::thread::id self = std::this_thread::get_id();
             if (m_log.worker[m_index] != std::thread::id() && m_log.worker[m_index] != self) ++m_log.workerChanges[m_index];
@@ -225,10 +237,12 @@ TEST(RaceBatchTest, AWorkerTheMachineHoldsBackHandsItsRaceToTheOthersAtTheEnd) {
     // slice than the others take over a whole race. Kept by that worker, its race would be the
     // one furthest behind whenever its slice ends, and that worker would step it to its end
     // while the others idle: a whole race at least. Handed over, the slow worker steps a slice
-    // or two before the other three hold every race left: never half the shortest race.
+    // or two before the other three hold every race left: never half the shortest race, counted
+    // from the moment all four workers have begun.
     Batch batch(8);
     batch.log.slowThread = std::this_thread::get_id();
     batch.log.slowBy = std::chrono::milliseconds(5);
+    batch.log.slowCountedFrom = 4;
     ASSERT_TRUE(batch.Run(8, 4).empty());
     EXPECT_EQ(batch.log.overlaps.load(), 0);
     for (std::size_t i = 0; i < 8; ++i) {
