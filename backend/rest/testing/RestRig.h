@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,7 +53,7 @@ class RestRig {
 public:
     explicit RestRig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted,
                      kiln::ClockMode mode = kiln::ClockMode::Virtual)
-        : backend(kind), host(kiln::EngineConfig{}, mode) {
+        : backend(kind), host(EngineConfigIn(dataFolder), mode) {
         transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{backend.CaFile()});
         m_logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe(
             [this](const std::string& line, const std::string&, kiln::LogType) { logLines.push_back(line); });
@@ -141,7 +145,32 @@ public:
         return n;
     }
 
+    // The engine's persistent data (where the save manager keeps its files) in a folder of the
+    // rig's own: in the folder the tests run from, tests running side by side would write one
+    // save, and a run would find the last one's.
+    struct DataFolder {
+        DataFolder() {
+            static std::atomic<int> counter{0};
+            path = std::filesystem::temp_directory_path() /
+                   ("pitlune-rig-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+            std::filesystem::create_directories(path);
+        }
+        ~DataFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        DataFolder(const DataFolder&) = delete;
+        DataFolder& operator=(const DataFolder&) = delete;
+        std::filesystem::path path;
+    };
+    static kiln::EngineConfig EngineConfigIn(const DataFolder& folder) {
+        kiln::EngineConfig config;
+        config.application.persistentDataPath = (folder.path / "persistent").string();
+        return config;
+    }
+
     FixtureBackend backend;
+    DataFolder dataFolder;
     kiln::HeadlessHost host;
     // The frame rate while an exchange is on the wire (see above); 60 lets a time-out pass quickly.
     double busyFramesPerSecond = 1000.0;
