@@ -7,17 +7,14 @@
 
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
+#include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "engine/HeadlessHost.h"
 #include "foundation/EventRouter.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,29 +145,14 @@ public:
     // The engine's persistent data (where the save manager keeps its files) in a folder of the
     // rig's own: in the folder the tests run from, tests running side by side would write one
     // save, and a run would find the last one's.
-    struct DataFolder {
-        DataFolder() {
-            static std::atomic<int> counter{0};
-            path = std::filesystem::temp_directory_path() /
-                   ("pitlune-rig-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-            std::filesystem::create_directories(path);
-        }
-        ~DataFolder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        DataFolder(const DataFolder&) = delete;
-        DataFolder& operator=(const DataFolder&) = delete;
-        std::filesystem::path path;
-    };
-    static kiln::EngineConfig EngineConfigIn(const DataFolder& folder) {
+    static kiln::EngineConfig EngineConfigIn(const TempFolder& folder) {
         kiln::EngineConfig config;
-        config.application.persistentDataPath = (folder.path / "persistent").string();
+        config.application.persistentDataPath = (folder / "persistent").string();
         return config;
     }
 
     FixtureBackend backend;
-    DataFolder dataFolder;
+    TempFolder dataFolder;
     kiln::HeadlessHost host;
     // The frame rate while an exchange is on the wire (see above); 60 lets a time-out pass quickly.
     double busyFramesPerSecond = 1000.0;
