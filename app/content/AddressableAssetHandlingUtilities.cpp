@@ -1,7 +1,6 @@
 #include "app/content/AddressableAssetHandlingUtilities.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -28,12 +27,6 @@ ContentSystem& System() {
     ContentSystem* system = AddressableAssetHandlingUtilities::GetContext().system;
     if (system == nullptr) throw base::InvalidOperationException("The content system is not set up.");
     return *system;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 void Route(const AddressablesDownloadProgress& progress) {
@@ -186,7 +179,7 @@ kiln::Task AddressableAssetHandlingUtilities::LoadCachedBundles(ILogger& logger,
         logger.Log("Found bundle with remote load path: " + location.internalId + "\nLocal load path obtained from cache: '" +
                    data.LocalLoadPath + "'\nResolved local load path: '" + resolved + "'");
         for (const std::string& name : data.BundleFiles) {
-            if (EqualsIgnoreCase(name, location.primaryKey)) {
+            if (kiln::content::SameBundleKey(name, location.primaryKey)) {
                 const std::string path = (std::filesystem::path(resolved) / location.primaryKey).string();
                 logger.Log("Loading local asset bundle at path '" + path + "'");
                 return path;

@@ -1,6 +1,7 @@
 #include "engine/content/ContentCatalogue.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,12 @@ const json& Member(const json& object, const char* name, json::value_t type) {
 std::string Text(const json& object, const char* name) { return Member(object, name, json::value_t::string).get<std::string>(); }
 
 }  // namespace
+
+bool SameBundleKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 bool IsSafeRelativePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos ||

@@ -50,6 +50,10 @@ struct Catalogue {
     std::optional<std::vector<const BundleEntry*>> Dependencies(std::string_view key) const;
 };
 
+// Whether two bundle keys name one bundle: the app's list of shipped bundles names them
+// without regard to case.
+bool SameBundleKey(std::string_view a, std::string_view b);
+
 // A bundle key or entry path is a plain relative name: no "..", no leading "/", no NUL or "\".
 bool IsSafeRelativePath(std::string_view path);
 

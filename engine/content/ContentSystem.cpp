@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -244,12 +243,6 @@ std::string Expand(const std::string& text, const std::map<std::string, std::str
         pos = close + 1;
     }
     return out;
-}
-
-bool SameKey(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 ContentFailure FromExchange(const pitlune::platform::HttpExchange& exchange, const std::string& key) {
@@ -535,7 +528,7 @@ void ContentSystem::StartEarly(const Catalogue& catalogue, const EarlyFetch& ear
         for (const BundleEntry* bundle : *needed) {
             if (std::find(wanted.begin(), wanted.end(), bundle) != wanted.end()) continue;
             const bool skipped = std::any_of(early.skippedBundles.begin(), early.skippedBundles.end(),
-                                             [&](const std::string& name) { return SameKey(name, bundle->key); });
+                                             [&](const std::string& name) { return SameBundleKey(name, bundle->key); });
             if (skipped || !IsRemote(Expand(bundle->internalId, properties, m_settings.fixedProperties)) ||
                 IsCachedIn(m_settings.cacheFolder, *bundle)) {
                 continue;
