@@ -313,6 +313,14 @@ std::shared_ptr<TrackLayout> TrackAuthoring::Build(const TrackDesign& design) {
     const PitPlan plan = PlanPitLane(design, static_cast<int32_t>(sampling.stations.size()));
     const std::vector<AITrackPoint> mainLoop = LayMainLoop(design, sampling, plan);
     const std::vector<AITrackPoint> pitLane = LayPitLane(design, sampling, plan);
+    // Before the bake: it lays spans over the distance between points, so a point far out of
+    // range (a pit lane thousands of kilometres wide) would have it lay billions of them.
+    for (const std::vector<AITrackPoint>* points : {&mainLoop, &pitLane}) {
+        for (const AITrackPoint& point : *points) {
+            CheckCoordinate(design, point.PositionLeft);
+            CheckCoordinate(design, point.PositionRight);
+        }
+    }
 
     auto layout = std::make_shared<TrackLayout>();
     layout->GridStartOnRight = design.GridStartOnRight;

@@ -205,6 +205,9 @@ TEST(TrackAuthoringTest, DesignsThatCannotMakeACircuitAreRefused) {
          "control point lies 1000 m"},
         {"a point at NaN", [](TrackDesign& d) { d.ControlPoints[2].z = std::numeric_limits<float>::quiet_NaN(); },
          "control point lies 1000 m"},
+        // A pit lane reaching far out would have the bake lay spans without bound.
+        {"a pit lane wider than the world", [](TrackDesign& d) { d.PitLaneWidth = 8e28f; }, "track point lies 1000 m"},
+        {"a pit-lane gap wider than the world", [](TrackDesign& d) { d.PitLaneGap = 1e12f; }, "track point lies 1000 m"},
         {"a micrometre spacing", [](TrackDesign& d) { d.PointSpacing = 1e-6f; }, "more than 20000 track points"},
         {"a centimetre spacing", [](TrackDesign& d) { d.PointSpacing = 0.01f; }, "more than 20000 track points"},
         {"an infinite spacing", [](TrackDesign& d) { d.PointSpacing = std::numeric_limits<float>::infinity(); },
