@@ -87,7 +87,8 @@ DurableFileWriter::DurableFileWriter(const std::filesystem::path& path, const Du
     : m_path(path),
       m_temp(options.tempPath.empty() ? std::filesystem::path(path.string() + ".tmp") : options.tempPath),
       m_keepPreviousAs(options.keepPreviousAs),
-      m_fd(CreateTemp(m_temp, options.mode)) {
+      m_fd(CreateTemp(m_temp, options.mode)),
+      m_startWriteBack(options.startWriteBack) {
     if (m_keepPreviousAs.empty()) return;
     // The target stays in place until Commit renames over it, so its copy can be made while
     // the new bytes are written; without a thread it is made in Commit.
@@ -100,7 +101,7 @@ DurableFileWriter::DurableFileWriter(const std::filesystem::path& path, const Du
 DurableFileWriter::~DurableFileWriter() {
     if (m_keeper.joinable()) m_keeper.join();
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_committed) ::unlink(m_temp.c_str());
+    if (!m_committed && !m_published) ::unlink(m_temp.c_str());
 }
 
 void DurableFileWriter::Append(std::string_view bytes) noexcept {
@@ -109,7 +110,9 @@ void DurableFileWriter::Append(std::string_view bytes) noexcept {
     if (m_error != 0) return;
 #ifdef __linux__
     // Start writing these pages now; the flush in Commit waits for them (and fails if they fail).
-    (void)::sync_file_range(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    if (m_startWriteBack) {
+        (void)::sync_file_range(m_fd, static_cast<off_t>(m_written), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    }
 #endif
     m_written += static_cast<long long>(bytes.size());
 }
@@ -117,11 +120,16 @@ void DurableFileWriter::Append(std::string_view bytes) noexcept {
 void DurableFileWriter::Commit(std::string_view last) {
     if (m_fd < 0 || m_committed) throw std::logic_error("DurableFileWriter::Commit called twice for " + m_path.string());
     if (m_error == 0) m_error = WriteAll(m_fd, last);
-    if (m_error != 0) Fail(m_error, "cannot write", m_temp);
-    if (::fsync(m_fd) != 0) Fail(errno, "cannot flush", m_temp);
+    if (m_error != 0) Fail(m_error, "cannot write", m_published ? m_path : m_temp);
+    if (::fsync(m_fd) != 0) Fail(errno, "cannot flush", m_published ? m_path : m_temp);
     const int closed = ::close(m_fd);
     m_fd = -1;
-    if (closed != 0) Fail(errno, "cannot close", m_temp);
+    if (closed != 0) Fail(errno, "cannot close", m_published ? m_path : m_temp);
+    if (m_published) {
+        m_committed = true;
+        SyncFolder(m_path.parent_path());
+        return;
+    }
     if (m_keeper.joinable()) {
         m_keeper.join();
     } else if (!m_keepPreviousAs.empty()) {
@@ -130,6 +138,15 @@ void DurableFileWriter::Commit(std::string_view last) {
     if (::rename(m_temp.c_str(), m_path.c_str()) != 0) Fail(errno, "cannot rename the new file over", m_path, Stage::Replace);
     m_committed = true;  // the temporary file is the target now
     SyncFolder(m_path.parent_path());
+}
+
+void DurableFileWriter::Publish() {
+    if (m_fd < 0 || m_committed || m_published || !m_keepPreviousAs.empty()) {
+        throw std::logic_error("DurableFileWriter::Publish called out of turn for " + m_path.string());
+    }
+    if (m_error != 0) Fail(m_error, "cannot write", m_temp);
+    if (::rename(m_temp.c_str(), m_path.c_str()) != 0) Fail(errno, "cannot rename the new file over", m_path, Stage::Replace);
+    m_published = true;
 }
 
 void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes, const DurableWriteOptions& options) {

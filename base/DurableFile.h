@@ -24,6 +24,11 @@ struct DurableWriteOptions {
     std::filesystem::path keepPreviousAs;
     // Permissions of a newly written file (before the process's umask).
     mode_t mode = 0644;
+    // DurableFileWriter: start each piece's writing to the disk as it is written, so the final
+    // flush has less left to wait for. Starting it costs the writing thread time of its own
+    // (about as much as the write itself); a writer whose flush nobody waits for goes faster
+    // without it.
+    bool startWriteBack = true;
 };
 
 // A failed durable write, with the step that failed: writing the temporary file (the target
@@ -67,7 +72,15 @@ public:
     void Append(std::string_view bytes) noexcept;
     // Writes `last`, flushes the file, keeps the previous copy when asked, renames the file
     // over the target and flushes the folder. Fails as WriteFileDurably does; may be called once.
+    // After Publish it only flushes the file and the folder.
     void Commit(std::string_view last = {});
+    // Renames the file over the target now, before its bytes are flushed, so that readers find
+    // the new content at once; Commit then flushes. Until Commit has returned, a crash can leave
+    // the target short or empty, so this is only for files whose owner keeps a durable mark of
+    // its own, written once Commit has returned (the content cache's hash files), and never
+    // with keepPreviousAs. Fails with the first failed piece's error (target unchanged) or as
+    // the rename does; may be called once, before Commit.
+    void Publish();
 
 private:
     std::filesystem::path m_path;
@@ -78,6 +91,8 @@ private:
     int m_error = 0;  // the first failed write's errno
     long long m_written = 0;
     bool m_committed = false;
+    bool m_published = false;  // the temporary file is the target already
+    bool m_startWriteBack = true;
 };
 
 // The whole content of a file, or nothing when it does not exist. Other errors fail with a

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -152,31 +153,73 @@ TEST(DurableFileTest, AFailedPieceOrNoCommitLeavesTheTarget) {
     EXPECT_EQ(Text(path), "old");
     EXPECT_FALSE(std::filesystem::exists(options.tempPath));
 
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit limit = oldLimit;
-    limit.rlim_cur = 100'000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::optional<base::DurableWriteError> failure;
-    try {
-        base::DurableFileWriter writer(path, options);
-        const std::string piece = Pattern(60'000);
-        writer.Append(piece);
-        writer.Append(piece);  // past the limit
-        writer.Append(piece);  // dropped
-        writer.Commit();       // nothing more to write: the failure must still be reported
-    } catch (const base::DurableWriteError& e) {
-        failure = e;
+    // Ended by Commit, or by Publish (rename first, flush after).
+    for (const bool publish : {false, true}) {
+        SCOPED_TRACE(publish ? "Publish" : "Commit");
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit oldLimit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 100'000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        std::optional<base::DurableWriteError> failure;
+        try {
+            base::DurableFileWriter writer(path, options);
+            const std::string piece = Pattern(60'000);
+            writer.Append(piece);
+            writer.Append(piece);  // past the limit
+            writer.Append(piece);  // dropped
+            // Nothing more to write: the failure must still be reported.
+            if (publish) {
+                writer.Publish();
+            } else {
+                writer.Commit();
+            }
+        } catch (const base::DurableWriteError& e) {
+            failure = e;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->GetStage(), base::DurableWriteError::Stage::WriteTemp);
+        EXPECT_EQ(failure->code(), std::errc::file_too_large);
+        EXPECT_NE(std::string(failure->what()).find("save_temp.dat"), std::string::npos);
+        EXPECT_EQ(Text(path), "old");
+        EXPECT_FALSE(std::filesystem::exists(options.tempPath));
     }
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->GetStage(), base::DurableWriteError::Stage::WriteTemp);
-    EXPECT_EQ(failure->code(), std::errc::file_too_large);
-    EXPECT_NE(std::string(failure->what()).find("save_temp.dat"), std::string::npos);
-    EXPECT_EQ(Text(path), "old");
-    EXPECT_FALSE(std::filesystem::exists(options.tempPath));
+    std::filesystem::remove_all(folder);
+}
+
+// Published, the new content is the target's at once, before any flush; the writer then goes
+// with or without its Commit and leaves the target as published (the content cache keeps its
+// own mark of what has reached the disk).
+TEST(DurableFileTest, APublishedFileIsTheTargetBeforeItsFlush) {
+    const auto folder = Folder();
+    const auto path = folder / "Crates.bundle";
+    base::DurableWriteOptions options;
+    options.tempPath = folder / "Crates.bundle.1.part";
+    options.startWriteBack = false;
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "dropped");
+        base::WriteFileDurably(path, "old", options);
+        const std::string bytes = Pattern(200'000);
+        {
+            base::DurableFileWriter writer(path, options);
+            writer.Append(std::string_view(bytes).substr(0, 150'000));
+            writer.Append(std::string_view(bytes).substr(150'000));
+            writer.Publish();
+            EXPECT_EQ(Text(path), bytes);
+            EXPECT_FALSE(std::filesystem::exists(options.tempPath));
+            EXPECT_THROW(writer.Publish(), std::logic_error);
+            if (commit) writer.Commit();
+        }
+        EXPECT_EQ(Text(path), bytes);
+    }
+    options.keepPreviousAs = folder / "Crates.bundle.previous";
+    {
+        base::DurableFileWriter keeping(path, options);
+        EXPECT_THROW(keeping.Publish(), std::logic_error);  // the previous copy would not be kept
+    }
     std::filesystem::remove_all(folder);
 }
 

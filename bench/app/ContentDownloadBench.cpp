@@ -10,8 +10,9 @@
 // server sends at a phone's link rate (kLinkBytesPerSecond for all its responses together), so
 // the content layer's own cost is measured where the frames do not dominate. Every run also
 // counts the download phase's own rate (download_rate): the bundles' bytes over the span from
-// the server's first bundle request to the last bundle byte it sent. The boot runs also give
-// rate_to_last_frame: the bytes over the span to the end of the frame in which the run ended.
+// the server's first bundle request to the last bundle byte it sent. A frame-stepped run is
+// timed to the end of the frame in which it ended (no sleep follows that frame), and counts its
+// frames (frames_per_run): with frames 33.3 ms apart, a run can only end at one of them.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -72,6 +73,10 @@ struct DownloadSpans {
     double seconds = 0.0;
 };
 
+void ReportFrames(benchmark::State& state, int64_t frames) {
+    state.counters["frames_per_run"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+
 // The transport under test, by the benchmark's argument. 0: the transfers move only while a
 // Step runs, which may go on reading for a quarter of each frame. 1: the transport receives on
 // its own thread between frames.
@@ -86,6 +91,7 @@ void ContentSystemAt30Hz(benchmark::State& state) {
     auto& fixture = Fixture();
     const auto cache = fixture.Root() / "bench-cache";
     DownloadSpans spans(fixture);
+    int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(cache);
@@ -100,8 +106,10 @@ void ContentSystemAt30Hz(benchmark::State& state) {
         for (const char* label : {"Crates", "MedalFlags", "GrandPrix"}) downloads.push_back(system.DownloadDependenciesAsync(label));
         auto next = std::chrono::steady_clock::now();
         const auto frame = std::chrono::microseconds(33333);
-        while (std::any_of(downloads.begin(), downloads.end(), [](const auto& d) { return !d->IsDone(); })) {
+        while (true) {
             system.Step();
+            ++frames;
+            if (std::all_of(downloads.begin(), downloads.end(), [](const auto& d) { return d->IsDone(); })) break;
             next += frame;
             std::this_thread::sleep_until(next);
         }
@@ -112,6 +120,7 @@ void ContentSystemAt30Hz(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
     spans.Report(state);
+    ReportFrames(state, frames);
 }
 
 class QuietLogger final : public pitlune::ILogger {
@@ -132,15 +141,14 @@ public:
 
 // The boot's first content run (catalogue, sizes, storage check, downloads, loads) as the client
 // makes it: the content system stepped by its driver component, the boot task on the engine's
-// scheduler, every frame followed by a sleep to the next 30 Hz boundary. Timed from the start
-// of the run, so the catalogue fetch is included.
+// scheduler, every frame but the last followed by a sleep to the next 30 Hz boundary. Timed
+// from the start of the run, so the catalogue fetch is included, to the end of the frame in
+// which the run ended (when the game has its content).
 void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& fixture) {
     using pitlune::AddressableAssetHandlingUtilities;
     const auto data = fixture.Root() / "bench-boot";
     DownloadSpans spans(fixture);
-    // The timed span ends after the sleep that follows the frame in which the run ended; this
-    // one ends with that frame (when the game has its content).
-    std::chrono::duration<double> toLastFrame{0};
+    int64_t frames = 0;
     pitlune::QuarnCore::SetDevicePlatform(std::make_shared<pitlune::core::ScriptedPhoneProfile>());
     for (auto _ : state) {
         state.PauseTiming();
@@ -178,9 +186,10 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
         auto next = began;
         const auto frame = std::chrono::microseconds(33333);
         const auto limit = next + std::chrono::seconds(120);
-        while (host->GetEngine().GetTasks().IsRunning(running) && next < limit) {
+        while (next < limit) {
             host->RunFrames(1, 30.0);
-            if (!host->GetEngine().GetTasks().IsRunning(running)) toLastFrame += std::chrono::steady_clock::now() - began;
+            ++frames;
+            if (!host->GetEngine().GetTasks().IsRunning(running)) break;
             next += frame;
             std::this_thread::sleep_until(next);
         }
@@ -198,11 +207,7 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
     pitlune::QuarnCore::SetDevicePlatform(nullptr);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(fixture)));
     spans.Report(state);
-    if (toLastFrame.count() > 0.0) {
-        const double bytes = static_cast<double>(state.iterations() * TotalBytes(fixture));
-        state.counters["rate_to_last_frame"] =
-            benchmark::Counter(bytes / toLastFrame.count(), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
-    }
+    ReportFrames(state, frames);
 }
 
 void BootContentRunAt30Hz(benchmark::State& state) { BootContentRun(state, Fixture()); }

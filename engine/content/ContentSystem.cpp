@@ -59,12 +59,16 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
 // A fetched bundle checked and written to the cache while it arrives. The transport's
 // receiving thread only copies the body's bytes into a buffer; the writer's own thread takes
 // them from there into a running CRC32 and a temporary file beside the bundle (its name ends in
-// ".part"), asking the disk to start writing them back as they come, so when the last byte is
-// in only the check and the flushes are left. Then, on the same thread: the size and CRC
-// against the catalogue, the file flushed, renamed over the bundle, the folder flushed and the
-// hash file written (durably), so the cache never holds half a bundle, nor a hash file for a
-// bundle that is not whole. A bundle that fails its check, a failed or cancelled transfer and
-// a status other than 2xx leave the cache as it was (the temporary file is removed).
+// ".part"), keeping up with the socket, so when the last byte is in only the check is left.
+// Then, on the same thread: the size and CRC against the catalogue, the bundle's old hash file
+// removed, and the file renamed over the bundle, which is the transfer's success
+// (a bundle is read from the page cache as soon as it has its name). After that the file and
+// the folder are flushed and the hash file is written (durably). The hash file is what makes a
+// cached bundle count on a later start, so after a crash the cache never counts half a bundle,
+// and no hash file stands for a bundle that is not whole. The system keeps a writer that is
+// still flushing and counts its bundle as cached meanwhile. A bundle that fails its check, a
+// failed or cancelled transfer and a status other than 2xx leave the cache as it was (the
+// temporary file is removed).
 //
 // Asset reads asked for while the bundle is on its way wait here: once the bundle is in the
 // cache, the writer's thread hands them to the system's worker at once (through `post`), so a
@@ -73,9 +77,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
 class BundleWriter final : public pitlune::platform::HttpBodySink {
 public:
     using Post = std::function<void(std::function<void()>)>;
+    using FlushHook = std::function<void(const std::string& bundleKey)>;
 
-    BundleWriter(BundleEntry bundle, std::filesystem::path folder, Post post)
-        : m_bundle(std::move(bundle)), m_folder(std::move(folder)), m_post(std::move(post)) {
+    BundleWriter(BundleEntry bundle, std::filesystem::path folder, Post post, FlushHook beforeFlush)
+        : m_bundle(std::move(bundle)), m_folder(std::move(folder)), m_post(std::move(post)), m_beforeFlush(std::move(beforeFlush)) {
         static std::atomic<uint64_t> serial{0};
         // Its own name: two downloads of one bundle at once never write into one file.
         m_temporary = m_folder / (m_bundle.key + "." + std::to_string(++serial) + ".part");
@@ -125,8 +130,14 @@ public:
     // The check's outcome once a transfer that succeeded has ended (its failure, or none).
     std::future<std::optional<ContentFailure>>& Result() { return m_result; }
     const std::filesystem::path& TemporaryPath() const { return m_temporary; }
+    const BundleEntry& Bundle() const { return m_bundle; }
+    // After a success: whether the bundle is on the disk with its hash file yet.
+    bool Flushing() const { return m_flush.load() == Flush::pending; }
+    bool FlushFailed() const { return m_flush.load() == Flush::failed; }
 
 private:
+    enum class Flush { pending, done, failed };
+
     std::vector<std::function<void()>> CloseWaitingReads() {
         std::lock_guard guard(m_lock);
         m_closed = true;
@@ -134,14 +145,17 @@ private:
     }
 
     // The writer's thread: everything below but the shared fields under m_lock is its own.
-    // The bytes go through the durable file writer, which starts each piece's write-back as
-    // it is written and, on commit, flushes the file, renames it over the bundle and flushes
-    // the folder; dropped without a commit, it removes the temporary file.
+    // The bytes go through the durable file writer, which renames the file over the bundle
+    // when published and, on commit, flushes the file and the folder; dropped unpublished, it
+    // removes the temporary file.
     void Run() {
         std::optional<base::DurableFileWriter> file;
         try {
             base::DurableWriteOptions options;
             options.tempPath = m_temporary;
+            // No write-back started piece by piece: it costs this thread as much time as the
+            // writes, and the flush it shortens comes after the success.
+            options.startWriteBack = false;
             file.emplace(m_folder / m_bundle.key, options);
         } catch (const std::exception&) {
             // Reported as a failed cache write once the transfer has ended.
@@ -176,27 +190,44 @@ private:
             m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, status, "CRC Mismatch: " + m_bundle.key, m_bundle.key});
             return;
         }
-        bool written = file.has_value();
+        // The checked bundle takes its name in the cache at once, so the reads waiting for it
+        // and the download's success need not wait for the disk. It counts as cached on a
+        // later start only once its hash file is there, and that is written after the bundle
+        // and its name have been flushed: a crash before then leaves a bundle with no hash
+        // file, which is fetched again. An older copy's hash file goes first, so that no hash
+        // file ever stands for bytes other than those it names.
+        const std::filesystem::path hashFile = m_folder / (m_bundle.key + ".hash");
+        bool published = file.has_value();
         try {
-            if (written) file->Commit();
+            if (published) {
+                std::filesystem::remove(hashFile);
+                file->Publish();
+            }
         } catch (const std::exception&) {
-            written = false;
+            published = false;
         }
-        written = written && WriteFileAtomic(m_folder / (m_bundle.key + ".hash"), Hex(m_bundle.crc32));
-        if (!written) {
+        if (!published) {
             m_outcome.set_value(ContentFailure{FailureKind::DataProcessingError, 0, "could not write the cache", m_bundle.key});
             return;
         }
-        // The bundle is in the cache: the reads waiting for it go now, before the outcome is
-        // known on the main thread.
         for (auto& job : CloseWaitingReads()) m_post(std::move(job));
         m_outcome.set_value(std::nullopt);
+        if (m_beforeFlush) m_beforeFlush(m_bundle.key);
+        bool durable = true;
+        try {
+            file->Commit();
+        } catch (const std::exception&) {
+            durable = false;
+        }
+        durable = durable && WriteFileAtomic(hashFile, Hex(m_bundle.crc32));
+        m_flush.store(durable ? Flush::done : Flush::failed);
     }
 
     const BundleEntry m_bundle;
     const std::filesystem::path m_folder;
     std::filesystem::path m_temporary;
     const Post m_post;
+    const FlushHook m_beforeFlush;
     std::promise<std::optional<ContentFailure>> m_outcome;
     std::future<std::optional<ContentFailure>> m_result;
 
@@ -209,6 +240,7 @@ private:
     bool m_abandoned = false;
     bool m_closed = false;  // waiting reads are no longer kept
     std::vector<std::function<void()>> m_waitingReads;
+    std::atomic<Flush> m_flush{Flush::pending};
 
     std::thread m_thread;  // last: starts once the members above exist
 };
@@ -545,8 +577,7 @@ void ContentSystem::StartEarly(const Catalogue& catalogue, const EarlyFetch& ear
         pitlune::platform::HttpRequestSpec spec;
         spec.url = Expand(bundle->internalId, properties, m_settings.fixedProperties);
         spec.acceptGzip = false;
-        auto writer = std::make_shared<BundleWriter>(*bundle, m_settings.cacheFolder,
-                                                     [gate = m_gate](std::function<void()> job) { gate->Post(std::move(job)); });
+        auto writer = NewWriter(*bundle);
         spec.bodySink = writer;
         m_early->entries.push_back({bundle->key, m_transport->Start(spec), std::move(writer)});
     }
@@ -576,7 +607,19 @@ std::string ContentSystem::LocalPathFor(const BundleEntry& bundle) const {
     return IsRemote(id) || id == EvaluateString(bundle.internalId) ? std::string() : id;
 }
 
-bool ContentSystem::IsCached(const BundleEntry& bundle) const { return IsCachedIn(m_settings.cacheFolder, bundle); }
+std::shared_ptr<BundleWriter> ContentSystem::NewWriter(const BundleEntry& bundle) const {
+    return std::make_shared<BundleWriter>(bundle, m_settings.cacheFolder,
+                                          [gate = m_gate](std::function<void()> job) { gate->Post(std::move(job)); },
+                                          m_settings.beforeFlush);
+}
+
+bool ContentSystem::IsCached(const BundleEntry& bundle) const {
+    for (const auto& writer : m_flushing) {
+        const BundleEntry& written = writer->Bundle();
+        if (written.key == bundle.key && written.size == bundle.size && written.crc32 == bundle.crc32 && !writer->FlushFailed()) return true;
+    }
+    return IsCachedIn(m_settings.cacheFolder, bundle);
+}
 
 bool ContentSystem::IsCachedIn(const std::filesystem::path& folder, const BundleEntry& bundle) {
     const std::filesystem::path file = folder / bundle.key;
@@ -627,8 +670,7 @@ std::shared_ptr<DownloadOperation> ContentSystem::DownloadDependenciesAsync(cons
             pitlune::platform::HttpRequestSpec spec;
             spec.url = EvaluateString(bundle->internalId);
             spec.acceptGzip = false;
-            transfer.writer = std::make_shared<BundleWriter>(*bundle, m_settings.cacheFolder,
-                                                             [gate = m_gate](std::function<void()> job) { gate->Post(std::move(job)); });
+            transfer.writer = NewWriter(*bundle);
             spec.bodySink = transfer.writer;
             transfer.exchange = m_transport->Start(spec);
         }
@@ -654,6 +696,8 @@ std::shared_ptr<ContentOperation> ContentSystem::CleanBundleCache() {
         std::lock_guard guard(m_early->lock);
         for (const auto& entry : m_early->entries) listed.push_back(entry.writer->TemporaryPath().filename().string());
     }
+    // Bundles still being flushed stay with the hash files they are about to get.
+    for (const auto& writer : m_flushing) listed.push_back(writer->Bundle().key);
     OnWorker<bool>(
         [folder = m_settings.cacheFolder, listed = std::move(listed)] {
             std::error_code error;
@@ -733,6 +777,7 @@ void ContentSystem::Step() {
 
     for (const auto& download : m_downloads) StepDownload(*download);
     std::erase_if(m_downloads, [](const auto& download) { return download->IsDone(); });
+    std::erase_if(m_flushing, [](const auto& writer) { return !writer->Flushing(); });
 
     std::vector<std::shared_ptr<ContentLoad>> loads;
     std::swap(loads, m_pendingLoads);
@@ -776,6 +821,7 @@ void ContentSystem::StepDownload(DownloadOperation& download) {
             StartWaitingReads(*writer);
         } else {
             download.m_finishedBytes += transfer.bundle.size;
+            if (writer->Flushing()) m_flushing.push_back(std::move(writer));
         }
     }
     if (!allDone) return;

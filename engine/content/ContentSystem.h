@@ -119,6 +119,10 @@ struct ContentSettings {
     // Properties of the installation (the content server's root, the app's own folders) that
     // ClearCachedValues keeps.
     std::map<std::string, std::string> fixedProperties;
+    // Called on a bundle writer's own thread once its bundle is in the cache (the download has
+    // succeeded) and before it is flushed to the disk and given its hash file; tests hold the
+    // flush here.
+    std::function<void(const std::string& bundleKey)> beforeFlush;
 };
 
 // Bundles the owner already knows it will download once the catalogue is in (the boot's
@@ -180,7 +184,8 @@ public:
     // Moves every operation on; call once a frame.
     void Step();
 
-    // The cached copy of a bundle when its hash file matches the catalogue.
+    // The cached copy of a bundle when its hash file matches the catalogue, or when this
+    // system has just written it and is still flushing it to the disk.
     bool IsCached(const BundleEntry& bundle) const;
     std::filesystem::path HashFilePath() const;
 
@@ -220,6 +225,8 @@ private:
     // download takes them over.
     struct EarlyTransfers;
     static bool IsCachedIn(const std::filesystem::path& folder, const BundleEntry& bundle);
+    // A writer for a transfer of `bundle` into the cache (any thread).
+    std::shared_ptr<BundleWriter> NewWriter(const BundleEntry& bundle) const;
     void StartEarly(const Catalogue& catalogue, const EarlyFetch& early, const std::map<std::string, std::string>& properties);
 
     ContentSettings m_settings;
@@ -241,6 +248,9 @@ private:
     std::size_t m_inFlight = 0;
     std::shared_ptr<WorkerGate> m_gate;
     std::shared_ptr<EarlyTransfers> m_early;
+    // Writers whose bundles are in the cache and still being flushed, with their hash files to
+    // come; let go in the Step after they finish, so the main thread never waits on the disk.
+    std::vector<std::shared_ptr<BundleWriter>> m_flushing;
     std::unique_ptr<WorkerThread> m_worker;  // last: joined before the members above go
 };
 

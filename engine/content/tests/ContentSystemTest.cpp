@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -81,10 +83,10 @@ protected:
         cache = fixture.Root() / "cache";
         Make();
     }
-    void Make() {
-        system = std::make_unique<ContentSystem>(
-            ContentSettings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache, {}},
-            std::make_shared<pitlune::platform::HttpTransport>());
+    void Make(std::function<void(const std::string&)> beforeFlush = {}) {
+        ContentSettings settings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache, {}};
+        settings.beforeFlush = std::move(beforeFlush);
+        system = std::make_unique<ContentSystem>(std::move(settings), std::make_shared<pitlune::platform::HttpTransport>());
         system->SetPropertyValue("ContentRoot", fixture.BaseUrl());
         system->SetPropertyValue("Environment", "Test");
         system->SetPropertyValue("AppVersion", "AV1.27");
@@ -118,7 +120,15 @@ TEST_F(ContentSystemTest, DownloadsIntoTheCacheOnceAndLoadsAssetsFromBundles) {
     ASSERT_TRUE(Wait(download));
     EXPECT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
     EXPECT_EQ(download->DownloadedBytes(), cratesSize);
-    EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle.hash"));
+    // Cached from the moment the download succeeds, while the bundle may still be on its way
+    // to the disk (its hash file comes after): asking again fetches nothing.
+    const BundleEntry& crates = *fixture.Catalogue().FindBundle("Crates.bundle");
+    EXPECT_TRUE(system->IsCached(crates));
+    auto now = system->GetDownloadSizeAsync("Crates");
+    ASSERT_TRUE(Wait(now));
+    EXPECT_EQ(now->Result, 0u);
+    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
+    EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
 
     ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
     ASSERT_TRUE(Wait(png.Load()));
@@ -127,8 +137,10 @@ TEST_F(ContentSystemTest, DownloadsIntoTheCacheOnceAndLoadsAssetsFromBundles) {
     system->Release(png);
     EXPECT_EQ(system->HeldCount(), 0u);
 
-    // A fresh start finds the bundle current: nothing to fetch, no request.
+    // A fresh start finds the bundle current: nothing to fetch, no request. The system that
+    // wrote it has flushed it and written its hash file before it went.
     Make();
+    EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle.hash"));
     ASSERT_TRUE(Wait(system->InitializeAsync()));
     auto again = system->GetDownloadSizeAsync("Crates");
     ASSERT_TRUE(Wait(again));
@@ -143,6 +155,76 @@ TEST_F(ContentSystemTest, DownloadsIntoTheCacheOnceAndLoadsAssetsFromBundles) {
     ASSERT_TRUE(Wait(system->CleanBundleCache()));
     EXPECT_FALSE(std::filesystem::exists(cache / "Old.bundle"));
     EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle"));
+}
+
+// A fetched bundle is the download's success once it is checked and has its name in the
+// cache; the flush to the disk and its hash file come after. Meanwhile it counts as cached
+// (nothing is fetched again, the cleaner keeps it, its assets load), and it has no hash file,
+// not even an older copy's, so a crash then would leave it to be fetched again.
+TEST_F(ContentSystemTest, ABundleStillBeingFlushedCountsAsCachedAndGetsItsHashFileAfter) {
+    struct Latch {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool held = false;
+        bool released = false;
+        void Release() {
+            std::lock_guard guard(lock);
+            released = true;
+            changed.notify_all();
+        }
+    };
+    auto latch = std::make_shared<Latch>();
+    struct ReleaseAtEnd {
+        std::shared_ptr<Latch> latch;
+        ~ReleaseAtEnd() { latch->Release(); }  // before the system (which waits for its writers) goes
+    } releaseAtEnd{latch};
+    Make([latch](const std::string&) {
+        std::unique_lock guard(latch->lock);
+        latch->held = true;
+        latch->changed.notify_all();
+        latch->changed.wait(guard, [&] { return latch->released; });
+    });
+    // An older copy of the bundle, with its hash file.
+    std::filesystem::create_directories(cache);
+    std::ofstream(cache / "Crates.bundle", std::ios::binary) << "an older copy";
+    std::ofstream(cache / "Crates.bundle.hash") << "0badc0de";
+    ASSERT_TRUE(Wait(system->InitializeAsync()));
+    const BundleEntry& crates = *fixture.Catalogue().FindBundle("Crates.bundle");
+    ASSERT_FALSE(system->IsCached(crates));
+
+    auto download = system->DownloadDependenciesAsync("Crates");
+    ASSERT_TRUE(Wait(download));
+    ASSERT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+    {
+        std::unique_lock guard(latch->lock);
+        ASSERT_TRUE(latch->changed.wait_for(guard, std::chrono::seconds(10), [&] { return latch->held; }));
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle.hash"));
+    EXPECT_EQ(std::filesystem::file_size(cache / "Crates.bundle"), crates.size);
+    EXPECT_TRUE(system->IsCached(crates));
+    auto size = system->GetDownloadSizeAsync("Crates");
+    ASSERT_TRUE(Wait(size));
+    EXPECT_EQ(size->Result, 0u);
+    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
+    EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
+    ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
+    ASSERT_TRUE(Wait(png.Load()));
+    ASSERT_NE(png.Result(), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+    system->Release(png);
+    ASSERT_TRUE(Wait(system->CleanBundleCache()));
+    EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle"));
+
+    latch->Release();
+    for (int i = 0; i < 5000 && !std::filesystem::exists(cache / "Crates.bundle.hash"); ++i) {
+        system->Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(std::filesystem::exists(cache / "Crates.bundle.hash"));
+    Make();
+    ASSERT_TRUE(Wait(system->InitializeAsync()));
+    EXPECT_TRUE(system->IsCached(crates));
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(ContentSystemTest, FailuresCarryTheirKind) {
