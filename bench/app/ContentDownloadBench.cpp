@@ -31,12 +31,29 @@
 
 namespace {
 
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// Every bundle fetched once, so whichever run comes first finds the server warm (its threads
+// started, its files read) as the runs after it do.
+void WarmUp(const pitlune::testing::ContentFixture& fixture) {
+    for (const auto& bundle : fixture.Catalogue().bundles) {
+        CURL* easy = curl_easy_init();
+        const std::string url = fixture.BaseUrl() + "/Test/AV1.27/" + bundle.key;
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
+        (void)curl_easy_perform(easy);
+        curl_easy_cleanup(easy);
+    }
+}
+
 pitlune::testing::ContentFixture& Fixture() {
     static pitlune::testing::ContentFixture fixture([] {
         pitlune::testing::ContentFixtureOptions options;
         options.paddingBytes = (64u << 20) / 3;
         return options;
     }());
+    static const bool warm = (WarmUp(fixture), true);
+    (void)warm;
     return fixture;
 }
 
@@ -212,8 +229,6 @@ void BootContentRun(benchmark::State& state, pitlune::testing::ContentFixture& f
 
 void BootContentRunAt30Hz(benchmark::State& state) { BootContentRun(state, Fixture()); }
 void BootContentRunAt30HzOnLink(benchmark::State& state) { BootContentRun(state, LinkFixture()); }
-
-size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 void PlainTransfer(benchmark::State& state, pitlune::testing::ContentFixture& fixture) {
     DownloadSpans spans(fixture);
