@@ -513,6 +513,9 @@ std::shared_ptr<ContentOperation> ContentSystem::InitializeAsync(EarlyFetch earl
     auto body = std::make_shared<std::string>();
     // Bundles fetched early need a transport any thread may start transfers on.
     if (!m_transport->Settings().receiveOnWorker) early.keys.clear();
+    // A bundle this system has just written is cached though its hash file may not be on the
+    // disk yet, which is all the worker can see.
+    for (const auto& writer : m_flushing) early.skippedBundles.push_back(writer->Bundle().key);
     std::function<void()> job = MakeJob<Parsed>(
         [this, body, json = m_settings.cacheFolder / ("catalog_" + m_settings.catalogueName + ".json"), hash = HashFilePath(),
          early = std::move(early), properties = m_properties] {

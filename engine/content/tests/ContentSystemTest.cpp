@@ -83,10 +83,12 @@ protected:
         cache = fixture.Root() / "cache";
         Make();
     }
-    void Make(std::function<void(const std::string&)> beforeFlush = {}) {
+    void Make(std::function<void(const std::string&)> beforeFlush = {}, bool receiveOnWorker = false) {
         ContentSettings settings{"{ContentRoot}/{Environment}/{AppVersion}/catalog_Pitlune.json", "Pitlune", cache, {}};
         settings.beforeFlush = std::move(beforeFlush);
-        system = std::make_unique<ContentSystem>(std::move(settings), std::make_shared<pitlune::platform::HttpTransport>());
+        pitlune::platform::HttpTransportSettings transport;
+        transport.receiveOnWorker = receiveOnWorker;
+        system = std::make_unique<ContentSystem>(std::move(settings), std::make_shared<pitlune::platform::HttpTransport>(transport));
         system->SetPropertyValue("ContentRoot", fixture.BaseUrl());
         system->SetPropertyValue("Environment", "Test");
         system->SetPropertyValue("AppVersion", "AV1.27");
@@ -183,7 +185,7 @@ TEST_F(ContentSystemTest, ABundleStillBeingFlushedCountsAsCachedAndGetsItsHashFi
         latch->held = true;
         latch->changed.notify_all();
         latch->changed.wait(guard, [&] { return latch->released; });
-    });
+    }, /*receiveOnWorker=*/true);
     // An older copy of the bundle, with its hash file.
     std::filesystem::create_directories(cache);
     std::ofstream(cache / "Crates.bundle", std::ios::binary) << "an older copy";
@@ -214,6 +216,11 @@ TEST_F(ContentSystemTest, ABundleStillBeingFlushedCountsAsCachedAndGetsItsHashFi
     system->Release(png);
     ASSERT_TRUE(Wait(system->CleanBundleCache()));
     EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle"));
+    // The catalogue read again with Crates among the bundles to fetch early: the worker, which
+    // sees only the disk, is told of the bundle being flushed.
+    ASSERT_TRUE(Wait(system->InitializeAsync({{"Crates"}, {}, uint64_t{1} << 40})));
+    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
+    EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
 
     latch->Release();
     for (int i = 0; i < 5000 && !std::filesystem::exists(cache / "Crates.bundle.hash"); ++i) {
