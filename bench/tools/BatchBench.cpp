@@ -27,6 +27,13 @@
 //   independent_races_per_span_s. On a quiet machine the two agree; under load the copies that
 //   finish first leave their processors to the others, which then run faster than they would
 //   side by side, so the summed rates run high and "share" low.
+// - "independent_races_per_side_by_side_s": what the copies deliver together while every one of
+//   them runs, from the last copy's start of its batch to the first copy's end of its: each
+//   copy's races in that time (counted from its races' end times, the race in progress counted
+//   by the part of it that fell inside) over that time. This is the copies' total rate side by
+//   side: unlike the summed rates it counts no copy at the speed it reached once others had
+//   ended and left it their processors, and unlike the span it counts no time in which only
+//   some of them still ran. "share_side_by_side" is races_per_s over it.
 // - "share_median": the median over the iterations of each iteration's share, which one
 //   iteration's disturbance moves less than the share of the sums.
 // "load" is the machine's one-minute load average at the end.
@@ -209,7 +216,8 @@ long long SteadyNanoseconds(Clock::time_point at) {
 // What a copy of this program started with k_childFlag does: loads the design data, says
 // "ready" on standard output, waits for the end of its standard input (the parent closes it
 // for all copies at once, so that their batches start together), runs the batch at one worker,
-// then writes "<races> <seconds> <processor seconds> <start ns> <end ns>".
+// then writes "<races> <seconds> <processor seconds> <start ns> <end ns>" and, on the same
+// line, the end time of each race in the order they ended ("<ns> <ns> ...").
 int RunAsChild() {
     Data();
     std::printf("ready\n");
@@ -217,12 +225,21 @@ int RunAsChild() {
     char byte = 0;
     while (read(STDIN_FILENO, &byte, 1) > 0) {
     }
+    std::vector<long long> raceEnds;
+    raceEnds.reserve(64);
+    RunOptions options;
+    options.jobs = 1;
+    options.progress = [&raceEnds](int32_t done, int32_t) {
+        if (done > 0) raceEnds.push_back(SteadyNanoseconds(Clock::now()));
+    };
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
-    const int64_t races = RunBatch(1);
+    const auto races = static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), Batch(), options).RaceResults.size());
     const auto end = Clock::now();
-    std::printf("%lld %.6f %.6f %lld %lld\n", static_cast<long long>(races), std::chrono::duration<double>(end - start).count(),
+    std::printf("%lld %.6f %.6f %lld %lld", static_cast<long long>(races), std::chrono::duration<double>(end - start).count(),
                 ProcessCpuSeconds() - cpuStart, SteadyNanoseconds(start), SteadyNanoseconds(end));
+    for (const long long at : raceEnds) std::printf(" %lld", at);
+    std::printf("\n");
     return 0;
 }
 
@@ -277,6 +294,21 @@ struct ChildRun {
     double cpuSeconds = 0.0;
     long long startNs = 0;
     long long endNs = 0;
+    std::vector<long long> raceEndNs;  // in the order the races ended
+
+    // The races ended by that time, the race in progress counted by the part of its time gone
+    // (races end one after another in a copy: it runs one worker).
+    double RacesBy(long long at) const {
+        long long from = startNs;
+        for (std::size_t i = 0; i < raceEndNs.size(); ++i) {
+            if (at < raceEndNs[i]) {
+                const long long length = raceEndNs[i] - from;
+                return static_cast<double>(i) + (length > 0 ? static_cast<double>(at - from) / static_cast<double>(length) : 0.0);
+            }
+            from = raceEndNs[i];
+        }
+        return static_cast<double>(raceEndNs.size());
+    }
 };
 
 // What one finished child ran, and the processor time it got.
@@ -289,10 +321,22 @@ ChildRun FinishChild(const Child& child) {
     waitpid(child.pid, &status, 0);
     ChildRun run;
     double seconds = 0.0;
+    int consumed = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lld %lf %lf %lld %lld", &run.races, &seconds, &run.cpuSeconds, &run.startNs, &run.endNs) != 5 ||
+        std::sscanf(text.c_str(), "%lld %lf %lf %lld %lld%n", &run.races, &seconds, &run.cpuSeconds, &run.startNs, &run.endNs,
+                    &consumed) != 5 ||
         seconds <= 0.0 || run.endNs <= run.startNs) {
         throw std::runtime_error("a copy of the benchmark failed");
+    }
+    const char* at = text.c_str() + consumed;
+    for (char* next = nullptr;; at = next) {
+        const long long end = std::strtoll(at, &next, 10);
+        if (next == at) break;
+        run.raceEndNs.push_back(end);
+    }
+    if (static_cast<long long>(run.raceEndNs.size()) != run.races || !std::is_sorted(run.raceEndNs.begin(), run.raceEndNs.end()) ||
+        (!run.raceEndNs.empty() && (run.raceEndNs.front() < run.startNs || run.raceEndNs.back() > run.endNs))) {
+        throw std::runtime_error("a copy of the benchmark reported race end times that do not fit its run");
     }
     run.racesPerSecond = static_cast<double>(run.races) / seconds;
     return run;
@@ -302,6 +346,7 @@ struct IndependentRun {
     double summedRates = 0.0;   // each copy's races over its own run
     double racesPerWall = 0.0;  // all races over the time from the first start to the last end
     double racesPerSpan = 0.0;  // all races over the span of the copies' batches
+    double racesPerSideBySide = 0.0;  // the copies' races over the time all of them ran
     long long races = 0;
     double cpuSeconds = 0.0;    // the copies' processor time in their batches
 };
@@ -330,11 +375,16 @@ IndependentRun RunIndependent(int32_t processes) {
         throw std::runtime_error("a copy of the benchmark failed");
     }
     IndependentRun result;
-    long long firstStart = 0;
-    long long lastEnd = 0;
-    for (const Child& child : children) {
-        const ChildRun run = FinishChild(child);
-        firstStart = firstStart == 0 ? run.startNs : std::min(firstStart, run.startNs);
+    std::vector<ChildRun> runs;
+    for (const Child& child : children) runs.push_back(FinishChild(child));
+    long long firstStart = runs.front().startNs;
+    long long lastStart = runs.front().startNs;
+    long long firstEnd = runs.front().endNs;
+    long long lastEnd = runs.front().endNs;
+    for (const ChildRun& run : runs) {
+        firstStart = std::min(firstStart, run.startNs);
+        lastStart = std::max(lastStart, run.startNs);
+        firstEnd = std::min(firstEnd, run.endNs);
         lastEnd = std::max(lastEnd, run.endNs);
         result.summedRates += run.racesPerSecond;
         result.races += run.races;
@@ -342,6 +392,11 @@ IndependentRun RunIndependent(int32_t processes) {
     }
     result.racesPerWall = static_cast<double>(result.races) / SecondsSince(start);
     result.racesPerSpan = static_cast<double>(result.races) / (static_cast<double>(lastEnd - firstStart) * 1e-9);
+    if (firstEnd > lastStart) {
+        double races = 0.0;
+        for (const ChildRun& run : runs) races += run.RacesBy(firstEnd) - run.RacesBy(lastStart);
+        result.racesPerSideBySide = races / (static_cast<double>(firstEnd - lastStart) * 1e-9);
+    }
     return result;
 }
 
@@ -370,6 +425,7 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
             independent.summedRates += run.summedRates;
             independent.racesPerWall += run.racesPerWall;
             independent.racesPerSpan += run.racesPerSpan;
+            independent.racesPerSideBySide += run.racesPerSideBySide;
             independent.races += run.races;
             independent.cpuSeconds += run.cpuSeconds;
         } catch (const std::exception& error) {
@@ -392,6 +448,9 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     state.counters["independent_races_per_wall_s"] = independent.racesPerWall / n;
     state.counters["independent_races_per_span_s"] = independent.racesPerSpan / n;
     state.counters["share_of_span"] = independent.racesPerSpan > 0.0 ? oneProcess / independent.racesPerSpan : 0.0;
+    state.counters["independent_races_per_side_by_side_s"] = independent.racesPerSideBySide / n;
+    state.counters["share_side_by_side"] =
+        independent.racesPerSideBySide > 0.0 ? oneProcess / independent.racesPerSideBySide : 0.0;
     double load[1] = {0.0};
     state.counters["load"] = getloadavg(load, 1) == 1 ? load[0] : 0.0;
     // Races per second of processor time: what the work costs, whatever share of the machine
