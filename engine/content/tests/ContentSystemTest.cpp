@@ -104,6 +104,22 @@ protected:
     }
     std::string Bundle(const std::string& name) const { return "/Test/AV1.27/" + name; }
 
+    // The Crates bundle, fetched once, counts as cached: nothing left to download, asking again
+    // sends no request, and its PNG loads from it.
+    void ExpectCratesCachedAndLoadable() {
+        EXPECT_TRUE(system->IsCached(*fixture.Catalogue().FindBundle("Crates.bundle")));
+        auto size = system->GetDownloadSizeAsync("Crates");
+        ASSERT_TRUE(Wait(size));
+        EXPECT_EQ(size->Result, 0u);
+        ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
+        EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
+        ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
+        ASSERT_TRUE(Wait(png.Load()));
+        ASSERT_NE(png.Result(), nullptr);
+        EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
+        system->Release(png);
+    }
+
     pitlune::testing::ContentFixture fixture;
     std::filesystem::path cache;
     std::unique_ptr<ContentSystem> system;
@@ -124,19 +140,7 @@ TEST_F(ContentSystemTest, DownloadsIntoTheCacheOnceAndLoadsAssetsFromBundles) {
     EXPECT_EQ(download->DownloadedBytes(), cratesSize);
     // Cached from the moment the download succeeds, while the bundle may still be on its way
     // to the disk (its hash file comes after): asking again fetches nothing.
-    const BundleEntry& crates = *fixture.Catalogue().FindBundle("Crates.bundle");
-    EXPECT_TRUE(system->IsCached(crates));
-    auto now = system->GetDownloadSizeAsync("Crates");
-    ASSERT_TRUE(Wait(now));
-    EXPECT_EQ(now->Result, 0u);
-    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
-    EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
-
-    ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
-    ASSERT_TRUE(Wait(png.Load()));
-    ASSERT_NE(png.Result(), nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
-    system->Release(png);
+    ExpectCratesCachedAndLoadable();
     EXPECT_EQ(system->HeldCount(), 0u);
 
     // A fresh start finds the bundle current: nothing to fetch, no request. The system that
@@ -203,17 +207,7 @@ TEST_F(ContentSystemTest, ABundleStillBeingFlushedCountsAsCachedAndGetsItsHashFi
     }
     EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle.hash"));
     EXPECT_EQ(std::filesystem::file_size(cache / "Crates.bundle"), crates.size);
-    EXPECT_TRUE(system->IsCached(crates));
-    auto size = system->GetDownloadSizeAsync("Crates");
-    ASSERT_TRUE(Wait(size));
-    EXPECT_EQ(size->Result, 0u);
-    ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
-    EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
-    ContentHandle png = system->LoadAssetAsync({"Crates/crate.png"});
-    ASSERT_TRUE(Wait(png.Load()));
-    ASSERT_NE(png.Result(), nullptr);
-    EXPECT_EQ(std::dynamic_pointer_cast<TextAsset>(png.Result())->GetText(), pitlune::testing::SamplePng());
-    system->Release(png);
+    ExpectCratesCachedAndLoadable();
     ASSERT_TRUE(Wait(system->CleanBundleCache()));
     EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle"));
     // The catalogue read again with Crates among the bundles to fetch early: the worker, which
