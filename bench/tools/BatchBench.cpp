@@ -154,6 +154,7 @@ void BM_SkewedBatchRacesPerSecond(benchmark::State& state) {
 
 void BM_BatchRacesPerSecond(benchmark::State& state) {
     const auto jobs = static_cast<int32_t>(state.range(0));
+    Data();  // loaded before the timing, as the copies load theirs before their batches
     int64_t races = 0;
     RaceBatch::Counts counts;
     const double cpuStart = ProcessCpuSeconds();
@@ -402,6 +403,7 @@ IndependentRun RunIndependent(int32_t processes) {
 
 void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     const auto jobs = static_cast<int32_t>(state.range(0));
+    Data();  // loaded before the first iteration's timing, as the copies load theirs before their batches
     double oneProcess = 0.0;
     int64_t oneProcessRaces = 0;
     IndependentRun independent;
