@@ -119,12 +119,13 @@ void DurableFileWriter::Append(std::string_view bytes) noexcept {
 
 void DurableFileWriter::Commit(std::string_view last) {
     if (m_fd < 0 || m_committed) throw std::logic_error("DurableFileWriter::Commit called twice for " + m_path.string());
+    const std::filesystem::path& file = m_published ? m_path : m_temp;  // the name the bytes have now
     if (m_error == 0) m_error = WriteAll(m_fd, last);
-    if (m_error != 0) Fail(m_error, "cannot write", m_published ? m_path : m_temp);
-    if (::fsync(m_fd) != 0) Fail(errno, "cannot flush", m_published ? m_path : m_temp);
+    if (m_error != 0) Fail(m_error, "cannot write", file);
+    if (::fsync(m_fd) != 0) Fail(errno, "cannot flush", file);
     const int closed = ::close(m_fd);
     m_fd = -1;
-    if (closed != 0) Fail(errno, "cannot close", m_published ? m_path : m_temp);
+    if (closed != 0) Fail(errno, "cannot close", file);
     if (m_published) {
         m_committed = true;
         SyncFolder(m_path.parent_path());

@@ -112,11 +112,13 @@ TestSettings Batch() {
     return test;
 }
 
-// The races of one run of the batch; counts, when given, gets what the workers did with them.
-int64_t RunBatch(int32_t jobs, RaceBatch::Counts* counts = nullptr) {
+// The races of one run of the batch; counts, when given, gets what the workers did with them,
+// and progress is called as the races end.
+int64_t RunBatch(int32_t jobs, RaceBatch::Counts* counts = nullptr, ProgressCallback progress = {}) {
     RunOptions options;
     options.jobs = jobs;
     options.counts = counts;
+    options.progress = std::move(progress);
     return static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), Batch(), options).RaceResults.size());
 }
 
@@ -228,14 +230,11 @@ int RunAsChild() {
     }
     std::vector<long long> raceEnds;
     raceEnds.reserve(64);
-    RunOptions options;
-    options.jobs = 1;
-    options.progress = [&raceEnds](int32_t done, int32_t) {
-        if (done > 0) raceEnds.push_back(SteadyNanoseconds(Clock::now()));
-    };
     const double cpuStart = ProcessCpuSeconds();
     const auto start = Clock::now();
-    const auto races = static_cast<int64_t>(RaceRunner::RunTestInParallel(Data(), Batch(), options).RaceResults.size());
+    const int64_t races = RunBatch(1, nullptr, [&raceEnds](int32_t done, int32_t) {
+        if (done > 0) raceEnds.push_back(SteadyNanoseconds(Clock::now()));
+    });
     const auto end = Clock::now();
     std::printf("%lld %.6f %.6f %lld %lld", static_cast<long long>(races), std::chrono::duration<double>(end - start).count(),
                 ProcessCpuSeconds() - cpuStart, SteadyNanoseconds(start), SteadyNanoseconds(end));
@@ -347,7 +346,7 @@ struct IndependentRun {
     double summedRates = 0.0;   // each copy's races over its own run
     double racesPerWall = 0.0;  // all races over the time from the first start to the last end
     double racesPerSpan = 0.0;  // all races over the span of the copies' batches
-    double racesPerSideBySide = 0.0;  // the copies' races over the time all of them ran
+    double racesPerSideBySide = 0.0;  // the copies' races over the time all of them ran (0: they never all ran)
     long long races = 0;
     double cpuSeconds = 0.0;    // the copies' processor time in their batches
 };
@@ -407,6 +406,8 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     double oneProcess = 0.0;
     int64_t oneProcessRaces = 0;
     IndependentRun independent;
+    double oneProcessSideBySide = 0.0;  // this process's rates in the iterations whose copies all ran at once
+    int64_t sideBySideIterations = 0;
     double cpu = 0.0;
     double wall = 0.0;
     std::vector<double> shares;
@@ -427,7 +428,11 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
             independent.summedRates += run.summedRates;
             independent.racesPerWall += run.racesPerWall;
             independent.racesPerSpan += run.racesPerSpan;
-            independent.racesPerSideBySide += run.racesPerSideBySide;
+            if (run.racesPerSideBySide > 0.0) {
+                independent.racesPerSideBySide += run.racesPerSideBySide;
+                oneProcessSideBySide += rate;
+                ++sideBySideIterations;
+            }
             independent.races += run.races;
             independent.cpuSeconds += run.cpuSeconds;
         } catch (const std::exception& error) {
@@ -450,9 +455,10 @@ void BM_OneProcessAgainstIndependentProcesses(benchmark::State& state) {
     state.counters["independent_races_per_wall_s"] = independent.racesPerWall / n;
     state.counters["independent_races_per_span_s"] = independent.racesPerSpan / n;
     state.counters["share_of_span"] = independent.racesPerSpan > 0.0 ? oneProcess / independent.racesPerSpan : 0.0;
-    state.counters["independent_races_per_side_by_side_s"] = independent.racesPerSideBySide / n;
+    state.counters["independent_races_per_side_by_side_s"] =
+        sideBySideIterations > 0 ? independent.racesPerSideBySide / static_cast<double>(sideBySideIterations) : 0.0;
     state.counters["share_side_by_side"] =
-        independent.racesPerSideBySide > 0.0 ? oneProcess / independent.racesPerSideBySide : 0.0;
+        independent.racesPerSideBySide > 0.0 ? oneProcessSideBySide / independent.racesPerSideBySide : 0.0;
     double load[1] = {0.0};
     state.counters["load"] = getloadavg(load, 1) == 1 ? load[0] : 0.0;
     // Races per second of processor time: what the work costs, whatever share of the machine
