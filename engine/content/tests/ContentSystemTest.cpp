@@ -445,6 +445,18 @@ protected:
         }) && !download->IsDone();
     }
 
+    // Steps until each bundle's hash file is in the cache: the flush that follows a download's
+    // success writes it last (through a ".part" file of its own), so only then is the folder
+    // settled.
+    bool StepUntilFlushed(ContentSystem& system, std::initializer_list<const char*> bundles) {
+        return StepUntil(system, [&] {
+            for (const char* bundle : bundles) {
+                if (!std::filesystem::exists(cache / (std::string(bundle) + ".hash"))) return false;
+            }
+            return true;
+        });
+    }
+
     pitlune::testing::ContentFixture fixture{Options()};
     std::filesystem::path cache = fixture.Root() / "cache";
     uint64_t size = fixture.Catalogue().FindBundle("Crates.bundle")->size;
@@ -485,6 +497,7 @@ TEST_F(ContentSystemStreamingTest, BundlesAreWrittenAsTheyArriveAndNothingHalfWr
         const auto clean = system->CleanBundleCache();
         StepUntil(*system, [&] { return clean->IsDone() && download->IsDone(); });
         EXPECT_EQ(download->GetStatus(), AsyncOperation::Status::Succeeded);
+        EXPECT_TRUE(StepUntilFlushed(*system, {"Crates.bundle"}));
         EXPECT_TRUE(PartFiles(cache).empty());
         EXPECT_EQ(std::filesystem::file_size(cache / "Crates.bundle"), size);
         EXPECT_TRUE(system->IsCached(*fixture.Catalogue().FindBundle("Crates.bundle")));
@@ -633,6 +646,7 @@ TEST_F(ContentSystemStreamingTest, BundlesNamedBeforeTheCatalogueStartWhenItIsRe
         EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/Crates.bundle") - cratesBefore, 1);
         EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/MedalFlags.bundle") - flagsBefore, 1);
         EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(StepUntilFlushed(system, {"Crates.bundle", "MedalFlags.bundle"}));
         EXPECT_TRUE(PartFiles(cache).empty());
         ContentHandle png = system.LoadAssetNow({"Crates/crate.png"});
         ASSERT_NE(png.Result(), nullptr);
