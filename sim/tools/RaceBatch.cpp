@@ -1,9 +1,11 @@
 #include "sim/tools/RaceBatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -305,6 +307,82 @@ private:
     RaceBatch::Counts m_counts;
 };
 
+// Worker threads kept from one batch to the next. Balancing runs often run many small batches
+// back to back (a series benchmark's rows, one test at several settings, the batch benchmark).
+// Started and ended for each batch, the workers' threads cost every race about 2 % more
+// processor time than threads kept between batches (the batch benchmark at 15 workers, on a
+// quiet machine): a new thread begins with allocator pools and caches that hold none of the
+// memory its races will use. One batch at a time has the kept threads: a batch started while
+// another has them (from another thread, or from inside one of its races) starts threads of its
+// own, as every batch did before.
+class KeptWorkers {
+public:
+    static KeptWorkers& Shared() {
+        // Never destroyed: its threads wait for work until the process ends.
+        static KeptWorkers* const workers = new KeptWorkers;
+        return *workers;
+    }
+
+    // Runs job(0) on the calling thread and job(1) .. job(count - 1) on kept threads, and
+    // returns once all of them have returned; false, having run nothing, while another batch
+    // has the threads.
+    bool Run(std::size_t count, const std::function<void(std::size_t)>& job) {
+        if (m_taken.exchange(true, std::memory_order_acquire)) return false;
+        struct Release {
+            std::atomic<bool>& taken;
+            ~Release() { taken.store(false, std::memory_order_release); }
+        } release{m_taken};
+        {
+            std::lock_guard lock(m_mutex);
+            while (m_threads + 1 < count) {
+                std::thread([this, index = m_threads + 1, seen = m_generation] { Loop(index, seen); }).detach();
+                ++m_threads;
+            }
+            m_job = &job;
+            m_count = count;
+            m_running = count - 1;
+            ++m_generation;
+        }
+        m_work.notify_all();
+        // The kept threads run job until they return, whatever job(0) does: wait for them.
+        struct Wait {
+            KeptWorkers& workers;
+            ~Wait() {
+                std::unique_lock lock(workers.m_mutex);
+                workers.m_done.wait(lock, [this] { return workers.m_running == 0; });
+                workers.m_job = nullptr;
+            }
+        } wait{*this};
+        job(0);
+        return true;
+    }
+
+private:
+    void Loop(std::size_t index, std::size_t seen) {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [&] { return m_generation != seen; });
+            seen = m_generation;
+            if (index >= m_count) continue;
+            const std::function<void(std::size_t)>& job = *m_job;
+            lock.unlock();
+            job(index);
+            lock.lock();
+            if (--m_running == 0) m_done.notify_one();
+        }
+    }
+
+    std::atomic<bool> m_taken{false};  // a batch has the threads
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::size_t m_threads = 0;  // kept threads, numbered 1 .. m_threads
+    const std::function<void(std::size_t)>* m_job = nullptr;
+    std::size_t m_count = 0;  // the workers of the batch, the calling thread counted
+    std::size_t m_running = 0;  // kept threads still in the batch's job
+    std::size_t m_generation = 0;  // batches given to the threads
+};
+
 }  // namespace
 
 std::vector<RaceBatch::Failure> RaceBatch::Run(std::size_t count, int32_t workers, const Start& start,
@@ -312,9 +390,11 @@ std::vector<RaceBatch::Failure> RaceBatch::Run(std::size_t count, int32_t worker
                                                const std::vector<int64_t>& expectedUpdates, Counts* counts) {
     const auto threads = static_cast<std::size_t>(std::max(workers, 1));
     Scheduler scheduler(count, std::min(threads, std::max<std::size_t>(count, 1)), start, finished, stop, expectedUpdates);
-    {
+    const std::size_t workerCount = std::min(threads, count);
+    const std::function<void(std::size_t)> work = [&scheduler](std::size_t worker) { scheduler.Work(worker); };
+    if (workerCount <= 1 || !KeptWorkers::Shared().Run(workerCount, work)) {
         std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < std::min(threads, count); ++i) helpers.emplace_back([&scheduler, i] { scheduler.Work(i); });
+        for (std::size_t i = 1; i < workerCount; ++i) helpers.emplace_back([&scheduler, i] { scheduler.Work(i); });
         scheduler.Work(0);
     }
     if (counts) {

@@ -75,7 +75,9 @@ public:
     static constexpr int64_t k_endUpdates = 4 * k_finalUpdatesPerSlice;
     static constexpr int64_t k_endUpdatesPerSlice = k_finalUpdatesPerSlice / 2;
 
-    // Runs races 0 .. count - 1 on that many workers (the calling thread is one of them).
+    // Runs races 0 .. count - 1 on that many workers (the calling thread is one of them; the
+    // others are threads kept from one batch to the next, or threads of the batch's own while
+    // another batch has those).
     // A failure (an exception from start or Advance) or a stop request keeps every further
     // slice from running; the slices running finish. Returns the failures in race order and
     // sets stopped when races were left unfinished for a stop request alone.

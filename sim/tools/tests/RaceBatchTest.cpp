@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -37,6 +40,9 @@ struct Log {
     int64_t slowUpdates = 0;
     std::size_t slowCountedFrom = 0;
     std::vector<std::thread::id> began;
+    // The kernel's ids of the threads that stepped slices (never reused while the batch runs,
+    // unlike std::thread ids, which a new thread may take over from an ended one).
+    std::vector<pid_t> kernelThreads;
     // The slices stepped; per race, the thread of its last slice and how often the next slice
     // came from another thread.
     int64_t slices = 0;
@@ -57,6 +63,8 @@ public:
             std::lock_guard lock(m_log.mutex);
             if (std::find(m_log.began.begin(), m_log.began.end(), std::this_thread::get_id()) == m_log.began.end())
                 m_log.began.push_back(std::this_thread::get_id());
+            if (std::find(m_log.kernelThreads.begin(), m_log.kernelThreads.end(), gettid()) == m_log.kernelThreads.end())
+                m_log.kernelThreads.push_back(gettid());
             counted = slow && m_log.began.size() >= m_log.slowCountedFrom;
         }
         if (slow) std::this_thread::sleep_for(m_log.slowBy);
@@ -277,6 +285,42 @@ TEST(RaceBatchTest, TheCountsAreTheSlicesAndWorkerChangesTheRacesSaw) {
     twice.log.finishes.assign(6, 0);
     ASSERT_TRUE(twice.Run(6, 1).empty());
     EXPECT_EQ(twice.counts.slices, 2 * once);
+}
+
+TEST(RaceBatchTest, BatchesInARowKeepTheirWorkersAndBatchesSideBySideEachRunWhole) {
+    // Batches one after another run on the same threads: five batches at four workers step
+    // their slices on at most four threads in all (the calling thread and three kept ones),
+    // where threads started for each batch would be up to sixteen.
+    std::vector<pid_t> threads;
+    for (int round = 0; round < 5; ++round) {
+        Batch batch(12);
+        ASSERT_TRUE(batch.Run(12, 4).empty());
+        for (const pid_t thread : batch.log.kernelThreads) {
+            if (std::find(threads.begin(), threads.end(), thread) == threads.end()) threads.push_back(thread);
+        }
+    }
+    EXPECT_LE(threads.size(), 4u);
+
+    // Batches started side by side from several threads (only one of them can have the kept
+    // threads at a time; the others start their own) each run every race once to its end, and
+    // a batch that grows the kept threads (more workers) does so while others run.
+    std::vector<std::unique_ptr<Batch>> batches;
+    for (int b = 0; b < 12; ++b) batches.push_back(std::make_unique<Batch>(20));
+    {
+        std::vector<std::jthread> callers;
+        for (int c = 0; c < 4; ++c) {
+            callers.emplace_back([&batches, c] {
+                for (int b = c; b < 12; b += 4) EXPECT_TRUE(batches[b]->Run(20, 3 + b % 4).empty());
+            });
+        }
+    }
+    for (const auto& batch : batches) {
+        EXPECT_EQ(batch->log.overlaps.load(), 0);
+        for (std::size_t i = 0; i < 20; ++i) {
+            EXPECT_EQ(batch->log.finishes[i], 1) << "race " << i;
+            EXPECT_EQ(batch->log.updates[i], Batch::Length(i)) << "race " << i;
+        }
+    }
 }
 
 TEST(RaceBatchTest, AFailureOrAStopEndsTheBatch) {
