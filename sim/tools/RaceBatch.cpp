@@ -325,8 +325,10 @@ public:
 
     // Runs job(0) on the calling thread and job(1) .. job(count - 1) on kept threads, and
     // returns once all of them have returned; false, having run nothing, while another batch
-    // has the threads.
-    bool Run(std::size_t count, const std::function<void(std::size_t)>& job) {
+    // has the threads. Run and Loop stay out of line: inlined into RaceBatch::Run, they moved
+    // the link-time-optimised code so that a one-worker batch, which never calls them, ran 2 %
+    // slower in the batch benchmark.
+    [[gnu::noinline]] bool Run(std::size_t count, const std::function<void(std::size_t)>& job) {
         if (m_taken.exchange(true, std::memory_order_acquire)) return false;
         struct Release {
             std::atomic<bool>& taken;
@@ -358,7 +360,7 @@ public:
     }
 
 private:
-    void Loop(std::size_t index, std::size_t seen) {
+    [[gnu::noinline]] void Loop(std::size_t index, std::size_t seen) {
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_work.wait(lock, [&] { return m_generation != seen; });
