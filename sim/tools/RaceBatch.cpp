@@ -1,7 +1,6 @@
 #include "sim/tools/RaceBatch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -329,13 +328,9 @@ public:
     // the link-time-optimised code so that a one-worker batch, which never calls them, ran 2 %
     // slower in the batch benchmark.
     [[gnu::noinline]] bool Run(std::size_t count, const std::function<void(std::size_t)>& job) {
-        if (m_taken.exchange(true, std::memory_order_acquire)) return false;
-        struct Release {
-            std::atomic<bool>& taken;
-            ~Release() { taken.store(false, std::memory_order_release); }
-        } release{m_taken};
         {
             std::lock_guard lock(m_mutex);
+            if (m_job) return false;
             while (m_threads + 1 < count) {
                 std::thread([this, index = m_threads + 1, seen = m_generation] { Loop(index, seen); }).detach();
                 ++m_threads;
@@ -374,12 +369,11 @@ private:
         }
     }
 
-    std::atomic<bool> m_taken{false};  // a batch has the threads
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_done;
     std::size_t m_threads = 0;  // kept threads, numbered 1 .. m_threads
-    const std::function<void(std::size_t)>* m_job = nullptr;
+    const std::function<void(std::size_t)>* m_job = nullptr;  // the job of the batch that has the threads
     std::size_t m_count = 0;  // the workers of the batch, the calling thread counted
     std::size_t m_running = 0;  // kept threads still in the batch's job
     std::size_t m_generation = 0;  // batches given to the threads

@@ -302,8 +302,7 @@ TEST(RaceBatchTest, BatchesInARowKeepTheirWorkersAndBatchesSideBySideEachRunWhol
     EXPECT_LE(threads.size(), 4u);
 
     // Batches started side by side from several threads (only one of them can have the kept
-    // threads at a time; the others start their own) each run every race once to its end, and
-    // a batch that grows the kept threads (more workers) does so while others run.
+    // threads at a time; the others start their own) each run every race once to its end.
     std::vector<std::unique_ptr<Batch>> batches;
     for (int b = 0; b < 12; ++b) batches.push_back(std::make_unique<Batch>(20));
     {
