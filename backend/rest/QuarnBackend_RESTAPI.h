@@ -123,6 +123,12 @@ private:
     kiln::Task SendRoutine();
     void QueueLoginStepIfNeeded();
     void BuildBodyAndHeaders(RESTAPIRequestBase& record, std::optional<std::string>& body);
+    // Ends a record that was taken off the queue and never sent (its callback, no counting).
+    void EndUnsent(const std::shared_ptr<RESTAPIRequestBase>& record, int32_t status, const std::string& message);
+    void EndBroken(const std::shared_ptr<RESTAPIRequestBase>& record, const std::string& message);
+    // Reads the finished exchange and acts on its status; true when the record was put back.
+    bool TakeReply(const std::shared_ptr<RESTAPIRequestBase>& record, Outcome& outcome, bool timedOut, bool hadBody,
+                   const std::string& startError, const std::string& method);
     void ReadOutcome(RESTAPIRequestBase& record, const platform::HttpExchange* exchange, bool timedOut, bool hadBody,
                      Outcome& outcome);
     // True when the record was put back at the head.
@@ -158,8 +164,12 @@ private:
     void LogErrorDebug(const std::string& line);
     void LogHubError(const std::string& section, const std::string& line);
     void LogInfo(const std::string& line);
+    // Runs a caller's callback; false when it threw (logged).
     template <class F>
-    void Guarded(const char* what, F&& call);
+    bool Guarded(const char* what, F&& call);
+    // Runs a stage of the send routine's pass; false with the error's text when it threw.
+    template <class F>
+    static bool Stage(std::string& error, F&& call);
 
     RestClientSettings m_settings;
     BackendEvents m_events;

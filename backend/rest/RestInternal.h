@@ -4,19 +4,31 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace pitlune {
 
 // Runs a caller's callback; one that throws is logged and the send routine goes on.
 template <class F>
-void QuarnBackend_RESTAPI::Guarded(const char* what, F&& call) {
+bool QuarnBackend_RESTAPI::Guarded(const char* what, F&& call) {
+    std::string error;
+    if (Stage(error, std::forward<F>(call))) return true;
+    LogHubError(kSection, std::string("A ") + what + " callback failed: " + error);
+    return false;
+}
+
+template <class F>
+bool QuarnBackend_RESTAPI::Stage(std::string& error, F&& call) {
     try {
         call();
-    } catch (const std::exception& error) {
-        LogHubError(kSection, std::string("A ") + what + " callback failed: " + error.what());
+        return true;
+    } catch (const std::exception& thrown) {
+        error = thrown.what();
     } catch (...) {
-        LogHubError(kSection, std::string("A ") + what + " callback failed with an unknown error");
+        error = "an unknown error";
     }
+    return false;
 }
 
 namespace rest_detail {

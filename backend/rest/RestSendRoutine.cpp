@@ -21,16 +21,27 @@ struct QuarnBackend_RESTAPI::Outcome {
     std::optional<std::string> bytes;
     std::optional<std::string> errorText;
     bool timedOut = false;
+    // Set when the reply cannot be taken in at all: the record fails with this text, whatever its status.
+    std::optional<std::string> refused;
 };
 
 namespace {
 
 std::string Tag(const std::string& url) { return "[RESTAPI][" + url + "]: "; }
 
-std::string HeadersJson(const std::vector<std::pair<std::string, std::string>>& entries) {
+// The header map as JSON for a log line. A name or value that is not UTF-8 text (a reply's
+// headers are the server's bytes) cannot be written as JSON: such a map is written with every
+// byte outside ASCII escaped, and `valid` says so.
+std::string HeadersJson(const std::vector<std::pair<std::string, std::string>>& entries, bool& valid) {
     Payload json = Payload::object();
     for (const auto& [name, value] : entries) json[name] = value;
-    return json.dump();
+    valid = true;
+    try {
+        return json.dump();
+    } catch (const Payload::type_error&) {
+        valid = false;
+        return json.dump(-1, ' ', true, Payload::error_handler_t::replace);
+    }
 }
 
 // The reason phrase: what follows the status code on the status line.
@@ -109,7 +120,10 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
 
         QueueLoginStepIfNeeded();
 
-        if (m_activeRequest || m_requests.empty() || (m_owner != nullptr && !m_owner->CanSendRequests())) {
+        // A gate that throws counts as closed; so does one that answers false.
+        bool open = true;
+        if (m_owner != nullptr && !Guarded("send gate", [&] { open = m_owner->CanSendRequests(); })) open = false;
+        if (m_activeRequest || m_requests.empty() || !open) {
             co_await kiln::WaitForEndOfFrame();
             continue;
         }
@@ -117,28 +131,36 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
         std::shared_ptr<RESTAPIRequestBase> record = m_requests.front();
         m_requests.pop_front();
         if (record->OfflineRequestCache) {
-            if (auto current = record->OfflineRequestCache->GetCurrentRequest(record)) record = current;
+            std::shared_ptr<RESTAPIRequestBase> current;
+            std::string error;
+            if (!Stage(error, [&] { current = record->OfflineRequestCache->GetCurrentRequest(record); })) {
+                EndBroken(record, "The offline cache could not give the request: " + error);
+                continue;
+            }
+            if (current) record = current;
         }
         m_activeRequest = record;
         const int32_t attempt = record->AttemptNumber;
 
         if (record->AttemptNumber > AttemptLimit(*record)) {
-            Fail(*record, record->LastStatusCode, "Max Retries Attempted. All Failed.");
-            if (record == m_pendingStep) m_pendingStep.reset();
-            if (record == m_pendingRefresh) m_pendingRefresh.reset();
-            m_activeRequest.reset();
+            EndUnsent(record, record->LastStatusCode, "Max Retries Attempted. All Failed.");
             continue;
         }
 
         std::optional<std::string> body;
-        BuildBodyAndHeaders(*record, body);
-        const bool hadBody = body.has_value();
-
         platform::HttpRequestSpec spec;
-        spec.method = hadBody ? "POST" : "GET";
-        spec.url = record->Url;
-        spec.headers = record->Headers.Entries();
-        spec.body = body;
+        std::string prepareError;
+        if (!Stage(prepareError, [&] {
+                BuildBodyAndHeaders(*record, body);
+                spec.method = body ? "POST" : "GET";
+                spec.url = record->Url;
+                spec.headers = record->Headers.Entries();
+                spec.body = body;
+            })) {
+            EndBroken(record, "The request could not be prepared: " + prepareError);
+            continue;
+        }
+        const bool hadBody = body.has_value();
         Outcome outcome;
         std::string startError;
         try {
@@ -159,30 +181,19 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
             waited += FrameSeconds();
             co_await kiln::WaitForNextFrame();
         }
-        if (m_activeExchange || timedOut) {
-            ReadOutcome(*record, m_activeExchange.get(), timedOut, hadBody, outcome);
-        } else {
-            outcome.text = "Caught exception making request: " + startError;
+        // Everything from here to the status handling reads the server's bytes: whatever throws
+        // fails this record alone, and the routine goes on with the next.
+        bool requeued = false;
+        std::string replyError;
+        const bool handled = Stage(replyError, [&] {
+            requeued = TakeReply(record, outcome, timedOut, hadBody, startError, spec.method);
+        });
+        if (!handled) {
+            requeued = false;
+            const std::string message = "The reply could not be handled: " + replyError;
+            LogHubError(kSection, Tag(record->Url) + message);
+            Fail(*record, record->LastStatusCode, message);
         }
-
-        if (!outcome.text.empty()) {
-            if (auto nonce = rest::FindSessionNonce(outcome.text)) {
-                m_nextSessionNonce = std::move(nonce);
-            } else if (hadBody && !EndsWithIgnoreCase(record->Url, kFactoryPath) &&
-                       !EndsWithIgnoreCase(record->Url, kRegisterPath)) {
-                LogHubError("QuarnBackend", "Expected a nonce in response after making a POST. URL was " + record->Url +
-                                                ". Request timed out? " + (outcome.timedOut ? "True" : "False") +
-                                                ".  Status Code: " + std::to_string(outcome.status) + ".");
-            }
-        }
-
-        record->LastStatusCode = record->WasAbandoned ? ERROR_CLIENT_ABANDONED_REQUEST : outcome.status;
-        if (m_events.RequestFinished.HasHandlers()) {
-            Guarded("request finished", [&] {
-                m_events.RequestFinished.Invoke(spec.method, record->Url, record->LastStatusCode);
-            });
-        }
-        const bool requeued = HandleStatus(record, outcome);
 
         if (record->OfflineRequestCache && record->AttemptNumber == attempt) {
             Guarded("offline cache", [&] { record->OfflineRequestCache->RemoveFromCache(*record); });
@@ -206,6 +217,51 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
             slept += FrameSeconds();
         }
     }
+}
+
+void QuarnBackend_RESTAPI::EndUnsent(const std::shared_ptr<RESTAPIRequestBase>& record, int32_t status,
+                                     const std::string& message) {
+    Fail(*record, status, message);
+    if (record == m_pendingStep) m_pendingStep.reset();
+    if (record == m_pendingRefresh) m_pendingRefresh.reset();
+    m_activeRequest.reset();
+}
+
+void QuarnBackend_RESTAPI::EndBroken(const std::shared_ptr<RESTAPIRequestBase>& record, const std::string& message) {
+    LogHubError(kSection, Tag(record->Url) + message);
+    EndUnsent(record, ERROR_UNKNOWN, message);
+}
+
+bool QuarnBackend_RESTAPI::TakeReply(const std::shared_ptr<RESTAPIRequestBase>& record, Outcome& outcome, bool timedOut,
+                                     bool hadBody, const std::string& startError, const std::string& method) {
+    if (m_activeExchange || timedOut) {
+        ReadOutcome(*record, m_activeExchange.get(), timedOut, hadBody, outcome);
+    } else {
+        outcome.text = "Caught exception making request: " + startError;
+    }
+
+    if (!outcome.text.empty()) {
+        if (auto nonce = rest::FindSessionNonce(outcome.text)) {
+            m_nextSessionNonce = std::move(nonce);
+        } else if (hadBody && !EndsWithIgnoreCase(record->Url, kFactoryPath) &&
+                   !EndsWithIgnoreCase(record->Url, kRegisterPath)) {
+            LogHubError("QuarnBackend", "Expected a nonce in response after making a POST. URL was " + record->Url +
+                                            ". Request timed out? " + (outcome.timedOut ? "True" : "False") +
+                                            ".  Status Code: " + std::to_string(outcome.status) + ".");
+        }
+    }
+
+    record->LastStatusCode = record->WasAbandoned ? ERROR_CLIENT_ABANDONED_REQUEST : outcome.status;
+    if (m_events.RequestFinished.HasHandlers()) {
+        Guarded("request finished", [&] {
+            m_events.RequestFinished.Invoke(method, record->Url, record->LastStatusCode);
+        });
+    }
+    if (outcome.refused) {
+        Fail(*record, record->LastStatusCode, *outcome.refused);
+        return false;
+    }
+    return HandleStatus(record, outcome);
 }
 
 void QuarnBackend_RESTAPI::BuildBodyAndHeaders(RESTAPIRequestBase& record, std::optional<std::string>& body) {
@@ -239,7 +295,8 @@ void QuarnBackend_RESTAPI::BuildBodyAndHeaders(RESTAPIRequestBase& record, std::
                                               : base::Guid::NewGuid().ToString());
     }
     for (const auto& [name, value] : m_defaultHeaders.Entries()) record.Headers.Set(name, value);
-    LogDebug(Tag(record.Url) + "Sending request headers " + HeadersJson(record.Headers.Entries()));
+    bool valid = true;  // the game's own headers: a bad byte is only escaped in the line
+    LogDebug(Tag(record.Url) + "Sending request headers " + HeadersJson(record.Headers.Entries(), valid));
 }
 
 void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platform::HttpExchange* exchange, bool timedOut,
@@ -252,7 +309,18 @@ void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platfor
         LogErrorDebug("Request for URL " + url + " has timed out with no raw error from Kiln WWW object.");
         return;
     }
-    LogDebug(Tag(url) + "Received response headers " + HeadersJson(exchange->ResponseHeaders()));
+    bool headersValid = true;
+    const std::string headers = HeadersJson(exchange->ResponseHeaders(), headersValid);
+    LogDebug(Tag(url) + "Received response headers " + headers);
+    if (!headersValid) {
+        // Nothing of such a reply is trusted: the record fails with the reply's status.
+        LogHubError(kSection, Tag(url) + "Reply headers that are not UTF-8 text: " + headers);
+        if (exchange->HasResponseHeaders() && !exchange->StatusLine().empty()) {
+            outcome.status = rest::ParseStatusCode(exchange->StatusLine(), url, nullptr);
+        }
+        outcome.refused = "Reply headers that are not UTF-8 text";
+        return;
+    }
     if (exchange->Failed()) {
         // No complete reply (refused, reset, TLS refused, a body cut short): handled as unreachable.
         outcome.status = 0;
