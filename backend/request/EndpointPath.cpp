@@ -6,7 +6,13 @@
 
 namespace pitlune {
 
-std::string EncodePathSegment(std::string_view value) { return platform::PercentEncode(value); }
+std::string EncodePathSegment(std::string_view value) {
+    // "." and ".." are dot segments: left as they are, a URL resolver folds them and the request
+    // reaches another endpoint.
+    if (value == ".") return "%2E";
+    if (value == "..") return "%2E%2E";
+    return platform::PercentEncode(value);
+}
 
 namespace endpoint_detail {
 

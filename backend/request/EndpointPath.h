@@ -28,7 +28,8 @@ using GetEndpoint = EndpointPath<struct GetTag>;
 
 // Percent-encodes one value so that it fills exactly one path segment: every byte outside
 // A-Z, a-z, 0-9 and "-._~" becomes "%" and two upper-case hex digits (so "/", "?" and "%"
-// in a player's region or id cannot reach another path or the query).
+// in a player's region or id cannot reach another path or the query); a value of "." or ".."
+// is encoded whole ("%2E", "%2E%2E"), so it is never a dot segment.
 std::string EncodePathSegment(std::string_view value);
 
 // Fills "{0}", "{1}", ... of the path with the values, each encoded as one path segment.

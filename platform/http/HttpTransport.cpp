@@ -191,6 +191,8 @@ std::shared_ptr<HttpExchange> HttpTransport::Start(const HttpRequestSpec& spec) 
     exchange->m_easy = easy;
     exchange->m_sink = spec.bodySink;
     curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+    // The path goes out as the caller built it: no dot segment is folded into another endpoint.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

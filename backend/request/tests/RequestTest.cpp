@@ -116,6 +116,9 @@ TEST(EndPointsTest, PathsAndFormatting) {
     // Each value fills exactly one segment, whatever it holds.
     EXPECT_EQ(FormatPath(EndPoints::k_RequestPastScoresEndpoint, "rw1", "eu/../x", "id?a=1 %").Url(),
               "api/game/gpevents/scorehistory/rw1/eu%2F..%2Fx/id%3Fa%3D1%20%25");
+    // A dot segment is encoded whole, so no resolver folds it into another endpoint.
+    EXPECT_EQ(FormatPath(EndPoints::k_RequestPastScoresEndpoint, "..", ".", "...").Url(),
+              "api/game/gpevents/scorehistory/%2E%2E/%2E/...");
     EXPECT_THROW(FormatPath(EndPoints::k_RequestPastScoresEndpoint, "only-one"), std::out_of_range);
     EXPECT_EQ(EndPoints::GetMockEndpoint("api/game/sync_v2"), std::nullopt);
     // The verb type converts to and from text.

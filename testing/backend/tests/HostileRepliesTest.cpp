@@ -1,6 +1,7 @@
 // Replies and requests that once stopped the send routine or sent a request elsewhere: each
 // request must end alone, through its own callback, and the next one must still be sent.
 
+#include "backend/request/EndpointPath.h"
 #include "backend/rest/testing/RestRig.h"
 
 #include <gmock/gmock.h>
@@ -48,6 +49,21 @@ TEST(HostileRepliesTest, EachBadReplyFailsItsOwnRequestAndTheNextIsSent) {
     }
     EXPECT_THAT(rig.logLines, ::testing::Contains(::testing::HasSubstr(R"("X-Region":"caf\ufffd")")));
     EXPECT_EQ(rig.backend.RequestsTo("api/next").size(), cases.size());
+}
+
+// A value of "." or ".." fills its segment; it is not folded into another endpoint.
+TEST(HostileRepliesTest, DotSegmentsReachTheEndpointTheyWereBuiltFor) {
+    RestRig rig;
+    rig.Start();
+    for (const char* value : {"..", "."}) {
+        SCOPED_TRACE(value);
+        const std::string path = FormatPath(PostEndpoint("api/player/{0}/profile"), value).Url();
+        auto outcome = rig.Send(path);
+        ExpectEndsAloneAndTheNextIsSent(rig, path, outcome);
+        EXPECT_EQ(rig.backend.RequestsTo("api/player/" + std::string(value) + "/profile").size(), 1u);
+    }
+    EXPECT_TRUE(rig.backend.RequestsTo("api/profile").empty());
+    EXPECT_TRUE(rig.backend.RequestsTo("api/player/profile").empty());
 }
 
 struct ThrowingCache : IOfflineRequestCache {
