@@ -1,9 +1,11 @@
 #include "base/JsonDocument.h"
 
 #include "base/Exceptions.h"
+#include "base/JsonDepth.h"
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <string>
 
 namespace base {
@@ -34,8 +36,8 @@ struct JsonDocument::Impl {
     simdjson::dom::parser parser;
     std::vector<json_detail::Node> nodes;
 
-    // Appends the value and its subtree in document order. The depth is bounded by the
-    // parser's own limit (1024), so the recursion is too.
+    // Appends the value and its subtree in document order. The parser refuses text nested
+    // deeper than kJsonMaxDepth, so the recursion is bounded too.
     void Append(simdjson::dom::element element, std::string_view key) {
         const std::size_t at = nodes.size();
         nodes.emplace_back();
@@ -98,7 +100,8 @@ JsonDocument JsonDocument::Parse(std::string_view text, std::string_view documen
     auto impl = std::make_unique<Impl>();
     simdjson::dom::element root;
     simdjson::padded_string padded(text);
-    const simdjson::error_code error = impl->parser.parse(padded).get(root);
+    simdjson::error_code error = impl->parser.allocate(std::max<std::size_t>(text.size(), 1), kJsonMaxDepth);
+    if (!error) error = impl->parser.parse(padded).get(root);
     if (error == simdjson::EMPTY) {
         throw FormatException("The JSON document \"" + std::string(documentName) + "\" holds no value.");
     }

@@ -1,6 +1,8 @@
 #include "base/JsonWireReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +56,28 @@ struct ThreadState {
 };
 
 }  // namespace
+
+void SkipUnknown(WireReader& reader, Value value) {
+    const std::string_view token = value.raw_json_token();
+    if (token.empty() || (token[0] != '[' && token[0] != '{')) return;
+    // The levels around the value (the document's top value is at depth 1, its members at 2).
+    const std::size_t outer = static_cast<std::size_t>(std::max(value.current_depth() - 1, 0));
+    std::string_view text;
+    simdjson::error_code error;
+    if (token[0] == '[') {
+        simdjson::ondemand::array array;
+        error = value.get_array().get(array);
+        if (!error) error = array.raw_json().get(text);
+    } else {
+        simdjson::ondemand::object object;
+        error = value.get_object().get(object);
+        if (!error) error = object.raw_json().get(text);
+    }
+    if (error) reader.Malformed(error);
+    if (outer >= kJsonMaxDepth || JsonNestsDeeper(text, kJsonMaxDepth - outer)) {
+        reader.Fail("the value nests deeper than " + std::to_string(kJsonMaxDepth) + " levels");
+    }
+}
 
 void WireReader::Fail(std::string problem) const { throw WireError{std::move(problem), {}}; }
 

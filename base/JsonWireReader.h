@@ -20,12 +20,13 @@
 //     them; wrap them in std::optional to keep null apart); maps with text, integer or
 //     Guid keys: a JSON object.
 // Every other shape (malformed text, a wrong kind, a bad GUID, date or enumeration name,
-// trailing text, nesting deeper than the parser's limit) fails the whole document with a
+// trailing text, nesting deeper than kJsonMaxDepth) fails the whole document with a
 // base::FormatException that names the document and the key path ("user.seriesFlags[2]").
 //
 //     std::shared_ptr<LoginResponse> login = base::ReadWire<LoginResponse>(body, "LoginResponse");
 
 #include "base/Exceptions.h"
+#include "base/JsonDepth.h"
 #include "base/JsonReader.h"
 #include "base/JsonWire.h"
 #include "base/JsonWireText.h"
@@ -103,6 +104,9 @@ void AtIndex(std::size_t index, Read&& read) {
 std::string_view RawKey(const char* raw);
 
 [[noreturn]] void OutOfRange(WireReader& reader, std::string number);
+// Passes over the value of an unknown key; an array or object nested deeper than
+// kJsonMaxDepth (base/JsonDepth.h) fails the document.
+void SkipUnknown(WireReader& reader, Value value);
 double ReadSpecialDouble(WireReader& reader, Value& value, simdjson::error_code error);
 float ReadFloat(WireReader& reader, Value& value);
 
@@ -329,7 +333,10 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
         if (const auto error = item.error()) reader.Malformed(error);
         simdjson::ondemand::field& field = InPlace(item);
         const std::size_t index = FindKey(kKeys<T>, kKeyPatterns<T>, field.key().raw(), hint);
-        if (index == count) continue;  // the iteration skips the value whole
+        if (index == count) {  // the iteration skips the value whole, once its depth is seen to be bounded
+            SkipUnknown(reader, field.value());
+            continue;
+        }
         hint = index + 1 == count ? 0 : index + 1;
         AtKey(kKeys<T>[index], [&] { ReadMemberAt(index, reader, field.value(), out); });
         seen.set(index);

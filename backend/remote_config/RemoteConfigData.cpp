@@ -1,5 +1,7 @@
 #include "backend/remote_config/RemoteConfigData.h"
 
+#include "base/JsonDepth.h"
+
 #include <limits>
 
 namespace pitlune {
@@ -9,7 +11,8 @@ RemoteConfigData::RemoteConfigData(std::shared_ptr<const Json> data) {
 }
 
 RemoteConfigData RemoteConfigData::Parse(std::string_view text) {
-    auto parsed = Json::parse(text, nullptr, false);
+    // Text nested deeper than the bound reads as no settings, like text that does not parse.
+    auto parsed = base::JsonNestsDeeper(text) ? Json(Json::value_t::discarded) : Json::parse(text, nullptr, false);
     return RemoteConfigData(std::make_shared<const Json>(std::move(parsed)));
 }
 

@@ -1,5 +1,6 @@
 #include "backend/sync/ResponseHelper.h"
 
+#include "base/JsonDepth.h"
 #include "base/NumberText.h"
 #include "engine/Log.h"
 
@@ -147,6 +148,8 @@ T ResponseHelper::Typed(const std::string& key, T def, std::string_view kind) co
 }
 
 ResponseHelper::ResponseHelper(std::string_view data, ErrorLog log) : m_log(std::move(log)) {
+    // Text nested deeper than the bound is no dictionary: its values are dumped and copied by recursion.
+    if (base::JsonNestsDeeper(data)) return;
     auto parsed = Dictionary::parse(data, nullptr, false);
     if (parsed.is_object()) m_data = std::make_shared<const Dictionary>(std::move(parsed));
 }

@@ -1,4 +1,5 @@
 #include "base/Exceptions.h"
+#include "base/JsonDepth.h"
 #include "base/JsonReader.h"
 #include "base/JsonWriter.h"
 
@@ -287,6 +288,19 @@ TEST(JsonReader, MalformedDocumentsFailNamingTheDocument) {
     }
     EXPECT_EQ(ReadError([] { base::ReadJson<Everything>(" \n", "Blank"); }),
               "The JSON document \"Blank\" holds no value.");
+}
+
+// A document nested deeper than the bound is malformed before anything walks it.
+TEST(JsonReader, NestingDeeperThanTheBoundIsMalformed) {
+    auto nested = [](std::size_t levels) {
+        return R"({"Unknown":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    EXPECT_NO_THROW(base::ReadJson<Everything>(nested(base::kJsonMaxDepth - 1), "Deep"));
+    for (std::size_t levels : {base::kJsonMaxDepth, std::size_t{200000}}) {
+        EXPECT_THAT(ReadError([&] { base::ReadJson<Everything>(nested(levels), "Deep"); }),
+                    testing::StartsWith("The JSON document \"Deep\" is malformed: "))
+            << levels;
+    }
 }
 
 TEST(JsonReader, DocumentFormsAroundTheValue) {

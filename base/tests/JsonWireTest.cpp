@@ -1,4 +1,5 @@
 #include "base/Exceptions.h"
+#include "base/JsonDepth.h"
 #include "base/JsonWireReader.h"
 #include "base/JsonWireWriter.h"
 
@@ -327,12 +328,32 @@ TEST(JsonWireTest, FailuresNameTheKeyPath) {
     }
 }
 
-// Unknown values are skipped by the parser's iterator without recursion, so hostile depth
-// costs no stack; unbalanced nesting is still malformed.
-TEST(JsonWireTest, DeepUnknownValuesAreSkippedWithoutRecursion) {
-    const std::string deep = R"({"unknown":)" + std::string(200000, '[') + std::string(200000, ']') + R"(,"flags":1})";
-    EXPECT_EQ(base::ReadWire<Profile>(deep, "deep")->flags, 1);
-    const std::string unbalanced = R"({"unknown":)" + std::string(5000, '[') + std::string(4999, ']') + R"(,"flags":1})";
+// Nesting is bounded: an unknown value that takes the document past kJsonMaxDepth levels fails
+// it as malformed (whatever reads or writes the value later cannot recurse past the bound);
+// brackets inside strings do not count; unbalanced nesting is malformed.
+TEST(JsonWireTest, NestingDeeperThanTheBoundIsRefused) {
+    auto nested = [](std::size_t levels, const std::string& inner = "") {
+        return R"({"unknown":)" + std::string(levels, '[') + inner + std::string(levels, ']') + R"(,"flags":1})";
+    };
+    const std::size_t inside = base::kJsonMaxDepth - 1;  // the document's own object is one level
+    EXPECT_EQ(base::ReadWire<Profile>(nested(inside), "deep")->flags, 1);
+    EXPECT_EQ(base::ReadWire<Profile>(nested(inside, "\"" + std::string(5000, '[') + "\""), "deep")->flags, 1);
+    for (std::size_t levels : {inside + 1, std::size_t{200000}}) {
+        SCOPED_TRACE(levels);
+        try {
+            base::ReadWire<Profile>(nested(levels), "deep");
+            ADD_FAILURE() << "read without error";
+        } catch (const base::FormatException& e) {
+            EXPECT_THAT(e.what(), testing::HasSubstr("nests deeper than 256 levels"));
+        }
+    }
+    const std::string objects = R"({"unknown":)" + [] {
+        std::string text;
+        for (int i = 0; i < 300; ++i) text += R"({"a":)";
+        return text + "1" + std::string(300, '}');
+    }() + "}";
+    EXPECT_THROW(base::ReadWire<Profile>(objects, "deep"), base::FormatException);
+    const std::string unbalanced = R"({"unknown":)" + std::string(200, '[') + std::string(199, ']') + R"(,"flags":1})";
     EXPECT_THROW(base::ReadWire<Profile>(unbalanced, "deep"), base::FormatException);
 }
 

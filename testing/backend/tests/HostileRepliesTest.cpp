@@ -17,6 +17,8 @@ ScriptedReply Reply(int status, std::string body, std::vector<std::pair<std::str
     return reply;
 }
 
+std::string Nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
 // Sends the request, then a plain one behind it; both must end.
 void ExpectEndsAloneAndTheNextIsSent(RestRig& rig, const std::string& path, const std::shared_ptr<Outcome>& outcome) {
     auto next = rig.Send("api/next");
@@ -35,6 +37,9 @@ TEST(HostileRepliesTest, EachBadReplyFailsItsOwnRequestAndTheNextIsSent) {
     const std::vector<Case> cases = {
         {"header value not UTF-8", Reply(200, "{}", {{"X-Region", "caf\xE9"}}), 200, "Reply headers that are not UTF-8 text"},
         {"header and an error", Reply(500, "{}", {{"X-Trace", "\xFF\xFE"}}), 500, "Reply headers that are not UTF-8 text"},
+        {"conflict nested deep", Reply(409, R"({"conflict":)" + Nested(200000) + "}"), 409, ""},
+        {"conflict within the bound", Reply(409, R"({"conflict":)" + Nested(8) + "}"), 409, ""},
+        {"error body nested deep", Reply(404, R"({"message":"x","more":)" + Nested(100000) + "}"), 404, "404 Not Found"},
     };
     RestRig rig;
     rig.Start();
