@@ -234,6 +234,10 @@ std::string Prefs::FormatText(const Map& entries, const PrefsSettings& settings)
 
 bool Prefs::Save(bool force) {
     if (m_blockAutoSave && !force) return false;
+    if (m_fileKept) {
+        kiln::Debug::LogError("Prefs: '" + FileName() + "' is not written: the file that could not be loaded is still there");
+        return false;
+    }
     try {
         std::filesystem::create_directories(m_sFilename.parent_path());
         // The stores hold the backend's tokens: readable by the owner only.
@@ -251,11 +255,15 @@ bool Prefs::Save(bool force) {
 void Prefs::Load() {
     m_dict.clear();
     m_dirty = false;
+    m_fileKept = false;
     std::optional<std::string> text;
     try {
         text = base::ReadWholeFile(m_sFilename);
     } catch (const std::exception& e) {
-        kiln::Debug::Log("Prefs: '" + FileName() + "' parse error! " + e.what());
+        // The file is there but its bytes cannot be had (a disk error, no permission): it may still
+        // hold the backend's tokens, so it is moved aside like a rejected file, never written over.
+        kiln::Debug::LogError("Prefs: '" + FileName() + "' cannot be read: " + e.what());
+        KeepRejectedFile();
         return;
     }
     if (!text) {
@@ -267,12 +275,19 @@ void Prefs::Load() {
     } catch (const std::exception& e) {
         m_dict.clear();
         kiln::Debug::Log("Prefs: '" + FileName() + "' parse error! " + e.what());
-        const std::filesystem::path bad = std::filesystem::path(m_sFilename).replace_extension(".bad");
-        if (!base::KeepAsBad(m_sFilename, bad)) kiln::Debug::LogError("Prefs: cannot keep the rejected file as " + bad.string());
+        KeepRejectedFile();
         return;
     }
     kiln::Debug::Log("Prefs: successfully loaded prefs database '" + FileName() + "' with " +
                      std::to_string(m_dict.size()) + " entries.");
+}
+
+void Prefs::KeepRejectedFile() {
+    const std::filesystem::path bad = std::filesystem::path(m_sFilename).replace_extension(".bad");
+    if (base::KeepAsBad(m_sFilename, bad)) return;
+    kiln::Debug::LogError("Prefs: cannot keep the rejected file as " + bad.string());
+    // Still in its place: this store writes nothing that would replace it.
+    m_fileKept = true;
 }
 
 Prefs::Map Prefs::ParseText(std::string_view text, const PrefsSettings& settings) {

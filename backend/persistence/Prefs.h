@@ -131,12 +131,15 @@ public:
 private:
     void Changed();
     std::string FileName() const { return m_sFilename.filename().string(); }
+    // Moves a file that failed to load aside as ".bad"; when that fails, the store never saves.
+    void KeepRejectedFile();
 
     PrefsSettings m_settings;
     std::filesystem::path m_sFilename;
     Map m_dict;
     bool m_dirty = false;
     bool m_autoSave = false;
+    bool m_fileKept = false;
 };
 
 }  // namespace pitlune

@@ -157,6 +157,36 @@ TEST_F(PrefsTest, RejectedFilesStartEmptyAndAreKeptAsBad) {
     }
 }
 
+// A file that is there but cannot be read (here a folder in its place: reading it fails as a disk
+// error would) is reported and moved aside as ".bad" with what it holds; when it cannot be moved,
+// the store never writes over it.
+TEST_F(PrefsTest, AnUnreadableFileIsReportedAndNeverWrittenOver) {
+    const std::filesystem::path bad = world.DataFolder() / "store" / "backend.bad";
+    for (bool badTaken : {false, true}) {
+        SCOPED_TRACE(badTaken);
+        world.ClearMessages();
+        std::filesystem::remove_all(world.DataFolder() / "store");
+        std::filesystem::create_directories(File("backend"));
+        WriteText(File("backend") / "token", "kept");
+        if (badTaken) WriteText(bad, "an older rejected file");
+        Prefs prefs("backend", true, Settings());
+        EXPECT_EQ(prefs.Count(), 0);
+        EXPECT_TRUE(Logged("Prefs: 'backend.dat' cannot be read: "));
+        EXPECT_GE(world.CountMessages(kiln::LogType::Error), 1u);
+        prefs.SetString("token", "new");
+        if (!badTaken) {
+            EXPECT_EQ(ReadText(bad / "token"), "kept");
+            EXPECT_FALSE(prefs.Dirty());
+            EXPECT_EQ(Prefs("backend", false, Settings()).GetString("token"), "new");
+        } else {
+            EXPECT_EQ(ReadText(File("backend") / "token"), "kept");
+            EXPECT_EQ(ReadText(bad), "an older rejected file");
+            EXPECT_TRUE(prefs.Dirty());
+            EXPECT_EQ(prefs.GetString("token"), "new");
+        }
+    }
+}
+
 TEST_F(PrefsTest, AFileFromAnotherDeviceIsRejected) {
     {
         Prefs prefs("backend", true, Settings("phone-A"));
