@@ -245,6 +245,33 @@ void BackendAPI::Debug_ChangeFreeCrates(int32_t numberOfCrates) {
         ->Execute();
 }
 
+namespace {
+
+// Held by both callbacks of a stat request: when the request is dropped without either having
+// run (the REST client ends statuses such as 418, 423 and 426 without a callback), it logs the
+// failure and runs `onDone`, so whoever waits for the request stops waiting.
+struct SilentEndGuard {
+    std::shared_ptr<bool> answered;
+    std::string statKey;
+    BackendAPI::Action onDone;
+    SilentEndGuard(std::shared_ptr<bool> a, std::string key, BackendAPI::Action done)
+        : answered(std::move(a)), statKey(std::move(key)), onDone(std::move(done)) {}
+    SilentEndGuard(const SilentEndGuard&) = delete;
+    SilentEndGuard& operator=(const SilentEndGuard&) = delete;
+    ~SilentEndGuard() {
+        if (*answered) return;
+        try {
+            QZLogUtil::LogError(kSection, "SetStatAsync: the request to change " + statKey +
+                                                  " ended without an answer; taken as failed.");
+            if (onDone) onDone();
+        } catch (const std::exception& e) {
+            QZLogUtil::LogError(kSection, std::string("SetStatAsync: ") + e.what());
+        }
+    }
+};
+
+}  // namespace
+
 bool BackendAPI::SendSetStat(const std::string& statKey, int64_t delta, Action onDone, Action onSuccess) {
     Payload payload = Payload::object();
     payload["stats"] = std::vector<std::string>{statKey};
@@ -253,20 +280,25 @@ bool BackendAPI::SendSetStat(const std::string& statKey, int64_t delta, Action o
     auto request = Request<SetStatsResponse>::Builder(EndPoints::k_updateStats)
                        .WithPayload(std::move(payload))
                        .Build();
+    std::shared_ptr<SilentEndGuard> guard;
+    if (onDone) guard = std::make_shared<SilentEndGuard>(answered, statKey, onDone);
     if (onDone || onSuccess) {
-        request->SuccessCallback = [answered, onDone, onSuccess](const std::shared_ptr<SetStatsResponse>&) {
+        request->SuccessCallback = [answered, onDone, onSuccess, guard](const std::shared_ptr<SetStatsResponse>&) {
             *answered = true;
             Run(onSuccess);
             Run(onDone);
         };
     }
     if (onDone) {
-        request->FailureCallback = [answered, onDone](int32_t, const std::string&) {
+        request->FailureCallback = [answered, onDone, guard](int32_t, const std::string&) {
             *answered = true;
             Run(onDone);
         };
     }
-    return ExecuteCounted(request, answered);
+    const bool queued = ExecuteCounted(request, answered);
+    // Refused before the queue: the caller ends its own wait, and the guard stays quiet.
+    if (!queued) *answered = true;
+    return queued;
 }
 
 void BackendAPI::SetStat(const std::string& statKey, int64_t delta) { SendSetStat(statKey, delta, nullptr, nullptr); }

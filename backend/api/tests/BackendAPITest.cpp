@@ -231,6 +231,16 @@ TEST(BackendAPITest, TheStatTaskEndsOnAnswerFailureAndRefusal) {
     rig.runner->StartCoroutine(AwaitThenMark(BackendAPI::SetStatAsync("nonsense", 1), failed));
     ASSERT_TRUE(rig.rest.RunUntil([&] { return *failed; }));
 
+    // Statuses the REST client ends without any callback end the task all the same.
+    for (int status : {418, 423, 426}) {
+        SCOPED_TRACE(status);
+        rig.rest.backend.Script("debug/api/user/updatestats", ApiRig::Reply("{}", status));
+        auto silent = std::make_shared<bool>(false);
+        rig.runner->StartCoroutine(AwaitThenMark(BackendAPI::SetStatAsync("softCurrency", 1), silent));
+        ASSERT_TRUE(rig.rest.RunUntil([&] { return *silent; }));
+    }
+    EXPECT_TRUE(rig.Logged("SetStatAsync: the request to change softCurrency ended without an answer"));
+
     // The series-flags shortcut runs its callback on success.
     int called = 0;
     BackendAPI::Debug_ChangeSeriesFlags(2, 5, [&] { ++called; });
