@@ -56,6 +56,8 @@ void SuspendForFixedStep(Task::Handle task) { task.promise().scheduler->WaitForF
 
 const Engine& EngineOf(Task::Handle task) { return task.promise().scheduler->GetEngine(); }
 
+bool TaskEnded(Task::Handle task) { return task.promise().scheduler->IsStopRequested(task.promise().slot); }
+
 }  // namespace detail
 
 void WaitForSeconds::await_suspend(Task::Handle task) {

@@ -17,7 +17,8 @@
 //                                        whose scaled time has reached now + s (never at scale 0)
 //   co_await WaitForSecondsRealtime(s)   the same on the real-time clock
 //   co_await WaitUntil(f) / WaitWhile(f) at once when f already holds (fails), else tested in
-//                                        each later task-resume phase
+//                                        each later task-resume phase; a test that ends the
+//                                        task (at once or later) ends it there, never resumed
 //   co_await operation                   at once when done, else the task-resume phase of the
 //                                        frame in which it completes (an AsyncOperation)
 //   co_await WaitForCoroutine(handle)    at once when that task has ended, else like WaitUntil
@@ -127,6 +128,8 @@ void SuspendForFrame(Task::Handle task, const FrameWait& wait);
 void SuspendForEndOfFrame(Task::Handle task);
 void SuspendForFixedStep(Task::Handle task);
 const Engine& EngineOf(Task::Handle task);
+// True when the running task was stopped during its current step (it ends once the step returns).
+bool TaskEnded(Task::Handle task);
 }  // namespace detail
 
 class WaitForNextFrame final : public detail::FrameWait {
@@ -185,8 +188,18 @@ template <bool kUntil>
 class PredicateWait final : public FrameWait {
 public:
     explicit PredicateWait(std::function<bool()> predicate) : m_predicate(std::move(predicate)) {}
-    bool await_ready() const { return Holds(); }
-    void await_suspend(Task::Handle task) const { SuspendForFrame(task, *this); }
+    // The first test runs with the task suspended, so a condition that ends its own task (stops
+    // it, destroys its owner or the owner's parent) leaves it suspended for the scheduler to free
+    // once the current step returns, as in the frame loop; otherwise a condition that holds goes
+    // on in the same step.
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Task::Handle task) const {
+        const bool holds = Holds();
+        if (TaskEnded(task)) return true;
+        if (holds) return false;
+        SuspendForFrame(task, *this);
+        return true;
+    }
     void await_resume() const noexcept {}
     bool IsReady(const Engine&) const override { return Holds(); }
 

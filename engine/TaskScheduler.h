@@ -42,6 +42,7 @@ public:
     // Used by the awaiters and the promise.
     Engine& GetEngine() const { return m_engine; }
     void SetLeaf(uint32_t slot, std::coroutine_handle<> leaf) { m_slots[slot].leaf = leaf; }
+    bool IsStopRequested(uint32_t slot) const { return m_slots[slot].stopRequested; }
     void WaitForFrame(Task::Handle task, const detail::FrameWait& wait);
     void WaitForEndOfFrame(Task::Handle task);
     void WaitForFixedStep(Task::Handle task);

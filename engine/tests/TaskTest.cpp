@@ -298,10 +298,12 @@ TEST(Tasks, AnOwnerDestroyedFromItsOwnTaskEndsItSafely) {
 // themselves (and with them the task's owner) from inside such conditions.
 enum class EndFromCondition { StopAll, StopSelf, DestroyOwnerNow, DestroyParentNow };
 
-Task WaitsOnEndingCondition(Component& owner, Probe& probe, EndFromCondition how, bool result) {
+// With `atOnce` the condition is first tested when the wait begins (in a later step of the task).
+Task WaitsOnEndingCondition(Component& owner, Probe& probe, EndFromCondition how, bool result, bool atOnce) {
     FrameGuard guard{probe};
-    const WaitUntil condition([&owner, &probe, how, result, note = std::string("capture read after the end, long enough for the heap")] {
-        if (owner.GetEngine().GetTime().GetFrameCount() < 2) return false;
+    if (atOnce) co_await WaitForNextFrame();
+    const WaitUntil condition([&owner, &probe, how, result, atOnce, note = std::string("capture read after the end, long enough for the heap")] {
+        if (!atOnce && owner.GetEngine().GetTime().GetFrameCount() < 2) return false;
         switch (how) {
             case EndFromCondition::StopAll: owner.StopAllCoroutines(); break;
             case EndFromCondition::StopSelf: owner.StopCoroutine(probe.self); break;
@@ -325,8 +327,8 @@ TEST(Tasks, AConditionThatEndsItsOwnTaskNeitherResumesNorFreesItWhileRunning) {
         {"owner's screen destroyed now", EndFromCondition::DestroyParentNow},
     };
     for (const auto& [name, how] : ways) {
-        for (const bool result : {true, false}) {
-            SCOPED_TRACE(std::string(name) + (result ? ", then true" : ", then false"));
+        for (const auto& [result, atOnce] : {std::pair{true, false}, {false, false}, {true, true}, {false, true}}) {
+            SCOPED_TRACE(std::string(name) + (result ? ", then true" : ", then false") + (atOnce ? ", at once" : ""));
             Probe probe;
             Probe before;  // neighbours in the wait list on both sides, which keep running
             Probe after;
@@ -335,7 +337,7 @@ TEST(Tasks, AConditionThatEndsItsOwnTaskNeitherResumesNorFreesItWhileRunning) {
             GameObject& screen = engine.CreateGameObject("Screen");
             Owner& owner = engine.CreateGameObject("Owner", &screen).AddComponent<Owner>();
             owner.GetEngine().CreateGameObject("Other").AddComponent<Owner>().StartCoroutine(CountsFrames(before));
-            probe.self = owner.StartCoroutine(WaitsOnEndingCondition(owner, probe, how, result));
+            probe.self = owner.StartCoroutine(WaitsOnEndingCondition(owner, probe, how, result, atOnce));
             engine.FindGameObject("Other")->GetComponent<Owner>()->StartCoroutine(CountsFrames(after));
             world.RunFrames(4);
 
