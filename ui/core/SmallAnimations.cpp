@@ -55,6 +55,11 @@ void UIGif::Play() {
 
 void UIGif::Update() {
     if (!_isPlaying) return;
+    if (!(_fps > 0.0f)) {
+        // No rate to play at (a negative one would make the frame loop below endless): it stops.
+        _isPlaying = false;
+        return;
+    }
     _frameTime += GetEngine().GetTime().GetDeltaTime();
     const float period = 1.0f / _fps;
     while (_frameTime >= period) {

@@ -43,7 +43,7 @@ private:
 };
 
 // Plays pictures as a flip-book on an image at _fps frames per second. A gif that does not
-// loop stays on its last frame.
+// loop stays on its last frame; one whose rate is 0 or below stops on the frame it shows.
 class UIGif : public kiln::Component {
 public:
     UIGif() = default;
@@ -56,6 +56,7 @@ public:
     void UseFrames(const std::vector<std::shared_ptr<kiln::Sprite>>& frames);
     void Play();
     int CurrentFrame() const { return _currentFrame; }
+    bool IsPlaying() const { return _isPlaying; }
     float FrameTime() const { return _frameTime; }
 
     // Designer data.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace pitlune {
 namespace {
 
@@ -100,6 +102,16 @@ TEST_F(SmallComponentsTest, GifAdvancesWholeFramesAndKeepsTheRest) {
     auto& empty = Make("Empty", &canvas).AddComponent<UIGif>();
     m_world.RunFrame(4.0);
     EXPECT_EQ(empty.CurrentFrame(), 0);
+
+    // A rate of 0 or below (or none at all) stops the gif where it is.
+    for (float fps : {0.0f, -15.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(fps);
+        gif._fps = fps;
+        gif.Play();
+        m_world.RunFrame(4.0);
+        EXPECT_FALSE(gif.IsPlaying());
+        EXPECT_EQ(gif.CurrentFrame(), 0);
+    }
 }
 
 TEST_F(SmallComponentsTest, IntensityShowsLevels) {
