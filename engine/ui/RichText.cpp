@@ -169,7 +169,7 @@ std::shared_ptr<FontAsset> FontAsset::Create(std::shared_ptr<Font> font, std::st
     asset->SetName(name.empty() ? font->GetName() : std::move(name));
     asset->m_font = std::move(font);
     asset->m_atlas = std::make_shared<Texture2D>(0, 0, asset->GetName() + " Atlas");
-    asset->m_material = std::make_shared<Material>("TextMeshPro/Mobile/Distance Field");
+    asset->m_material = std::make_shared<Material>("Kiln/UI/Text Distance Field");
     asset->m_material->SetName(asset->GetName() + " Material");
     asset->m_material->mainTexture = asset->m_atlas;
     asset->m_material->SetFloat("_GradientScale", 10.0f);

@@ -201,6 +201,7 @@ TEST(FontAssetTest, LoadsByResourcePathWithItsAtlasMaterial) {
     EXPECT_EQ(font->GetName(), "Main");
     ASSERT_TRUE(font->GetMaterial());
     EXPECT_EQ(font->GetMaterial()->mainTexture, font->GetAtlasTexture());
+    EXPECT_EQ(font->GetMaterial()->GetShaderName(), "Kiln/UI/Text Distance Field");
     EXPECT_FALSE(engine.GetResources().Load<FontAsset>("Fonts/Missing"));
 }
 
