@@ -153,7 +153,13 @@ public:
         float absolute = -1.0f;  // pixels; below 0: relative to the label's size
         float scale = 1.0f;
         float add = 0.0f;
-        float Resolve(float base) const { return absolute >= 0.0f ? absolute : base * scale + add; }
+        // The largest size a tag can give: text from players may carry any number, and glyphs
+        // are made at the size shown.
+        static constexpr float kLargest = 1024.0f;
+        float Resolve(float base) const {
+            const float resolved = absolute >= 0.0f ? absolute : base * scale + add;
+            return resolved > kLargest ? kLargest : resolved;
+        }
     };
     struct Char {
         char32_t character = 0;

@@ -70,6 +70,11 @@ TEST(RichTextTest, StylesColoursSizesAndMonospaceReachTheCharacters) {
     // "em" is relative to the size.
     label.SetText("<mspace=0.5em>00</mspace>");
     EXPECT_FLOAT_EQ(label.GetTextInfo().characterInfo[1].origin - label.GetTextInfo().characterInfo[0].origin, 10.0f);
+    // A size tag is bounded however large its number, absolute, relative or added.
+    label.SetText("<size=99999999999999999999999999999>a</size><size=+3000000>b</size><size=90000000000em>c</size>"
+                  "<size=1024>d</size>");
+    ASSERT_EQ(label.GetTextInfo().characterCount, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(label.GetTextInfo().characterInfo[i].pointSize, 1024.0f) << i;
 }
 
 TEST(RichTextTest, LinksKnowTheirCharactersAndTheLinkUnderAPoint) {
