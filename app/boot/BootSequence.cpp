@@ -162,7 +162,7 @@ kiln::Task GameBoot::AnalyticsSync(GameBoot& self, std::shared_ptr<bool> held) {
     self.SendAnalyticsSync(payload, true, onSuccess, onFailure);
     std::function<bool()> done = [answered, ref] {
         GameBoot* boot = ref.Get();
-        return *answered || (boot != nullptr && boot->m_failureRouted);
+        return *answered || (boot != nullptr && boot->FailureShown());
     };
     co_await boot::WaitLimited(done, Limit(), held);
     *held = *answered;
@@ -175,7 +175,7 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
     ++self.m_sequenceStarts;
     auto held = std::make_shared<bool>(false);
     auto stop = [&self](const std::string& what, const std::string& endpoint) {
-        if (self.m_failureRouted) {
+        if (self.FailureShown()) {
             self.m_stoppedAtStep = self.m_currentStep;
             self.Emit(BootStepPhase::Fail, "the request failed (central error handling)");
         } else {
@@ -297,7 +297,7 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
                 });
                 QZLogUtil::Get().SetServerEnvironment(backend->Host());
             }
-            self.m_failureRouted = false;
+            self.ResetFailureMark();
             co_await boot::WaitLimited(loggedIn, Limit(), held);
             if (!*held) {
                 stop(BackendHost(), BackendHost());
@@ -353,11 +353,11 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
             });
         }
         std::function<bool()> ended = [&self, failure] {
-            return failure->has_value() || self.m_failureRouted || (self.Content() && self.Content()->IsContentCached());
+            return failure->has_value() || self.FailureShown() || (self.Content() && self.Content()->IsContentCached());
         };
         co_await boot::WaitLimited(ended, Limit(), held);
         if (*held && !(self.Content() && self.Content()->IsContentCached())) {
-            if (!self.m_failureRouted && failure->has_value()) {
+            if (!self.FailureShown() && failure->has_value()) {
                 QZLogUtil::LogError(k_logSection, "Fetching the latest content failed: " + (*failure)->second);
                 EventRouter::Global().RouteEvent(
                     GameEventCode::Network_RequestFailed,
@@ -379,7 +379,7 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
     self.BeginStep(8);
     self.AdvanceProgress();
     if (services.sendAnalyticsSync || Backend() != nullptr) {
-        self.m_failureRouted = false;
+        self.ResetFailureMark();
         co_await AnalyticsSync(self, held);
         if (!*held) {
             stop(BackendHost(), EndPoints::k_analyticsSyncEndPoint.Url());
@@ -410,7 +410,7 @@ kiln::Task GameBoot::BootSequence(GameBoot& self) {
     self.BeginStep(10);
     self.AdvanceProgress();
     if (sync != nullptr) {
-        self.m_failureRouted = false;
+        self.ResetFailureMark();
         sync->SyncServer();
         BootAnalytics::SyncRequestStarted("Waiting for SyncManager.HasSynced to be true.");
         co_await boot::WaitLimited([sync] { return sync->HasSynced(); }, Limit(), held);

@@ -3,6 +3,8 @@
 
 #include "app/boot/GameBoot.h"
 
+#include "app/game/GameErrorHandler.h"
+
 #include "app/boot/BootTasks.h"
 
 #include "app/GameEventCode.h"
@@ -316,7 +318,19 @@ void GameBoot::Emit(BootStepPhase phase, const std::string& reason) {
 
 void GameBoot::BeginStep(int32_t step) {
     m_currentStep = step;
+    ResetFailureMark();
     Emit(BootStepPhase::Start, {});
+}
+
+void GameBoot::ResetFailureMark() {
+    m_failureRouted = false;
+    const GameErrorHandler* errors = m_game != nullptr ? m_game->ErrorHandler() : nullptr;
+    m_failuresShownAtMark = errors != nullptr ? errors->FailuresShown() : 0;
+}
+
+bool GameBoot::FailureShown() const {
+    const GameErrorHandler* errors = m_game != nullptr ? m_game->ErrorHandler() : nullptr;
+    return errors != nullptr ? errors->FailuresShown() > m_failuresShownAtMark : m_failureRouted;
 }
 
 void GameBoot::EndStep() { Emit(BootStepPhase::End, {}); }

@@ -111,6 +111,11 @@ private:
 
     Game& GetGame() const;
     void BeginStep(int32_t step);
+    // Forgets the failures routed so far (each step, and before a step's own request).
+    void ResetFailureMark();
+    // True when a failure routed since the mark was shown to the player by the central error
+    // handling (a routed one, when the game has no error handler): the step stops for it.
+    bool FailureShown() const;
     void EndStep();
     void SkipStep(const std::string& reason);
     // Logs the expired wait, routes a status-0 failure to the central error handling and stops
@@ -129,8 +134,10 @@ private:
     std::shared_ptr<IDeepLinkProcessor> m_deepLinkProcessor;
     std::shared_ptr<IInAppMessagingManager> m_inAppMessaging;
     std::shared_ptr<IBootContent> m_defaultContent;
-    // A failure of this step already went to the central error handling.
+    // A failure of this step was routed to the central error handling; with the game's error
+    // handler present only one it showed to the player counts (FailureShown).
     bool m_failureRouted = false;
+    uint64_t m_failuresShownAtMark = 0;
     bool m_firstScreenShown = false;
     // The store-expiry check on every go-to-screen; released with the game.
     std::vector<RouterSubscription> m_subscriptions;

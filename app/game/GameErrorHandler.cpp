@@ -114,7 +114,10 @@ void GameErrorHandler::HandleHttpError(int32_t statusCode, const std::string& er
     switch (statusCode) {
         case 406: {
             Log("Ignored an error caused by an invalid asset hash (" + status + ") - " + endpoint + ".");
-            if (popups.IsPopupOpen(PopupNames::NewContentPopup)) return;
+            if (popups.IsPopupOpen(PopupNames::NewContentPopup)) {
+                ++m_failuresShown;  // its notice is up already
+                return;
+            }
             popups.ShowNewContent(settings.m_assetHashRebootPopup, [this] {
                 if (m_services.clearContentCache) m_services.clearContentCache();
                 if (m_services.restart) m_services.restart();
@@ -151,6 +154,7 @@ void GameErrorHandler::HandleHttpError(int32_t statusCode, const std::string& er
             break;
         }
     }
+    ++m_failuresShown;
     if (m_services.logHttpErrorPopup) m_services.logHttpErrorPopup(statusCode, errorMessage);
 }
 

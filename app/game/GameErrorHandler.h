@@ -101,6 +101,9 @@ public:
     // what it lacks defaults to -1, "" and "".
     void OnServerRequestFailed(EventValue enumValue, const EventParameter& param);
     void HandleHttpError(int32_t statusCode, const std::string& errorMessage, const std::string& endpoint);
+    // Request failures handled so far with a notice to the player (not those only logged, 499,
+    // nor a new season turned into a refresh): the boot stops a step only for these.
+    uint64_t FailuresShown() const { return m_failuresShown; }
     const UIPopupSettings& GetErrorPopupSettings(int32_t statusCode) const;
 
     void OnUpgradeRequired();
@@ -128,6 +131,7 @@ private:
     void StopTask(kiln::Coroutine task);
 
     Services m_services;
+    uint64_t m_failuresShown = 0;
     std::optional<kiln::Coroutine> m_disconnectedWaitingToLoadMainSceneCoroutine;
     bool m_showingSunsetWarning = false;
 };

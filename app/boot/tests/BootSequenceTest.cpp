@@ -190,6 +190,31 @@ TEST(BootSequence, ASyncThatNeverAnswersEndsAtItsLimitWithAStatusZeroFailure) {
     EXPECT_FALSE(Game::IsLoaded);
 }
 
+// A failure routed while a step waits stops it only when the central error handling showed it:
+// one it only logs (a cancelled request, 499) leaves the step to end at its limit with a failure
+// of its own, which is shown; a shown one (503) ends it without a second failure.
+TEST(BootSequence, OnlyAFailureShownToThePlayerStopsAStep) {
+    struct Case {
+        int32_t routed;
+        size_t failures;
+    };
+    for (const Case& c : {Case{499, 2}, Case{503, 1}}) {
+        SCOPED_TRACE(c.routed);
+        BootWorld w;
+        w.content->cached = true;
+        w.sync->answers = false;
+        BootSetup::Get().settings.stepTimeoutSeconds = 2.0;
+        w.Wake();
+        ASSERT_TRUE(w.RunUntilStep(10, BootStepPhase::Start));
+        EventRouter::Global().RouteEvent(GameEventCode::Network_RequestFailed,
+                                         std::vector<EventParameter>{c.routed, std::string("elsewhere"), std::string("api/x")});
+        ASSERT_TRUE(w.RunUntilStep(10, BootStepPhase::Fail, 200));
+        ASSERT_EQ(w.failures.size(), c.failures);
+        if (c.failures == 2) EXPECT_EQ(w.FailureStatus(1), 0);
+        EXPECT_EQ(w.Boot()->StoppedAtStep(), 10);
+    }
+}
+
 TEST(BootSequence, ARegionQuestionWithoutAnswerKeepsItsFlagTrueAtItsLimit) {
     BootWorld w;
     w.social.consent.region->answer = false;
