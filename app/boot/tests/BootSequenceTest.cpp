@@ -15,6 +15,8 @@
 #include "engine/ui/Slider.h"
 #include "ui/core/GestureController.h"
 
+#include <optional>
+
 namespace pitlune::boottest {
 namespace {
 
@@ -171,47 +173,38 @@ TEST(BootSequence, AFailedContentRefetchAfterA406GoesToTheErrorHandling) {
     EXPECT_EQ(w.Boot()->StoppedAtStep(), 8);
 }
 
+// A sync that never answers ends at its limit with a status-zero failure of the boot's own. A
+// failure routed meanwhile stops the step only when the central error handling showed it: one
+// it only logs (a cancelled request, 499) changes nothing; a shown one (503) is the step's
+// failure, and no second one is routed.
 TEST(BootSequence, ASyncThatNeverAnswersEndsAtItsLimitWithAStatusZeroFailure) {
-    BootWorld w;
-    w.content->cached = true;
-    w.sync->answers = false;
-    BootSetup::Get().settings.stepTimeoutSeconds = 2.0;
-    w.Wake();
-    ASSERT_TRUE(w.RunUntilStep(10, BootStepPhase::Start));
-    const double started = w.Find(10, BootStepPhase::Start)->seconds;
-    ASSERT_TRUE(w.RunUntilStep(10, BootStepPhase::Fail, 200));
-    EXPECT_NEAR(w.Find(10, BootStepPhase::Fail)->seconds - started, 2.0, 0.1);
-    ASSERT_EQ(w.failures.size(), 1u);
-    EXPECT_EQ(w.FailureStatus(0), 0);
-    EXPECT_EQ(w.FailureMessage(0), "no response from the backend within 2 s");
-    EXPECT_TRUE(w.Logged("Boot step 10 (sync): no response from the backend within 2 s"));
-    w.world.RunFrames(30);
-    EXPECT_FALSE(w.Has(11, BootStepPhase::Start));
-    EXPECT_FALSE(Game::IsLoaded);
-}
-
-// A failure routed while a step waits stops it only when the central error handling showed it:
-// one it only logs (a cancelled request, 499) leaves the step to end at its limit with a failure
-// of its own, which is shown; a shown one (503) ends it without a second failure.
-TEST(BootSequence, OnlyAFailureShownToThePlayerStopsAStep) {
-    struct Case {
-        int32_t routed;
-        size_t failures;
-    };
-    for (const Case& c : {Case{499, 2}, Case{503, 1}}) {
-        SCOPED_TRACE(c.routed);
+    for (const std::optional<int32_t> routed : {std::optional<int32_t>(), std::optional<int32_t>(499), std::optional<int32_t>(503)}) {
+        SCOPED_TRACE(routed.value_or(-1));
         BootWorld w;
         w.content->cached = true;
         w.sync->answers = false;
         BootSetup::Get().settings.stepTimeoutSeconds = 2.0;
         w.Wake();
         ASSERT_TRUE(w.RunUntilStep(10, BootStepPhase::Start));
-        EventRouter::Global().RouteEvent(GameEventCode::Network_RequestFailed,
-                                         std::vector<EventParameter>{c.routed, std::string("elsewhere"), std::string("api/x")});
+        const double started = w.Find(10, BootStepPhase::Start)->seconds;
+        if (routed) {
+            EventRouter::Global().RouteEvent(GameEventCode::Network_RequestFailed,
+                                             std::vector<EventParameter>{*routed, std::string("elsewhere"), std::string("api/x")});
+        }
         ASSERT_TRUE(w.RunUntilStep(10, BootStepPhase::Fail, 200));
-        ASSERT_EQ(w.failures.size(), c.failures);
-        if (c.failures == 2) EXPECT_EQ(w.FailureStatus(1), 0);
+        EXPECT_NEAR(w.Find(10, BootStepPhase::Fail)->seconds - started, 2.0, 0.1);
         EXPECT_EQ(w.Boot()->StoppedAtStep(), 10);
+        if (routed == 503) {
+            EXPECT_EQ(w.failures.size(), 1u);
+        } else {
+            ASSERT_EQ(w.failures.size(), routed ? 2u : 1u);
+            EXPECT_EQ(w.FailureStatus(w.failures.size() - 1), 0);
+            EXPECT_EQ(w.FailureMessage(w.failures.size() - 1), "no response from the backend within 2 s");
+            EXPECT_TRUE(w.Logged("Boot step 10 (sync): no response from the backend within 2 s"));
+        }
+        w.world.RunFrames(30);
+        EXPECT_FALSE(w.Has(11, BootStepPhase::Start));
+        EXPECT_FALSE(Game::IsLoaded);
     }
 }
 
