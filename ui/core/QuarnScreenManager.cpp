@@ -116,6 +116,7 @@ void QuarnScreenManager::Subscribe() {
 
 void QuarnScreenManager::Awake() {
     EventSubscriber::Awake();
+    s_installed = this;
     SetABTestingGroup(static_cast<ScreenResource::ABGroup>(GetEngine().GetPrefs().GetInt(k_abGroupKey, 0)));
 }
 

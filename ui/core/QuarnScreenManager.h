@@ -58,6 +58,10 @@ public:
     void SetWasJustAdded(bool value) override { m_justAdded = value; }
 
     // Static routing: each routes one UI event; nothing happens until the manager handles it.
+    // The manager of the running scene (the last to wake, while it lives): for components that
+    // need it every frame, in place of a search of the scene.
+    static QuarnScreenManager* Installed() { return s_installed.Get(); }
+
     static void GoToScreen(ScreenNames target);
     static void GoToScreen(ScreenNames target, std::shared_ptr<QuarnScreenData> data);
     static void OpenPopup(PopupNames target);
@@ -141,6 +145,7 @@ protected:
     void Subscribe() override;
 
 private:
+    static inline kiln::Ref<QuarnScreenManager> s_installed;
     // Event handlers.
     void OnGoToScreen(EventValue event, const EventParameter& parameter);
     void OnOpenPopup(EventValue event, const EventParameter& parameter);

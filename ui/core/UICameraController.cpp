@@ -31,7 +31,7 @@ void UICameraControllerPopups::EnableCamera() {
 void UICameraControllerPopups::Update() {
     kiln::Camera* camera = s_camera.Get();
     if (camera == nullptr || !camera->IsEnabled()) return;
-    const QuarnScreenManager* manager = GetEngine().FindObjectOfType<QuarnScreenManager>();
+    const QuarnScreenManager* manager = QuarnScreenManager::Installed();
     if (manager != nullptr && !manager->IsAnyPopupOpenOrEnabled()) camera->SetEnabled(false);
 }
 

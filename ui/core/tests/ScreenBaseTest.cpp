@@ -239,6 +239,7 @@ TEST_F(ScreenBaseTest, PopupCameraFollowsThePopups) {
     auto& camera = cameraObject.AddComponent<kiln::Camera>();
     cameraObject.AddComponent<UICameraControllerPopups>();
     ASSERT_TRUE(UICameraControllerPopups::HasInstance());
+    ASSERT_EQ(QuarnScreenManager::Installed(), &manager);  // the one the camera asks, no search
     m_world.RunFrame();
     EXPECT_FALSE(camera.IsEnabled());
     QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup);
