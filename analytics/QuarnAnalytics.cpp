@@ -1,6 +1,7 @@
 #include "analytics/QuarnAnalytics.h"
 
 #include "app/core/QuarnCore.h"
+#include "base/AsciiCase.h"
 #include "base/Guid.h"
 
 #include <algorithm>
@@ -104,8 +105,7 @@ int32_t QuarnAnalytics::GetABTestAttributeInt(const std::string& attribute, int3
 }
 
 bool QuarnAnalytics::GetABTestAttributeBool(const std::string& attribute, bool defaultValue) const {
-    std::string text = GetABTestAttributeString(attribute, defaultValue ? "True" : "False");
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string text = base::AsciiLowered(GetABTestAttributeString(attribute, defaultValue ? "True" : "False"));
     if (text == "true") return true;
     if (text == "false") return false;
     return defaultValue;

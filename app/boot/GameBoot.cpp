@@ -17,6 +17,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "backend/rest/QuarnBackend.h"
+#include "base/TrueFalse.h"
 #include "base/JsonReader.h"
 #include "base/JsonWriter.h"
 #include "engine/Engine.h"
@@ -59,7 +60,7 @@ void Answer(const std::string& what, const std::string& answer) {
     BootSetup::Get().ConsentAnswer.Invoke(what, answer);
 }
 
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+using base::TrueFalse;
 
 }  // namespace
 

@@ -1,11 +1,12 @@
 #include "app/content/QuarnBroadcast.h"
 
 #include "app/core/QuarnCore.h"
+#include "base/TrueFalse.h"
 
 namespace pitlune {
 
 namespace {
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+using base::TrueFalse;
 bool Shares(QuarnBroadcast::EBroadcastProvider a, QuarnBroadcast::EBroadcastProvider b) {
     return (static_cast<int32_t>(a) & static_cast<int32_t>(b)) != 0;
 }

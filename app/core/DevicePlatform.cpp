@@ -1,5 +1,7 @@
 #include "app/core/DevicePlatform.h"
 
+#include "app/core/DeviceIdentity.h"
+
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -88,7 +90,7 @@ DeviceFacts LinuxDevicePlatform::Facts() const {
 }
 
 std::optional<ActiveNetwork> LinuxDevicePlatform::GetActiveNetwork() const {
-    return ActiveNetwork{true, 1, 0};  // a desktop counts as on a local network
+    return ActiveNetworkFromInterfaces();
 }
 
 StorageInfo LinuxDevicePlatform::Storage() const {

@@ -58,7 +58,7 @@ struct MemoryInfo {
 
 struct ActiveNetwork {
     bool connected = false;
-    int32_t type = -1;     // 0 mobile, 1 Wi-Fi
+    int32_t type = -1;     // 0 mobile, 1 Wi-Fi, 9 Ethernet
     int32_t subtype = 0;   // the mobile network's subtype (1..15 known)
 };
 
@@ -107,7 +107,8 @@ public:
     virtual std::string GetAppSetId() const = 0;
 };
 
-// This machine: no phone services, the identity left to the core's random fallback.
+// This machine: no phone services, the identity left to the core's random fallback, the
+// network from the interfaces that are up (ActiveNetworkFromInterfaces).
 class LinuxDevicePlatform final : public DevicePlatform {
 public:
     explicit LinuxDevicePlatform(std::vector<std::string> arguments = {}, std::string storagePath = "/");

@@ -9,9 +9,12 @@
 #include <memory>
 #include <sstream>
 
+#include "app/core/DeviceIdentity.h"
 #include "app/core/FileOps.h"
 #include "app/core/Md5.h"
+#include "base/AsciiCase.h"
 #include "base/Format.h"
+#include "base/TrueFalse.h"
 #include "base/Guid.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -30,14 +33,9 @@ const kiln::Application* App() {
     return engine != nullptr ? &engine->GetApplication() : nullptr;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
-bool EqualsIgnoreCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+using base::TrueFalse;
 
 }  // namespace
 
@@ -103,17 +101,14 @@ void QuarnCore::OnDestroy() {
 // An empty or unreadable identity file counts as absent and is replaced, so a device never
 // keeps an empty identity; off the phone (no vendor identifier) a first identity is random.
 void QuarnCore::FixDeviceIdentity() {
-    std::string identity = VendorIdentifier();
-    if (identity.empty()) identity = base::Guid::NewGuid().ToString();
-    const std::filesystem::path file = std::filesystem::path(GetPictureStorageDirectory()) / k_sDeviceIdFile;
-    const std::optional<std::string> stored = core::ReadAllText(file);
-    if (stored && !stored->empty()) {
-        g_sDeviceId = *stored;
+    const core::StableDeviceId identity = core::LoadOrCreateDeviceId(
+        std::filesystem::path(GetPictureStorageDirectory()) / k_sDeviceIdFile, VendorIdentifier());
+    g_sDeviceId = identity.id;
+    if (!identity.created) {
         Log("QuarnCore: retrieved device id from file.", {k_sSystemChannel});
         return;
     }
-    g_sDeviceId = identity;
-    if (!core::WriteAllTextAtomic(file, identity)) {
+    if (!identity.stored) {
         LogError("QuarnCore: could not store the device id to file.", {k_sSystemChannel});
         return;
     }
@@ -226,7 +221,7 @@ int32_t QuarnCore::GetDevicePowerIndex() {
                 }
                 for (size_t i = 0; !matched && i < gpus.size(); ++i) {
                     for (const std::string& name : gpus[i].m_gpus) {
-                        if (Lower(g_sGPU).starts_with(Lower(name))) {
+                        if (base::AsciiLowered(g_sGPU).starts_with(base::AsciiLowered(name))) {
                             LogError("QUALITY> Matching approximate GPU name - Actual Device GPU: " + g_sGPU +
                                      " - Matched GPU: " + name);
                             index = static_cast<int32_t>(i);
@@ -333,7 +328,7 @@ bool QuarnCore::IsDeviceAmazon() {
         if (IsDeviceAndroid()) {
             g_sManufacturer = Platform().BuildManufacturer();
             g_sModel = Platform().BuildModel();
-            const std::string model = Lower(Platform().Facts().deviceModel);
+            const std::string model = base::AsciiLowered(Platform().Facts().deviceModel);
             g_bIsModelAmazon = model.starts_with("aft") || model.find("amazon") != std::string::npos;
         }
     }

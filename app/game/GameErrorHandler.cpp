@@ -15,10 +15,6 @@
 namespace pitlune {
 namespace {
 
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The payload of the race-lock popup: until when the race stays locked on the other device.
 class RaceLockErrorPopupData : public QuarnPopupData {
 public:
@@ -92,7 +88,7 @@ bool GameErrorHandler::NewSeasonBodyAllowsRefresh(const std::string& endpoint) c
     if (m_services.lastErrorResponse) {
         const auto [url, body] = m_services.lastErrorResponse();
         // The body belongs to this failure only when it came from the same endpoint.
-        if (url && body && !endpoint.empty() && EndsWith(*url, endpoint)) {
+        if (url && body && !endpoint.empty() && std::string_view(*url).ends_with(endpoint)) {
             const auto json = nlohmann::json::parse(*body, nullptr, false);
             if (!json.is_discarded() && json.is_object() && json.contains("responseData") &&
                 json["responseData"].is_object() && json["responseData"].contains("currentGlobalSeason") &&

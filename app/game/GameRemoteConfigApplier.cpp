@@ -1,5 +1,7 @@
 #include "app/game/GameRemoteConfigApplier.h"
 
+#include "base/AsciiCase.h"
+
 #include "app/content/AddressablesRuntimeUtilities.h"
 #include "backend/persistence/Save.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -13,10 +15,7 @@ namespace {
 
 constexpr std::string_view kSection = "Game";
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return std::ranges::equal(a, b, {}, lower, lower);
-}
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
 }  // namespace
 

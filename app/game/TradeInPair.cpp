@@ -1,5 +1,7 @@
 #include "app/game/TradeInPair.h"
 
+#include "base/AsciiCase.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,10 +13,7 @@
 namespace pitlune {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return std::ranges::equal(a, b, {}, lower, lower);
-}
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
 }  // namespace
 

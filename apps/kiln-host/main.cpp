@@ -47,6 +47,9 @@ private:
     int m_beats = 0;
 };
 
+// The scenes AddBuiltInScenes puts in the build list, for --help.
+constexpr const char* k_builtInSceneNames = "Heartbeat (logs once a second), UISample (the UI sample screen)";
+
 void AddBuiltInScenes(kiln::SceneManager& scenes) {
     scenes.AddToBuild("Heartbeat", [](kiln::Engine& engine) {
         engine.CreateGameObject("Heartbeat").AddComponent<Heartbeat>();
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
     bool realTime = false;
     bool quiet = false;
     std::string dataRoot = (std::filesystem::temp_directory_path() / "kiln-host").string();
-    app.add_option("--scene", scene, "Scene to load from the build list")->capture_default_str();
+    app.add_option("--scene", scene, "Scene to load from the build list: " + std::string(k_builtInSceneNames))
+        ->capture_default_str();
     app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber)->capture_default_str();
     app.add_option("--fps", framesPerSecond, "Frame rate, 1e-6 to 1e6 frames a second")
         ->check(FrameRate())

@@ -1,11 +1,13 @@
 #pragma once
-// The client's boot as a program: the headless client on the real clock at 30 frames per second
-// against a backend (the fixture of testing/backend started in-process, or a running one),
-// printing each boot step, the consent answers, each request and the screen stack; playing the
-// player where the boot asks. Exit status: 0 at the first screen, 1 when the boot stopped (an
-// error popup, or a step past its limit), 2 for bad arguments.
+// The client's boot as a program: the composition of app/boot (RunComposedClient) on the real
+// clock at 30 frames per second against a backend (the fixture of testing/backend started
+// in-process, or a running one), with this machine's platform layers, printing each boot step,
+// the consent answers, each request and the screen stack; playing the player where the boot
+// asks. Exit status: 0 at the first screen, 1 when the boot stopped (an error popup, a step
+// past its limit, a dialog without an answer), 2 for bad arguments.
 
-#include <map>
+#include "app/boot/ClientComposition.h"
+
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,38 +16,15 @@
 
 namespace pitlune::client {
 
-struct ClientOptions {
+struct ProgramOptions {
+    pitlune::ClientOptions client;
     std::string backend = "fixture";  // "fixture" or a URL prefix ending in "/"
-    std::string dataFolder;           // empty: a new temporary folder, removed at the end
-    double stepTimeoutSeconds = 30.0;
-    std::string language = "en";
-    bool acceptTerms = true;
-    bool allowTracking = false;
-    double framesPerSecond = 30.0;
     // Fixture replies scripted per path before the defaults ("hold" or a status), in order.
     std::vector<std::pair<std::string, std::string>> scripts;
-    bool quiet = false;  // only the outcome line
-    // A folder of recorded replies the REST mock answers from before the backend (see
-    // LoadMockFolder); empty: none.
-    std::string mockFolder;
-};
-
-// The recorded-replies folder of --mock: DIR/replies.json, an array of
-// {"endpoint": "api/content/latest_v2", "response": "FILE relative to DIR", "type": "ReplyTypeName"}.
-// Returns an error naming what is missing or unreadable, or empty when every reply file exists.
-std::string CheckMockFolder(const std::string& folder);
-
-struct ClientOutcome {
-    int exitCode = 0;
-    int64_t frames = 0;
-    int requests = 0;
-    double wallSeconds = 0.0;
-    // CPU time from start to the end of the boot: the client's main thread (the frame loop), and the
-    // whole process (the in-process fixture backend's threads included).
-    double cpuSeconds = 0.0;
-    double processCpuSeconds = 0.0;
-    std::vector<std::string> screenStack;
-    std::string message;  // the outcome line
+    // The player's answers: tracking (allow or deny), the age gate (an age group 0..3, or none:
+    // a shown age gate ends the run).
+    bool allowTracking = false;
+    std::optional<int> ageGroup;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1
@@ -63,7 +42,24 @@ public:
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order.
 std::unique_ptr<EmbeddedBackend> StartEmbeddedFixture(const std::vector<std::pair<std::string, std::string>>& scripts);
 
-// Runs one boot; writes its lines to `out`.
-ClientOutcome RunClient(const ClientOptions& options, std::ostream& out);
+// This machine's platform layers (consent with its region check against the backend's host,
+// data, analytics), answering the player's dialogs from the options.
+class ClientPlatform {
+public:
+    ClientPlatform(const std::string& backendUrl, const ProgramOptions& options);
+    ~ClientPlatform();
+    // The parties of the composition: the platform layers and the dialogs left unanswered.
+    pitlune::ClientParties Parties(const std::string& backendUrl, const std::string& caFile) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+// The translation tables the program reads unless --texts names others (data/client/texts).
+std::string DefaultTextsFolder();
+
+// Runs one boot; writes its lines to `out`, the line of a failed boot also to `err`.
+pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace pitlune::client

@@ -8,27 +8,47 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    pitlune::client::ClientOptions options;
+    pitlune::client::ProgramOptions options;
+    pitlune::ClientOptions& client = options.client;
+    client.textsFolder = pitlune::client::DefaultTextsFolder();
     CLI::App app{"Boots the headless game client to its first screen, printing each boot step, the consent answers, "
                  "each request and the screen stack.\nExit status: 0 at the first screen, 1 when the boot stopped "
-                 "(an error popup or a step past its limit), 2 for bad arguments."};
+                 "(an error popup, a step or the consent flow past its limit, or a dialog no option answers), "
+                 "2 for bad arguments."};
     std::string terms = "accept";
     std::string tracking = "deny";
+    std::string ageGate = "none";
     std::vector<std::string> scripts;
     app.add_option("--backend", options.backend,
                    "\"fixture\" (the fixture backend in-process on 127.0.0.1) or the URL of a running backend, ending in /")
         ->capture_default_str();
-    app.add_option("--data", options.dataFolder, "Persistent folder kept between runs (default: a new temporary one)");
-    app.add_option("--step-timeout", options.stepTimeoutSeconds, "Limit of each boot step, in seconds")
+    app.add_option("--data", client.dataFolder, "Persistent folder kept between runs (default: a new temporary one)");
+    app.add_option("--step-timeout", client.stepTimeoutSeconds, "Limit of each boot step, in seconds")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
-    app.add_option("--language", options.language, "The client's language code")->capture_default_str();
+    app.add_option("--language", client.language, "The client's language code")->capture_default_str();
     app.add_option("--terms", terms, "The player's answer to the terms: accept or ignore")
         ->capture_default_str()
         ->check(CLI::IsMember({"accept", "ignore"}));
     app.add_option("--tracking", tracking, "The player's answer to the tracking dialog: allow or deny")
         ->capture_default_str()
         ->check(CLI::IsMember({"allow", "deny"}));
+    app.add_option("--age-gate", ageGate,
+                   "The player's answer to the age gate, when the region asks for one: an age group 0 to 3, or none "
+                   "(a shown age gate then ends the boot with exit 1)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"none", "0", "1", "2", "3"}));
+    app.add_option("--texts", client.textsFolder,
+                   "The translation tables, DIR/<sheet>/<language>.json (default: the client's texts in the source tree)")
+        ->capture_default_str()
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--settings", client.settingsFile,
+                   "The program's settings file (JSON): {\"remoteLog\": {\"host\": H, \"port\": P, \"tokenFile\": F}}; "
+                   "the remote log's token comes from PITLUNE_REMOTE_LOG_TOKEN or the token file in the data folder "
+                   "(default remote-log-token); without host or token the remote log is off")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--dump-wiring", client.dumpWiring,
+                 "After the first screen, print the installed services, the device id and a sample of the texts shown");
     app.add_option("--script", scripts,
                    "A fixture reply for a path before its defaults: PATH=STATUS, PATH=STATUS:FILE (that body), PATH=hold "
                    "(never answered) or PATH=default (the usual reply, in its turn); repeatable, used in order");
@@ -36,7 +56,7 @@ int main(int argc, char** argv) {
     app.add_option("--mock", mock,
                    "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
                    "[{\"endpoint\": PATH, \"response\": FILE, \"type\": REPLY}]; other requests go to the backend");
-    app.add_flag("--quiet", options.quiet, "Print only the outcome line");
+    app.add_flag("--quiet", client.quiet, "Print only the outcome line");
     try {
         app.parse(argc, argv);
         for (const std::string& script : scripts) {
@@ -60,15 +80,16 @@ int main(int argc, char** argv) {
         }
         if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
         if (!mock.empty()) {
-            const std::string error = pitlune::client::CheckMockFolder(mock);
+            const std::string error = pitlune::CheckMockFolder(mock);
             if (!error.empty()) throw CLI::ValidationError("--mock", error);
-            options.mockFolder = mock;
+            client.mockFolder = mock;
         }
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    options.acceptTerms = terms == "accept";
+    client.acceptTerms = terms == "accept";
     options.allowTracking = tracking == "allow";
-    return pitlune::client::RunClient(options, std::cout).exitCode;
+    if (ageGate != "none") options.ageGroup = std::stoi(ageGate);
+    return pitlune::client::RunClient(options, std::cout, std::cerr).exitCode;
 }

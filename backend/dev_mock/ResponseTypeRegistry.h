@@ -1,9 +1,10 @@
 #pragma once
-// Reply types by simple name, for configurations that name the type a mock file holds. The
-// reply records register themselves here beside their declarations; nothing is looked up by
-// run-time reflection.
+// Reply types by simple name, for configurations that name the type a mock file holds: the
+// backend's reply records (they register themselves beside their definitions, ReplyTypes.h)
+// and any a program or test adds here; nothing is looked up by run-time reflection.
 
 #include "backend/request/ReplyDecoder.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <set>
 #include <string>
@@ -18,7 +19,9 @@ public:
     }
     template <class T>
     void Register() { m_names.insert(ReplyDecoder<T>::Name()); }
-    bool Contains(const std::string& simpleName) const { return m_names.contains(simpleName); }
+    bool Contains(const std::string& simpleName) const {
+        return m_names.contains(simpleName) || ReplyTypeRegistry::Global().Contains(simpleName);
+    }
 
 private:
     std::set<std::string> m_names;

@@ -1,5 +1,7 @@
 #include "backend/request/BackendUtility.h"
 
+#include "base/AsciiCase.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -39,8 +41,7 @@ std::string BackendUtility::ResolveMatchmakingIp(const std::string& url) {
 
 std::string FileNameHelper::ExtractResourcesPathFromAssetsPath(const std::string& path) {
     static const std::string marker = "resources/";
-    std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = base::AsciiLowered(path);
     const size_t at = lower.find(marker);
     if (at == std::string::npos) return {};
     std::string rest = path.substr(at + marker.size());

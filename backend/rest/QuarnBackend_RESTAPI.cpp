@@ -1,5 +1,7 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 
+#include "base/AsciiCase.h"
+
 #include "backend/rest/PrefsKeyValueStore.h"
 #include "backend/rest/RestInternal.h"
 #include "foundation/QZStaticCoroutine.h"
@@ -27,13 +29,7 @@ std::string Sha1Hex(const std::string& bytes) {
     return text;
 }
 
-bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
-    if (suffix.size() > text.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                      });
-}
+bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) { return base::EndsWithIgnoreAsciiCase(text, suffix); }
 
 }  // namespace rest_detail
 

@@ -1,5 +1,6 @@
 #include "backend/sync/ResponseHelper.h"
 
+#include "base/AsciiCase.h"
 #include "base/JsonDepth.h"
 #include "base/NumberText.h"
 #include "engine/Log.h"
@@ -109,8 +110,7 @@ bool Convert(const Json& value, bool& out) {
     } else if (value.is_number()) {
         out = value.get<double>() != 0.0;
     } else if (value.is_string()) {
-        std::string text(Trimmed(value.get_ref<const std::string&>()));
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string text = base::AsciiLowered(Trimmed(value.get_ref<const std::string&>()));
         if (text != "true" && text != "false") return false;
         out = text == "true";
     } else {

@@ -14,13 +14,14 @@
 namespace {
 
 void BM_BootToFirstScreen(benchmark::State& state) {
-    pitlune::client::ClientOutcome last;
+    pitlune::ClientOutcome last;
     double cpu = 0.0, processCpu = 0.0, wall = 0.0, frames = 0.0, requests = 0.0;
     for (auto _ : state) {
-        pitlune::client::ClientOptions options;
-        options.quiet = true;
+        pitlune::client::ProgramOptions options;
+        options.client.quiet = true;
+        options.client.textsFolder = pitlune::client::DefaultTextsFolder();
         std::ostringstream out;
-        last = pitlune::client::RunClient(options, out);
+        last = pitlune::client::RunClient(options, out, out);
         if (last.exitCode != 0) {
             state.SkipWithError(("the boot stopped: " + last.message).c_str());
             return;

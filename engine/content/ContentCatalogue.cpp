@@ -1,5 +1,7 @@
 #include "engine/content/ContentCatalogue.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -25,11 +27,7 @@ std::string Text(const json& object, const char* name) { return Member(object, n
 
 }  // namespace
 
-bool SameBundleKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool SameBundleKey(std::string_view a, std::string_view b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
 bool IsSafeRelativePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos ||

@@ -122,7 +122,7 @@ struct ContentSettings {
     // Called on a bundle writer's own thread once its bundle is in the cache (the download has
     // succeeded) and before it is flushed to the disk and given its hash file; tests hold the
     // flush here.
-    std::function<void(const std::string& bundleKey)> beforeFlush;
+    std::function<void(const std::string& bundleKey)> beforeFlush = {};
 };
 
 // Bundles the owner already knows it will download once the catalogue is in (the boot's

@@ -14,15 +14,15 @@
 namespace pitlune {
 
 struct LocalisationServices {
-    std::function<std::string(LocalisationKeys)> localise;
-    std::function<bool(std::string_view)> sheetHasKey;
-    std::function<std::string(std::string_view)> sheetText;
-    std::function<bool()> prefersCelsius;
+    std::function<std::string(LocalisationKeys)> localise = {};
+    std::function<bool(std::string_view)> sheetHasKey = {};
+    std::function<std::string(std::string_view)> sheetText = {};
+    std::function<bool()> prefersCelsius = {};
     // The localise operation for a key given as text (keys built at run time, as
     // "DIVISION_3_NAME").
-    std::function<std::string(std::string_view)> localiseText;
+    std::function<std::string(std::string_view)> localiseText = {};
     // The sheet store's asset of a name for the current language (null when it has none).
-    std::function<std::shared_ptr<kiln::Asset>(std::string_view)> localisedAsset;
+    std::function<std::shared_ptr<kiln::Asset>(std::string_view)> localisedAsset = {};
 
     static void Install(LocalisationServices services);
     static const LocalisationServices& Current();

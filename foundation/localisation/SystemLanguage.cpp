@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "base/AsciiCase.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace pitlune::SystemLanguage {
@@ -29,11 +30,7 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string Lower(std::string_view text) { return base::AsciiLowered(text); }
 
 }  // namespace
 

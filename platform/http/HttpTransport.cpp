@@ -1,5 +1,7 @@
 #include "platform/http/HttpTransport.h"
 
+#include "base/AsciiCase.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -17,11 +19,7 @@ void GlobalInitOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return base::EqualsIgnoreAsciiCase(a, b); }
 
 std::string_view TrimLineEnd(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);

@@ -1,5 +1,7 @@
 #include "ui/core/QuarnScreenBase.h"
 
+#include "foundation/SubscriptionList.h"
+
 #include "base/Exceptions.h"
 #include "engine/Engine.h"
 #include "engine/ui/Animator.h"
@@ -410,21 +412,19 @@ void QuarnScreenBase::SetSortingOver(int sortingOrder) {
 }
 
 void QuarnScreenBase::SubscribeToEvent(EventRouter::Handler0 handler, EventValue key) {
-    m_eventSubscriptions.push_back(RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, {key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnScreenBase::SubscribeToEvent(EventRouter::Handler1 handler, EventValue key) {
-    m_eventSubscriptions.push_back(RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, {key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnScreenBase::SubscribeToEvent(EventRouter::Handler2 handler, EventValue key) {
-    m_eventSubscriptions.push_back(RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, {key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnScreenBase::SubscribeToEvent(EventRouter::HandlerString2 handler, const std::string& key) {
-    if (key.empty()) return;
-    m_eventSubscriptions.push_back(
-        RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, std::vector<std::string>{key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnScreenBase::ClearEventSubscriptions() {

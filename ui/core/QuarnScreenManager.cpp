@@ -1,5 +1,7 @@
 #include "ui/core/QuarnScreenManager.h"
 
+#include "base/AsciiCase.h"
+
 #include "engine/Engine.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -40,7 +42,7 @@ std::string Lowered(std::string_view text, bool dropBlanks) {
     std::string out;
     for (char c : text) {
         if (dropBlanks && std::isspace(static_cast<unsigned char>(c))) continue;
-        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        out.push_back(base::AsciiLower(c));
     }
     return out;
 }

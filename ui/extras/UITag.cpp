@@ -1,5 +1,7 @@
 #include "ui/extras/UITag.h"
 
+#include "base/AsciiCase.h"
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -26,7 +28,7 @@ std::string Folded(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         if (c == ' ') continue;
-        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        out.push_back(base::AsciiLower(c));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "foundation/localisation/LocalisationRevision.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,11 +53,11 @@ base::TimeSpan CountdownTimer::CalculateTimeRemaining() const {
 bool CountdownTimer::IsRemainingTimeSpanAboveZero() const { return CalculateTimeRemaining().Ticks() > 0; }
 
 void CountdownTimer::LocaliseWords() {
-    m_dayString = WidgetServices::Localise("GENERAL_TIME_DAY");
-    m_hourString = WidgetServices::Localise("GENERAL_TIME_HOUR");
-    m_minuteString = WidgetServices::Localise("GENERAL_TIME_MINUTE");
-    m_secondString = WidgetServices::Localise("GENERAL_TIME_SECOND");
-    if (!m_labelKey.empty()) m_labelTemplate = WidgetServices::Localise(m_labelKey);
+    m_dayString = QuarnText::Localise("GENERAL_TIME_DAY");
+    m_hourString = QuarnText::Localise("GENERAL_TIME_HOUR");
+    m_minuteString = QuarnText::Localise("GENERAL_TIME_MINUTE");
+    m_secondString = QuarnText::Localise("GENERAL_TIME_SECOND");
+    if (!m_labelKey.empty()) m_labelTemplate = QuarnText::Localise(m_labelKey);
     m_wordsRevision = LocalisationRevision::Current();
 }
 
@@ -143,7 +144,7 @@ void CountdownTimer::SetTextRespectingLocalisation(const std::string& text) {
 
 void CountdownTimer::SetLocalisationKey(std::string keyText) {
     m_labelKey = std::move(keyText);
-    m_labelTemplate = m_labelKey.empty() ? std::string() : WidgetServices::Localise(m_labelKey);
+    m_labelTemplate = m_labelKey.empty() ? std::string() : QuarnText::Localise(m_labelKey);
     RefreshText();
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
 
@@ -174,7 +175,7 @@ void MultiSelectDropdown::UpdateMainButtonText() {
             [[fallthrough]];
         }
         case DisplayMode::DefaultLabel:
-            if (label != nullptr) label->SetText(WidgetServices::Localise(_defaultLabelLocKey));
+            if (label != nullptr) label->SetText(QuarnText::Localise(_defaultLabelLocKey));
             return;
     }
     QZLogUtil::LogException(base::ArgumentOutOfRangeException("_displayMode", "Invalid display mode."));

@@ -10,6 +10,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
 
@@ -274,11 +275,11 @@ kiln::Color Palette::CardRarityMotif(Rarity rarity) const {
 
 std::string Palette::GetRarityName(Rarity rarity) {
     switch (rarity) {
-        case Rarity::Starter: return WidgetServices::Localise("CARD_RARITY_STARTER");
-        case Rarity::Common: return WidgetServices::Localise("CARD_RARITY_COMMON");
-        case Rarity::Rare: return WidgetServices::Localise("CARD_RARITY_RARE");
-        case Rarity::Epic: return WidgetServices::Localise("CARD_RARITY_EPIC");
-        case Rarity::Legendary: return WidgetServices::Localise("CARD_RARITY_LEGENDARY");
+        case Rarity::Starter: return QuarnText::Localise("CARD_RARITY_STARTER");
+        case Rarity::Common: return QuarnText::Localise("CARD_RARITY_COMMON");
+        case Rarity::Rare: return QuarnText::Localise("CARD_RARITY_RARE");
+        case Rarity::Epic: return QuarnText::Localise("CARD_RARITY_EPIC");
+        case Rarity::Legendary: return QuarnText::Localise("CARD_RARITY_LEGENDARY");
     }
     throw base::ArgumentException("No name set up for rarity: " + ToString(rarity));
 }

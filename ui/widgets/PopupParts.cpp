@@ -12,7 +12,7 @@ void PopupParts::Fill(kiln::GameObject* label, const std::string& text, bool loc
     QuarnEitherText shown;
     shown.GetComponentsFrom(*label);
     if (localise) {
-        shown.SetText(WidgetServices::Localise(text));
+        shown.SetText(QuarnText::Localise(text));
     } else if (isRichText) {
         shown.SetText(text);
     } else {
@@ -21,7 +21,7 @@ void PopupParts::Fill(kiln::GameObject* label, const std::string& text, bool loc
 }
 
 void PopupParts::SetKeyText(QuarnText* label, const std::string& keyText) {
-    if (label != nullptr) label->SetText(WidgetServices::Localise(keyText));
+    if (label != nullptr) label->SetText(QuarnText::Localise(keyText));
 }
 
 }  // namespace pitlune

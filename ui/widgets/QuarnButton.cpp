@@ -1,5 +1,7 @@
 #include "ui/widgets/QuarnButton.h"
 
+#include "foundation/SubscriptionList.h"
+
 #include "base/FloatToInt.h"
 #include "base/Format.h"
 #include "engine/Engine.h"
@@ -12,7 +14,6 @@
 #include "base/Exceptions.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
-#include "foundation/localisation/LocalisationServices.h"
 #include "ui/core/GestureController.h"
 #include "ui/core/HitZones.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -43,20 +44,10 @@ bool NeedsItemFor(ButtonActionType type) {
 
 namespace WidgetText {
 
-std::string Localise(LocalisationKeys key) {
-    const auto& localise = LocalisationServices::Current().localise;
-    return localise ? localise(key) : std::string(ToString(key));
-}
-
-std::string Localise(std::string_view keyText) {
-    const auto& localise = LocalisationServices::Current().localiseText;
-    return localise ? localise(keyText) : std::string(keyText);
-}
-
 std::string Amount(int64_t value) { return base::Format("{0:N0}", value); }
 
 std::string FormatLocalised(std::string_view keyText, const std::string& argument) {
-    const std::string format = Localise(keyText);
+    const std::string format = QuarnText::Localise(keyText);
     try {
         return base::Format(format, argument);
     } catch (const base::FormatException& error) {
@@ -298,7 +289,7 @@ void QuarnButton::ExecuteCustom(kiln::PointerEventData& data) {
 
 std::string QuarnButton::KeyPrefix() {
     const LocalisationKeys key = Label().LocalisationKey();
-    return key != LocalisationKeys::None ? WidgetText::Localise(key) + " " : std::string();
+    return key != LocalisationKeys::None ? QuarnText::Localise(key) + " " : std::string();
 }
 
 void QuarnButton::SetupPurchase(int64_t price, bool isHardCurrency) {
@@ -324,21 +315,19 @@ void QuarnButton::SetMultiCurrencyText(const std::string& pieces) {
 void QuarnButton::SendEvent(const std::string& evt) { Bus().RouteEvent(evt); }
 
 void QuarnButton::SubscribeToEvent(EventRouter::Handler0 handler, EventValue key) {
-    m_eventSubscriptions.push_back(RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, {key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnButton::SubscribeToEvent(EventRouter::Handler1 handler, EventValue key) {
-    m_eventSubscriptions.push_back(RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, {key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnButton::SubscribeToEvent(EventRouter::Handler2 handler, EventValue key) {
-    m_eventSubscriptions.push_back(RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, {key}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, key);
 }
 
 void QuarnButton::SubscribeToEvent(EventRouter::HandlerString2 handler, const std::string& eventString) {
-    if (eventString.empty()) return;
-    m_eventSubscriptions.push_back(
-        RouterSubscriptionEventRouterExtensions::Subscribe(Bus(), handler, std::vector<std::string>{eventString}));
+    SubscribeInto(m_eventSubscriptions, Bus(), handler, eventString);
 }
 
 // QuarnButtonGroup ----------------------------------------------------------------------------

@@ -51,12 +51,9 @@ class ItemEventCollector;
 class QuarnAnimatedUI;
 class ScreenEventCollector;
 
-// The texts the widgets localise: through the composition root's localisation, or the key's
-// own text until one is installed.
+// Price texts of the widgets: the key looked up through QuarnText::Localise (the game's
+// localisation the boot installs), formatted with the amount.
 namespace WidgetText {
-std::string Localise(LocalisationKeys key);
-// A key given by its text ("CC_PURCHASE_AMOUNT").
-std::string Localise(std::string_view keyText);
 // The price with thousands separators, as "N0" writes it (1,234).
 std::string Amount(int64_t value);
 // The key's text formatted with one argument; a text that does not take it is logged and

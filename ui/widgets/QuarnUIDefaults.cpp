@@ -1,5 +1,7 @@
 #include "ui/widgets/QuarnUIDefaults.h"
 
+#include "base/AsciiCase.h"
+
 #include "engine/Engine.h"
 #include "ui/core/HitZones.h"
 
@@ -17,7 +19,7 @@ std::string Lower(std::string_view text, bool dropBlanks) {
     std::string out;
     for (const char c : text) {
         if (dropBlanks && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) continue;
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        out.push_back(base::AsciiLower(c));
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "ui/widgets/UIButtonSpawner.h"
 
+#include "ui/widgets/QuarnText.h"
+
 #include "base/Format.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -108,7 +110,7 @@ void UIButtonSpawner::Spawn() {
     button->SetAction(m_actionType.Value(), m_targetScreen.Value(), m_targetPopup.Value(), m_customEvents);
     button->SetInteractable(m_interactable);
     if (LocalisationKey() != LocalisationKeys::None) {
-        button->Label().SetText(WidgetText::Localise(LocalisationKey()));
+        button->Label().SetText(QuarnText::Localise(LocalisationKey()));
         button->Label().SetLocalised(false);
     } else if (!m_text.empty()) {
         button->Label().SetText(m_text);
@@ -122,7 +124,7 @@ void UIButtonSpawner::Spawn() {
 
 void UIButtonSpawner::SetupPurchase(int64_t price, bool isHardCurrency) {
     SpawnIfNeeded();
-    const std::string lead = LocalisationKey() != LocalisationKeys::None ? WidgetText::Localise(LocalisationKey()) : m_text;
+    const std::string lead = LocalisationKey() != LocalisationKeys::None ? QuarnText::Localise(LocalisationKey()) : m_text;
     SetText(base::Format("{0} <sprite={1}>{2}", lead, isHardCurrency ? 1 : 0, WidgetText::Amount(price)));
 }
 
@@ -137,7 +139,7 @@ void UIButtonSpawner::SetupSoftCurrencyPrice(int64_t price) {
 }
 
 void UIButtonSpawner::RefreshLocalisation() {
-    if (LocalisationKey() != LocalisationKeys::None) SetText(WidgetText::Localise(LocalisationKey()));
+    if (LocalisationKey() != LocalisationKeys::None) SetText(QuarnText::Localise(LocalisationKey()));
 }
 
 }  // namespace pitlune

@@ -7,6 +7,7 @@
 #include "ui/widgets/PopupParts.h"
 #include "app/QZEventCode.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnText.h"
 
 namespace pitlune {
 
@@ -56,7 +57,7 @@ void UITextInputPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
         field->SetCharacterLimit(data->m_maxCharacters);
         field->SetText(data->m_text);
     }
-    if (QuarnTextPro* title = m_titleTextPro.Get()) title->SetText(WidgetServices::Localise(data->m_locKey));
+    if (QuarnTextPro* title = m_titleTextPro.Get()) title->SetText(QuarnText::Localise(data->m_locKey));
     ValidateForm();
 }
 

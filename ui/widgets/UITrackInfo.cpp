@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnText.h"
 
 namespace pitlune {
 
@@ -30,7 +31,7 @@ void UITrackInfo::SetSeriesInfo(const TrackInfoSeries* series) {
         return;
     }
     if (parent != nullptr) parent->SetActive(true);
-    if (QuarnTextPro* name = m_seriesName.Get()) name->SetText(WidgetServices::Localise(series->m_seriesTitleKey));
+    if (QuarnTextPro* name = m_seriesName.Get()) name->SetText(QuarnText::Localise(series->m_seriesTitleKey));
     if (QuarnImage* image = m_seriesImage.Get()) image->SetSprite(series->m_seriesPreviewImage);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/widgets/QuarnTextPro.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/WidgetServices.h"
+#include "ui/widgets/QuarnText.h"
 
 namespace pitlune {
 
@@ -44,7 +45,7 @@ UIYesNoPopup::Action TargetAction(std::shared_ptr<UIPopupSettings> settings, UIY
 }
 
 std::string OrDefault(std::string text, std::string_view keyText) {
-    return text.empty() ? WidgetServices::Localise(keyText) : text;
+    return text.empty() ? QuarnText::Localise(keyText) : text;
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ UIYesNoPopup::YesNoConfig UIYesNoPopup::ConfirmConfig(std::string title, std::st
 }
 
 void UIYesNoPopup::ShowConfirm(std::string title, std::string text, Action onConfirm) {
-    ShowConfirm(std::move(title), std::move(text), WidgetServices::Localise("GENERAL_BUTTON_OK"), std::move(onConfirm));
+    ShowConfirm(std::move(title), std::move(text), QuarnText::Localise("GENERAL_BUTTON_OK"), std::move(onConfirm));
 }
 
 void UIYesNoPopup::ShowConfirm(std::string title, std::string text, std::string confirmText, Action onConfirm) {
@@ -100,7 +101,7 @@ void UIYesNoPopup::ShowConfirm(std::string title, std::string text, std::string 
 void UIYesNoPopup::ShowConfirmWithImage(std::string title, std::string text, std::shared_ptr<kiln::Sprite> image,
                                         Action onConfirm) {
     ShowConfirmWithImage(std::move(title), std::move(text), std::move(image),
-                         WidgetServices::Localise("GENERAL_BUTTON_OK"), std::move(onConfirm));
+                         QuarnText::Localise("GENERAL_BUTTON_OK"), std::move(onConfirm));
 }
 
 void UIYesNoPopup::ShowConfirmWithImage(std::string title, std::string text, std::shared_ptr<kiln::Sprite> image,

@@ -1,6 +1,5 @@
 #include "ui/widgets/WidgetServices.h"
 
-#include "foundation/localisation/LocalisationServices.h"
 
 namespace pitlune {
 
@@ -42,10 +41,5 @@ QuarnScreenManager* WidgetServices::ScreenManager() { return Call(Current().scre
 Palette* WidgetServices::GamePalette() { return Call(Current().palette); }
 
 kiln::GameObject* WidgetServices::ShowroomRoot() { return Call(Current().showroomRoot); }
-
-std::string WidgetServices::Localise(std::string_view keyText) {
-    const auto& localise = LocalisationServices::Current().localiseText;
-    return localise ? localise(keyText) : std::string(keyText);
-}
 
 }  // namespace pitlune

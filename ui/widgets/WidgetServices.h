@@ -76,9 +76,6 @@ struct WidgetServices {
     static QuarnScreenManager* ScreenManager();
     static Palette* GamePalette();
     static kiln::GameObject* ShowroomRoot();
-    // Game.Localise of a key given as its text: the installed look-up (LocalisationServices), or
-    // the key text itself while none is installed.
-    static std::string Localise(std::string_view keyText);
 };
 
 }  // namespace pitlune

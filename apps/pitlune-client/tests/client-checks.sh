@@ -43,7 +43,15 @@ if [[ "$(count 'POST reg/factory')$(count 'POST api/game/register_v2')$(count 'P
 else
     echo "FAIL first boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+device_id() { sed -n 's/^device: id \([^ ,]*\).*/\1/p' "$work/out.txt"; }
+first_id="$(device_id)"
 check "second boot with the same data" 0 '^first screen: HomeScreen$' "$client" --data "$data"
+second_id="$(device_id)"
+if [[ -n "$first_id" && "$first_id" != device && "$first_id" == "$second_id" ]]; then
+    echo "ok   the device id is made once and kept: $first_id"
+else
+    echo "FAIL device id: first '$first_id', second '$second_id'"; failures=$((failures + 1))
+fi
 if grep -q 'boot screen: normal look' "$work/out.txt" && ! grep -q 'api/content/latest_v2' "$work/out.txt"; then
     echo "ok   second boot: normal look, no content requested"
 else
@@ -90,6 +98,7 @@ if grep -q '^mock: answers api/content/latest_v2' "$work/out.txt" && ! grep -q '
 else
     echo "FAIL recorded replies: content or sync"; failures=$((failures + 1))
 fi
+echo '{"remoteLog": {"host": "logs.invalid", "token": "abc"}}' >"$work/token-settings.json"
 mkdir -p "$work/gone" "$work/bad"
 echo '[{"endpoint": "api/content/latest_v2", "response": "nowhere.json"}]' >"$work/gone/replies.json"
 check "a recorded reply missing" 2 'recorded reply for api/content/latest_v2 is missing: .*nowhere\.json' "$client" --mock "$work/gone"
@@ -98,6 +107,34 @@ echo '[{"endpoint": "api/content/latest_v2", "response": "content.json"}]' >"$wo
 echo '{"globalhash": 3}' >"$work/bad/content.json"
 check "a recorded reply that is not a reply" 1 '^boot stopped at step 7 \(latest content\): .*api/content/latest_v2 \(status 500\)$' \
     "$client" --mock "$work/bad"
+# The wiring check: every service the widgets and managers use is installed by the real boot,
+# and no text the home screen or a yes/no popup shows is a raw localisation key.
+check "wiring dump" 0 '^text: yes/no yes: ' "$client" --data "$work/wiring" --dump-wiring
+if grep -q '^service: ' "$work/out.txt" && ! grep -qE '\(raw key\)$|^service: .*: missing$' "$work/out.txt"; then
+    echo "ok   wiring: every service installed, no raw key shown"
+else
+    echo "FAIL wiring"; grep -E '^(service|text): ' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
+fi
+# A failed boot ends with its line on stderr too.
+if "$client" --backend https://127.0.0.1:9/ --step-timeout 2 --quiet 2>"$work/err.txt" >/dev/null; then
+    echo "FAIL the unreachable backend booted"; failures=$((failures + 1))
+elif grep -q '^boot stopped at step 4 (login)' "$work/err.txt"; then
+    echo "ok   the failed boot's line goes to stderr"
+else
+    echo "FAIL no failed-boot line on stderr"; sed 's/^/    /' "$work/err.txt"; failures=$((failures + 1))
+fi
+# The remote log's settings come from the settings file, its token from the data folder (or
+# the environment); without a token it stays off.
+echo '{"remoteLog": {"host": "127.0.0.1", "port": 9}}' >"$work/log-settings.json"
+check "remote log without a token" 1 '^remote log: off$' "$client" --backend https://127.0.0.1:9/ --step-timeout 1 \
+    --data "$work/logdata" --settings "$work/log-settings.json"
+mkdir -p "$work/logdata" && echo "0f8fad5b-d9cb-469f-a165-70867728950e" >"$work/logdata/remote-log-token"
+check "remote log with its token in the data folder" 1 '^remote log: 127\.0\.0\.1:9$' "$client" --backend https://127.0.0.1:9/ \
+    --step-timeout 1 --data "$work/logdata" --settings "$work/log-settings.json"
+if grep -q '0f8fad5b' "$work/out.txt"; then echo "FAIL the token was printed"; failures=$((failures + 1)); fi
+check "remote log with its token in the environment" 1 '^remote log: 127\.0\.0\.1:9$' env PITLUNE_REMOTE_LOG_TOKEN=x "$client" \
+    --backend https://127.0.0.1:9/ --step-timeout 1 --data "$work/logdata2" --settings "$work/log-settings.json"
+check "a settings file with a token in it" 2 'holds a token' "$client" --settings "$work/token-settings.json"
 check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help

@@ -1,6 +1,10 @@
 #include "backend/dev_mock/ResponseRecorder.h"
 #include "backend/dev_mock/RestApiMock.h"
 
+#include "wire/core/messages/ContentMessages.h"
+#include "wire/core/messages/LoginMessages.h"
+#include "wire/core/messages/SyncResponse.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -120,6 +124,19 @@ TEST_F(DevMockTest, ValidationNamesEachInvalidConfiguration) {
     lines.clear();
     ValidateContext(context, [&](const std::string& l) { lines.push_back(l); });
     EXPECT_EQ(lines, std::vector<std::string>{"All response configs are valid"});
+}
+
+// The backend's reply records are known by their simple names without any registration here;
+// interfaces and plain records are not.
+TEST_F(DevMockTest, TheBackendsReplyRecordsAreKnownTypes) {
+    for (const char* name : {"ContentLatestResponse", "LoginResponse", "SyncResponse", "QuarnResponse"}) {
+        SerialisableRestApiResponseConfig config = Config(name, "api/x", "mocks/first.json");
+        config._responseClassName = name;
+        EXPECT_TRUE(config.IsValid({})) << name;
+    }
+    for (const char* name : {"ICardRecordsResponse", "FeatureFlagInfoDTO", "ContentLatest"}) {
+        EXPECT_FALSE(ResponseTypeRegistry::Global().Contains(name)) << name;
+    }
 }
 
 TEST_F(DevMockTest, RecorderWritesNamedFilesOnlyWhileRecording) {

@@ -91,7 +91,7 @@ TEST(RequestTest, AbandonFailsOnceWhenAskedAndDropsTheCallbacks) {
         record.AbandonRequest(failNow);
         record.AbandonRequest(failNow);
         EXPECT_EQ(failures.size(), failNow ? 1u : 0u);
-        if (failNow) EXPECT_EQ(failures[0], std::make_pair(499, std::string("Client abandoned the request")));
+        if (failNow) { EXPECT_EQ(failures[0], std::make_pair(499, std::string("Client abandoned the request"))); }
         EXPECT_TRUE(record.WasAbandoned);
         EXPECT_EQ(record.LastStatusCode, 499);
         record.RawDataSuccessCallback(R"({"value":1})");  // installed step stays, silent

@@ -3,13 +3,17 @@
 // Each frame is paced by a millisecond of real time. While an exchange is on the wire a frame
 // moves the clock by 1 ms, so real latency (a TLS handshake on a loaded machine) costs about as
 // much virtual time as real time; otherwise by 1/60 s, so back-offs take little real time.
-// Every log line is kept and checked for secrets.
+// Every log line is kept and checked for secrets: the engine's log, and a sink in the logging
+// hub that sees every level (plain lines too). When the rig goes, a test in which a token the
+// fixture issued, or a secret it was told of, reached any log line fails.
 
 #include "backend/rest/QuarnBackend.h"
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "engine/HeadlessHost.h"
 #include "foundation/EventRouter.h"
+#include "foundation/logging/LogHandler_Kiln.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +51,33 @@ struct Outcome {
     int calls = 0;
 };
 
+// The hub's sink of every level for the secrets check (in the console handler's place, which
+// no part of the client enables).
+class EveryLevelSink final : public LogHandler {
+public:
+    LoggerType GetLoggerType() const override { return LoggerType::DotNetLogs; }
+    void Cleanup() override {}
+    void Log(LogSection s, std::string_view m, LogContext) override { Keep(s, m); }
+    void LogWarning(LogSection s, std::string_view m, LogContext) override { Keep(s, m); }
+    void LogError(LogSection s, std::string_view m, LogContext) override { Keep(s, m); }
+    void LogException(const LoggedException& e) override { Keep(std::nullopt, e.message + " " + e.stackTrace); }
+    void LogException(std::string_view s, const LoggedException& e) override {
+        Keep(std::string_view(s), e.message + " " + e.stackTrace);
+    }
+    std::vector<std::string> Lines() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    void Keep(LogSection s, std::string_view m) {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back((s ? "[" + std::string(*s) + "] " : std::string()) + std::string(m));
+    }
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
 class RestRig {
 public:
     explicit RestRig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted,
@@ -56,10 +88,21 @@ public:
             [this](const std::string& line, const std::string&, kiln::LogType) { logLines.push_back(line); });
         m_router = EventRouter::Global().LifeToken();
         EventRouter::Global().AddHandlerForType(m_eventHandler, EventType::Of<GameEventCode>());
+        auto sink = m_sink;
+        QZLogUtil::Get().SetHandlerFactory([sink](LoggerType type) -> std::shared_ptr<LogHandler> {
+            if (type == LoggerType::DotNetLogs) return sink;
+            if (type == LoggerType::KilnLogs) return std::make_shared<LogHandler_Kiln>();
+            return nullptr;  // no remote log service in these tests
+        });
+        QZLogUtil::Get().EnableLogger(LoggerType::DotNetLogs);
     }
     ~RestRig() {
         client.reset();
+        facade.reset();
         EventRouter::Global().RemoveHandlerForType(m_eventHandler, EventType::Of<GameEventCode>());
+        QZLogUtil::Get().DisableLogger(LoggerType::DotNetLogs);
+        QZLogUtil::Get().SetHandlerFactory({});
+        ExpectNoSecretsLogged(secrets);
     }
 
     RestClientSettings Settings() {
@@ -125,16 +168,23 @@ public:
         return outcome;
     }
 
-    // Fails the test when a log line carries anything the fixture issued or a secret it was given.
+    // Fails the test when a log line of any level carries anything the fixture issued or a
+    // secret it was given (the rig checks once more as it goes, with `secrets`).
     void ExpectNoSecretsLogged(const std::vector<std::string>& extraSecrets = {}) const {
-        std::vector<std::string> secrets = backend.IssuedTokens();
-        secrets.insert(secrets.end(), extraSecrets.begin(), extraSecrets.end());
-        for (const auto& line : logLines) {
-            for (const auto& secret : secrets) {
+        std::vector<std::string> all = backend.IssuedTokens();
+        all.insert(all.end(), extraSecrets.begin(), extraSecrets.end());
+        std::vector<std::string> lines = logLines;
+        const std::vector<std::string> hubLines = m_sink->Lines();
+        lines.insert(lines.end(), hubLines.begin(), hubLines.end());
+        for (const auto& line : lines) {
+            for (const auto& secret : all) {
+                if (secret.empty()) continue;
                 EXPECT_EQ(line.find(secret), std::string::npos) << "secret in log line: " << line;
             }
         }
     }
+    // Secrets a test gave the client (passwords, keys): no log line may carry them.
+    std::vector<std::string> secrets;
 
     int EventCount(GameEventCode code) const {
         int n = 0;
@@ -168,6 +218,7 @@ public:
     std::vector<std::pair<GameEventCode, EventParameter>> events;
 
 private:
+    std::shared_ptr<EveryLevelSink> m_sink = std::make_shared<EveryLevelSink>();
     base::ScopedEventHandle m_logHandle;
     std::weak_ptr<const void> m_router;
     EventRouter::Handler2 m_eventHandler{[this](EventValue value, const EventParameter& parameter) {

@@ -106,7 +106,7 @@ TEST(RaceDebugToolsTest, BreakdownOfTheLeadingCarTakesTheBestRankedPendingCarUnt
         EXPECT_TRUE((*best)->IsBrokenDown()) << (*best)->CarIndex();
         EXPECT_TRUE(stand.Logger->Contains("Breakdown triggered for car: "));
         for (const ServerCar* car : pending) {
-            if (car != *best) EXPECT_TRUE(car->IsWaitingToBreakDown());
+            if (car != *best) { EXPECT_TRUE(car->IsWaitingToBreakDown()); }
         }
         ++brokenDown;
     }

@@ -212,7 +212,7 @@ TEST(DuelOutcomeTest, BothCarsStoreTheDuelAndOnlyPlayerDuelsAreLogged) {
         EXPECT_EQ(defender.ConsecutiveDuelFails(), 0);
         EXPECT_EQ(r.logger->Count(Level::Information, "Duel Started with outcome DefenseWin and force win False. "),
                   withPlayer ? 1u : 0u);
-        if (withPlayer) EXPECT_TRUE(r.logger->Contains(attacker.DuelInfoDebugStr() + " (Score "));
+        if (withPlayer) { EXPECT_TRUE(r.logger->Contains(attacker.DuelInfoDebugStr() + " (Score ")); }
     }
 }
 

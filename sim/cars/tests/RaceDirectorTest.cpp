@@ -168,7 +168,7 @@ TEST(RaceDirectorTest, TrackProfileBuffsFollowTheTracksStrongStats) {
             }
         }
         // The AI cars' power units differ, so the power-unit profile splits the field.
-        if (c.powerUnitBuffs) EXPECT_TRUE(anyStrongStatBuff);
+        if (c.powerUnitBuffs) { EXPECT_TRUE(anyStrongStatBuff); }
         const auto& safety = r.race.Cars->GetSafetyCar()->TrackProfileModifiersCache;
         EXPECT_EQ(safety.PowerUnitDuelBuff, 0.0f) << "the safety car is left out";
         EXPECT_EQ(safety.RaceStartBonusMultiplier, 0.0f) << "the safety car is left out";

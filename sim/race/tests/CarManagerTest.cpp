@@ -18,7 +18,7 @@ using QZSimulation::ICar;
 class FakeCar : public ICar {
 public:
     FakeCar(int32_t carIndex, int32_t teamIndex, int32_t driverIndex, ECarType type, TeamSlot team)
-        : m_carIndex(carIndex), m_teamIndex(teamIndex), m_driverIndex(driverIndex), m_type(type), m_team(team) {}
+        : m_type(type), m_carIndex(carIndex), m_teamIndex(teamIndex), m_driverIndex(driverIndex), m_team(team) {}
 
     int32_t CarIndex() const override { return m_carIndex; }
     int32_t DriverIndex() const override { return m_driverIndex; }

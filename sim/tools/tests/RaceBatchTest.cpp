@@ -274,7 +274,7 @@ TEST(RaceBatchTest, TheCountsAreTheSlicesAndWorkerChangesTheRacesSaw) {
             EXPECT_EQ(batch.counts.slices, batch.log.slices) << workers;
             EXPECT_EQ(batch.counts.workerChanges, changes) << workers;
             EXPECT_LE(batch.counts.workerChanges, batch.counts.handovers) << workers;
-            if (workers == 1) EXPECT_EQ(batch.counts.handovers, 0);
+            if (workers == 1) { EXPECT_EQ(batch.counts.handovers, 0); }
         }
     }
     // Counts add up over batches.

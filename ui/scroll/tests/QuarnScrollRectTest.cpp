@@ -351,7 +351,7 @@ TEST(QuarnScrollRectTest, CoordinatesAreReZeroedPastTheThresholdWithoutAJump) {
             std::map<int, float> edges;
             for (QuarnScrollerItem* view : scene.scroll->Views()) edges[view->Index()] = scene.Leading(*view);
             for (const auto& [index, edge] : edges) {
-                if (step > 1 && lastEdges.count(index) != 0) ASSERT_NEAR(edge, lastEdges[index] - 80.0f, 0.05f) << index;
+                if (step > 1 && lastEdges.count(index) != 0) { ASSERT_NEAR(edge, lastEdges[index] - 80.0f, 0.05f) << index; }
             }
             lastEdges = edges;
         }

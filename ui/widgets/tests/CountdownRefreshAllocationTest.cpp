@@ -11,7 +11,7 @@
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "foundation/localisation/LocalisationServices.h"
+#include "ui/widgets/tests/WidgetServicesScope.h"
 #include "foundation/localisation/SheetLocalisationStore.h"
 #include "ui/widgets/CountdownTimer.h"
 #include "ui/widgets/QuarnText.h"
@@ -70,17 +70,9 @@ protected:
         m_store->Start({});
         WidgetServices services;
         services.serverTime = [this] { return m_start.AddSeconds(Engine().GetTime().GetUnscaledTimeAsDouble()); };
-        WidgetServices::Install(services);
-        LocalisationServices localisation;
-        localisation.localiseText = [this](std::string_view key) { return m_store->Localise(key); };
-        LocalisationServices::Install(localisation);
-        QuarnText::SetLocalisationSystem([this](std::string_view key) { return m_store->Localise(key); },
-                                         [this](std::string_view key) { return m_store->HasKey(key); });
-    }
-    ~CountdownRefreshAllocationTest() override {
-        QuarnText::SetLocalisationSystem(nullptr, nullptr);
-        WidgetServices::Install({});
-        LocalisationServices::Install({});
+        m_services.Widgets(services);
+        m_services.Texts([this](std::string_view key) { return m_store->Localise(key); },
+                         [this](std::string_view key) { return m_store->HasKey(key); });
     }
 
     kiln::Engine& Engine() { return m_host.GetEngine(); }
@@ -142,6 +134,7 @@ protected:
                std::string(ToString(c.labelKey)) + (c.noLocalisationNeeded ? " (no localisation needed)" : "");
     }
 
+    widgettest::WidgetServicesScope m_services;
     kiln::HeadlessHost m_host;
     std::optional<SheetLocalisationStore> m_store;
     base::DateTime m_start = base::DateTime::FromUnixTimeSeconds(1800000000);

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Text.h"
-#include "foundation/localisation/LocalisationServices.h"
+#include "ui/widgets/tests/WidgetServicesScope.h"
 #include "ui/widgets/WidgetServices.h"
 #include "ui/widgets/tests/UIPopupTestKit.h"
 
@@ -28,21 +28,15 @@ protected:
         services.serverTime = [this] {
             return m_base.AddSeconds(m_world.GetEngine().GetTime().GetUnscaledTimeAsDouble()) + m_offset;
         };
-        WidgetServices::Install(services);
-        LocalisationServices localisation;
-        localisation.localiseText = [](std::string_view key) -> std::string {
+        m_services.Widgets(services);
+        m_services.Texts([](std::string_view key) -> std::string {
             if (key == "GENERAL_TIME_DAY") return "d";
             if (key == "GENERAL_TIME_HOUR") return "h";
             if (key == "GENERAL_TIME_MINUTE") return "m";
             if (key == "GENERAL_TIME_SECOND") return "s";
             if (key == "ENDS_IN") return "Ends in {0}";
             return std::string(key);
-        };
-        LocalisationServices::Install(localisation);
-    }
-    ~CountdownTimerTest() override {
-        WidgetServices::Install({});
-        LocalisationServices::Install({});
+        });
     }
 
     base::DateTime Now() { return WidgetServices::ServerTime(); }
@@ -60,6 +54,7 @@ protected:
     // The label without its monospace tags.
     std::string Shown() const { return std::regex_replace(m_label->GetText(), std::regex("</?mspace[^>]*>"), ""); }
 
+    widgettest::WidgetServicesScope m_services;
     kiln::testing::TestWorld m_world;
     base::DateTime m_base{2026, 12, 28, 12, 0, 0, base::DateTimeKind::Utc};
     base::TimeSpan m_offset;

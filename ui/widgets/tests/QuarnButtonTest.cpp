@@ -2,10 +2,10 @@
 
 #include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
-#include "foundation/localisation/LocalisationServices.h"
 #include "ui/core/GestureController.h"
 #include "ui/core/HitZones.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/tests/WidgetServicesScope.h"
 #include "ui/widgets/tests/QuarnButtonKit.h"
 
 #include <gmock/gmock.h>
@@ -264,10 +264,8 @@ struct Item2 {
 
 TEST(QuarnButtonTest, PricesOnTheLabel) {
     ButtonWorld w;
-    LocalisationServices services;
-    services.localise = [](LocalisationKeys key) { return key == LocalisationKeys::GENERAL_OK ? "Buy" : "?"; };
-    services.localiseText = [](std::string_view key) { return "{0} " + std::string(key); };
-    LocalisationServices::Install(services);
+    widgettest::WidgetServicesScope services;
+    services.Texts([](std::string_view key) { return key == "GENERAL_OK" ? std::string("Buy") : "{0} " + std::string(key); });
     QuarnButton& button = MakeButton(w, ButtonActionType::None);
     kiln::GameObject& labelObject = w.Engine().CreateGameObject("label", &button.GetGameObject());
     labelObject.AddComponent<QuarnText>();
@@ -288,7 +286,6 @@ TEST(QuarnButtonTest, PricesOnTheLabel) {
     EXPECT_EQ(label.GetText(), "Buy     <sprite=1>1,500    <sprite=0>20    ");
     button.SetupPurchase(250, false);
     EXPECT_EQ(label.GetText(), "Buy <sprite=0>250");
-    LocalisationServices::Install({});
 }
 
 TEST(QuarnButtonTest, GreyedButtonsKeepAClickCatcher) {

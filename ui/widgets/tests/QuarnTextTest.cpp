@@ -3,6 +3,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/widgets/tests/WidgetServicesScope.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,12 @@
 
 namespace pitlune {
 namespace {
+
+// Each test starts and ends without a look-up installed.
+class QuarnTextTest : public ::testing::Test {
+protected:
+    widgettest::WidgetServicesScope m_services;
+};
 
 // A look-up over a small table; a key not in it does not exist.
 void InstallTable(std::map<std::string, std::string, std::less<>> table) {
@@ -41,7 +48,7 @@ struct LabelScene {
     }
 };
 
-TEST(QuarnTextTest, KeysLocaliseAndAMissingKeyShowsItsTextWithAWarning) {
+TEST_F(QuarnTextTest, KeysLocaliseAndAMissingKeyShowsItsTextWithAWarning) {
     InstallTable({{"GENERAL_OK", "OK"}, {"MY_KEY", "Mine {0}"}, {"RACE_POSITION", "P{0} of {1}"}});
     LabelScene scene;
     QuarnText& label = scene.Label("Title");
@@ -76,14 +83,14 @@ TEST(QuarnTextTest, KeysLocaliseAndAMissingKeyShowsItsTextWithAWarning) {
     EXPECT_EQ(scene.world.CountMessages(kiln::LogType::Error), 1u);
 }
 
-TEST(QuarnTextTest, WithoutALookUpKeysAreTheirOwnText) {
+TEST_F(QuarnTextTest, WithoutALookUpKeysAreTheirOwnText) {
     QuarnText::SetLocalisationSystem(nullptr, nullptr);
     EXPECT_EQ(QuarnText::Localise(LocalisationKeys::GENERAL_OK), "GENERAL_OK");
     EXPECT_EQ(QuarnText::Localise("RACE_POSITION", "4"), "RACE_POSITION");
     EXPECT_FALSE(QuarnText::LocaliseKeyExists(LocalisationKeys::GENERAL_OK));
 }
 
-TEST(QuarnTextTest, WrappingModesAndPivots) {
+TEST_F(QuarnTextTest, WrappingModesAndPivots) {
     LabelScene scene;
     QuarnText& label = scene.Label("Label");
     label.SetAlignment(kiln::TextAnchor::LowerRight);
@@ -111,7 +118,7 @@ std::vector<float> RightEdges(const std::string& text, const kiln::TextGeneratio
     return edges;
 }
 
-TEST(QuarnTextTest, TheEllipsisCutKeepsTheCharactersThatFitWithTheEllipsis) {
+TEST_F(QuarnTextTest, TheEllipsisCutKeepsTheCharactersThatFitWithTheEllipsis) {
     LabelScene scene;
     const std::string text = "Lewisham";
     QuarnText& probe = scene.Label("probe");
@@ -143,7 +150,7 @@ TEST(QuarnTextTest, TheEllipsisCutKeepsTheCharactersThatFitWithTheEllipsis) {
     }
 }
 
-TEST(QuarnTextTest, CutLabelsDrawFromTheRowsLeftAndColourTheEllipsis) {
+TEST_F(QuarnTextTest, CutLabelsDrawFromTheRowsLeftAndColourTheEllipsis) {
     LabelScene scene;
     QuarnText& fits = scene.Label("fits", 400);
     fits.SetText("Short");

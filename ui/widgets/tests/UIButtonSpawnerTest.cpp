@@ -5,7 +5,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "foundation/localisation/LocalisationServices.h"
+#include "ui/widgets/tests/WidgetServicesScope.h"
 #include "ui/widgets/tests/QuarnButtonKit.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,9 @@ struct SpawnerWorld : ButtonWorld {
             button.m_onClickSound.SetValue(SoundClipNames::DefaultButtonPress);
             root.GetEngine().CreateGameObject("Label", &root).AddComponent<QuarnTextPro>();
         });
-        LocalisationServices services;
-        services.localise = [](LocalisationKeys key) { return key == LocalisationKeys::GENERAL_OK ? "Buy" : "?"; };
-        LocalisationServices::Install(services);
+        m_services.Texts([](std::string_view key) { return key == "GENERAL_OK" ? std::string("Buy") : std::string("?"); });
     }
-    ~SpawnerWorld() { LocalisationServices::Install({}); }
+    widgettest::WidgetServicesScope m_services;
 
     // A spawner object with a designer placeholder child, configured before it wakes.
     template <typename Configure>

@@ -3,7 +3,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Sprite.h"
 #include "foundation/RouterSubscription.h"
-#include "foundation/localisation/LocalisationServices.h"
+#include "ui/widgets/tests/WidgetServicesScope.h"
 #include "ui/widgets/tests/UIPopupTestKit.h"
 
 #include <gmock/gmock.h>
@@ -89,9 +89,8 @@ TEST_F(UIYesNoPopupTest, ANonClosingButtonRunsItsCallbackOnEveryPress) {
 }
 
 TEST_F(UIYesNoPopupTest, SettingsRunTheCallerThenTheScreenThenThePopupAndDefaultTheLabels) {
-    LocalisationServices services;
-    services.localiseText = [](std::string_view key) { return "<" + std::string(key) + ">"; };
-    LocalisationServices::Install(services);
+    widgettest::WidgetServicesScope services;
+    services.Texts([](std::string_view key) { return "<" + std::string(key) + ">"; });
     auto settings = std::make_shared<UIPopupSettings>();
     settings->Title = LocalisedString(std::string("Settings title"));
     settings->Content = LocalisedString(std::string("Settings body"));
@@ -118,7 +117,6 @@ TEST_F(UIYesNoPopupTest, SettingsRunTheCallerThenTheScreenThenThePopupAndDefault
     subscription.Dispose();
     EXPECT_THAT(m_rec.calls, ElementsAre("close"));
     EXPECT_THAT(routed, ElementsAre("yes", "goto", "popup"));
-    LocalisationServices::Install({});
 }
 
 TEST_F(UIYesNoPopupTest, ASecondShowWhileOpenEndsTheFirstRecordOnce) {

@@ -5,6 +5,7 @@
 // card reply are receive-only.
 
 #include "wire/core/messages/QuarnResponse.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <cstdint>
 
@@ -128,6 +129,7 @@ public:
 
     BASE_WIRE(CardChangeResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (card))
 };
+PITLUNE_REPLY_TYPE(CardChangeResponse);
 
 // One card offered in exchange for a maxed card.
 class CardTradeOptionDTO {

@@ -24,6 +24,7 @@
 #include "wire/core/messages/SprintRaceRecords.h"
 #include "wire/core/messages/StatBonusRecords.h"
 #include "wire/core/messages/TrackDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <map>
 #include <memory>
@@ -52,6 +53,7 @@ public:
     PITLUNE_CARD_RECORDS_VIEW
     BASE_WIRE(FTUEResponse, QuarnResponse, ReceiveOnly, (), (ftueProgress, cardRecords))
 };
+PITLUNE_REPLY_TYPE(FTUEResponse);
 
 // Reply to a finished easy (first-run, local) race; its card records come through FTUEResponse.
 class EndEasyRaceResponse : public FTUEResponse {
@@ -65,6 +67,7 @@ public:
     BASE_WIRE(EndEasyRaceResponse, FTUEResponse, ReceiveOnly, (),
               (leaderboardEntries, weeklyEventPlayerData, pitPassPlayerData, crates, boosts))
 };
+PITLUNE_REPLY_TYPE(EndEasyRaceResponse);
 
 class UpgradeCardResponse : public ProfileResponse, public ILegacyPointsResponse {
 public:
@@ -75,6 +78,7 @@ public:
     PITLUNE_LEGACY_POINTS_VIEW
     BASE_WIRE(UpgradeCardResponse, ProfileResponse, ReceiveOnly, (), (card, collectionPlayerData, legacyPoints))
 };
+PITLUNE_REPLY_TYPE(UpgradeCardResponse);
 
 class PowerLevelResponse : public ProfileResponse {
 public:
@@ -82,6 +86,7 @@ public:
 
     BASE_WIRE(PowerLevelResponse, ProfileResponse, ReceiveOnly, (), (powerRating))
 };
+PITLUNE_REPLY_TYPE(PowerLevelResponse);
 
 class TradeInOptionsResponse : public ProfileResponse {
 public:
@@ -94,6 +99,7 @@ public:
     BASE_WIRE(TradeInOptionsResponse, ProfileResponse, ReceiveOnly, (),
               (tradeInCardID, tradeInCardCost, tradeReturnOptions, tradeInResetTime, tradeInSoftCurrencyCost))
 };
+PITLUNE_REPLY_TYPE(TradeInOptionsResponse);
 
 class TradeAssetResponse : public ProfileResponse, public ICardRecordsResponse {
 public:
@@ -103,6 +109,7 @@ public:
     PITLUNE_CARD_RECORDS_VIEW
     BASE_WIRE(TradeAssetResponse, ProfileResponse, ReceiveOnly, (), (cardRecords, nextTradeMaxedAssetTime))
 };
+PITLUNE_REPLY_TYPE(TradeAssetResponse);
 
 // The slot records travel in crates, which the crate manager applies itself.
 class OpenCrateResponse : public ProfileResponse,
@@ -131,6 +138,7 @@ public:
               (offerReceipt, offerReceipts, crateRewards, crates, cardRecords, freeCrateClaimTime,
                hardCurrencyIncreasedChance, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(OpenCrateResponse);
 
 class DequeueCrateResponse : public ProfileResponse {
 public:
@@ -138,6 +146,7 @@ public:
 
     BASE_WIRE(DequeueCrateResponse, ProfileResponse, ReceiveOnly, (), (crateRecords))
 };
+PITLUNE_REPLY_TYPE(DequeueCrateResponse);
 
 class QueueUpCrateResponse : public ProfileResponse {
 public:
@@ -145,6 +154,7 @@ public:
 
     BASE_WIRE(QueueUpCrateResponse, ProfileResponse, ReceiveOnly, (), (crateRecord))
 };
+PITLUNE_REPLY_TYPE(QueueUpCrateResponse);
 
 class TriggerOfferResponse : public ProfileResponse, public IOfferReceiptsResponse {
 public:
@@ -154,6 +164,7 @@ public:
     PITLUNE_OFFER_RECEIPTS_VIEW
     BASE_WIRE(TriggerOfferResponse, ProfileResponse, ReceiveOnly, (), (offerReceipt, offerReceipts))
 };
+PITLUNE_REPLY_TYPE(TriggerOfferResponse);
 
 class SpinGameResponse : public ProfileResponse,
                          public ICardRecordsResponse,
@@ -180,6 +191,7 @@ public:
               (rewards, crateRewards, cardRecords, spinnerInfo, powerUpEffects, crateRecords, legacyPoints,
                objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(SpinGameResponse);
 
 class PurchaseGoldSpinTicketResponse : public ProfileResponse, public Objectives::IObjectivesProgressUpdate {
 public:
@@ -189,6 +201,7 @@ public:
     PITLUNE_OBJECTIVES_VIEW
     BASE_WIRE(PurchaseGoldSpinTicketResponse, ProfileResponse, ReceiveOnly, (), (spinnerInfo, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(PurchaseGoldSpinTicketResponse);
 
 class WebStoreCheckForUnclaimedPurchasesResponse : public QuarnResponse {
 public:
@@ -196,6 +209,7 @@ public:
 
     BASE_WIRE(WebStoreCheckForUnclaimedPurchasesResponse, QuarnResponse, ReceiveOnly, (), (hasUnclaimedPrizes))
 };
+PITLUNE_REPLY_TYPE(WebStoreCheckForUnclaimedPurchasesResponse);
 
 // A purchased prize not yet claimed; it derives the reply base, so it begins with its keys.
 class WebStoreUnclaimedPurchaseDTO : public ProfileResponse {
@@ -210,6 +224,7 @@ public:
     BASE_WIRE(WebStoreUnclaimedPurchaseDTO, ProfileResponse, ReceiveOnly, (),
               (id, receiptId, receiptPrizeIndex, rewards, bonusRewards, receivedAt))
 };
+PITLUNE_REPLY_TYPE(WebStoreUnclaimedPurchaseDTO);
 
 class WebStoreClaimedPurchaseDTO : public ProfileResponse {
 public:
@@ -224,6 +239,7 @@ public:
     BASE_WIRE(WebStoreClaimedPurchaseDTO, ProfileResponse, ReceiveOnly, (),
               (id, receiptId, receiptPrizeIndex, rewards, bonusRewards, receivedAt, claimedAt))
 };
+PITLUNE_REPLY_TYPE(WebStoreClaimedPurchaseDTO);
 
 class WebStoreFetchUnclaimedPurchasesResponse : public QuarnResponse {
 public:
@@ -232,6 +248,7 @@ public:
 
     BASE_WIRE(WebStoreFetchUnclaimedPurchasesResponse, QuarnResponse, ReceiveOnly, (), (prizes, nextPageToken))
 };
+PITLUNE_REPLY_TYPE(WebStoreFetchUnclaimedPurchasesResponse);
 
 class WebStoreFetchClaimedPurchasesResponse : public QuarnResponse {
 public:
@@ -240,6 +257,7 @@ public:
 
     BASE_WIRE(WebStoreFetchClaimedPurchasesResponse, QuarnResponse, ReceiveOnly, (), (prizes, nextPageToken))
 };
+PITLUNE_REPLY_TYPE(WebStoreFetchClaimedPurchasesResponse);
 
 class WebStoreClaimPurchaseResponse : public ProfileResponse,
                                       public ICardRecordsResponse,
@@ -260,6 +278,7 @@ public:
     BASE_WIRE(WebStoreClaimPurchaseResponse, ProfileResponse, ReceiveOnly, (),
               (hasUnclaimedPrizes, rewards, crateRewards, cardRecords, powerUpEffects, crateRecords, nextPageToken))
 };
+PITLUNE_REPLY_TYPE(WebStoreClaimPurchaseResponse);
 
 // The url is already authorised for the player: never logged.
 class WebStorePreAuthUrlResponse : public QuarnResponse {
@@ -268,6 +287,7 @@ public:
 
     BASE_WIRE(WebStorePreAuthUrlResponse, QuarnResponse, ReceiveOnly, (), (url))
 };
+PITLUNE_REPLY_TYPE(WebStorePreAuthUrlResponse);
 
 // Its ten members come before its base's results on the wire.
 class SeasonRefreshResponse : public SeasonScoreResponse,
@@ -297,6 +317,7 @@ public:
               (milestone, awardedCards, crateRewards, season, cardRecords, offerReceipt, offerReceipts, crateRecords,
                powerUpEffects, legacyPoints))
 };
+PITLUNE_REPLY_TYPE(SeasonRefreshResponse);
 
 class WeeklyLeaguePrizeDetailsResponse : public ProfileResponse,
                                          public ICardRecordsResponse,
@@ -328,6 +349,7 @@ public:
               (offerReceipt, offerReceipts, prizeDefinition, rewards, crateRewards, leaderboardEntries, cardRecords,
                crateRecords, powerUpEffects, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(WeeklyLeaguePrizeDetailsResponse);
 
 class HallOfFameResponse : public QuarnResponse {
 public:
@@ -337,6 +359,7 @@ public:
 
     BASE_WIRE(HallOfFameResponse, QuarnResponse, ReceiveOnly, (), (drivers, carparts, medals))
 };
+PITLUNE_REPLY_TYPE(HallOfFameResponse);
 
 // Here sprintRaceAllEventPlayerData is one entry, where the sync state holds an array.
 class SprintRaceClaimPrizeResponse : public ProfileResponse,
@@ -373,6 +396,7 @@ public:
                leaderboardEntries, sprintRacePlayerData, sprintRaceLeaderboardEntries, sprintRaceAllEventPlayerData,
                sprintRacePendingEventPrizes, crateRecords, powerUpEffects, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(SprintRaceClaimPrizeResponse);
 
 // Carries cardRecords without the card view: the pit-pass feature applies them.
 class ClaimPitPassPrizeResponse : public ProfileResponse,
@@ -403,6 +427,7 @@ public:
               (offerReceipt, offerReceipts, pitPassPlayerData, rewards, crateRewards, cardRecords, unlockedLiveries,
                powerUpEffects, crateRecords, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimPitPassPrizeResponse);
 
 class FinishPitPassResponse : public ProfileResponse,
                               public ICrateRecordsResponse,
@@ -418,6 +443,7 @@ public:
     PITLUNE_LEGACY_POINTS_VIEW
     BASE_WIRE(FinishPitPassResponse, ProfileResponse, ReceiveOnly, (), (crateRecords, powerUpEffects, legacyPoints))
 };
+PITLUNE_REPLY_TYPE(FinishPitPassResponse);
 
 // One ad reward per kind, with its progress and settings.
 class RewardedAdInfoDTO : public QuarnResponse {
@@ -428,6 +454,7 @@ public:
 
     BASE_WIRE(RewardedAdInfoDTO, QuarnResponse, ReceiveOnly, (), (adRewardWTE, adRewardBoost, adRewardCrateTimeReduction))
 };
+PITLUNE_REPLY_TYPE(RewardedAdInfoDTO);
 
 // Carries cardRecords without the card view.
 class ClubTournamentClaimPrizeResponse : public ProfileResponse,
@@ -461,6 +488,7 @@ public:
                clubLeaderboardEntries, memberLeaderboardEntries, globalLeaderboardEntries, rankedGlobalLeaderboardEntry,
                prizeDefinition, rewards, crateRewards, cardRecords, prizeStatus))
 };
+PITLUNE_REPLY_TYPE(ClubTournamentClaimPrizeResponse);
 
 class SetStatsResponse : public ProfileResponse, public ILegacyPointsResponse {
 public:
@@ -469,6 +497,7 @@ public:
     PITLUNE_LEGACY_POINTS_VIEW
     BASE_WIRE(SetStatsResponse, ProfileResponse, ReceiveOnly, (), (legacyPoints))
 };
+PITLUNE_REPLY_TYPE(SetStatsResponse);
 
 enum class ChangeNameStatus : int32_t { Fail = -1, Success = 0, IncorrectLength = 1, ProfanityFailure = 2 };
 BASE_WIRE_ENUM(ChangeNameStatus, Fail, Success, IncorrectLength, ProfanityFailure)
@@ -480,6 +509,7 @@ public:
 
     BASE_WIRE(PlayerNameChangeValidationResponse, QuarnResponse, ReceiveOnly, (), (fee, status))
 };
+PITLUNE_REPLY_TYPE(PlayerNameChangeValidationResponse);
 
 class PlayerNameChangeResponse : public QuarnResponse {
 public:
@@ -487,6 +517,7 @@ public:
 
     BASE_WIRE(PlayerNameChangeResponse, QuarnResponse, ReceiveOnly, (), (status))
 };
+PITLUNE_REPLY_TYPE(PlayerNameChangeResponse);
 
 class PlayerStatsResponse : public QuarnResponse {
 public:
@@ -494,6 +525,7 @@ public:
 
     BASE_WIRE(PlayerStatsResponse, QuarnResponse, ReceiveOnly, (), (stats))
 };
+PITLUNE_REPLY_TYPE(PlayerStatsResponse);
 
 class DebugObjectivePlayerDataDTO {
 public:
@@ -513,6 +545,7 @@ public:
 
     BASE_WIRE(DebugModifyEventResponse, QuarnResponse, ReceiveOnly, (), (campaign))
 };
+PITLUNE_REPLY_TYPE(DebugModifyEventResponse);
 
 class DebugProgressObjectiveResponse : public QuarnResponse {
 public:
@@ -520,6 +553,7 @@ public:
 
     BASE_WIRE(DebugProgressObjectiveResponse, QuarnResponse, ReceiveOnly, (), (objectiveProgress))
 };
+PITLUNE_REPLY_TYPE(DebugProgressObjectiveResponse);
 
 class DebugSetObjectivePointsResponse : public QuarnResponse {
 public:
@@ -527,5 +561,6 @@ public:
 
     BASE_WIRE(DebugSetObjectivePointsResponse, QuarnResponse, ReceiveOnly, (), (objectivePlayerData))
 };
+PITLUNE_REPLY_TYPE(DebugSetObjectivePointsResponse);
 
 }  // namespace pitlune

@@ -5,6 +5,7 @@
 
 #include "wire/core/messages/CardMessages.h"
 #include "wire/core/messages/LoginMessages.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 namespace pitlune {
 
@@ -56,6 +57,7 @@ public:
     BASE_WIRE(ClaimAdBoostResponse, ProfileResponse, ReceiveOnly, (),
               (adRewardBoost, reward, cardRecords, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimAdBoostResponse);
 
 class ClaimAdCrateTimerResponse : public ProfileResponse, public Objectives::IObjectivesProgressUpdate {
 public:
@@ -69,6 +71,7 @@ public:
     BASE_WIRE(ClaimAdCrateTimerResponse, ProfileResponse, ReceiveOnly, (),
               (adRewardCrateTimeReduction, crateRecord, crates, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimAdCrateTimerResponse);
 
 class ClaimAdWTEResponse : public ProfileResponse,
                            public ICardRecordsResponse,
@@ -100,6 +103,7 @@ public:
               (adRewardWTE, reward, crateRewards, cardRecords, offerReceipt, offerReceipts, crateRecords,
                powerUpEffects, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimAdWTEResponse);
 
 // Card records are applied by the claim's own callback, so this reply offers no card view.
 class ClaimCollectionMilestonePrizeResponse : public ProfileResponse,
@@ -131,6 +135,7 @@ public:
               (offerReceipt, offerReceipts, collectionPlayerData, rewards, crateRewards, cardRecords, unlockedLiveries,
                powerUpEffects, legacyPoints, crateRecords, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimCollectionMilestonePrizeResponse);
 
 class ClaimFTUECrateResponse : public ProfileResponse, public ICardRecordsResponse {
 public:
@@ -141,6 +146,7 @@ public:
 
     BASE_WIRE(ClaimFTUECrateResponse, ProfileResponse, ReceiveOnly, (), (crateRewards, cardRecords))
 };
+PITLUNE_REPLY_TYPE(ClaimFTUECrateResponse);
 
 class ClaimOfferResponse : public ProfileResponse,
                            public ICardRecordsResponse,
@@ -173,6 +179,7 @@ public:
               (offerReceipt, offerReceipts, rewards, crateRewards, cardRecords, hardCurrencyIncreasedChance,
                spinnerInfo, crateRecords, powerUpEffects, legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimOfferResponse);
 
 class ClaimRatingRewardResponse : public ProfileResponse, public Objectives::IObjectivesProgressUpdate {
 public:
@@ -182,6 +189,7 @@ public:
 
     BASE_WIRE(ClaimRatingRewardResponse, ProfileResponse, ReceiveOnly, (), (objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimRatingRewardResponse);
 
 class ClaimSocialLoginRewardResponse : public ProfileResponse,
                                        public IOfferReceiptsResponse,
@@ -212,6 +220,7 @@ public:
               (offerReceipt, offerReceipts, reward, crateRewards, cardRecords, crateRecords, powerUpEffects,
                legacyPoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(ClaimSocialLoginRewardResponse);
 
 class CleanUpSeasonResponse : public ProfileResponse,
                               public ICardRecordsResponse,
@@ -232,6 +241,7 @@ public:
     BASE_WIRE(CleanUpSeasonResponse, ProfileResponse, ReceiveOnly, (),
               (cardRecords, crateRecords, powerUpEffects, legacyPoints))
 };
+PITLUNE_REPLY_TYPE(CleanUpSeasonResponse);
 
 class CCPurchaseResponse : public ProfileResponse, public ICardRecordResponse {
 public:
@@ -241,11 +251,13 @@ public:
 
     BASE_WIRE(CCPurchaseResponse, ProfileResponse, ReceiveOnly, (), (cardRecord))
 };
+PITLUNE_REPLY_TYPE(CCPurchaseResponse);
 
 class AdRefreshResponse : public ProfileResponse {
 public:
     std::shared_ptr<AdRewardProgressDTO> adRewardProgress;
     BASE_WIRE(AdRefreshResponse, ProfileResponse, ReceiveOnly, (), (adRewardProgress))
 };
+PITLUNE_REPLY_TYPE(AdRefreshResponse);
 
 }  // namespace pitlune

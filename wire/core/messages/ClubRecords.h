@@ -7,6 +7,7 @@
 #include "base/JsonWire.h"
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -196,6 +197,7 @@ public:
                                          base::Field("result", &T::result), base::Field("register", &T::register_)));
     }
 };
+PITLUNE_REPLY_TYPE(ClubLeagueSyncResponse);
 
 class ClubRegisterForExhibitionResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
 public:
@@ -204,6 +206,7 @@ public:
     BASE_WIRE(ClubRegisterForExhibitionResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly,
               (), (clubData))
 };
+PITLUNE_REPLY_TYPE(ClubRegisterForExhibitionResponse);
 
 class ReceiveExhibitionLeaderboardResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -212,5 +215,6 @@ public:
     BASE_WIRE(ReceiveExhibitionLeaderboardResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (leaderboardEntries))
 };
+PITLUNE_REPLY_TYPE(ReceiveExhibitionLeaderboardResponse);
 
 }  // namespace pitlune

@@ -10,6 +10,7 @@
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <memory>
 
@@ -255,5 +256,6 @@ public:
     BASE_WIRE(ClubTournamentSyncResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (clubTournamentInfo))
 };
+PITLUNE_REPLY_TYPE(ClubTournamentSyncResponse);
 
 }  // namespace pitlune

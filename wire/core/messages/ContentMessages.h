@@ -13,6 +13,7 @@
 #include "wire/core/messages/PitPassRecords.h"
 #include "wire/core/messages/SeasonRecords.h"
 #include "wire/core/messages/TrackDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -203,6 +204,7 @@ public:
                collectionPoints, collectionMilestones, perSeasonDefaultLoadouts, seasonRefreshConfig,
                featureFlagsDatabase, localisations))
 };
+PITLUNE_REPLY_TYPE(ContentLatestResponse);
 
 // The body of "content_cache"; a new record holds the empty hash "", not null.
 class ContentCacheSaveData {

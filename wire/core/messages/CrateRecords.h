@@ -6,6 +6,7 @@
 #include "base/JsonWire.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <map>
 #include <memory>
@@ -119,6 +120,7 @@ public:
 
     BASE_WIRE(CrateDropRateResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (crateDropRates))
 };
+PITLUNE_REPLY_TYPE(CrateDropRateResponse);
 
 class CrateDropRatesResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -126,6 +128,7 @@ public:
 
     BASE_WIRE(CrateDropRatesResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (crateDropRates))
 };
+PITLUNE_REPLY_TYPE(CrateDropRatesResponse);
 
 class CrateRecordChangeResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -133,5 +136,6 @@ public:
 
     BASE_WIRE(CrateRecordChangeResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (crateRecord))
 };
+PITLUNE_REPLY_TYPE(CrateRecordChangeResponse);
 
 }  // namespace pitlune

@@ -5,6 +5,7 @@
 #include "base/DateTime.h"
 #include "wire/core/messages/LoginMessages.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 namespace pitlune {
 
@@ -15,18 +16,21 @@ public:
     std::shared_ptr<CollectionPlayerDataDTO> collectionPlayerData;
     BASE_WIRE(DebugAddCollectionPointsResponse, ProfileResponse, ReceiveOnly, (), (collectionPlayerData))
 };
+PITLUNE_REPLY_TYPE(DebugAddCollectionPointsResponse);
 
 class DebugAddMedalResponse : public QuarnResponse {
 public:
     std::shared_ptr<MedalItemDTO> medal;
     BASE_WIRE(DebugAddMedalResponse, QuarnResponse, ReceiveOnly, (), (medal))
 };
+PITLUNE_REPLY_TYPE(DebugAddMedalResponse);
 
 class DebugAddPrizesPendingResponse : public ProfileResponse {
 public:
     std::shared_ptr<ClubTournamentMemberResultDTO> pendingUserResult;
     BASE_WIRE(DebugAddPrizesPendingResponse, ProfileResponse, ReceiveOnly, (), (pendingUserResult))
 };
+PITLUNE_REPLY_TYPE(DebugAddPrizesPendingResponse);
 
 class DebugChangeCrateTimeReductionResponse : public ProfileResponse, public ICrateTimeReductionResponse {
 public:
@@ -39,6 +43,7 @@ public:
     BASE_WIRE(DebugChangeCrateTimeReductionResponse, ProfileResponse, ReceiveOnly, (),
               (crateTimeReduction, crateTimeReductionExpiry))
 };
+PITLUNE_REPLY_TYPE(DebugChangeCrateTimeReductionResponse);
 
 class DebugChangeProfileFrameResponse : public ProfileResponse, public IProfileFrameResponse {
 public:
@@ -48,18 +53,21 @@ public:
 
     BASE_WIRE(DebugChangeProfileFrameResponse, ProfileResponse, ReceiveOnly, (), (profileFrame))
 };
+PITLUNE_REPLY_TYPE(DebugChangeProfileFrameResponse);
 
 class DebugFetchRecentGPEventsResponse : public QuarnResponse {
 public:
     base::WireArray<GPEventInfo> events;  // value records: a null element fails the reply
     BASE_WIRE(DebugFetchRecentGPEventsResponse, QuarnResponse, ReceiveOnly, (), (events))
 };
+PITLUNE_REPLY_TYPE(DebugFetchRecentGPEventsResponse);
 
 class DebugGetGPEventIdResponse : public QuarnResponse {
 public:
     base::WireText id;
     BASE_WIRE(DebugGetGPEventIdResponse, QuarnResponse, ReceiveOnly, (), (id))
 };
+PITLUNE_REPLY_TYPE(DebugGetGPEventIdResponse);
 
 class DebugGetGPEventResponse : public QuarnResponse {
 public:
@@ -67,6 +75,7 @@ public:
     base::WireText theme;
     BASE_WIRE(DebugGetGPEventResponse, QuarnResponse, ReceiveOnly, (), (name, theme))
 };
+PITLUNE_REPLY_TYPE(DebugGetGPEventResponse);
 
 class DebugManualRegistrationResponse : public ProfileResponse {
 public:
@@ -83,24 +92,28 @@ public:
               (status, tournament, clubData, bucketDivision, clubLeaderboardEntries, memberLeaderboardEntries,
                globalLeaderboardEntries, rankedGlobalLeaderboardEntry))
 };
+PITLUNE_REPLY_TYPE(DebugManualRegistrationResponse);
 
 class DebugPowerUpEffectDTO : public QuarnResponse {
 public:
     std::shared_ptr<PowerUpEffectDTO> powerUpEffect;
     BASE_WIRE(DebugPowerUpEffectDTO, QuarnResponse, ReceiveOnly, (), (powerUpEffect))
 };
+PITLUNE_REPLY_TYPE(DebugPowerUpEffectDTO);
 
 class DebugResetFreeSpinResponse : public QuarnResponse {
 public:
     base::DateTime nextAvailableFreeSpinUse;
     BASE_WIRE(DebugResetFreeSpinResponse, QuarnResponse, ReceiveOnly, (), (nextAvailableFreeSpinUse))
 };
+PITLUNE_REPLY_TYPE(DebugResetFreeSpinResponse);
 
 class DebugResetGoldSpinResponse : public QuarnResponse {
 public:
     base::DateTime nextAvailableGoldSpinUse;
     BASE_WIRE(DebugResetGoldSpinResponse, QuarnResponse, ReceiveOnly, (), (nextAvailableGoldSpinUse))
 };
+PITLUNE_REPLY_TYPE(DebugResetGoldSpinResponse);
 
 class DebugSetFreeCratesResponse : public ProfileResponse, public IFreeCrateClaimTimeResponse {
 public:
@@ -110,6 +123,7 @@ public:
 
     BASE_WIRE(DebugSetFreeCratesResponse, ProfileResponse, ReceiveOnly, (), (freeCrateClaimTime))
 };
+PITLUNE_REPLY_TYPE(DebugSetFreeCratesResponse);
 
 class DebugSprintRaceUpdateScoreResponse : public ProfileResponse {
 public:
@@ -121,5 +135,6 @@ public:
     BASE_WIRE(DebugSprintRaceUpdateScoreResponse, ProfileResponse, ReceiveOnly, (),
               (playerData, leaderboardEntries, entry, pendingPrizes))
 };
+PITLUNE_REPLY_TYPE(DebugSprintRaceUpdateScoreResponse);
 
 }  // namespace pitlune

@@ -7,6 +7,7 @@
 #include "sim/race/RaceChallengeType.h"
 #include "sim/race/RaceEnums.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 namespace QZSimulation::FeatureRaces::RaceChallenges {
 BASE_WIRE_ENUM(RaceChallengeType, None, FinishInTopXPlace, FinishOnThePodium, PerformXOvertakes, DontLosePositions,
@@ -135,6 +136,7 @@ public:
     BASE_WIRE(FeatureRaceClaimRewardsResponseDTO, ProfileResponse, Written, (),
               (rewards, crateRewards, updatedProgressEntries, cardRecords))
 };
+PITLUNE_REPLY_TYPE(FeatureRaceClaimRewardsResponseDTO);
 
 class GrandSlamInfoDTO {
 public:

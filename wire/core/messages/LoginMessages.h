@@ -7,6 +7,7 @@
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/ResponseInterfaces.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <optional>
 #include <string_view>
@@ -28,6 +29,7 @@ public:
     BASE_WIRE(LoginResponse, ProfileResponse, ReceiveOnly, (),
               (accessToken, registrationToken, loginToken, ip, regionWillSunsetAt))
 };
+PITLUNE_REPLY_TYPE(LoginResponse);
 
 class AssociateResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -39,6 +41,7 @@ public:
     BASE_WIRE(AssociateResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (accessToken, newUser, socialId, socialName))
 };
+PITLUNE_REPLY_TYPE(AssociateResponse);
 
 class AccountRecoverResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -46,6 +49,7 @@ public:
 
     BASE_WIRE(AccountRecoverResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (accessToken))
 };
+PITLUNE_REPLY_TYPE(AccountRecoverResponse);
 
 class AccountDeletionResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -53,6 +57,7 @@ public:
 
     BASE_WIRE(AccountDeletionResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (quarnId))
 };
+PITLUNE_REPLY_TYPE(AccountDeletionResponse);
 
 // The outcome of applying a creator code; an unknown number reads and counts as a failure.
 enum class CodeApplicationResult : int32_t { Valid = 0, Invalid = 1, DevadDisabled = 2 };
@@ -72,6 +77,7 @@ public:
 
     BASE_WIRE(ApplyCodeResponse, ProfileResponse, ReceiveOnly, (), (offerReceipt, offerReceipts, resultCode))
 };
+PITLUNE_REPLY_TYPE(ApplyCodeResponse);
 
 class DevadCreatorDTO {
 public:

@@ -4,6 +4,7 @@
 
 #include "wire/core/messages/FeatureRaceMessages.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 namespace pitlune {
 
@@ -18,6 +19,7 @@ public:
 
     BASE_WIRE(MatchmakeResponse, ProfileResponse, ReceiveOnly, (), (key, playerId, sessionId, serviceId, host, port))
 };
+PITLUNE_REPLY_TYPE(MatchmakeResponse);
 
 class RaceRoundupResponse : public RaceWeekendResponse {
 public:
@@ -45,5 +47,6 @@ public:
                gpLoadoutChallengePlayerCompleted, gpLoadoutChallengeRivalCompleted, gpLoadoutChallengeRewards,
                objectivesSync, featureRaces))
 };
+PITLUNE_REPLY_TYPE(RaceRoundupResponse);
 
 }  // namespace pitlune

@@ -9,6 +9,7 @@
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/ResponseInterfaces.h"
 #include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <map>
 #include <memory>
@@ -113,6 +114,7 @@ public:
     BASE_WIRE(StoreContentResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (entries, objectiveStoreEntries, refreshTime, deliverables))
 };
+PITLUNE_REPLY_TYPE(StoreContentResponse);
 
 class CheckCampaignObjectivesResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -122,6 +124,7 @@ public:
     BASE_WIRE(CheckCampaignObjectivesResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (objectivesCampaign, objectives))
 };
+PITLUNE_REPLY_TYPE(CheckCampaignObjectivesResponse);
 
 class CheckCampaignProgressResponse : public Quarn::ServerResponses::QuarnResponse,
                                       public Objectives::IObjectivesProgressUpdate {
@@ -137,6 +140,7 @@ public:
     BASE_WIRE(CheckCampaignProgressResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (campaignId, totalObjectivePoints, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(CheckCampaignProgressResponse);
 
 class UnlockObjectiveResponse : public Quarn::ServerResponses::QuarnResponse,
                                 public Objectives::IObjectivesProgressUpdate {
@@ -151,6 +155,7 @@ public:
     BASE_WIRE(UnlockObjectiveResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (objectiveProgressUpdate, objectiveProgressUpdates))
 };
+PITLUNE_REPLY_TYPE(UnlockObjectiveResponse);
 
 class CompleteCampaignResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -158,6 +163,7 @@ public:
 
     BASE_WIRE(CompleteCampaignResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (completedCampaign))
 };
+PITLUNE_REPLY_TYPE(CompleteCampaignResponse);
 
 class ObjectivesStoreContentResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
@@ -165,5 +171,6 @@ public:
 
     BASE_WIRE(ObjectivesStoreContentResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (storeContent))
 };
+PITLUNE_REPLY_TYPE(ObjectivesStoreContentResponse);
 
 }  // namespace pitlune

@@ -9,6 +9,7 @@
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <memory>
 #include <optional>
@@ -99,6 +100,7 @@ public:
 
     BASE_WIRE(PitPassSyncResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (), (pitPasses))
 };
+PITLUNE_REPLY_TYPE(PitPassSyncResponse);
 
 class UpdatedPitPassPlayerDataResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
 public:
@@ -107,6 +109,7 @@ public:
     BASE_WIRE(UpdatedPitPassPlayerDataResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly,
               (), (pitPassPlayerData))
 };
+PITLUNE_REPLY_TYPE(UpdatedPitPassPlayerDataResponse);
 
 class DebugAddTrophiesResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
 public:
@@ -116,6 +119,7 @@ public:
     BASE_WIRE(DebugAddTrophiesResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (pitPassPlayerData, trophiesAwarded))
 };
+PITLUNE_REPLY_TYPE(DebugAddTrophiesResponse);
 
 // The objectives feature applies every member itself.
 class ClaimObjectiveResponse : public Quarn::ServerResponses::QuarnResponse {
@@ -127,5 +131,6 @@ public:
     BASE_WIRE(ClaimObjectiveResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (objectiveProgressUpdate, rewards, pitPass))
 };
+PITLUNE_REPLY_TYPE(ClaimObjectiveResponse);
 
 }  // namespace pitlune

@@ -6,6 +6,7 @@
 
 #include "base/Guid.h"
 #include "base/JsonWire.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <memory>
 
@@ -25,6 +26,7 @@ public:
 
     BASE_WIRE(QuarnResponse, void, ReceiveOnly, (serverId, requestId, serverTime, nextSessionNonce), ())
 };
+PITLUNE_REPLY_TYPE(QuarnResponse);
 
 template <typename T>
 class BaseResponse : public QuarnResponse {

@@ -6,6 +6,7 @@
 #include "wire/core/messages/CardMessages.h"
 #include "wire/core/messages/CatalogueRecords.h"
 #include "wire/core/messages/LoginMessages.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <map>
 #include <string>
@@ -186,6 +187,7 @@ public:
     base::WireRecordArray<RaceWeekendLeaderboardEntryDTO> gpLeaderboardEntries;
     BASE_WIRE(RaceWeekendResponse, ProfileResponse, ReceiveOnly, (), (gpEventPlayerData, gpLeaderboardEntries))
 };
+PITLUNE_REPLY_TYPE(RaceWeekendResponse);
 
 class RaceWeekendResultsResponse : public RaceWeekendResponse,
                                    public ICardRecordsResponse,
@@ -215,17 +217,20 @@ public:
               (offerReceipt, offerReceipts, cardRecords, crateIcon, medal, rewards, crateRewards, crateRecords,
                powerUpEffects, legacyPoints))
 };
+PITLUNE_REPLY_TYPE(RaceWeekendResultsResponse);
 
 class RaceWeekendPastScoresResponse : public ProfileResponse {
 public:
     base::WireRecordArray<RaceWeekendHistoricalScoreDataDTO> scoreHistory;  // by round type; null: not raced
     BASE_WIRE(RaceWeekendPastScoresResponse, ProfileResponse, ReceiveOnly, (), (scoreHistory))
 };
+PITLUNE_REPLY_TYPE(RaceWeekendPastScoresResponse);
 
 class RaceWeekendPrizeDefinitionsResponse : public ProfileResponse {
 public:
     base::WireRecordArray<RaceWeekendPrizeDefDTO> prizeTiers;
     BASE_WIRE(RaceWeekendPrizeDefinitionsResponse, ProfileResponse, ReceiveOnly, (), (prizeTiers))
 };
+PITLUNE_REPLY_TYPE(RaceWeekendPrizeDefinitionsResponse);
 
 }  // namespace pitlune

@@ -9,6 +9,7 @@
 #include "wire/core/messages/QZUserAppProfile.h"
 #include "wire/core/messages/QuarnResponse.h"
 #include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <map>
 #include <memory>
@@ -113,6 +114,7 @@ public:
 
     BASE_WIRE(SeasonScoreResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (), (results))
 };
+PITLUNE_REPLY_TYPE(SeasonScoreResponse);
 
 class DivisionPrizeBracketDataDTO {
 public:
@@ -207,6 +209,7 @@ public:
     BASE_WIRE(WeeklyLeagueResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (qzEvent, playerData))
 };
+PITLUNE_REPLY_TYPE(WeeklyLeagueResponse);
 
 class WeeklyLeagueRewardsResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
 public:
@@ -215,6 +218,7 @@ public:
     BASE_WIRE(WeeklyLeagueRewardsResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (prizes))
 };
+PITLUNE_REPLY_TYPE(WeeklyLeagueRewardsResponse);
 
 class LeaderboardEntryDTO {
 public:
@@ -239,6 +243,7 @@ public:
     BASE_WIRE(WeeklyLeagueLeaderboardResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (leaderboardEntries))
 };
+PITLUNE_REPLY_TYPE(WeeklyLeagueLeaderboardResponse);
 
 // Its own playerData comes before the leaderboard of its base on the wire.
 class WeeklyLeagueRegisterResponse : public WeeklyLeagueLeaderboardResponse {
@@ -247,5 +252,6 @@ public:
 
     BASE_WIRE(WeeklyLeagueRegisterResponse, WeeklyLeagueLeaderboardResponse, ReceiveOnly, (), (playerData))
 };
+PITLUNE_REPLY_TYPE(WeeklyLeagueRegisterResponse);
 
 }  // namespace pitlune

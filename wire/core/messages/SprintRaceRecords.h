@@ -7,6 +7,7 @@
 #include "base/JsonWire.h"
 #include "wire/core/messages/ClubRecords.h"
 #include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <memory>
 #include <vector>
@@ -132,6 +133,7 @@ public:
     BASE_WIRE(SprintRaceRegisterResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (playerData, bucketSeries, leaderboardEntries))
 };
+PITLUNE_REPLY_TYPE(SprintRaceRegisterResponse);
 
 class SprintRaceSyncResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
 public:
@@ -140,5 +142,6 @@ public:
     BASE_WIRE(SprintRaceSyncResponse, Quarn::ServerResponses::BaseResponse<QZUserAppProfile>, ReceiveOnly, (),
               (sprintRaceInfo))
 };
+PITLUNE_REPLY_TYPE(SprintRaceSyncResponse);
 
 }  // namespace pitlune

@@ -23,6 +23,7 @@
 #include "wire/core/messages/StatBonusRecords.h"
 #include "wire/core/messages/SyncClubRecords.h"
 #include "wire/core/messages/TrackDataDTO.h"
+#include "wire/core/messages/ReplyTypes.h"
 
 #include <memory>
 #include <optional>
@@ -93,5 +94,6 @@ public:
                pastThreeEventIds, pastThreeEventThemes, devad, freeCrateClaimTime, objectivesSync, crateTimeReduction,
                crateTimeReductionExpiry, profileFrame, legacyPoints, winsRemainingToUnlockLegendaryDrivers))
 };
+PITLUNE_REPLY_TYPE(SyncResponse);
 
 }  // namespace pitlune

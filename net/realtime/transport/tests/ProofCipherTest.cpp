@@ -52,7 +52,7 @@ TEST(ProofCipher, AgreesWithTheOneShotCipherOnEveryBlock) {
         ++valid;
         EXPECT_EQ(std::vector<uint8_t>(plain.begin(), plain.begin() + static_cast<long>(*length)), expected) << i;
         // And enciphering that plaintext under the same IV gives the block back.
-        if (*length < 16) EXPECT_EQ(cipher.EncryptShort(expected, iv), block) << i;
+        if (*length < 16) { EXPECT_EQ(cipher.EncryptShort(expected, iv), block) << i; }
     }
     EXPECT_GT(valid, 20);  // some random blocks do unpad, so both paths are compared
 }

@@ -314,7 +314,7 @@ TEST(KilnQuarnUDPClient, AReceiverThatKeepsFailingReportsItselfDead) {
         } catch (const SocketException& e) {
             EXPECT_EQ(e.SocketErrorCode(), SocketError::NetworkDown);
         }
-        if (!c.alive) EXPECT_TRUE(client.IsStopped()) << c.name;
+        if (!c.alive) { EXPECT_TRUE(client.IsStopped()) << c.name; }
     }
 }
 
@@ -439,7 +439,7 @@ TEST(ServerQuarnUDPClient, KeepsItsPortToItself) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         ASSERT_GE(fd, 0);
         const int on = 1;
-        if (option != 0) ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, option, &on, sizeof on), 0);
+        if (option != 0) { ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, option, &on, sizeof on), 0); }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);

@@ -307,7 +307,8 @@ TEST(CoverageListTest, EveryRecordDecodesFromEmptyAndNullAndOnlyWrittenOnesWrite
             EXPECT_THROW(base::ReadWire<T>("null", "record"), base::InvalidOperationException);
         } else {
             ASSERT_TRUE(empty);
-            EXPECT_TRUE(base::WireEqual(*empty, T{}));
+            const T blank{};  // named: gcc reads a temporary's members as maybe uninitialised here
+            EXPECT_TRUE(base::WireEqual(*empty, blank));
             EXPECT_FALSE(base::ReadWire<T>("null", "record"));
         }
         if constexpr (!base::kWireWritten<T>) {

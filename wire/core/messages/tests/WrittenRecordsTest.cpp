@@ -64,7 +64,7 @@ TYPED_TEST(WrittenRecord, ReadsBackEqualAndWritesTheSameBytesAgain) {
     for (const TypeParam& record : {TypeParam{}, base::WireFilled<TypeParam>()}) {
         const std::string text = base::WriteWire(record);
         const auto read = base::ReadWire<TypeParam>(text, "record");
-        if constexpr (!base::WireValueRecord<TypeParam>) ASSERT_TRUE(read) << text;
+        if constexpr (!base::WireValueRecord<TypeParam>) { ASSERT_TRUE(read) << text; }
         const TypeParam& back = [&]() -> const TypeParam& {
             if constexpr (base::WireValueRecord<TypeParam>) {
                 return read;

@@ -1,0 +1,688 @@
+// The client's one composition (see ClientComposition.h): what the program and its end-to-end
+// tests both run.
+
+#include "app/boot/ClientComposition.h"
+
+#include "app/GameEventCode.h"
+#include "app/boot/BootSetup.h"
+#include "app/boot/GameBoot.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/content/RestService.h"
+#include "app/core/DeviceIdentity.h"
+#include "app/core/QuarnCore.h"
+#include "app/game/Game.h"
+#include "app/game/GameEventCodes.h"
+#include "backend/dev_mock/RestApiMock.h"
+#include "backend/persistence/ContentCache.h"
+#include "backend/persistence/GameContent.h"
+#include "backend/persistence/Prefs.h"
+#include "backend/persistence/QuarnSaveManager.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/LoginManager.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/rest/QuarnBackend_RESTAPI.h"
+#include "backend/rest/RestContentFetcher.h"
+#include "backend/sync/SyncManager.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "foundation/localisation/LocalisationServices.h"
+#include "foundation/localisation/LocalisedString.h"
+#include "foundation/localisation/SheetLocalisationStore.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/http/HttpTransport.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnText.h"
+#include "ui/widgets/UIYesNoPopup.h"
+#include "ui/widgets/WidgetServices.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace pitlune {
+
+namespace {
+
+double CpuSeconds(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::string Seconds(double s) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(2) << s << " s";
+    return text.str();
+}
+
+// The login manager behind the composition root's row.
+class LoginRow final : public kiln::Component, public ILoginManager {
+public:
+    LoginManager* m_login = nullptr;
+    void Awake() override {
+        if (m_login == nullptr) return;
+        m_handle = m_login->ServerLoginSuccess.Subscribe(
+            [this](std::shared_ptr<const LoginResponse> reply) { ServerLoginSuccess.Invoke(std::move(reply)); });
+        m_associate = m_login->AssociateSuccess.Subscribe(
+            [this](LoginManager::Provider provider) { AssociateSuccess.Invoke(static_cast<int32_t>(provider)); });
+    }
+    void StartLogin() override {
+        if (m_login != nullptr) m_login->StartLogin();
+    }
+
+private:
+    base::ScopedEventHandle m_handle;
+    base::ScopedEventHandle m_associate;
+};
+
+// The sync manager behind the row.
+class SyncRow final : public ISyncManager {
+public:
+    explicit SyncRow(std::function<QuarnBackend*()> backend)
+        : m_sync(SyncReceivers{}, [backend](const std::string& path) {
+              QuarnBackend* b = backend();
+              return b != nullptr && b->IsRequestActiveOrQueued(path);
+          }) {}
+    bool HasSynced() const override { return m_sync.HasSynced(); }
+    bool IsReady() const override { return m_sync.IsReady(); }
+    void SyncServer() override { m_sync.SyncServer(); }
+
+private:
+    SyncManager m_sync;
+};
+
+// The content's receivers: the feature flags go to the platform's flag database; the managers
+// of the other parts (cards, race data, series, crates, ...) are not in this build and take nothing.
+class ClientContentReceivers final : public IgnoringGameContentReceivers {
+public:
+    explicit ClientContentReceivers(std::function<void(const std::vector<FeatureFlagInfoDTO>&)> flags)
+        : m_flags(std::move(flags)) {}
+    void SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)& infos) override {
+        if (!m_flags || !infos) return;
+        std::vector<FeatureFlagInfoDTO> flags;
+        for (const auto& info : *infos) {
+            if (info) flags.push_back(*info);
+        }
+        m_flags(flags);
+    }
+
+private:
+    std::function<void(const std::vector<FeatureFlagInfoDTO>&)> m_flags;
+};
+
+// The configurations of a recorded-replies folder; an error text when it cannot be read.
+std::string ReadMockFolder(const std::string& folder, std::vector<dev_mock::SerialisableRestApiResponseConfig>& configs) {
+    const std::filesystem::path index = std::filesystem::path(folder) / "replies.json";
+    std::ifstream file(index);
+    if (!file) return "no recorded-replies index " + index.string();
+    nlohmann::json entries;
+    try {
+        entries = nlohmann::json::parse(file);
+    } catch (const std::exception& e) {
+        return "the recorded-replies index " + index.string() + " is not JSON: " + e.what();
+    }
+    if (!entries.is_array() || entries.empty()) return "the recorded-replies index " + index.string() + " lists no reply";
+    for (const auto& entry : entries) {
+        if (!entry.is_object() || !entry.contains("endpoint") || !entry["endpoint"].is_string() ||
+            !entry.contains("response") || !entry["response"].is_string()) {
+            return "an entry of " + index.string() + " lacks its \"endpoint\" or \"response\" text";
+        }
+        dev_mock::SerialisableRestApiResponseConfig config;
+        config._endpointNameClass = entry["endpoint"].get<std::string>();
+        config._responsePathString = entry["response"].get<std::string>();
+        config._responseClassName = entry.value("type", std::string());
+        config._configName = config._endpointNameClass;
+        config._isInfiniteActivations = true;
+        const std::filesystem::path reply = config.ResponsePathAbsolute(folder);
+        if (!std::filesystem::is_regular_file(reply)) {
+            return "the recorded reply for " + config._endpointNameClass + " is missing: " + reply.string();
+        }
+        // A type named must be a reply type of this build (an unnamed one is read as the
+        // request's own reply type).
+        std::string invalid;
+        if (!config._responseClassName.empty() && !config.IsValid([&invalid](const std::string& line) { invalid = line; })) {
+            return "the recorded reply for " + config._endpointNameClass + " names no reply type of this build: " + invalid;
+        }
+        configs.push_back(std::move(config));
+    }
+    return {};
+}
+
+struct TempFolder {
+    std::filesystem::path path;
+    bool remove = false;
+    ~TempFolder() {
+        std::error_code ignored;
+        if (remove) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::optional<std::string> FirstLineOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line.empty() ? std::nullopt : std::optional<std::string>(line);
+}
+
+// The remote log settings of the settings file; the token from the environment or the data
+// folder. Off (empty host) when either is missing.
+RemoteLogSettings RemoteLogFrom(const std::optional<ClientSettingsFile>& file, const std::filesystem::path& dataFolder) {
+    RemoteLogSettings settings;
+    if (!file || file->remoteLogHost.empty()) return settings;
+    std::string token;
+    if (const char* fromEnvironment = std::getenv("PITLUNE_REMOTE_LOG_TOKEN"); fromEnvironment != nullptr) {
+        token = fromEnvironment;
+    } else {
+        const std::filesystem::path tokenFile =
+            dataFolder / (file->remoteLogTokenFile.empty() ? std::string("remote-log-token") : file->remoteLogTokenFile);
+        token = FirstLineOf(tokenFile).value_or(std::string());
+    }
+    if (token.empty()) return settings;
+    settings.host = file->remoteLogHost;
+    settings.port = file->remoteLogPort;
+    settings.token = std::move(token);
+    return settings;
+}
+
+bool IsLoopbackUrl(const std::string& url) {
+    static const std::regex loopback(R"(^[a-z]+://(127\.[0-9.]+|localhost|\[::1\])(:[0-9]+)?/)");
+    return std::regex_search(url, loopback);
+}
+
+ConnectionType ConnectionOf(const std::optional<core::ActiveNetwork>& network) {
+    if (!network || !network->connected) return ConnectionType::None;
+    return network->type == 0 ? ConnectionType::Mobile : ConnectionType::Wifi;
+}
+
+// A text that reads as a localisation key rather than as words: capitals, digits and
+// underscores with at least one underscore ("GENERAL_BUTTON_OK").
+bool LooksLikeKey(const std::string& text) {
+    static const std::regex key("^[A-Z][A-Z0-9]*(_[A-Z0-9]+)+$");
+    return std::regex_match(text, key);
+}
+
+// The texts the wiring check samples: every label below the current screen, and the texts of
+// a yes/no popup opened from keyed settings with default buttons, and the countdown's units.
+std::vector<std::pair<std::string, std::string>> SampleTexts(kiln::Engine& engine) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    if (QuarnScreenManager* screens = Game::ScreenManager()) {
+        if (QuarnScreenBase* screen = screens->CurrentScreen()) {
+            for (kiln::Text* label : screen->GetGameObject().GetComponentsInChildren<kiln::Text>()) {
+                texts.emplace_back("screen " + label->GetGameObject().GetName(), label->GetText());
+            }
+        }
+    }
+    std::optional<UIYesNoPopup::YesNoConfig> shown;
+    RouterSubscription opened(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+                                  const auto* list = std::any_cast<EventParameterArray>(&p);
+                                  if (list == nullptr || list->size() < 2) return;
+                                  if (const auto* config = std::any_cast<UIYesNoPopup::YesNoConfig>(&(*list)[1])) shown = *config;
+                              }),
+                              std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+    auto settings = std::make_shared<UIPopupSettings>();
+    settings->Title = LocalisedString(LocalisationKeys::GENERAL_OK);
+    settings->Content = LocalisedString(LocalisationKeys::GENERAL_CANCEL);
+    settings->ShowYesButton = true;
+    settings->ShowNoButton = true;
+    UIYesNoPopup::Show(settings, nullptr, nullptr, nullptr);
+    if (shown) {
+        texts.emplace_back("yes/no title", shown->Title);
+        texts.emplace_back("yes/no body", shown->Text);
+        texts.emplace_back("yes/no yes", shown->YesButton.Text);
+        texts.emplace_back("yes/no no", shown->NoButton.Text);
+    }
+    UIYesNoPopup::Hide();
+    for (const char* unit : {"GENERAL_TIME_DAY", "GENERAL_TIME_HOUR", "GENERAL_TIME_MINUTE", "GENERAL_TIME_SECOND"}) {
+        texts.emplace_back(std::string("countdown ") + unit, QuarnText::Localise(std::string_view(unit)));
+    }
+    (void)engine;
+    return texts;
+}
+
+}  // namespace
+
+std::optional<ClientSettingsFile> ClientSettingsFile::Read(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the settings file " + path;
+        return std::nullopt;
+    }
+    ClientSettingsFile settings;
+    try {
+        const nlohmann::json root = nlohmann::json::parse(in);
+        if (!root.is_object()) throw std::runtime_error("not a JSON object");
+        if (root.contains("remoteLog")) {
+            const nlohmann::json& log = root.at("remoteLog");
+            if (!log.is_object()) throw std::runtime_error("\"remoteLog\" is not an object");
+            settings.remoteLogHost = log.value("host", std::string());
+            const int port = log.value("port", 10000);
+            if (port < 1 || port > 65535) throw std::runtime_error("\"remoteLog\".\"port\" is not a port");
+            settings.remoteLogPort = static_cast<uint16_t>(port);
+            settings.remoteLogTokenFile = log.value("tokenFile", std::string());
+            if (log.contains("token")) throw std::runtime_error("\"remoteLog\" holds a token: give it in the environment or a file");
+        }
+    } catch (const std::exception& e) {
+        error = "the settings file " + path + " does not read: " + e.what();
+        return std::nullopt;
+    }
+    return settings;
+}
+
+std::string CheckMockFolder(const std::string& folder) {
+    std::vector<dev_mock::SerialisableRestApiResponseConfig> configs;
+    return ReadMockFolder(folder, configs);
+}
+
+ClientOutcome RunComposedClient(const ClientOptions& options, const ClientParties& parties, std::ostream& out,
+                                std::ostream& err) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
+    const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    ClientOutcome outcome;
+    auto say = [&](const std::string& line) {
+        if (!options.quiet) out << line << "\n" << std::flush;
+    };
+    auto refuse = [&](const std::string& message) {
+        outcome.exitCode = 2;
+        outcome.message = message;
+        out << message << "\n";
+        err << message << "\n";
+        return outcome;
+    };
+
+    TempFolder folder;
+    if (options.dataFolder.empty()) {
+        folder.path = std::filesystem::temp_directory_path() / ("pitlune-client-" + std::to_string(::getpid()));
+        folder.remove = true;
+    } else {
+        folder.path = options.dataFolder;
+    }
+    std::filesystem::create_directories(folder.path / "persistent");
+    const std::filesystem::path persistent = folder.path / "persistent";
+
+    std::optional<ClientSettingsFile> settingsFile;
+    if (!options.settingsFile.empty()) {
+        std::string error;
+        settingsFile = ClientSettingsFile::Read(options.settingsFile, error);
+        if (!settingsFile) return refuse("--settings: " + error);
+    }
+    std::vector<dev_mock::SerialisableRestApiResponseConfig> mockConfigs;
+    if (!options.mockFolder.empty()) {
+        const std::string error = ReadMockFolder(options.mockFolder, mockConfigs);
+        if (!error.empty()) return refuse("--mock: " + error);
+    }
+
+    const std::string host = parties.backendUrl;
+
+    kiln::EngineConfig config;
+    config.application.persistentDataPath = persistent.string();
+    config.prefsFile = folder.path / "engine-prefs.json";
+    kiln::HeadlessHost hostEngine(config, parties.clock);
+    kiln::Engine& engine = hostEngine.GetEngine();
+    kiln::Engine::SetCurrent(&engine);
+    if (parties.onEngine) parties.onEngine(hostEngine);
+
+    // The device: its platform layer, its stable identifier (made once, kept in the data
+    // folder), its versions and its connectivity, which the engine's reachability follows.
+    std::shared_ptr<core::DevicePlatform> device =
+        parties.device ? parties.device : std::make_shared<core::LinuxDevicePlatform>(std::vector<std::string>{}, persistent.string());
+    QuarnCore::SetDevicePlatform(device);
+    const core::StableDeviceId deviceId =
+        core::LoadOrCreateDeviceId(persistent / QuarnCore::k_sDeviceIdFile, QuarnCore::VendorIdentifier());
+    outcome.deviceId = deviceId.id;
+    const core::DeviceFacts facts = device->Facts();
+    const float osVersion = core::ParseOSVersion(facts.operatingSystem);
+    const bool loopbackBackend = IsLoopbackUrl(host);
+    auto connectivity = std::make_shared<core::ConnectivityWatch>([device, loopbackBackend] {
+        std::optional<core::ActiveNetwork> network = device->GetActiveNetwork();
+        // A backend on this machine is reachable without any other interface.
+        if ((!network || !network->connected) && loopbackBackend) network = core::ActiveNetwork{true, 9, 0};
+        return network;
+    });
+    auto applyReachability = [&engine](const std::optional<core::ActiveNetwork>& network) {
+        const ConnectionType type = ConnectionOf(network);
+        engine.GetApplication().SetInternetReachability(
+            type == ConnectionType::None     ? kiln::NetworkReachability::NotReachable
+            : type == ConnectionType::Mobile ? kiln::NetworkReachability::ReachableViaCarrierDataNetwork
+                                             : kiln::NetworkReachability::ReachableViaLocalAreaNetwork);
+    };
+    connectivity->Poll(0.0);
+    applyReachability(connectivity->Current());
+    base::ScopedEventHandle connectivityHandle =
+        connectivity->Changed.Subscribe([&](const std::optional<core::ActiveNetwork>& network) {
+            applyReachability(network);
+            const bool online = network && network->connected;
+            say(std::string("device: connectivity ") + (online ? "up" : "down"));
+            QZLogUtil::Log("Device", std::string("Connectivity changed: ") + (online ? "online" : "offline"));
+        });
+    PrefsSettings prefs = Prefs::DefaultSettings();
+    prefs.folder = persistent;
+    prefs.deviceIdentifier = deviceId.id;
+    Prefs::SetDefaultSettings(prefs);
+    QuarnSaveManagerBase::SetVendorIdentifier(deviceId.id);
+    say("device: id " + deviceId.id + (deviceId.created ? " (new)" : "") + ", OS " + facts.operatingSystem + ", app " +
+        engine.GetApplication().GetVersion());
+
+    // The remote log service, from the settings file.
+    const RemoteLogSettings remoteLog = RemoteLogFrom(settingsFile, folder.path);
+    QZLogUtil::Get().SetRemoteLogSettings(remoteLog);
+    say(remoteLog.host.empty() ? std::string("remote log: off")
+                               : "remote log: " + remoteLog.host + ":" + std::to_string(remoteLog.port));
+
+    // The game's localisation: the translation tables in the sheet store, installed once for
+    // the designers' texts, the localisation helpers and (at boot step 1) the text widgets.
+    LocalizationSettings localisationSettings;
+    localisationSettings.sheetTitles = {"Localisation"};
+    localisationSettings.useSystemLanguagePerDefault = false;
+    std::string language = options.language;
+    for (char& c : language) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    localisationSettings.defaultLangCode = language;
+    localisationSettings.m_availableLanguages = {language};
+    auto texts = std::make_shared<SheetLocalisationStore>(localisationSettings);
+    if (!options.textsFolder.empty()) {
+        try {
+            texts->LoadTables(options.textsFolder);
+        } catch (const std::exception& e) {
+            kiln::Engine::SetCurrent(nullptr);
+            return refuse(std::string("--texts: ") + e.what());
+        }
+    }
+    texts->Start({});
+    LocalisedString::SetLocalisationSystem([texts](std::string_view key) { return texts->Localise(key); },
+                                           [texts](std::string_view key) { return texts->HasKey(key); });
+    LocalisationServices localisation;
+    localisation.localise = [](LocalisationKeys key) { return Game::Localise(key); };
+    localisation.localiseText = [](std::string_view key) { return Game::Localise(key); };
+    localisation.sheetHasKey = [texts](std::string_view key) { return texts->HasKey(key); };
+    localisation.sheetText = [texts](std::string_view key) { return texts->Localise(key); };
+    localisation.localisedAsset = [texts](std::string_view name) { return texts->GetAsset(name); };
+    localisation.prefersCelsius = [] { return true; };
+    LocalisationServices::Install(localisation);
+
+    // A composition starts from nothing a run before it left in this process: the setup of the
+    // composition root and the boot (whose platform objects are gone) and the persistent boot
+    // events (a game would take the last run's milestones as its own).
+    Game::Setup() = GameSetup{};
+    BootSetup::Get().settings = BootSettings{};
+    BootSetup::Get().designers = BootDesignerValues{};
+    BootSetup::Get().services = BootServices{};
+    EventRouter::Global().ClearPersistentValues();
+
+    auto transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{parties.caFile});
+    RestService::SetTransport(transport);
+    auto facade = std::make_unique<QuarnBackend>();
+    QuarnBackend* backend = facade.get();
+
+    BootSetup& boot = BootSetup::Get();
+    boot.settings.stepTimeoutSeconds = options.stepTimeoutSeconds;
+    boot.services.social = parties.social;
+    boot.services.data = parties.data;
+    boot.services.analytics = parties.analytics;
+    boot.services.hostType = [] { return QuarnBackendTypes::HostType::Prod; };
+    boot.services.randomIndex = [](int32_t count) {
+        static std::mt19937 generator{12345};
+        return std::uniform_int_distribution<int32_t>(0, count - 1)(generator);
+    };
+    BootSetup::Install();
+
+    GameSetup& setup = Game::Setup();
+    setup.backend = [backend] { return backend; };
+    if (parties.analytics != nullptr) setup.analyticsCollector = parties.analytics->Collector();
+    setup.currentLanguage = [texts] { return texts->CurrentLanguage(); };
+    GameRowFactories& f = setup.factories;
+    f.RegisterFound<1, QuarnScreenManager>();
+    f.RegisterFound<2, LoginRow>();
+    f.RegisterFound<5, ContentManager>();
+    f.Register<11>([backend](GameBuildContext&) { return std::make_shared<SyncRow>([backend] { return backend; }); });
+    if (IPlatformSocialServices* social = parties.social) {
+        f.Register<9>([social](GameBuildContext&) { return social->GetPersonalisedAdsConsentManager(); });
+    }
+    if (IPlatformDataServices* data = parties.data) {
+        f.Register<34>([data](GameBuildContext&) { return data->RemoteConfig(); });
+        f.Register<35>([data](GameBuildContext&) { return data->FeatureFlags(); });
+        f.Register<49>([data](GameBuildContext&) { return data->ABTests(); });
+        f.Register<32>([data](GameBuildContext&) { return data->Campaigns(); });
+    }
+
+    // What the program reports.
+    int32_t currentStep = -1;
+    double stepStartedAt = 0.0;
+    bool stopped = false;
+    std::string stopLine;
+    std::string lastConsent = "the consent region check";
+    double consentSince = 0.0;
+    base::ScopedEventHandle stepHandle = boot.StepEvent.Subscribe([&](const BootStepEvent& e) {
+        currentStep = e.step;
+        stepStartedAt = e.seconds;
+        if (e.step == 2 && e.phase == BootStepPhase::End) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            QuarnScreenBase* bootScreen = screens ? screens->GetScreen(ScreenNames::BootScreen) : nullptr;
+            kiln::GameObject* first = bootScreen ? bootScreen->GetGameObject().FindChild("Canvas/FirstBoot") : nullptr;
+            if (first != nullptr) say(std::string("boot screen: ") + (first->IsActiveSelf() ? "first-boot look" : "normal look"));
+        }
+        std::string line = "step " + std::to_string(e.step) + " (" + e.name + ") " + BootStepPhaseName(e.phase) +
+                           ": frame " + std::to_string(e.frame) + ", " + Seconds(e.seconds);
+        if (!e.reason.empty()) line += " - " + e.reason;
+        say(line);
+    });
+    base::ScopedEventHandle consentHandle = boot.ConsentAnswer.Subscribe([&](const std::string& what, const std::string& answer) {
+        say("consent: " + what + ": " + answer);
+        consentSince = engine.GetTime().GetRealtimeSinceStartupAsDouble();
+        if (what == "endpoint") lastConsent = "the consent region check (age gate required)";
+        if (what == "age gate required") lastConsent = "the consent region check (consent platform required)";
+        if (what == "consent platform required") lastConsent = "the consent flow";
+    });
+    RouterSubscription failures(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+                                    const auto* list = std::any_cast<std::vector<EventParameter>>(&p);
+                                    int32_t status = -1;
+                                    std::string message;
+                                    if (list != nullptr && list->size() >= 2) {
+                                        if (auto* s = std::any_cast<int32_t>(&(*list)[0])) status = *s;
+                                        if (auto* m = std::any_cast<std::string>(&(*list)[1])) message = *m;
+                                    }
+                                    if (stopped) return;
+                                    stopped = true;
+                                    const int32_t step = currentStep;
+                                    // A failure without a reply names the host it had no answer from.
+                                    if (status == 0 && message.find(host) == std::string::npos) {
+                                        message += (message.empty() ? "" : " - ") + std::string("no response from ") + host;
+                                    }
+                                    stopLine = "boot stopped at step " + std::to_string(step) + " (" +
+                                               GameBoot::StepName(step) + "): " + message + " (status " +
+                                               std::to_string(status) + ")";
+                                }),
+                                std::vector<EventValue>{GameEventCode::Network_RequestFailed});
+
+    // Each request the client finished, from the client's side: "request: METHOD path: status S".
+    int clientRequests = 0;
+    std::function<void(std::string, std::string, int32_t)> onRequest = [&](const std::string& method,
+                                                                            const std::string& url, int32_t status) {
+        ++clientRequests;
+        const std::string path = url.rfind(host, 0) == 0 ? url.substr(host.size()) : url;
+        say("request: " + method + " " + path + ": status " + std::to_string(status));
+    };
+    base::ScopedEventHandle requestHandle;
+    base::ScopedEventHandle mockClientRequests;  // with a mock: the client behind the mock's decorator
+    std::shared_ptr<dev_mock::RestApiMock> mock;
+    if (!mockConfigs.empty()) {
+        auto context = std::make_shared<dev_mock::SerialisableRestApiContext>();
+        context->_mockResponseConfigs = mockConfigs;
+        auto log = [&say](const std::string& line) { say("mock: " + line); };
+        mock = std::make_shared<dev_mock::RestApiMock>(
+            std::make_shared<dev_mock::RestApiResponseRepository>(context, options.mockFolder, log), log);
+        for (const auto& c : mockConfigs) say("mock: answers " + c.EndpointPath() + " from " + c.ResponsePathRelative());
+    } else {
+        requestHandle = backend->RequestFinished.Subscribe(onRequest);
+    }
+
+    // The scene: the game object with the login manager, then the game.
+    LoginManager* login = nullptr;
+    HeadlessClientScene::Build(engine, [&](kiln::GameObject& root) {
+        kiln::GameObject& object = engine.CreateGameObject("Login", &root);
+        login = &object.AddComponent<LoginManager>();
+        LoginManager::Settings settings;
+        settings.prodHost = host;
+        LoginManager::Services services;
+        services.backend = [backend] { return backend; };
+        RestClientSettings& rest = services.restSettings;
+        rest.transport = transport;
+        rest.timeoutSeconds = static_cast<float>(std::min(31.0, options.stepTimeoutSeconds));
+        rest.hostPrefixes[static_cast<size_t>(QuarnBackendTypes::HostType::Prod)] = host;
+        rest.globalHash = []() -> std::optional<std::string> { return ContentCacheManager::GlobalHash(); };
+        rest.languageCode = [language = options.language] { return language; };
+        rest.deviceId = deviceId.id;
+        rest.vendorId = deviceId.id;
+        rest.osVersion = osVersion;
+        rest.bundleVersion = engine.GetApplication().GetVersion();
+        rest.applicationId = engine.GetApplication().GetIdentifier();
+        rest.internetConnectionType = [connectivity] { return ConnectionOf(connectivity->Current()); };
+        if (mock) {
+            // The mock answers its recorded paths; everything else (the token sequence, the
+            // login) goes to the backend.
+            services.makeBackend = [mock, restSettings = services.restSettings, &mockClientRequests,
+                                    onRequest](QuarnBackendTypes::HostType type, const std::string& url) {
+                auto client = std::make_shared<QuarnBackend_RESTAPI>(
+                    type, url, std::vector<std::shared_ptr<IOfflineRequestCache>>{}, restSettings);
+                mockClientRequests = client->Events().RequestFinished.Subscribe(onRequest);
+                return std::make_shared<dev_mock::RestApiDecorator>(mock, client);
+            };
+        }
+        services.platformInitializedEvent = EventValue(BootCodes::BOOT_PlatformInitialized);
+        services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
+        login->Configure(settings, services);
+        object.AddComponent<LoginRow>().m_login = login;
+    });
+    if (ContentManager* content = Game::ContentManager()) {
+        content->SetFetcher(std::make_shared<RestContentFetcher>(*backend));
+        content->SetReceivers(std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase));
+    }
+
+    bool termsAnswered = false;
+    int64_t frame = 0;
+    while (true) {
+        hostEngine.RunFrames(1, options.framesPerSecond);
+        ++frame;
+        outcome.requests = parties.receivedRequests ? parties.receivedRequests() : clientRequests;
+        const double now = engine.GetTime().GetRealtimeSinceStartupAsDouble();
+        connectivity->Poll(now);
+        QuarnScreenManager* screens = Game::ScreenManager();
+        // The player: the terms.
+        if (!termsAnswered && screens != nullptr && screens->IsPopupOpen(PopupNames::TermsAndConditionsPopup)) {
+            termsAnswered = true;
+            if (options.acceptTerms) {
+                if (Save* save = SaveManager::Current()) {
+                    save->m_termsAndConditionsAcceptedForVersion = Save::k_currentTermsVersion;
+                    SaveManager::Save();
+                }
+                QuarnScreenManager::ClosePopup(PopupNames::TermsAndConditionsPopup);
+                say("player: terms accepted");
+            } else {
+                say("player: terms not answered");
+            }
+        }
+        if (stopped) {
+            outcome.exitCode = 1;
+            outcome.message = stopLine;
+            break;
+        }
+        if (GameBoot* gameBoot = GameBoot::Current(); gameBoot != nullptr && gameBoot->StoppedAtStep() >= 0) {
+            outcome.exitCode = 1;
+            outcome.message = "boot stopped at step " + std::to_string(gameBoot->StoppedAtStep()) + " (" +
+                              GameBoot::StepName(gameBoot->StoppedAtStep()) + ")";
+            break;
+        }
+        // Before the steps: a dialog nobody answers ends the run at once; the consent flow is
+        // bounded like a step.
+        if (currentStep < 0) {
+            if (parties.unansweredDialog) {
+                if (const std::optional<ClientDialog> dialog = parties.unansweredDialog()) {
+                    outcome.exitCode = 1;
+                    outcome.message = "boot stopped before step 0: the " + dialog->name + " waits for the player (" +
+                                      dialog->flag + " answers it)";
+                    break;
+                }
+            }
+            if (now - consentSince > options.stepTimeoutSeconds + 1.0) {
+                outcome.exitCode = 1;
+                outcome.message = "boot stopped before step 0: no progress of " + lastConsent + " within " +
+                                  Seconds(options.stepTimeoutSeconds) + " (status 0)";
+                break;
+            }
+        }
+        // The program bounds every step, the player's waits included.
+        if (currentStep >= 0 && now - stepStartedAt > options.stepTimeoutSeconds + 1.0) {
+            outcome.exitCode = 1;
+            outcome.message = "boot stopped at step " + std::to_string(currentStep) + " (" +
+                              GameBoot::StepName(currentStep) + "): no progress within " +
+                              Seconds(options.stepTimeoutSeconds) + " (status 0)";
+            break;
+        }
+        if (Game::IsLoaded && screens != nullptr && screens->CurrentScreen() != nullptr &&
+            screens->CurrentScreen()->ScreenName() != ScreenNames::BootScreen) {
+            GameBoot* gameBoot = GameBoot::Current();
+            if (gameBoot != nullptr && gameBoot->SequenceFinished()) {
+                outcome.exitCode = 0;
+                outcome.message = "first screen: " + std::string(UIEnumName(screens->CurrentScreen()->ScreenName()));
+                break;
+            }
+        }
+    }
+    outcome.frames = frame;
+    outcome.cpuSeconds = CpuSeconds() - cpuStart;
+    outcome.processCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+    outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (QuarnScreenManager* screens = Game::ScreenManager()) outcome.screenStack = HeadlessClientScene::ScreenStack(*screens);
+    std::string stack;
+    for (const std::string& name : outcome.screenStack) stack += (stack.empty() ? "" : " > ") + name;
+    say("screens: " + (stack.empty() ? std::string("(none)") : stack));
+    if (options.dumpWiring) {
+        // What the real boot installed, and what the player would read.
+        auto installed = [&](const char* name, bool present) { out << "service: " << name << ": " << (present ? "installed" : "missing") << "\n"; };
+        installed("texts (text widgets)", QuarnText::LocaliseKeyExists(std::string_view("GENERAL_BUTTON_OK")));
+        installed("texts (designer texts)", LocalisedString::doesLocaliseKeyExist("GENERAL_BUTTON_OK"));
+        installed("localisation helpers", static_cast<bool>(LocalisationServices::Current().localiseText));
+        installed("screen manager", Game::ScreenManager() != nullptr);
+        installed("backend", Game::Setup().backend && Game::Setup().backend() != nullptr);
+        installed("widget services", WidgetServices::ScreenManager() != nullptr);
+        installed("device id (preference stores)", Prefs::DefaultSettings().deviceIdentifier == deviceId.id);
+        installed("device id (save)", QuarnSaveManagerBase::VendorIdentifier() == deviceId.id);
+        out << "device id: " << deviceId.id << "\n";
+        for (const auto& [where, text] : SampleTexts(engine)) {
+            out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";
+        }
+    }
+    out << outcome.message << "\n";
+    if (outcome.exitCode != 0) err << outcome.message << "\n";
+
+    // The engine's preferences outlive the run (the boot screen's look reads them at the next start).
+    engine.GetPrefs().Save();
+    // Down in order: the game, the backend, the engine; the process-wide look-ups go with them.
+    if (Game* game = Game::Instance()) kiln::DestroyImmediate(&game->GetGameObject());
+    facade.reset();
+    LocalisationServices::Install({});
+    LocalisedString::SetLocalisationSystem(nullptr, nullptr);
+    QuarnText::SetLocalisationSystem(nullptr, nullptr);
+    QuarnCore::SetDevicePlatform(nullptr);
+    Game::Setup() = GameSetup{};
+    BootSetup::Get().services = BootServices{};
+    EventRouter::Global().ClearPersistentValues();
+    kiln::Engine::SetCurrent(nullptr);
+    return outcome;
+}
+
+}  // namespace pitlune

@@ -1,0 +1,122 @@
+#pragma once
+// The client as the program runs it and as its end-to-end tests run it: one composition of the
+// engine, the HTTPS transport, the backend facade with the login manager, the rows of the
+// composition root, the boot, the localisation, the device facts and the remote log settings,
+// and the frame loop that drives the boot to its first screen (or to the line that says why it
+// stopped). Callers hand it only what is outside the client: the backend's address and
+// certificates, the platform layers (social, data, analytics, and the device), the clock, and
+// the player's answers to the dialogs a boot can meet.
+//
+//     ClientParties parties{url, caFile, &social, &data, &analytics};
+//     ClientOutcome outcome = RunComposedClient(options, parties, std::cout, std::cerr);
+
+#include "engine/HeadlessHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Quarn::Analytics {
+class IAnalyticsServices;
+}
+
+namespace pitlune {
+
+class IPlatformSocialServices;
+class IPlatformDataServices;
+class FeatureFlagInfoDTO;
+
+namespace core {
+class DevicePlatform;
+}
+
+struct ClientOptions {
+    std::string dataFolder;  // empty: a new temporary folder, removed at the end
+    double stepTimeoutSeconds = 30.0;
+    std::string language = "en";
+    bool acceptTerms = true;
+    double framesPerSecond = 30.0;
+    bool quiet = false;  // only the outcome line
+    // A folder of recorded replies the REST mock answers from before the backend (see
+    // CheckMockFolder); empty: none.
+    std::string mockFolder;
+    // The translation tables ("<folder>/<sheet>/<language>.json", as the sheet importer writes
+    // them); empty: none, every text shows its key.
+    std::string textsFolder;
+    // The program's settings file (JSON; see ClientSettingsFile); empty: none.
+    std::string settingsFile;
+    // After the first screen: print the installed services and a sample of the texts shown
+    // (the home screen's and a yes/no popup's), one per line.
+    bool dumpWiring = false;
+};
+
+// The recorded-replies folder of a mock: DIR/replies.json, an array of
+// {"endpoint": "api/content/latest_v2", "response": "FILE relative to DIR", "type": "ReplyTypeName"}.
+// Returns an error naming what is missing or unreadable, or empty when every reply file exists
+// and every type is a known reply type.
+std::string CheckMockFolder(const std::string& folder);
+
+// The program's settings file: {"remoteLog": {"host": H, "port": P, "tokenFile": F}}. The
+// remote log token comes from the environment variable PITLUNE_REMOTE_LOG_TOKEN, else from the
+// file named (relative to the data folder), else from "<data folder>/remote-log-token"; the
+// remote log stays off without a host or a token.
+struct ClientSettingsFile {
+    std::string remoteLogHost;
+    uint16_t remoteLogPort = 10000;
+    std::string remoteLogTokenFile;
+    // Reads the file; an error text when it does not read.
+    static std::optional<ClientSettingsFile> Read(const std::string& path, std::string& error);
+};
+
+// A dialog a platform layer shows and waits on the player for.
+struct ClientDialog {
+    std::string name;     // "age gate"
+    std::string flag;     // the option that answers it ("--age-gate")
+};
+
+// What is outside the client. The pointers outlive the run.
+struct ClientParties {
+    std::string backendUrl;  // a URL prefix ending in "/"
+    std::string caFile;      // the certificates the backend's must chain to; empty: the system's
+    IPlatformSocialServices* social = nullptr;
+    IPlatformDataServices* data = nullptr;
+    Quarn::Analytics::IAnalyticsServices* analytics = nullptr;
+    // This machine when null.
+    std::shared_ptr<core::DevicePlatform> device;
+    kiln::ClockMode clock = kiln::ClockMode::Real;
+    // The dialog waiting on the player that no answer was given for (none when empty).
+    std::function<std::optional<ClientDialog>()> unansweredDialog;
+    // How many requests the backend received (the client's own count when empty).
+    std::function<int()> receivedRequests;
+    // Where the content's feature flags go (the platform's flag manager); none: dropped.
+    std::function<void(const std::vector<FeatureFlagInfoDTO>&)> setFeatureFlagDatabase;
+    // Called once the engine exists, before the game is added (a test's hooks).
+    std::function<void(kiln::HeadlessHost&)> onEngine;
+};
+
+struct ClientOutcome {
+    int exitCode = 0;
+    int64_t frames = 0;
+    int requests = 0;
+    double wallSeconds = 0.0;
+    // CPU time from start to the end of the boot: the client's main thread (the frame loop), and the
+    // whole process (an in-process backend's threads included).
+    double cpuSeconds = 0.0;
+    double processCpuSeconds = 0.0;
+    std::vector<std::string> screenStack;
+    std::string deviceId;
+    std::string message;  // the outcome line
+};
+
+// Runs one boot on the composition; writes its lines to `out` and the line that ends a failed
+// boot also to `err`. Exit status 0 at the first screen, 1 when the boot stopped (an error
+// popup, a step or the consent flow past its limit, a dialog nobody answers), 2 for a bad
+// mock folder or settings file.
+ClientOutcome RunComposedClient(const ClientOptions& options, const ClientParties& parties, std::ostream& out,
+                                std::ostream& err);
+
+}  // namespace pitlune
