@@ -337,9 +337,14 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
     return seen;
 }
 
-// Reads a record from an object into a freshly constructed `out`.
-template <WireRecord T>
-void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T& out) {
+// A JSON object being read; declared in base/JsonWire.h so that record headers can name the
+// record reader without simdjson.
+struct WireObject : simdjson::ondemand::object {};
+
+// Reads a record from an object into a freshly constructed `out` (declared in base/JsonWire.h).
+template <typename T>
+void ReadRecordFrom(WireReader& reader, WireObject& object, T& out) {
+    static_assert(WireRecord<T>);
     if constexpr (WireConstructedRecord<T>) {
         T locals{};
         const auto seen = ReadMembers(reader, object, locals);
@@ -353,9 +358,10 @@ void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T&
 // Reads a record from a value known not to be null, replacing what `out` held.
 template <WireRecord T>
 void ReadRecord(WireReader& reader, Value& value, T& out) {
-    simdjson::ondemand::object object = ReadObject(reader, value);
+    WireObject object;
+    if (const auto error = value.get_object().get(object)) reader.Unexpected(value, error, "an object");
     out = T{};
-    ReadRecordObject(reader, object, out);
+    ReadRecordFrom(reader, object, out);
 }
 
 // The common kind is tried first; null is looked for only when it fails. False for null.
@@ -547,13 +553,13 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
     } else if constexpr (IsSharedPtr<T>::value) {
         using Item = typename T::element_type;
         static_assert(WireRecord<Item>, "only wire records are held through shared_ptr");
-        simdjson::ondemand::object object;
+        WireObject object;
         if (const auto error = value.get_object().get(object)) {
             if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
             out.reset();
         } else {
             auto item = std::make_shared<Item>();
-            ReadRecordObject(reader, object, *item);
+            ReadRecordFrom(reader, object, *item);
             out = std::move(item);
         }
     } else if constexpr (IsSequence<T>::value || IsSet<T>::value) {
@@ -584,11 +590,6 @@ simdjson::ondemand::document Iterate(WireReader& reader, simdjson::ondemand::par
                                      simdjson::padded_string_view bytes);
 
 }  // namespace wire_detail
-
-// What a document decodes into: a shared record for class records (empty for null), the
-// value itself for everything else.
-template <typename T>
-using WireResult = std::conditional_t<WireRecord<T> && !WireValueRecord<T>, std::shared_ptr<T>, T>;
 
 namespace wire_detail {
 
