@@ -188,8 +188,12 @@ struct EnumToken {
 };
 EnumToken ReadEnumToken(WireReader& reader, Value& value);
 [[noreturn]] void UnknownEnumName(WireReader& reader, std::string_view name);
-inline simdjson::ondemand::object ReadObject(WireReader& reader, Value& value) {
-    simdjson::ondemand::object object;
+// A JSON object being read; declared in base/JsonWire.h so that record headers can name the
+// record reader without simdjson.
+struct WireObject : simdjson::ondemand::object {};
+
+inline WireObject ReadObject(WireReader& reader, Value& value) {
+    WireObject object;
     if (const auto error = value.get_object().get(object)) reader.Unexpected(value, error, "an object");
     return object;
 }
@@ -337,10 +341,6 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
     return seen;
 }
 
-// A JSON object being read; declared in base/JsonWire.h so that record headers can name the
-// record reader without simdjson.
-struct WireObject : simdjson::ondemand::object {};
-
 // Reads a record from an object into a freshly constructed `out` (declared in base/JsonWire.h).
 template <typename T>
 void ReadRecordFrom(WireReader& reader, WireObject& object, T& out) {
@@ -358,8 +358,7 @@ void ReadRecordFrom(WireReader& reader, WireObject& object, T& out) {
 // Reads a record from a value known not to be null, replacing what `out` held.
 template <WireRecord T>
 void ReadRecord(WireReader& reader, Value& value, T& out) {
-    WireObject object;
-    if (const auto error = value.get_object().get(object)) reader.Unexpected(value, error, "an object");
+    WireObject object = ReadObject(reader, value);
     out = T{};
     ReadRecordFrom(reader, object, out);
 }
