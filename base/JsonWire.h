@@ -287,8 +287,9 @@ bool WireEqual(const T& a, const T& b);
 //     #define PITLUNE_WIRE_CLUB_RECORDS pitlune::ClubDTO, pitlune::ClubMemberDTO
 //     BASE_WIRE_EXTERN(PITLUNE_WIRE_CLUB_RECORDS)
 //
-// its own <Header>Wire.cpp (base/JsonWireReader.h and base/JsonWireWriter.h included) compiles
-// their reader and writer:
+// its own <Header>Wire.cpp (base/JsonWireReader.h and base/JsonWireWriter.h included, and the
+// headers of every record they hold: a record only declared there fails with "only wire records
+// are held through shared_ptr") compiles their reader and writer:
 //
 //     BASE_WIRE_INSTANTIATE(PITLUNE_WIRE_CLUB_RECORDS)
 //
