@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client check-layers test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench clean
+.PHONY: all bootstrap build run client check-layers test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench build-report clean
 
 all: build
 
@@ -20,7 +20,10 @@ build: bootstrap
 	@$(call CMAKE_CFG,gcc)
 	@$(call CMAKE_BUILD,gcc)
 
-run: build
+# Only the simulator and what it links: the race in a few minutes, no tests.
+run: bootstrap
+	@$(call CMAKE_CFG,gcc)
+	@cmake --build --preset gcc -j $(JOBS) --target pitlune-sim
 	@$(SIM) race
 
 # The client's boot on the embedded fixture backend, to its first screen.
@@ -31,8 +34,10 @@ client: bootstrap
 
 # Every test: the include directions first (no build needed), then the main build (with the
 # determinism check across compilers), the sanitizer build, the thread-sanitizer subset and
-# short fuzz runs.
-test: check-layers bootstrap test-gcc test-asan test-tsan fuzz
+# short fuzz runs; the wall time of each stage and each build's peak compile memory at the end
+# (scripts/build-report lists the slowest compiles).
+test:
+	@scripts/run-stages check-layers bootstrap test-gcc test-asan test-tsan fuzz
 
 # Every #include of the tree against the one table of allowed layer directions.
 check-layers:
@@ -68,6 +73,10 @@ bench: bootstrap
 	@$(call CMAKE_CFG,bench)
 	@$(call CMAKE_BUILD,bench)
 	@scripts/run-bench
+
+# The 20 slowest compiles and the peak compile memory of each build folder.
+build-report:
+	@scripts/build-report
 
 clean:
 	rm -rf build

@@ -223,6 +223,36 @@ constexpr std::optional<E> WireEnumParse(std::string_view name) {
     return std::nullopt;
 }
 
+// The reader and writer of one record, out of line: JsonWireReader.h and JsonWireWriter.h define
+// them, and every nested record is read and written through them. A record family compiles
+// them once for its records (BASE_WIRE_INSTANTIATE in the family's own .cpp) and declares them
+// compiled (BASE_WIRE_EXTERN at the end of its header), so that no other file that reads or
+// writes those records compiles them again. A record left out of both is compiled, as any
+// template, in every file that reads or writes it: slower to build, never wrong.
+namespace wire_detail {
+class WireReader;
+struct WireObject;  // a JSON object being read (base/JsonWireReader.h)
+template <typename T>
+void ReadRecordFrom(WireReader& reader, WireObject& object, T& out);
+template <typename T>
+void WriteRecordTo(std::string& out, const T& value);
+template <typename T>
+T Filled(int salt);  // the test filler (base/JsonWireTesting.h)
+}  // namespace wire_detail
+
+// What a document decodes into: a shared record for class records (empty for null), the
+// value itself for everything else.
+template <typename T>
+using WireResult = std::conditional_t<WireRecord<T> && !WireValueRecord<T>, std::shared_ptr<T>, T>;
+
+// Decodes a document (base/JsonWireReader.h).
+template <typename T>
+WireResult<T> ReadWire(std::string_view bytes, std::string_view documentName);
+
+// The deep comparison of tests (base/JsonWireTesting.h).
+template <typename T>
+bool WireEqual(const T& a, const T& b);
+
 }  // namespace base
 
 #define BASE_WIRE_STRIP(...) __VA_ARGS__
@@ -250,3 +280,41 @@ constexpr std::optional<E> WireEnumParse(std::string_view name) {
     [[maybe_unused]] constexpr auto WireEnumMembers(::base::EnumTag<E>) {                   \
         return std::array{BASE_RECORD_EXPAND(BASE_WIRE_ENUM_STEP(E, __VA_ARGS__))};         \
     }
+
+// The record families' compile-once rule (see wire_detail::ReadRecordFrom above). A family
+// header names its records once, in a list macro, at its end and outside every namespace:
+//
+//     #define PITLUNE_WIRE_CLUB_RECORDS pitlune::ClubDTO, pitlune::ClubMemberDTO
+//     BASE_WIRE_EXTERN(PITLUNE_WIRE_CLUB_RECORDS)
+//
+// its own <Header>Wire.cpp (base/JsonWireReader.h and base/JsonWireWriter.h included, and the
+// headers of every record they hold: a record only declared there fails with "only wire records
+// are held through shared_ptr") compiles their reader and writer:
+//
+//     BASE_WIRE_INSTANTIATE(PITLUNE_WIRE_CLUB_RECORDS)
+//
+// and its <Header>WireTesting.cpp (base/JsonWireTesting.h included) the test helpers' filler
+// and deep comparison, with BASE_WIRE_INSTANTIATE_TESTING(PITLUNE_WIRE_CLUB_RECORDS). A name in
+// the list but not compiled fails the link; a record missing from the list is only compiled
+// more often. Names are fully qualified; a template record lists each instance it is used with.
+#define BASE_WIRE_EXTERN(...) BASE_WIRE_EACH_I(BASE_WIRE_EXTERN_ONE, __VA_ARGS__)
+#define BASE_WIRE_INSTANTIATE(...) BASE_WIRE_EACH_I(BASE_WIRE_INSTANTIATE_ONE, __VA_ARGS__)
+#define BASE_WIRE_INSTANTIATE_TESTING(...) BASE_WIRE_EACH_I(BASE_WIRE_INSTANTIATE_TESTING_ONE, __VA_ARGS__)
+#define BASE_WIRE_EACH_I(Step, ...) BASE_RECORD_EXPAND(BASE_WIRE_EACH_STEP(Step, __VA_ARGS__))
+#define BASE_WIRE_EACH_STEP(Step, T, ...) Step(T) __VA_OPT__(BASE_WIRE_EACH_AGAIN BASE_RECORD_PARENS(Step, __VA_ARGS__))
+#define BASE_WIRE_EACH_AGAIN() BASE_WIRE_EACH_STEP
+#define BASE_WIRE_EXTERN_ONE(T)                                                                              \
+    extern template void base::wire_detail::ReadRecordFrom<T>(base::wire_detail::WireReader&,              \
+                                                              base::wire_detail::WireObject&, T&);         \
+    extern template void base::wire_detail::WriteRecordTo<T>(std::string&, const T&);                    \
+    extern template base::WireResult<T> base::ReadWire<T>(std::string_view, std::string_view);            \
+    extern template T base::wire_detail::Filled<T>(int);                                                \
+    extern template bool base::WireEqual<T>(const T&, const T&);
+#define BASE_WIRE_INSTANTIATE_ONE(T)                                                                         \
+    template void base::wire_detail::ReadRecordFrom<T>(base::wire_detail::WireReader&,                     \
+                                                       base::wire_detail::WireObject&, T&);                \
+    template void base::wire_detail::WriteRecordTo<T>(std::string&, const T&);                           \
+    template base::WireResult<T> base::ReadWire<T>(std::string_view, std::string_view);
+#define BASE_WIRE_INSTANTIATE_TESTING_ONE(T)                                                                 \
+    template T base::wire_detail::Filled<T>(int);                                                           \
+    template bool base::WireEqual<T>(const T&, const T&);

@@ -192,8 +192,12 @@ struct EnumToken {
 };
 EnumToken ReadEnumToken(WireReader& reader, Value& value);
 [[noreturn]] void UnknownEnumName(WireReader& reader, std::string_view name);
-inline simdjson::ondemand::object ReadObject(WireReader& reader, Value& value) {
-    simdjson::ondemand::object object;
+// A JSON object being read; declared in base/JsonWire.h so that record headers can name the
+// record reader without simdjson.
+struct WireObject : simdjson::ondemand::object {};
+
+inline WireObject ReadObject(WireReader& reader, Value& value) {
+    WireObject object;
     if (const auto error = value.get_object().get(object)) reader.Unexpected(value, error, "an object");
     return object;
 }
@@ -344,9 +348,10 @@ std::bitset<kWireFieldCount<T>> ReadMembers(WireReader& reader, simdjson::ondema
     return seen;
 }
 
-// Reads a record from an object into a freshly constructed `out`.
-template <WireRecord T>
-void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T& out) {
+// Reads a record from an object into a freshly constructed `out` (declared in base/JsonWire.h).
+template <typename T>
+void ReadRecordFrom(WireReader& reader, WireObject& object, T& out) {
+    static_assert(WireRecord<T>);
     if constexpr (WireConstructedRecord<T>) {
         T locals{};
         const auto seen = ReadMembers(reader, object, locals);
@@ -360,9 +365,9 @@ void ReadRecordObject(WireReader& reader, simdjson::ondemand::object& object, T&
 // Reads a record from a value known not to be null, replacing what `out` held.
 template <WireRecord T>
 void ReadRecord(WireReader& reader, Value& value, T& out) {
-    simdjson::ondemand::object object = ReadObject(reader, value);
+    WireObject object = ReadObject(reader, value);
     out = T{};
-    ReadRecordObject(reader, object, out);
+    ReadRecordFrom(reader, object, out);
 }
 
 // The common kind is tried first; null is looked for only when it fails. False for null.
@@ -554,13 +559,13 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
     } else if constexpr (IsSharedPtr<T>::value) {
         using Item = typename T::element_type;
         static_assert(WireRecord<Item>, "only wire records are held through shared_ptr");
-        simdjson::ondemand::object object;
+        WireObject object;
         if (const auto error = value.get_object().get(object)) {
             if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
             out.reset();
         } else {
             auto item = std::make_shared<Item>();
-            ReadRecordObject(reader, object, *item);
+            ReadRecordFrom(reader, object, *item);
             out = std::move(item);
         }
     } else if constexpr (IsSequence<T>::value || IsSet<T>::value) {
@@ -591,11 +596,6 @@ simdjson::ondemand::document Iterate(WireReader& reader, simdjson::ondemand::par
                                      simdjson::padded_string_view bytes);
 
 }  // namespace wire_detail
-
-// What a document decodes into: a shared record for class records (empty for null), the
-// value itself for everything else.
-template <typename T>
-using WireResult = std::conditional_t<WireRecord<T> && !WireValueRecord<T>, std::shared_ptr<T>, T>;
 
 namespace wire_detail {
 

@@ -57,9 +57,10 @@ inline constexpr bool kIsReceiveOnlyPointer = false;
 template <typename T>
 inline constexpr bool kIsReceiveOnlyPointer<std::shared_ptr<T>> = !IsWritten<T>();
 
-template <WireRecord T>
-void WriteRecord(std::string& out, const T& value) {
-    static_assert(CheckTable<T>());
+// Writes a record (declared in base/JsonWire.h).
+template <typename T>
+void WriteRecordTo(std::string& out, const T& value) {
+    static_assert(WireRecord<T> && CheckTable<T>());
     if constexpr (kWireWritten<T>) {
         if constexpr (kWireFieldCount<T> == 0) {
             out += "{}";
@@ -163,7 +164,7 @@ void WriteValue(std::string& out, const T& value) {
         }
         out += ']';
     } else if constexpr (WireRecord<T>) {
-        WriteRecord(out, value);
+        WriteRecordTo(out, value);
     } else {
         static_assert(kAlwaysFalse<T>, "this type has no wire form; give it a wire table (base/JsonWire.h)");
     }

@@ -51,11 +51,20 @@ aarch64_sysroot() {
   echo "$sysroot"
 }
 
-build clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
-build gcc-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+# The three builds run side by side: each is small, and one alone leaves processors idle in its
+# last compiles and links.
+pids=()
+build clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 &
+pids+=($!)
+build gcc-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ &
+pids+=($!)
 sysroot=$(aarch64_sysroot)
 build aarch64 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
-  -DPITLUNE_AARCH64_SYSROOT="$sysroot"
+  -DPITLUNE_AARCH64_SYSROOT="$sysroot" &
+pids+=($!)
+built=0
+for pid in "${pids[@]}"; do wait "$pid" || built=1; done
+[[ $built -eq 0 ]] || exit 1
 
 run_native() { "$1" "$data" "${seeds[@]}" | grep "^seed "; }
 run_aarch64() {

@@ -22,15 +22,14 @@ inline constexpr const char* kContentFile = "content_latest.json";
 // The content cache target's seed, under the fuzz folder (fuzz/ in the repository).
 inline constexpr const char* kContentCacheSeed = "persistence/corpus/persistence_content_cache/sample_content";
 
-inline std::shared_ptr<SyncResponse> MakeHeavySync() {
-    return SampleGenerator(kSyncSeed, {.width = 136, .depthCut = 2}).Make<SyncResponse>();
-}
+// The two samples are made in SampleReplies.cpp, and SampleRepliesText.cpp compiles the text
+// writer and the kind walk of the two replies (the extern declarations at the end of this file):
+// each of the three walks over the whole reply is compiled once.
+std::shared_ptr<SyncResponse> MakeHeavySync();
 
 // Each reply holds every record kind it can reach, the content reply on its own as well as the
 // sync (a client that caches only the content still meets every kind of it).
-inline std::shared_ptr<ContentLatestResponse> MakeContent() {
-    return SampleGenerator(kContentSeed, {.width = 12, .depthCut = 1}).Make<ContentLatestResponse>();
-}
+std::shared_ptr<ContentLatestResponse> MakeContent();
 
 // The "content_cache" file a client writes once it has received the content sample: the
 // reply's own members only (its reply keys are receive-only).
@@ -72,3 +71,9 @@ inline std::vector<SeedFile> SampleSeeds(const std::filesystem::path& fuzz, cons
 }
 
 }  // namespace pitlune::samples
+
+extern template std::string pitlune::samples::SampleJson<pitlune::SyncResponse>(const pitlune::SyncResponse&);
+extern template std::string pitlune::samples::SampleJson<pitlune::ContentLatestResponse>(
+    const pitlune::ContentLatestResponse&);
+extern template const std::set<std::type_index>& pitlune::samples::ReachableKinds<pitlune::SyncResponse>();
+extern template const std::set<std::type_index>& pitlune::samples::ReachableKinds<pitlune::ContentLatestResponse>();

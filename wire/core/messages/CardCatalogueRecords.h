@@ -145,3 +145,16 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in CardCatalogueRecordsWire.cpp,
+// and the tests' helpers in CardCatalogueRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CARD_CATALOGUE_RECORDS \
+    pitlune::DriverStatsDTO, \
+    pitlune::DriverDTO, \
+    pitlune::TeamLoadoutDTO, \
+    pitlune::SeriesDTO, \
+    pitlune::CollectionMilestoneDTO, \
+    pitlune::CollectionPlayerDataDTO, \
+    pitlune::AiLoadoutDTO, \
+    pitlune::AiStatsConfigDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CARD_CATALOGUE_RECORDS)

@@ -141,3 +141,17 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in CardMessagesWire.cpp,
+// and the tests' helpers in CardMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CARD_MESSAGES \
+    pitlune::CardDTO, \
+    pitlune::CarComponentStatsDTO, \
+    pitlune::CarComponentDTO, \
+    pitlune::BoostCardDTO, \
+    pitlune::BoostStatsDTO, \
+    pitlune::CardRecordDTO, \
+    pitlune::CardDeckDTO, \
+    pitlune::CardChangeResponse, \
+    pitlune::CardTradeOptionDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CARD_MESSAGES)

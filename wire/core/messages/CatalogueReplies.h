@@ -564,3 +564,44 @@ public:
 PITLUNE_REPLY_TYPE(DebugSetObjectivePointsResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in CatalogueRepliesWire.cpp,
+// and the tests' helpers in CatalogueRepliesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CATALOGUE_REPLIES \
+    pitlune::FTUEProgressDTO, \
+    pitlune::FTUEResponse, \
+    pitlune::EndEasyRaceResponse, \
+    pitlune::UpgradeCardResponse, \
+    pitlune::PowerLevelResponse, \
+    pitlune::TradeInOptionsResponse, \
+    pitlune::TradeAssetResponse, \
+    pitlune::OpenCrateResponse, \
+    pitlune::DequeueCrateResponse, \
+    pitlune::QueueUpCrateResponse, \
+    pitlune::TriggerOfferResponse, \
+    pitlune::SpinGameResponse, \
+    pitlune::PurchaseGoldSpinTicketResponse, \
+    pitlune::WebStoreCheckForUnclaimedPurchasesResponse, \
+    pitlune::WebStoreUnclaimedPurchaseDTO, \
+    pitlune::WebStoreClaimedPurchaseDTO, \
+    pitlune::WebStoreFetchUnclaimedPurchasesResponse, \
+    pitlune::WebStoreFetchClaimedPurchasesResponse, \
+    pitlune::WebStoreClaimPurchaseResponse, \
+    pitlune::WebStorePreAuthUrlResponse, \
+    pitlune::SeasonRefreshResponse, \
+    pitlune::WeeklyLeaguePrizeDetailsResponse, \
+    pitlune::HallOfFameResponse, \
+    pitlune::SprintRaceClaimPrizeResponse, \
+    pitlune::ClaimPitPassPrizeResponse, \
+    pitlune::FinishPitPassResponse, \
+    pitlune::RewardedAdInfoDTO, \
+    pitlune::ClubTournamentClaimPrizeResponse, \
+    pitlune::SetStatsResponse, \
+    pitlune::PlayerNameChangeValidationResponse, \
+    pitlune::PlayerNameChangeResponse, \
+    pitlune::PlayerStatsResponse, \
+    pitlune::DebugObjectivePlayerDataDTO, \
+    pitlune::DebugModifyEventResponse, \
+    pitlune::DebugProgressObjectiveResponse, \
+    pitlune::DebugSetObjectivePointsResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CATALOGUE_REPLIES)

@@ -261,3 +261,23 @@ public:
 PITLUNE_REPLY_TYPE(AdRefreshResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in ClaimMessagesWire.cpp,
+// and the tests' helpers in ClaimMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CLAIM_MESSAGES \
+    pitlune::AdRewardProgressDTO, \
+    pitlune::AdRewardGameConfigDTO, \
+    pitlune::AdRewardConfigDTO, \
+    pitlune::AdRewardDTO, \
+    pitlune::ClaimAdBoostResponse, \
+    pitlune::ClaimAdCrateTimerResponse, \
+    pitlune::ClaimAdWTEResponse, \
+    pitlune::ClaimCollectionMilestonePrizeResponse, \
+    pitlune::ClaimFTUECrateResponse, \
+    pitlune::ClaimOfferResponse, \
+    pitlune::ClaimRatingRewardResponse, \
+    pitlune::ClaimSocialLoginRewardResponse, \
+    pitlune::CleanUpSeasonResponse, \
+    pitlune::CCPurchaseResponse, \
+    pitlune::AdRefreshResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CLAIM_MESSAGES)

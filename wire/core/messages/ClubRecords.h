@@ -218,3 +218,17 @@ public:
 PITLUNE_REPLY_TYPE(ReceiveExhibitionLeaderboardResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in ClubRecordsWire.cpp,
+// and the tests' helpers in ClubRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CLUB_RECORDS \
+    QZ::Clubs::QZClubBadge, \
+    pitlune::QZClubProperties, \
+    pitlune::QZExhibition, \
+    pitlune::QZExhibitionClubData, \
+    pitlune::QZExhibitionLeaderboardEntry, \
+    pitlune::QZExhibitionUserResult, \
+    pitlune::ClubLeagueSyncResponse, \
+    pitlune::ClubRegisterForExhibitionResponse, \
+    pitlune::ReceiveExhibitionLeaderboardResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CLUB_RECORDS)

@@ -259,3 +259,24 @@ public:
 PITLUNE_REPLY_TYPE(ClubTournamentSyncResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in ClubTournamentRecordsWire.cpp,
+// and the tests' helpers in ClubTournamentRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CLUB_TOURNAMENT_RECORDS \
+    pitlune::ClubTournamentDivisionPrizeDTO, \
+    pitlune::ClubTournamentDTO, \
+    pitlune::ClubTournamentDataDTO, \
+    pitlune::ClubTournamentLeaderboardEntryDTO, \
+    pitlune::ClubTournamentClubLeaderboardEntryDTO, \
+    pitlune::ClubTournamentMemberLeaderboardEntryDTO, \
+    pitlune::ClubTournamentGlobalLeaderboardEntryDTO, \
+    pitlune::ClubTournamentRankedGlobalLeaderboardEntryDTO, \
+    pitlune::ClubTournamentContextLeaderboardDTO<pitlune::ClubTournamentClubLeaderboardEntryDTO>, \
+    pitlune::ClubTournamentContextLeaderboardDTO<pitlune::ClubTournamentMemberLeaderboardEntryDTO>, \
+    pitlune::ClubTournamentContextMemberLeaderboardDTO, \
+    pitlune::ClubTournamentClubPendingPrizeDTO<pitlune::ClubTournamentClubLeaderboardEntryDTO>, \
+    pitlune::ClubTournamentClubPendingPrizeDTO<pitlune::ClubTournamentMemberLeaderboardEntryDTO>, \
+    pitlune::ClubTournamentMemberResultDTO, \
+    pitlune::ClubTournamentInfoDTO, \
+    pitlune::ClubTournamentSyncResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CLUB_TOURNAMENT_RECORDS)

@@ -216,3 +216,17 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in ContentMessagesWire.cpp,
+// and the tests' helpers in ContentMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CONTENT_MESSAGES \
+    pitlune::ClubDivisionDataDTO, \
+    pitlune::GameRulesDTO, \
+    pitlune::AssetCollectionPointsDTO, \
+    pitlune::FeatureFlagsProviderPriorityDTO, \
+    pitlune::FeatureFlagInfoDTO, \
+    pitlune::FeatureFlagSaveData, \
+    pitlune::FeatureFlagsCacheSaveData, \
+    pitlune::ContentLatestResponse, \
+    pitlune::ContentCacheSaveData
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CONTENT_MESSAGES)

@@ -139,3 +139,16 @@ public:
 PITLUNE_REPLY_TYPE(CrateRecordChangeResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in CrateRecordsWire.cpp,
+// and the tests' helpers in CrateRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_CRATE_RECORDS \
+    pitlune::CrateDTO, \
+    pitlune::CrateRecordDTO, \
+    pitlune::CrateRewardsDataDTO, \
+    pitlune::CrateRewardDropRateDTO, \
+    pitlune::CrateDropRatesDTO, \
+    pitlune::CrateDropRateResponse, \
+    pitlune::CrateDropRatesResponse, \
+    pitlune::CrateRecordChangeResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_CRATE_RECORDS)

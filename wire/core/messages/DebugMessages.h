@@ -138,3 +138,22 @@ public:
 PITLUNE_REPLY_TYPE(DebugSprintRaceUpdateScoreResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in DebugMessagesWire.cpp,
+// and the tests' helpers in DebugMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_DEBUG_MESSAGES \
+    pitlune::DebugAddCollectionPointsResponse, \
+    pitlune::DebugAddMedalResponse, \
+    pitlune::DebugAddPrizesPendingResponse, \
+    pitlune::DebugChangeCrateTimeReductionResponse, \
+    pitlune::DebugChangeProfileFrameResponse, \
+    pitlune::DebugFetchRecentGPEventsResponse, \
+    pitlune::DebugGetGPEventIdResponse, \
+    pitlune::DebugGetGPEventResponse, \
+    pitlune::DebugManualRegistrationResponse, \
+    pitlune::DebugPowerUpEffectDTO, \
+    pitlune::DebugResetFreeSpinResponse, \
+    pitlune::DebugResetGoldSpinResponse, \
+    pitlune::DebugSetFreeCratesResponse, \
+    pitlune::DebugSprintRaceUpdateScoreResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_DEBUG_MESSAGES)

@@ -145,3 +145,18 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in FeatureRaceMessagesWire.cpp,
+// and the tests' helpers in FeatureRaceMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_FEATURE_RACE_MESSAGES \
+    pitlune::RaceChallengeDTO, \
+    pitlune::FeatureRaceDifficultyTierDTO, \
+    pitlune::FeatureRaceDTO, \
+    pitlune::RaceChallengeProgressDTO, \
+    pitlune::RaceChallengeStatusDTO, \
+    pitlune::FeatureRaceDifficultyProgressDTO, \
+    pitlune::FeatureRaceUserProgressDTO, \
+    pitlune::FeatureRacesDTO, \
+    pitlune::FeatureRaceClaimRewardsResponseDTO, \
+    pitlune::GrandSlamInfoDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_FEATURE_RACE_MESSAGES)

@@ -62,3 +62,13 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in LiveryRecordsWire.cpp,
+// and the tests' helpers in LiveryRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_LIVERY_RECORDS \
+    pitlune::LiveryDTO, \
+    pitlune::LiverySettingsDTO, \
+    pitlune::LiveryInfoDTO, \
+    pitlune::UnlockedLiveryDTO, \
+    pitlune::PowerUpEffectDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_LIVERY_RECORDS)

@@ -100,3 +100,17 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in LoginMessagesWire.cpp,
+// and the tests' helpers in LoginMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_LOGIN_MESSAGES \
+    Quarn::ServerResponses::BaseResponse<pitlune::QZUserAppProfile>, \
+    Quarn::ServerResponses::BaseResponse<Quarn::DTOs::UserAppProfile>, \
+    pitlune::LoginResponse, \
+    pitlune::AssociateResponse, \
+    pitlune::AccountRecoverResponse, \
+    pitlune::AccountDeletionResponse, \
+    pitlune::ApplyCodeResponse, \
+    pitlune::DevadCreatorDTO, \
+    pitlune::DevadDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_LOGIN_MESSAGES)

@@ -50,3 +50,10 @@ public:
 PITLUNE_REPLY_TYPE(RaceRoundupResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in MatchMessagesWire.cpp,
+// and the tests' helpers in MatchMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_MATCH_MESSAGES \
+    pitlune::MatchmakeResponse, \
+    pitlune::RaceRoundupResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_MATCH_MESSAGES)

@@ -174,3 +174,21 @@ public:
 PITLUNE_REPLY_TYPE(ObjectivesStoreContentResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in ObjectiveRecordsWire.cpp,
+// and the tests' helpers in ObjectiveRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_OBJECTIVE_RECORDS \
+    pitlune::ObjectiveCampaignDTO, \
+    pitlune::ObjectiveDTO, \
+    pitlune::ProgressDTO, \
+    pitlune::ObjectiveUpdateDTO, \
+    pitlune::CompletedCampaignDTO, \
+    pitlune::ObjectiveStoreItemDTO, \
+    pitlune::ObjectiveSyncDTO, \
+    pitlune::StoreContentResponse, \
+    pitlune::CheckCampaignObjectivesResponse, \
+    pitlune::CheckCampaignProgressResponse, \
+    pitlune::UnlockObjectiveResponse, \
+    pitlune::CompleteCampaignResponse, \
+    pitlune::ObjectivesStoreContentResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_OBJECTIVE_RECORDS)

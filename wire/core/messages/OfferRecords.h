@@ -138,3 +138,16 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in OfferRecordsWire.cpp,
+// and the tests' helpers in OfferRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_OFFER_RECORDS \
+    pitlune::IAPDTO, \
+    pitlune::OfferDTO, \
+    pitlune::OfferReceiptDTO, \
+    pitlune::StoreItemBaseDTO, \
+    pitlune::StoreItemDTO, \
+    pitlune::SpinnerSlotRewardDTO, \
+    pitlune::SpinnerDefinitionDTO, \
+    pitlune::SpinnerInfoDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_OFFER_RECORDS)

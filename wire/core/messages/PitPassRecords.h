@@ -134,3 +134,17 @@ public:
 PITLUNE_REPLY_TYPE(ClaimObjectiveResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in PitPassRecordsWire.cpp,
+// and the tests' helpers in PitPassRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_PIT_PASS_RECORDS \
+    pitlune::MilestoneDTO, \
+    pitlune::PitPassEventDTO, \
+    pitlune::PitPassPlayerDataDTO, \
+    pitlune::PitPassDTO, \
+    pitlune::PitPassThemeMetadataDTO, \
+    pitlune::PitPassSyncResponse, \
+    pitlune::UpdatedPitPassPlayerDataResponse, \
+    pitlune::DebugAddTrophiesResponse, \
+    pitlune::ClaimObjectiveResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_PIT_PASS_RECORDS)

@@ -45,3 +45,10 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in PlayerStatsMessagesWire.cpp,
+// and the tests' helpers in PlayerStatsMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_PLAYER_STATS_MESSAGES \
+    pitlune::PlayerStatsDTO::FlagsInfo, \
+    pitlune::PlayerStatsDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_PLAYER_STATS_MESSAGES)

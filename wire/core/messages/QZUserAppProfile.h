@@ -32,3 +32,9 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in QZUserAppProfileWire.cpp,
+// and the tests' helpers in QZUserAppProfileWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_QZ_USER_APP_PROFILE \
+    pitlune::QZUserAppProfile
+BASE_WIRE_EXTERN(PITLUNE_WIRE_QZ_USER_APP_PROFILE)

@@ -37,3 +37,9 @@ public:
 };
 
 }  // namespace Quarn::ServerResponses
+
+// The records of this file: their wire reader and writer are compiled once, in QuarnResponseWire.cpp,
+// and the tests' helpers in QuarnResponseWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_QUARN_RESPONSE \
+    Quarn::ServerResponses::QuarnResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_QUARN_RESPONSE)

@@ -234,3 +234,25 @@ public:
 PITLUNE_REPLY_TYPE(RaceWeekendPrizeDefinitionsResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in RaceWeekendMessagesWire.cpp,
+// and the tests' helpers in RaceWeekendMessagesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_RACE_WEEKEND_MESSAGES \
+    pitlune::RaceWeekendTrackConfigDTO, \
+    pitlune::RaceWeekendRoundDTO, \
+    pitlune::LoadoutChallengeRequirementDTO, \
+    pitlune::RaceWeekendLoadoutChallengeDTO, \
+    pitlune::RaceWeekendLoadoutChallengeRewardsDTO, \
+    pitlune::RaceWeekendDifficultyTierDTO, \
+    pitlune::RaceWeekendDTO, \
+    pitlune::RaceWeekendPlayerDataDTO, \
+    pitlune::RaceWeekendLeaderboardEntryDTO, \
+    pitlune::RaceWeekendHistoricalScoreDataDTO, \
+    pitlune::RaceWeekendPrizeDefDTO, \
+    pitlune::GPEventInfo, \
+    pitlune::MedalItemDTO, \
+    pitlune::RaceWeekendResponse, \
+    pitlune::RaceWeekendResultsResponse, \
+    pitlune::RaceWeekendPastScoresResponse, \
+    pitlune::RaceWeekendPrizeDefinitionsResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_RACE_WEEKEND_MESSAGES)

@@ -89,3 +89,9 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in RemoteConfigDTOWire.cpp,
+// and the tests' helpers in RemoteConfigDTOWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_REMOTE_CONFIG_DTO \
+    pitlune::RemoteConfigDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_REMOTE_CONFIG_DTO)

@@ -34,3 +34,9 @@ struct RewardDataDTOExtensions {
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in RewardDataDTOWire.cpp,
+// and the tests' helpers in RewardDataDTOWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_REWARD_DATA_DTO \
+    pitlune::RewardDataDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_REWARD_DATA_DTO)

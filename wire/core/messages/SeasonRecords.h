@@ -255,3 +255,25 @@ public:
 PITLUNE_REPLY_TYPE(WeeklyLeagueRegisterResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in SeasonRecordsWire.cpp,
+// and the tests' helpers in SeasonRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_SEASON_RECORDS \
+    pitlune::SeasonDTO, \
+    pitlune::SeasonMilestoneDTO, \
+    pitlune::SeasonMilestoneDataDTO, \
+    pitlune::SeasonRefreshConfigDTO, \
+    pitlune::SeasonScoreProgressDataDTO, \
+    pitlune::SeasonScoreResponse, \
+    pitlune::DivisionPrizeBracketDataDTO, \
+    pitlune::DivisionPrizeDataDTO, \
+    pitlune::DivisionDataDTO, \
+    pitlune::WeeklyLeagueDTO, \
+    pitlune::WeeklyLeaguePlayerDataDTO, \
+    pitlune::WeeklyLeaguePendingPrizeDTO, \
+    pitlune::WeeklyLeagueResponse, \
+    pitlune::WeeklyLeagueRewardsResponse, \
+    pitlune::LeaderboardEntryDTO, \
+    pitlune::WeeklyLeagueLeaderboardResponse, \
+    pitlune::WeeklyLeagueRegisterResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_SEASON_RECORDS)

@@ -145,3 +145,16 @@ public:
 PITLUNE_REPLY_TYPE(SprintRaceSyncResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in SprintRaceRecordsWire.cpp,
+// and the tests' helpers in SprintRaceRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_SPRINT_RACE_RECORDS \
+    pitlune::SprintRacePrizeDefinitionDTO, \
+    pitlune::SprintRaceDTO, \
+    pitlune::SprintRacePlayerDataDTO, \
+    pitlune::SprintRaceLeaderboardEntryDTO, \
+    pitlune::SprintRacePendingPrizeDTO, \
+    pitlune::SprintRaceInfoDTO, \
+    pitlune::SprintRaceRegisterResponse, \
+    pitlune::SprintRaceSyncResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_SPRINT_RACE_RECORDS)

@@ -66,3 +66,10 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in StatBonusRecordsWire.cpp,
+// and the tests' helpers in StatBonusRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_STAT_BONUS_RECORDS \
+    pitlune::DriverStatPercentageBonusesDTO, \
+    pitlune::ComponentStatPercentageBonusesDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_STAT_BONUS_RECORDS)

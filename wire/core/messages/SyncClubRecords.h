@@ -104,3 +104,12 @@ public:
 };
 
 }  // namespace QZ::Clubs
+
+// The records of this file: their wire reader and writer are compiled once, in SyncClubRecordsWire.cpp,
+// and the tests' helpers in SyncClubRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_SYNC_CLUB_RECORDS \
+    Quarn::Clubs::DTOs::Club, \
+    Quarn::Clubs::Chat::DTOs::ClubChatPlayerDataObject, \
+    QZ::Clubs::QZClub, \
+    QZ::Clubs::ClubsConfigObject
+BASE_WIRE_EXTERN(PITLUNE_WIRE_SYNC_CLUB_RECORDS)

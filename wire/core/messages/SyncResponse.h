@@ -97,3 +97,9 @@ public:
 PITLUNE_REPLY_TYPE(SyncResponse);
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in SyncResponseWire.cpp,
+// and the tests' helpers in SyncResponseWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_SYNC_RESPONSE \
+    pitlune::SyncResponse
+BASE_WIRE_EXTERN(PITLUNE_WIRE_SYNC_RESPONSE)

@@ -93,3 +93,11 @@ public:
 };
 
 }  // namespace pitlune
+
+// The records of this file: their wire reader and writer are compiled once, in TrackDataDTOWire.cpp,
+// and the tests' helpers in TrackDataDTOWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_TRACK_DATA_DTO \
+    pitlune::WeatherDTO, \
+    pitlune::TrackWeatherDTO, \
+    pitlune::TrackDataDTO
+BASE_WIRE_EXTERN(PITLUNE_WIRE_TRACK_DATA_DTO)

@@ -27,3 +27,9 @@ public:
 };
 
 }  // namespace Quarn::DTOs
+
+// The records of this file: their wire reader and writer are compiled once, in UserAppProfileWire.cpp,
+// and the tests' helpers in UserAppProfileWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
+#define PITLUNE_WIRE_USER_APP_PROFILE \
+    Quarn::DTOs::UserAppProfile
+BASE_WIRE_EXTERN(PITLUNE_WIRE_USER_APP_PROFILE)

@@ -1,0 +1,8 @@
+// The test helpers of base/JsonWireTesting.h (the filler and the deep comparison) for the records
+// of ClubRecords.h, compiled once for all tests; only test binaries, their only callers, link them in.
+#include "wire/core/messages/ClubRecords.h"
+#include "wire/core/messages/ContentMessages.h"
+
+#include "base/JsonWireTesting.h"
+
+BASE_WIRE_INSTANTIATE_TESTING(PITLUNE_WIRE_CLUB_RECORDS)

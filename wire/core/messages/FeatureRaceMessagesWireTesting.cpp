@@ -1,0 +1,9 @@
+// The test helpers of base/JsonWireTesting.h (the filler and the deep comparison) for the records
+// of FeatureRaceMessages.h, compiled once for all tests; only test binaries, their only callers, link them in.
+#include "wire/core/messages/CrateRecords.h"
+#include "wire/core/messages/FeatureRaceMessages.h"
+#include "wire/core/messages/RewardDataDTO.h"
+
+#include "base/JsonWireTesting.h"
+
+BASE_WIRE_INSTANTIATE_TESTING(PITLUNE_WIRE_FEATURE_RACE_MESSAGES)

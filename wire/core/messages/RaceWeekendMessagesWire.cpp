@@ -1,0 +1,15 @@
+// The wire reader and writer of the records of RaceWeekendMessages.h, compiled once for every file
+// that reads or writes them (the rule: BASE_WIRE_EXTERN in base/JsonWire.h).
+#include "wire/core/messages/ClubRecords.h"
+#include "wire/core/messages/CrateRecords.h"
+#include "wire/core/messages/LiveryRecords.h"
+#include "wire/core/messages/OfferRecords.h"
+#include "wire/core/messages/RaceWeekendMessages.h"
+#include "wire/core/messages/RewardDataDTO.h"
+#include "wire/core/messages/StatBonusRecords.h"
+#include "wire/core/messages/TrackDataDTO.h"
+
+#include "base/JsonWireReader.h"
+#include "base/JsonWireWriter.h"
+
+BASE_WIRE_INSTANTIATE(PITLUNE_WIRE_RACE_WEEKEND_MESSAGES)
