@@ -8,6 +8,7 @@
 #include "net/realtime/transport/SessionInfo.h"
 #include "sim/cars/TrackLayout.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace QZSimulation {
@@ -153,12 +154,23 @@ void ClientRace::FixedUpdate() {
 void ClientRace::FixedUpdate(float unscaledDt) {
     m_fixedClock += unscaledDt;
     if (m_raceMode != RaceMode::Finished) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Timings ? Clock::now() : Clock::time_point{};
         RunMessagePass();
         if (m_tickSmoother && m_raceMode != RaceMode::Finished &&
             (m_raceMode == RaceMode::RaceCountdown || InRace())) {
+            const Clock::time_point predictStart = Timings ? Clock::now() : Clock::time_point{};
+            if (Timings && Timings->aroundPredict) Timings->aroundPredict(true);
             auto tick = m_tickSmoother->GetTick(unscaledDt);
+            if (Timings && Timings->aroundPredict) Timings->aroundPredict(false);
+            const Clock::time_point predicted = Timings ? Clock::now() : Clock::time_point{};
             if (tick) {
                 RpcRaceTickFast(*tick, &m_tickSmoother->CarManager());
+                if (Timings) {
+                    const Clock::time_point applied = Clock::now();
+                    Timings->predictSeconds += std::chrono::duration<double>(predicted - predictStart).count();
+                    Timings->applySeconds += std::chrono::duration<double>((predictStart - start) + (applied - predicted)).count();
+                }
             } else {
                 LogError(base::Format("{0} produced no tick to display in {1} mode", "TickSmoother",
                                       pitlune::ToString(m_raceMode)));

@@ -231,6 +231,16 @@ public:
     // The host's switch that keeps the smoother on in local races.
     static inline bool SimSmootherDebugging = false;
 
+    // Where a benchmark reads the cost of each fixed step: the smoother's prediction, and the
+    // race's own work (the message pass and the application of the shown tick). Null: not timed.
+    struct StepTimings {
+        double predictSeconds = 0.0;
+        double applySeconds = 0.0;
+        // Called with true before the smoother's prediction and false after it.
+        void (*aroundPredict)(bool) = nullptr;
+    };
+    StepTimings* Timings = nullptr;
+
     // How long the purchase popup waits for the server's confirmation, seconds.
     float PurchaseConfirmationLimit = 10.0f;
 

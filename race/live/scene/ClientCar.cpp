@@ -81,6 +81,16 @@ void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::share
     }
 }
 
+void ClientCar::SetRaceLink(ClientCarRaceLink link) {
+    m_race = std::move(link);
+    // Laps 0 to the lap after the finish, so recording times never allocates during a race.
+    const auto laps = static_cast<std::size_t>(std::max(0, m_race.lapCount ? m_race.lapCount() : 0) + 2);
+    m_perLapSectorTimes.reserve(laps);
+    m_sectorTimes.reserve(laps * k_sectors);
+    m_lapTimes.reserve(laps);
+    RaceTyres.reserve(8);
+}
+
 void ClientCar::Reset() {
     if (!m_firstInit) return;
     const InitArgs args = *m_firstInit;

@@ -66,7 +66,8 @@ public:
     void Init(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<const TrackLayout> layout,
               int32_t carIndex, int32_t driverIndex, int32_t teamIndex, pitlune::Team team, pitlune::ECarType type);
     void Reset();
-    void SetRaceLink(ClientCarRaceLink link) { m_race = std::move(link); }
+    // The race the car is in; the car's time tables take room for every lap of it at once.
+    void SetRaceLink(ClientCarRaceLink link);
 
     // ---- ICar ----
     int32_t CarIndex() const override { return m_carIndex; }

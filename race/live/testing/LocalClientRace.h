@@ -59,7 +59,9 @@ public:
 };
 
 struct LocalClientRace {
-    explicit LocalClientRace(SampleRaceOptions options = {}, ClientRaceServices services = {}) {
+    // `local`: fast ticks apply at once, as in a local race; otherwise the race is live and
+    // its smoother shows them.
+    explicit LocalClientRace(SampleRaceOptions options = {}, ClientRaceServices services = {}, bool local = true) {
         options.recordTicks = false;
         Init = SampleInit(options, std::make_shared<RecordingLogger>());
         Messages::RaceReady ready(pitlune::RaceType::Regular, "5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e",
@@ -73,7 +75,7 @@ struct LocalClientRace {
         Race = std::make_unique<ClientRace>(Init.gameRules, ready,
                                             ClientRace::TrackInfo{Init.TrackData, Init.weather, Init.Series},
                                             TeamsFromInit(Init), services);
-        Race->LocalRaceHostRunning = true;
+        Race->LocalRaceHostRunning = local;
         Race->Connect(std::shared_ptr<INetworkingClient>(Networking));
         Race->OnTrackLoaded(std::make_shared<ClientTrack>(Init.layout));
     }
