@@ -112,12 +112,13 @@ struct ClientRaceStand {
     ClientRaceDoor Door;
     ClientRaceServices Services;
     std::shared_ptr<ClientRaceSaveFields> Save = std::make_shared<ClientRaceSaveFields>();
+    // Before the client race: it logs while it is disposed.
+    std::vector<std::string> Lines;
+    std::vector<std::string> Errors;
     std::unique_ptr<ClientRace> Client;
     std::function<void()> BeforeClientStep;
     bool AutoFinishQualifying = true;
     bool ServerEnded = false;
-    std::vector<std::string> Lines;
-    std::vector<std::string> Errors;
 };
 
 }  // namespace QZSimulation::testing

@@ -106,10 +106,11 @@ struct LoopbackClientRace {
     pitlune::testing::LiveServerRace server;
     pitlune::testing::PhoneRaceClient* phone = nullptr;
     std::shared_ptr<RigPumpedNetworking> pumped;
+    // Before the client race: it logs while it is disposed.
+    std::vector<std::string> errors;
     std::unique_ptr<ClientRace> client;
     std::function<void(ClientRace&)> BeforeClientStep;
     int64_t rigSteps = 0;
-    std::vector<std::string> errors;
 };
 
 }  // namespace QZSimulation::testing
