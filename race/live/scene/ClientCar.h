@@ -1,0 +1,276 @@
+#pragma once
+// One car of a race as the phone knows it: identity, laps and sectors, lap and sector times,
+// qualifying runs, ranks, tyres, pit state, driving style, DRS, boost, battery, duel, breakdown,
+// retirement and finish, set from the race server's ticks by the client race and from the
+// player's commands, and the derived answers the HUD, commentary and debrief ask of a car.
+// It is the car manager's car type, so client cars rank and group like simulated ones.
+// Main thread only.
+
+#include "base/Determinism.h"
+#include "net/realtime/race/RaceFinished.h"
+#include "sim/cars/AITrackPoint.h"
+#include "sim/cars/TickRecords.h"
+#include "sim/math/HVector2.h"
+#include "sim/race/BoostRaceData.h"
+#include "sim/race/DrsBuff.h"
+#include "sim/race/DuelEnums.h"
+#include "sim/race/ICar.h"
+#include "sim/race/QualifyingRun.h"
+#include "sim/race/RaceEnums.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+class GameRules;
+}
+
+namespace QZSimulation {
+
+using KilnEngineNetStandard::HVector2;
+class ServerCar;
+class TrackLayout;
+
+struct ClientCarParams {
+    std::string DriverName;          // the driver card's name
+    std::string DriverShortName;     // first initial and last name
+    std::string DriverTagName;       // three letters
+    std::string DriverGuid;
+    int32_t DriverLevel = 0;
+    float DriverTyreWearScale = 1.0f;
+    int32_t TotalQualifyingStat = 0;
+};
+
+// What a car asks of the race it is in (the current client race).
+struct ClientCarRaceLink {
+    std::function<float()> connectionRetryTimeoutTime;
+    std::function<float(int32_t)> predictedPitStopTime;
+    std::function<float(int32_t)> pitStopRepairTime;
+    std::function<int32_t()> lapCount;
+    std::function<double()> engineTime;
+    std::function<void(std::string_view)> logError;
+};
+
+class ClientCar final : public ICar {
+public:
+    using DrsState = pitlune::ServerCarDrsState;
+    static constexpr int32_t k_sectors = 3;
+    static constexpr float kUIBarsSpeed = 1.0f;
+
+    void SetParameters(const ClientCarParams& params);
+    void Init(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<const TrackLayout> layout,
+              int32_t carIndex, int32_t driverIndex, int32_t teamIndex, pitlune::Team team, pitlune::ECarType type);
+    void Reset();
+    // The race the car is in; the car's time tables take room for every lap of it at once.
+    void SetRaceLink(ClientCarRaceLink link);
+
+    // ---- ICar ----
+    int32_t CarIndex() const override { return m_carIndex; }
+    int32_t DriverIndex() const override { return m_driverIndex; }
+    int32_t RaceRank() const override { return m_raceRank; }
+    void SetRaceRank(int32_t rank) override { m_raceRank = rank; }
+    int32_t Score() const override;
+    int32_t QualifyingRank() const override { return m_qualifyingRank; }
+    void SetQualifyingRank(int32_t rank) override;
+    pitlune::Team Team() const override { return m_team; }
+    int32_t TeamIndex() const override { return m_teamIndex; }
+    float TrackDistance() const override { return m_trackDistance; }
+    bool PittingThisLap() const override { return NextPitTyres != pitlune::ETyreType::None; }
+    pitlune::ECarType Type() const override { return m_type; }
+    float LapProgress() const override;
+    bool FinishedRace() const override { return m_finishedRace; }
+    bool RemovedFromTrack() const override { return RetiredState == pitlune::ERetiredState::RemovedFromTrack; }
+    bool IsSafetyCar() const override { return m_type == pitlune::ECarType::SafetyCar; }
+    float BestLapTime() const override { return m_bestLapTime; }
+
+    // ---- ticks ----
+    void FastUpdate(const Messages::CarTickFast& tick, float dt);
+    void SlowUpdate(const Messages::CarTickSlow& record);
+    void SetInitTick(const Messages::CarInitTick& record) { RaceStartIndex = record.RaceStartIndex; }
+    void SetValuesFromLocalSim(const ServerCar* serverCar);
+
+    // ---- server values and player requests ----
+    void OnServerSetPitState(pitlune::ETyreType tyres);
+    void OnServerSetDrivingStyle(pitlune::EDrivingStyle style);
+    void OnServerSetDrsState(DrsState state);
+    void OnPlayerSetPitState(pitlune::ETyreType tyres);
+    void OnPlayerSetDrivingStyle(pitlune::EDrivingStyle style);
+    void OnPlayerSetDrsState(DrsState state);
+    void OnPitStateChanged(pitlune::EPitState newState);
+    void PitStop(pitlune::ETyreType tyres);
+    void SetTyres(pitlune::ETyreType tyres);
+    void RaceStarted();
+    void SetFinishedRace(bool finished) { m_finishedRace = finished; }
+
+    // ---- times ----
+    // Throws base::IndexOutOfRangeException for a sector outside 0..2.
+    void RecordSectorTime(float raceTime, int32_t lap, int32_t sector);
+    float GetLapTime(int32_t lap) const;
+    void RecordLapTime(float time);
+    float GetSectorTime(int32_t lap, int32_t sector) const;
+    float GetSectorTimeSinceStart(int32_t lap, int32_t sector) const;
+    float GetGap(const ClientCar* other) const;
+    float GetBestLapTimeFromSectors() const;
+    static float GetBestLapTimeFromSectorTimeList(const std::vector<float>& sectorTimes);
+    static std::vector<float> GetLapTimesFromSectorTimes(const std::vector<float>& sectorTimes);
+    void RecordPitStopTime(float time);
+    float GetPitStopRepairTime() const;
+    float GetTotalPredictedPitStopTime() const;
+    int32_t GetLapOfPitStop() const;
+    bool HasRestrictedPitControls() const;
+
+    // ---- qualifying ----
+    void StartQualifying();
+    void SetQualifyingTime(float time);
+    void AddQualifyingRun(pitlune::ETyreType tyres, float time);
+    void FinishQualifying();
+    const pitlune::QualifyingRun& GetQualifyingRun(int32_t i) const { return m_qualifyingRuns.at(static_cast<std::size_t>(i)); }
+    int32_t NumQualifyingRuns() const { return static_cast<int32_t>(m_qualifyingRuns.size()); }
+    bool IsQualifying() const { return m_isQualifying; }
+
+    void SetServerRaceResult(const Messages::CarRaceResultRecord& record) { ServerRaceResult = record; }
+    void IncrementAcceptedFeedbackCount() { ++NumberAdviseAccepted; }
+    void IncrementDeclinedFeedbackCount() { ++NumberAdviseDeclined; }
+    void SetTrackDistanceNormalised(float value);
+    float GetTyreRangeMeters(pitlune::ETyreType tyres, pitlune::EDrivingStyle style) const;
+    float GetPowerUnitDrainagePerLap() const { return m_currentPowerUnitDrainPerLap; }
+    int32_t GetTotalQualifying() const { return m_totalQualifyingStat; }
+
+    // ---- derived ----
+    bool IsLocalPlayer() const { return m_team == pitlune::Team::Player; }
+    bool IsRival() const { return m_team == pitlune::Team::Rival; }
+    bool IsPlayerOrRival() const { return IsLocalPlayer() || IsRival(); }
+    bool IsBot() const { return m_type == pitlune::ECarType::AIBot || m_type == pitlune::ECarType::AI; }
+    bool InPitBay() const { return PitState == pitlune::EPitState::TyreChange || PitState == pitlune::EPitState::Repairing; }
+    bool InPitLane() const;
+    pitlune::ETyreType StartingTyres() const;
+    bool Retired() const { return RetiredState != pitlune::ERetiredState::None; }
+    bool Crashed() const { return RetiredState == pitlune::ERetiredState::Crashed; }
+    float Speed() const;
+    bool HasPowerUnitToAttack() const { return !IsBrokenDown && PowerUnitBattery >= 0.05f; }
+    bool DoesHaveBoost() const { return Boost != nullptr; }
+    std::string BoostGuid() const;
+    bool HasServerResult() const { return ServerRaceResult.has_value(); }
+    std::vector<float> AllLaptimes() const { return m_lapTimes; }
+    int32_t RemainingTyreDistance() const;
+    float RemainingTyreLaps() const;
+    float FullRaceDistance() const;
+    float LapsRemaining() const;
+    int32_t RemainingRaceDistance() const;
+    bool IsOnLastLap() const;
+    std::string DriverName3Letter() const;
+    std::string DriverNameAbbreviated() const;
+    std::string DriverName() const;
+    const std::string& DriverGUID() const { return m_params.DriverGuid; }
+    // The scene object's name: "Safety Car", or index, team, driver, tag, level and type.
+    const std::string& ObjectName() const { return m_objectName; }
+    const std::shared_ptr<const TrackLayout>& Layout() const { return m_layout; }
+    float TimeLastFastUpdate() const { return static_cast<float>(m_timeLastFastUpdate); }
+    HVector2 ServerPosition() const { return m_serverPosition; }
+    float ServerYaw() const { return m_serverYaw; }
+    float RequestTimeoutLeft(int32_t which) const { return m_requestTimeouts[static_cast<std::size_t>(which)]; }
+
+    // The scene object's active flag (hidden in qualifying, removed from the track).
+    bool Active = true;
+
+    // ---- state (read by the HUD, cameras and debrief) ----
+    int32_t CurrentLap = 0;
+    int32_t CurrentSectorInLap = 2;
+    int32_t RaceRankFast = 0;
+    int32_t RaceStartIndex = 0;
+    float TrackSpeed = 0.0f;
+    HVector2 Velocity;
+    int32_t PrevSpan = -1;
+    int32_t NextSpan = -1;
+    float GapTime = 0.0f;
+    bool DidQualify = false;
+    pitlune::ETyreType CurrentTyres = pitlune::ETyreType::Soft;
+    pitlune::ETyreType NextPitTyres = pitlune::ETyreType::None;
+    std::vector<int32_t> RaceTyres;
+    float TyreCondition = 1.0f;
+    float TyreConditionUI = 1.0f;
+    int32_t NumPitStops = 0;
+    pitlune::EPitState PitState = pitlune::EPitState::None;
+    float ElapsedPitTime = 0.0f;
+    float BestPitStopTime = 0.0f;
+    float PowerUnitBattery = 0.0f;
+    float PowerUnitBatteryUI = 0.0f;
+    DrsState Drs = DrsState::Inactive;
+    float DrsBoostTimeProgress = 0.0f;
+    float DrsCooldownProgress = 0.0f;
+    EDuelRole DuelRole = EDuelRole::None;
+    EDuelOutcome LastDuelOutcome = EDuelOutcome::None;
+    bool IsStartOfRaceBonusActive = false;
+    bool Skidding = false;
+    bool IsBrokenDown = false;
+    pitlune::ERetiredState RetiredState = pitlune::ERetiredState::None;
+    int32_t RetiredLap = 0;
+    int32_t BestLap = 0;
+    float BestQualifyingLapTime = 0.0f;
+    pitlune::EDrivingStyle DrivingStyle = pitlune::EDrivingStyle::Neutral;
+    int32_t NumberAdviseAccepted = 0;
+    int32_t NumberAdviseDeclined = 0;
+    bool m_hasSeenLowTyreFeedbackThisLap = false;
+    bool m_shouldTryToAutoPit = true;
+    std::shared_ptr<pitlune::BoostRaceData> Boost;
+    std::optional<Messages::CarRaceResultRecord> ServerRaceResult;
+
+private:
+    enum Request : int32_t { PitRequest = 0, StyleRequest = 1, DrsRequest = 2 };
+
+    void StartRequest(Request which);
+    bool RequestPending(Request which) const { return m_requestTimeouts[which] > 0.0f; }
+    void TryUseBoost();
+    float LapLength() const;
+
+    struct InitArgs {
+        std::shared_ptr<const pitlune::GameRules> rules;
+        std::shared_ptr<const TrackLayout> layout;
+        int32_t carIndex = 0, driverIndex = 0, teamIndex = -1;
+        pitlune::Team team = pitlune::Team::Player;
+        pitlune::ECarType type = pitlune::ECarType::None;
+    };
+
+    ClientCarParams m_params;
+    ClientCarRaceLink m_race;
+    std::optional<InitArgs> m_firstInit;
+    std::shared_ptr<const pitlune::GameRules> m_rules;
+    std::shared_ptr<const TrackLayout> m_layout;
+    int32_t m_carIndex = 0;
+    int32_t m_driverIndex = 0;
+    int32_t m_teamIndex = -1;
+    pitlune::Team m_team = pitlune::Team::Player;
+    pitlune::ECarType m_type = pitlune::ECarType::None;
+    int32_t m_raceRank = 0;
+    int32_t m_qualifyingRank = 0;
+    float m_trackDistance = 0.0f;
+    bool m_finishedRace = false;
+    float m_bestLapTime = 0.0f;
+    float m_lastLapTime = 0.0f;
+    float m_driverTyreWearScale = 1.0f;
+    float m_currentPowerUnitDrainPerLap = 0.0f;
+    int32_t m_totalQualifyingStat = 0;
+    int32_t m_myPitStopPoint = -1;
+    int32_t m_nextNextSpan = -1;
+    bool m_isQualifying = false;
+    std::array<float, 3> m_requestTimeouts{};
+    std::vector<std::array<float, k_sectors>> m_perLapSectorTimes;
+    std::vector<float> m_sectorTimes;
+    std::vector<float> m_lapTimes;
+    std::vector<pitlune::QualifyingRun> m_qualifyingRuns;
+    HVector2 m_prevServerPosition;
+    HVector2 m_serverPosition;
+    float m_prevServerYaw = 0.0f;
+    float m_serverYaw = 0.0f;
+    double m_timeLastFastUpdate = 0.0;
+    bool m_clientSidePitAnimActive = false;
+    std::string m_objectName;
+    mutable std::string m_tagName;
+};
+
+}  // namespace QZSimulation

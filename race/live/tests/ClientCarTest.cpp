@@ -1,0 +1,238 @@
+// Client cars as the fast ticks and the player's requests set them: laps from sector counts,
+// held-back server values, stops on the same compound, the starting-tyre correction,
+// retirement, lap and sector times, rounding of distances, and the spawn of a full field.
+
+#include <gtest/gtest.h>
+
+#include "race/live/testing/LocalClientRace.h"
+#include "sim/cars/TrackLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace QZSimulation::testing {
+namespace {
+
+using namespace Messages;
+using pitlune::EDrivingStyle;
+using pitlune::EPitState;
+using pitlune::ERetiredState;
+using pitlune::ETyreType;
+
+TEST(ClientCarTickTest, TheLapAndSectorComeFromTheSectorCount) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    ClientCar& car = *race.Cars.GetCar(1);
+    struct Case {
+        uint8_t sectors;
+        int32_t lap, sector;
+    };
+    for (const Case c : {Case{3, 1, 0}, Case{5, 1, 2}, Case{9, 3, 0}, Case{4, 1, 1}}) {
+        auto tick = stand.Tick(race.RaceTime + 0.1f);
+        (*tick->TickUpdates)[1].ElapsedSectors = c.sectors;
+        race.RpcRaceTickFast(*tick, nullptr);
+        EXPECT_EQ(car.CurrentLap, c.lap) << int(c.sectors);
+        EXPECT_EQ(car.CurrentSectorInLap, c.sector) << int(c.sectors);
+    }
+    EXPECT_EQ(std::count_if(stand.Errors.begin(), stand.Errors.end(),
+                            [](const std::string& e) { return e.find("just went down from lap 3 to 1") != std::string::npos; }),
+              1)
+        << "a lap going down is logged and still applied";
+}
+
+TEST(ClientCarTickTest, APlayerRequestHoldsBackTheServersValueForTheRetryTimeCountedByTickTime) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    ClientCar& car = *race.Cars.GetLocalPlayerCar(0);
+    int32_t styleEvents = 0;
+    auto handle = race.OnCarChangedDrivingStyle.Subscribe([&](ClientCar&, EDrivingStyle, EDrivingStyle) { ++styleEvents; });
+    race.RpcRaceTickFast(*stand.Tick(1.0f), nullptr);
+    race.CmdSetDrivingStyle(0, EDrivingStyle::Attack);
+    EXPECT_EQ(car.DrivingStyle, EDrivingStyle::Attack);
+    ASSERT_FLOAT_EQ(race.ConnectionRetryTimeoutTime(), 3.0f) << "no session: 3 s";
+    // Held while less than 3 s of tick time has passed since the request.
+    float time = 1.5f;
+    for (; time < 3.9f; time += 0.5f) {
+        auto tick = stand.Tick(time);
+        (*tick->TickUpdates)[static_cast<std::size_t>(car.CarIndex())].DrivingStyle = EDrivingStyle::Neutral;
+        race.RpcRaceTickFast(*tick, nullptr);
+        ASSERT_EQ(car.DrivingStyle, EDrivingStyle::Attack) << "held at race time " << time;
+    }
+    EXPECT_EQ(styleEvents, 0) << "a held-back value raises nothing";
+    EXPECT_EQ(race.NumStrategyChanges, 0);
+    auto tick = stand.Tick(time);
+    (*tick->TickUpdates)[static_cast<std::size_t>(car.CarIndex())].DrivingStyle = EDrivingStyle::Neutral;
+    race.RpcRaceTickFast(*tick, nullptr);
+    EXPECT_EQ(car.DrivingStyle, EDrivingStyle::Neutral);
+    EXPECT_EQ(styleEvents, 1);
+    EXPECT_EQ(race.NumStrategyChanges, 1);
+}
+
+TEST(ClientCarTickTest, AStopOnTheSameCompoundCountsAsAStop) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    ClientCar& car = *race.Cars.GetLocalPlayerCar(1);
+    const auto index = static_cast<std::size_t>(car.CarIndex());
+    const ETyreType fitted = car.CurrentTyres;
+    auto tick = stand.Tick(1.0f);
+    (*tick->TickUpdates)[index].NextTyres = fitted;  // the server shows the call
+    race.RpcRaceTickFast(*tick, nullptr);
+    ASSERT_TRUE(car.PittingThisLap());
+    std::vector<std::pair<ETyreType, ETyreType>> changes;
+    auto handle = race.OnCarChangedTyres.Subscribe([&](ClientCar&, ETyreType from, ETyreType to) {
+        changes.emplace_back(from, to);
+    });
+    tick = stand.Tick(2.0f);
+    (*tick->TickUpdates)[index].NextTyres = ETyreType::None;  // stopped: the call is cleared
+    race.RpcRaceTickFast(*tick, nullptr);
+    EXPECT_EQ(changes, (std::vector<std::pair<ETyreType, ETyreType>>{{fitted, fitted}}));
+    EXPECT_EQ(car.NumPitStops, 1);
+    EXPECT_EQ(race.NumPitStops, 1);
+    EXPECT_EQ(car.RaceTyres, (std::vector<int32_t>{static_cast<int32_t>(fitted), static_cast<int32_t>(fitted)}));
+    EXPECT_FALSE(car.PittingThisLap());
+}
+
+TEST(ClientCarTickTest, TheFirstTickInRaceOverridesTheStartingTyresOfAiAndRivalCarsOnly) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    for (const auto& car : race.Cars) car->CurrentTyres = ETyreType::Medium;
+    auto tick = stand.Tick(0.5f);
+    for (auto& record : *tick->TickUpdates)
+        if (!race.Cars.GetCar(record.index)->IsLocalPlayer()) record.CurrentTyres = ETyreType::Hard;
+    race.RpcRaceTickFast(*tick, nullptr);
+    for (const auto& car : race.Cars) {
+        if (car->IsSafetyCar()) continue;
+        const ETyreType expected = car->IsLocalPlayer() ? ETyreType::Medium : ETyreType::Hard;
+        EXPECT_EQ(car->CurrentTyres, expected) << car->ObjectName();
+    }
+    // Not on the second tick.
+    tick = stand.Tick(1.0f);
+    for (auto& record : *tick->TickUpdates) record.CurrentTyres = ETyreType::Wet;
+    race.RpcRaceTickFast(*tick, nullptr);
+    EXPECT_EQ(race.Cars.GetRivalCar(0)->NumPitStops, 1) << "a change after the first tick is a stop";
+}
+
+TEST(ClientCarTickTest, RetirementOnlyRisesAndNeverOnceFinished) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    struct Step {
+        ERetiredState tick;
+        bool finished;
+        ERetiredState shown;
+    };
+    const int32_t active = race.TotalCarsActive;
+    auto run = [&](std::size_t carIndex, std::vector<Step> steps) {
+        ClientCar& car = *race.Cars.GetCar(static_cast<int32_t>(carIndex));
+        float time = race.RaceTime;
+        for (const Step& step : steps) {
+            auto tick = stand.Tick(time += 0.1f);
+            (*tick->TickUpdates)[carIndex].RetiredState = step.tick;
+            (*tick->TickUpdates)[carIndex].FinishedRace = step.finished;
+            race.RpcRaceTickFast(*tick, nullptr);
+            EXPECT_EQ(car.RetiredState, step.shown) << car.ObjectName();
+        }
+    };
+    int32_t removed = 0;
+    auto handle = race.OnCarRemovedFromTrack.Subscribe([&](ClientCar&) { ++removed; });
+    run(3, {{ERetiredState::Crashed, false, ERetiredState::Crashed},
+            {ERetiredState::None, false, ERetiredState::Crashed},
+            {ERetiredState::RemovedFromTrack, false, ERetiredState::RemovedFromTrack},
+            {ERetiredState::Crashed, false, ERetiredState::RemovedFromTrack}});
+    run(4, {{ERetiredState::RemovedFromTrack, true, ERetiredState::None}});
+    run(5, {{ERetiredState::None, true, ERetiredState::None}, {ERetiredState::Crashed, false, ERetiredState::None}});
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(race.TotalCarsActive, active - 1) << "counted once, when it left None";
+    EXPECT_FALSE(race.Cars.GetCar(3)->Active);
+}
+
+TEST(ClientCarTimesTest, LapAndSectorTimesComeFromTheRecordedSectors) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    ClientCar& car = *stand.Race->Cars.GetCar(2);
+    car.RecordSectorTime(2.0f, 0, 2);
+    car.RecordSectorTime(30.0f, 1, 0);
+    car.RecordSectorTime(61.0f, 1, 1);
+    car.RecordSectorTime(92.5f, 1, 2);
+    car.CurrentLap = 2;
+    car.CurrentSectorInLap = 0;
+    EXPECT_FLOAT_EQ(car.GetLapTime(1), 90.5f);
+    EXPECT_FLOAT_EQ(car.GetLapTime(0), 0.0f);
+    EXPECT_FLOAT_EQ(car.GetLapTime(2), 0.0f) << "a lap not recorded yet";
+    EXPECT_FLOAT_EQ(car.GetSectorTime(1, 0), 28.0f);
+    EXPECT_FLOAT_EQ(car.GetSectorTime(1, 1), 31.0f);
+    EXPECT_FLOAT_EQ(car.GetSectorTime(1, 2), 31.5f);
+    EXPECT_FLOAT_EQ(car.GetSectorTime(3, 0), 0.0f) << "beyond the current lap";
+    EXPECT_THROW(car.RecordSectorTime(1.0f, 1, 3), base::IndexOutOfRangeException);
+
+    car.CurrentLap = 1;
+    car.RecordLapTime(90.0f);
+    car.CurrentLap = 2;
+    car.RecordLapTime(95.0f);
+    car.CurrentLap = 3;
+    car.RecordLapTime(88.0f);
+    EXPECT_FLOAT_EQ(car.BestLapTime(), 88.0f);
+    EXPECT_EQ(car.BestLap, 3);
+    EXPECT_EQ(car.AllLaptimes(), (std::vector<float>{90.0f, 95.0f, 88.0f}));
+
+    // Groups of three sector times; a negative step counts as no lap; a last part group is dropped.
+    EXPECT_FLOAT_EQ(ClientCar::GetBestLapTimeFromSectorTimeList({30.0f, 60.0f, 90.0f, 120.0f, 150.0f, 170.0f, 5.0f}),
+                    80.0f);
+    EXPECT_EQ(ClientCar::GetLapTimesFromSectorTimes({10.0f, 5.0f, 20.0f}),
+              (std::vector<float>{std::numeric_limits<float>::max()}));
+}
+
+TEST(ClientCarTimesTest, TheGapIsTakenAtTheStartOfTheSectorBefore) {
+    LocalClientRace stand;
+    stand.RunToRace();
+    ClientCar& a = *stand.Race->Cars.GetCar(1);
+    ClientCar& b = *stand.Race->Cars.GetCar(2);
+    for (ClientCar* car : {&a, &b}) {
+        const float offset = car == &a ? 1.5f : 0.0f;
+        car->RecordSectorTime(2.0f + offset, 0, 2);
+        car->RecordSectorTime(30.0f + offset, 1, 0);
+        car->RecordSectorTime(60.0f + offset, 1, 1);
+        car->RecordSectorTime(90.0f + offset, 1, 2);
+        car->RecordSectorTime(120.0f + offset, 2, 0);
+        car->RecordSectorTime(150.0f + offset, 2, 1);
+        car->CurrentLap = 3;
+        car->CurrentSectorInLap = 0;
+    }
+    // Lap 3, sector 0: both cars' completion of sector 1 of lap 2.
+    EXPECT_FLOAT_EQ(a.GetGap(&b), 1.5f);
+    EXPECT_FLOAT_EQ(b.GetGap(&a), 0.0f);
+    EXPECT_FLOAT_EQ(a.GetGap(nullptr), 0.0f);
+}
+
+TEST(ClientTrackSpawnTest, AFullFieldSpawnsTheSafetyCarThenEachTeamsDriversInSlotOrder) {
+    SampleRaceOptions options;
+    options.aiTeams = 10;
+    LocalClientRace stand(options);
+    const auto& cars = stand.Race->Cars;
+    ASSERT_EQ(cars.NumCars(), 25);
+    EXPECT_EQ(stand.Race->TotalCarsActive, 24);
+    EXPECT_TRUE(cars.GetCar(0)->IsSafetyCar());
+    EXPECT_EQ(cars.GetCar(0)->TeamIndex(), -1);
+    EXPECT_EQ(cars.GetCar(0)->ObjectName(), "Safety Car");
+    for (int32_t index = 1; index < 25; ++index) {
+        const auto& car = cars.GetCar(index);
+        const int32_t team = (index - 1) / 2;
+        EXPECT_EQ(car->CarIndex(), index);
+        EXPECT_EQ(car->TeamIndex(), team);
+        EXPECT_EQ(car->DriverIndex(), (index - 1) % 2);
+        const pitlune::Team expectedTeam = team == 0 ? pitlune::Team::Player : static_cast<pitlune::Team>(team);
+        EXPECT_EQ(car->Team(), expectedTeam) << index;
+        EXPECT_EQ(car->Type(), team < 2 ? pitlune::ECarType::Player : pitlune::ECarType::AI) << index;
+    }
+    EXPECT_EQ(cars.Teams().size(), 12u);
+    EXPECT_EQ(cars.GetLocalPlayerCar(1)->CarIndex(), 2);
+    EXPECT_EQ(cars.GetRivalCar(0)->CarIndex(), 3);
+}
+
+}  // namespace
+}  // namespace QZSimulation::testing

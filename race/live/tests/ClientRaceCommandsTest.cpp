@@ -1,0 +1,125 @@
+// The player's commands: the one nonce of pit, tyre and style commands, the forfeit that waits
+// for its acknowledgement, and emote pacing on one clock.
+
+#include <gtest/gtest.h>
+
+#include "net/realtime/race/EmptyMessages.h"
+#include "net/realtime/race/SendEmote.h"
+#include "net/realtime/race/SetDrivingStyle.h"
+#include "net/realtime/race/SetPitState.h"
+#include "net/realtime/race/SetStartingTyres.h"
+#include "race/live/testing/LocalClientRace.h"
+
+namespace QZSimulation::testing {
+namespace {
+
+using namespace Messages;
+using pitlune::EDrivingStyle;
+using pitlune::ETyreType;
+using pitlune::RaceMode;
+
+TEST(ClientRaceNonceTest, PitTyreAndStyleCommandsShareOneNonceFromOneThatWraps) {
+    LocalClientRace stand;
+    auto& race = *stand.Race;
+    race.CmdSetPitState(1, ETyreType::Hard);
+    race.CmdSetDrivingStyle(0, EDrivingStyle::Attack);
+    race.CmdSetStartingTyres(1, ETyreType::Medium);
+    race.CmdSetStartingTyres(0, ETyreType::None);  // refused, no nonce used
+    race.CmdTryOpenDrs(0, 0, pitlune::ServerCarDrsState::Active);
+    race.CmdSetDrivingStyle(1, EDrivingStyle::Conserve);
+    const auto& net = *stand.Networking;
+    ASSERT_EQ(net.SentOfType<SetPitState>().size(), 1u);
+    EXPECT_EQ(net.SentOfType<SetPitState>()[0]->Nonce, 1);
+    EXPECT_EQ(net.SentOfType<SetDrivingStyle>()[0]->Nonce, 2);
+    EXPECT_EQ(net.SentOfType<SetStartingTyres>().size(), 1u);
+    EXPECT_EQ(net.SentOfType<SetStartingTyres>()[0]->Nonce, 3);
+    EXPECT_EQ(net.SentOfType<SetDrivingStyle>()[1]->Nonce, 4);
+    EXPECT_EQ(race.Cars.GetLocalPlayerCar(1)->CurrentTyres, ETyreType::Medium) << "the local value changes at once";
+    EXPECT_EQ(race.Cars.GetLocalPlayerCar(1)->NextPitTyres, ETyreType::Hard);
+    EXPECT_EQ(stand.Errors, std::vector<std::string>{"Trying to set starting tyres to none"});
+
+    while (race.HighestLocalNonce() != 65535) race.CmdSetPitState(0, ETyreType::Soft);
+    race.CmdSetPitState(0, ETyreType::Soft);
+    race.CmdSetPitState(0, ETyreType::Soft);
+    const auto pits = net.SentOfType<SetPitState>();
+    EXPECT_EQ(pits[pits.size() - 3]->Nonce, 65535);
+    EXPECT_EQ(pits[pits.size() - 2]->Nonce, 0);
+    EXPECT_EQ(pits.back()->Nonce, 1);
+}
+
+TEST(ClientRaceForfeitTest, TheClientKeepsUpdatingUntilTheForfeitIsAcknowledgedOrTheRetryTimeHasPassed) {
+    struct Case {
+        const char* name;
+        int32_t acknowledgeAtStep;  // -1: never
+        int32_t stoppedAfterSteps;
+    };
+    // No session: the retry time-out is 3 s, 91 steps of 0.033 s.
+    for (const Case c : {Case{"acknowledged at once", 0, 1}, Case{"acknowledged later", 20, 21},
+                         Case{"never acknowledged", -1, 91}}) {
+        SCOPED_TRACE(c.name);
+        LocalClientRace stand;
+        auto& race = *stand.Race;
+        stand.RunToRace();
+        stand.Networking->AcknowledgeAtOnce = c.acknowledgeAtStep == 0;
+        int32_t forfeits = 0;
+        auto handle = race.OnRaceForfeit.Subscribe([&] { ++forfeits; });
+        race.CmdForfeitRace();
+        EXPECT_EQ(race.GetRaceMode(), RaceMode::Finished) << "the mode changes at once";
+        EXPECT_TRUE(race.DidPlayerForfeit);
+        EXPECT_EQ(race.LocalRaceResult, pitlune::RaceResult::RivalWon);
+        EXPECT_EQ(forfeits, 1);
+        ASSERT_EQ(stand.Networking->SentOfType<ForfeitRace>().size(), 1u);
+        int32_t steps = 0;
+        while (!race.NetworkingStopped() && steps < 500) {
+            if (steps == c.acknowledgeAtStep) stand.Networking->Handles.back()->OnConfirmReceived();
+            stand.Step();
+            ++steps;
+        }
+        EXPECT_EQ(steps, c.stoppedAfterSteps);
+        EXPECT_EQ(stand.Networking->Stops, 1);
+        EXPECT_EQ(stand.Networking->Updates, 3 + steps) << "every step until then updated the networking";
+    }
+}
+
+TEST(ClientRaceEmoteTest, TheFilterAndTheLockOutRunOnTheRacesUnscaledClock) {
+    double clock = 100.0;
+    ClientRaceServices services;
+    services.unscaledTime = [&] { return clock; };
+    LocalClientRace stand({}, services);
+    auto& race = *stand.Race;
+    const auto& rules = *race.Rules();
+    ASSERT_EQ(rules.EmoteMsgLimit, 2);
+    // In qualifying (race time 0): the limit is reached before the race starts.
+    race.CmdSendEmote(1);
+    clock += 0.5;
+    race.CmdSendEmote(2);
+    clock += 0.5;
+    race.CmdSendEmote(3);  // a third within the window: refused and locked
+    EXPECT_EQ(stand.Networking->SentOfType<SendEmote>().size(), 2u);
+    EXPECT_TRUE(race.EverBannedFromChat);
+    EXPECT_FLOAT_EQ(race.EmoteLockOutLeft(), rules.EmoteMsgTimeLockOut);
+    clock += rules.EmoteMsgTimeLockOut - 0.1;
+    race.CmdSendEmote(4);
+    EXPECT_EQ(stand.Networking->SentOfType<SendEmote>().size(), 2u) << "still locked";
+    EXPECT_GT(race.EmoteLockOutLeft(), 0.0f) << "the panel shows the lock the filter applies";
+    clock += 0.2;
+    EXPECT_FLOAT_EQ(race.EmoteLockOutLeft(), 0.0f);
+    race.CmdSendEmote(5);
+    EXPECT_EQ(stand.Networking->SentOfType<SendEmote>().size(), 3u) << "the panel and the filter unlock together";
+    EXPECT_EQ(stand.Save->emotesSent, (std::vector<int32_t>{1, 2, 5}));
+}
+
+TEST(ClientRaceEmoteTest, AtMostTheLimitOfReceivedEmotesWait) {
+    LocalClientRace stand;
+    auto& race = *stand.Race;
+    for (uint8_t id = 1; id <= 5; ++id) stand.Deliver(std::make_shared<SendEmote>(id), id);
+    stand.Step();
+    EXPECT_EQ(race.TakeReceivedEmotes(), (std::vector<uint8_t>{1, 2}));
+    stand.Save->m_chatEnabled = false;
+    stand.Deliver(std::make_shared<SendEmote>(uint8_t{9}), 9);
+    stand.Step();
+    EXPECT_TRUE(race.TakeReceivedEmotes().empty()) << "chat off: ignored";
+}
+
+}  // namespace
+}  // namespace QZSimulation::testing

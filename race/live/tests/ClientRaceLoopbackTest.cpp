@@ -1,0 +1,98 @@
+// A client race against a real server race over loopback UDP, in virtual time: directly, and
+// through the impairment proxy's mobile link, where every scripted command (the forfeit
+// included) must take effect on the server once.
+
+#include <gtest/gtest.h>
+
+#include "race/live/testing/LoopbackClientRace.h"
+
+namespace QZSimulation::testing {
+namespace {
+
+using pitlune::EDrivingStyle;
+using pitlune::ETyreType;
+using pitlune::RaceMode;
+
+TEST(ClientRaceLoopbackTest, TheClientRacesToTheServersResultThroughTheSmoother) {
+    pitlune::testing::LiveRaceOptions options;
+    options.timeWarp = 4.0f;
+    LoopbackClientRace link(options);
+    std::vector<RaceMode> modes;
+    ASSERT_TRUE(link.StepUntil(
+        [&] {
+            if (link.client) {
+                const RaceMode mode = link.client->GetRaceMode();
+                if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+            }
+            return link.server.Ended() && link.client && link.client->NetworkingStopped();
+        },
+        25000))
+        << "server mode " << pitlune::ToString(link.server.Race().Mode()) << ", client "
+        << (link.client ? pitlune::ToString(link.client->GetRaceMode()) : std::string("none")) << ", ended "
+        << link.server.Ended() << (link.errors.empty() ? std::string() : ", first error: " + link.errors.front());
+    auto& client = *link.client;
+    EXPECT_EQ(modes, (std::vector<RaceMode>{RaceMode::None, RaceMode::Qualifying, RaceMode::QualifyingEndCountdown,
+                                            RaceMode::RaceCountdown, RaceMode::Race, RaceMode::Finished}));
+    ASSERT_TRUE(client.RaceFinished);
+    EXPECT_EQ(client.RaceFinished->Winner, link.server.Race().WinningTeam());
+    ASSERT_NE(client.GetTickSmoother(), nullptr);
+    EXPECT_GT(client.GetTickSmoother()->TotalReal(), 100);
+    EXPECT_GT(client.TickCount(), 500);
+    for (const auto& car : client.Cars) {
+        if (car->IsSafetyCar()) continue;
+        EXPECT_EQ(car->RaceRank(), link.server.Race().Cars->GetCar(car->CarIndex())->RaceRank()) << car->ObjectName();
+    }
+    EXPECT_GT(client.ConnectionRetryTimeoutTime(), 3.0f) << "a session's retry time sets the hold-back";
+    EXPECT_EQ(link.rig.SettleTimeouts(), 0);
+}
+
+class ClientRaceImpairedTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ClientRaceImpairedTest, EveryScriptedCommandAndTheForfeitTakeEffectOnceOnTheServer) {
+    pitlune::testing::LiveRaceOptions options;
+    options.timeWarp = 4.0f;
+    options.laps = 2;
+    LoopbackClientRace link(options, pitlune::testing::ImpairmentSettings::MobileLink(GetParam()));
+    auto& server = link.server.Race();
+    int32_t scripted = 0;
+    link.BeforeClientStep = [&](ClientRace& client) {
+        if (client.GetRaceMode() != RaceMode::Race) return;
+        const float t = client.RaceTime;
+        if (scripted == 0 && t > 8.0f) {
+            client.CmdSetDrivingStyle(0, EDrivingStyle::Attack);
+            ++scripted;
+        } else if (scripted == 1 && t > 12.0f) {
+            const auto fitted = client.Cars.GetLocalPlayerCar(1)->CurrentTyres;
+            client.CmdSetPitState(1, fitted == ETyreType::Hard ? ETyreType::Medium : ETyreType::Hard);
+            ++scripted;
+        } else if (scripted == 2 && t > 16.0f) {
+            client.CmdSetDrivingStyle(1, EDrivingStyle::Conserve);
+            ++scripted;
+        } else if (scripted == 3 && t > 30.0f) {
+            client.CmdForfeitRace();
+            ++scripted;
+        }
+    };
+    // Until the client has stopped and the server has taken the forfeit (a session the server
+    // has let go no longer answers, so the rig would wait on it from then on).
+    ASSERT_TRUE(link.StepUntil(
+        [&] {
+            return (link.client && link.client->NetworkingStopped() && server.PlayerForfeitedViaPauseMenu(0)) ||
+                   link.server.Ended();
+        },
+        80000))
+        << "server mode " << pitlune::ToString(server.Mode());
+    EXPECT_EQ(scripted, 4) << "client mode " << pitlune::ToString(link.client->GetRaceMode()) << " at race time "
+                           << link.client->RaceTime << ", server mode " << pitlune::ToString(server.Mode());
+    EXPECT_EQ(server.LatestDrivingStyleNonce(0, 0), 1);
+    EXPECT_EQ(server.LatestPitStateNonce(0, 1), 2);
+    EXPECT_EQ(server.LatestDrivingStyleNonce(0, 1), 3);
+    EXPECT_EQ(link.rig.ServerLog()->Count("cmdForfeitRace. Player 0"), 1u) << "the forfeit reached the server once";
+    EXPECT_EQ(link.pumped->Stops, 1);
+    EXPECT_TRUE(link.client->DidPlayerForfeit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ClientRaceImpairedTest, ::testing::Values(uint64_t{3}));
+
+}  // namespace
+}  // namespace QZSimulation::testing
