@@ -75,6 +75,8 @@ enum class QZEventCode : int32_t {
     ObjectiveCampaignEnded = 92,
     SpeedometerUnitsChanged = 93,
     ObjectiveCampaignCurrentObjectivesRefreshed = 94,
+    // Matchmaking took the race entry wager (also a wager of 0).
+    RaceWagerTaken = 95,
 };
 
 enum class MultiplayerEventCode : int32_t {

@@ -4,6 +4,9 @@
 // predictor's initialisation object takes the player and AI teams from here.
 
 #include "base/Determinism.h"
+#include "net/realtime/race/RaceReady.h"
+#include "race/live/ClientRaceServices.h"
+#include "race/live/matchmaking/MatchmakeType.h"
 #include "sim/race/CarStats.h"
 #include "sim/race/RaceEnums.h"
 #include "sim/race/TeamLoadoutData.h"
@@ -71,5 +74,48 @@ public:
 private:
     std::map<int32_t, EntryPtr> m_allTeams;
 };
+
+}  // namespace QZSimulation
+
+// ---- the teams of a server race, once its race-ready message is known ----
+
+namespace QZSimulation {
+
+class ClientTrackData;
+class SimDataManager;
+
+// What the teams of a server race are made from, as the game's neighbours answer it.
+struct ServerRaceTeamsServices {
+    SimDataManager* simData = nullptr;
+    // The series list's current series index (negative in a race weekend).
+    std::function<int32_t()> currentSeriesIndex;
+    // The AI loadouts of a series by index (the current one for duels, the first listed otherwise).
+    std::function<std::vector<pitlune::TeamLoadoutData>(int32_t seriesIndex)> seriesAiLoadouts;
+    // The player's active loadout of the current season, and the feature-race loadout.
+    std::function<pitlune::TeamLoadoutData()> activeLoadout;
+    std::function<pitlune::TeamLoadoutData()> featureRaceLoadout;
+    // The race weekend player's difficulty tier; none without race-weekend player data.
+    std::function<std::optional<RaceWeekendEventDifficultyTierIndex>()> raceWeekendTier;
+    // The loadout-challenge stats a loadout earns this round; none when it meets no challenge.
+    std::function<std::optional<pitlune::CarStats>(const pitlune::TeamLoadoutData&)> loadoutChallengeStats;
+    // The logged-in user id, and the match's networking-client log.
+    std::function<std::string()> userId;
+    std::function<void(std::string_view)> networkLog;
+    std::function<void(ClientRaceLogLevel, std::string_view)> log;
+};
+
+struct ServerRaceTeamsRequest {
+    MatchmakeType type = MatchmakeType::Duel;
+    const Messages::RaceReady* raceReady = nullptr;
+    const ClientTrackData* track = nullptr;
+    // Feature races only.
+    const FeatureRaceSelection* featureRace = nullptr;
+    FeatureRaceDifficultyType difficulty = FeatureRaceDifficultyType::Open;
+};
+
+// The player's entry in the slot of the race's own team index (Rival when the message's player
+// team index is not 0), the rival's in the other; AI teams from slot 2 in list order.
+std::shared_ptr<ClientRaceTeamsData> CreateTeamsData(const ServerRaceTeamsRequest& request,
+                                                     const ServerRaceTeamsServices& services);
 
 }  // namespace QZSimulation

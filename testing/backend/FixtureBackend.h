@@ -127,6 +127,14 @@ public:
     static constexpr int64_t kSocialRewardHardCurrency = FixtureGame::kSocialRewardHardCurrency;
     void ReleaseHeld();
 
+    // The race side (FixtureMatchmaking.cpp): matchmaking allocates races on the race server's
+    // host through the allocator; the host reports each race on the service paths with the
+    // service token, and the round-up reports a hosted match only once its result arrived.
+    void SetRaceAllocator(decltype(FixtureGame::raceAllocator) allocator);
+    void DropMatchmakeMembers(std::set<std::string> members);
+    std::string ServiceToken() const;
+    std::vector<FixtureGame::RecordedMatch> RecordedMatches() const;
+
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
     std::vector<std::string> IssuedTokens() const;

@@ -154,6 +154,8 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         }
         return std::nullopt;
     }
+    for (const Route& route : routes)
+        if (auto answer = route(method, path, bearer, body, claims)) return answer;
     if (path == "api/user/recover") {
         auto owner = socialAccounts.find(Text(body, "socialAccessToken"));
         if (owner == socialAccounts.end() || players.count(owner->second) == 0) {

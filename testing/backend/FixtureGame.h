@@ -23,8 +23,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,42 @@ public:
     static constexpr int64_t kRaceWinSoftCurrency = 250;
     static constexpr int64_t kSocialRewardHardCurrency = 50;
 
+    // ---- the race side (FixtureMatchmaking.cpp) ----
+    // A race the race server's host made for one matchmaking request.
+    struct RaceAllocation {
+        std::string host = "127.0.0.1";
+        int port = 0;
+        int sessionId = 0;
+        int playerId = 0;
+        std::string serviceId;
+        std::string key;
+        std::string matchId;
+    };
+    // Set by a test: matchmaking allocates the player's race on the race server's host (none:
+    // no race server, 503). Without it the three paths answer with the plain reply above.
+    std::function<std::optional<RaceAllocation>(const std::string& quarnId, const std::string& path,
+                                                const nlohmann::json& payload)>
+        raceAllocator;
+    // Members left out of the next matchmaking replies (a script of faults).
+    std::set<std::string> droppedMatchmakeMembers;
+    // The race host's bearer token on the service paths.
+    std::string serviceToken = "fixture-race-service-token";
+    struct RecordedMatch {
+        std::string matchId;
+        std::string quarnId;
+        std::string endpoint;
+        nlohmann::json body;
+    };
+    // Every report of the race host, in arrival order.
+    std::vector<RecordedMatch> recordedMatches;
+    // Routes consulted before the ones above while the game side is on; each answers or passes.
+    using Route = std::function<std::optional<Reply>(const std::string& method, const std::string& path,
+                                                     const std::string& bearer, const nlohmann::json& body,
+                                                     const nlohmann::json& claims)>;
+    std::vector<Route> routes;
+    // Adds the race side's routes (called once by FixtureBackend).
+    void RegisterMatchmakingRoutes();
+
 private:
     Player& NewPlayer(const std::string& quarnId);
     Player& PlayerOf(const std::string& bearer, const nlohmann::json& claims);
@@ -88,6 +126,14 @@ private:
     Reply ClaimOffer(Player& player, const nlohmann::json& body);
     // Takes the price from the balance the currency type names; an error reply when it cannot.
     std::optional<Reply> Charge(Player& player, const std::string& currencyType, int64_t soft, int64_t hard);
+
+    struct HostedMatch {
+        std::string quarnId;
+        bool reported = false;
+        bool playerWon = false;
+    };
+    std::map<std::string, HostedMatch> m_hostedMatches;  // match id -> its player and result
+    std::map<std::string, std::string> m_hostedPending;  // quarn id -> its latest hosted match
 
     nlohmann::ordered_json m_sampleUser;
     std::map<std::string, std::string> m_tokenOwner;  // token -> quarn id

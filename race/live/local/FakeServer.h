@@ -1,0 +1,140 @@
+#pragma once
+// The in-process race host of local races (first-run, easy, local duels and feature races, track
+// tests): it builds the initialisation object a race server would receive, creates the local
+// race and ticks it once per fixed step, after that step's fixed-step hooks (in which the client
+// race drains its inbox), so a tick's messages run in the client race's next step. Each ticking
+// task ticks the race it started and ends once the host holds another race or none. Main thread
+// only.
+
+#include "net/realtime/race/ClientToLocalServerNetworking.h"
+#include "net/realtime/race/RaceReady.h"
+#include "race/instance/AbstractRace.h"
+#include "race/live/ClientRace.h"
+#include "race/live/ClientRaceTeamsData.h"
+#include "race/live/ClientTrackData.h"
+#include "sim/race/QZServerRaceInitializationObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QZSimulation {
+
+class MatchMakingManager;
+
+class FakeServer {
+public:
+    enum class LoadoutOverride : int32_t { Normal = 0, Min = 1, Max = 2 };
+    // The most laps the fast tick's one-byte sector count (lap x 3 + sector) can carry.
+    static constexpr int32_t k_maxLapsOfFastTick = 84;
+
+    // What a local race is made from, as the game's neighbours answer it.
+    struct Services {
+        std::function<int32_t()> currentSeriesIndex;
+        // The current series' tracks (GUIDs of track data) and its default rival loadout.
+        std::function<std::vector<std::string>()> seriesTracks;
+        std::function<pitlune::TeamLoadoutData()> activeLoadout;
+        std::function<pitlune::TeamLoadoutData()> seriesRivalLoadout;
+        std::function<std::vector<pitlune::TeamLoadoutData>()> seriesAiLoadouts;
+        // The card collection's stats of a loadout without bonuses.
+        std::function<pitlune::CarStats(const pitlune::TeamLoadoutData&)> loadoutStats;
+        // The player's boosts as race data (Owned = the owned count), and their consumption.
+        std::function<std::vector<std::shared_ptr<pitlune::BoostRaceData>>()> playerBoosts;
+        std::function<void(const std::string& guid, int32_t used)> consumeBoosts;
+        std::function<std::string()> playerName;
+        std::function<int32_t()> totalFlags;
+        // The layout of a track layout GUID (none: the race runs without one).
+        std::function<std::shared_ptr<TrackLayout>(const std::string&)> layoutFor;
+        // UTC now in 100-ns ticks (the seeds' source); empty: the system clock.
+        std::function<int64_t()> utcTicks;
+        // Uniform integer in [0, count).
+        std::function<int32_t(int32_t)> randomIndex;
+        std::function<int32_t()> matchmakingSeries;
+        class SimDataManager* simData = nullptr;
+        ClientRaceServices raceServices;
+        std::function<void(ClientRaceLogLevel, std::string_view)> log;
+    };
+
+    explicit FakeServer(Services services);
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    // ---- the host's switches (the debug panel's) ----
+    std::shared_ptr<ClientTrackData> PlayTrack;
+    bool InfiniteLaps = false;
+    LoadoutOverride ForceLoadout = LoadoutOverride::Normal;
+    bool DebugPause = false;
+    int64_t TickLengthMilliseconds = 0;
+    int64_t TickUpdatesRun = 0;
+
+    const std::shared_ptr<AbstractRace>& Race() const { return m_race; }
+
+    QZServerRaceInitializationObject CreateInit(pitlune::RaceType raceType, std::shared_ptr<pitlune::GameRules> rules,
+                                                const ClientTrackData& trackData, std::shared_ptr<TrackLayout> layout,
+                                                std::shared_ptr<Weather> weather,
+                                                const std::vector<pitlune::CarStats>& loadoutStats, bool hasRival,
+                                                std::vector<pitlune::CarStats> players,
+                                                std::vector<pitlune::PlayerMatchmakingData> playerInfo,
+                                                std::vector<std::string> playerIds) const;
+    Messages::RaceReady CreateRegularRace(std::shared_ptr<pitlune::GameRules> rules, const ClientTrackData& trackData,
+                                          std::shared_ptr<TrackLayout> layout, std::shared_ptr<Weather> weather,
+                                          const std::vector<pitlune::TeamLoadoutData>& loadouts,
+                                          const std::vector<pitlune::CarStats>& carStats, bool hasRival, int32_t seed,
+                                          bool isDebug, int32_t driversPerTeam);
+    // A first-run race (its start fixes the seed at 7): no write-and-read round trip.
+    Messages::RaceReady CreateFTUERace(std::shared_ptr<pitlune::GameRules> rules, const ClientTrackData& trackData,
+                                       std::shared_ptr<TrackLayout> layout, std::shared_ptr<Weather> weather,
+                                       const pitlune::TeamLoadoutData& loadout, const std::vector<pitlune::CarStats>& carStats,
+                                       bool hasRival, const std::string& userId);
+
+    // Starts a ticking task for the current race; its first tick runs now.
+    void StartRace();
+    // Called once per fixed step, after the step's fixed-step hooks.
+    void FixedStep();
+    // Forgets the race (it is not stopped); a running task ends at its next step.
+    void DestroyRace();
+    // Aborts the race, then forgets it.
+    void AbortRace();
+    int32_t RunningTasks() const;
+
+    // A link on the host's race with the awaiter as its client (the local search's networking).
+    std::shared_ptr<ClientToLocalServerNetworking> ConnectAwaiter(pitlune::IClientNetworkReceiver& awaiter);
+    // Connects a client race to the host's race through the in-process link.
+    void Connect(ClientRace& race);
+    // The local duel search: the race, then the reply handling's local branch.
+    void MakeFakeMatchRequest(MatchMakingManager& manager, std::function<void(bool)> onComplete);
+    // The client race of a local duel once its race-ready message arrived.
+    std::shared_ptr<ClientRace> CreateLocalClientRace(MatchMakingManager& manager, const Messages::RaceReady& ready,
+                                                      const std::shared_ptr<ClientTrackData>& track);
+    // The link of the current race; none without one.
+    const std::shared_ptr<ClientToLocalServerNetworking>& Link() const { return m_link; }
+    // The seed of the last race made (low 32 bits of the UTC ticks).
+    int32_t LastSeed() const { return m_lastSeed; }
+    const std::shared_ptr<pitlune::ServerTrackData>& LastTrackData() const { return m_lastTrackData; }
+
+private:
+    struct Task;
+    void Log(ClientRaceLogLevel level, std::string_view text) const;
+    int32_t UtcSeed() const;
+    Messages::RaceReady CreateRace(pitlune::RaceType raceType, const std::string& payloadJson,
+                                   std::shared_ptr<pitlune::GameRules> rules, const ClientTrackData& trackData,
+                                   std::shared_ptr<TrackLayout> layout, std::shared_ptr<Weather> weather,
+                                   const std::vector<pitlune::TeamLoadoutData>& loadouts,
+                                   const std::vector<pitlune::CarStats>& carStats, bool hasRival, int32_t seed, bool isDebug,
+                                   int32_t driversPerTeam);
+    void OnRaceFinished(const std::shared_ptr<AbstractRace>& race);
+    void StepTask(Task& task);
+
+    Services m_services;
+    std::shared_ptr<AbstractRace> m_race;
+    std::shared_ptr<ClientToLocalServerNetworking> m_link;
+    std::shared_ptr<pitlune::ServerTrackData> m_lastTrackData;
+    std::vector<std::unique_ptr<Task>> m_tasks;
+    std::vector<base::EventHandle> m_finishHandles;
+    int32_t m_lastSeed = 0;
+};
+
+}  // namespace QZSimulation

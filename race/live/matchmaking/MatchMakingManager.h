@@ -1,0 +1,273 @@
+#pragma once
+// Finds races and starts them: a search asks the backend to matchmake (or builds a local race
+// on the in-process host), turns the reply into a UDP session with the race server, waits for
+// the race-ready message, creates the client race and connects it; it watches the session
+// during the race, cancels and fails searches, fetches the race round-up and ends the match.
+// Main thread only: the waiting, the cancel handshake, the host look-up's answer and the
+// round-up's retries all advance in UpdateMatchmaking, once per frame. The game's neighbours
+// are reached through MatchMakingServices; every wait has a limit (MatchMakingSettings).
+
+#include "net/realtime/race/INetworkingClient.h"
+#include "net/realtime/race/MatchmakingAwaiter.h"
+#include "net/realtime/race/RaceReady.h"
+#include "net/realtime/codec/IQuarnUDPLogger.h"
+#include "net/realtime/transport/SessionClock.h"
+#include "net/realtime/transport/SessionInfo.h"
+#include "race/live/ClientRace.h"
+#include "race/live/ClientRaceTeamsData.h"
+#include "race/live/ClientTrackData.h"
+#include "race/live/ILiveRaceServices.h"
+#include "race/live/matchmaking/MatchmakeType.h"
+#include "foundation/EventRouter.h"
+#include "wire/core/messages/MatchMessages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QZSimulation {
+
+class FakeServer;
+class SimDataManager;
+
+struct MatchMakingSettings {
+    // The longest wait for the race host's address look-up (real seconds).
+    double resolveTimeLimitSeconds = 5.0;
+    // The longest wait for the race-ready message once the session started (real seconds).
+    double raceReadyTimeLimitSeconds = 60.0;
+};
+
+// One backend request as the backend client runs it (queued behind the others; each callback
+// runs once on the main thread, the failure one after the client's retries are spent).
+struct MatchMakingRequest {
+    std::string endpoint;
+    std::string method = "POST";
+    // The JSON object sent, empty for a GET.
+    std::string payloadJson;
+    std::function<void(const std::string& replyJson)> onSuccess;
+    std::function<void(int64_t status, const std::string& message)> onFailure;
+};
+
+struct MatchMakingServices {
+    pitlune::EventRouter* router = nullptr;  // null: the global router
+    std::function<void(MatchMakingRequest)> sendRequest;
+    // Whether a request whose URL ends with the path (any letter case) is active or queued.
+    std::function<bool(std::string_view path)> isRequestActiveOrQueued;
+    // Fails the first such request at once with 499 "Client abandoned the request"; false when none.
+    std::function<bool(std::string_view path)> abandonFirstRequestWithURL;
+    // Game time and unscaled time since start-up, seconds.
+    std::function<double()> engineTime;
+    std::function<double()> realTime;
+    // The host's addresses as text, in the resolver's order; called on a worker thread.
+    std::function<std::vector<std::string>(const std::string& host)> resolveHost;
+    // The backend's base address (its host part is used when the reply names none).
+    std::function<std::string()> backendBaseUrl;
+    // The live session's networking; empty: ClientToServerNetworking over a phone UDP client.
+    std::function<std::shared_ptr<INetworkingClient>(pitlune::IClientNetworkReceiver*, std::shared_ptr<Quarn::Core::UDP::SessionInfo>,
+                                                     std::function<void(const std::string&)>)>
+        makeNetworkingClient;
+    // The session clock (null: the system clock) and the UDP logger.
+    std::shared_ptr<Quarn::Core::UDP::ISessionClock> sessionClock;
+    std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> udpLogger;
+
+    // The session state.
+    std::function<int64_t()> softCurrency;
+    std::function<void(int64_t value, std::string_view decreaseReason)> setSoftCurrency;
+    std::function<std::string()> lastMatchId;
+    std::function<void(const std::string&)> setLastMatchId;
+    // The save's unresolved-race flag (the save is written after it changes).
+    std::function<void(bool)> setUnresolvedRace;
+    std::function<int32_t()> highestSeriesReached;
+    // The wager of a match type; none when its series or race weekend is missing (logged).
+    std::function<std::optional<int64_t>(MatchmakeType)> wager;
+    std::function<bool()> driversInSelectedLoadoutOwned;
+    std::function<bool(const ClientRaceTeamsData&)> loadoutsSupportedByLocalCardContent;
+    // The race's teams and the card identifiers of the payload.
+    ServerRaceTeamsServices teams;
+    SimDataManager* simData = nullptr;
+    FakeServer* fakeServer = nullptr;
+    // `Game.Race`: the manager sets it to the race it made and clears it when the race goes.
+    std::function<void(std::shared_ptr<ClientRace>)> setGameRace;
+    // The race scene's unload; calls back once the main scene is active. Empty: at once.
+    std::function<void(std::function<void()>)> unloadTrack;
+    // The services every client race is made with.
+    ClientRaceServices raceServices;
+    std::function<void(ClientRaceLogLevel, std::string_view)> log;
+};
+
+class MatchMakingManager final : public pitlune::IMatchMakingManager {
+public:
+    static constexpr std::string_view k_logSectionName = "MatchMakingManager";
+    static constexpr double k_delayBetweenEnteringMatchmakingQueues = 1.0;
+    static constexpr int32_t k_defaultPort = 10500;
+    static constexpr std::string_view k_raceEntryCurrencyChangeReason = "RaceEntry";
+    static constexpr double k_poorConnectionMinPacketLoss = 10.0;
+    static constexpr double k_poorConnectionMinLatency = 800.0;
+    static constexpr double k_connectionQualitySendInterval = 15.0;
+    static constexpr int32_t k_maxDisconnectRetries = 3;
+    static constexpr double k_disconnectRetryTimeSeconds = 0.2;
+    static constexpr int32_t k_maxGetWinningsRetries = 6;
+    static constexpr double k_getWinningsRetryDelaySeconds = 5.0;
+    static constexpr std::string_view k_raceRoundupEndpoint = "api/game/raceroundup_v2";
+
+    enum class Mode : int32_t { Local = 0, LocalEasy = 1, Remote = 2 };
+    enum class State : int32_t { None = 0, CallingMatchmake = 1, InMatchmakingQueue = 2, CancellingMatchmaking = 3, ConnectedToMatch = 4 };
+
+    struct ConnectionQualityData {
+        int16_t m_packetLoss = -1;
+        int16_t m_latency = 0;
+        float m_jitter = -1.0f;
+        bool m_isGoodConnection = false;
+    };
+
+    struct RaceWinnings {
+        std::vector<std::string> CratePrizes;
+        int64_t CurrencyChange = 0;
+        std::vector<pitlune::RewardDataDTO> Rewards;
+        bool PlayerEarnedLoadoutChallengeReward = false;
+        bool RivalEarnedLoadoutChallengeReward = false;
+    };
+
+    struct MatchRequest {
+        MatchRequest(MatchmakeType type, bool isDebugMatch) : Type(type), IsDebugMatch(isDebugMatch) {}
+        const MatchmakeType Type;
+        const bool IsDebugMatch;
+        std::function<void(bool)> OnComplete;
+        std::shared_ptr<ClientTrackData> TrackData;
+        std::shared_ptr<INetworkingClient> m_networkingClient;
+        std::shared_ptr<MatchmakingAwaiter> m_matchmakingAwaiter;
+        std::optional<FeatureRaceSelection> FeatureRace;
+        FeatureRaceDifficultyType FeatureRaceDifficulty = FeatureRaceDifficultyType::Open;
+    };
+
+    explicit MatchMakingManager(MatchMakingServices services, MatchMakingSettings settings = {});
+    ~MatchMakingManager() override;
+    MatchMakingManager(const MatchMakingManager&) = delete;
+    MatchMakingManager& operator=(const MatchMakingManager&) = delete;
+
+    // ---- searching ----
+    void SwitchMode(Mode mode);
+    void FindMatch(MatchmakeType matchmakeType, std::function<void(bool)> onComplete);
+    void FindFeatureRaceMatch(const FeatureRaceSelection& featureRace, FeatureRaceDifficultyType difficulty,
+                              std::function<void(bool)> onComplete);
+    bool CanStartMatchmaking() const;
+    // The verdict on a session's figures: loss truncated to whole percent (-1 without packets),
+    // good without statistics or at a round trip of at most 800 ms and a loss below 11.
+    static ConnectionQualityData MeasureQuality(bool hasStatistics, int64_t lostPackets, int64_t totalPackets,
+                                                double roundTripMs);
+    State GetMatchmakingState() const;
+    Quarn::Core::UDP::SessionInfo* GetSessionInfo() override;
+    // The reply handling (the request's success callback; a local match passes none).
+    void HandleMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete);
+
+    // ---- waiting, watching, cancelling ----
+    void CancelMatchmake();
+    void UpdateMatchmaking() override;
+    void HandleRebootDuringRace() override;
+    void OnError(const std::string& error);
+    void LogSessionEvent(std::string record) { m_sessionLogs.push_back(std::move(record)); }
+    std::vector<std::string> GetSessionLogs() const { return m_sessionLogs; }
+    void WriteLogs();
+
+    // ---- round-up and end ----
+    // The callback gets the winnings; `onFailure` the status once the backend client's retries
+    // are spent (the winnings screen then stops waiting).
+    void WaitForWinnings(std::function<void(const RaceWinnings&)> callback,
+                         std::function<void(int64_t status, const std::string& message)> onFailure = {});
+    void OnEnterQualifying() { m_getWinningsRetriesRemaining = k_maxGetWinningsRetries; }
+    void EndMatch(std::function<void()> trackUnloaded) override;
+
+    // ---- local races ----
+    // Connects `Race()` to the host's race.
+    void SetupFakeNetworking();
+
+    // ---- state ----
+    bool IsLocalMatch = true;
+    bool ForceEasy = true;
+    int32_t MostRecentUDPPort = k_defaultPort;
+    std::shared_ptr<Messages::RaceReady> RaceReadyMessage;
+    bool IsGoodConnection = false;
+    const std::shared_ptr<ClientRace>& Race() const { return m_race; }
+    const MatchRequest* CurrentMatchRequest() const { return m_matchRequest.get(); }
+    int32_t GetWinningsRetriesRemaining() const { return m_getWinningsRetriesRemaining; }
+    const MatchMakingSettings& Settings() const { return m_settings; }
+    // The search's payload as sent (for the backend's record).
+    const std::string& LastPayload() const { return m_lastPayload; }
+
+private:
+    friend class FakeServer;
+    struct ResolveState;
+    class RaceSessionNetworking;
+    enum class WaitPhase { None, Resolving, Starting, Waiting };
+
+    void Log(std::string_view text) const;
+    void LogWarning(std::string_view text) const;
+    void LogError(std::string_view text) const;
+    void Route(pitlune::EventValue code, const pitlune::EventParameter& payload = {}) const;
+    double Now() const;
+    double RealNow() const;
+
+    std::string LoadoutObject(const pitlune::TeamLoadoutData& loadout, bool featureOrder) const;
+    void MakeMatchRequest(std::function<void(bool)> onComplete);
+    void MakeFeatureRaceMatchRequest(std::function<void(bool)> onComplete);
+    void SendMatchmake(std::string payload, std::function<void(bool)> onComplete);
+    void ContinueAfterResolve(const std::vector<std::string>& addresses, bool expired);
+    void StartWaiting();
+    void StepWaiting();
+    void OnReceivedRaceReady();
+    void OnMatchmakingFailed(const std::string& reason);
+    void ApplyRaceWager(MatchmakeType type);
+    void EndMatchDueToMatchmakingCancel();
+    void StepCancelHandshake();
+    void DestroyMatchRequest();
+    void DestroyRaceInstance(std::function<void()> trackUnloaded);
+    void MonitorConnectionQuality(Quarn::Core::UDP::SessionInfo& session);
+    void HandleDisconnection();
+    void RequestRoundup(std::function<void(const RaceWinnings&)> callback,
+                        std::function<void(int64_t, const std::string&)> onFailure);
+    void HandleRoundup(const std::string& replyJson, const std::function<void(const RaceWinnings&)>& callback,
+                       const std::function<void(int64_t, const std::string&)>& onFailure);
+    void StepRoundupRetry();
+
+    MatchMakingServices m_services;
+    MatchMakingSettings m_settings;
+    std::unique_ptr<MatchRequest> m_matchRequest;
+    std::shared_ptr<ClientRace> m_race;
+    // While set, the race's stop of its session is held back (a cancel handshake still needs it).
+    std::shared_ptr<bool> m_holdRaceStop = std::make_shared<bool>(false);
+    std::string m_lastPayload;
+
+    // The waiting task.
+    WaitPhase m_waitPhase = WaitPhase::None;
+    double m_waitStartedAt = 0.0;
+    std::shared_ptr<ResolveState> m_resolve;
+    std::shared_ptr<Quarn::Core::UDP::SessionInfo> m_pendingSession;
+    std::optional<int32_t> m_replyPort;
+    // The cancel handshake.
+    bool m_cancelRunning = false;
+    int32_t m_cancelRound = 0;
+    double m_cancelWaitUntil = 0.0;
+    std::shared_ptr<INetworkingClient> m_cancelClient;
+    std::shared_ptr<Quarn::Core::UDP::MessageHandle> m_disconnectRequestHandle;
+    // The round-up retry waiting for its time.
+    struct RoundupRetry {
+        double at = 0.0;
+        std::function<void(const RaceWinnings&)> callback;
+        std::function<void(int64_t, const std::string&)> onFailure;
+    };
+    std::optional<RoundupRetry> m_roundupRetry;
+
+    double m_lastMatchmakingTime = -1.0e9;
+    int64_t m_preMatchSoftCurrency = 0;
+    int32_t m_getWinningsRetriesRemaining = 0;
+    bool m_isDisconnecting = false;
+    double m_lastConnectionQualitySentTime = 0.0;
+    std::vector<std::string> m_sessionLogs;
+};
+
+}  // namespace QZSimulation

@@ -1,0 +1,281 @@
+// A live duel from the search to the end of the match, in virtual time: the matchmaking
+// manager asks the fixture backend (TLS) to matchmake, the backend allocates the race on the
+// race server's host, the phone's session reaches the race over loopback UDP, the client race
+// runs to the finish, the host reports the result with the service token, and the round-up
+// tells the truth (unchanged once, as scripted, then the match and its winnings).
+
+#include <gtest/gtest.h>
+
+#include "base/JsonWriter.h"
+#include "net/realtime/race/ClientToServerNetworking.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/testing/DesignContent.h"
+#include "sim/race/JsonDataProvider.h"
+#include "testing/MatchedRaceHost.h"
+#include "testing/RaceLinkRig.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <httplib.h>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace QZSimulation {
+namespace {
+
+using pitlune::testing::FixtureBackend;
+using pitlune::testing::MatchedRaceHost;
+
+const std::string k_design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/FullTrackList.json";
+// The backend client in miniature: each request on a worker, its answer taken by the frame.
+class FrameBackend {
+public:
+    FrameBackend(const FixtureBackend& fixture) : m_port(fixture.Port()), m_ca(fixture.CaFile()) {}
+    ~FrameBackend() {
+        for (auto& worker : m_workers) worker.join();
+    }
+    void Send(MatchMakingRequest request) {
+        std::lock_guard lock(m_mutex);
+        m_active.push_back(request.endpoint);
+        auto shared = std::make_shared<MatchMakingRequest>(std::move(request));
+        m_workers.emplace_back([this, shared] {
+            httplib::SSLClient client("127.0.0.1", m_port);
+            client.set_ca_cert_path(m_ca.c_str());
+            client.set_read_timeout(10);
+            httplib::Headers headers{{"Authorization", "Bearer duel-player-token"}};
+            auto reply = shared->method == "GET" ? client.Get("/" + shared->endpoint, headers)
+                                                 : client.Post("/" + shared->endpoint, headers, shared->payloadJson, "application/json");
+            std::lock_guard lock(m_mutex);
+            m_done.push_back({shared, reply ? reply->status : 0, reply ? reply->body : std::string()});
+        });
+    }
+    bool Active(std::string_view path) {
+        std::lock_guard lock(m_mutex);
+        return std::find(m_active.begin(), m_active.end(), path) != m_active.end();
+    }
+    // The frame's part: answers that arrived run their callback on this thread.
+    void Frame() {
+        std::vector<Done> done;
+        {
+            std::lock_guard lock(m_mutex);
+            done.swap(m_done);
+        }
+        for (auto& item : done) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_active.erase(std::find(m_active.begin(), m_active.end(), item.request->endpoint));
+            }
+            if (item.status == 200) {
+                item.request->onSuccess(item.body);
+            } else {
+                item.request->onFailure(item.status, item.body);
+            }
+        }
+    }
+    bool Idle() {
+        std::lock_guard lock(m_mutex);
+        return m_active.empty();
+    }
+
+private:
+    struct Done {
+        std::shared_ptr<MatchMakingRequest> request;
+        int status;
+        std::string body;
+    };
+    int m_port;
+    std::string m_ca;
+    std::mutex m_mutex;
+    std::vector<std::string> m_active;
+    std::vector<Done> m_done;
+    std::vector<std::thread> m_workers;
+};
+
+struct DuelStand {
+    static constexpr int64_t k_stepMilliseconds = 11;
+
+    DuelStand()
+        : baked(LocalSimData::LoadFromDesign(k_design)),
+          sim(FullTrackList::Load(k_trackList), baked, std::make_shared<pitlune::GameRules>(),
+              [](ClientRaceLogLevel, std::string_view, std::string_view) {}),
+          host(HostSettings(fixture, clock)),
+          backend(fixture) {
+        fixture.EnableGameSide();
+        fixture.SetStaleRoundupCalls(1);
+        fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
+            return host.Allocate(id, path, payload);
+        });
+        testing::LoadDesignContent(sim, *baked);
+        sim.IsTrackAILoadoutsEnabled = true;
+
+        MatchMakingServices services;
+        services.router = &router;
+        services.engineTime = [this] { return static_cast<double>(steps) * 0.011; };
+        services.realTime = services.engineTime;
+        services.sendRequest = [this](MatchMakingRequest request) { backend.Send(std::move(request)); };
+        services.isRequestActiveOrQueued = [this](std::string_view path) { return backend.Active(path); };
+        services.resolveHost = [](const std::string&) { return std::vector<std::string>{"::ffff:127.0.0.1", "127.0.0.1"}; };
+        services.backendBaseUrl = [this] { return fixture.BaseUrl(); };
+        services.sessionClock = clock;
+        services.udpLogger = phoneLog;
+        services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
+                                               std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)> onError) {
+            phone = std::make_shared<ClientToServerNetworking>(receiver, session,
+                                                               std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(),
+                                                               phoneLog, onError);
+            return std::shared_ptr<INetworkingClient>(phone);
+        };
+        services.softCurrency = [this] { return soft; };
+        services.setSoftCurrency = [this](int64_t value, std::string_view reason) {
+            soft = value;
+            reasons.emplace_back(reason);
+        };
+        services.lastMatchId = [this] { return lastMatchId; };
+        services.setLastMatchId = [this](const std::string& id) { lastMatchId = id; };
+        services.setUnresolvedRace = [this](bool value) { unresolved.push_back(value); };
+        services.wager = [](MatchmakeType) { return std::optional<int64_t>(100); };
+        services.simData = &sim;
+        services.teams.currentSeriesIndex = [] { return 0; };
+        services.teams.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+        services.setGameRace = [this](std::shared_ptr<ClientRace> race) { gameRace = std::move(race); };
+        services.unloadTrack = [this](std::function<void()> done) {
+            ++unloads;
+            done();
+        };
+        services.raceServices.log = [this](ClientRaceLogLevel level, std::string_view text) {
+            if (level == ClientRaceLogLevel::Error) raceErrors.emplace_back(text);
+        };
+        services.log = [this](ClientRaceLogLevel level, std::string_view text) {
+            if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
+        };
+        manager = std::make_unique<MatchMakingManager>(services);
+        manager->SwitchMode(MatchMakingManager::Mode::Remote);
+    }
+
+    static pitlune::testing::MatchedRaceHostSettings HostSettings(FixtureBackend& fixture,
+                                                                  std::shared_ptr<pitlune::testing::SteppedSessionClock> clock) {
+        pitlune::testing::MatchedRaceHostSettings settings;
+        settings.designFolder = k_design;
+        settings.backendBaseUrl = fixture.BaseUrl();
+        settings.caFile = fixture.CaFile();
+        settings.serviceToken = fixture.ServiceToken();
+        settings.clock = std::move(clock);
+        settings.race.laps = 1;
+        settings.race.aiTeams = 2;
+        return settings;
+    }
+
+    // One frame: the host's due passes, the phone's frame and, every third, the race's fixed step.
+    void Step() {
+        ++steps;
+        clock->Advance(k_stepMilliseconds);
+        pitlune::testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); },
+                                    std::chrono::milliseconds(1000));
+        SettlePhone(true);
+        host.Step();
+        backend.Frame();
+        manager->UpdateMatchmaking();
+        if (gameRace && !trackLoaded) {
+            trackLoaded = true;
+            gameRace->OnTrackLoaded(std::make_shared<ClientTrack>(
+                pitlune::JsonDataProvider(k_design).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+            gameRace->CmdPlayerReadyForQualifying();
+        }
+        if (gameRace && steps % 3 == 0) {
+            if (gameRace->GetRaceMode() == pitlune::RaceMode::Qualifying) gameRace->CmdFinishedQualifyingAnim();
+            if (gameRace->GetRaceMode() == pitlune::RaceMode::Qualifying && !qualified) {
+                qualified = true;
+                manager->OnEnterQualifying();
+            }
+            gameRace->FixedUpdate(0.033f);
+        }
+        SettlePhone(false);
+    }
+
+    // Waits (bounded) until what one side sent has reached the other.
+    void SettlePhone(bool serverToPhone) {
+        if (!phone || host.RaceCount() == 0) return;
+        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
+        if (udp == nullptr) return;
+        pitlune::testing::WaitUntil(
+            [&] {
+                return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
+                                     : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
+            },
+            std::chrono::milliseconds(1000));
+    }
+
+    bool StepUntil(const std::function<bool()>& done, int32_t maxSteps) {
+        for (int32_t i = 0; i < maxSteps; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+
+    FixtureBackend fixture;
+    std::shared_ptr<pitlune::testing::SteppedSessionClock> clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
+    std::shared_ptr<LocalSimData> baked;
+    SimDataManager sim;
+    MatchedRaceHost host;
+    FrameBackend backend;
+    std::shared_ptr<pitlune::testing::RecordingLogger> phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
+    pitlune::EventRouter router;
+    std::shared_ptr<ClientToServerNetworking> phone;
+    std::unique_ptr<MatchMakingManager> manager;
+    std::shared_ptr<ClientRace> gameRace;
+    int64_t steps = 0;
+    int64_t soft = 1000;
+    std::string lastMatchId;
+    std::vector<bool> unresolved;
+    std::vector<std::string> reasons;
+    std::vector<std::string> errors;
+    std::vector<std::string> raceErrors;
+    int32_t unloads = 0;
+    bool trackLoaded = false;
+    bool qualified = false;
+};
+
+TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupTellsTheServersTruth) {
+    DuelStand stand;
+    std::optional<bool> found;
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
+    ASSERT_TRUE(stand.StepUntil([&] { return found.has_value(); }, 3000)) << "no race within the limit";
+    ASSERT_TRUE(*found) << (stand.errors.empty() ? std::string() : stand.errors.back());
+    ASSERT_TRUE(stand.gameRace);
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::ConnectedToMatch);
+    EXPECT_EQ(stand.soft, 900) << "the wager taken";
+    EXPECT_EQ(stand.reasons, std::vector<std::string>{"RaceEntry"});
+    EXPECT_EQ(stand.unresolved, std::vector<bool>{true});
+
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000));
+    auto reported = [&] {
+        for (const auto& match : stand.fixture.RecordedMatches())
+            if (match.endpoint.rfind("service/api/game/endmatch", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(stand.StepUntil([&] { return reported() && stand.backend.Idle(); }, 20000));
+    const bool playerWon = stand.gameRace->GetServerRaceResult() == pitlune::RaceResult::PlayerWon;
+
+    std::vector<MatchMakingManager::RaceWinnings> winnings;
+    stand.manager->WaitForWinnings([&](const auto& w) { winnings.push_back(w); });
+    ASSERT_TRUE(stand.StepUntil([&] { return !winnings.empty(); }, 5000));
+    EXPECT_EQ(stand.fixture.RequestsTo("api/game/raceroundup_v2").size(), 2u) << "unchanged once, then the match";
+    EXPECT_EQ(stand.lastMatchId, stand.host.MatchId(0));
+    EXPECT_EQ(winnings[0].CurrencyChange, playerWon ? FixtureBackend::kRaceWinSoftCurrency : 0);
+
+    stand.manager->EndMatch([&] {});
+    EXPECT_FALSE(stand.gameRace) << "Game.Race is empty after the end of the match";
+    EXPECT_EQ(stand.unloads, 1);
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+}
+
+}  // namespace
+}  // namespace QZSimulation

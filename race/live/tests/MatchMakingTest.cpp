@@ -1,0 +1,401 @@
+// Matchmaking without a race server: the reply's checks, the host look-up's address walk on a
+// worker with its limit, the quality verdict, the search gate, the round-up's retries and its
+// failure callback; and the local race host's copies of the track record and its pause.
+
+#include <gtest/gtest.h>
+
+#include "race/live/SimDataManager.h"
+#include "race/live/local/FakeServer.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/testing/DesignContent.h"
+#include "race/live/testing/LocalClientRace.h"
+#include "sim/race/JsonDataProvider.h"
+
+#include <atomic>
+#include <deque>
+#include <future>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace QZSimulation {
+namespace {
+
+const std::string k_design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/FullTrackList.json";
+
+// A manager over a scripted backend, a stepped clock and an injected resolver.
+struct ManagerStand {
+    ManagerStand() {
+        MatchMakingServices services;
+        services.router = &router;
+        services.engineTime = [this] { return now; };
+        services.realTime = [this] { return now; };
+        services.sendRequest = [this](MatchMakingRequest request) { sent.push_back(std::move(request)); };
+        services.isRequestActiveOrQueued = [this](std::string_view path) {
+            for (const auto& request : sent)
+                if (request.endpoint == path) return true;
+            return false;
+        };
+        services.abandonFirstRequestWithURL = [this](std::string_view path) {
+            for (auto it = sent.begin(); it != sent.end(); ++it) {
+                if (it->endpoint != path) continue;
+                auto failure = it->onFailure;
+                sent.erase(it);
+                failure(499, "Client abandoned the request");
+                return true;
+            }
+            return false;
+        };
+        services.resolveHost = [this](const std::string& host) {
+            resolvedHosts.push_back(host);
+            return addresses;
+        };
+        services.backendBaseUrl = [] { return std::string("https://backend.example:8443/"); };
+        services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver*, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)>) {
+            sessions.push_back(session);
+            auto networking = std::make_shared<testing::RecordingNetworking>();
+            networking->Session = session;
+            return std::shared_ptr<INetworkingClient>(networking);
+        };
+        services.softCurrency = [this] { return soft; };
+        services.lastMatchId = [this] { return lastMatchId; };
+        services.setLastMatchId = [this](const std::string& id) { lastMatchId = id; };
+        services.log = [this](ClientRaceLogLevel level, std::string_view text) {
+            (level == ClientRaceLogLevel::Error ? errors : lines).emplace_back(text);
+        };
+        MatchMakingSettings settings;
+        settings.resolveTimeLimitSeconds = 2.0;
+        manager = std::make_unique<MatchMakingManager>(services, settings);
+        manager->SwitchMode(MatchMakingManager::Mode::Remote);
+    }
+
+    // Frames until the look-up's worker has answered (bounded).
+    void FramesUntilResolved() {
+        for (int32_t i = 0; i < 2000 && manager->GetMatchmakingState() == MatchMakingManager::State::CallingMatchmake &&
+                            manager->CurrentMatchRequest() != nullptr;
+             ++i) {
+            manager->UpdateMatchmaking();
+            std::this_thread::yield();
+        }
+    }
+
+    void Reply(const std::string& json) {
+        ASSERT_FALSE(sent.empty());
+        auto request = std::move(sent.front());
+        sent.pop_front();
+        request.onSuccess(json);
+    }
+
+    pitlune::EventRouter router;
+    double now = 100.0;
+    int64_t soft = 1000;
+    std::string lastMatchId = "match-0";
+    std::vector<std::string> addresses{"127.0.0.1"};
+    std::vector<std::string> resolvedHosts;
+    std::deque<MatchMakingRequest> sent;
+    std::vector<std::shared_ptr<Quarn::Core::UDP::SessionInfo>> sessions;
+    std::vector<std::string> errors;
+    std::vector<std::string> lines;
+    std::optional<bool> searchResult;
+    std::unique_ptr<MatchMakingManager> manager;
+};
+
+const char* k_goodReply = R"({"key":"0f8fad5b-d9cb-469f-a165-70867728950e","playerId":1,"sessionId":7,"serviceId":"fixture1","host":"race.example","port":10600})";
+
+TEST(MatchMakingReplyTest, ChecksRunInOrderWithTheirTextsAndTheKeyIsNeverLogged) {
+    struct Row {
+        const char* reply;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {R"({"playerId":1,"sessionId":7,"serviceId":"s"})", "Exception: the key 'key' was null or empty in matchmaking response"},
+        {R"({"key":"","playerId":1,"sessionId":7,"serviceId":"s"})", "Exception: the key 'key' was null or empty in matchmaking response"},
+        {R"({"key":"secret-key","sessionId":7,"serviceId":"s"})", "Exception: the key 'playerId' was not found in matchmaking response"},
+        {R"({"key":"secret-key","playerId":1,"serviceId":"s"})", "Exception: the key 'sessionId' was not found in matchmaking response"},
+        {R"({"key":"secret-key","playerId":1,"sessionId":7,"serviceId":""})", "Exception: the key 'serviceId' was not found in matchmaking response"},
+    };
+    for (const Row& row : rows) {
+        ManagerStand stand;
+        stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+        ASSERT_EQ(stand.sent.size(), 1u);
+        EXPECT_EQ(stand.sent.front().endpoint, "api/game/matchmake");
+        stand.Reply(row.reply);
+        EXPECT_EQ(stand.errors.back(), std::string("MatchMakingManager::onMatchmakingFailed. ") + row.reason) << row.reply;
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        EXPECT_TRUE(stand.sessions.empty());
+        for (const auto& line : stand.errors) EXPECT_EQ(line.find("secret-key"), std::string::npos) << line;
+        for (const auto& line : stand.lines) EXPECT_EQ(line.find("secret-key"), std::string::npos) << line;
+    }
+}
+
+TEST(MatchMakingReplyTest, ThePayloadNamesTheSeriesAndEverySlotWithANullSecondDriver) {
+    ManagerStand stand;
+    stand.manager->FindMatch(MatchmakeType::GP, {});
+    ASSERT_EQ(stand.sent.size(), 1u);
+    EXPECT_EQ(stand.sent.front().endpoint, "api/game/gpevent/matchmake");
+    EXPECT_EQ(stand.sent.front().payloadJson,
+              R"({"seriesIndex":0,"loadout":{"RearWing":null,"Gearbox":null,"Brakes":null,"Engine":null,"Suspension":null,"FrontWing":null,"Driver1":null,"Driver2":null}})");
+}
+
+TEST(MatchMakingReplyTest, TheAddressWalkTakesIPv4EndsOnItAndFailsWithoutOne) {
+    struct Row {
+        std::vector<std::string> addresses;
+        const char* reply;
+        std::optional<std::string> endpoint;
+        const char* host;
+        int32_t port;
+    };
+    const std::string noPort = R"({"key":"k","playerId":1,"sessionId":7,"serviceId":"fixture1","host":"  "})";
+    const std::vector<Row> rows = {
+        {{"::1", "10.0.0.9", "10.0.0.10"}, k_goodReply, "10.0.0.9:10600", "race.example", 10600},
+        {{"::ffff:10.1.2.3", "fe80::1"}, k_goodReply, "10.1.2.3:10600", "race.example", 10600},
+        {{"::ffff:10.1.2.3", "10.4.5.6"}, k_goodReply, "10.4.5.6:10600", "race.example", 10600},
+        {{"::1", "fe80::2"}, k_goodReply, std::nullopt, "race.example", 10600},
+        {{"127.0.0.1"}, noPort.c_str(), "127.0.0.1:10500", "backend.example", 10500},
+    };
+    for (const Row& row : rows) {
+        ManagerStand stand;
+        stand.addresses = row.addresses;
+        stand.manager->FindMatch(MatchmakeType::Duel, {});
+        stand.Reply(row.reply);
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake)
+            << "the look-up runs on a worker, the frame goes on";
+        stand.FramesUntilResolved();
+        ASSERT_EQ(stand.resolvedHosts, std::vector<std::string>{row.host});
+        EXPECT_EQ(stand.manager->MostRecentUDPPort, row.port);
+        if (row.endpoint) {
+            ASSERT_EQ(stand.sessions.size(), 1u);
+            EXPECT_EQ(stand.sessions[0]->RemoteAddress()->ToString(), *row.endpoint);
+            EXPECT_EQ(stand.sessions[0]->playerId, 1);
+            EXPECT_EQ(stand.sessions[0]->sessionID, 7);
+            EXPECT_EQ(stand.sessions[0]->updateRequestPerSecond(), 5);
+            EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+        } else {
+            EXPECT_TRUE(stand.sessions.empty());
+            EXPECT_EQ(stand.errors.back(), "MatchMakingManager::onMatchmakingFailed. Could not resolve address as IPv4.");
+        }
+    }
+}
+
+TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsTheLateAnswer) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    {
+        ManagerStand slow;
+        std::atomic<bool> answered{false};
+        slow.manager.reset();
+        MatchMakingSettings settings;
+        settings.resolveTimeLimitSeconds = 2.0;
+        MatchMakingServices s;
+        s.engineTime = [&] { return slow.now; };
+        s.realTime = [&] { return slow.now; };
+        s.sendRequest = [&](MatchMakingRequest request) { slow.sent.push_back(std::move(request)); };
+        s.resolveHost = [released, &answered](const std::string&) {
+            released.wait_for(std::chrono::seconds(5));
+            answered = true;
+            return std::vector<std::string>{"127.0.0.1"};
+        };
+        s.log = [&](ClientRaceLogLevel level, std::string_view text) {
+            if (level == ClientRaceLogLevel::Error) slow.errors.emplace_back(text);
+        };
+        slow.manager = std::make_unique<MatchMakingManager>(s, settings);
+        slow.manager->SwitchMode(MatchMakingManager::Mode::Remote);
+        slow.manager->FindMatch(MatchmakeType::Duel, {});
+        slow.Reply(k_goodReply);
+        slow.manager->UpdateMatchmaking();
+        EXPECT_EQ(slow.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+        slow.now += 2.5;
+        slow.manager->UpdateMatchmaking();
+        EXPECT_EQ(slow.errors.back(), "MatchMakingManager::onMatchmakingFailed. Could not resolve address as IPv4.");
+        EXPECT_EQ(slow.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        release.set_value();
+        for (int32_t i = 0; i < 5000 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        slow.manager->UpdateMatchmaking();
+        EXPECT_EQ(slow.manager->GetMatchmakingState(), MatchMakingManager::State::None) << "the late answer reaches no one";
+    }
+}
+
+TEST(MatchMakingGateTest, ASearchWaitsASecondAfterASendEvenAFailedOne) {
+    ManagerStand stand;
+    EXPECT_TRUE(stand.manager->CanStartMatchmaking());
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+    EXPECT_FALSE(stand.manager->CanStartMatchmaking()) << "the request is queued";
+    auto request = std::move(stand.sent.front());
+    stand.sent.clear();
+    request.onFailure(500, "boom");
+    EXPECT_EQ(stand.searchResult, false);
+    EXPECT_EQ(stand.errors.back(), "Matchmaking Error 500: boom");
+    stand.now += 0.9;
+    EXPECT_FALSE(stand.manager->CanStartMatchmaking());
+    stand.now += 0.2;
+    EXPECT_TRUE(stand.manager->CanStartMatchmaking());
+}
+
+TEST(MatchMakingCancelTest, ACancelDuringTheRequestAbandonsItAndTheSearcherGetsFalse) {
+    ManagerStand stand;
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+    stand.manager->CancelMatchmake();
+    EXPECT_EQ(stand.searchResult, false);
+    EXPECT_EQ(stand.errors.back(), "Matchmaking Error 499: Client abandoned the request");
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+}
+
+TEST(ConnectionQualityTest, LossIsTruncatedAndTheBoundsAreInclusiveOfGood) {
+    struct Row {
+        int64_t lost, total;
+        double rtt;
+        int16_t loss;
+        bool good;
+    };
+    for (const Row& row : {Row{109, 1000, 100.0, 10, true}, Row{110, 1000, 100.0, 11, false}, Row{0, 1000, 800.0, 0, true},
+                           Row{0, 1000, 800.5, 0, false}, Row{0, 0, 10.0, -1, true}}) {
+        const auto data = MatchMakingManager::MeasureQuality(true, row.lost, row.total, row.rtt);
+        EXPECT_EQ(data.m_packetLoss, row.loss) << row.lost << "/" << row.total;
+        EXPECT_EQ(data.m_isGoodConnection, row.good) << row.lost << "/" << row.total << " at " << row.rtt;
+        EXPECT_EQ(data.m_jitter, -1.0f);
+    }
+    EXPECT_TRUE(MatchMakingManager::MeasureQuality(false, 900, 1000, 5000.0).m_isGoodConnection);
+}
+
+TEST(RaceRoundupTest, SixRetriesFiveSecondsApartThenTheReplyIsTaken) {
+    ManagerStand stand;
+    stand.manager->FindMatch(MatchmakeType::Duel, {});
+    stand.sent.clear();
+    stand.manager->OnEnterQualifying();
+    std::vector<MatchMakingManager::RaceWinnings> got;
+    stand.manager->WaitForWinnings([&](const auto& winnings) { got.push_back(winnings); });
+    const std::string stale = R"({"lastMatchId":"match-0","user":{"softCurrency":1250}})";
+    std::vector<double> sentAt;
+    for (int32_t i = 0; i < 7; ++i) {
+        for (int32_t frame = 0; frame < 600 && stand.sent.empty(); ++frame) {
+            stand.now += 0.01;
+            stand.manager->UpdateMatchmaking();
+        }
+        ASSERT_EQ(stand.sent.size(), 1u) << i;
+        EXPECT_EQ(stand.sent.front().endpoint, "api/game/raceroundup_v2");
+        sentAt.push_back(stand.now);
+        stand.Reply(stale);
+    }
+    for (std::size_t i = 1; i < sentAt.size(); ++i) EXPECT_NEAR(sentAt[i] - sentAt[i - 1], 5.0, 0.02);
+    ASSERT_EQ(got.size(), 1u) << "the seventh reply is handled whatever its match id";
+    EXPECT_EQ(got[0].CurrencyChange, 250);
+    EXPECT_EQ(stand.manager->GetWinningsRetriesRemaining(), 0);
+}
+
+TEST(RaceRoundupTest, WinnerOnlyWithoutAWinnerSetsNoFlagAndAFailedFetchReachesTheFailureCallback) {
+    ManagerStand stand;
+    std::vector<MatchMakingManager::RaceWinnings> got;
+    stand.manager->WaitForWinnings([&](const auto& winnings) { got.push_back(winnings); });
+    stand.manager->UpdateMatchmaking();
+    stand.Reply(R"({"lastMatchId":"match-9","gpLoadoutChallengePlayerCompleted":true,"gpLoadoutChallengeRivalCompleted":true,
+                   "gpLoadoutChallengeRewards":{"winnerOnly":true,"rewards":[{"type":0,"amount":5}],"pitPassTrophies":0}})");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].PlayerEarnedLoadoutChallengeReward);
+    EXPECT_FALSE(got[0].RivalEarnedLoadoutChallengeReward);
+    EXPECT_EQ(got[0].Rewards.size(), 1u) << "the reward list is still filled";
+    EXPECT_EQ(stand.lastMatchId, "match-9");
+
+    std::optional<int64_t> failed;
+    stand.manager->WaitForWinnings([&](const auto& winnings) { got.push_back(winnings); },
+                                   [&](int64_t status, const std::string&) { failed = status; });
+    stand.manager->UpdateMatchmaking();
+    ASSERT_EQ(stand.sent.size(), 1u);
+    stand.sent.front().onFailure(503, "unavailable");
+    EXPECT_EQ(failed, 503);
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(stand.errors.back(), "Error (503) getting match winnings: unavailable");
+}
+
+// ---- the local race host ----
+
+struct HostStand {
+    HostStand()
+        : sim(FullTrackList::Load(k_trackList), LocalSimData::LoadFromDesign(k_design), std::make_shared<pitlune::GameRules>(),
+              [](ClientRaceLogLevel, std::string_view, std::string_view) {}) {
+        testing::LoadDesignContent(sim, *sim.GetLocalSimData());
+        EXPECT_TRUE(sim.TryGetTrackData("9904b912-613f-4009-8d19-a506d02c8594", track));
+        FakeServer::Services services;
+        services.layoutFor = [](const std::string& guid) {
+            return pitlune::JsonDataProvider(k_design).GetTrack(guid);
+        };
+        services.utcTicks = [] { return int64_t{0x1234567890ABCDEF}; };
+        services.simData = &sim;
+        services.log = [](ClientRaceLogLevel, std::string_view) {};
+        host = std::make_unique<FakeServer>(services);
+    }
+
+    Messages::RaceReady Make() {
+        auto rules = std::make_shared<pitlune::GameRules>(*track->GameRules);
+        std::vector<pitlune::CarStats> stats(2, rules->CreateMaximumLoadoutForSeason(false));
+        for (const auto& ai : sim.GetAIStatsForDuelMatch(0, *track)) stats.push_back(ai);
+        return host->CreateRegularRace(rules, *track, nullptr, track->Weather(), {pitlune::TeamLoadoutData{}, pitlune::TeamLoadoutData{}},
+                                       stats, true, 1234, false, 2);
+    }
+
+    SimDataManager sim;
+    std::shared_ptr<ClientTrackData> track;
+    std::unique_ptr<FakeServer> host;
+};
+
+TEST(FakeServerTest, InfiniteLapsSetTheMostTheFastTickCarriesOnTheRacesOwnCopy) {
+    HostStand stand;
+    const int32_t laps = stand.track->NumberOfLaps();
+    stand.host->InfiniteLaps = true;
+    const Messages::RaceReady ready = stand.Make();
+    EXPECT_EQ(stand.host->LastTrackData()->lapcount, FakeServer::k_maxLapsOfFastTick);
+    EXPECT_EQ(ready.LapCount, FakeServer::k_maxLapsOfFastTick);
+    EXPECT_EQ(stand.track->NumberOfLaps(), laps) << "the shared track record is untouched";
+    EXPECT_EQ(ready.TrackDataGUID.ToString(), "9904b912-613f-4009-8d19-a506d02c8594") << "read back from its bytes";
+}
+
+TEST(FakeServerTest, TheInitialisationObjectSplitsTheStatsIntoPlayersRivalAndAiTeams) {
+    HostStand stand;
+    auto rules = std::make_shared<pitlune::GameRules>(*stand.track->GameRules);
+    std::vector<pitlune::CarStats> stats(5);
+    for (std::size_t i = 0; i < stats.size(); ++i) stats[i].m_teamScore = static_cast<int64_t>(i);
+    struct Row {
+        bool hasRival;
+        std::size_t rivals, aiTeams, liveries;
+        int64_t firstAi;
+    };
+    for (const Row& row : {Row{true, 1, 3, 2, 2}, Row{false, 0, 4, 1, 1}}) {
+        const auto init = stand.host->CreateInit(pitlune::RaceType::Regular, rules, *stand.track, nullptr, stand.track->Weather(),
+                                                 stats, row.hasRival, {stats[0]}, {}, {""});
+        EXPECT_FALSE(init.LiveMatch);
+        EXPECT_TRUE(init.AllowDebugCommands);
+        ASSERT_TRUE(init.botRivals);
+        ASSERT_EQ(init.botRivals->size(), row.rivals);
+        if (row.hasRival) EXPECT_EQ(init.botRivals->front().m_teamScore, 1);
+        ASSERT_EQ(init.aiTeams.size(), row.aiTeams);
+        EXPECT_EQ(init.aiTeams.front().m_teamScore, row.firstAi);
+        EXPECT_EQ(init.boosts.size(), 2u);
+        ASSERT_TRUE(init.liveries);
+        EXPECT_EQ(init.liveries->size(), row.liveries);
+        EXPECT_EQ(init.secrets, (std::vector<std::string>{"", ""}));
+        EXPECT_NE(init.TrackData.get(), stand.track->ServerTrackData.get()) << "the race's own copy";
+    }
+}
+
+TEST(FakeServerTest, APausedHostTicksNothingAndATaskEndsWhenItsRaceIsReplaced) {
+    HostStand stand;
+    stand.Make();
+    stand.host->StartRace();
+    EXPECT_EQ(stand.host->TickUpdatesRun, 1) << "the first tick runs in StartRace";
+    stand.host->DebugPause = true;
+    for (int32_t i = 0; i < 5; ++i) stand.host->FixedStep();
+    EXPECT_EQ(stand.host->TickUpdatesRun, 1);
+    stand.host->DebugPause = false;
+    stand.host->FixedStep();
+    EXPECT_EQ(stand.host->TickUpdatesRun, 2);
+    stand.Make();  // a new search replaces the race before the old task's next step
+    stand.host->StartRace();
+    EXPECT_EQ(stand.host->TickUpdatesRun, 1);
+    stand.host->FixedStep();
+    EXPECT_EQ(stand.host->TickUpdatesRun, 2) << "the new race is ticked once a step";
+    EXPECT_EQ(stand.host->RunningTasks(), 1);
+}
+
+}  // namespace
+}  // namespace QZSimulation

@@ -1,0 +1,79 @@
+#pragma once
+// The race server's host for matchmaking tests: the fixture backend's matchmaking asks it for a
+// race (Allocate, its race allocator); it builds a live server race for the player (a bot
+// rival, AI teams on the design data's road circuit), a random key per session and a match id,
+// binds the race's sessions on 127.0.0.1, and steps every race on the test's stepped clock.
+// Between steps it performs the backend signals the races queued: each a POST to the fixture
+// backend under "match/<match id>/" with the service token, its reply handed back to the race.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testing/LiveRaceInit.h"
+#include "testing/LiveServerRace.h"
+#include "testing/RaceServerHost.h"
+#include "testing/SteppedSessionClock.h"
+#include "testing/backend/FixtureGame.h"
+#include "net/realtime/codec/testing/RecordingLogger.h"
+
+namespace pitlune::testing {
+
+struct MatchedRaceHostSettings {
+    std::string designFolder;  // ending in "/"
+    // The fixture backend: its base address ("https://127.0.0.1:<port>/") and CA file.
+    std::string backendBaseUrl;
+    std::string caFile;
+    std::string serviceToken;
+    std::shared_ptr<SteppedSessionClock> clock;
+    LiveRaceOptions race;
+};
+
+class MatchedRaceHost {
+public:
+    static constexpr const char* k_serviceId = "PITLUNE1";
+
+    explicit MatchedRaceHost(MatchedRaceHostSettings settings);
+    ~MatchedRaceHost();
+    MatchedRaceHost(const MatchedRaceHost&) = delete;
+    MatchedRaceHost& operator=(const MatchedRaceHost&) = delete;
+
+    // A new race for the player; called on the fixture backend's thread.
+    std::optional<FixtureGame::RaceAllocation> Allocate(const std::string& quarnId, const std::string& path,
+                                                        const nlohmann::json& payload);
+    // Steps every race and performs the signals they queued (on the test's thread).
+    void Step();
+    // Stops every session of every race: the host went away.
+    void StopAll();
+
+    std::size_t RaceCount() const;
+    LiveServerRace& Race(std::size_t index);
+    const std::string& MatchId(std::size_t index) const;
+    RaceServerHost& Host() { return m_host; }
+    const std::shared_ptr<RecordingLogger>& Log() const { return m_log; }
+    int32_t SignalsPosted() const { return m_signalsPosted; }
+
+private:
+    struct Match {
+        std::string matchId;
+        std::string key;
+        std::unique_ptr<LiveServerRace> race;
+    };
+    void PerformSignals(Match& match);
+
+    MatchedRaceHostSettings m_settings;
+    std::shared_ptr<RecordingLogger> m_log = std::make_shared<RecordingLogger>();
+    RaceServerHost m_host;
+    mutable std::mutex m_mutex;
+    std::vector<std::unique_ptr<Match>> m_matches;
+    uint8_t m_nextRaceId = 20;
+    int32_t m_signalsPosted = 0;
+    bool m_stopped = false;
+};
+
+}  // namespace pitlune::testing

@@ -1,0 +1,125 @@
+// The fixture backend's race side: matchmaking that allocates a race on the race server's
+// host, the host's reports on the service paths, and round-ups that tell what those reports
+// said (the match, its winnings).
+
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureGame.h"
+
+namespace pitlune::testing {
+namespace {
+
+FixtureGame::Reply Error(int status, const std::string& message) {
+    return {status, nlohmann::ordered_json{{"message", message}}.dump()};
+}
+
+bool IsMatchmakePath(const std::string& path) {
+    return path == "api/game/matchmake" || path == "api/game/gpevent/matchmake" || path == "api/game/featureraces/matchmake";
+}
+
+// "match/<id>/service/api/game/<name>": the match id and the service path, or none.
+std::optional<std::pair<std::string, std::string>> ServicePath(const std::string& path) {
+    static const std::string prefix = "match/";
+    if (path.rfind(prefix, 0) != 0) return std::nullopt;
+    const std::size_t slash = path.find('/', prefix.size());
+    if (slash == std::string::npos) return std::nullopt;
+    std::string rest = path.substr(slash + 1);
+    if (rest.rfind("service/api/game/", 0) != 0) return std::nullopt;
+    return std::make_pair(path.substr(prefix.size(), slash - prefix.size()), rest);
+}
+
+}  // namespace
+
+void FixtureGame::RegisterMatchmakingRoutes() {
+    // Matchmaking with a race server: the allocation's session, minus the scripted drops.
+    routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json& body,
+                            const nlohmann::json& claims) -> std::optional<Reply> {
+        if (!IsMatchmakePath(path) || !raceAllocator) return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        const std::optional<RaceAllocation> race = raceAllocator(player.quarnId, path, body);
+        if (!race) return Error(503, "No race server has room for the match.");
+        ++player.matches;
+        m_hostedMatches[race->matchId] = HostedMatch{player.quarnId, false, false};
+        m_hostedPending[player.quarnId] = race->matchId;
+        player.staleRoundupsLeft = staleRoundupCalls;
+        nlohmann::ordered_json reply;
+        reply["key"] = race->key;
+        reply["playerId"] = race->playerId;
+        reply["sessionId"] = race->sessionId;
+        reply["serviceId"] = race->serviceId;
+        reply["host"] = race->host;
+        reply["port"] = race->port;
+        for (const std::string& member : droppedMatchmakeMembers) reply.erase(member);
+        return WithUser(player, std::move(reply));
+    });
+    // The race host's reports: the service token or 401; an end of match records the result.
+    routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json& body,
+                            const nlohmann::json&) -> std::optional<Reply> {
+        const auto service = ServicePath(path);
+        if (!service) return std::nullopt;
+        if (bearer != serviceToken) return Error(401, "The race service's token is not valid.");
+        auto match = m_hostedMatches.find(service->first);
+        if (match == m_hostedMatches.end()) return Error(404, "No such match.");
+        recordedMatches.push_back({service->first, match->second.quarnId, service->second, body});
+        const bool ends = service->second.rfind("service/api/game/endmatch", 0) == 0 ||
+                          service->second == "service/api/game/forfeitmatch";
+        if (ends && !match->second.reported) {
+            match->second.reported = true;
+            // The player is team 0: winner index 0 (or a rival's forfeit) is the player's win.
+            const int winner = body.is_object() && body.contains("winnerIndex") && body["winnerIndex"].is_number_integer()
+                                   ? body["winnerIndex"].get<int>()
+                                   : -1;
+            match->second.playerWon = service->second == "service/api/game/forfeitmatch"
+                                          ? body.value("forfeitIndex", 0) != 0
+                                          : winner == 0;
+            Player& player = players.at(match->second.quarnId);
+            if (match->second.playerWon) {
+                const int64_t soft = player.user.contains("softCurrency") && player.user["softCurrency"].is_number_integer()
+                                         ? player.user["softCurrency"].get<int64_t>()
+                                         : 0;
+                player.user["softCurrency"] = soft + kRaceWinSoftCurrency;
+            }
+        }
+        return Reply{200, "{}"};
+    });
+    // The round-up of a hosted match: the previous match id until its report arrived (and the
+    // scripted stale answers are used up), then the match with the balances it left.
+    routes.push_back([this](const std::string&, const std::string& path, const std::string& bearer, const nlohmann::json&,
+                            const nlohmann::json& claims) -> std::optional<Reply> {
+        if (path != "api/game/raceroundup_v2") return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        const auto pending = m_hostedPending.find(player.quarnId);
+        if (pending == m_hostedPending.end()) return std::nullopt;
+        const HostedMatch& match = m_hostedMatches.at(pending->second);
+        if (match.reported && player.staleRoundupsLeft > 0) {
+            --player.staleRoundupsLeft;
+        } else if (match.reported) {
+            player.lastMatchId = pending->second;
+            m_hostedPending.erase(pending);
+        }
+        nlohmann::ordered_json body;
+        body["lastMatchId"] = player.lastMatchId;
+        return WithUser(player, std::move(body));
+    });
+}
+
+void FixtureBackend::SetRaceAllocator(decltype(FixtureGame::raceAllocator) allocator) {
+    std::lock_guard lock(m_mutex);
+    m_game.raceAllocator = std::move(allocator);
+}
+
+void FixtureBackend::DropMatchmakeMembers(std::set<std::string> members) {
+    std::lock_guard lock(m_mutex);
+    m_game.droppedMatchmakeMembers = std::move(members);
+}
+
+std::string FixtureBackend::ServiceToken() const {
+    std::lock_guard lock(m_mutex);
+    return m_game.serviceToken;
+}
+
+std::vector<FixtureGame::RecordedMatch> FixtureBackend::RecordedMatches() const {
+    std::lock_guard lock(m_mutex);
+    return m_game.recordedMatches;
+}
+
+}  // namespace pitlune::testing
