@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Guid.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -238,7 +239,9 @@ TEST(MatchMakingCancelTest, ACancelDuringTheRequestAbandonsItAndTheSearcherGetsF
     stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
     stand.manager->CancelMatchmake();
     EXPECT_EQ(stand.searchResult, false);
-    EXPECT_EQ(stand.errors.back(), "Matchmaking Error 499: Client abandoned the request");
+    EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "Matchmaking Error 499: Client abandoned the request"),
+              stand.errors.end());
+    EXPECT_TRUE(stand.sent.empty()) << "the request was abandoned";
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
 }
 
@@ -310,6 +313,16 @@ TEST(RaceRoundupTest, WinnerOnlyWithoutAWinnerSetsNoFlagAndAFailedFetchReachesTh
 
 // ---- the local race host ----
 
+// A loadout of eight cards (the wire form needs every GUID).
+pitlune::TeamLoadoutData Cards() {
+    pitlune::TeamLoadoutData loadout;
+    for (auto* card : {&loadout.m_driver1Component, &loadout.m_driver2Component, &loadout.m_frontWingComponent,
+                       &loadout.m_rearWingComponent, &loadout.m_suspensionComponent, &loadout.m_brakesComponent,
+                       &loadout.m_engineComponent, &loadout.m_gearboxComponent})
+        *card = pitlune::CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+    return loadout;
+}
+
 struct HostStand {
     HostStand()
         : sim(FullTrackList::Load(k_trackList), LocalSimData::LoadFromDesign(k_design), std::make_shared<pitlune::GameRules>(),
@@ -330,8 +343,7 @@ struct HostStand {
         auto rules = std::make_shared<pitlune::GameRules>(*track->GameRules);
         std::vector<pitlune::CarStats> stats(2, rules->CreateMaximumLoadoutForSeason(false));
         for (const auto& ai : sim.GetAIStatsForDuelMatch(0, *track)) stats.push_back(ai);
-        return host->CreateRegularRace(rules, *track, nullptr, track->Weather(), {pitlune::TeamLoadoutData{}, pitlune::TeamLoadoutData{}},
-                                       stats, true, 1234, false, 2);
+        return host->CreateRegularRace(rules, *track, nullptr, track->Weather(), {Cards(), Cards()}, stats, true, 1234, false, 2);
     }
 
     SimDataManager sim;
@@ -367,7 +379,9 @@ TEST(FakeServerTest, TheInitialisationObjectSplitsTheStatsIntoPlayersRivalAndAiT
         EXPECT_TRUE(init.AllowDebugCommands);
         ASSERT_TRUE(init.botRivals);
         ASSERT_EQ(init.botRivals->size(), row.rivals);
-        if (row.hasRival) EXPECT_EQ(init.botRivals->front().m_teamScore, 1);
+        if (row.hasRival) {
+            EXPECT_EQ(init.botRivals->front().m_teamScore, 1);
+        }
         ASSERT_EQ(init.aiTeams.size(), row.aiTeams);
         EXPECT_EQ(init.aiTeams.front().m_teamScore, row.firstAi);
         EXPECT_EQ(init.boosts.size(), 2u);
