@@ -336,7 +336,7 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
         m_waitPhase = WaitPhase::Resolving;
         m_waitStartedAt = RealNow();
         auto resolver = m_services.resolveHost;
-        std::thread([state, resolver, host] {
+        auto job = [state, resolver, host] {
             std::vector<std::string> addresses;
             try {
                 if (resolver) addresses = resolver(host);
@@ -346,7 +346,12 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
             std::lock_guard lock(state->mutex);
             state->addresses = std::move(addresses);
             state->done = true;
-        }).detach();
+        };
+        if (m_services.runOnWorker) {
+            m_services.runOnWorker(std::move(job));
+        } else {
+            std::thread(std::move(job)).detach();
+        }
     } catch (const std::exception& error) {
         LogError(std::string("Exception: ") + error.what());
         OnMatchmakingFailed(std::string("Exception: ") + error.what());

@@ -22,6 +22,7 @@
 #include <httplib.h>
 
 #include <deque>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +79,11 @@ public:
             }
         }
     }
+    // Every request sent has its answer waiting for the frame.
+    bool Answered() {
+        std::lock_guard lock(m_mutex);
+        return m_done.size() == m_active.size();
+    }
     bool Idle() {
         std::lock_guard lock(m_mutex);
         return m_active.empty();
@@ -107,6 +113,12 @@ struct DuelStand {
           host(HostSettings(fixture, clock)),
           backend(fixture) {
         fixture.EnableGameSide();
+        // The player's account holds what the phone's session state holds before the search.
+        fixture.SetClaims({{"userId", "duel-player"}});
+        httplib::SSLClient client("127.0.0.1", fixture.Port());
+        client.set_ca_cert_path(fixture.CaFile().c_str());
+        client.Get("/api/game/sync_v2", httplib::Headers{{"Authorization", "Bearer duel-player-token"}});
+        fixture.SetProfileValue("duel-player", "softCurrency", soft);
         fixture.SetStaleRoundupCalls(1);
         fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
             return host.Allocate(id, path, payload);
@@ -120,6 +132,8 @@ struct DuelStand {
         services.realTime = services.engineTime;
         services.sendRequest = [this](MatchMakingRequest request) { backend.Send(std::move(request)); };
         services.isRequestActiveOrQueued = [this](std::string_view path) { return backend.Active(path); };
+        // The injected look-up answers at once; its answer is still taken by the next frame.
+        services.runOnWorker = [](std::function<void()> job) { job(); };
         services.resolveHost = [](const std::string&) { return std::vector<std::string>{"::ffff:127.0.0.1", "127.0.0.1"}; };
         services.backendBaseUrl = [this] { return fixture.BaseUrl(); };
         services.sessionClock = clock;
@@ -155,7 +169,10 @@ struct DuelStand {
         services.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
         };
-        manager = std::make_unique<MatchMakingManager>(services);
+        MatchMakingSettings settings;
+        // The frames run faster than real time: the look-up's worker is given a minute of them.
+        settings.resolveTimeLimitSeconds = 60.0;
+        manager = std::make_unique<MatchMakingManager>(services, settings);
         manager->SwitchMode(MatchMakingManager::Mode::Remote);
     }
 
@@ -180,6 +197,8 @@ struct DuelStand {
                                     std::chrono::milliseconds(1000));
         SettlePhone(true);
         host.Step();
+        // The backend answers in real time: the frame waits (bounded) for what is in flight.
+        pitlune::testing::WaitUntil([this] { return backend.Answered(); }, std::chrono::milliseconds(5000));
         backend.Frame();
         manager->UpdateMatchmaking();
         if (gameRace && !trackLoaded) {
@@ -190,18 +209,21 @@ struct DuelStand {
         }
         if (gameRace && steps % 3 == 0) {
             if (gameRace->GetRaceMode() == pitlune::RaceMode::Qualifying) gameRace->CmdFinishedQualifyingAnim();
-            if (gameRace->GetRaceMode() == pitlune::RaceMode::Qualifying && !qualified) {
+            gameRace->FixedUpdate(0.033f);
+            // The qualifying results arrived: the race's hook into matchmaking (the round-up's budget).
+            const auto mode = gameRace->GetRaceMode();
+            if (!qualified && mode != pitlune::RaceMode::None && mode != pitlune::RaceMode::WaitingForConnection) {
                 qualified = true;
                 manager->OnEnterQualifying();
             }
-            gameRace->FixedUpdate(0.033f);
         }
         SettlePhone(false);
     }
 
     // Waits (bounded) until what one side sent has reached the other.
     void SettlePhone(bool serverToPhone) {
-        if (!phone || host.RaceCount() == 0) return;
+        // Only while the phone's session runs: a stopped session sends and receives nothing more.
+        if (!phone || host.RaceCount() == 0 || !gameRace || gameRace->NetworkingStopped()) return;
         const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
         if (udp == nullptr) return;
         pitlune::testing::WaitUntil(
@@ -220,6 +242,7 @@ struct DuelStand {
         return done();
     }
 
+    int64_t soft = 1000;
     FixtureBackend fixture;
     std::shared_ptr<pitlune::testing::SteppedSessionClock> clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
     std::shared_ptr<LocalSimData> baked;
@@ -232,7 +255,6 @@ struct DuelStand {
     std::unique_ptr<MatchMakingManager> manager;
     std::shared_ptr<ClientRace> gameRace;
     int64_t steps = 0;
-    int64_t soft = 1000;
     std::string lastMatchId;
     std::vector<bool> unresolved;
     std::vector<std::string> reasons;
@@ -247,7 +269,17 @@ TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupT
     DuelStand stand;
     std::optional<bool> found;
     stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
-    ASSERT_TRUE(stand.StepUntil([&] { return found.has_value(); }, 3000)) << "no race within the limit";
+    const bool matched = stand.StepUntil([&] { return found.has_value(); }, 3000);
+    if (!matched) {
+        for (const auto& line : stand.host.Log()->Texts()) std::cerr << "server: " << line << "\n";
+        for (const auto& line : stand.phoneLog->Texts()) std::cerr << "phone: " << line << "\n";
+        for (const auto& request : stand.fixture.Requests()) std::cerr << "backend: " << request.path << "\n";
+    }
+    ASSERT_TRUE(matched)
+        << "no race within the limit: state " << static_cast<int32_t>(stand.manager->GetMatchmakingState()) << ", races "
+        << stand.host.RaceCount() << ", requests " << stand.fixture.Requests().size() << ", last error "
+        << (stand.errors.empty() ? std::string("none") : stand.errors.back()) << ", server log "
+        << stand.host.Log()->Lines().size() << " " << (stand.host.Log()->Errors().empty() ? std::string() : stand.host.Log()->Errors().back()) << " phone " << (stand.phoneLog->Errors().empty() ? std::string() : stand.phoneLog->Errors().back());
     ASSERT_TRUE(*found) << (stand.errors.empty() ? std::string() : stand.errors.back());
     ASSERT_TRUE(stand.gameRace);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::ConnectedToMatch);
