@@ -223,7 +223,7 @@ struct DuelStand {
     // Waits (bounded) until what one side sent has reached the other.
     void SettlePhone(bool serverToPhone) {
         // Only while the phone's session runs: a stopped session sends and receives nothing more.
-        if (!phone || host.RaceCount() == 0 || !gameRace || gameRace->NetworkingStopped()) return;
+        if (!phone || host.RaceCount() == 0 || (gameRace && gameRace->NetworkingStopped())) return;
         const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
         if (udp == nullptr) return;
         pitlune::testing::WaitUntil(

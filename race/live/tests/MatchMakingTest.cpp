@@ -11,6 +11,7 @@
 #include "race/live/testing/DesignContent.h"
 #include "race/live/testing/LocalClientRace.h"
 #include "sim/race/JsonDataProvider.h"
+#include "testing/RaceLinkRig.h"
 
 #include <atomic>
 #include <deque>
@@ -52,6 +53,8 @@ struct ManagerStand {
             resolvedHosts.push_back(host);
             return addresses;
         };
+        // The look-up runs on a thread of the stand's, joined before the stand goes.
+        services.runOnWorker = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
         services.backendBaseUrl = [] { return std::string("https://backend.example:8443/"); };
         services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver*, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                                std::function<void(const std::string&)>) {
@@ -72,14 +75,15 @@ struct ManagerStand {
         manager->SwitchMode(MatchMakingManager::Mode::Remote);
     }
 
-    // Frames until the look-up's worker has answered (bounded).
+    // Frames until the look-up's worker has answered (bounded in real time; the frame clock stands).
     void FramesUntilResolved() {
-        for (int32_t i = 0; i < 2000 && manager->GetMatchmakingState() == MatchMakingManager::State::CallingMatchmake &&
-                            manager->CurrentMatchRequest() != nullptr;
-             ++i) {
-            manager->UpdateMatchmaking();
-            std::this_thread::yield();
-        }
+        pitlune::testing::WaitUntil(
+            [this] {
+                manager->UpdateMatchmaking();
+                return manager->CurrentMatchRequest() == nullptr ||
+                       manager->GetMatchmakingState() != MatchMakingManager::State::CallingMatchmake;
+            },
+            std::chrono::milliseconds(5000));
     }
 
     void Reply(const std::string& json) {
@@ -101,6 +105,7 @@ struct ManagerStand {
     std::vector<std::string> lines;
     std::optional<bool> searchResult;
     std::unique_ptr<MatchMakingManager> manager;
+    std::vector<std::jthread> workers;
 };
 
 const char* k_goodReply = R"({"key":"0f8fad5b-d9cb-469f-a165-70867728950e","playerId":1,"sessionId":7,"serviceId":"fixture1","host":"race.example","port":10600})";
@@ -201,6 +206,8 @@ TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsT
         s.log = [&](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) slow.errors.emplace_back(text);
         };
+        std::vector<std::jthread> workers;
+        s.runOnWorker = [&workers](std::function<void()> job) { workers.emplace_back(std::move(job)); };
         slow.manager = std::make_unique<MatchMakingManager>(s, settings);
         slow.manager->SwitchMode(MatchMakingManager::Mode::Remote);
         slow.manager->FindMatch(MatchmakeType::Duel, {});
@@ -215,6 +222,7 @@ TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsT
         for (int32_t i = 0; i < 5000 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         slow.manager->UpdateMatchmaking();
         EXPECT_EQ(slow.manager->GetMatchmakingState(), MatchMakingManager::State::None) << "the late answer reaches no one";
+        workers.clear();
     }
 }
 
