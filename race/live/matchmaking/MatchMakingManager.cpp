@@ -270,7 +270,7 @@ bool MatchMakingManager::CanStartMatchmaking() const {
 MatchMakingManager::State MatchMakingManager::GetMatchmakingState() const {
     if (!m_matchRequest) return State::None;
     if (!m_matchRequest->m_networkingClient) return State::CallingMatchmake;
-    if (m_cancelRunning) return State::CancellingMatchmaking;
+    if (m_cancelRunning && m_cancelRequest == m_matchRequest.get()) return State::CancellingMatchmaking;
     if (RaceReadyMessage) return State::ConnectedToMatch;
     return State::InMatchmakingQueue;
 }
@@ -329,6 +329,7 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
             if (m_cancelClient) m_cancelClient->Stop();
             m_cancelClient.reset();
             m_disconnectRequestHandle.reset();
+            m_cancelRequest = nullptr;
         }
         // The look-up runs on a worker; its answer is taken by the frame (UpdateMatchmaking).
         auto state = std::make_shared<ResolveState>();
@@ -596,35 +597,37 @@ void MatchMakingManager::EndMatchDueToMatchmakingCancel() {
     }
     if (m_cancelRunning) {
         LogError("A previous disconnect task was still alive");
-        if (m_cancelClient) m_cancelClient->Stop();
+        if (m_cancelClient && m_cancelClient != client) m_cancelClient->Stop();
     }
-    // The handshake keeps the session's networking; the match request goes now.
+    // The handshake keeps the session's networking; the request stays (its state is
+    // CancellingMatchmaking) until the handshake ends, unless a new search replaces it first.
     m_cancelClient = client;
+    m_cancelRequest = m_matchRequest.get();
     m_disconnectRequestHandle = handle;
-    m_matchRequest.reset();
     m_cancelRunning = true;
     m_cancelRound = 0;
     m_cancelWaitUntil = -1.0;
+    // Its first round runs now: an acknowledgement already in ends it without a wait.
+    StepCancelHandshake();
+}
+
+void MatchMakingManager::EndCancelHandshake() {
+    m_cancelRunning = false;
+    m_disconnectRequestHandle.reset();
+    if (m_cancelClient) m_cancelClient->Stop();
+    m_cancelClient.reset();
+    if (m_matchRequest && m_matchRequest.get() == m_cancelRequest) m_matchRequest.reset();
+    m_cancelRequest = nullptr;
 }
 
 void MatchMakingManager::StepCancelHandshake() {
     if (!m_cancelRunning) return;
     if (m_cancelWaitUntil >= 0.0 && Now() < m_cancelWaitUntil) return;
+    // After the third wait without an acknowledgement the request goes.
+    if (m_cancelRound >= k_maxDisconnectRetries) return EndCancelHandshake();
     m_cancelClient->Update();
-    if (m_disconnectRequestHandle && m_disconnectRequestHandle->WasReceived()) {
-        m_disconnectRequestHandle.reset();
-        m_cancelRunning = false;
-        m_cancelClient->Stop();
-        m_cancelClient.reset();
-        return;
-    }
-    if (++m_cancelRound > k_maxDisconnectRetries) {
-        m_cancelRunning = false;
-        m_disconnectRequestHandle.reset();
-        m_cancelClient->Stop();
-        m_cancelClient.reset();
-        return;
-    }
+    if (m_disconnectRequestHandle && m_disconnectRequestHandle->WasReceived()) return EndCancelHandshake();
+    ++m_cancelRound;
     m_cancelWaitUntil = Now() + k_disconnectRetryTimeSeconds;
 }
 

@@ -227,6 +227,7 @@ private:
     void ApplyRaceWager(MatchmakeType type);
     void EndMatchDueToMatchmakingCancel();
     void StepCancelHandshake();
+    void EndCancelHandshake();
     void DestroyMatchRequest();
     void DestroyRaceInstance(std::function<void()> trackUnloaded);
     void MonitorConnectionQuality(Quarn::Core::UDP::SessionInfo& session);
@@ -256,6 +257,8 @@ private:
     int32_t m_cancelRound = 0;
     double m_cancelWaitUntil = 0.0;
     std::shared_ptr<INetworkingClient> m_cancelClient;
+    // The request being cancelled (compared, never followed).
+    const MatchRequest* m_cancelRequest = nullptr;
     std::shared_ptr<Quarn::Core::UDP::MessageHandle> m_disconnectRequestHandle;
     // The round-up retry waiting for its time.
     struct RoundupRetry {

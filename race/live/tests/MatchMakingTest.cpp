@@ -12,6 +12,7 @@
 #include "race/live/testing/LocalClientRace.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/RaceLinkRig.h"
+#include "net/realtime/transport/UDPBaseEmptyMessages.h"
 
 #include <atomic>
 #include <deque>
@@ -61,6 +62,8 @@ struct ManagerStand {
             sessions.push_back(session);
             auto networking = std::make_shared<testing::RecordingNetworking>();
             networking->Session = session;
+            networking->AcknowledgeAtOnce = acknowledgeAtOnce;
+            networkings.push_back(networking);
             return std::shared_ptr<INetworkingClient>(networking);
         };
         services.softCurrency = [this] { return soft; };
@@ -101,6 +104,8 @@ struct ManagerStand {
     std::vector<std::string> resolvedHosts;
     std::deque<MatchMakingRequest> sent;
     std::vector<std::shared_ptr<Quarn::Core::UDP::SessionInfo>> sessions;
+    bool acknowledgeAtOnce = true;
+    std::vector<std::shared_ptr<testing::RecordingNetworking>> networkings;
     std::vector<std::string> errors;
     std::vector<std::string> lines;
     std::optional<bool> searchResult;
@@ -251,6 +256,36 @@ TEST(MatchMakingCancelTest, ACancelDuringTheRequestAbandonsItAndTheSearcherGetsF
               stand.errors.end());
     EXPECT_TRUE(stand.sent.empty()) << "the request was abandoned";
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+}
+
+TEST(MatchMakingCancelTest, InTheQueueTheDisconnectIsSentAndTheHandshakeWaitsAtMostThreeRounds) {
+    struct Row {
+        bool acknowledged;
+        int32_t roundsToEnd;
+    };
+    for (const Row& row : {Row{true, 0}, Row{false, 3}}) {
+        ManagerStand stand;
+        stand.acknowledgeAtOnce = row.acknowledged;
+        stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+        stand.Reply(k_goodReply);
+        stand.FramesUntilResolved();
+        ASSERT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+        stand.manager->CancelMatchmake();
+        const auto& networking = *stand.networkings.at(0);
+        EXPECT_EQ(networking.SentOfType<Quarn::Core::UDP::UDPBaseDisconnectMessage>().size(), 1u);
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), row.acknowledged ? MatchMakingManager::State::None
+                                                                         : MatchMakingManager::State::CancellingMatchmaking);
+        int32_t rounds = 0;
+        for (; rounds < 10 && networking.Stops == 0; ++rounds) {
+            stand.manager->UpdateMatchmaking();
+            if (networking.Stops > 0) break;
+            stand.now += 0.21;
+        }
+        EXPECT_EQ(rounds, row.roundsToEnd) << (row.acknowledged ? "acknowledged at once" : "never acknowledged");
+        EXPECT_EQ(networking.Stops, 1) << "the session is stopped once, after the handshake";
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        EXPECT_FALSE(stand.searchResult.has_value()) << "a cancel after the reply reports nothing more";
+    }
 }
 
 TEST(ConnectionQualityTest, LossIsTruncatedAndTheBoundsAreInclusiveOfGood) {
