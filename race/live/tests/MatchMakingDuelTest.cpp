@@ -193,8 +193,9 @@ struct DuelStand {
     void Step() {
         ++steps;
         clock->Advance(k_stepMilliseconds);
-        pitlune::testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); },
-                                    std::chrono::milliseconds(1000));
+        if (!hostStopped)
+            pitlune::testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); },
+                                        std::chrono::milliseconds(1000));
         SettlePhone(true);
         host.Step();
         // The backend answers in real time: the frame waits (bounded) for what is in flight.
@@ -223,7 +224,7 @@ struct DuelStand {
     // Waits (bounded) until what one side sent has reached the other.
     void SettlePhone(bool serverToPhone) {
         // Only while the phone's session runs: a stopped session sends and receives nothing more.
-        if (!phone || host.RaceCount() == 0 || (gameRace && gameRace->NetworkingStopped())) return;
+        if (!phone || host.RaceCount() == 0 || hostStopped || (gameRace && gameRace->NetworkingStopped())) return;
         const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
         if (udp == nullptr) return;
         pitlune::testing::WaitUntil(
@@ -263,6 +264,8 @@ struct DuelStand {
     int32_t unloads = 0;
     bool trackLoaded = false;
     bool qualified = false;
+    // The host went away: nothing more reaches it, so nothing is waited for.
+    bool hostStopped = false;
 };
 
 TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupTellsTheServersTruth) {
@@ -307,6 +310,25 @@ TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupT
     EXPECT_FALSE(stand.gameRace) << "Game.Race is empty after the end of the match";
     EXPECT_EQ(stand.unloads, 1);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+}
+
+TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupAtOnce) {
+    DuelStand stand;
+    std::optional<bool> found;
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
+    ASSERT_TRUE(stand.StepUntil([&] { return found.has_value(); }, 3000));
+    ASSERT_TRUE(*found);
+    auto race = stand.gameRace;
+    ASSERT_TRUE(stand.StepUntil([&] { return race->GetRaceMode() == pitlune::RaceMode::Race; }, 100000));
+    stand.host.StopAll();
+    stand.hostStopped = true;
+    ASSERT_TRUE(stand.StepUntil([&] { return !stand.gameRace; }, 20000)) << "the lost session is noticed";
+    EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: Race"),
+              stand.errors.end());
+    EXPECT_EQ(stand.unloads, 1);
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+    ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))
+        << "the round-up follows at once";
 }
 
 }  // namespace
