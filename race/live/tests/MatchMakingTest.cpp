@@ -456,3 +456,59 @@ TEST(FakeServerTest, APausedHostTicksNothingAndATaskEndsWhenItsRaceIsReplaced) {
 
 }  // namespace
 }  // namespace QZSimulation
+
+namespace QZSimulation {
+namespace {
+
+TEST(LocalMatchTest, ALocalDuelSearchBecomesAClientRaceOnTheHostsRaceWithoutAWager) {
+    HostStand host;
+    FakeServer::Services services;
+    services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
+    services.simData = &host.sim;
+    services.seriesTracks = [] { return std::vector<std::string>{"9904b912-613f-4009-8d19-a506d02c8594"}; };
+    const auto player = Cards();
+    services.activeLoadout = [player] { return player; };
+    services.seriesRivalLoadout = [] { return Cards(); };
+    services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
+    services.log = [](ClientRaceLogLevel, std::string_view) {};
+    services.raceServices.log = [](ClientRaceLogLevel, std::string_view) {};
+    FakeServer fake(services);
+    fake.ForceLoadout = FakeServer::LoadoutOverride::Max;
+
+    std::vector<bool> unresolved;
+    int32_t wagers = 0;
+    MatchMakingServices mm;
+    pitlune::EventRouter router;
+    mm.router = &router;
+    mm.simData = &host.sim;
+    mm.fakeServer = &fake;
+    mm.setUnresolvedRace = [&](bool value) { unresolved.push_back(value); };
+    mm.wager = [&](MatchmakeType) {
+        ++wagers;
+        return std::optional<int64_t>(100);
+    };
+    mm.log = [](ClientRaceLogLevel, std::string_view) {};
+    MatchMakingManager manager(mm);
+    manager.SwitchMode(MatchMakingManager::Mode::Local);
+    std::optional<bool> found;
+    manager.FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
+    for (int32_t frame = 0; frame < 50 && !found; ++frame) {
+        manager.UpdateMatchmaking();
+        if (manager.Race()) manager.Race()->FixedUpdate(0.033f);
+        fake.FixedStep();
+    }
+    ASSERT_EQ(found, true);
+    ASSERT_TRUE(manager.Race());
+    EXPECT_TRUE(manager.Race()->LocalRaceHostRunning);
+    EXPECT_EQ(unresolved, std::vector<bool>{true});
+    EXPECT_EQ(wagers, 0) << "a local match takes no wager";
+    ASSERT_TRUE(fake.Race());
+    EXPECT_GE(fake.TickUpdatesRun, 1) << "the host ticks the race it made";
+    EXPECT_EQ(manager.Race()->LapCount, host.track->NumberOfLaps());
+    manager.EndMatch({});
+    EXPECT_FALSE(fake.Race()) << "ending the match aborts the host's race";
+    EXPECT_FALSE(manager.Race());
+}
+
+}  // namespace
+}  // namespace QZSimulation
