@@ -15,6 +15,7 @@
 #include "net/realtime/race/SetStartingTyres.h"
 #include "net/realtime/race/TryOpenDrs.h"
 #include "race/live/ClientRace.h"
+#include "race/live/RaceEventData.h"
 
 #include <any>
 #include <vector>
@@ -55,7 +56,7 @@ void ClientRace::CmdPlayerSetReadyUp(bool ready) {
 
 void ClientRace::CmdFinishedQualifyingAnim() {
     Log("Reporting end of qualifying anim");
-    Cars.UpdateQualifyRanks();
+    SetQualifyRanks();
     for (const auto& car : Cars)
         if (!car->IsSafetyCar()) car->FinishQualifying();
     if (m_services.qualifyingComplete) m_services.qualifyingComplete();
@@ -85,7 +86,7 @@ void ClientRace::CmdSetPitState(int32_t driverIndex, pitlune::ETyreType tyreType
     message->Nonce = NextNonce();
     SendNetworkedMessage(message);
     if (ClientCar* car = Cars.GetLocalPlayerCar(driverIndex)) car->OnPlayerSetPitState(tyreType);
-    Route(pitlune::MultiplayerEventCode::ConfirmPitStopTyre, std::vector<std::any>{driverIndex, tyreType});
+    Route(pitlune::MultiplayerEventCode::ConfirmPitStopTyre, ConfirmPitStopTyreEventData{driverIndex, tyreType});
 }
 
 void ClientRace::CmdSetDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style) {
@@ -103,13 +104,15 @@ void ClientRace::CmdTryOpenDrs(int32_t teamIndex, int32_t driverIndex, pitlune::
 void ClientRace::CmdSendEmote(uint8_t id) {
     // The rate filter and the lock-out it sets both run on the race's unscaled clock, so the
     // panel unlocks exactly when emotes are accepted again.
+    AdvanceEmotes();
     if (m_raceMode != RaceMode::Finished) {
-        if (EmoteLockOutLeft() > 0.0f || m_emoteFilter.ShouldFilterMessage(static_cast<float>(EmoteClock()))) {
+        if (m_lockOutController.IsLocked() || m_emoteFilter.ShouldFilterMessage(static_cast<float>(EmoteClock()))) {
             LogError("filtering msg as limit reached");
             return;
         }
     }
     Route(pitlune::QZEventCode::EmojiPressed);
+    m_emoteManager.OnPlayerSendEmote(static_cast<QZClient::Emotes::EmoteCode>(id));
     m_services.save->emotesSent.push_back(id);
     WriteSave();
     SendNetworkedMessage(std::make_shared<SendEmote>(id));

@@ -195,25 +195,26 @@ TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
 }
 
 void TickSmoother::ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted) {
-    const std::vector<HVector2> predictedPositions = predicted.GetPositions();
-    const std::vector<HVector2> realPositions = real->GetPositions();
-    const std::vector<float> predictedYaws = predicted.GetYaws();
-    const std::vector<float> realYaws = real->GetYaws();
-    const std::size_t cars = std::min(predictedPositions.size(), realPositions.size());
+    // The records are read in place and the adjustments kept in buffers of the smoother's own,
+    // so consuming a tick allocates only the adjusted copy.
+    const auto& predictedRecords = *predicted.TickUpdates;
+    const auto& realRecords = *real->TickUpdates;
+    const std::size_t cars = std::min(predictedRecords.size(), realRecords.size());
 
-    std::vector<HVector2> positionAdjustments(realPositions.size(), HVector2(0.0f, 0.0f));
-    std::vector<float> yawAdjustments(realYaws.size(), 0.0f);
+    m_positionAdjustments.assign(realRecords.size(), HVector2(0.0f, 0.0f));
+    m_yawAdjustments.assign(realRecords.size(), 0.0f);
     for (std::size_t i = 0; i < cars; ++i) {
-        const HVector2 e = predictedPositions[i] - realPositions[i];
+        const HVector2 e = HVector2(predictedRecords[i].WorldPosX, predictedRecords[i].WorldPosY) -
+                           HVector2(realRecords[i].WorldPosX, realRecords[i].WorldPosY);
         const float xx = e.x * e.x;
         const float yy = e.y * e.y;
         const float sqr = xx + yy;
-        positionAdjustments[i] = sqr > k_maxPositionErrorSqr ? HVector2(0.0f, 0.0f) : k_positionKeep * e;
-        const float d = predictedYaws[i] - realYaws[i];
-        yawAdjustments[i] = HMathf::Abs(d) > k_maxYawError ? 0.0f : k_yawKeep * d;
+        m_positionAdjustments[i] = sqr > k_maxPositionErrorSqr ? HVector2(0.0f, 0.0f) : k_positionKeep * e;
+        const float d = predictedRecords[i].Yaw - realRecords[i].Yaw;
+        m_yawAdjustments[i] = HMathf::Abs(d) > k_maxYawError ? 0.0f : k_yawKeep * d;
     }
-    const TickPtr adjusted = real->WithAdjustments(std::span<const HVector2>(positionAdjustments),
-                                                   std::span<const float>(yawAdjustments));
+    const TickPtr adjusted = real->WithAdjustments(std::span<const HVector2>(m_positionAdjustments),
+                                                   std::span<const float>(m_yawAdjustments));
     ReconcileWithTick(*adjusted);
 
     m_highestSeq = real->Sequence();

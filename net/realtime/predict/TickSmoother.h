@@ -111,6 +111,9 @@ private:
     bool m_raceStarted = false;
     int32_t m_predictions = 0;
     bool _hasFirstTick = false;
+    // Scratch of ConsumeTick, kept between ticks.
+    std::vector<KilnEngineNetStandard::HVector2> m_positionAdjustments;
+    std::vector<float> m_yawAdjustments;
 };
 
 }  // namespace QZSimulation
