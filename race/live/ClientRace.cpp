@@ -43,6 +43,20 @@ ClientRace::ClientRace(std::shared_ptr<pitlune::GameRules> rules, const Messages
     m_statTracker = std::make_unique<ClientStatTracker>(TotalCarsActive, m_services.router,
                                                         [this](std::string_view text) { LogError(text); });
     m_emoteClockStart = EmoteSource();
+    m_driverFeedbackHandler = pitlune::EventRouter::Handler2(
+        [this](pitlune::EventValue event, const pitlune::EventParameter& payload) {
+            using pitlune::MultiplayerEventCode;
+            if (event.Number() == static_cast<int64_t>(MultiplayerEventCode::ShowDriverFeedback)) {
+                OnReceivedDriverFeedback(payload);
+            } else if (event.Number() == static_cast<int64_t>(MultiplayerEventCode::IgnoreDriverFeedback)) {
+                OnIgnoreDriverFeedback(payload);
+            } else if (event.Number() == static_cast<int64_t>(MultiplayerEventCode::AcceptDriverFeedback)) {
+                OnAcceptDriverFeedback(payload);
+            }
+        });
+    Router().AddHandlerForValues(m_driverFeedbackHandler, {pitlune::MultiplayerEventCode::ShowDriverFeedback,
+                                                           pitlune::MultiplayerEventCode::IgnoreDriverFeedback,
+                                                           pitlune::MultiplayerEventCode::AcceptDriverFeedback});
     m_emoteLockHandle = m_emoteFilter.RegisterOnMessagingLocked([this](float lockOut) {
         m_lockOutController.Lock(lockOut);
         EverBannedFromChat = true;
@@ -79,9 +93,12 @@ void ClientRace::WriteSave() const {
     if (m_services.writeSave) m_services.writeSave();
 }
 
+pitlune::EventRouter& ClientRace::Router() const {
+    return m_services.router ? *m_services.router : pitlune::EventRouter::Global();
+}
+
 void ClientRace::Route(pitlune::EventValue code, const pitlune::EventParameter& payload) const {
-    pitlune::EventRouter& router = m_services.router ? *m_services.router : pitlune::EventRouter::Global();
-    router.RouteEvent(code, payload);
+    Router().RouteEvent(code, payload);
 }
 
 void ClientRace::SetMode(RaceMode mode) {
@@ -269,6 +286,9 @@ void ClientRace::Dispose() {
     m_disposed = true;
     m_emoteLockHandle.Unsubscribe();
     m_trackRaceStartHandle.Unsubscribe();
+    Router().RemoveHandlerForValues(m_driverFeedbackHandler, {pitlune::MultiplayerEventCode::ShowDriverFeedback,
+                                                              pitlune::MultiplayerEventCode::IgnoreDriverFeedback,
+                                                              pitlune::MultiplayerEventCode::AcceptDriverFeedback});
     if (m_statTracker) m_statTracker->Dispose();
     if (m_networking && !m_postRaceDisconnected) m_networking->Stop();
     Log("Stopped UDP client");

@@ -127,6 +127,14 @@ public:
     void CmdDebugLoseMatch();
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
     void UpdateDrsState(int32_t driverIndex, pitlune::ServerCarDrsState state);
+    // The player's answers to the driver advice (the router's ShowDriverFeedback,
+    // IgnoreDriverFeedback and AcceptDriverFeedback events); any other payload is ignored.
+    void OnReceivedDriverFeedback(const pitlune::EventParameter& payload);
+    void OnIgnoreDriverFeedback(const pitlune::EventParameter& payload);
+    void OnAcceptDriverFeedback(const pitlune::EventParameter& payload);
+    static void OpenPitStopOptions(pitlune::EventRouter& router, int32_t driverIndex, pitlune::ETyreType selectedTyre);
+    bool AutoPitStopTutorialStarted() const { return m_autoPitStopTutorialStarted; }
+    bool AutoPitStopTutorialEnded() const { return m_autoPitStopTutorialEnded; }
 
     // ---- dispatch and handlers ----
     void CastAndExecuteMessage(const MessagePtr& message, QZMessageTypes messageType);
@@ -311,6 +319,9 @@ private:
     void UpdateSafetyCarAnalyticsOnStateChange();
     void UpdateSafetyCarAnalyticsOnPitChanged(const ClientCar& car);
     void SetQualifyRanks();
+    void EndAutoPitTutorial(ClientCar& car, ClientCar* otherPlayerCar);
+    bool AutoPitTutorialRunning() const { return m_autoPitStopTutorialStarted && !m_autoPitStopTutorialEnded; }
+    pitlune::EventRouter& Router() const;
     std::string GetCommentaryName(const ClientCar& car) const;
 
     ClientRaceServices m_services;
@@ -352,6 +363,9 @@ private:
     double m_emoteClockStart = 0.0;
     double m_emoteClockSeen = 0.0;
     bool m_isFirstEasyRace = false;
+    bool m_autoPitStopTutorialStarted = false;
+    bool m_autoPitStopTutorialEnded = false;
+    pitlune::EventRouter::Handler2 m_driverFeedbackHandler;
     bool m_disposed = false;
 };
 

@@ -69,6 +69,9 @@ struct ClientRaceServices {
     std::function<bool()> isLocalEasyRace;
     // The automatic pit stop's tutorial trigger.
     std::function<void()> onAutomaticPitStop;
+    // Analytics: a step of the automatic pit-stop tutorial ("TutorialStartAnalytics",
+    // "PitStopNoClickedAnalytics", "PitStopPopupClickedAnalytics", "PitStopButtonClickedAnalytics").
+    std::function<void(std::string_view)> autoPitStopTutorialStep;
     // The loading popup of an in-race boost purchase.
     std::function<void()> openLoadingPopup;
     std::function<void()> closeLoadingPopup;

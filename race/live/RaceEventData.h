@@ -55,6 +55,13 @@ struct TriggerTeamRadioEventData {
     std::string ToString() const;
 };
 
+// The race screen opens a driver's pit controls, with a tyre preselected (None: none).
+struct OpenPitOptionsPayload {
+    int32_t DriverIndex = 0;
+    pitlune::ETyreType SelectedTyre = pitlune::ETyreType::None;
+    friend bool operator==(const OpenPitOptionsPayload&, const OpenPitOptionsPayload&) = default;
+};
+
 std::string ToString(DuelFeedbackEventData::Feedback feedback);
 
 }  // namespace QZSimulation

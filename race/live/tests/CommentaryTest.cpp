@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/QZEventCode.h"
+#include "net/realtime/race/SetDrivingStyle.h"
 #include "race/live/Commentary.h"
 #include "race/live/testing/LocalClientRace.h"
 
@@ -166,6 +167,49 @@ TEST(CommentaryTest, ACommentaryLineReplacesOnlyALowerPriorityOneAndAnUndefinedA
     s.commentary.Feedback = {unset};
     EXPECT_FALSE(s.commentary.PlayFeedback(EFeedbackId::LowFuel, 0));
     EXPECT_EQ(s.logs.back(), "Ignoring feedback LowFuel as it has not been defined");
+}
+
+TEST(ClientRaceAdviceAnswerTest, AnAcceptedLineCarriesOutItsActionAndAnsweredLowTyresEndTheTutorial) {
+    ClientRaceServices services;
+    bool easyRace = true;
+    std::vector<std::string> steps;
+    services.automaticPitStopEnabled = [] { return true; };
+    services.isLocalEasyRace = [&] { return easyRace; };
+    services.autoPitStopTutorialStep = [&](std::string_view step) { steps.emplace_back(step); };
+    LocalClientRace stand({}, services);
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    std::vector<OpenPitOptionsPayload> opened;
+    pitlune::EventRouter::Handler2 pitOptions([&](pitlune::EventValue, const pitlune::EventParameter& payload) {
+        if (const auto* data = std::any_cast<OpenPitOptionsPayload>(&payload)) opened.push_back(*data);
+    });
+    stand.Router.AddHandlerForValues(pitOptions, {pitlune::QZEventCode::OpenPitOptions});
+    auto line = [](EFeedbackId id, pitlune::EFeedbackActionId action) {
+        auto rule = Rule(id);
+        rule->FeedbackAction = action;
+        return DriverFeedbackEventData{rule, 0};
+    };
+    using pitlune::EDrivingStyle;
+    using pitlune::EFeedbackActionId;
+
+    race.Cars.GetLocalPlayerCar(0)->DrivingStyle = EDrivingStyle::Neutral;
+    stand.Router.RouteEvent(MultiplayerEventCode::AcceptDriverFeedback, line(EFeedbackId::LowFuel, EFeedbackActionId::SlowDown));
+    ASSERT_EQ(stand.Networking->SentOfType<Messages::SetDrivingStyle>().size(), 1u);
+    EXPECT_EQ(race.Cars.GetLocalPlayerCar(0)->DrivingStyle, EDrivingStyle::Conserve);
+    EXPECT_EQ(race.NumAdviceTaken, 1);
+    stand.Router.RouteEvent(MultiplayerEventCode::AcceptDriverFeedback, line(EFeedbackId::RainWarning, EFeedbackActionId::PitStopWet));
+    EXPECT_EQ(opened, (std::vector<OpenPitOptionsPayload>{{0, ETyreType::Wet}}));
+    stand.Router.RouteEvent(MultiplayerEventCode::AcceptDriverFeedback, std::string("not advice"));
+    EXPECT_EQ(race.NumAdviceTaken, 2) << "another payload is ignored";
+
+    stand.Router.RouteEvent(MultiplayerEventCode::ShowDriverFeedback, line(EFeedbackId::LowTyres, EFeedbackActionId::PitStop));
+    EXPECT_TRUE(race.AutoPitStopTutorialStarted());
+    stand.Router.RouteEvent(MultiplayerEventCode::IgnoreDriverFeedback, line(EFeedbackId::LowTyres, EFeedbackActionId::PitStop));
+    EXPECT_TRUE(race.AutoPitStopTutorialEnded());
+    EXPECT_EQ(steps, (std::vector<std::string>{"TutorialStartAnalytics", "PitStopNoClickedAnalytics"}));
+    EXPECT_EQ(stand.Save->tutorialsSeen, (std::vector<std::string>{"AutomaticPitStopTutorial"}));
+    EXPECT_FALSE(race.Cars.GetLocalPlayerCar(1)->CanAutoPit()) << "both cars stop trying";
+    stand.Router.RemoveHandlerForValues(pitOptions, {pitlune::QZEventCode::OpenPitOptions});
 }
 
 }  // namespace
