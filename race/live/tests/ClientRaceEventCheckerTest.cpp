@@ -8,6 +8,7 @@
 #include "race/live/ClientCarManager.h"
 #include "race/live/ClientRaceEventChecker.h"
 #include "race/live/ClientStatTracker.h"
+#include "race/live/testing/LocalClientRace.h"
 
 #include <any>
 #include <map>
@@ -165,6 +166,41 @@ TEST(ClientStatTrackerTest, TyresDrsAndDuelsAreCountedPerCar) {
     tracker.Dispose();
     router.RouteEvent(pitlune::MultiplayerEventCode::DriverFeedback, DuelFeedbackEventData{1, Feedback::OvertakeFail});
     EXPECT_EQ(tracker.GetPlayerDriverFeedback(1).OvertakeFail, 2) << "disposed: no longer listening";
+}
+
+TEST(SafetyCarAnalyticsTest, APeriodCountsTheStopsOfThePlayersAndTheRivalsCarsOnly) {
+    testing::LocalClientRace stand;
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    int64_t sequence = 10;
+    float time = 12.0f;
+    auto tick = [&](pitlune::EPitState safetyCar, const std::map<int32_t, pitlune::EPitState>& pits) {
+        auto next = stand.Tick(time);
+        time += 1.0f;
+        (*next->TickUpdates)[0].PitState = safetyCar;
+        for (const auto& [car, state] : pits) (*next->TickUpdates)[static_cast<std::size_t>(car)].PitState = state;
+        stand.Deliver(next, sequence++);
+        stand.Step();
+    };
+    const ClientCar* player = race.Cars.GetLocalPlayerCar(1);
+    const ClientCar* rival = race.Cars.GetRivalCar(0);
+    const ClientCar* ai = nullptr;
+    for (const auto& car : race.Cars)
+        if (car->Type() == ECarType::AI) ai = car.get();
+    ASSERT_TRUE(player && rival && ai);
+    tick(pitlune::EPitState::TyreChange, {});
+    const SafetyCarAnalytics before = race.RaceSafetyCarAnalytics();
+    tick(pitlune::EPitState::None, {});
+    tick(pitlune::EPitState::None, {{player->CarIndex(), pitlune::EPitState::TyreChange},
+                                    {rival->CarIndex(), pitlune::EPitState::TyreChange},
+                                    {ai->CarIndex(), pitlune::EPitState::TyreChange}});
+    tick(pitlune::EPitState::TyreChange, {});
+    const SafetyCarAnalytics& after = race.RaceSafetyCarAnalytics();
+    EXPECT_EQ(after.Count, before.Count + 1);
+    EXPECT_EQ(after.AllSafetyCarsStartingLaps.size(), before.AllSafetyCarsStartingLaps.size() + 1);
+    EXPECT_EQ(after.PlayerCarPitCount, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(after.RivalCarPitCount, (std::array<int32_t, 2>{1, 0}));
+    EXPECT_NEAR(after.TotalTime - before.TotalTime, 2 * 0.033f, 1e-4f) << "the steps the period lasted";
 }
 
 TEST(RaceEventDataTest, RecordsCompareHashAndPrintByValue) {
