@@ -113,4 +113,11 @@ void EmoteUIController::UpdateEmote() {
     if (m_textFeild) m_textFeild->SetText(localise ? localise(key) : std::string(key));
 }
 
+void EmoteWakeUpHelper::Start() {
+    auto* anim = GetGameObject().GetComponent<pitlune::QuarnAnimatedUI>();
+    if (!anim) return;
+    anim->SetTrigger(k_playAnimTrigger);
+    anim->SetKeepAnimatorControllerStateOnDisable(true);
+}
+
 }  // namespace QZSimulation

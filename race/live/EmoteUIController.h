@@ -81,4 +81,12 @@ private:
     pitlune::EventRouter::Handler1 m_commentaryHandler;
 };
 
+// Starts its widget's animation when it first runs ("PlayAnim" on the animator wrapper of its own
+// object) and has that wrapper keep its animator state while disabled.
+class EmoteWakeUpHelper final : public kiln::Component {
+public:
+    static constexpr std::string_view k_playAnimTrigger = "PlayAnim";
+    void Start() override;
+};
+
 }  // namespace QZSimulation

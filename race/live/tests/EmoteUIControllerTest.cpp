@@ -8,6 +8,7 @@
 #include "net/realtime/race/SendEmote.h"
 #include "race/live/EmoteUIController.h"
 #include "race/live/testing/LocalClientRace.h"
+#include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnTextPro.h"
 
 #include <string>
@@ -60,6 +61,16 @@ TEST(EmoteUIControllerTest, TheRivalsBubbleShowsPicturesAndLocalisedMessagesAndS
     EXPECT_EQ(stand.Race->GetEmoteManager().RivalEmotes().Waiting(), 0u);
     stand.Deliver(std::make_shared<Messages::SendEmote>(static_cast<uint8_t>(EmoteCode::EmojiSmiley)), 3);
     for (int i = 0; i < 3; ++i) stand.Step();  // nothing is told to the destroyed bubble
+}
+
+TEST(EmoteWakeUpHelperTest, KeepsItsWidgetsAnimatorStateOnceItRuns) {
+    kiln::testing::TestWorld world;
+    auto& widget = world.GetEngine().CreateGameObject("EmotePanel");
+    auto& anim = widget.AddComponent<pitlune::QuarnAnimatedUI>();
+    widget.AddComponent<EmoteWakeUpHelper>();
+    EXPECT_FALSE(anim.keepAnimatorControllerStateOnDisable());
+    world.RunFrames(1);
+    EXPECT_TRUE(anim.keepAnimatorControllerStateOnDisable());
 }
 
 }  // namespace
