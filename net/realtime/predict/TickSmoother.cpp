@@ -101,8 +101,11 @@ void TickSmoother::CheckRecords(const Messages::RaceTickFast& tick) const {
 }
 
 void TickSmoother::ReconcileWithTick(const Messages::RaceTickFast& tick) {
-    m_raceState->ElapsedRealTime = tick.RaceTime;
-    const auto& records = *tick.TickUpdates;
+    ReconcileWithRecords(tick.RaceTime, *tick.TickUpdates);
+}
+
+void TickSmoother::ReconcileWithRecords(float raceTime, const Messages::RaceTickFast::Records& records) {
+    m_raceState->ElapsedRealTime = raceTime;
     for (int32_t i = 0; i < m_carManager->NumCars(); ++i) {
         m_carManager->CarAtIndex(i).ReconcileWithTick(records[static_cast<std::size_t>(i)]);
     }
@@ -152,8 +155,14 @@ float TickSmoother::reconcileRaceTime(float dt, float localRaceTime, float lates
 
 TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
     std::erase_if(m_realTicks, [this](const TickPtr& tick) { return tick->RaceTime < m_raceTime; });
-    std::stable_sort(m_realTicks.begin(), m_realTicks.end(),
-                     [](const TickPtr& a, const TickPtr& b) { return a->Sequence() < b->Sequence(); });
+    // In sequence order, ties kept in arrival order: the buffer holds a few ticks, and an insertion
+    // sort gives the stable order without the temporary buffer a stable sort takes.
+    for (std::size_t i = 1; i < m_realTicks.size(); ++i) {
+        TickPtr tick = std::move(m_realTicks[i]);
+        std::size_t j = i;
+        for (; j > 0 && tick->Sequence() < m_realTicks[j - 1]->Sequence(); --j) m_realTicks[j] = std::move(m_realTicks[j - 1]);
+        m_realTicks[j] = std::move(tick);
+    }
     const auto n = static_cast<int32_t>(m_realTicks.size());
     m_jitterBufferLength = n;
 
@@ -195,8 +204,8 @@ TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
 }
 
 void TickSmoother::ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted) {
-    // The records are read in place and the adjustments kept in buffers of the smoother's own,
-    // so consuming a tick allocates only the adjusted copy.
+    // The records are read in place and the adjustments and the adjusted records kept in buffers
+    // of the smoother's own, so consuming a tick allocates nothing once they have grown.
     const auto& predictedRecords = *predicted.TickUpdates;
     const auto& realRecords = *real->TickUpdates;
     const std::size_t cars = std::min(predictedRecords.size(), realRecords.size());
@@ -213,9 +222,16 @@ void TickSmoother::ConsumeTick(const TickPtr& real, const Messages::RaceTickFast
         const float d = predictedRecords[i].Yaw - realRecords[i].Yaw;
         m_yawAdjustments[i] = HMathf::Abs(d) > k_maxYawError ? 0.0f : k_yawKeep * d;
     }
-    const TickPtr adjusted = real->WithAdjustments(std::span<const HVector2>(m_positionAdjustments),
-                                                   std::span<const float>(m_yawAdjustments));
-    ReconcileWithTick(*adjusted);
+    // The real tick moved by the adjustments (as RaceTickFast::WithAdjustments moves a copy), in a
+    // buffer of the smoother's own.
+    m_adjustedRecords.assign(realRecords.begin(), realRecords.end());
+    for (std::size_t i = 0; i < m_adjustedRecords.size(); ++i) {
+        Messages::CarTickFast& record = m_adjustedRecords[i];
+        record.WorldPosX = record.WorldPosX + m_positionAdjustments[i].x;
+        record.WorldPosY = record.WorldPosY + m_positionAdjustments[i].y;
+        record.Yaw = record.Yaw + m_yawAdjustments[i];
+    }
+    ReconcileWithRecords(real->RaceTime, m_adjustedRecords);
 
     m_highestSeq = real->Sequence();
     m_oldTicksFast[1] = m_oldTicksFast[0];
