@@ -48,14 +48,7 @@ void BM_WriteDropRatePage(benchmark::State& state) {
 
 // nlohmann's dump of the same document: the written array parsed into its document.
 void BM_NlohmannDumpDropRatePage(benchmark::State& state) {
-    const auto document = nlohmann::ordered_json::parse(base::WriteWire(PageRates()));
-    std::size_t size = 0;
-    for (auto _ : state) {
-        const std::string out = document.dump();
-        size = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    pitlune::bench::NlohmannDump(state, nlohmann::ordered_json::parse(base::WriteWire(PageRates())));
 }
 
 BENCHMARK(BM_DecodeDropRatePage)->Unit(benchmark::kMicrosecond);
