@@ -74,16 +74,23 @@ bool RaceLinkRig::ServerToProxy(const Link& link) const {
     return link.phone->UdpClient().BytesReceived() >= sent;
 }
 
+bool RaceLinkRig::ServerTakes(const Link& link, int64_t bytes) const {
+    // A session the race has let go (a player who forfeited) receives nothing more: what is
+    // sent to it has nowhere to arrive, so the rig does not wait for it.
+    const auto& client = m_host.Client(link.playerId);
+    return client.IsStopped() || client.BytesReceived() >= bytes;
+}
+
 bool RaceLinkRig::ProxyToEnds(const Link& link) const {
     if (!link.proxy) return true;
     return link.phone->UdpClient().BytesReceived() >= link.proxy->Stats(ProxyDirection::ToClient).bytesForwarded &&
-           m_host.Client(link.playerId).BytesReceived() >= link.proxy->Stats(ProxyDirection::ToServer).bytesForwarded;
+           ServerTakes(link, link.proxy->Stats(ProxyDirection::ToServer).bytesForwarded);
 }
 
 bool RaceLinkRig::PhoneSent(const Link& link) const {
     const int64_t sent = link.phone->UdpClient().BytesSent();
     if (link.proxy) return link.proxy->Stats(ProxyDirection::ToServer).bytesReceived >= sent;
-    return m_host.Client(link.playerId).BytesReceived() >= sent;
+    return ServerTakes(link, sent);
 }
 
 void RaceLinkRig::Step() {

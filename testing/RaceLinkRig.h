@@ -74,6 +74,8 @@ private:
     bool ServerToProxy(const Link& link) const;
     bool ProxyToEnds(const Link& link) const;
     bool PhoneSent(const Link& link) const;
+    // The race server's session of the link has received `bytes`, or receives nothing more.
+    bool ServerTakes(const Link& link, int64_t bytes) const;
 
     RaceLinkRigSettings m_settings;
     std::shared_ptr<SteppedSessionClock> m_clock = std::make_shared<SteppedSessionClock>();

@@ -69,14 +69,7 @@ void BM_WriteContentCacheRecordReusedBuffer(benchmark::State& state) {
 
 // nlohmann's dump of the same document: the cache record's own text parsed into its document.
 void BM_NlohmannDumpContentCacheRecord(benchmark::State& state) {
-    const auto document = nlohmann::ordered_json::parse(base::WriteWire(*SampleCacheRecord()));
-    std::size_t size = 0;
-    for (auto _ : state) {
-        const std::string out = document.dump();
-        size = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    pitlune::bench::NlohmannDump(state, nlohmann::ordered_json::parse(base::WriteWire(*SampleCacheRecord())));
 }
 
 BENCHMARK(BM_DecodeSampleContent)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #pragma once
-// The four timed loops both sample benchmarks run over a reply's text: the record decode alone,
-// the decode with the freeing of its records, simdjson's DOM parse and nlohmann's parse of the
-// same bytes.
+// The timed loops the sample benchmarks run over a reply's text: the record decode alone, the
+// decode with the freeing of its records, simdjson's DOM parse and nlohmann's parse of the same
+// bytes; and nlohmann's dump of a document, beside which the record writers are measured.
 
 #include "base/JsonWireReader.h"
 
@@ -74,6 +74,17 @@ inline void NlohmannParse(benchmark::State& state, const std::string& sample) {
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.size()));
+}
+
+// nlohmann's dump of a document into a new text each time, as the written records are measured.
+inline void NlohmannDump(benchmark::State& state, const nlohmann::ordered_json& document) {
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string out = document.dump();
+        size = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
 }  // namespace pitlune::bench

@@ -8,6 +8,7 @@
 #include "net/realtime/transport/SessionInfo.h"
 #include "sim/cars/TrackLayout.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -19,8 +20,10 @@ ClientRace::ClientRace(std::shared_ptr<pitlune::GameRules> rules, const Messages
                        TrackInfo trackData, std::shared_ptr<const ClientRaceTeamsData> teamsData,
                        ClientRaceServices services)
     : m_services(std::move(services)),
+      m_eventChecker(Cars, m_services.router, [this](std::string_view text) { LogError(text); }),
       m_emoteFilter(rules ? std::max(rules->EmoteMsgLimit, 1) : 2, rules ? rules->EmoteMsgTime : 3.0f,
-                    rules ? rules->EmoteMsgTimeLockOut : 5.0f) {
+                    rules ? rules->EmoteMsgTimeLockOut : 5.0f),
+      m_emoteManager(static_cast<std::size_t>(rules ? std::max(rules->EmoteMsgLimit, 1) : 2)) {
     if (!rules) throw base::ArgumentNullException("rules");
     if (!teamsData) throw base::ArgumentNullException("teamsData");
     if (!m_services.save) m_services.save = std::make_shared<ClientRaceSaveFields>();
@@ -37,8 +40,25 @@ ClientRace::ClientRace(std::shared_ptr<pitlune::GameRules> rules, const Messages
     m_teamsData = std::move(teamsData);
     m_trackData = std::move(trackData);
     TotalCarsActive = 2 * m_teamsData->Count();
+    m_statTracker = std::make_unique<ClientStatTracker>(TotalCarsActive, m_services.router,
+                                                        [this](std::string_view text) { LogError(text); });
+    m_emoteClockStart = EmoteSource();
+    m_driverFeedbackHandler = pitlune::EventRouter::Handler2(
+        [this](pitlune::EventValue event, const pitlune::EventParameter& payload) {
+            using pitlune::MultiplayerEventCode;
+            if (event.Number() == static_cast<int64_t>(MultiplayerEventCode::ShowDriverFeedback)) {
+                OnReceivedDriverFeedback(payload);
+            } else if (event.Number() == static_cast<int64_t>(MultiplayerEventCode::IgnoreDriverFeedback)) {
+                OnIgnoreDriverFeedback(payload);
+            } else if (event.Number() == static_cast<int64_t>(MultiplayerEventCode::AcceptDriverFeedback)) {
+                OnAcceptDriverFeedback(payload);
+            }
+        });
+    Router().AddHandlerForValues(m_driverFeedbackHandler, {pitlune::MultiplayerEventCode::ShowDriverFeedback,
+                                                           pitlune::MultiplayerEventCode::IgnoreDriverFeedback,
+                                                           pitlune::MultiplayerEventCode::AcceptDriverFeedback});
     m_emoteLockHandle = m_emoteFilter.RegisterOnMessagingLocked([this](float lockOut) {
-        m_emoteLockedUntil = EmoteClock() + lockOut;
+        m_lockOutController.Lock(lockOut);
         EverBannedFromChat = true;
     });
 }
@@ -73,9 +93,12 @@ void ClientRace::WriteSave() const {
     if (m_services.writeSave) m_services.writeSave();
 }
 
+pitlune::EventRouter& ClientRace::Router() const {
+    return m_services.router ? *m_services.router : pitlune::EventRouter::Global();
+}
+
 void ClientRace::Route(pitlune::EventValue code, const pitlune::EventParameter& payload) const {
-    pitlune::EventRouter& router = m_services.router ? *m_services.router : pitlune::EventRouter::Global();
-    router.RouteEvent(code, payload);
+    Router().RouteEvent(code, payload);
 }
 
 void ClientRace::SetMode(RaceMode mode) {
@@ -99,12 +122,16 @@ void ClientRace::OnTrackLoaded(std::shared_ptr<ClientTrack> track) {
             [this](int32_t index) { return GetPredictedPitStopTime(index); },
             [this](int32_t index) { return GetPitStopRepairTime(index); }, [this] { return LapCount; },
             [this] { return m_fixedClock; }, [this](std::string_view text) { LogError(text); }});
+        car->SetAdviceLink(MakeAdviceLink());
         const bool hide = (m_services.isFtueInPracticeRace && m_services.isFtueInPracticeRace() &&
                            (car->IsRival() || car->IsSafetyCar()));
         if (hide) car->Active = false;
         Cars.RegisterCar(std::move(car));
     }
     Cars.SetUpTeams();
+    m_trackRaceStartHandle = OnRaceStarted.Subscribe([this] {
+        if (m_track) m_track->OnRaceStarted(Cars);
+    });
     DrsTransitions.assign(static_cast<std::size_t>(Cars.NumCars()), {});
     for (auto& transitions : DrsTransitions) transitions.reserve(64);
     Log("ClientRace cars set up");
@@ -113,6 +140,39 @@ void ClientRace::OnTrackLoaded(std::shared_ptr<ClientTrack> track) {
         Log(base::Format("Setting local seed to {0}", m_seed));
         m_tickSmoother = std::make_unique<TickSmoother>(init, m_seed);
     }
+}
+
+ClientCarAdviceLink ClientRace::MakeAdviceLink() {
+    ClientCarAdviceLink link;
+    link.raceMode = [this] { return m_raceMode; };
+    link.isSafetyCarOnTrack = [this] { return IsSafetyCarOnTrack(); };
+    link.isRaining = [this] { return IsRaining(); };
+    link.getWeather = [this](int32_t index) { return GetWeather(index); };
+    link.timeToNextWeather = [this] { return TimeToNextWeather(); };
+    link.timeUntilRain = [this] { return TimeUntilRain(); };
+    link.durationNextRain = [this] { return DurationNextRain(); };
+    link.worstTrackTime = [this](pitlune::ETyreType tyres) -> std::optional<float> {
+        return m_services.trackLapTime ? m_services.trackLapTime(tyres, false) : std::nullopt;
+    };
+    link.bestTrackTime = [this](pitlune::ETyreType tyres) -> std::optional<float> {
+        return m_services.trackLapTime ? m_services.trackLapTime(tyres, true) : std::nullopt;
+    };
+    link.playFeedback = [this](pitlune::EFeedbackId id, int32_t driver) {
+        return m_services.playFeedback && m_services.playFeedback(id, driver);
+    };
+    link.remainingTyreLapsFeedbackThreshold = [this] {
+        return m_services.remainingTyreLapsFeedbackThreshold ? m_services.remainingTyreLapsFeedbackThreshold() : 1.0f;
+    };
+    link.automaticPitStopApplies = [this] {
+        const auto& seen = m_services.save->tutorialsSeen;
+        return m_services.automaticPitStopEnabled && m_services.automaticPitStopEnabled() && m_services.isLocalEasyRace &&
+               m_services.isLocalEasyRace() && std::find(seen.begin(), seen.end(), k_automaticPitStopTutorial) == seen.end();
+    };
+    link.onAutomaticPitStop = [this] {
+        if (m_services.onAutomaticPitStop) m_services.onAutomaticPitStop();
+    };
+    link.cmdSetPitState = [this](int32_t driver, pitlune::ETyreType tyres) { CmdSetPitState(driver, tyres); };
+    return link;
 }
 
 bool ClientRace::IsUsingTickSmoother() const {
@@ -153,6 +213,7 @@ void ClientRace::FixedUpdate() {
 
 void ClientRace::FixedUpdate(float unscaledDt) {
     m_fixedClock += unscaledDt;
+    AdvanceEmotes();
     if (m_raceMode != RaceMode::Finished) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Timings ? Clock::now() : Clock::time_point{};
@@ -179,7 +240,7 @@ void ClientRace::FixedUpdate(float unscaledDt) {
     }
     if (m_pendingPurchase) {
         m_purchasePopupAge += unscaledDt;
-        if (m_raceMode != RaceMode::QualifyingEndCountdown || m_purchasePopupAge >= PurchaseConfirmationLimit)
+        if (m_raceMode != RaceMode::QualifyingEndCountdown || m_purchasePopupAge >= m_services.settings.purchaseConfirmationLimit)
             ClosePurchasePopup();
     }
     if (m_networking) m_networking->Update();
@@ -214,12 +275,21 @@ void ClientRace::RunMessagePass() {
     }
 }
 
-void ClientRace::Update(float scaledDt) { (void)scaledDt; }
+void ClientRace::Update(float scaledDt) {
+    (void)scaledDt;
+    AdvanceEmotes();
+    if (m_track) m_track->Update(m_raceMode, Cars.HasAnyCarFinished());
+}
 
 void ClientRace::Dispose() {
     if (m_disposed) return;
     m_disposed = true;
     m_emoteLockHandle.Unsubscribe();
+    m_trackRaceStartHandle.Unsubscribe();
+    Router().RemoveHandlerForValues(m_driverFeedbackHandler, {pitlune::MultiplayerEventCode::ShowDriverFeedback,
+                                                              pitlune::MultiplayerEventCode::IgnoreDriverFeedback,
+                                                              pitlune::MultiplayerEventCode::AcceptDriverFeedback});
+    if (m_statTracker) m_statTracker->Dispose();
     if (m_networking && !m_postRaceDisconnected) m_networking->Stop();
     Log("Stopped UDP client");
 }
@@ -294,18 +364,40 @@ std::pair<float, float> ClientRace::GetMaxSpeedsFor(int32_t carIndex) const {
     return m_tickSmoother->GetMaxSpeedFor(carIndex);
 }
 
-double ClientRace::EmoteClock() const {
+const std::vector<TyreChangeRecord>& ClientRace::GetTyreRecords(int32_t carIndex) const {
+    const ClientCar* car = Cars.TryGetCar(carIndex);
+    if (RaceFinished && car && car->ServerRaceResult) return car->ServerRaceResult->TyreChangeRecords;
+    return m_statTracker->GetTyreRecords(carIndex);
+}
+
+void ClientRace::SetQualifyRanks() {
+    Cars.UpdateQualifyRanks();
+    m_eventChecker.SetupCarRanks();
+}
+
+double ClientRace::EmoteSource() const {
     return m_services.unscaledTime ? m_services.unscaledTime() : m_fixedClock;
 }
 
-float ClientRace::EmoteLockOutLeft() const {
-    return static_cast<float>(std::max(0.0, m_emoteLockedUntil - EmoteClock()));
+double ClientRace::EmoteClock() const { return EmoteSource() - m_emoteClockStart; }
+
+void ClientRace::AdvanceEmotes() {
+    const double now = EmoteClock();
+    const auto dt = static_cast<float>(now - m_emoteClockSeen);
+    if (dt <= 0.0f) return;
+    m_emoteClockSeen = now;
+    m_emoteManager.UpdateControllers(dt);
+    m_lockOutController.UpdateController(dt);
 }
 
-std::vector<uint8_t> ClientRace::TakeReceivedEmotes() {
-    std::vector<uint8_t> taken;
-    taken.swap(m_receivedEmotes);
-    return taken;
+float ClientRace::EmoteLockOutLeft() const {
+    if (!m_lockOutController.IsLocked()) return 0.0f;
+    const auto since = static_cast<float>(EmoteClock() - m_emoteClockSeen);
+    return std::max(0.0f, m_lockOutController.TimeLeft() - since);
+}
+
+void ClientRace::SetEasyRace(int32_t easyRaceIndex) {
+    m_isFirstEasyRace = easyRaceIndex == 0 && !m_services.save->m_hasStartedFirstEasyRace;
 }
 
 }  // namespace QZSimulation

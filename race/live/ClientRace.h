@@ -29,8 +29,11 @@
 #include "net/realtime/race/UpdateTeamLivery.h"
 #include "net/realtime/race/WeatherUpdate.h"
 #include "race/live/ClientCarManager.h"
+#include "race/live/ClientRaceEventChecker.h"
+#include "race/live/ClientStatTracker.h"
 #include "race/live/ClientRaceServices.h"
 #include "race/live/ClientRaceTeamsData.h"
+#include "race/live/Emotes.h"
 #include "race/live/ILiveRaceServices.h"
 #include "race/live/RaceMessageQueue.h"
 #include "race/live/scene/ClientTrack.h"
@@ -70,6 +73,7 @@ public:
     // The lap numbers a sector message may carry beyond the race's lap count (the lap after the
     // finish is still timed); past it the message is refused.
     static constexpr int32_t k_lapMargin = 1;
+    static constexpr std::string_view k_automaticPitStopTutorial = "AutomaticPitStopTutorial";
     static inline float RaceSpeed = 1.0f;
 
     // The track data the race needs: the server's record and the layout's weather and GUID.
@@ -123,6 +127,14 @@ public:
     void CmdDebugLoseMatch();
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
     void UpdateDrsState(int32_t driverIndex, pitlune::ServerCarDrsState state);
+    // The player's answers to the driver advice (the router's ShowDriverFeedback,
+    // IgnoreDriverFeedback and AcceptDriverFeedback events); any other payload is ignored.
+    void OnReceivedDriverFeedback(const pitlune::EventParameter& payload);
+    void OnIgnoreDriverFeedback(const pitlune::EventParameter& payload);
+    void OnAcceptDriverFeedback(const pitlune::EventParameter& payload);
+    static void OpenPitStopOptions(pitlune::EventRouter& router, int32_t driverIndex, pitlune::ETyreType selectedTyre);
+    bool AutoPitStopTutorialStarted() const { return m_autoPitStopTutorialStarted; }
+    bool AutoPitStopTutorialEnded() const { return m_autoPitStopTutorialEnded; }
 
     // ---- dispatch and handlers ----
     void CastAndExecuteMessage(const MessagePtr& message, QZMessageTypes messageType);
@@ -166,10 +178,27 @@ public:
     const ClientRaceServices& Services() const { return m_services; }
     const std::shared_ptr<ClientRaceSaveFields>& Save() const { return m_services.save; }
     MessageFilter& EmoteFilter() { return m_emoteFilter; }
+    // The emote display queues (the bubbles register on them) and the chat lock-out (the chat
+    // overlay registers on it); both run on the emote clock.
+    QZClient::Emotes::EmoteManager& GetEmoteManager() { return m_emoteManager; }
+    EmoteLockOutController& LockOutController() { return m_lockOutController; }
     float EmoteLockOutLeft() const;
-    std::size_t PendingReceivedEmotes() const { return m_receivedEmotes.size(); }
-    // The received emotes waiting to be shown, oldest first; the emote panel takes them.
-    std::vector<uint8_t> TakeReceivedEmotes();
+    // The race's unscaled seconds since it was created: the emote filter's, the lock-out's and
+    // the display queues' one clock.
+    double EmoteClock() const;
+    // An easy race (the local race host calls it): the first easy race of a save that has not
+    // started one greets the player with scripted rival emotes.
+    void SetEasyRace(int32_t easyRaceIndex);
+    bool IsFirstEasyRace() const { return m_isFirstEasyRace; }
+
+    // ---- statistics ----
+    // After the finish, the server's record of a car that has its result; otherwise the tracker's.
+    const std::vector<TyreChangeRecord>& GetTyreRecords(int32_t carIndex) const;
+    CarOvertakeStats GetDriverFeedback(int32_t driverIndex) const { return m_statTracker->GetPlayerDriverFeedback(driverIndex); }
+    // By car index: each car counts its own transitions.
+    CarDrsStats GetDriverDrsStats(int32_t carIndex) const { return m_statTracker->GetCarDrsStats(carIndex); }
+    const SafetyCarAnalytics& RaceSafetyCarAnalytics() const { return m_safetyCarAnalytics; }
+    const ClientRaceEventChecker& EventChecker() const { return m_eventChecker; }
 
     // ---- state ----
     pitlune::RaceType RaceType = pitlune::RaceType::Regular;
@@ -241,9 +270,6 @@ public:
     };
     StepTimings* Timings = nullptr;
 
-    // How long the purchase popup waits for the server's confirmation, seconds.
-    float PurchaseConfirmationLimit = 10.0f;
-
 private:
     void SetMode(pitlune::RaceMode mode);
     void RunMessagePass();
@@ -255,7 +281,10 @@ private:
     bool InRace() const;
     ClientCar* CarFromWire(int32_t carIndex, std::string_view message) const;
     uint16_t NextNonce();
-    double EmoteClock() const;
+    ClientCarAdviceLink MakeAdviceLink();
+    double EmoteSource() const;
+    // Advances the emote display queues and the lock-out to the emote clock.
+    void AdvanceEmotes();
     void ClosePurchasePopup();
 
     template <typename T, typename Handler>
@@ -287,6 +316,12 @@ private:
     void SectorFinishCommentary(ClientCar& car, int32_t lap, int32_t sector);
     void PlayCommentary(pitlune::ECommentId id, std::vector<std::string> substitutions = {}) const;
     void SafetyCarOutFeedback();
+    void UpdateSafetyCarAnalyticsOnStateChange();
+    void UpdateSafetyCarAnalyticsOnPitChanged(const ClientCar& car);
+    void SetQualifyRanks();
+    void EndAutoPitTutorial(ClientCar& car, ClientCar* otherPlayerCar);
+    bool AutoPitTutorialRunning() const { return m_autoPitStopTutorialStarted && !m_autoPitStopTutorialEnded; }
+    pitlune::EventRouter& Router() const;
     std::string GetCommentaryName(const ClientCar& car) const;
 
     ClientRaceServices m_services;
@@ -294,6 +329,9 @@ private:
     TrackInfo m_trackData;
     std::shared_ptr<const ClientRaceTeamsData> m_teamsData;
     std::shared_ptr<ClientTrack> m_track;
+    std::unique_ptr<ClientStatTracker> m_statTracker;
+    ClientRaceEventChecker m_eventChecker;
+    SafetyCarAnalytics m_safetyCarAnalytics;
     int32_t m_seed = 0;
     int32_t m_playerTeamIndex = 0;
     pitlune::RaceMode m_raceMode = pitlune::RaceMode::None;
@@ -318,9 +356,16 @@ private:
     bool m_postRaceDisconnected = false;
     MessageFilter m_emoteFilter;
     base::EventHandle m_emoteLockHandle;
-    double m_emoteLockedUntil = 0.0;
+    base::EventHandle m_trackRaceStartHandle;
+    QZClient::Emotes::EmoteManager m_emoteManager;
+    EmoteLockOutController m_lockOutController;
     double m_fixedClock = 0.0;
-    std::vector<uint8_t> m_receivedEmotes;
+    double m_emoteClockStart = 0.0;
+    double m_emoteClockSeen = 0.0;
+    bool m_isFirstEasyRace = false;
+    bool m_autoPitStopTutorialStarted = false;
+    bool m_autoPitStopTutorialEnded = false;
+    pitlune::EventRouter::Handler2 m_driverFeedbackHandler;
     bool m_disposed = false;
 };
 

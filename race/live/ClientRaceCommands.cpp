@@ -15,6 +15,8 @@
 #include "net/realtime/race/SetStartingTyres.h"
 #include "net/realtime/race/TryOpenDrs.h"
 #include "race/live/ClientRace.h"
+#include "race/live/Commentary.h"
+#include "race/live/RaceEventData.h"
 
 #include <any>
 #include <vector>
@@ -55,7 +57,7 @@ void ClientRace::CmdPlayerSetReadyUp(bool ready) {
 
 void ClientRace::CmdFinishedQualifyingAnim() {
     Log("Reporting end of qualifying anim");
-    Cars.UpdateQualifyRanks();
+    SetQualifyRanks();
     for (const auto& car : Cars)
         if (!car->IsSafetyCar()) car->FinishQualifying();
     if (m_services.qualifyingComplete) m_services.qualifyingComplete();
@@ -84,8 +86,13 @@ void ClientRace::CmdSetPitState(int32_t driverIndex, pitlune::ETyreType tyreType
     auto message = std::make_shared<SetPitState>(static_cast<uint8_t>(driverIndex), tyreType);
     message->Nonce = NextNonce();
     SendNetworkedMessage(message);
-    if (ClientCar* car = Cars.GetLocalPlayerCar(driverIndex)) car->OnPlayerSetPitState(tyreType);
-    Route(pitlune::MultiplayerEventCode::ConfirmPitStopTyre, std::vector<std::any>{driverIndex, tyreType});
+    ClientCar* car = Cars.GetLocalPlayerCar(driverIndex);
+    if (car) car->OnPlayerSetPitState(tyreType);
+    Route(pitlune::MultiplayerEventCode::ConfirmPitStopTyre, ConfirmPitStopTyreEventData{driverIndex, tyreType});
+    if (car && AutoPitTutorialRunning() && !car->ShouldAutoPit()) {
+        if (m_services.autoPitStopTutorialStep) m_services.autoPitStopTutorialStep("PitStopButtonClickedAnalytics");
+        EndAutoPitTutorial(*car, Cars.GetLocalPlayerCar((driverIndex + 1) % 2));
+    }
 }
 
 void ClientRace::CmdSetDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style) {
@@ -103,13 +110,15 @@ void ClientRace::CmdTryOpenDrs(int32_t teamIndex, int32_t driverIndex, pitlune::
 void ClientRace::CmdSendEmote(uint8_t id) {
     // The rate filter and the lock-out it sets both run on the race's unscaled clock, so the
     // panel unlocks exactly when emotes are accepted again.
+    AdvanceEmotes();
     if (m_raceMode != RaceMode::Finished) {
-        if (EmoteLockOutLeft() > 0.0f || m_emoteFilter.ShouldFilterMessage(static_cast<float>(EmoteClock()))) {
+        if (m_lockOutController.IsLocked() || m_emoteFilter.ShouldFilterMessage(static_cast<float>(EmoteClock()))) {
             LogError("filtering msg as limit reached");
             return;
         }
     }
     Route(pitlune::QZEventCode::EmojiPressed);
+    m_emoteManager.OnPlayerSendEmote(static_cast<QZClient::Emotes::EmoteCode>(id));
     m_services.save->emotesSent.push_back(id);
     WriteSave();
     SendNetworkedMessage(std::make_shared<SendEmote>(id));
@@ -167,6 +176,90 @@ void ClientRace::UpdateDrsState(int32_t driverIndex, pitlune::ServerCarDrsState 
     const ClientCar* car = Cars.GetLocalPlayerCar(driverIndex);
     if (!car || car->Retired() || car->FinishedRace()) return;
     CmdTryOpenDrs(m_playerTeamIndex, driverIndex, state);
+}
+
+void ClientRace::EndAutoPitTutorial(ClientCar& car, ClientCar* otherPlayerCar) {
+    car.StopTryingToAutoPit();
+    if (otherPlayerCar) otherPlayerCar->StopTryingToAutoPit();
+    m_services.save->tutorialsSeen.emplace_back(k_automaticPitStopTutorial);
+    m_autoPitStopTutorialEnded = true;
+}
+
+void ClientRace::OnReceivedDriverFeedback(const pitlune::EventParameter& payload) {
+    const auto* data = std::any_cast<DriverFeedbackEventData>(&payload);
+    if (!data || !data->Feedback) return;
+    ClientCar* car = Cars.GetLocalPlayerCar(data->DriverIndex);
+    if (car && data->Feedback->FeedbackId == pitlune::EFeedbackId::LowTyres && !m_autoPitStopTutorialStarted &&
+        car->CanAutoPit()) {
+        if (m_services.autoPitStopTutorialStep) m_services.autoPitStopTutorialStep("TutorialStartAnalytics");
+        m_autoPitStopTutorialStarted = true;
+    }
+}
+
+void ClientRace::OnIgnoreDriverFeedback(const pitlune::EventParameter& payload) {
+    const auto* data = std::any_cast<DriverFeedbackEventData>(&payload);
+    if (!data) return;
+    if (m_services.dismissFeedback) m_services.dismissFeedback(data->DriverIndex);
+    ClientCar* car = Cars.GetLocalPlayerCar(data->DriverIndex);
+    if (!car) return;
+    car->IncrementDeclinedFeedbackCount();
+    if (AutoPitTutorialRunning() && data->Feedback && data->Feedback->FeedbackId == pitlune::EFeedbackId::LowTyres &&
+        car->CanAutoPit()) {
+        if (m_services.autoPitStopTutorialStep) m_services.autoPitStopTutorialStep("PitStopNoClickedAnalytics");
+        EndAutoPitTutorial(*car, Cars.GetLocalPlayerCar((data->DriverIndex + 1) % 2));
+    }
+}
+
+void ClientRace::OnAcceptDriverFeedback(const pitlune::EventParameter& payload) {
+    using pitlune::EDrivingStyle;
+    using pitlune::EFeedbackActionId;
+    const auto* data = std::any_cast<DriverFeedbackEventData>(&payload);
+    if (!data) return;
+    if (m_services.acceptFeedback) m_services.acceptFeedback(data->DriverIndex);
+    ClientCar* car = Cars.GetLocalPlayerCar(data->DriverIndex);
+    if (!car || !data->Feedback) return;
+    car->IncrementAcceptedFeedbackCount();
+    ++NumAdviceTaken;
+    if (AutoPitTutorialRunning() && data->Feedback->FeedbackId == pitlune::EFeedbackId::LowTyres && car->CanAutoPit()) {
+        if (m_services.autoPitStopTutorialStep) m_services.autoPitStopTutorialStep("PitStopPopupClickedAnalytics");
+        EndAutoPitTutorial(*car, Cars.GetLocalPlayerCar((data->DriverIndex + 1) % 2));
+    }
+    const EDrivingStyle style = car->DrivingStyle;
+    switch (data->Feedback->FeedbackAction) {
+        case EFeedbackActionId::SlowDown:
+            if (style == EDrivingStyle::Neutral) {
+                CmdSetDrivingStyle(data->DriverIndex, EDrivingStyle::Conserve);
+            } else if (style == EDrivingStyle::Attack) {
+                CmdSetDrivingStyle(data->DriverIndex, EDrivingStyle::Neutral);
+            } else {
+                LogError("Received feedback action SlowDown, but current driving style is " + pitlune::ToString(style));
+            }
+            break;
+        case EFeedbackActionId::SpeedUp:
+            if (style == EDrivingStyle::Conserve) {
+                CmdSetDrivingStyle(data->DriverIndex, EDrivingStyle::Neutral);
+            } else if (style == EDrivingStyle::Neutral) {
+                CmdSetDrivingStyle(data->DriverIndex, EDrivingStyle::Attack);
+            } else {
+                LogError("Received feedback action SpeedUp, but current driving style is " + pitlune::ToString(style));
+            }
+            break;
+        case EFeedbackActionId::PitStop:
+            OpenPitStopOptions(Router(), data->DriverIndex, pitlune::ETyreType::None);
+            break;
+        case EFeedbackActionId::PitStopWet:
+            OpenPitStopOptions(Router(), data->DriverIndex, pitlune::ETyreType::Wet);
+            break;
+        case EFeedbackActionId::None:
+            break;
+        default:
+            LogError("feedBackAction: Index is out of range");
+            break;
+    }
+}
+
+void ClientRace::OpenPitStopOptions(pitlune::EventRouter& router, int32_t driverIndex, pitlune::ETyreType selectedTyre) {
+    router.RouteEvent(pitlune::QZEventCode::OpenPitOptions, OpenPitOptionsPayload{driverIndex, selectedTyre});
 }
 
 }  // namespace QZSimulation

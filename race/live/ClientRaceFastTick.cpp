@@ -33,9 +33,11 @@ void ClientRace::RpcRaceTickFast(const RaceTickFast& tick, const ServerCarManage
     ApplyFastUpdate(*tick.TickUpdates, serverCarManager, dt);
     CheckForStateChanges(*tick.TickUpdates);
     if (m_raceMode == RaceMode::Qualifying) {
-        Cars.UpdateQualifyRanks();
+        SetQualifyRanks();
     } else if (m_raceMode == RaceMode::RaceCountdown) {
         Cars.CopyRaceRankFromQualifying();
+    } else if (InRace()) {
+        m_eventChecker.Update(IsSafetyCarOnTrack(), previousTime, tick.RaceTime);
     }
     Cars.UpdateTeamRankings();
     if (InRace()) {
@@ -50,6 +52,7 @@ void ClientRace::RpcRaceTickFast(const RaceTickFast& tick, const ServerCarManage
                 PlayCommentary(ECommentId::SafetyCarIn);
             }
             m_wasSafetyCarOnTrack = onTrack;
+            UpdateSafetyCarAnalyticsOnStateChange();
             OnSafetyCarChanged.Invoke(onTrack);
         }
     }
@@ -64,6 +67,7 @@ void ClientRace::OverrideInitialTyres(const std::vector<CarTickFast>& ticks) {
         if (!car || car->IsSafetyCar() || car->IsLocalPlayer() || car->GetLapOfPitStop() > 1) continue;
         car->SetTyres(ticks[i].CurrentTyres);
         if (!car->RaceTyres.empty()) car->RaceTyres.front() = static_cast<int32_t>(ticks[i].CurrentTyres);
+        m_statTracker->OverrideStartingTyreRecord(car->CarIndex(), ticks[i].CurrentTyres);
     }
 }
 
@@ -131,6 +135,8 @@ void ClientRace::CheckForTyreChanges(const CarTickFast& tick, ClientCar& car) {
         car.PitStop(now);
         if (IsUsingTickSmoother() && m_tickSmoother)
             m_tickSmoother->ApplyPitChanges(car.TeamIndex(), car.DriverIndex(), now);
+        if (!car.IsSafetyCar() && !car.FinishedRace())
+            m_statTracker->RecordTyreChange(car.CarIndex(), car.GetLapOfPitStop(), car.CurrentTyres);
         if (car.IsLocalPlayer()) ++NumPitStops;
     } else {
         car.SetTyres(now);
@@ -157,6 +163,7 @@ void ClientRace::CheckForPitStateChanges(const CarTickFast& tick, ClientCar& car
         Log(base::Format("Client pit state changed {0} -> {1} {2}", pitlune::ToString(old), pitlune::ToString(now),
                          car.ElapsedPitTime));
     car.OnPitStateChanged(now);
+    if (now == EPitState::TyreChange && IsSafetyCarOnTrack()) UpdateSafetyCarAnalyticsOnPitChanged(car);
     OnPitStateChange.Invoke(car, old, now);
 }
 
@@ -201,6 +208,31 @@ void ClientRace::CheckForDrsStateChanges(const CarTickFast& tick, ClientCar& car
     // Stored by the car's own index: every car keeps its own transitions.
     const auto index = static_cast<std::size_t>(car.CarIndex());
     if (index < DrsTransitions.size()) DrsTransitions[index].emplace_back(old, tick.DrsState);
+    if (!car.IsSafetyCar()) m_statTracker->RecordDrsStateChange(car.CarIndex(), {old, tick.DrsState});
+}
+
+void ClientRace::UpdateSafetyCarAnalyticsOnStateChange() {
+    const ClientCar* leader = Cars.GetCarAtRaceRankNonAlloc(1);
+    const auto gameTime = static_cast<float>(m_fixedClock);
+    if (m_wasSafetyCarOnTrack) {
+        ++m_safetyCarAnalytics.Count;
+        m_safetyCarAnalytics.CurrentSafetyOutTimeStamp = gameTime;
+        m_safetyCarAnalytics.CurrentSafetyCarDistance = leader ? leader->TrackDistance() : 0.0f;
+        m_safetyCarAnalytics.AllSafetyCarsStartingLaps.push_back(leader ? leader->CurrentLap : 0);
+    } else {
+        m_safetyCarAnalytics.TotalTime += gameTime - m_safetyCarAnalytics.CurrentSafetyOutTimeStamp;
+        m_safetyCarAnalytics.TotalDistance +=
+            (leader ? leader->TrackDistance() : 0.0f) - m_safetyCarAnalytics.CurrentSafetyCarDistance;
+    }
+}
+
+void ClientRace::UpdateSafetyCarAnalyticsOnPitChanged(const ClientCar& car) {
+    const auto driver = static_cast<std::size_t>(car.DriverIndex() & 1);
+    if (car.IsLocalPlayer()) {
+        ++m_safetyCarAnalytics.PlayerCarPitCount[driver];
+    } else if (car.IsRival()) {
+        ++m_safetyCarAnalytics.RivalCarPitCount[driver];
+    }
 }
 
 void ClientRace::SectorFinishCommentary(ClientCar& car, int32_t lap, int32_t sector) {

@@ -162,7 +162,7 @@ void ClientRace::RpcQualifyingResults(const QualifyingResults& msg) {
     SetMode(RaceMode::Qualifying);
     for (const auto& car : Cars)
         if (!car->IsSafetyCar()) car->StartQualifying();
-    Cars.UpdateQualifyRanks();
+    SetQualifyRanks();
     Log("Invoking RaceQualifyingReceived");
     Route(pitlune::MultiplayerEventCode::RaceQualifyingReceived);
 }
@@ -184,6 +184,7 @@ void ClientRace::RpcRaceCountdown(const RaceCountDown& msg) {
         OnQualifyingExit();
         SetMode(RaceMode::RaceCountdown);
     }
+    if (m_isFirstEasyRace) m_emoteManager.OnEasyRaceCountdown(msg.Count);
     if (msg.Count == 0)
         Route(pitlune::QuarnAudioEventCode::PlayAmbient,
               std::vector<std::any>{std::string("Race_Ambient"), 1.0f, 1.0f});
@@ -197,6 +198,10 @@ void ClientRace::OnQualifyingExit() {
 }
 
 void ClientRace::RpcRaceStarted() {
+    if (m_isFirstEasyRace) {
+        m_services.save->m_hasStartedFirstEasyRace = true;
+        WriteSave();
+    }
     if (!InRace()) HandleStartOfRace();
 }
 
@@ -217,7 +222,10 @@ void ClientRace::HandleStartOfRace() {
 }
 
 void ClientRace::StartCars() {
-    for (const auto& car : Cars) car->RaceStarted();
+    for (const auto& car : Cars) {
+        car->RaceStarted();
+        if (!car->IsSafetyCar()) m_statTracker->RecordTyreChange(car->CarIndex(), 0, car->CurrentTyres);
+    }
 }
 
 void ClientRace::RpcRaceInitTick(const RaceInitTick& msg) {
@@ -358,12 +366,11 @@ void ClientRace::RpcUpdateEmotes(const SendEmote& msg) {
         Log("Ignoring emote as chat disabled");
         return;
     }
-    const auto limit = static_cast<std::size_t>(std::max(m_rules->EmoteMsgLimit, 1));
-    if (m_receivedEmotes.size() >= limit) {
-        LogWarning(base::Format("Dropping received emote {0}: {1} already waiting", msg.EmoteId, limit));
-        return;
-    }
-    m_receivedEmotes.push_back(msg.EmoteId);
+    // At most the rate limit's count of the rival's emotes wait to be shown; a flood is dropped.
+    AdvanceEmotes();
+    if (!m_emoteManager.OnReceivedEmote(static_cast<QZClient::Emotes::EmoteCode>(msg.EmoteId)))
+        LogWarning(base::Format("Dropping received emote {0}: {1} already waiting", msg.EmoteId,
+                                m_emoteManager.RivalEmotes().Waiting()));
 }
 
 WeatherType ClientRace::GetWeather(int32_t index) const {

@@ -31,7 +31,14 @@ struct ClientRaceSaveFields {
     std::vector<std::string> tutorialsSeen;
 };
 
+// The limits of a client race (the composition root takes them from the client configuration).
+struct ClientRaceSettings {
+    // How long the boost-purchase popup waits for the server's confirmation, seconds.
+    float purchaseConfirmationLimit = 10.0f;
+};
+
 struct ClientRaceServices {
+    ClientRaceSettings settings;
     // Null: the global router.
     pitlune::EventRouter* router = nullptr;
     // The save the race changes; null keeps a save of the race's own.
@@ -52,6 +59,19 @@ struct ClientRaceServices {
     std::function<void()> commentaryStartRace;
     std::function<void(int32_t)> dismissFeedback;
     std::function<void(int32_t)> acceptFeedback;
+    // The commentary's tyre laps at which the low-tyre line is due; empty: 1.
+    std::function<float()> remainingTyreLapsFeedbackThreshold;
+    // The track's slowest (best false) or fastest (best true) lap on a compound, from the
+    // track's data; empty or none: not known.
+    std::function<std::optional<float>(pitlune::ETyreType, bool best)> trackLapTime;
+    // The automatic pit stop's feature flag, and whether a local easy race runs.
+    std::function<bool()> automaticPitStopEnabled;
+    std::function<bool()> isLocalEasyRace;
+    // The automatic pit stop's tutorial trigger.
+    std::function<void()> onAutomaticPitStop;
+    // Analytics: a step of the automatic pit-stop tutorial ("TutorialStartAnalytics",
+    // "PitStopNoClickedAnalytics", "PitStopPopupClickedAnalytics", "PitStopButtonClickedAnalytics").
+    std::function<void(std::string_view)> autoPitStopTutorialStep;
     // The loading popup of an in-race boost purchase.
     std::function<void()> openLoadingPopup;
     std::function<void()> closeLoadingPopup;

@@ -1,5 +1,7 @@
 #include "testing/backend/FixtureBackend.h"
 
+#include "testing/backend/FixtureEconomy.h"
+
 #include <httplib.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -330,6 +332,8 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
         if (auto answer = m_game.Answer(request.method, request.path, bearer, request.Header("Quarn-Hash-Version"), body,
                                         m_claims)) {
             reply = std::move(*answer);
+        } else if (auto sample = EconomySampleReply(request.path)) {
+            reply.body = std::move(*sample);
         }
     }
     std::string nonce = MakeNonce();

@@ -9,7 +9,8 @@
 // ("api/content/latest_v2") from the checked-in samples of testing/data/backend, matchmaking,
 // race round-ups, easy races, the social sign-in reward, store content, store purchases and
 // offers, with the balances they change. Without the game side the sync and content routes
-// answer with the samples as stored. Every other path gets an empty object; each body
+// answer with the samples as stored. The economy and progression paths the game side does not
+// answer get their checked-in samples (FixtureEconomy.h). Every other path gets an empty object; each body
 // carries a fresh lower-case nonce as its top-level "nextSessionNonce".
 // Per path a test can script replies (status, body, gzip, delay, hold, a body cut short), which
 // are used in order before the defaults take over; a scripted reply without a body carries

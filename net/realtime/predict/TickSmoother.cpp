@@ -101,8 +101,11 @@ void TickSmoother::CheckRecords(const Messages::RaceTickFast& tick) const {
 }
 
 void TickSmoother::ReconcileWithTick(const Messages::RaceTickFast& tick) {
-    m_raceState->ElapsedRealTime = tick.RaceTime;
-    const auto& records = *tick.TickUpdates;
+    ReconcileWithRecords(tick.RaceTime, *tick.TickUpdates);
+}
+
+void TickSmoother::ReconcileWithRecords(float raceTime, const Messages::RaceTickFast::Records& records) {
+    m_raceState->ElapsedRealTime = raceTime;
     for (int32_t i = 0; i < m_carManager->NumCars(); ++i) {
         m_carManager->CarAtIndex(i).ReconcileWithTick(records[static_cast<std::size_t>(i)]);
     }
@@ -152,8 +155,14 @@ float TickSmoother::reconcileRaceTime(float dt, float localRaceTime, float lates
 
 TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
     std::erase_if(m_realTicks, [this](const TickPtr& tick) { return tick->RaceTime < m_raceTime; });
-    std::stable_sort(m_realTicks.begin(), m_realTicks.end(),
-                     [](const TickPtr& a, const TickPtr& b) { return a->Sequence() < b->Sequence(); });
+    // In sequence order, ties kept in arrival order: the buffer holds a few ticks, and an insertion
+    // sort gives the stable order without the temporary buffer a stable sort takes.
+    for (std::size_t i = 1; i < m_realTicks.size(); ++i) {
+        TickPtr tick = std::move(m_realTicks[i]);
+        std::size_t j = i;
+        for (; j > 0 && tick->Sequence() < m_realTicks[j - 1]->Sequence(); --j) m_realTicks[j] = std::move(m_realTicks[j - 1]);
+        m_realTicks[j] = std::move(tick);
+    }
     const auto n = static_cast<int32_t>(m_realTicks.size());
     m_jitterBufferLength = n;
 
@@ -195,26 +204,34 @@ TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
 }
 
 void TickSmoother::ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted) {
-    const std::vector<HVector2> predictedPositions = predicted.GetPositions();
-    const std::vector<HVector2> realPositions = real->GetPositions();
-    const std::vector<float> predictedYaws = predicted.GetYaws();
-    const std::vector<float> realYaws = real->GetYaws();
-    const std::size_t cars = std::min(predictedPositions.size(), realPositions.size());
+    // The records are read in place and the adjustments and the adjusted records kept in buffers
+    // of the smoother's own, so consuming a tick allocates nothing once they have grown.
+    const auto& predictedRecords = *predicted.TickUpdates;
+    const auto& realRecords = *real->TickUpdates;
+    const std::size_t cars = std::min(predictedRecords.size(), realRecords.size());
 
-    std::vector<HVector2> positionAdjustments(realPositions.size(), HVector2(0.0f, 0.0f));
-    std::vector<float> yawAdjustments(realYaws.size(), 0.0f);
+    m_positionAdjustments.assign(realRecords.size(), HVector2(0.0f, 0.0f));
+    m_yawAdjustments.assign(realRecords.size(), 0.0f);
     for (std::size_t i = 0; i < cars; ++i) {
-        const HVector2 e = predictedPositions[i] - realPositions[i];
+        const HVector2 e = HVector2(predictedRecords[i].WorldPosX, predictedRecords[i].WorldPosY) -
+                           HVector2(realRecords[i].WorldPosX, realRecords[i].WorldPosY);
         const float xx = e.x * e.x;
         const float yy = e.y * e.y;
         const float sqr = xx + yy;
-        positionAdjustments[i] = sqr > k_maxPositionErrorSqr ? HVector2(0.0f, 0.0f) : k_positionKeep * e;
-        const float d = predictedYaws[i] - realYaws[i];
-        yawAdjustments[i] = HMathf::Abs(d) > k_maxYawError ? 0.0f : k_yawKeep * d;
+        m_positionAdjustments[i] = sqr > k_maxPositionErrorSqr ? HVector2(0.0f, 0.0f) : k_positionKeep * e;
+        const float d = predictedRecords[i].Yaw - realRecords[i].Yaw;
+        m_yawAdjustments[i] = HMathf::Abs(d) > k_maxYawError ? 0.0f : k_yawKeep * d;
     }
-    const TickPtr adjusted = real->WithAdjustments(std::span<const HVector2>(positionAdjustments),
-                                                   std::span<const float>(yawAdjustments));
-    ReconcileWithTick(*adjusted);
+    // The real tick moved by the adjustments (as RaceTickFast::WithAdjustments moves a copy), in a
+    // buffer of the smoother's own.
+    m_adjustedRecords.assign(realRecords.begin(), realRecords.end());
+    for (std::size_t i = 0; i < m_adjustedRecords.size(); ++i) {
+        Messages::CarTickFast& record = m_adjustedRecords[i];
+        record.WorldPosX = record.WorldPosX + m_positionAdjustments[i].x;
+        record.WorldPosY = record.WorldPosY + m_positionAdjustments[i].y;
+        record.Yaw = record.Yaw + m_yawAdjustments[i];
+    }
+    ReconcileWithRecords(real->RaceTime, m_adjustedRecords);
 
     m_highestSeq = real->Sequence();
     m_oldTicksFast[1] = m_oldTicksFast[0];

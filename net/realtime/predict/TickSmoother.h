@@ -91,6 +91,7 @@ public:
 private:
     // Every local car takes its record of the tick, the race clock the tick's time.
     void ReconcileWithTick(const Messages::RaceTickFast& tick);
+    void ReconcileWithRecords(float raceTime, const Messages::RaceTickFast::Records& records);
     // A tick must hold one record per local car, in car-index order.
     void CheckRecords(const Messages::RaceTickFast& tick) const;
     void ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted);
@@ -111,6 +112,10 @@ private:
     bool m_raceStarted = false;
     int32_t m_predictions = 0;
     bool _hasFirstTick = false;
+    // Scratch of ConsumeTick, kept between ticks.
+    std::vector<KilnEngineNetStandard::HVector2> m_positionAdjustments;
+    std::vector<float> m_yawAdjustments;
+    Messages::RaceTickFast::Records m_adjustedRecords;
 };
 
 }  // namespace QZSimulation

@@ -6,6 +6,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/MathHelpers.h"
+#include "sim/race/WeatherTypeExtension.h"
 
 #include <algorithm>
 #include <cctype>
@@ -160,6 +161,86 @@ void ClientCar::FastUpdate(const Messages::CarTickFast& tick, float dt) {
     DuelRole = tick.DuelRole;
     LastDuelOutcome = tick.DuelLastOutcome;
     IsStartOfRaceBonusActive = tick.IsStartOfRaceBonusActive;
+    if (m_advice.raceMode && !IsSafetyCar()) {
+        const pitlune::RaceMode mode = m_advice.raceMode();
+        if (mode == pitlune::RaceMode::Race || mode == pitlune::RaceMode::FeatureRace) UpdateDriverFeedback();
+    }
+}
+
+AutomaticPitStopSettings& AutomaticPitStopSettings::Instance() {
+    static AutomaticPitStopSettings settings;
+    return settings;
+}
+
+void AutomaticPitStopSettings::SetConfig(const AutomaticPitStopSettingsData& data) {
+    RemainingTyreLapsMaxToTrigger = data.RemainingTyreLapsMaxToTrigger;
+    NormalizedDistanceToPitStopWarning = data.NormalizedDistanceToPitStopWarning;
+    NormalizedDistanceToPitStopTrigger = data.NormalizedDistanceToPitStopTrigger;
+}
+
+void ClientCar::UpdateDriverFeedback() {
+    if (!IsLocalPlayer() || Retired() || FinishedRace()) return;
+    if (m_advice.isSafetyCarOnTrack && m_advice.isSafetyCarOnTrack()) return;
+    if (InPitLane()) return;
+    if (NeedsToChangeToWetTyres() && m_advice.playFeedback)
+        m_advice.playFeedback(pitlune::EFeedbackId::RainWarning, m_driverIndex);
+    if (ShouldShowLowTyresCommentary() && m_advice.playFeedback)
+        m_hasSeenLowTyreFeedbackThisLap |= m_advice.playFeedback(pitlune::EFeedbackId::LowTyres, m_driverIndex);
+    CheckAutoPitStop();
+}
+
+bool ClientCar::NeedsToChangeToWetTyres() const {
+    if (CurrentTyres == ETyreType::Wet || NextPitTyres == ETyreType::Wet || IsOnLastLap()) return false;
+    if (m_advice.isRaining && m_advice.isRaining()) return true;
+    const pitlune::WeatherType next = m_advice.getWeather ? m_advice.getWeather(1) : pitlune::WeatherType::None;
+    if (pitlune::WeatherTypeExtension::IsDry(next)) return false;
+    const std::optional<float> slowest = m_advice.worstTrackTime ? m_advice.worstTrackTime(ETyreType::Hard) : std::nullopt;
+    return slowest && m_advice.timeToNextWeather && m_advice.timeToNextWeather() < *slowest;
+}
+
+bool ClientCar::ShouldShowLowTyresCommentary() const {
+    if (m_hasSeenLowTyreFeedbackThisLap || PittingThisLap() || IsOnLastLap()) return false;
+    const float threshold = m_advice.remainingTyreLapsFeedbackThreshold ? m_advice.remainingTyreLapsFeedbackThreshold() : 1.0f;
+    return RemainingTyreLaps() <= threshold;
+}
+
+bool ClientCar::CanAutoPit() {
+    if (!m_shouldTryToAutoPit) return false;
+    if (m_advice.automaticPitStopApplies && m_advice.automaticPitStopApplies()) return true;
+    // Ruled out for the rest of the race.
+    m_shouldTryToAutoPit = false;
+    return false;
+}
+
+bool ClientCar::ShouldAutoPit() {
+    if (!m_hasSeenLowTyreFeedbackThisLap || !CanAutoPit()) return false;
+    const AutomaticPitStopSettings& settings = AutomaticPitStopSettings::Instance();
+    if (RemainingTyreLaps() > settings.RemainingTyreLapsMaxToTrigger) return false;
+    if (!m_layout || NextSpan < 0 || LapLength() <= 0.0f) return false;
+    // The share of a lap still to drive to the pit-lane entry.
+    float d = (m_layout->GetSpan(m_layout->GetPitLaneStartSpan()).Distance - m_layout->GetSpan(NextSpan).Distance) /
+              LapLength();
+    d = std::clamp(d - std::floor(d), 0.0f, 1.0f);
+    return d <= settings.NormalizedDistanceToPitStopTrigger;
+}
+
+void ClientCar::CheckAutoPitStop() {
+    if (!ShouldAutoPit()) return;
+    if (m_advice.onAutomaticPitStop) m_advice.onAutomaticPitStop();
+    ETyreType tyres = ETyreType::Hard;
+    const std::optional<float> fastest = m_advice.bestTrackTime ? m_advice.bestTrackTime(ETyreType::Soft) : std::nullopt;
+    const float untilRain = m_advice.timeUntilRain ? m_advice.timeUntilRain() : std::numeric_limits<float>::max();
+    const float rainLength = m_advice.durationNextRain ? m_advice.durationNextRain() : 0.0f;
+    const float remaining = static_cast<float>(RemainingRaceDistance());
+    if (fastest && untilRain < *fastest && m_rules && m_rules->MinSecondsOfRainForWetTyreSelection <= rainLength) {
+        tyres = ETyreType::Wet;
+    } else if (GetTyreRangeMeters(ETyreType::Soft, EDrivingStyle::Neutral) > remaining) {
+        tyres = ETyreType::Soft;
+    } else if (GetTyreRangeMeters(ETyreType::Medium, EDrivingStyle::Neutral) > remaining) {
+        tyres = ETyreType::Medium;
+    }
+    if (m_advice.cmdSetPitState) m_advice.cmdSetPitState(m_driverIndex, tyres);
+    m_shouldTryToAutoPit = false;
 }
 
 void ClientCar::SlowUpdate(const Messages::CarTickSlow& record) {

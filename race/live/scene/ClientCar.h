@@ -56,6 +56,52 @@ struct ClientCarRaceLink {
     std::function<void(std::string_view)> logError;
 };
 
+// The remote configuration of the automatic pit stop of the first easy races; one for the
+// process, overwritten whenever remote configuration arrives (defaults without the key).
+struct AutomaticPitStopSettingsData {
+    bool AutoPitOnEasyRaces = false;
+    float RemainingTyreLapsMaxToTrigger = 0.85f;
+    float NormalizedDistanceToPitStopWarning = 0.5f;
+    float NormalizedDistanceToPitStopTrigger = 0.05f;
+};
+
+class AutomaticPitStopSettings {
+public:
+    static AutomaticPitStopSettings& Instance();
+    void SetConfig(const AutomaticPitStopSettingsData& data);
+    // The stop is called only with at most this many tyre laps left.
+    float RemainingTyreLapsMaxToTrigger = 0.85f;
+    // Stored; nothing reads it.
+    float NormalizedDistanceToPitStopWarning = 0.5f;
+    // The stop is called only when the pit entry is at most this share of a lap ahead.
+    float NormalizedDistanceToPitStopTrigger = 0.05f;
+};
+
+// What a car's driver advice and the automatic pit stop ask of the race and the game; each
+// empty hook answers no (no advice played, no rain, no easy race).
+struct ClientCarAdviceLink {
+    std::function<pitlune::RaceMode()> raceMode;
+    std::function<bool()> isSafetyCarOnTrack;
+    std::function<bool()> isRaining;
+    std::function<pitlune::WeatherType(int32_t)> getWeather;
+    std::function<float()> timeToNextWeather;
+    std::function<float()> timeUntilRain;
+    std::function<float()> durationNextRain;
+    // The track's slowest and fastest lap on a compound (none without the track's data).
+    std::function<std::optional<float>(pitlune::ETyreType)> worstTrackTime;
+    std::function<std::optional<float>(pitlune::ETyreType)> bestTrackTime;
+    // The commentary: plays an advice line, whether it was shown; the low-tyre threshold.
+    std::function<bool(pitlune::EFeedbackId, int32_t)> playFeedback;
+    std::function<float()> remainingTyreLapsFeedbackThreshold;
+    // The automatic stop applies: the feature flag is on, a local easy race runs and the save has
+    // not seen its tutorial.
+    std::function<bool()> automaticPitStopApplies;
+    // The tutorial trigger of the automatic stop.
+    std::function<void()> onAutomaticPitStop;
+    // The player's pit command.
+    std::function<void(int32_t, pitlune::ETyreType)> cmdSetPitState;
+};
+
 class ClientCar final : public ICar {
 public:
     using DrsState = pitlune::ServerCarDrsState;
@@ -68,6 +114,18 @@ public:
     void Reset();
     // The race the car is in; the car's time tables take room for every lap of it at once.
     void SetRaceLink(ClientCarRaceLink link);
+    void SetAdviceLink(ClientCarAdviceLink link) { m_advice = std::move(link); }
+
+    // ---- driver advice and the automatic pit stop (the player's cars, in race) ----
+    // Run at the end of each fast tick in race: the rain and low-tyre lines, then the stop.
+    void UpdateDriverFeedback();
+    bool NeedsToChangeToWetTyres() const;
+    bool ShouldShowLowTyresCommentary() const;
+    bool CanAutoPit();
+    bool ShouldAutoPit();
+    void CheckAutoPitStop();
+    void StopTryingToAutoPit() { m_shouldTryToAutoPit = false; }
+    bool HasSeenLowTyreFeedbackThisLap() const { return m_hasSeenLowTyreFeedbackThisLap; }
 
     // ---- ICar ----
     int32_t CarIndex() const override { return m_carIndex; }
@@ -238,6 +296,7 @@ private:
 
     ClientCarParams m_params;
     ClientCarRaceLink m_race;
+    ClientCarAdviceLink m_advice;
     std::optional<InitArgs> m_firstInit;
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<const TrackLayout> m_layout;

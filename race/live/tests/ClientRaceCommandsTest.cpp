@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/SendEmote.h"
 #include "net/realtime/race/SetDrivingStyle.h"
@@ -110,15 +112,43 @@ TEST(ClientRaceEmoteTest, TheFilterAndTheLockOutRunOnTheRacesUnscaledClock) {
 }
 
 TEST(ClientRaceEmoteTest, AtMostTheLimitOfReceivedEmotesWait) {
+    using QZClient::Emotes::EmoteCode;
     LocalClientRace stand;
     auto& race = *stand.Race;
+    std::vector<EmoteCode> shown;
+    race.GetEmoteManager().RegisterEmoteActionsRival([&](EmoteCode code) { shown.push_back(code); }, [] {});
     for (uint8_t id = 1; id <= 5; ++id) stand.Deliver(std::make_shared<SendEmote>(id), id);
     stand.Step();
-    EXPECT_EQ(race.TakeReceivedEmotes(), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(race.GetEmoteManager().RivalEmotes().Waiting(), 2u) << "the flood beyond the limit is dropped";
+    EXPECT_EQ(std::count_if(stand.Lines.begin(), stand.Lines.end(),
+                            [](const std::string& line) { return line.starts_with("Dropping received emote"); }),
+              3);
+    for (int i = 0; i < 120; ++i) stand.Step();
+    EXPECT_EQ(shown, (std::vector<EmoteCode>{EmoteCode::EmojiSmiley, EmoteCode::EmojiLaugh}));
     stand.Save->m_chatEnabled = false;
     stand.Deliver(std::make_shared<SendEmote>(uint8_t{9}), 9);
     stand.Step();
-    EXPECT_TRUE(race.TakeReceivedEmotes().empty()) << "chat off: ignored";
+    EXPECT_EQ(race.GetEmoteManager().RivalEmotes().Waiting(), 0u) << "chat off: ignored";
+}
+
+TEST(ClientRaceEmoteTest, TheFirstEasyRaceGreetsOnceAtCountdownFourAndOne) {
+    using QZClient::Emotes::EmoteCode;
+    LocalClientRace stand;
+    auto& race = *stand.Race;
+    stand.Save->m_hasStartedFirstEasyRace = false;
+    race.SetEasyRace(0);
+    ASSERT_TRUE(race.IsFirstEasyRace());
+    std::vector<EmoteCode> shown;
+    race.GetEmoteManager().RegisterEmoteActionsRival([&](EmoteCode code) { shown.push_back(code); }, [] {});
+    int64_t sequence = 1;
+    for (uint8_t count : {5, 4, 4, 3, 2, 1, 1, 0}) {
+        stand.Deliver(std::make_shared<RaceCountDown>(count), sequence++);
+        for (int i = 0; i < 40; ++i) stand.Step();
+    }
+    EXPECT_EQ(shown, (std::vector<EmoteCode>{EmoteCode::EmojiSmiley, EmoteCode::MessageGoodLuck}));
+    stand.Deliver(std::make_shared<RaceStarted>(), sequence++);
+    stand.Step();
+    EXPECT_TRUE(stand.Save->m_hasStartedFirstEasyRace);
 }
 
 }  // namespace

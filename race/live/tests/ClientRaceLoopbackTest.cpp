@@ -48,11 +48,10 @@ TEST(ClientRaceLoopbackTest, TheClientRacesToTheServersResultThroughTheSmoother)
 
 class ClientRaceImpairedTest : public ::testing::TestWithParam<uint64_t> {};
 
-// Disabled: on some runs through the impaired link the rig waits out its one-second settle on
-// every step once the client has stopped, and the test runs into ctest's limit instead of
-// failing; it stays compiled (run it with --gtest_also_run_disabled_tests) until the rig's
-// stop is mended.
-TEST_P(ClientRaceImpairedTest, DISABLED_EveryScriptedCommandAndTheForfeitTakeEffectOnceOnTheServer) {
+// The server lets the forfeiting player's session go at once, so the forfeit's acknowledgement
+// may never come: the client keeps its networking up for the retry time-out, and the rig does
+// not wait on the session the server has let go.
+TEST_P(ClientRaceImpairedTest, EveryScriptedCommandAndTheForfeitTakeEffectOnceOnTheServer) {
     pitlune::testing::LiveRaceOptions options;
     options.timeWarp = 4.0f;
     options.laps = 2;
@@ -94,9 +93,10 @@ TEST_P(ClientRaceImpairedTest, DISABLED_EveryScriptedCommandAndTheForfeitTakeEff
     EXPECT_EQ(link.rig.ServerLog()->Count("cmdForfeitRace. Player 0"), 1u) << "the forfeit reached the server once";
     EXPECT_EQ(link.pumped->Stops, 1);
     EXPECT_TRUE(link.client->DidPlayerForfeit);
+    EXPECT_EQ(link.rig.SettleTimeouts(), 0) << "no stage waited out its settle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ClientRaceImpairedTest, ::testing::Values(uint64_t{3}));
+INSTANTIATE_TEST_SUITE_P(Seeds, ClientRaceImpairedTest, ::testing::Values(uint64_t{3}, uint64_t{11}, uint64_t{29}));
 
 }  // namespace
 }  // namespace QZSimulation::testing

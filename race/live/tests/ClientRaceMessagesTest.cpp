@@ -210,6 +210,7 @@ TEST(ClientRaceBoostTest, OnlyTheConfirmationOfAPendingPurchaseTakesCurrencyAndA
     int32_t opened = 0;
     int32_t closed = 0;
     ClientRaceServices services;
+    services.settings.purchaseConfirmationLimit = 0.1f;
     services.storeEntryPrice = [](const std::string&) { return std::optional<int64_t>(50); };
     services.spendPremiumCurrency = [&](int64_t price) { spent += price; };
     services.addBoosts = [&](const std::string&, int32_t amount) { added += amount; };
@@ -241,14 +242,12 @@ TEST(ClientRaceBoostTest, OnlyTheConfirmationOfAPendingPurchaseTakesCurrencyAndA
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(race.PurchasePending(entry));
 
-    // A purchase that is never confirmed: the popup closes after the limit.
-    race.PurchaseConfirmationLimit = 0.1f;
+    // A purchase that is never confirmed: the popup closes after the limit (0.1 s here).
     race.CmdPurchaseBoosts(entry);
     EXPECT_EQ(stand.Networking->SentOfType<PurchaseBoosts>().back()->PurchaseIndex, 1);
     for (int i = 0; i < 4; ++i) stand.Step();
     EXPECT_EQ(closed, 2);
-    // And on leaving the qualifying end countdown.
-    race.PurchaseConfirmationLimit = 100.0f;
+    // And on leaving the qualifying end countdown, within one step (before the limit).
     race.CmdPurchaseBoosts(entry);
     stand.Deliver(std::make_shared<RaceCountDown>(uint8_t{3}), 5);
     stand.Step();

@@ -59,6 +59,8 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
     std::vector<RaceMode> modes;
     std::map<std::string, int32_t> events;
     std::vector<CarTrace> clientTraces;
+    // Each car's tyre history as the client's own statistics kept it, up to the finish.
+    std::vector<std::vector<TyreChangeRecord>> clientTyreRecords;
     bool subscribed = false;
     std::vector<base::EventHandle> handles;
     auto count = [&](const char* name) { return [&events, name](auto&&...) { ++events[name]; }; };
@@ -87,6 +89,12 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
             if (modes.empty() || modes.back() != mode) modes.push_back(mode);
             auto& cars = stand.Client->Cars;
             clientTraces.resize(static_cast<std::size_t>(cars.NumCars()));
+            if (!stand.Client->RaceFinished) {
+                clientTyreRecords.resize(static_cast<std::size_t>(cars.NumCars()));
+                for (const auto& car : cars)
+                    clientTyreRecords[static_cast<std::size_t>(car->CarIndex())] =
+                        stand.Client->GetTyreRecords(car->CarIndex());
+            }
             if (stand.Client->TickCount() > 0)
                 for (const auto& car : cars)
                     clientTraces[static_cast<std::size_t>(car->CarIndex())].Add(
@@ -118,6 +126,13 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
         const auto& server = stand.Server->Cars->GetCar(car->CarIndex());
         EXPECT_EQ(car->FinishedRace(), server->FinishedRace());
         EXPECT_EQ(car->RaceRank(), server->RaceRank()) << "the last tick shown is the server's";
+        const auto& own = clientTyreRecords[static_cast<std::size_t>(car->CarIndex())];
+        const auto& result = car->ServerRaceResult->TyreChangeRecords;
+        ASSERT_EQ(own.size(), result.size()) << "the tyre history the client kept is the server's";
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            EXPECT_EQ(own[i].TyreType, result[i].TyreType) << i;
+            EXPECT_EQ(own[i].Lap, result[i].Lap) << i;
+        }
     }
 
     // What the server's ticks showed, from the first tick of the race on.

@@ -3,7 +3,9 @@
 #include "base/JsonWireReader.h"
 #include "base/JsonWireTesting.h"
 #include "backend/rest/testing/RestRig.h"
+#include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ContentMessages.h"
+#include "wire/core/messages/ObjectiveRecords.h"
 #include "wire/core/messages/SyncResponse.h"
 
 namespace pitlune::testing {
@@ -66,6 +68,19 @@ TEST(SampleRepliesTest, TheClientDecodesTheSyncAndContentSamples) {
     ASSERT_TRUE(sync && sync->user && content);
     EXPECT_FALSE(sync->user->quarnId.value_or("").empty());
     rig.ExpectNoSecretsLogged();
+}
+
+// The economy and progression paths answer with their samples (FixtureEconomy.h), an id
+// segment of the path taken as any id.
+TEST(SampleRepliesTest, TheClientDecodesTheEconomySamplesOnTheirPaths) {
+    RestRig rig;
+    rig.Start();
+    const auto store = FetchThroughTheClient<StoreContentResponse>(rig, "api/game/storecontent");
+    const auto fame = FetchThroughTheClient<HallOfFameResponse>(rig, "api/game/halloffame/player-1/3");
+    const auto nonces = rig.backend.IssuedNonces();
+    ASSERT_GE(nonces.size(), 2u);
+    ExpectSampleDecoded(store, "economy/store_content.json", nonces[nonces.size() - 2]);
+    ExpectSampleDecoded(fame, "economy/hall_of_fame.json", nonces.back());
 }
 
 }  // namespace

@@ -4,7 +4,18 @@
 
 #include <cstdint>
 
+namespace QZ::PitPass {
+class PitPassSyncResponse;
+}  // namespace QZ::PitPass
+namespace Objectives::DTOs {
+class ProgressDTO;
+class ObjectiveSyncDTO;
+}  // namespace Objectives::DTOs
+
 namespace pitlune {
+using QZ::PitPass::PitPassSyncResponse;
+using Objectives::DTOs::ProgressDTO;
+using Objectives::DTOs::ObjectiveSyncDTO;
 
 class CollectionPlayerDataDTO;
 class ClubTournamentMemberResultDTO;
@@ -34,7 +45,6 @@ class UnlockedLiveryDTO;
 class SpinnerDefinitionDTO;
 class SpinnerInfoDTO;
 class PitPassThemeMetadataDTO;
-class PitPassSyncResponse;
 class IAPDTO;
 class TrackDataDTO;
 class TrackWeatherDTO;
@@ -44,10 +54,8 @@ class TeamLoadoutDTO;
 class SeasonRefreshConfigDTO;
 class LocalisationEntryDTO;
 class RewardDataDTO;
-class ProgressDTO;
 class WeeklyLeaguePlayerDataDTO;
 class LeaderboardEntryDTO;
-class ObjectiveSyncDTO;
 class ClubTournamentInfoDTO;
 class QZClubProperties;
 class DriverStatPercentageBonusesDTO;

@@ -140,22 +140,6 @@ public:
 };
 PITLUNE_REPLY_TYPE(OpenCrateResponse);
 
-class DequeueCrateResponse : public ProfileResponse {
-public:
-    base::WireRecordArray<CrateRecordDTO> crateRecords;
-
-    BASE_WIRE(DequeueCrateResponse, ProfileResponse, ReceiveOnly, (), (crateRecords))
-};
-PITLUNE_REPLY_TYPE(DequeueCrateResponse);
-
-class QueueUpCrateResponse : public ProfileResponse {
-public:
-    std::shared_ptr<CrateRecordDTO> crateRecord;
-
-    BASE_WIRE(QueueUpCrateResponse, ProfileResponse, ReceiveOnly, (), (crateRecord))
-};
-PITLUNE_REPLY_TYPE(QueueUpCrateResponse);
-
 class TriggerOfferResponse : public ProfileResponse, public IOfferReceiptsResponse {
 public:
     std::shared_ptr<OfferReceiptDTO> offerReceipt;
@@ -398,53 +382,6 @@ public:
 };
 PITLUNE_REPLY_TYPE(SprintRaceClaimPrizeResponse);
 
-// Carries cardRecords without the card view: the pit-pass feature applies them.
-class ClaimPitPassPrizeResponse : public ProfileResponse,
-                                  public IOfferReceiptsResponse,
-                                  public IPowerUpEffectsResponse,
-                                  public ICrateRecordsResponse,
-                                  public ILegacyPointsResponse,
-                                  public Objectives::IObjectivesProgressUpdate {
-public:
-    std::shared_ptr<OfferReceiptDTO> offerReceipt;
-    base::WireRecordArray<OfferReceiptDTO> offerReceipts;
-    std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
-    base::WireRecordArray<RewardDataDTO> rewards;
-    base::WireRecordArray<CrateRewardsDataDTO> crateRewards;
-    base::WireRecordArray<CardRecordDTO> cardRecords;
-    base::WireRecordArray<UnlockedLiveryDTO> unlockedLiveries;
-    base::WireRecordArray<PowerUpEffectDTO> powerUpEffects;
-    base::WireRecordArray<CrateRecordDTO> crateRecords;
-    std::optional<int64_t> legacyPoints;
-    base::WireRecordArray<ProgressDTO> objectiveProgressUpdates;
-
-    PITLUNE_OFFER_RECEIPTS_VIEW
-    PITLUNE_POWER_UPS_VIEW
-    PITLUNE_CRATE_RECORDS_VIEW
-    PITLUNE_LEGACY_POINTS_VIEW
-    PITLUNE_OBJECTIVES_VIEW
-    BASE_WIRE(ClaimPitPassPrizeResponse, ProfileResponse, ReceiveOnly, (),
-              (offerReceipt, offerReceipts, pitPassPlayerData, rewards, crateRewards, cardRecords, unlockedLiveries,
-               powerUpEffects, crateRecords, legacyPoints, objectiveProgressUpdates))
-};
-PITLUNE_REPLY_TYPE(ClaimPitPassPrizeResponse);
-
-class FinishPitPassResponse : public ProfileResponse,
-                              public ICrateRecordsResponse,
-                              public IPowerUpEffectsResponse,
-                              public ILegacyPointsResponse {
-public:
-    base::WireRecordArray<CrateRecordDTO> crateRecords;
-    base::WireRecordArray<PowerUpEffectDTO> powerUpEffects;
-    std::optional<int64_t> legacyPoints;
-
-    PITLUNE_CRATE_RECORDS_VIEW
-    PITLUNE_POWER_UPS_VIEW
-    PITLUNE_LEGACY_POINTS_VIEW
-    BASE_WIRE(FinishPitPassResponse, ProfileResponse, ReceiveOnly, (), (crateRecords, powerUpEffects, legacyPoints))
-};
-PITLUNE_REPLY_TYPE(FinishPitPassResponse);
-
 // One ad reward per kind, with its progress and settings.
 class RewardedAdInfoDTO : public QuarnResponse {
 public:
@@ -565,6 +502,94 @@ PITLUNE_REPLY_TYPE(DebugSetObjectivePointsResponse);
 
 }  // namespace pitlune
 
+// The pass replies, in the pass records' namespace.
+namespace QZ::PitPass {
+
+using pitlune::CardRecordDTO;
+using pitlune::CrateRecordDTO;
+using pitlune::CrateRewardsDataDTO;
+using pitlune::ICrateRecordsResponse;
+using pitlune::ILegacyPointsResponse;
+using pitlune::IOfferReceiptsResponse;
+using pitlune::IPowerUpEffectsResponse;
+using pitlune::OfferReceiptDTO;
+using pitlune::PowerUpEffectDTO;
+using pitlune::ProfileResponse;
+using pitlune::ProgressDTO;
+using pitlune::UnlockedLiveryDTO;
+
+// Carries cardRecords without the card view: the pit-pass feature applies them.
+class ClaimPitPassPrizeResponse : public ProfileResponse,
+                                  public IOfferReceiptsResponse,
+                                  public IPowerUpEffectsResponse,
+                                  public ICrateRecordsResponse,
+                                  public ILegacyPointsResponse,
+                                  public Objectives::IObjectivesProgressUpdate {
+public:
+    std::shared_ptr<OfferReceiptDTO> offerReceipt;
+    base::WireRecordArray<OfferReceiptDTO> offerReceipts;
+    std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
+    base::WireRecordArray<RewardDataDTO> rewards;
+    base::WireRecordArray<CrateRewardsDataDTO> crateRewards;
+    base::WireRecordArray<CardRecordDTO> cardRecords;
+    base::WireRecordArray<UnlockedLiveryDTO> unlockedLiveries;
+    base::WireRecordArray<PowerUpEffectDTO> powerUpEffects;
+    base::WireRecordArray<CrateRecordDTO> crateRecords;
+    std::optional<int64_t> legacyPoints;
+    base::WireRecordArray<ProgressDTO> objectiveProgressUpdates;
+
+    PITLUNE_OFFER_RECEIPTS_VIEW
+    PITLUNE_POWER_UPS_VIEW
+    PITLUNE_CRATE_RECORDS_VIEW
+    PITLUNE_LEGACY_POINTS_VIEW
+    PITLUNE_OBJECTIVES_VIEW
+    BASE_WIRE(ClaimPitPassPrizeResponse, ProfileResponse, ReceiveOnly, (),
+              (offerReceipt, offerReceipts, pitPassPlayerData, rewards, crateRewards, cardRecords, unlockedLiveries,
+               powerUpEffects, crateRecords, legacyPoints, objectiveProgressUpdates))
+};
+PITLUNE_REPLY_TYPE(ClaimPitPassPrizeResponse);
+
+class FinishPitPassResponse : public ProfileResponse,
+                              public ICrateRecordsResponse,
+                              public IPowerUpEffectsResponse,
+                              public ILegacyPointsResponse {
+public:
+    base::WireRecordArray<CrateRecordDTO> crateRecords;
+    base::WireRecordArray<PowerUpEffectDTO> powerUpEffects;
+    std::optional<int64_t> legacyPoints;
+
+    PITLUNE_CRATE_RECORDS_VIEW
+    PITLUNE_POWER_UPS_VIEW
+    PITLUNE_LEGACY_POINTS_VIEW
+    BASE_WIRE(FinishPitPassResponse, ProfileResponse, ReceiveOnly, (), (crateRecords, powerUpEffects, legacyPoints))
+};
+PITLUNE_REPLY_TYPE(FinishPitPassResponse);
+
+class QueueUpCrateResponse : public ProfileResponse {
+public:
+    std::shared_ptr<CrateRecordDTO> crateRecord;
+
+    BASE_WIRE(QueueUpCrateResponse, ProfileResponse, ReceiveOnly, (), (crateRecord))
+};
+PITLUNE_REPLY_TYPE(QueueUpCrateResponse);
+
+class DequeueCrateResponse : public ProfileResponse {
+public:
+    base::WireRecordArray<CrateRecordDTO> crateRecords;
+
+    BASE_WIRE(DequeueCrateResponse, ProfileResponse, ReceiveOnly, (), (crateRecords))
+};
+PITLUNE_REPLY_TYPE(DequeueCrateResponse);
+
+}  // namespace QZ::PitPass
+
+namespace pitlune {
+using QZ::PitPass::ClaimPitPassPrizeResponse;
+using QZ::PitPass::DequeueCrateResponse;
+using QZ::PitPass::FinishPitPassResponse;
+using QZ::PitPass::QueueUpCrateResponse;
+}  // namespace pitlune
+
 // The records of this file: their wire reader and writer are compiled once, in CatalogueRepliesWire.cpp,
 // and the tests' helpers in CatalogueRepliesWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
 #define PITLUNE_WIRE_CATALOGUE_REPLIES \
@@ -576,8 +601,8 @@ PITLUNE_REPLY_TYPE(DebugSetObjectivePointsResponse);
     pitlune::TradeInOptionsResponse, \
     pitlune::TradeAssetResponse, \
     pitlune::OpenCrateResponse, \
-    pitlune::DequeueCrateResponse, \
-    pitlune::QueueUpCrateResponse, \
+    QZ::PitPass::DequeueCrateResponse, \
+    QZ::PitPass::QueueUpCrateResponse, \
     pitlune::TriggerOfferResponse, \
     pitlune::SpinGameResponse, \
     pitlune::PurchaseGoldSpinTicketResponse, \
@@ -592,8 +617,8 @@ PITLUNE_REPLY_TYPE(DebugSetObjectivePointsResponse);
     pitlune::WeeklyLeaguePrizeDetailsResponse, \
     pitlune::HallOfFameResponse, \
     pitlune::SprintRaceClaimPrizeResponse, \
-    pitlune::ClaimPitPassPrizeResponse, \
-    pitlune::FinishPitPassResponse, \
+    QZ::PitPass::ClaimPitPassPrizeResponse, \
+    QZ::PitPass::FinishPitPassResponse, \
     pitlune::RewardedAdInfoDTO, \
     pitlune::ClubTournamentClaimPrizeResponse, \
     pitlune::SetStatsResponse, \

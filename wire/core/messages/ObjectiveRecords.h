@@ -1,6 +1,8 @@
 #pragma once
 // Objectives: campaigns, objective definitions, the player's progress, completed campaigns
-// and the objective-points store. Only read.
+// and the objective-points store. Only read (the progress record is written too: the
+// feature-race claim record nests it). The records live in Objectives::DTOs, as the backend's
+// own names do; the client's other code names them through pitlune.
 
 #include "base/DateTime.h"
 #include "base/Guid.h"
@@ -14,7 +16,10 @@
 #include <map>
 #include <memory>
 
-namespace pitlune {
+namespace Objectives::DTOs {
+
+using pitlune::RewardDataDTO;
+using pitlune::StoreItemBaseDTO;
 
 class ObjectiveCampaignDTO {
 public:
@@ -104,18 +109,6 @@ public:
               (qzObjectives, objectivesCampaigns, playerObjectiveProgress, totalObjectivePoints, completedCampaigns), ())
 };
 
-class StoreContentResponse : public Quarn::ServerResponses::QuarnResponse {
-public:
-    base::WireRecordArray<StoreItemDTO> entries;
-    base::WireRecordArray<ObjectiveStoreItemDTO> objectiveStoreEntries;
-    base::DateTime refreshTime;
-    std::optional<std::map<std::string, base::WireText>> deliverables;
-
-    BASE_WIRE(StoreContentResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
-              (entries, objectiveStoreEntries, refreshTime, deliverables))
-};
-PITLUNE_REPLY_TYPE(StoreContentResponse);
-
 class CheckCampaignObjectivesResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
     std::shared_ptr<ObjectiveCampaignDTO> objectivesCampaign;
@@ -173,22 +166,51 @@ public:
 };
 PITLUNE_REPLY_TYPE(ObjectivesStoreContentResponse);
 
+}  // namespace Objectives::DTOs
+
+namespace pitlune {
+using Objectives::DTOs::CheckCampaignObjectivesResponse;
+using Objectives::DTOs::CheckCampaignProgressResponse;
+using Objectives::DTOs::CompleteCampaignResponse;
+using Objectives::DTOs::CompletedCampaignDTO;
+using Objectives::DTOs::ObjectiveCampaignDTO;
+using Objectives::DTOs::ObjectiveDTO;
+using Objectives::DTOs::ObjectivesStoreContentResponse;
+using Objectives::DTOs::ObjectiveStoreItemDTO;
+using Objectives::DTOs::ObjectiveSyncDTO;
+using Objectives::DTOs::ObjectiveUpdateDTO;
+using Objectives::DTOs::ProgressDTO;
+using Objectives::DTOs::UnlockObjectiveResponse;
+
+// The store catalogue (a store reply, beside the objectives store entries it carries).
+class StoreContentResponse : public Quarn::ServerResponses::QuarnResponse {
+public:
+    base::WireRecordArray<StoreItemDTO> entries;
+    base::WireRecordArray<ObjectiveStoreItemDTO> objectiveStoreEntries;
+    base::DateTime refreshTime;
+    std::optional<std::map<std::string, base::WireText>> deliverables;
+
+    BASE_WIRE(StoreContentResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
+              (entries, objectiveStoreEntries, refreshTime, deliverables))
+};
+PITLUNE_REPLY_TYPE(StoreContentResponse);
+
 }  // namespace pitlune
 
 // The records of this file: their wire reader and writer are compiled once, in ObjectiveRecordsWire.cpp,
 // and the tests' helpers in ObjectiveRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
 #define PITLUNE_WIRE_OBJECTIVE_RECORDS \
-    pitlune::ObjectiveCampaignDTO, \
-    pitlune::ObjectiveDTO, \
-    pitlune::ProgressDTO, \
-    pitlune::ObjectiveUpdateDTO, \
-    pitlune::CompletedCampaignDTO, \
-    pitlune::ObjectiveStoreItemDTO, \
-    pitlune::ObjectiveSyncDTO, \
+    Objectives::DTOs::ObjectiveCampaignDTO, \
+    Objectives::DTOs::ObjectiveDTO, \
+    Objectives::DTOs::ProgressDTO, \
+    Objectives::DTOs::ObjectiveUpdateDTO, \
+    Objectives::DTOs::CompletedCampaignDTO, \
+    Objectives::DTOs::ObjectiveStoreItemDTO, \
+    Objectives::DTOs::ObjectiveSyncDTO, \
     pitlune::StoreContentResponse, \
-    pitlune::CheckCampaignObjectivesResponse, \
-    pitlune::CheckCampaignProgressResponse, \
-    pitlune::UnlockObjectiveResponse, \
-    pitlune::CompleteCampaignResponse, \
-    pitlune::ObjectivesStoreContentResponse
+    Objectives::DTOs::CheckCampaignObjectivesResponse, \
+    Objectives::DTOs::CheckCampaignProgressResponse, \
+    Objectives::DTOs::UnlockObjectiveResponse, \
+    Objectives::DTOs::CompleteCampaignResponse, \
+    Objectives::DTOs::ObjectivesStoreContentResponse
 BASE_WIRE_EXTERN(PITLUNE_WIRE_OBJECTIVE_RECORDS)

@@ -80,10 +80,11 @@ public:
     BASE_WIRE(OfferReceiptDTO, void, ReceiveOnly, (offerId, triggeredDate, numTimesClaimed, offer, lastClaimDate), ())
 };
 
-// The base of store entries; never read on its own.
+// The base of store entries. It has no reader or writer of its own (abstract: only the two
+// entry kinds are read); its eight keys follow each entry's own keys.
 class StoreItemBaseDTO {
 public:
-    virtual ~StoreItemBaseDTO() = default;
+    virtual ~StoreItemBaseDTO() = 0;
 
     base::WireText id;
     base::WireText displayName;
@@ -97,6 +98,7 @@ public:
     BASE_WIRE(StoreItemBaseDTO, void, ReceiveOnly,
               (id, displayName, displayIcon, type, itemId, amount, maxAmount, numberPurchased), ())
 };
+inline StoreItemBaseDTO::~StoreItemBaseDTO() = default;
 
 // Its own three members come before the base's eight on the wire.
 class StoreItemDTO : public StoreItemBaseDTO {
@@ -145,7 +147,6 @@ public:
     pitlune::IAPDTO, \
     pitlune::OfferDTO, \
     pitlune::OfferReceiptDTO, \
-    pitlune::StoreItemBaseDTO, \
     pitlune::StoreItemDTO, \
     pitlune::SpinnerSlotRewardDTO, \
     pitlune::SpinnerDefinitionDTO, \

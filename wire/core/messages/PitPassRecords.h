@@ -1,6 +1,8 @@
 #pragma once
 // The pit pass: its events with their milestones, the player's progress, the themes (content,
-// written by the content cache) and the replies that carry only these.
+// written by the content cache) and the replies that carry only these. The pass records live
+// in QZ::PitPass, as the backend's own names do; the client's other code names them through
+// pitlune.
 
 #include "base/DateTime.h"
 #include "base/Guid.h"
@@ -14,7 +16,10 @@
 #include <memory>
 #include <optional>
 
-namespace pitlune {
+namespace QZ::PitPass {
+
+using pitlune::QZUserAppProfile;
+using pitlune::RewardDataDTO;
 
 class MilestoneDTO {
 public:
@@ -82,18 +87,6 @@ public:
     BASE_WIRE(PitPassDTO, void, ReceiveOnly, (pitPassEvent, pitPassPlayerData), ())
 };
 
-class PitPassThemeMetadataDTO {
-public:
-    base::WireText theme;
-    base::WireText teamPrincipalName;
-    base::WireText teamName;
-    base::WireText teamPrincipalIcon;
-    base::WireText liveryId;
-
-    BASE_WIRE(PitPassThemeMetadataDTO, void, Written, (theme, teamPrincipalName, teamName, teamPrincipalIcon, liveryId),
-              ())
-};
-
 class PitPassSyncResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
     base::WireRecordArray<PitPassDTO> pitPasses;
@@ -111,6 +104,28 @@ public:
 };
 PITLUNE_REPLY_TYPE(UpdatedPitPassPlayerDataResponse);
 
+}  // namespace QZ::PitPass
+
+namespace pitlune {
+using QZ::PitPass::MilestoneDTO;
+using QZ::PitPass::PitPassDTO;
+using QZ::PitPass::PitPassEventDTO;
+using QZ::PitPass::PitPassPlayerDataDTO;
+using QZ::PitPass::PitPassSyncResponse;
+using QZ::PitPass::UpdatedPitPassPlayerDataResponse;
+
+class PitPassThemeMetadataDTO {
+public:
+    base::WireText theme;
+    base::WireText teamPrincipalName;
+    base::WireText teamName;
+    base::WireText teamPrincipalIcon;
+    base::WireText liveryId;
+
+    BASE_WIRE(PitPassThemeMetadataDTO, void, Written, (theme, teamPrincipalName, teamName, teamPrincipalIcon, liveryId),
+              ())
+};
+
 class DebugAddTrophiesResponse : public Quarn::ServerResponses::BaseResponse<QZUserAppProfile> {
 public:
     std::shared_ptr<PitPassPlayerDataDTO> pitPassPlayerData;
@@ -121,30 +136,38 @@ public:
 };
 PITLUNE_REPLY_TYPE(DebugAddTrophiesResponse);
 
+}  // namespace pitlune
+
+namespace Objectives::DTOs {
+
 // The objectives feature applies every member itself.
 class ClaimObjectiveResponse : public Quarn::ServerResponses::QuarnResponse {
 public:
     std::shared_ptr<ProgressDTO> objectiveProgressUpdate;
     base::WireRecordArray<RewardDataDTO> rewards;
-    std::shared_ptr<PitPassPlayerDataDTO> pitPass;
+    std::shared_ptr<QZ::PitPass::PitPassPlayerDataDTO> pitPass;
 
     BASE_WIRE(ClaimObjectiveResponse, Quarn::ServerResponses::QuarnResponse, ReceiveOnly, (),
               (objectiveProgressUpdate, rewards, pitPass))
 };
 PITLUNE_REPLY_TYPE(ClaimObjectiveResponse);
 
+}  // namespace Objectives::DTOs
+
+namespace pitlune {
+using Objectives::DTOs::ClaimObjectiveResponse;
 }  // namespace pitlune
 
 // The records of this file: their wire reader and writer are compiled once, in PitPassRecordsWire.cpp,
 // and the tests' helpers in PitPassRecordsWireTesting.cpp (the rule: BASE_WIRE_EXTERN, base/JsonWire.h).
 #define PITLUNE_WIRE_PIT_PASS_RECORDS \
-    pitlune::MilestoneDTO, \
-    pitlune::PitPassEventDTO, \
-    pitlune::PitPassPlayerDataDTO, \
-    pitlune::PitPassDTO, \
+    QZ::PitPass::MilestoneDTO, \
+    QZ::PitPass::PitPassEventDTO, \
+    QZ::PitPass::PitPassPlayerDataDTO, \
+    QZ::PitPass::PitPassDTO, \
     pitlune::PitPassThemeMetadataDTO, \
-    pitlune::PitPassSyncResponse, \
-    pitlune::UpdatedPitPassPlayerDataResponse, \
+    QZ::PitPass::PitPassSyncResponse, \
+    QZ::PitPass::UpdatedPitPassPlayerDataResponse, \
     pitlune::DebugAddTrophiesResponse, \
-    pitlune::ClaimObjectiveResponse
+    Objectives::DTOs::ClaimObjectiveResponse
 BASE_WIRE_EXTERN(PITLUNE_WIRE_PIT_PASS_RECORDS)

@@ -13,15 +13,20 @@
 #include <memory>
 #include <optional>
 
+namespace Objectives::DTOs {
+class ObjectiveStoreItemDTO;
+class ProgressDTO;
+}  // namespace Objectives::DTOs
+
 namespace pitlune {
 
+using Objectives::DTOs::ObjectiveStoreItemDTO;
+using Objectives::DTOs::ProgressDTO;
 class CardRecordDTO;
 class StoreItemDTO;
-class ObjectiveStoreItemDTO;
 class OfferReceiptDTO;
 class PowerUpEffectDTO;
 class CrateRecordDTO;
-class ProgressDTO;
 
 class IProfileFrameResponse {
 public:

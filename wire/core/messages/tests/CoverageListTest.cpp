@@ -267,7 +267,6 @@ using EveryRecord = RecordList<
     SprintRaceRegisterResponse,
     SprintRaceSyncResponse,
     StoreContentResponse,
-    StoreItemBaseDTO,
     StoreItemDTO,
     SyncResponse,
     TeamLoadoutDTO,

@@ -1,0 +1,29 @@
+#pragma once
+// The fixture backend's economy and progression routes: one checked-in sample reply per request
+// path (testing/data/backend/economy, made by the economy sample generator), served as stored
+// on any path the game side (FixtureGame.h) does not answer itself. A path that a feature makes
+// stateful moves to the game side, which then answers it first.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pitlune::testing {
+
+struct EconomyRoute {
+    // The path without its leading slash and query; "{}" stands for one path segment (an id).
+    std::string_view path;
+    std::string_view file;  // the sample's file name under testing/data/backend/economy
+};
+
+// Exact paths come before the patterns they would also match.
+const std::vector<EconomyRoute>& EconomyRoutes();
+
+// Whether the path (no leading slash, no query) matches the route's path.
+bool MatchesEconomyRoute(std::string_view routePath, std::string_view path);
+
+// The stored sample reply of an economy path, none for every other path.
+std::optional<std::string> EconomySampleReply(std::string_view path);
+
+}  // namespace pitlune::testing
