@@ -12,7 +12,10 @@ bool OpensMoreThan(std::string_view text, std::size_t limit) {
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
         const std::size_t end = text.size() - at < kBlock ? text.size() : at + kBlock;
         std::size_t count = 0;
-        for (std::size_t i = at; i < end; ++i) count += (text[i] == '[') | (text[i] == '{');
+        // Branch-free: both tests are counted as numbers and or-ed.
+        for (std::size_t i = at; i < end; ++i) {
+            count += static_cast<std::size_t>(text[i] == '[') | static_cast<std::size_t>(text[i] == '{');
+        }
         opened += count;
         if (opened > limit) return true;
     }

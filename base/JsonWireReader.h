@@ -304,7 +304,7 @@ void ReadMember(WireReader& reader, Value& value, T& out) {
 
 template <WireRecord T, std::size_t... I>
 void ReadMemberAt(std::size_t index, WireReader& reader, Value& value, T& out, std::index_sequence<I...>) {
-    ((index == I ? (ReadMember<T, I>(reader, value, out), true) : false) || ...);
+    (void)((index == I ? (ReadMember<T, I>(reader, value, out), true) : false) || ...);
 }
 
 // Reads the member at `index` in the key table: a direct branch per member, so the small

@@ -10,7 +10,7 @@
 # Builds a static library from the folder's *.cpp and, when tests/*.cpp exist, one
 # GoogleTest binary <target>_tests registered with CTest.
 
-set(PITLUNE_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Werror>)
+set(PITLUNE_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror)
 
 # Float rules of everything that feeds a race: no contraction into fused multiply-add and
 # no fast-math (code generation), and implicit widening or narrowing of floats is an error

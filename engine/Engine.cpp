@@ -55,6 +55,11 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return g_current.load(); }
 
+float UnscaledFrameSeconds() {
+    const Engine* engine = Engine::TryCurrent();
+    return engine != nullptr ? engine->GetTime().GetUnscaledDeltaTime() : 0.0f;
+}
+
 void Engine::SetCurrent(Engine* engine) { g_current.store(engine); }
 
 void Engine::HierarchyChanged() {

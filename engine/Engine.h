@@ -304,6 +304,10 @@ private:
 void Destroy(Object* object);
 void DestroyImmediate(Object* object);
 
+// The current engine's last unscaled frame time in seconds; 0 without an engine. Routines that
+// count real waits frame by frame (the REST send routine, the sync's wait for a busy path) add it.
+float UnscaledFrameSeconds();
+
 template <typename F>
 void Engine::Guarded(const Component& component, const char* hookName, F&& hook) {
     try {

@@ -3,7 +3,8 @@
 // live, whether the main one is there, start or resume its download, progress texts, and the
 // transient native activity the app is paused and resumed around. HttpExpansionDownloader is
 // ours: the main expansion file over HTTP on the shared transport (engine/content's
-// ExpansionFile, resumed with a Range request), stepped once a frame by the component.
+// ExpansionFile: streamed to disk, resumed with a Range request, retried with a back-off),
+// stepped once a frame by the component.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,9 @@ public:
     virtual std::string GetDownloadSpeed() const = 0;      // kilobytes per second
     virtual std::string GetTimeRemaining() const = 0;
     virtual std::string GetDebugDump() const = 0;
+    // Why the download has given up (its retries ran out), or none while it goes on; the next
+    // FetchOBB tries again.
+    virtual std::optional<std::string> GetDownloadFailure() const { return std::nullopt; }
     virtual void StartTransientActivity() = 0;
     // Once a frame, with the real time in seconds.
     virtual void Step(double now) {}
@@ -54,6 +58,10 @@ public:
     std::string GetDownloadSpeed() const override { return m_file.SpeedText(); }
     std::string GetTimeRemaining() const override { return m_file.TimeRemainingText(); }
     std::string GetDebugDump() const override;
+    std::optional<std::string> GetDownloadFailure() const override {
+        // A fetch asked for since is a new series of attempts: no failure stands meanwhile.
+        return m_file.HasFailed() && !m_fetchRequested ? std::optional<std::string>(m_file.LastError()) : std::nullopt;
+    }
     // Off the phone there is no native activity: the host is asked to pause and resume the app.
     void StartTransientActivity() override { TransientActivityRequested.Invoke(); }
     void Step(double now) override;

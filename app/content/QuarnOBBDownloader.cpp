@@ -63,8 +63,13 @@ kiln::Task QuarnOBBDownloader::DownloadTask() {
             co_await kiln::WaitForNextFrame();
             break;
         }
+        if (const std::optional<std::string> failure = downloader->GetDownloadFailure()) {
+            ReportDownloadFailure(*failure);
+            co_return;
+        }
         co_await kiln::WaitForSecondsRealtime(1.0f);
     }
+    const double waitSince = GetEngine().GetTime().GetRealtimeSinceStartupAsDouble();
     for (bool first = true;; first = false) {
         const std::optional<std::string> main = downloader->GetMainOBBPath(std::nullopt);
         if (main && !main->empty()) {
@@ -72,12 +77,24 @@ kiln::Task QuarnOBBDownloader::DownloadTask() {
             co_await kiln::WaitForNextFrame();
             break;
         }
+        if (GetEngine().GetTime().GetRealtimeSinceStartupAsDouble() - waitSince > kFileWaitSeconds) {
+            ReportDownloadFailure("the downloaded file did not appear");
+            co_return;
+        }
         if (!first) kiln::Debug::Log("QuarnOBBDownloader: Waiting for file to exist");
         co_await kiln::WaitForNextFrame();
     }
     m_bDownloading = false;
     DownloadLog("QuarnOBBDownloader: OBB download complete.");
     ExtractOBBStreamingAssets();
+    downloadRoutine.reset();
+}
+
+void QuarnOBBDownloader::ReportDownloadFailure(const std::string& reason) {
+    m_bDownloading = false;
+    m_downloadFailed = true;
+    kiln::Debug::LogError("QuarnOBBDownloader: download failed: " + reason);
+    if (kiln::Text* text = PercentageCompleteText.Get()) text->SetText(kDownloadFailedText);
     downloadRoutine.reset();
 }
 
@@ -97,6 +114,9 @@ void QuarnOBBDownloader::OnApplicationPause(bool paused) {
     if (paused || !downloader) return;
     if (m_bDownloading) {
         downloader->FetchOBB();
+    } else if (m_downloadFailed) {
+        m_downloadFailed = false;
+        downloadRoutine = StartCoroutine(DownloadTask());
     } else if (m_WaitingForResume) {
         m_WaitingForResume = false;
         StartGame();

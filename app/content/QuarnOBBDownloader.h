@@ -4,7 +4,9 @@
 // the packaged streaming assets when that list is newer than the copy made before, and then
 // loads the game's start scene once the app has been resumed after the downloader's transient
 // activity. Off Android the start scene loads at wake. Log lines go to the engine's log; the
-// download and extract lines only with their designers' flags.
+// download and extract lines only with their designers' flags. A download that gives up (its
+// retries ran out, or the finished file never appears) ends the download task, is logged as an
+// error and shown on the panel; the next resume of the app starts it again.
 
 #include <functional>
 #include <memory>
@@ -53,6 +55,13 @@ public:
     bool IsDownloading() const { return m_bDownloading; }
     bool IsExtracting() const { return m_bExtracting; }
     bool IsWaitingForResume() const { return m_WaitingForResume; }
+    // The download gave up (shown on the panel); the next resume of the app tries again.
+    bool HasDownloadFailed() const { return m_downloadFailed; }
+
+    // The shown text of a failed download, in the percentage label.
+    static constexpr const char* kDownloadFailedText = "Download failed";
+    // How long a finished download may take to show its file before it counts as failed.
+    static constexpr double kFileWaitSeconds = 30.0;
 
     void Awake() override;
     void Start() override;
@@ -67,11 +76,13 @@ private:
     kiln::Task DownloadTask();
     void DownloadLog(const std::string& line) const;
     void ExtractLog(const std::string& line) const;
+    void ReportDownloadFailure(const std::string& reason);
 
     std::optional<std::string> m_expansionPath;
     bool m_bDownloading = false;
     bool m_bExtracting = false;
     bool m_WaitingForResume = false;
+    bool m_downloadFailed = false;
     bool m_stopped = false;  // woke without external storage, or off Android
     std::optional<kiln::Coroutine> downloadRoutine;
     std::unique_ptr<StreamingAssetsExtractor> m_extractor;

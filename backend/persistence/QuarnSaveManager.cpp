@@ -26,7 +26,18 @@ std::optional<std::string_view> SecondLine(std::string_view text) {
 
 }  // namespace
 
-QuarnSaveManagerBase::~QuarnSaveManagerBase() { JoinWorker(); }
+QuarnSaveManagerBase::~QuarnSaveManagerBase() {
+    if (!FlushWrites(kFlushLimit)) {
+        std::lock_guard lock(m_diskLock);
+        if (m_diskThreadRunning) kiln::Debug::LogError("QuarnSave: the disk is slow; waiting for the save to be written");
+    }
+    // The disk thread works on this object: it is let finish, however long the disk takes.
+    std::unique_lock lock(m_diskLock);
+    m_diskIdle.wait(lock, [this] { return !m_diskThreadRunning; });
+    std::thread finished = std::move(m_worker);
+    lock.unlock();
+    if (finished.joinable()) finished.join();
+}
 
 void QuarnSaveManagerBase::Log(std::string_view message) { kiln::Debug::Log("QuarnSave: " + std::string(message)); }
 
@@ -58,15 +69,17 @@ void QuarnSaveManagerBase::OnApplicationPause(bool paused) {
     } catch (const std::exception& e) {
         kiln::Debug::LogException(e);
     }
+    // No frame is drawn while the app is paused, and the system may stop it at any moment.
+    FlushWrites(kPauseFlushLimit);
 }
 
 void QuarnSaveManagerBase::OnDestroy() {
-    JoinWorker();
     try {
         SaveNamed(std::nullopt);
     } catch (const std::exception& e) {
         kiln::Debug::LogException(e);
     }
+    FlushWrites(kFlushLimit);
 }
 
 void QuarnSaveManagerBase::SetEncryptionKey(std::span<const uint8_t> key) {
@@ -74,11 +87,15 @@ void QuarnSaveManagerBase::SetEncryptionKey(std::span<const uint8_t> key) {
     std::copy_n(key.begin(), m_encKey.size(), m_encKey.begin());
 }
 
-void QuarnSaveManagerBase::JoinWorker() {
-    if (m_worker.joinable()) m_worker.join();
-}
-
 bool QuarnSaveManagerBase::Exists(std::string_view name) const {
+    {
+        // A save queued or being written is there for the game already.
+        std::lock_guard lock(m_diskLock);
+        if (m_writingName == name) return true;
+        for (const DiskJob& job : m_diskJobs) {
+            if (!job.load && job.name == name) return true;
+        }
+    }
     return base::FileSizeIfExists(m_localSavePath / MainFileName(name)).has_value();
 }
 
@@ -90,7 +107,9 @@ void QuarnSaveManagerBase::ResetNamed(std::string_view name) {
 // ---- Loading ----
 
 bool QuarnSaveManagerBase::LoadNamed(std::string_view name) {
-    std::unique_ptr<QuarnSaveRoot> root = ReadFromDisk(std::string(name));
+    // A load reads the disk on the main thread anyway; it reads what was queued before it.
+    FlushWrites(kFlushLimit);
+    std::unique_ptr<QuarnSaveRoot> root = ReadFromDisk(Context(), std::string(name));
     if (!root) return false;
     m_current = std::move(root);
     m_current->PostLoad();
@@ -98,9 +117,10 @@ bool QuarnSaveManagerBase::LoadNamed(std::string_view name) {
     return true;
 }
 
-std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::string& name) const {
-    const std::filesystem::path main = m_localSavePath / MainFileName(name);
-    const std::filesystem::path temp = m_localSavePath / TempFileName(name);
+std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const DiskContext& context,
+                                                                  const std::string& name) const {
+    const std::filesystem::path main = context.folder / MainFileName(name);
+    const std::filesystem::path temp = context.folder / TempFileName(name);
     const std::optional<std::uintmax_t> mainSize = base::FileSizeIfExists(main);
     if (!mainSize || *mainSize == 0) {
         // No main file, or an empty one: a swap was cut short; the temporary file may hold
@@ -113,7 +133,7 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::str
         }
         const std::optional<std::uintmax_t> tempSize = base::FileSizeIfExists(temp);
         if (tempSize && *tempSize > 0) {
-            if (auto root = ParseFile(temp, name)) {
+            if (auto root = ParseFile(context, temp, name)) {
                 std::error_code error;
                 std::filesystem::rename(temp, main, error);
                 if (error) {
@@ -123,19 +143,19 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::str
                 return root;
             }
         }
-    } else if (auto root = ParseFile(main, name)) {
+    } else if (auto root = ParseFile(context, main, name)) {
         return root;
     } else {
-        const std::filesystem::path bad = m_localSavePath / BadFileName(name);
+        const std::filesystem::path bad = context.folder / BadFileName(name);
         if (base::KeepAsBad(main, bad)) {
             Log("the unreadable save '" + name + "' is kept as " + bad.filename().string());
         } else {
             kiln::Debug::LogError("QuarnSave: cannot keep the unreadable save '" + name + "' as " + bad.string());
         }
     }
-    const std::filesystem::path previous = m_localSavePath / PreviousFileName(name);
+    const std::filesystem::path previous = context.folder / PreviousFileName(name);
     if (base::FileSizeIfExists(previous).value_or(0) > 0) {
-        if (auto root = ParseFile(previous, name)) {
+        if (auto root = ParseFile(context, previous, name)) {
             Log("recovered the save '" + name + "' from its previous copy");
             return root;
         }
@@ -143,7 +163,8 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ReadFromDisk(const std::str
     return nullptr;
 }
 
-std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ParseFile(const std::filesystem::path& path,
+std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ParseFile(const DiskContext& context,
+                                                               const std::filesystem::path& path,
                                                                const std::string& name) const {
     std::optional<std::string> text;
     try {
@@ -153,9 +174,9 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ParseFile(const std::filesy
         return nullptr;
     }
     if (!text) return nullptr;
-    if (m_serializerType == SerializerType::EncryptedBinary) {
+    if (context.type == SerializerType::EncryptedBinary) {
         try {
-            text = DecryptSaveBytes(*text, m_encKey);
+            text = DecryptSaveBytes(*text, context.key);
         } catch (const std::exception& e) {
             kiln::Debug::LogError("QuarnSave: exception loading local save '" + name + "': " + e.what());
             return nullptr;
@@ -188,12 +209,11 @@ std::unique_ptr<QuarnSaveRoot> QuarnSaveManagerBase::ParseText(std::string_view 
 bool QuarnSaveManagerBase::LoadNamedAsync(std::string_view name) {
     if (m_current || IsAsyncInProgress()) return false;
     m_asyncInProgress.store(true, std::memory_order_release);
-    JoinWorker();
-    m_worker = std::thread([this, name = std::string(name)] {
-        // The object travels to the main thread, which alone makes it current.
-        auto root = std::make_shared<std::unique_ptr<QuarnSaveRoot>>(ReadFromDisk(name));
-        ExecuteOnMainThread([this, root, name] { FinishAsyncLoad(std::move(*root), name); });
-    });
+    DiskJob job;
+    job.load = true;
+    job.name = name;
+    job.context = Context();
+    QueueJob(std::move(job));
     return true;
 }
 
@@ -216,43 +236,142 @@ void QuarnSaveManagerBase::StampForSave() {
     if (m_current->_deviceId != vendor) m_current->_deviceId = std::move(vendor);
 }
 
-const std::string& QuarnSaveManagerBase::PrepareBytes() {
+void QuarnSaveManagerBase::PrepareBytes() {
     if (m_serializerType == SerializerType::Binary) {
         throw base::InvalidOperationException("The binary layout of the save has no writer.");
     }
     StampForSave();
     Serialize(*m_current, m_saveBuffer);
     if (m_serializerType == SerializerType::EncryptedBinary) m_saveBuffer = EncryptSaveBytes(m_saveBuffer, m_encKey);
-    return m_saveBuffer;
 }
 
 bool QuarnSaveManagerBase::SaveNamed(std::optional<std::string_view> name) {
     if (!m_current) return false;
     if (name) m_localName = *name;
-    if (m_serializerType == SerializerType::Json) {
-        StampForSave();
-        return WriteBytes(m_localName, m_nextGeneration++, nullptr);
-    }
-    const std::string& bytes = PrepareBytes();
-    return WriteBytes(m_localName, m_nextGeneration++, &bytes);
+    PrepareBytes();
+    QueueWrite(m_localName, false);
+    return true;
 }
 
 bool QuarnSaveManagerBase::SaveNamedAsync(std::optional<std::string_view> name) {
     if (IsAsyncInProgress() || !m_current) return false;
     if (name) m_localName = *name;
     PrepareBytes();
-    std::string bytes = std::move(m_saveBuffer);  // the worker owns these; the next save starts a new buffer
-    m_saveBuffer.clear();
     m_asyncInProgress.store(true, std::memory_order_release);
-    JoinWorker();
-    m_worker = std::thread([this, name = m_localName, generation = m_nextGeneration++, bytes = std::move(bytes)] {
-        const bool written = WriteBytes(name, generation, &bytes);
-        ExecuteOnMainThread([this, written] {
-            m_asyncInProgress.store(false, std::memory_order_release);
-            AsyncSaveComplete.Invoke(written);
-        });
-    });
+    QueueWrite(m_localName, true);
     return true;
+}
+
+void QuarnSaveManagerBase::QueueWrite(const std::string& name, bool report) {
+    std::thread ended;
+    {
+        std::lock_guard lock(m_diskLock);
+        if (!m_diskJobs.empty() && !m_diskJobs.back().load && m_diskJobs.back().name == name) {
+            // The waiting write of this name is replaced: its older bytes never reach the disk,
+            // and its buffer serves the next save.
+            DiskJob& waiting = m_diskJobs.back();
+            std::swap(waiting.bytes, m_saveBuffer);
+            waiting.report = waiting.report || report;
+            waiting.context.folder = m_localSavePath;
+            m_saveBuffer.clear();
+            return;
+        }
+        DiskJob job;
+        job.name = name;
+        job.bytes = std::move(m_saveBuffer);
+        job.report = report;
+        job.context.folder = m_localSavePath;
+        m_saveBuffer.clear();
+        if (!m_spareBuffers.empty()) {
+            m_saveBuffer = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
+        }
+        ended = QueueJobLocked(std::move(job));
+    }
+    if (ended.joinable()) ended.join();
+}
+
+void QuarnSaveManagerBase::QueueJob(DiskJob job) {
+    std::thread ended;
+    {
+        std::lock_guard lock(m_diskLock);
+        ended = QueueJobLocked(std::move(job));
+    }
+    if (ended.joinable()) ended.join();
+}
+
+std::thread QuarnSaveManagerBase::QueueJobLocked(DiskJob job) {
+    m_diskJobs.push_back(std::move(job));
+    if (m_diskThreadRunning) return {};
+    // The disk thread ends whenever the queue is empty; the one before has left its loop and
+    // is joined by the caller.
+    std::thread ended = std::move(m_worker);
+    m_diskThreadRunning = true;
+    m_worker = std::thread(&QuarnSaveManagerBase::RunDiskJobs, this);
+    return ended;
+}
+
+void QuarnSaveManagerBase::RunDiskJobs() {
+    std::unique_lock lock(m_diskLock);
+    while (!m_diskJobs.empty()) {
+        DiskJob job = std::move(m_diskJobs.front());
+        m_diskJobs.pop_front();
+        if (!job.load) m_writingName = job.name;
+        const std::function<void(const std::string&)> hook = m_diskHook;
+        lock.unlock();
+        bool written = false;
+        std::unique_ptr<QuarnSaveRoot> loaded;
+        try {
+            if (job.load) {
+                loaded = ReadFromDisk(job.context, job.name);
+            } else {
+                if (hook) hook(job.name);
+                written = WriteBytes(job.context.folder, job.name, job.bytes);
+            }
+        } catch (const std::exception& e) {
+            kiln::Debug::LogException(e);
+        }
+        if (job.load) {
+            // The object travels to the main thread, which alone makes it current.
+            auto root = std::make_shared<std::unique_ptr<QuarnSaveRoot>>(std::move(loaded));
+            ExecuteOnMainThread([this, root, name = job.name] { FinishAsyncLoad(std::move(*root), name); });
+        }
+        if (job.report) {
+            ExecuteOnMainThread([this, written] {
+                m_asyncInProgress.store(false, std::memory_order_release);
+                AsyncSaveComplete.Invoke(written);
+            });
+        }
+        lock.lock();
+        if (!job.load) {
+            m_writingName.reset();
+            if (!written) ++m_failedWrites;
+            job.bytes.clear();
+            if (m_spareBuffers.size() < 2) m_spareBuffers.push_back(std::move(job.bytes));
+        }
+    }
+    m_diskThreadRunning = false;
+    m_diskIdle.notify_all();
+}
+
+bool QuarnSaveManagerBase::FlushWrites(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_diskLock);
+    const bool idle = m_diskIdle.wait_for(lock, limit, [this] { return !m_diskThreadRunning; });
+    if (!idle) {
+        kiln::Debug::LogError("QuarnSave: the save is not on the disk yet; it is still being written");
+        return false;
+    }
+    const bool ok = m_failedWrites == 0;
+    m_failedWrites = 0;
+    std::thread ended = std::move(m_worker);
+    lock.unlock();
+    if (ended.joinable()) ended.join();
+    return ok;
+}
+
+void QuarnSaveManagerBase::SetDiskHookForTesting(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(m_diskLock);
+    m_diskHook = std::move(hook);
 }
 
 namespace {
@@ -285,21 +404,14 @@ bool RunFileStep(const Step& step, const std::filesystem::path& temp, const std:
     return false;
 }
 
-// The serialiser hands each piece of the save to the file as soon as it is made. About four
-// pieces for a heavy save of a few hundred KB: the disk writes one while the next is made.
-constexpr std::size_t kSavePiece = 64 * 1024;
-
-void AppendPiece(void* file, std::string_view piece) { static_cast<base::DurableFileWriter*>(file)->Append(piece); }
-
 }  // namespace
 
-bool QuarnSaveManagerBase::WriteBytes(const std::string& name, uint64_t generation, const std::string* bytes) {
-    std::lock_guard lock(m_diskLock);
-    if (generation < m_writtenGeneration) return true;  // a later save is on the disk already
-    const std::filesystem::path main = m_localSavePath / MainFileName(name);
+bool QuarnSaveManagerBase::WriteBytes(const std::filesystem::path& folder, const std::string& name,
+                                      const std::string& bytes) {
+    const std::filesystem::path main = folder / MainFileName(name);
     base::DurableWriteOptions options;
-    options.tempPath = m_localSavePath / TempFileName(name);
-    options.keepPreviousAs = m_localSavePath / PreviousFileName(name);
+    options.tempPath = folder / TempFileName(name);
+    options.keepPreviousAs = folder / PreviousFileName(name);
     std::optional<base::DurableFileWriter> file;
     const bool opened = RunFileStep(
         [&] {
@@ -308,23 +420,13 @@ bool QuarnSaveManagerBase::WriteBytes(const std::string& name, uint64_t generati
             } catch (const base::DurableWriteError& e) {
                 // The folder is made when it is missing, so that a save looks nothing up first.
                 if (e.code() != std::errc::no_such_file_or_directory) throw;
-                std::filesystem::create_directories(m_localSavePath);
+                std::filesystem::create_directories(folder);
                 file.emplace(main, options);
             }
         },
         options.tempPath, main);
     if (!opened) return false;
-    std::string_view last;
-    if (bytes != nullptr) {
-        last = *bytes;
-    } else {
-        // Outside the file steps: an error here reaches the caller, and the temporary file goes.
-        SerializeInPieces(*m_current, m_saveBuffer, kSavePiece, &AppendPiece, &*file);
-        last = m_saveBuffer;
-    }
-    if (!RunFileStep([&] { file->Commit(last); }, options.tempPath, main)) return false;
-    m_writtenGeneration = generation;
-    return true;
+    return RunFileStep([&] { file->Commit(bytes); }, options.tempPath, main);
 }
 
 }  // namespace pitlune

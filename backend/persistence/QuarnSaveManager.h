@@ -16,12 +16,16 @@
 // reader alike), it is kept as N.bad and N_prev.dat is tried, so a damaged file never makes
 // the game start a new save over the player's progress.
 //
-// Asynchronous load and save run on a worker thread. The save object is turned into bytes
-// on the main thread before the worker starts, so the worker never reads what the main
-// thread may change; an asynchronous load hands its object to the main thread, which makes
-// it current and runs PostLoad once. Completion is reported through a queue that the main
-// thread drains at the end of every frame (MainThreadExecutor): an action that throws is
-// logged and the rest still run, none twice.
+// The main thread never waits on the disk during a frame. Every save, the synchronous one
+// included, is turned into bytes on the main thread (so the disk thread never reads what the
+// main thread may change) and queued for the disk thread, which writes the jobs in order;
+// a save queued while an earlier one of the same name still waits replaces it, so the latest
+// state wins and nothing older is written after it. An asynchronous load is a job of the same
+// queue (it reads after every save queued before it) and hands its object to the main thread,
+// which makes it current and runs PostLoad once. Completion is reported through a queue that
+// the main thread drains at the end of every frame (MainThreadExecutor): an action that throws
+// is logged and the rest still run, none twice. The queued writes are waited for (bounded)
+// only where nothing is drawn: a synchronous load, the pause and the component's end.
 
 #include "app/MainThreadExecutor.h"
 #include "backend/persistence/QuarnSave.h"
@@ -36,7 +40,10 @@
 #include "engine/GameObject.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +53,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace pitlune {
 
@@ -90,6 +98,16 @@ public:
     static std::string PreviousFileName(std::string_view name) { return std::string(name) + "_prev.dat"; }
     static std::string BadFileName(std::string_view name) { return std::string(name) + ".bad"; }
 
+    // Main thread: waits, at most `limit`, until every disk job queued so far has finished.
+    // True when they all did and every write among them succeeded (a failed write is logged).
+    bool FlushWrites(std::chrono::milliseconds limit = kFlushLimit);
+    // Runs on the disk thread before each write, with the save name (tests hold the disk).
+    void SetDiskHookForTesting(std::function<void(const std::string&)> hook);
+
+    static constexpr std::chrono::milliseconds kFlushLimit{10000};
+    // The app leaves the foreground: its save should be on the disk before it may be stopped.
+    static constexpr std::chrono::milliseconds kPauseFlushLimit{3000};
+
 protected:
     QuarnSaveManagerBase() = default;
     ~QuarnSaveManagerBase() override;
@@ -100,10 +118,6 @@ protected:
     virtual void ApplyLegacy(QuarnSaveRoot& root, base::JsonValue object, std::string_view name) const = 0;
     // The save's text into the buffer (cleared first).
     virtual void Serialize(const QuarnSaveRoot& root, std::string& out) const = 0;
-    // The same text handed to `spill` in pieces of about `piece` characters while it is made;
-    // the last piece stays in the buffer.
-    virtual void SerializeInPieces(const QuarnSaveRoot& root, std::string& out, std::size_t piece,
-                                   base::json_detail::Sink::Spill spill, void* context) const = 0;
 
     QuarnSaveRoot* CurrentRoot() const { return m_current.get(); }
     bool LoadNamed(std::string_view name);
@@ -119,20 +133,41 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Reads the best file of the name (see the header comment); the worker runs it too.
-    std::unique_ptr<QuarnSaveRoot> ReadFromDisk(const std::string& name) const;
-    std::unique_ptr<QuarnSaveRoot> ParseFile(const std::filesystem::path& path, const std::string& name) const;
+    // What a disk job needs of the manager's settings, copied as it is queued.
+    struct DiskContext {
+        std::filesystem::path folder;
+        SerializerType type = SerializerType::Json;
+        SaveKeyMaterial key{};
+    };
+    struct DiskJob {
+        bool load = false;
+        std::string name;
+        std::string bytes;    // a write: the whole file
+        bool report = false;  // a write: raise AsyncSaveComplete when it has finished
+        DiskContext context;
+    };
+
+    DiskContext Context() const { return {m_localSavePath, m_serializerType, m_encKey}; }
+    // Reads the best file of the name (see the header comment); the disk thread runs it too.
+    std::unique_ptr<QuarnSaveRoot> ReadFromDisk(const DiskContext& context, const std::string& name) const;
+    std::unique_ptr<QuarnSaveRoot> ParseFile(const DiskContext& context, const std::filesystem::path& path,
+                                             const std::string& name) const;
     std::unique_ptr<QuarnSaveRoot> ParseText(std::string_view text, const std::string& name) const;
     // PreSave and the device stamp, on the main thread.
     void StampForSave();
-    // The same, then the bytes, into m_saveBuffer.
-    const std::string& PrepareBytes();
-    // Writes `bytes`, or with none the current save serialised on the calling (main) thread
-    // straight into the file in pieces, unless a later save is already on the disk. False
-    // (logged) when the file routine fails; an error of the serialiser reaches the caller.
-    bool WriteBytes(const std::string& name, uint64_t generation, const std::string* bytes);
+    // The same, then the bytes, into m_saveBuffer (main thread).
+    void PrepareBytes();
+    // Queues m_saveBuffer as the next write of the name (main thread; never waits on the disk).
+    void QueueWrite(const std::string& name, bool report);
+    void QueueJob(DiskJob job);
+    // m_diskLock held: appends the job and starts the disk thread when none runs; returns the
+    // thread that ended before, for the caller to join once the lock is let go.
+    std::thread QueueJobLocked(DiskJob job);
+    // The disk thread: runs the jobs until the queue is empty, then ends.
+    void RunDiskJobs();
+    // Writes the file; false (logged) when the file routine fails.
+    static bool WriteBytes(const std::filesystem::path& folder, const std::string& name, const std::string& bytes);
     void FinishAsyncLoad(std::unique_ptr<QuarnSaveRoot> root, const std::string& name);
-    void JoinWorker();
 
     std::unique_ptr<QuarnSaveRoot> m_current;
     std::string m_localName;
@@ -141,11 +176,17 @@ private:
     SaveKeyMaterial m_encKey{};
     MainThreadExecutor m_actions;
     std::atomic<bool> m_asyncInProgress{false};
+    std::string m_saveBuffer;  // main thread: the next save's bytes, in a buffer used before
+
+    mutable std::mutex m_diskLock;  // guards what follows; never held while the disk is used
+    std::condition_variable m_diskIdle;
+    std::deque<DiskJob> m_diskJobs;
+    std::optional<std::string> m_writingName;  // the write in progress
+    bool m_diskThreadRunning = false;
+    int m_failedWrites = 0;  // since the last flush
+    std::vector<std::string> m_spareBuffers;
+    std::function<void(const std::string&)> m_diskHook;
     std::thread m_worker;
-    std::mutex m_diskLock;
-    uint64_t m_nextGeneration = 1;     // main thread
-    uint64_t m_writtenGeneration = 0;  // under m_diskLock
-    std::string m_saveBuffer;          // main thread: the last save's bytes, kept for its capacity
 };
 
 template <typename T>
@@ -190,14 +231,6 @@ public:
     static void SerializeSaveInto(const T& save, std::string& out) {
         out.clear();
         base::json_detail::Sink sink(out);
-        WriteSave(sink, save);
-    }
-    // The same text handed to `spill` in pieces of about `piece` characters as it is made
-    // (base::json_detail::Sink); the last piece stays in `out`.
-    static void SerializeSaveInPieces(const T& save, std::string& out, std::size_t piece,
-                                      base::json_detail::Sink::Spill spill, void* context) {
-        out.clear();
-        base::json_detail::Sink sink(out, piece, spill, context);
         WriteSave(sink, save);
     }
 
@@ -245,10 +278,6 @@ protected:
     }
     void Serialize(const QuarnSaveRoot& root, std::string& out) const override {
         SerializeSaveInto(static_cast<const T&>(root), out);
-    }
-    void SerializeInPieces(const QuarnSaveRoot& root, std::string& out, std::size_t piece,
-                           base::json_detail::Sink::Spill spill, void* context) const override {
-        SerializeSaveInPieces(static_cast<const T&>(root), out, piece, spill, context);
     }
 
 private:

@@ -140,7 +140,6 @@ private:
     void QueueRefreshAhead(const std::shared_ptr<RESTAPIRequestBase>& record);
     void AdvanceBackoff();
     int32_t AttemptLimit(const RESTAPIRequestBase& record) const;
-    static float FrameSeconds();
 
     // Token sequence (RestTokens.cpp).
     bool AdoptStoredToken();

@@ -84,11 +84,6 @@ std::string Hex(const std::string& bytes) {
 
 }  // namespace
 
-float QuarnBackend_RESTAPI::FrameSeconds() {
-    const kiln::Engine* engine = kiln::Engine::TryCurrent();
-    return engine != nullptr ? engine->GetTime().GetUnscaledDeltaTime() : 0.0f;
-}
-
 int32_t QuarnBackend_RESTAPI::AttemptLimit(const RESTAPIRequestBase& record) const {
     return m_restrictMaxRequestRequeue ? m_overrideRetryAttempts : record.MaxRetries + 1;
 }
@@ -108,7 +103,7 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
             co_await kiln::WaitForEndOfFrame();
             continue;
         }
-        m_timeConnected += FrameSeconds();
+        m_timeConnected += kiln::UnscaledFrameSeconds();
         if (m_timeConnected < 5.0f) {
             co_await kiln::WaitForEndOfFrame();
             continue;
@@ -178,7 +173,7 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
                 transport.Cancel(m_activeExchange);
                 break;
             }
-            waited += FrameSeconds();
+            waited += kiln::UnscaledFrameSeconds();
             co_await kiln::WaitForNextFrame();
         }
         // Everything from here to the status handling reads the server's bytes: whatever throws
@@ -214,7 +209,7 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
         const float sleep = m_backoffStrategy[static_cast<size_t>(m_backOffStrategyIndex)];
         for (float slept = 0.0f; slept < sleep;) {
             co_await kiln::WaitForNextFrame();
-            slept += FrameSeconds();
+            slept += kiln::UnscaledFrameSeconds();
         }
     }
 }

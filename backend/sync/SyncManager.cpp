@@ -39,11 +39,6 @@ void Guarded(std::string_view step, F&& body) {
     }
 }
 
-double FrameSeconds() {
-    const kiln::Engine* engine = kiln::Engine::TryCurrent();
-    return engine != nullptr ? engine->GetTime().GetUnscaledDeltaTime() : 0.0;
-}
-
 }  // namespace
 
 SyncManager::SyncManager(SyncReceivers receivers, PathBusyQuery pathBusy, IRequestHandler* handler, EventRouter* router,
@@ -88,7 +83,7 @@ kiln::Task SyncManager::WaitForPathThenSend() {
             co_return;
         }
         co_await kiln::WaitForNextFrame();
-        waited += FrameSeconds();
+        waited += kiln::UnscaledFrameSeconds();
     }
     m_wait = {};
     Send();

@@ -56,7 +56,9 @@ void BM_SaveManagerSave(benchmark::State& state) {
         FillHeavy(*pitlune::SaveManager::Current());
         for (auto _ : state) {
             pitlune::SaveManager::Current()->m_racesFinished++;
-            if (!pitlune::SaveManager::Save()) state.SkipWithError("the save failed");
+            if (!pitlune::SaveManager::Save() || !pitlune::SaveManager::Instance().FlushWrites()) {
+                state.SkipWithError("the save failed");
+            }
         }
         state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder / "save.dat"));
         kiln::Engine::SetCurrent(nullptr);
@@ -128,7 +130,9 @@ void BM_SaveAgainstHandInTurn(benchmark::State& state) {
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
             pitlune::SaveManager::Current()->m_racesFinished++;
-            if (!pitlune::SaveManager::Save()) state.SkipWithError("the save failed");
+            if (!pitlune::SaveManager::Save() || !pitlune::SaveManager::Instance().FlushWrites()) {
+                state.SkipWithError("the save failed");
+            }
             const auto t1 = std::chrono::steady_clock::now();
             if (!WriteByHand(handFolder, bytes)) state.SkipWithError("write failed");
             const auto t2 = std::chrono::steady_clock::now();

@@ -386,12 +386,7 @@ float Text::CoverageAt(Vector2 uv) const {
     const auto& bitmaps = m_generator.GetGlyphBitmaps();
     const float slotF = std::floor(uv.x);
     if (slotF < 0.0f || slotF >= static_cast<float>(bitmaps.size())) return 0.0f;
-    const GlyphBitmap& bitmap = *bitmaps[static_cast<std::size_t>(slotF)];
-    if (bitmap.width == 0 || bitmap.height == 0) return 0.0f;
-    const int x = std::clamp(static_cast<int>((uv.x - slotF) * static_cast<float>(bitmap.width)), 0, bitmap.width - 1);
-    const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(bitmap.height)), 0, bitmap.height - 1);
-    return static_cast<float>(bitmap.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
-                                              static_cast<std::size_t>(x)]) / 255.0f;
+    return bitmaps[static_cast<std::size_t>(slotF)]->CoverageAt(uv.x - slotF, uv.y);
 }
 
 }  // namespace kiln

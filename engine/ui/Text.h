@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/SoftwareRenderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,16 @@ struct GlyphBitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> coverage;  // rows from the top
+
+    // The coverage (0 to 1) of the texel nearest to (u, v) in the bitmap's own unit square,
+    // the edges held; 0 for an empty bitmap. The text labels' renderer samples glyphs with it.
+    float CoverageAt(float u, float v) const {
+        if (width == 0 || height == 0) return 0.0f;
+        const int x = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
+        const int y = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
+        return static_cast<float>(coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                           static_cast<std::size_t>(x)]) / 255.0f;
+    }
 };
 
 struct GlyphMetrics {

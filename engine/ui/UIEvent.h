@@ -34,11 +34,13 @@ public:
     void RemoveAllListeners() { m_runtime.clear(); }
     std::size_t GetListenerCount() const { return m_runtime.size(); }
 
-    void AddPersistentListener(std::string name, Listener listener) {
-        m_persistent.push_back({std::move(name), std::move(listener), true});
+    // `target`: the object the designer wired the listener to (its method is `name`), or none.
+    void AddPersistentListener(std::string name, Listener listener, const Object* target = nullptr) {
+        m_persistent.push_back({std::move(name), std::move(listener), true, target});
     }
     int GetPersistentEventCount() const { return static_cast<int>(m_persistent.size()); }
     const std::string& GetPersistentMethodName(int index) const { return m_persistent.at(static_cast<std::size_t>(index)).name; }
+    const Object* GetPersistentTarget(int index) const { return m_persistent.at(static_cast<std::size_t>(index)).target; }
     void SetPersistentListenerState(int index, bool enabled) { m_persistent.at(static_cast<std::size_t>(index)).enabled = enabled; }
 
     void Invoke(Args... args) const {
@@ -58,6 +60,7 @@ private:
         std::string name;
         Listener listener;
         bool enabled = true;
+        const Object* target = nullptr;
     };
     struct Runtime {
         uint32_t id = 0;

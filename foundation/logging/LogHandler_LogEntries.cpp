@@ -1,5 +1,8 @@
 #include "foundation/logging/LogHandler_LogEntries.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/JsonWriter.h"
 
 namespace pitlune {
@@ -30,16 +33,38 @@ void AppendMember(std::string& out, std::string_view key, std::optional<std::str
 
 }  // namespace
 
-LogHandler_LogEntries::LogHandler_LogEntries(RemoteLogSettings settings, UtcClock clock)
-    : m_settings(std::move(settings)), m_clock(clock ? std::move(clock) : UtcClock(&base::DateTime::UtcNow)) {
-    std::lock_guard lock(m_mutex);
-    CheckConnectionLocked(m_clock());
+LogHandler_LogEntries::LogHandler_LogEntries(RemoteLogSettings settings, UtcClock clock, Connector connector)
+    : m_core(std::make_shared<Core>(
+          std::move(settings), clock ? std::move(clock) : UtcClock(&base::DateTime::UtcNow),
+          connector ? std::move(connector) : Connector([](const RemoteLogSettings& s, ConnectAbort& abort) {
+              return std::shared_ptr<LogLineStream>(LogLineStream::Connect(s, abort));
+          }))) {
+    m_sender = std::thread(&LogHandler_LogEntries::RunSender, m_core);
+    std::lock_guard lock(m_core->mutex);
+    CheckConnectionLocked(m_core->clock());
 }
 
-LogHandler_LogEntries::~LogHandler_LogEntries() { Cleanup(); }
+LogHandler_LogEntries::~LogHandler_LogEntries() {
+    std::shared_ptr<LogLineStream> closed;
+    bool ended = false;
+    {
+        std::unique_lock lock(m_core->mutex);
+        m_core->stopping = true;
+        closed = CleanupConnectionLocked(*m_core);
+        m_core->wake.notify_all();
+        // An idle or writing sender ends at once (its write is cut off); one inside the name
+        // look-up cannot be stopped, and is let go rather than waited for.
+        ended = m_core->ended.wait_for(lock, kTeardownWait, [this] { return m_core->finished; });
+    }
+    if (ended) {
+        m_sender.join();
+    } else {
+        m_sender.detach();
+    }
+}
 
 void LogHandler_LogEntries::SetContext(const char* key, const std::string& value) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_core->mutex);
     for (auto& [name, held] : m_cachedDefaultLogPayload) {
         if (name == key) {
             held = value;
@@ -70,14 +95,10 @@ void LogHandler_LogEntries::SetServerEnvironment(const std::string& serverEnviro
 }
 
 void LogHandler_LogEntries::Cleanup() {
-    std::thread finished;
-    {
-        std::lock_guard lock(m_mutex);
-        finished = CleanupConnectionLocked();
-    }
-    if (finished.joinable()) {
-        finished.join();
-    }
+    std::shared_ptr<LogLineStream> closed;
+    std::lock_guard lock(m_core->mutex);
+    closed = CleanupConnectionLocked(*m_core);
+    // (the stream, shut down already, is closed as the lock is let go)
 }
 
 void LogHandler_LogEntries::LogError(LogSection section, std::string_view logMessage, LogContext) {
@@ -93,68 +114,118 @@ void LogHandler_LogEntries::LogException(std::string_view logSection, const Logg
 }
 
 int32_t LogHandler_LogEntries::FailedConnectionTimes() const {
-    std::lock_guard lock(m_mutex);
-    return m_failedConnectionTimes;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->failedConnectionTimes;
 }
 
 bool LogHandler_LogEntries::IsConnected() const {
-    std::lock_guard lock(m_mutex);
-    return m_stream != nullptr;
+    std::lock_guard lock(m_core->mutex);
+    return m_core->stream != nullptr;
+}
+
+uint64_t LogHandler_LogEntries::DroppedRecords() const {
+    std::lock_guard lock(m_core->mutex);
+    return m_core->dropped;
+}
+
+std::size_t LogHandler_LogEntries::QueuedRecords() const {
+    std::lock_guard lock(m_core->mutex);
+    return m_core->queue.size();
+}
+
+std::size_t LogHandler_LogEntries::SpamTableSize() const {
+    std::lock_guard lock(m_core->mutex);
+    return m_spamTracker.size();
 }
 
 bool LogHandler_LogEntries::CheckConnectionLocked(base::DateTime now) {
-    if (m_stream) {
+    Core& core = *m_core;
+    if (core.stream) {
         return true;
     }
-    if (m_attempt || m_settings.host.empty()) {
+    if (core.attempt || core.settings.host.empty()) {
         return false;
     }
-    if (m_failedConnectionTimes >= kQuickAttempts &&
-        now < m_lastFailure.Add(base::TimeSpan::FromSeconds(static_cast<double>(m_settings.slowRetryInterval.count())))) {
+    if (core.failedConnectionTimes >= kQuickAttempts &&
+        now < core.lastFailure.Add(
+                  base::TimeSpan::FromSeconds(static_cast<double>(core.settings.slowRetryInterval.count())))) {
         return false;
     }
-    if (m_connectionThread.joinable()) {
-        // The last attempt failed and has let go of the lock; it is ending.
-        m_connectionThread.join();
-    }
-    m_attempt = std::make_shared<Attempt>();
-    m_connectionThread = std::thread(&LogHandler_LogEntries::RunConnectionAttempt, this, m_attempt);
+    core.attempt = std::make_shared<ConnectAbort>();
+    core.connectWanted = true;
+    core.wake.notify_all();
     return false;
 }
 
-std::thread LogHandler_LogEntries::CleanupConnectionLocked() {
-    if (m_stream) {
-        m_stream->Abort();
-        m_stream.reset();
+std::shared_ptr<LogLineStream> LogHandler_LogEntries::CleanupConnectionLocked(Core& core) {
+    std::shared_ptr<LogLineStream> closed = std::move(core.stream);
+    core.stream.reset();
+    if (closed) {
+        closed->Abort();
     }
-    if (m_attempt) {
-        m_attempt->abort.Abort();
-        m_attempt.reset();
+    if (core.attempt) {
+        core.attempt->Abort();
+        core.attempt.reset();
     }
-    if (m_connectionThread.joinable() && m_connectionThread.get_id() != std::this_thread::get_id()) {
-        return std::move(m_connectionThread);
-    }
-    return {};
+    core.connectWanted = false;
+    return closed;
 }
 
-void LogHandler_LogEntries::RunConnectionAttempt(std::shared_ptr<Attempt> attempt) {
-    std::shared_ptr<LogLineStream> stream = LogLineStream::Connect(m_settings, attempt->abort);
-    std::lock_guard lock(m_mutex);
-    if (attempt->abort.Aborted() || m_attempt != attempt) {
-        return;  // stopped from outside: not a failure
+void LogHandler_LogEntries::CountFailureLocked(Core& core) {
+    ++core.failedConnectionTimes;
+    core.lastFailure = core.clock();
+}
+
+void LogHandler_LogEntries::RunSender(std::shared_ptr<Core> core) {
+    std::unique_lock lock(core->mutex);
+    while (!core->stopping) {
+        if (core->connectWanted) {
+            core->connectWanted = false;
+            const std::shared_ptr<ConnectAbort> attempt = core->attempt;
+            lock.unlock();
+            std::shared_ptr<LogLineStream> stream;
+            try {
+                stream = core->connector(core->settings, *attempt);
+            } catch (...) {
+                stream.reset();  // no failure of the sender escapes it: counted as a failed connect
+            }
+            lock.lock();
+            if (core->stopping || attempt->Aborted() || core->attempt != attempt) {
+                continue;  // stopped from outside: not a failure
+            }
+            if (stream) {
+                core->stream = std::move(stream);  // the attempt stays remembered until the next cleanup
+            } else {
+                CountFailureLocked(*core);
+                core->attempt.reset();
+            }
+            continue;
+        }
+        if (core->stream && !core->queue.empty()) {
+            std::string line = std::move(core->queue.front());
+            core->queue.pop_front();
+            core->queuedBytes -= line.size();
+            const std::shared_ptr<LogLineStream> stream = core->stream;
+            lock.unlock();
+            const bool written = stream->WriteLine(line);
+            lock.lock();
+            if (!written && core->stream == stream && !core->stopping) {
+                CountFailureLocked(*core);
+                const std::shared_ptr<LogLineStream> closed = CleanupConnectionLocked(*core);
+            }
+            continue;
+        }
+        core->wake.wait(lock);
     }
-    if (stream) {
-        m_stream = std::move(stream);  // the attempt stays remembered until the next cleanup
-        return;
-    }
-    ++m_failedConnectionTimes;
-    m_lastFailure = m_clock();
-    m_attempt.reset();
+    std::shared_ptr<LogLineStream> closed = std::move(core->stream);
+    core->finished = true;
+    core->ended.notify_all();
+    lock.unlock();
 }
 
 std::string LogHandler_LogEntries::BuildLine(LogSection section, std::string_view type, std::string_view message,
                                              const std::string* stack, int32_t num) const {
-    std::string line = m_settings.token;
+    std::string line = m_core->settings.token;
     line.reserve(line.size() + message.size() + (stack ? stack->size() : 0) + 160);
     line += '{';
     for (const auto& [key, value] : m_cachedDefaultLogPayload) {
@@ -171,48 +242,69 @@ std::string LogHandler_LogEntries::BuildLine(LogSection section, std::string_vie
     return line;
 }
 
-void LogHandler_LogEntries::SendLogToLogEntries(LogSection section, std::string_view type, std::string_view message,
-                                                const std::string* stack) {
-    if (m_settings.host.empty()) {
-        return;  // no service set: nothing can be sent, and nothing is kept
+void LogHandler_LogEntries::EnqueueLocked(std::string line) {
+    Core& core = *m_core;
+    core.queuedBytes += line.size();
+    core.queue.push_back(std::move(line));
+    // The oldest lines go first; a single line larger than the byte bound is still sent.
+    while (core.queue.size() > kQueueLines || (core.queuedBytes > kQueueBytes && core.queue.size() > 1)) {
+        core.queuedBytes -= core.queue.front().size();
+        core.queue.pop_front();
+        ++core.dropped;
     }
-    const base::DateTime now = m_clock();
-    std::shared_ptr<LogLineStream> stream;
-    std::string line;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!CheckConnectionLocked(now)) {
-            return;
-        }
-        const std::string key = SpamKey(section, type, message);
-        auto found = m_spamTracker.find(key);
-        if (found != m_spamTracker.end() &&
-            found->second.m_lastSent.Add(base::TimeSpan::FromSeconds(static_cast<double>(kSpamWindow.count()))) > now) {
-            ++found->second.m_timesSent;
-            return;
-        }
-        const int32_t num = found == m_spamTracker.end() ? 1 : found->second.m_timesSent;
-        line = BuildLine(section, type, message, stack, num);
-        // The timer restarts before the write, so two threads sending the same record at once
-        // send it once; a failed write still restarts it.
-        m_spamTracker[key] = LogEntriesSpamTracker{1, now};
-        stream = m_stream;
-    }
-    if (stream->WriteLine(line)) {
+    core.wake.notify_all();
+}
+
+void LogHandler_LogEntries::TrimSpamTableLocked(base::DateTime now) {
+    if (m_spamTracker.size() <= kSpamTableLimit) {
         return;
     }
-    std::thread finished;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stream == stream) {
-            ++m_failedConnectionTimes;
-            m_lastFailure = now;
-            finished = CleanupConnectionLocked();
-        }
+    const base::TimeSpan window = base::TimeSpan::FromSeconds(static_cast<double>(kSpamWindow.count()));
+    // An entry whose window has passed with nothing held back counts as no entry at all.
+    std::erase_if(m_spamTracker, [&](const auto& entry) {
+        return entry.second.m_timesSent <= 1 && !(entry.second.m_lastSent.Add(window) > now);
+    });
+    if (m_spamTracker.size() <= kSpamTableLimit * 3 / 4) {
+        return;
     }
-    if (finished.joinable()) {
-        finished.join();
+    // Still full of live entries: the oldest sends are forgotten (their held-back counts with
+    // them), down to half the bound, so trimming runs once per many records.
+    std::vector<decltype(m_spamTracker)::iterator> entries;
+    entries.reserve(m_spamTracker.size());
+    for (auto it = m_spamTracker.begin(); it != m_spamTracker.end(); ++it) {
+        entries.push_back(it);
     }
+    const std::size_t evict = entries.size() - kSpamTableLimit / 2;
+    std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(evict), entries.end(),
+                     [](const auto& a, const auto& b) { return a->second.m_lastSent < b->second.m_lastSent; });
+    for (std::size_t i = 0; i < evict; ++i) {
+        m_spamTracker.erase(entries[i]);
+    }
+}
+
+void LogHandler_LogEntries::SendLogToLogEntries(LogSection section, std::string_view type, std::string_view message,
+                                                const std::string* stack) {
+    if (m_core->settings.host.empty()) {
+        return;  // no service set: nothing can be sent, and nothing is kept
+    }
+    const base::DateTime now = m_core->clock();
+    std::lock_guard lock(m_core->mutex);
+    if (!CheckConnectionLocked(now)) {
+        return;
+    }
+    const std::string key = SpamKey(section, type, message);
+    auto found = m_spamTracker.find(key);
+    if (found != m_spamTracker.end() &&
+        found->second.m_lastSent.Add(base::TimeSpan::FromSeconds(static_cast<double>(kSpamWindow.count()))) > now) {
+        ++found->second.m_timesSent;
+        return;
+    }
+    const int32_t num = found == m_spamTracker.end() ? 1 : found->second.m_timesSent;
+    // The timer restarts as the line is queued, so two threads sending the same record at
+    // once send it once; a failed write still restarts it.
+    m_spamTracker[key] = LogEntriesSpamTracker{1, now};
+    TrimSpamTableLocked(now);
+    EnqueueLocked(BuildLine(section, type, message, stack, num));
 }
 
 void LogHandler_VerboseLogEntries::Log(LogSection section, std::string_view logMessage, LogContext) {

@@ -60,6 +60,12 @@ size_t HttpExchange::OnBody(char* data, size_t size, size_t count, void* self) {
     const size_t length = size * count;
     if (exchange.m_sink) {
         try {
+            if (!exchange.m_sinkStarted) {
+                exchange.m_sinkStarted = true;
+                long status = 0;
+                curl_easy_getinfo(static_cast<CURL*>(exchange.m_easy), CURLINFO_RESPONSE_CODE, &status);
+                exchange.m_sink->OnReplyStart(status);
+            }
             exchange.m_sink->OnBody(std::string_view(data, length));
         } catch (...) {
             return 0;  // nothing may escape into libcurl: the transfer fails with a write error

@@ -33,6 +33,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 class HttpBodySink {
 public:
     virtual ~HttpBodySink() = default;
+    // The final reply's status code, once, just before its first body bytes (a resumed download
+    // tells a partial reply from a whole one here, before it writes anything).
+    virtual void OnReplyStart(long status) { (void)status; }
     // The next bytes of the body (of the final reply; an interim 1xx reply has none). Throwing
     // fails the transfer (as a write error).
     virtual void OnBody(std::string_view bytes) = 0;
@@ -99,6 +102,7 @@ private:
     bool m_sawHeaders = false;
     std::string m_body;
     std::shared_ptr<HttpBodySink> m_sink;
+    bool m_sinkStarted = false;  // the receiving thread's: OnReplyStart has been called
     std::atomic<size_t> m_received{0};
     char m_errorBuffer[256] = {};
 };

@@ -3,12 +3,13 @@
 // and tell the bus which popup closed.
 //
 // The title and body labels are scene objects of the template: each is shown only when its
-// text is neither empty nor "None". Filling them with the text (plain, or the localised text of
-// the key it names) is the labels' own work and comes with them.
+// text is neither empty nor "None", and the labels on it get the text (FillPopupLabel: the
+// localised text of the key it names, else the text as written unless marked rich text).
 
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "ui/core/QuarnScreenBase.h"
+#include "ui/widgets/PopupLabel.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     void OnDataReceived(const std::shared_ptr<T>& data) override {
         SetLabelActive(m_titleText, Shows(data->m_title));
         SetLabelActive(m_bodyText, Shows(data->m_body));
+        FillPopupLabel(m_titleText.Get(), data->m_title, data->m_localiseTitle, data->m_isRichText);
+        FillPopupLabel(m_bodyText.Get(), data->m_body, data->m_localiseBody, data->m_isRichText);
     }
 
     void OnWillTransitionOut() override {

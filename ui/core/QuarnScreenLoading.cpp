@@ -103,10 +103,11 @@ void QuarnScreenManager::FailLoad(ScreenResourceRequest& request, std::string_vi
     QZLogUtil::LogError(k_logSectionName, "Failed to load " + std::string(ResourceIndexName(request.m_resourceIndex)) +
                                               " from \"" + request.m_path + "\": " + std::string(why));
     if (ScreenResource* resource = DictEntry(request.m_resourceIndex)) resource->m_loadRequested = false;
-    // The screen a go-to closed for this load comes back, so the player is never left without one.
-    if (QuarnScreenBase* closed = request.m_closedScreen.Get(); closed != nullptr && !closed->IsOpen()) {
-        closed->Open();
-    }
+    m_followUpContent.erase(request.m_resourceIndex);
+    // The screen a go-to closed for this load comes back, so the player is never left without
+    // one; but only while it is still the current screen, never over one opened since.
+    QuarnScreenBase* closed = request.m_closedScreen.Get();
+    if (closed != nullptr && !closed->IsOpen() && m_currentScreen.Get() == closed) closed->Open();
 }
 
 void QuarnScreenManager::InstantiateLoaded(ScreenResourceRequest& request) {
@@ -153,6 +154,11 @@ void QuarnScreenManager::InstantiateLoaded(ScreenResourceRequest& request) {
         object->CloseImmediate(false);
     }
     OnScreenCreated(*object);
+    // Contents asked for while the load was pending reach the open object in order, as they
+    // would have had it been open already.
+    if (auto later = m_followUpContent.extract(index); !later.empty() && request.m_openOnLoad) {
+        for (const EventParameter& payload : later.mapped()) object->RefreshContent(payload);
+    }
 }
 
 void QuarnScreenManager::PrewarmScreens(QuarnScreenManagerScreenUsage usage) {
@@ -209,6 +215,7 @@ void QuarnScreenManager::OnPrewarm(EventValue, const EventParameter& parameter) 
 void QuarnScreenManager::CancelAwaitingPrewarm() {
     for (const ScreenResourceRequest& request : m_awaitingLoadQueue) {
         if (ScreenResource* resource = DictEntry(request.m_resourceIndex)) resource->m_loadRequested = false;
+        m_followUpContent.erase(request.m_resourceIndex);
     }
     m_awaitingLoadQueue.clear();
 }

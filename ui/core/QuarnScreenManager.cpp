@@ -359,7 +359,15 @@ void QuarnScreenManager::OnOpenPopup(EventValue, const EventParameter& parameter
         RaycastPopupSortingOrder(*object);
         object->Open();
     } else if (resolved.found()) {
-        AddToLoadingQueue(ScreenResourceRequest(resolved.path, index, true, std::move(named.payload), true, false));
+        const bool hasContent = named.payload.has_value();
+        EventParameter content = hasContent ? named.payload : EventParameter();
+        if (!AddToLoadingQueue(ScreenResourceRequest(resolved.path, index, true, std::move(named.payload), true, false)) &&
+            hasContent) {
+            // The popup is on its way to open with an earlier content: this one follows it
+            // once loaded instead of being lost.
+            const ScreenResourceRequest* pending = PendingRequest(index);
+            if (pending != nullptr && pending->m_openOnLoad) m_followUpContent[index].push_back(std::move(content));
+        }
     }
 }
 

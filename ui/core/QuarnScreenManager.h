@@ -196,6 +196,9 @@ private:
     std::vector<std::string> m_overlayNames;
     std::vector<ScreenResourceRequest> m_awaitingLoadQueue;
     std::vector<ScreenResourceRequest> m_loadingQueue;
+    // Contents of popup opens that met a pending opening load of the same popup, in order; they
+    // refresh the popup once it has loaded and opened.
+    std::unordered_map<int32_t, std::vector<EventParameter>> m_followUpContent;
     bool m_preloading = false;
     bool m_justAdded = true;
 };

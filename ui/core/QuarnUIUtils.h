@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
 
 #include <array>
 #include <functional>
@@ -51,6 +52,17 @@ public:
                                                                 std::function<void()> action);
     static kiln::EventTrigger::Entry CreateEventTriggerDelegate(kiln::EventTriggerType triggerType,
                                                                 std::function<void(kiln::BaseEventData&)> action);
+    // One of the list's designer-wired listeners has exactly that target object and method name.
+    template <typename... Args>
+    static bool DoesPersistentEventExist(const kiln::UIEvent<Args...>& eventList, const kiln::Object* target,
+                                         std::string_view methodName) {
+        for (int i = 0; i < eventList.GetPersistentEventCount(); ++i) {
+            if (eventList.GetPersistentTarget(i) == target && eventList.GetPersistentMethodName(i) == methodName) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The anchored position, in `to`'s terms, of the place where `from` stands.
     static kiln::Vector2 SwitchToRectTransform(const kiln::RectTransform& from, const kiln::RectTransform& to);
 

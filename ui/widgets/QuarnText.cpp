@@ -305,11 +305,7 @@ float QuarnText::CoverageAt(kiln::Vector2 uv) const {
     const auto& dots = m_cutEllipsis.GetGlyphBitmaps();
     if (m_horizontalWrapping == HorizontalOverflow::Ellipsis && slot >= static_cast<float>(m_ellipsisSlotStart) &&
         slot < static_cast<float>(m_ellipsisSlotStart + dots.size())) {
-        const auto& bitmap = *dots[static_cast<std::size_t>(slot) - m_ellipsisSlotStart];
-        if (bitmap.width == 0 || bitmap.height == 0) return 0.0f;
-        const int x = std::clamp(static_cast<int>((uv.x - slot) * static_cast<float>(bitmap.width)), 0, bitmap.width - 1);
-        const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(bitmap.height)), 0, bitmap.height - 1);
-        return static_cast<float>(bitmap.coverage[static_cast<std::size_t>(y * bitmap.width + x)]) / 255.0f;
+        return dots[static_cast<std::size_t>(slot) - m_ellipsisSlotStart]->CoverageAt(uv.x - slot, uv.y);
     }
     return kiln::Text::CoverageAt(uv);
 }

@@ -85,7 +85,6 @@ public:
 
     void OnDataReceived(const std::shared_ptr<T>& data) override {
         QuarnPopupBase<T>::OnDataReceived(data);
-        PopupParts::FillTitleAndBody(*this, *data);
         PopupParts::SetKeyText(m_confirmText.Get(), data->m_confirmButtonText);
         if (QuarnButton* cancel = m_cancelButton.Get()) cancel->GetGameObject().SetActive(!data->m_isOneButton);
         if (!data->m_isOneButton) PopupParts::SetKeyText(m_cancelText.Get(), data->m_cancelButtonText);

@@ -32,7 +32,6 @@ void UINoNetworkPopup::OnDestroy() {
 
 void UINoNetworkPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase<UINoNetworkPopupData>::OnDataReceived(data);
-    PopupParts::FillTitleAndBody(*this, *data);
     PopupParts::SetKeyText(m_retryText.Get(), data->m_retryButtonText);
     if (QuarnButton* cancel = m_cancelButton.Get()) {
         cancel->GetGameObject().SetActive(!data->m_isOneButton);

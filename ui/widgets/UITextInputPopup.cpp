@@ -52,7 +52,6 @@ char32_t UITextInputPopup::FilterInput(const std::string&, int, char32_t addedCh
 
 void UITextInputPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     QuarnPopupBase<UITextInputPopupData>::OnDataReceived(data);
-    PopupParts::FillTitleAndBody(*this, *data);
     if (QuarnInputField* field = Field()) {
         field->SetCharacterLimit(data->m_maxCharacters);
         field->SetText(data->m_text);

@@ -83,6 +83,70 @@ TEST_F(ExpansionTest, ACutTransferResumesWithARangeRequest) {
     EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/main.obb"), 2);
 }
 
+// A file many times the writer's buffer, cut part way: the body goes to the disk as it comes
+// (never more than the buffer waits for it), and the cut transfer is resumed on its own after
+// its back-off, with a Range request, to the exact bytes.
+TEST_F(ExpansionTest, ALargeFileIsStreamedToDiskAndACutIsResumedOnItsOwn) {
+    std::string big(6 * kiln::content::ExpansionFile::kBufferBytes, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    fixture.AddFile("big.obb", big);
+    fixture.CutTransfer("big.obb", big.size() / 2 + 17);
+    kiln::content::ExpansionFile expansion(fixture.BaseUrl() + "/Test/AV1.27/big.obb", persistent / "obb" / "big.obb",
+                                           big.size(), std::make_shared<platform::HttpTransport>());
+    double now = 0.0;
+    expansion.StartOrResume(now);
+    for (int i = 0; i < 20000 && !expansion.IsComplete(); ++i) {
+        expansion.Step(now += 0.033);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(expansion.IsComplete()) << expansion.LastError();
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/big.obb"), 2);
+    EXPECT_EQ(fixture.LastRange("big.obb"), "bytes=" + std::to_string(big.size() / 2 + 17) + "-");
+    EXPECT_TRUE(core::ReadAllText(*expansion.MainPath()) == big);
+    EXPECT_LE(expansion.PeakBufferedBytes(), kiln::content::ExpansionFile::kBufferBytes);
+    EXPECT_FALSE(std::filesystem::exists(persistent / "obb" / "big.obb.part"));
+}
+
+// A file that cannot be had is tried a bounded number of times with a growing back-off, then
+// the download counts as failed with the reason; a new start tries again.
+TEST_F(ExpansionTest, RetriesBackOffThenTheDownloadFailsVisibly) {
+    const std::string zip = Expansion("2026-12-01 10:00:00", {"data/a.json"});
+    fixture.AddFile("main.obb", zip);
+    fixture.Answer404("main.obb");
+    kiln::content::ExpansionFile expansion(fixture.BaseUrl() + "/Test/AV1.27/main.obb", persistent / "obb" / "main.obb",
+                                           zip.size(), std::make_shared<platform::HttpTransport>());
+    double now = 0.0;
+    std::vector<double> startedAt;
+    expansion.StartOrResume(now);
+    bool wasDownloading = true;
+    startedAt.push_back(now);
+    for (int i = 0; i < 200000 && !expansion.HasFailed(); ++i) {
+        expansion.Step(now += 0.01);
+        if (expansion.IsDownloading() && !wasDownloading) startedAt.push_back(now);
+        wasDownloading = expansion.IsDownloading();
+        if (wasDownloading) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_TRUE(expansion.HasFailed());
+    EXPECT_NE(expansion.LastError().find("404"), std::string::npos) << expansion.LastError();
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/main.obb"), kiln::content::ExpansionFile::kMaxAttempts);
+    ASSERT_EQ(startedAt.size(), static_cast<std::size_t>(kiln::content::ExpansionFile::kMaxAttempts));
+    for (std::size_t i = 1; i + 1 < startedAt.size(); ++i) {
+        EXPECT_GT(startedAt[i + 1] - startedAt[i], startedAt[i] - startedAt[i - 1]) << i;  // the back-off grows
+    }
+    for (int i = 0; i < 3000; ++i) expansion.Step(now += 1.0);
+    EXPECT_EQ(fixture.RequestCount("/Test/AV1.27/main.obb"), kiln::content::ExpansionFile::kMaxAttempts);  // given up
+
+    fixture.ClearFaults();
+    expansion.StartOrResume(now);
+    for (int i = 0; i < 5000 && !expansion.IsComplete(); ++i) {
+        expansion.Step(now += 0.033);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(expansion.IsComplete()) << expansion.LastError();
+    EXPECT_FALSE(expansion.HasFailed());
+    EXPECT_EQ(core::ReadAllText(*expansion.MainPath()), zip);
+}
+
 TEST_F(ExpansionTest, ExtractsOnlyForANewerListAndAFailureKeepsTheOldCopy) {
     const auto write = [&](const std::string& name, const std::string& bytes) {
         const auto path = fixture.Root() / name;

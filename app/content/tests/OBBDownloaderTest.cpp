@@ -10,6 +10,7 @@
 #include "app/core/QuarnCore.h"
 #include "engine/HeadlessHost.h"
 #include "engine/content/BundleArchive.h"
+#include "engine/content/ExpansionFile.h"
 #include "engine/ui/Text.h"
 #include "testing/content/ContentFixture.h"
 
@@ -148,6 +149,34 @@ TEST_F(OBBDownloaderTest, APresentFileWithAnUnchangedListCopiesNothing) {
     EXPECT_TRUE(Logged("QuarnOBBDownloader: loading scene is null."));
     EXPECT_EQ(mainLoads, 1);
     EXPECT_EQ(startEvents, 2);
+}
+
+// A file the server will not give: the retries run out, the task ends with the failure logged
+// and shown (no endless polling), and the next resume starts the download again.
+TEST_F(OBBDownloaderTest, ADownloadThatRunsOutOfRetriesIsShownAndTheResumeTriesAgain) {
+    const std::string zip = Expansion("2026-12-01 10:00:00");
+    fixture.AddFile("main.obb", zip);
+    fixture.Answer404("main.obb");
+    auto downloader = Downloader(zip.size());
+    QuarnOBBDownloader& component = Wake(downloader);
+    ASSERT_TRUE(RunUntil([&] { return component.HasDownloadFailed(); }, 3000));
+    EXPECT_FALSE(component.IsDownloading());
+    EXPECT_EQ(percent->GetText(), QuarnOBBDownloader::kDownloadFailedText);
+    EXPECT_THAT(log, Contains(HasSubstr("QuarnOBBDownloader: download failed: HTTP/1.1 404")));
+    const int requests = fixture.RequestCount("/Test/AV1.27/main.obb");
+    EXPECT_EQ(requests, kiln::content::ExpansionFile::kMaxAttempts);
+    log.clear();
+    host->RunFrames(300, 30.0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "QuarnOBBDownloader: in downloading do while loop"), 0);
+
+    fixture.ClearFaults();
+    host->PauseFor(0.5);
+    ASSERT_TRUE(RunUntil([&] { return activityRequests > 0; }));
+    EXPECT_FALSE(component.HasDownloadFailed());
+    EXPECT_EQ(core::ReadAllText(fixture.Root() / "data" / "StreamingAssets" / "data" / "a.json"), "{\"a\":1}");
+    host->PauseFor(0.1);
+    host->RunFrames(2, 30.0);
+    EXPECT_EQ(mainLoads, 1);
 }
 
 TEST_F(OBBDownloaderTest, OffAndroidTheStartSceneLoadsAtWake) {

@@ -13,7 +13,10 @@
 #include "engine/HeadlessHost.h"
 
 namespace pitlune {
-namespace {
+
+// The records the tests send and read. Outside the unnamed namespace: each uses only one of
+// the two conversions the JSON macro defines, and the other is no unused internal function.
+namespace rest_service_test {
 
 struct Reply {
     std::string method;
@@ -22,6 +25,19 @@ struct Reply {
     std::string contentType;
     NLOHMANN_DEFINE_TYPE_INTRUSIVE(Reply, method, query, body, contentType)
 };
+
+struct Payload {
+    std::string campaign;
+    int count;
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE(Payload, campaign, count)
+};
+
+}  // namespace rest_service_test
+
+namespace {
+
+using rest_service_test::Payload;
+using rest_service_test::Reply;
 
 // A plain HTTP server on 127.0.0.1 with echo, status, method and slow routes.
 class RestServer {
@@ -69,12 +85,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_release;
     bool m_stopping = false;
-};
-
-struct Payload {
-    std::string campaign;
-    int count;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE(Payload, campaign, count)
 };
 
 class Caller : public kiln::Component {};

@@ -54,6 +54,8 @@ TEST(CrashTest, KilledWritersLeaveWholeFiles) {
     SaveManager::ResetLocal("save");
     Fill(*SaveManager::Current(), 1);
     ASSERT_TRUE(SaveManager::Save());
+    // Written, and the disk thread ended, so that each child starts its own.
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     Prefs(std::string("backend"), true, settings).SetString("token", Token(1));
 
     const unsigned seed = std::random_device{}();

@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 
 #include <chrono>
 #include <functional>
@@ -140,8 +143,10 @@ TEST_F(SaveManagerTest, SavingNamesStampsAndKeepsThePreviousCopy) {
     SaveManager::Current()->m_racesFinished = 1;
     ASSERT_TRUE(SaveManager::Save());
     EXPECT_EQ(SaveManager::Current()->_deviceId, "android-id-1");
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     SaveManager::Current()->m_racesFinished = 2;
     ASSERT_TRUE(SaveManager::SaveLocal());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 2);
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save_prev.dat")), "prev")->m_racesFinished, 1);
     EXPECT_FALSE(std::filesystem::exists(File("save_temp.dat")));
@@ -150,9 +155,11 @@ TEST_F(SaveManagerTest, SavingNamesStampsAndKeepsThePreviousCopy) {
     ASSERT_TRUE(SaveManager::SaveLocal("other"));
     EXPECT_EQ(SaveManager::Instance().LocalName(), "other");
     ASSERT_TRUE(SaveManager::SaveLocal());
+    EXPECT_TRUE(SaveManager::SaveExists("other"));  // queued or written: there for the game
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     EXPECT_TRUE(std::filesystem::exists(File("other.dat")));
 
-    // A new save is on the disk at the next pause.
+    // A new save is on the disk once the pause has returned.
     SaveManager::Current()->m_racesFinished = 3;
     world.GetEngine().SetPaused(true);
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("other.dat")), "save")->m_racesFinished, 3);
@@ -162,11 +169,14 @@ TEST_F(SaveManagerTest, AFailedWriteLeavesTheOldSave) {
     SaveManager::ResetLocal("save");
     SaveManager::Current()->m_racesFinished = 1;
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     if (::geteuid() == 0) return;  // root writes anywhere
     ::chmod(folder.c_str(), 0500);
     SaveManager::Current()->m_racesFinished = 2;
-    EXPECT_FALSE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Save());  // queued
+    EXPECT_FALSE(SaveManager::Instance().FlushWrites());
     ::chmod(folder.c_str(), 0700);
+    world.RunFrames(1);  // the disk thread's log lines reach the engine log on the main thread
     EXPECT_TRUE(Logged("ERROR unable to open/create JSON file " + File("save_temp.dat").string()));
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 1);
 }
@@ -176,6 +186,7 @@ TEST_F(SaveManagerTest, ASaveMakesAMissingFolder) {
     SaveManager::ResetLocal("save");
     SaveManager::Current()->m_racesFinished = 3;
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 3);
     EXPECT_FALSE(std::filesystem::exists(File("save_temp.dat")));
 }
@@ -198,11 +209,13 @@ TEST_F(SaveManagerTest, AHeavySaveIsWrittenByteForByte) {
     SaveManager::ResetLocal("save");
     FillHeavy(*SaveManager::Current());
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     const std::string first = SaveManager::SerializeSave(*SaveManager::Current());
     ASSERT_GT(first.size(), 200'000u);
     EXPECT_TRUE(ReadText(File("save.dat")) == first);
     SaveManager::Current()->m_lastViewedStoreCards.resize(10);
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     const std::string second = SaveManager::SerializeSave(*SaveManager::Current());
     EXPECT_TRUE(ReadText(File("save.dat")) == second);
     EXPECT_TRUE(ReadText(File("save_prev.dat")) == first);
@@ -215,6 +228,7 @@ TEST_F(SaveManagerTest, AWriteFailingPartWayLeavesTheOldSave) {
     SaveManager::ResetLocal("save");
     SaveManager::Current()->m_racesFinished = 1;
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     const std::string old = ReadText(File("save.dat"));
     FillHeavy(*SaveManager::Current());
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -223,15 +237,87 @@ TEST_F(SaveManagerTest, AWriteFailingPartWayLeavesTheOldSave) {
     rlimit limit = oldLimit;
     limit.rlim_cur = 150'000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool saved = SaveManager::Save();
+    const bool saved = SaveManager::Save() && SaveManager::Instance().FlushWrites();
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
+    world.RunFrames(1);  // the disk thread's log lines reach the engine log on the main thread
     EXPECT_TRUE(Logged("ERROR unable to open/create JSON file " + File("save_temp.dat").string()));
     EXPECT_TRUE(ReadText(File("save.dat")) == old);
     EXPECT_FALSE(std::filesystem::exists(File("save_temp.dat")));
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     EXPECT_TRUE(ReadText(File("save.dat")) == SaveManager::SerializeSave(*SaveManager::Current()));
+}
+
+// Holds the disk thread at its next write until released, as a slow or busy disk would.
+struct DiskGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int writes = 0;
+
+    void Enter() {
+        std::unique_lock lock(mutex);
+        ++writes;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    }
+    bool WaitWrites(int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return writes >= count; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// While the disk is busy the game goes on saving: no save and no frame waits for the disk, the
+// latest state is the one written next, and the component's end writes what is still queued.
+TEST_F(SaveManagerTest, SavesNeverWaitForABusyDiskAndTheLatestWins) {
+    auto gate = std::make_shared<DiskGate>();
+    SaveManager::Instance().SetDiskHookForTesting([gate](const std::string&) { gate->Enter(); });
+    SaveManager::ResetLocal("save");
+    SaveManager::Current()->m_racesFinished = 1;
+    ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(gate->WaitWrites(1));  // the disk thread is inside the first write
+    // A save that waited for the disk would not return before this watchdog opens the gate.
+    std::atomic<bool> finished{false};
+    std::atomic<bool> forced{false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(gate->mutex);
+        if (!gate->changed.wait_for(lock, std::chrono::seconds(3), [&] { return finished.load(); })) {
+            forced = true;
+            gate->released = true;
+            gate->changed.notify_all();
+        }
+    });
+    for (int value = 2; value <= 5; ++value) {
+        SaveManager::Current()->m_racesFinished = value;
+        EXPECT_TRUE(SaveManager::Save());
+        world.RunFrames(1);
+    }
+    {
+        std::lock_guard lock(gate->mutex);
+        finished = true;
+        gate->changed.notify_all();
+    }
+    watchdog.join();
+    EXPECT_FALSE(forced) << "a save waited for the disk";
+    gate->Release();
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
+    EXPECT_EQ(gate->writes, 2);  // the first, then only the latest of the four behind it
+    EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 5);
+    EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save_prev.dat")), "prev")->m_racesFinished, 1);
+
+    // A save still queued when the component goes is written, not lost.
+    SaveManager::Current()->m_racesFinished = 6;
+    ASSERT_TRUE(SaveManager::Save());
+    world.GetEngine().DestroyImmediate(&SaveManager::Instance().GetGameObject());
+    EXPECT_FALSE(SaveManager::HasInstance());
+    EXPECT_EQ(SaveManager::ParseSave(ReadText(File("save.dat")), "save")->m_racesFinished, 6);
 }
 
 class AsyncSaveTest : public ::testing::Test {
@@ -312,9 +398,11 @@ TEST_F(SaveManagerTest, EncryptedLayoutNeedsAKeyAndReadsBackAfterARestart) {
     EXPECT_THROW(manager.SetEncryptionKey(std::span(key).first(16)), base::ArgumentException);
     manager.SetEncryptionKey(key);
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(manager.FlushWrites());
     const std::string stream = ReadText(File("save.dat"));
     EXPECT_EQ(stream.find("m_racesFinished"), std::string::npos);
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(manager.FlushWrites());
     EXPECT_NE(ReadText(File("save.dat")).substr(0, 24), stream.substr(0, 24));  // a fresh salt and IV
 
     SaveManager::ClearLocal();

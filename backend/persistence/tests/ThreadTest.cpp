@@ -41,6 +41,7 @@ TEST_F(ThreadTest, AsyncSavesWhileTheMainThreadChangesTheSave) {
         ASSERT_TRUE(RunUntil([&] { return completed == round + 1; }));
     }
     // The last save written is the synchronous one, never an older asynchronous one after it.
+    ASSERT_TRUE(SaveManager::Instance().FlushWrites());
     const auto onDisk = SaveManager::ParseSave(
         pitlune::testing::ReadText(SaveManager::Instance().LocalSavePath() / "save.dat"), "save");
     EXPECT_EQ(onDisk->m_racesFinished, 109);

@@ -1,9 +1,7 @@
-// The full sync over the real REST client against the fixture backend, behind a request
-// handler with the game's drop rules (a body-less request to a path already active or queued
-// is dropped, and so is any request before login): a sync that meets the account linker's
-// profile refresh on the same path waits for it and completes; and a stale content hash is
-// answered with 406, after which the content is fetched and applied and the sync repeated
-// with the new hash.
+// The full sync over the real REST client against the fixture backend: a stale content hash is
+// answered with 406, after which the content is fetched and applied and the sync repeated with
+// the new hash. (The sync meeting a profile refresh, which needs the game's own drop rule, is
+// tested on the game's request road: app/game's GameSyncTest.)
 
 #include "backend/persistence/testing/PersistenceTestSupport.h"
 #include "backend/request/EndPoints.h"
@@ -23,23 +21,17 @@ namespace {
 
 constexpr const char* kSyncPath = "api/game/sync_v2";
 
-// The game's global request handler as far as the sync meets it.
-class DroppingHandler final : public IRequestHandler {
+// Sends every request through the facade with the content hash of the moment.
+class SendingHandler final : public IRequestHandler {
 public:
-    DroppingHandler(RestRig& rig, std::function<std::string()> hash) : m_rig(rig), m_hash(std::move(hash)) {}
+    SendingHandler(RestRig& rig, std::function<std::string()> hash) : m_rig(rig), m_hash(std::move(hash)) {}
 
     void ExecuteRequest(const RequestCall& call) override { TryExecuteRequest(call); }
     bool TryExecuteRequest(const RequestCall& call) override {
-        QuarnBackend& facade = *m_rig.facade;
-        const bool bodyless = !call.Payload || call.Payload->is_null() || call.Payload->empty();
-        if ((bodyless && facade.IsRequestActiveOrQueued(call.Url)) || !facade.IsLoggedIn()) {
-            ++dropped;
-            return false;
-        }
-        facade.ExecuteRecord(call.Url, m_hash(), call.Payload, call.MakeRecord(call.Succeed, call.Fail), call.MaxRetries);
+        m_rig.facade->ExecuteRecord(call.Url, m_hash(), call.Payload, call.MakeRecord(call.Succeed, call.Fail),
+                                    call.MaxRetries);
         return true;
     }
-    int dropped = 0;
 
 private:
     RestRig& m_rig;
@@ -80,7 +72,7 @@ protected:
     RestRig rig;
     EventRouter router;
     std::function<std::string()> hash = [this] { return rig.backend.ContentHash().value_or(""); };
-    DroppingHandler handler{rig, [this] { return hash(); }};
+    SendingHandler handler{rig, [this] { return hash(); }};
     std::shared_ptr<RecordingSyncReceivers> recorder = std::make_shared<RecordingSyncReceivers>();
     std::vector<int32_t> failedStatuses;
     std::function<void(int32_t)> onFailed;
@@ -93,49 +85,6 @@ private:
         if (onFailed) onFailed(failedStatuses.back());
     }};
 };
-
-TEST_F(SyncEndToEndTest, ASyncMeetingAPendingProfileRefreshCompletes) {
-    // The account linker's profile refresh: a quiet GET of the same path, held by the server.
-    ScriptedReply held;
-    held.hold = true;
-    rig.backend.Script(kSyncPath, held);
-    bool refreshed = false;
-    ASSERT_TRUE(Request<SyncResponse>::Builder(EndPoints::k_sync)
-                    .WithQuietRequest(true)
-                    .WithSuccessCallback([&](const std::shared_ptr<SyncResponse>&) { refreshed = true; })
-                    .Build()
-                    ->Execute(&handler));
-    ASSERT_TRUE(rig.RunUntil([&] { return rig.backend.RequestsTo(kSyncPath).size() == 1u; }));
-
-    auto sync = MakeSync(Busy());
-    sync->SyncServer();
-    sync->SyncServer();
-    rig.RunFor(0.5);
-    EXPECT_TRUE(sync->IsSyncing());
-    EXPECT_EQ(handler.dropped, 0);
-    EXPECT_EQ(rig.backend.RequestsTo(kSyncPath).size(), 1u);
-
-    rig.backend.ReleaseHeld();
-    ASSERT_TRUE(rig.RunUntil([&] { return sync->IsReady(); }));
-    EXPECT_TRUE(refreshed);
-    EXPECT_TRUE(sync->HasSynced());
-    EXPECT_EQ(handler.dropped, 0);
-    EXPECT_EQ(rig.backend.RequestsTo(kSyncPath).size(), 2u);
-    EXPECT_EQ(recorder->Count("FeatureRaces"), 1);
-    EXPECT_TRUE(failedStatuses.empty());
-
-    // Without the wait the handler drops the sync: it fails at once and may run again, never
-    // leaving the boot waiting on a sync that was never sent.
-    rig.backend.Script(kSyncPath, held);
-    ASSERT_TRUE(Request<SyncResponse>::Builder(EndPoints::k_sync).WithQuietRequest(true).Build()->Execute(&handler));
-    auto unguarded = MakeSync(nullptr);
-    unguarded->SyncServer();
-    EXPECT_EQ(handler.dropped, 1);
-    EXPECT_FALSE(unguarded->IsSyncing());
-    EXPECT_EQ(failedStatuses, std::vector<int32_t>{SyncManager::k_statusNotSent});
-    rig.backend.ReleaseHeld();
-    rig.ExpectNoSecretsLogged();
-}
 
 TEST_F(SyncEndToEndTest, AStaleHashFetchesTheContentAndSyncsAgainWithTheNewHash) {
     ContentManager& content = rig.host.GetEngine().CreateGameObject("ContentManager").AddComponent<ContentManager>();

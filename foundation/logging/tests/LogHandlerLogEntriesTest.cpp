@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "foundation/logging/LogHandler_LogEntries.h"
@@ -159,20 +162,146 @@ TEST_F(RemoteHandlerTest, AfterThreeFailuresItRetriesOnlyEveryFiveMinutes) {
     EXPECT_NE(server->Lines()[0].find(R"("log":"back")"), std::string::npos);
 }
 
-TEST_F(RemoteHandlerTest, AStalledReaderMeetsTheSendTimeOut) {
+TEST_F(RemoteHandlerTest, AStalledReaderNeverHoldsTheLoggingThread) {
     auto server = StartServer(*s_cert, 4096);
     server->SetMode(LogLineServer::Mode::Stall);
     auto handler = Connected<LogHandler_LogEntries>(*server);
     const std::string big(32 * 1024, 'x');
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 200 && handler->FailedConnectionTimes() == 0; ++i) {
+    for (int i = 0; i < 200; ++i) {
         handler->LogError("S", std::to_string(i) + big, nullptr);
     }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(handler->FailedConnectionTimes(), 1);
+    // Each record only queues its line: the logging thread never meets the send time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LE(handler->QueuedRecords(), LogHandler_LogEntries::kQueueBytes / big.size() + 1);
+    EXPECT_GT(handler->DroppedRecords(), 0u);  // the oldest went first, counted
+    // The sender's write gives up at the send time-out: one failure, the connection closed.
+    ASSERT_TRUE(Eventually([&] { return handler->FailedConnectionTimes() == 1; }, 15s));
     EXPECT_FALSE(handler->IsConnected());
-    EXPECT_GE(waited, 4s);   // the write gave up at the send time-out...
-    EXPECT_LT(waited, 15s);  // ...and not later
+}
+
+TEST_F(RemoteHandlerTest, TheRepeatTableStaysBoundedAndKeepsHeldBackCounts) {
+    auto server = StartServer(*s_cert);
+    auto handler = Connected<LogHandler_LogEntries>(*server);
+    handler->LogError("S", "boom", nullptr);
+    handler->LogError("S", "boom", nullptr);  // held back: the next send carries "num" "2"
+    // Lets the sender catch up now and then, so that no line is dropped from the queue.
+    const auto paced = [&](std::size_t i) {
+        if (i % 64 == 0) {
+            ASSERT_TRUE(Eventually([&] { return handler->QueuedRecords() == 0; }));
+        }
+    };
+    for (std::size_t i = 0; i < 4 * LogHandler_LogEntries::kSpamTableLimit; ++i) {
+        paced(i);
+        Advance(11);
+        handler->LogError("S", "distinct " + std::to_string(i), nullptr);
+        ASSERT_LE(handler->SpamTableSize(), LogHandler_LogEntries::kSpamTableLimit) << i;
+    }
+    handler->LogError("S", "boom", nullptr);
+    for (std::size_t i = 0; i < 2 * LogHandler_LogEntries::kSpamTableLimit; ++i) {
+        paced(i);
+        handler->LogError("S", "burst " + std::to_string(i), nullptr);  // all live at once
+        ASSERT_LE(handler->SpamTableSize(), LogHandler_LogEntries::kSpamTableLimit) << i;
+    }
+    const std::size_t sent = 2 + 6 * LogHandler_LogEntries::kSpamTableLimit;
+    ASSERT_TRUE(server->WaitForLines(sent, 10s));
+    const auto lines = server->Lines();
+    ASSERT_EQ(lines.size(), sent);
+    EXPECT_NE(lines[1 + 4 * LogHandler_LogEntries::kSpamTableLimit].find(R"("log":"boom","num":"2")"),
+              std::string::npos);
+    EXPECT_EQ(handler->DroppedRecords(), 0u);
+}
+
+// A connect that cannot be stopped, as a name look-up that the resolver never answers.
+struct StalledConnect {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int entered = 0;
+
+    static LogHandler_LogEntries::Connector Connector(std::shared_ptr<StalledConnect> stall) {
+        return [stall](const RemoteLogSettings&, ConnectAbort&) -> std::shared_ptr<LogLineStream> {
+            std::unique_lock lock(stall->mutex);
+            ++stall->entered;
+            stall->changed.notify_all();
+            stall->changed.wait(lock, [&] { return stall->released; });
+            return nullptr;
+        };
+    }
+    bool WaitEntered(int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 5s, [&] { return entered >= count; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+using RemoteThroughTheHub = HubTest;
+
+// Switching the remote handlers and restarting the hub destroy handlers on the calling thread
+// (under the hub's lock); none of it may wait for a connect in progress.
+TEST_F(RemoteThroughTheHub, SwitchesAndRestartNeverWaitForAStalledService) {
+    const TestCertificate cert = TestCertificate::Make("localhost", {"localhost"}, {"127.0.0.1"});
+    LogLineServer::Options options;
+    options.certFile = cert.certFile;
+    options.keyFile = cert.keyFile;
+    LogLineServer silent(options);
+    silent.SetMode(LogLineServer::Mode::Hold);
+    struct Case {
+        const char* name;
+        bool lookUpStalls;  // else the service takes the connection and never answers
+    };
+    for (const Case& c : {Case{"name look-up never answers", true}, Case{"service never answers", false}}) {
+        SCOPED_TRACE(c.name);
+        auto stall = std::make_shared<StalledConnect>();
+        RemoteLogSettings settings;
+        settings.host = c.lookUpStalls ? "log.example.invalid" : "localhost";
+        settings.port = silent.Port();
+        settings.token = kToken;
+        settings.caFile = cert.certFile;
+        LogHandler_LogEntries::Connector connector;
+        if (c.lookUpStalls) connector = StalledConnect::Connector(stall);
+        QZLogUtil::Get().SetHandlerFactory([settings, connector](LoggerType type) -> std::shared_ptr<LogHandler> {
+            if (type == LoggerType::LogEntries) return std::make_shared<LogHandler_LogEntries>(settings, nullptr, connector);
+            if (type == LoggerType::VerboseLogEntries) {
+                return std::make_shared<LogHandler_VerboseLogEntries>(settings, nullptr, connector);
+            }
+            return nullptr;
+        });
+        const int attemptsBefore = silent.Attempts();
+        int connects = 0;
+        const auto connecting = [&] {
+            ++connects;
+            return c.lookUpStalls ? stall->WaitEntered(connects)
+                                  : silent.WaitForAttempts(attemptsBefore + connects, 5s);
+        };
+        RemoteConfigLogSettings verbose;
+        verbose.VerboseLoggingEnabled = true;
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"plain on", [] { QZLogUtil::Get().ApplyLogSettings("P-1", RemoteConfigLogSettings{}); }},
+            {"to verbose", [&] { QZLogUtil::Get().ApplyLogSettings("P-1", verbose); }},
+            {"to plain", [] { QZLogUtil::Get().ApplyLogSettings("P-1", RemoteConfigLogSettings{}); }},
+            {"restart", [] { QZLogUtil::Destroy(); }},
+        };
+        for (const auto& [step, run] : steps) {
+            if (std::string(step) != "plain on") {
+                ASSERT_TRUE(connecting()) << step;  // the handler about to go is mid-connect
+            }
+            // A stalled look-up is released only after the check: a step that waited for it
+            // would still be running.
+            auto done = std::async(std::launch::async, run);
+            EXPECT_EQ(done.wait_for(2s), std::future_status::ready) << step;
+            if (done.wait_for(0s) != std::future_status::ready) {
+                stall->Release();
+            }
+            done.get();
+        }
+        stall->Release();
+    }
+    cert.Remove();
 }
 
 TEST_F(RemoteHandlerTest, AnUntrustedOrMisnamedCertificateGetsNothing) {
@@ -213,8 +342,6 @@ TEST_F(RemoteHandlerTest, CleanupClosesAndTheNextRecordReconnects) {
         return handler->FailedConnectionTimes() == 1;
     }));
 }
-
-using RemoteThroughTheHub = HubTest;
 
 TEST_F(RemoteThroughTheHub, NoLogLineHoldsTheToken) {
     const TestCertificate stranger = TestCertificate::Make("localhost", {"localhost"}, {});

@@ -125,5 +125,21 @@ TEST(QuarnUIUtilsTest, PointerTestsAndRectangleConversions) {
     EXPECT_EQ(runs, 1);
 }
 
+// A designer-wired listener counts only with both its target and its method; runtime listeners never.
+TEST(QuarnUIUtilsTest, PersistentEventsMatchTargetAndMethod) {
+    uitest::World world;
+    kiln::GameObject& panel = world.GetEngine().CreateGameObject("Panel");
+    kiln::GameObject& other = world.GetEngine().CreateGameObject("Other");
+    kiln::UIEvent<> onClick;
+    onClick.AddListener([] {});
+    EXPECT_FALSE(QuarnUIUtils::DoesPersistentEventExist(onClick, &panel, "Open"));
+    onClick.AddPersistentListener("Close", [] {}, &other);
+    onClick.AddPersistentListener("Open", [] {}, &panel);
+    EXPECT_TRUE(QuarnUIUtils::DoesPersistentEventExist(onClick, &panel, "Open"));
+    EXPECT_FALSE(QuarnUIUtils::DoesPersistentEventExist(onClick, &panel, "Close"));
+    EXPECT_FALSE(QuarnUIUtils::DoesPersistentEventExist(onClick, &other, "Open"));
+    EXPECT_FALSE(QuarnUIUtils::DoesPersistentEventExist(onClick, &panel, "open"));
+}
+
 }  // namespace
 }  // namespace pitlune

@@ -237,6 +237,34 @@ TEST_P(FailedLoadTest, EndsWithTheGateOpenAndThePreviousScreenShown) {
     EXPECT_TRUE(GestureController::CanPressButton(0, false));
 }
 
+// A load that fails after another screen was opened meanwhile leaves that screen shown: the
+// screen the go-to closed comes back only while it is still the current one.
+TEST_F(ScreenLoadingTest, AFailedLoadNeverReopensAScreenOverOneOpenedSince) {
+    m_kit.AddScreen(ScreenNames::HomeScreen);
+    TemplateSpec prewarmed;
+    prewarmed.prewarm = true;
+    m_kit.AddScreen(ScreenNames::RankingScreen, prewarmed);
+    TemplateSpec broken;
+    broken.registerTemplate = false;
+    m_kit.AddScreen(ScreenNames::StoreScreen, broken);
+    QuarnScreenManager& manager = m_kit.StartManager();
+    manager.PrewarmScreens(QuarnScreenManagerScreenUsage::Frontend);
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+    m_kit.RunUntilLoaded();
+    QuarnScreenBase* home = manager.CurrentScreen();
+    ASSERT_NE(home, nullptr);
+
+    QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);  // closes home; the load fails later
+    EXPECT_EQ(manager.LoadingCount() + manager.AwaitingCount(), 1u);
+    QuarnScreenManager::GoToScreen(ScreenNames::RankingScreen);  // loaded already: opens at once
+    m_kit.RunUntilLoaded();
+    m_world.RunFrames(3);
+    ASSERT_EQ(manager.LoadingCount() + manager.AwaitingCount(), 0u);
+    EXPECT_TRUE(manager.IsScreenOpen(ScreenNames::RankingScreen));
+    EXPECT_EQ(manager.CurrentScreen()->ScreenName(), ScreenNames::RankingScreen);
+    EXPECT_FALSE(home->IsOpen());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FailedLoadTest,
                          ::testing::Values(Failure::NoTemplate, Failure::NoScreenBase, Failure::NotInTable,
                                            Failure::EmptyPath),

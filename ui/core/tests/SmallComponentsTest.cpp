@@ -1,8 +1,10 @@
 #include "ui/core/HitZones.h"
+#include "ui/core/LiveryButtonAnimBehaviour.h"
 #include "ui/core/SmallAnimations.h"
 #include "ui/core/tests/UITestSupport.h"
 
 #include "engine/Transform.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -144,6 +146,48 @@ TEST_F(SmallComponentsTest, ScaleTweenJumpsWithZeroDuration) {
     EXPECT_EQ(object.GetTransform().GetLocalScale(), (kiln::Vector3{0, 0, 0}));
     m_world.RunFrames(5);
     EXPECT_EQ(object.GetTransform().GetLocalScale(), (kiln::Vector3{2, 2, 2}));
+}
+
+// The livery animation's state finds the tutorial's helper as it is entered and fires it as it
+// is left; a helper not set to fire tells nobody, and an object without one is left alone.
+TEST_F(SmallComponentsTest, LiveryAnimationEndReachesTheTutorialHelper) {
+    auto controller = std::make_shared<kiln::AnimatorController>("livery");
+    const int layer = controller->AddLayer("Base Layer");
+    const int idle = controller->AddState(layer, "Idle", 1.0f, true);
+    const int colour = controller->AddState(layer, "RandomColour", 0.5f, false);
+    const int done = controller->AddState(layer, "Done", 0.0f, false);
+    (void)idle;
+    kiln::AnimatorTransition& end = controller->AddTransition(layer, colour, done, 0.0f);
+    end.hasExitTime = true;
+    end.exitTime = 1.0f;
+
+    struct Case {
+        const char* what;
+        bool withHelper;
+        bool setToFire;
+        int told;
+    };
+    for (const Case& c : {Case{"set to fire", true, true, 1}, Case{"not set to fire", true, false, 0},
+                          Case{"no helper", false, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        kiln::GameObject& button = Make("LiveryButton");
+        int told = 0;
+        base::ScopedEventHandle heard;
+        if (c.withHelper) {
+            auto& helper = button.AddComponent<FTUELiveryColourAnimHelper>();
+            helper.SetToFire(c.setToFire);
+            heard = helper.AnimationComplete.Subscribe([&] { ++told; });
+        }
+        auto& animator = button.AddComponent<kiln::Animator>();
+        animator.SetRuntimeAnimatorController(controller);
+        auto fresh = std::make_shared<LiveryButtonAnimBehaviour>();  // a new graph's behaviour: knows no helper
+        controller->GetState(layer, colour).behaviours = {fresh};
+        animator.Play("RandomColour", 0, 0.0f);
+        m_world.RunFrames(20);
+        EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Done"));
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(fresh->Helper() != nullptr, c.withHelper);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ protected:
         SaveManager::ResetLocal("save");
     }
     std::string SaveFile() const {
+        SaveManager::Instance().FlushWrites();
         return testing::ReadText(SaveManager::Instance().LocalSavePath() / "save.dat");
     }
     // A new start of the game: the save is read from disk and a new manager made.

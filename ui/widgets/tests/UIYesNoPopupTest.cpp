@@ -142,6 +142,32 @@ TEST_F(UIYesNoPopupTest, ASecondShowWhileOpenEndsTheFirstRecordOnce) {
     EXPECT_THAT(second.calls, ElementsAre("closeB", "yesB"));
 }
 
+// A second record shown while the popup is still loading for the first is not lost: once the
+// popup is open it replaces the first as it would have in an open popup, each record's OnClose
+// running once.
+TEST_F(UIYesNoPopupTest, ASecondShowWhileLoadingFollowsTheFirst) {
+    Recorder first;
+    Recorder second;
+    Config a;
+    a.Title = "A";
+    a.OnClose = first.Note("closeA");
+    Config b;
+    b.Title = "B";
+    b.YesButton = Button("OK", second.Note("yesB"), true);
+    b.OnClose = second.Note("closeB");
+    UIYesNoPopup::Show(a);
+    UIYesNoPopup::Show(b);  // the popup's load is pending
+    m_kit.RunUntilLoaded();
+    UIYesNoPopup* popup = m_kit.Popup<UIYesNoPopup>(PopupNames::YesNoPopup);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsOpen());
+    EXPECT_EQ(Text(popup->m_headerLabel), "B");
+    EXPECT_THAT(first.calls, ElementsAre("closeA"));
+    popup->PressYes();
+    EXPECT_THAT(first.calls, ElementsAre("closeA"));
+    EXPECT_THAT(second.calls, ElementsAre("closeB", "yesB"));
+}
+
 TEST_F(UIYesNoPopupTest, ShowOnAClosedPopupRunsNoEarlierOnClose) {
     Config a;
     a.OnClose = m_rec.Note("closeA");
