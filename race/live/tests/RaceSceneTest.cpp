@@ -11,6 +11,7 @@
 #include "race/live/scene/CameraTouch.h"
 #include "race/live/scene/CarIcons.h"
 #include "race/live/scene/CarPose.h"
+#include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/SceneDressing.h"
 #include "sim/cars/TrackLayout.h"
@@ -91,6 +92,37 @@ TEST(CarPoseTest, QualifyingLapReachesTheLineAtLapLengthPlusTwoMetresPerRank) {
     EXPECT_GT(CarPose::QualifyingLapProgress(d, lap, 3, base, 10.0f), base + 9.9f / lap);
     EXPECT_FLOAT_EQ(CarPose::QualifyingLine(1), 0.15f);
     EXPECT_FLOAT_EQ(CarPose::QualifyingLine(3), 0.65f);
+}
+
+TEST(CarPoseTest, AClientCarIsDrawnBetweenItsTwoLatestTicks) {
+    double now = 0.0;
+    ClientCar car;
+    ClientCarRaceLink link;
+    link.engineTime = [&now] { return now; };
+    car.SetRaceLink(link);
+    Messages::CarTickFast tick{};
+    tick.WorldPosX = 100.0f;
+    tick.WorldPosY = 0.0f;
+    tick.Yaw = 350.0f * 0.017453292f;
+    tick.VelocityX = CarPose::k_wheelCircumference;
+    car.FastUpdate(tick, 0.033f);
+    now = 0.033;
+    tick.WorldPosX = 102.0f;
+    tick.Yaw = 10.0f * 0.017453292f;
+    car.FastUpdate(tick, 0.033f);
+    now = 0.033 + 0.0495;
+    const ClientCar::FramePose pose = car.BlendedPose(now);
+    EXPECT_NEAR(pose.position.x, 103.0f, 1e-3f);
+    EXPECT_NEAR(std::fmod(pose.heading + 360.0f, 360.0f), 10.0f, 1e-2f);
+    car.AnimateWheels(1.0f, 1.0f);
+    EXPECT_NEAR(car.WheelRoll, 360.0f, 0.05f);
+    car.PowerUnitBattery = 0.80f;
+    car.PowerUnitBatteryUI = 0.78f;
+    car.DrsBoostTimeProgress = 0.1f;
+    car.DrsBoostTimeProgressUI = 0.9f;
+    car.SmoothHudValues(0.016f);
+    EXPECT_FLOAT_EQ(car.PowerUnitBatteryUI, 0.80f);
+    EXPECT_FLOAT_EQ(car.DrsBoostTimeProgressUI, 0.1f);
 }
 
 // ---- camera rig ----
