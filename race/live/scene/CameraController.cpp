@@ -193,6 +193,17 @@ float CameraController::FocusBlend() const {
     return kiln::Smoothstep(b);
 }
 
+void CameraController::LateUpdate() {
+    if (!m_cameraFocus || !m_services.carPosition) return;
+    const std::optional<kiln::Vector3> to = m_services.carPosition(*m_cameraFocus);
+    if (!to) return;
+    const std::optional<kiln::Vector3> from =
+        m_cameraFocusPrev ? m_services.carPosition(*m_cameraFocusPrev) : std::optional<kiln::Vector3>(kiln::Vector3{});
+    const kiln::Vector3 a = from.value_or(kiln::Vector3{});
+    const float w = FocusBlend();
+    m_cameraFollowTarget = {a.x + (to->x - a.x) * w, a.y + (to->y - a.y) * w, a.z + (to->z - a.z) * w};
+}
+
 void CameraController::OnTapScreen() {
     const RaceMode mode = m_services.raceMode ? m_services.raceMode() : RaceMode::None;
     if (static_cast<int32_t>(mode) < static_cast<int32_t>(RaceMode::RaceCountdown)) return;

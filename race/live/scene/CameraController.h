@@ -67,6 +67,8 @@ public:
         std::function<bool()> rivalInPitLane;
         std::function<void()> onPitStopIntro;
         std::function<void(std::string_view)> logError;
+        // A car's world position by id (for the follow target).
+        std::function<std::optional<kiln::Vector3>(int32_t)> carPosition;
     };
 
     explicit CameraController(Services services);
@@ -106,6 +108,10 @@ public:
     std::optional<int32_t> Focus() const { return m_cameraFocus; }
     std::optional<int32_t> FocusPrev() const { return m_cameraFocusPrev; }
     float FocusChangeDuration() const { return m_cameraFocusChangeDuration; }
+    // After all frame updates: the follow target between the previous and the current focus car
+    // (the origin when there was none before), at the smoothstepped focus blend.
+    void LateUpdate();
+    const kiln::Vector3& FollowTarget() const { return m_cameraFollowTarget; }
 
     kiln::VirtualCamera* CurrentCamera() const { return m_currentCamera; }
     CameraType CurrentCameraType() const { return m_currentCameraType; }
@@ -138,6 +144,7 @@ private:
     std::optional<int32_t> m_cameraFocusPrev;
     float m_cameraFocusChangeStartTime = -std::numeric_limits<float>::infinity();
     float m_cameraFocusChangeDuration = 0.3f;
+    kiln::Vector3 m_cameraFollowTarget;
 };
 
 }  // namespace QZSimulation

@@ -484,6 +484,29 @@ TEST(CameraControllerTest, IconsGrowAboveZoomPointSevenAndFocusBlendsByMode) {
     EXPECT_EQ(stand.controller.Focus(), std::optional<int32_t>(5));
 }
 
+TEST(CameraControllerTest, TheFollowTargetBlendsFromThePreviousCarToTheNew) {
+    CameraStand stand;
+    stand.mode = RaceMode::Race;
+    CameraController::Services services = stand.Services();
+    services.carPosition = [](int32_t id) { return std::optional<kiln::Vector3>(kiln::Vector3{id * 10.0f, 0.0f, 0.0f}); };
+    CameraController controller(services);
+    controller.OnSwitchDrivers(1);
+    controller.LateUpdate();
+    EXPECT_FLOAT_EQ(controller.FollowTarget().x, 10.0f);  // the first focus: no blend
+    stand.now += 1.0f;
+    controller.OnSwitchDrivers(3);
+    stand.now += 0.15f;  // half of the aerial mode's 0.3 s
+    controller.LateUpdate();
+    EXPECT_NEAR(controller.FollowTarget().x, 20.0f, 1e-3f);
+    stand.now += 1.0f;
+    controller.LateUpdate();
+    EXPECT_FLOAT_EQ(controller.FollowTarget().x, 30.0f);
+    stand.mode = RaceMode::Qualifying;  // outside the race the focus holds the car at once
+    controller.OnSwitchDrivers(1);
+    controller.LateUpdate();
+    EXPECT_FLOAT_EQ(controller.FollowTarget().x, 10.0f);
+}
+
 // ---- icons and crews ----
 
 TEST(CarIconsTest, DrawOrdersPitIconsAndEffectRanges) {
