@@ -1,5 +1,7 @@
 #include "race/live/scene/ClientCar.h"
 
+#include "race/live/scene/CarPose.h"
+
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "sim/cars/ServerCar.h"
@@ -521,5 +523,22 @@ std::string ClientCar::DriverNameAbbreviated() const {
 }
 
 std::string ClientCar::DriverName() const { return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverName; }
+
+ClientCar::FramePose ClientCar::BlendedPose(double engineTime) const {
+    const float t = CarPose::BlendFactor(engineTime, m_timeLastFastUpdate);
+    return {CarPose::BlendPosition(m_prevServerPosition, m_serverPosition, t),
+            CarPose::BlendHeading(m_prevServerYaw, m_serverYaw, t)};
+}
+
+void ClientCar::SmoothHudValues(float frameTime) {
+    TyreConditionUI = CarPose::SmoothTowards(TyreConditionUI, TyreCondition, frameTime);
+    PowerUnitBatteryUI = CarPose::SmoothTowards(PowerUnitBatteryUI, PowerUnitBattery, frameTime);
+    DrsBoostTimeProgressUI = CarPose::SmoothDrsTowards(DrsBoostTimeProgressUI, DrsBoostTimeProgress, frameTime);
+    DrsCooldownProgressUI = CarPose::SmoothDrsTowards(DrsCooldownProgressUI, DrsCooldownProgress, frameTime);
+}
+
+void ClientCar::AnimateWheels(float dt, float timeScale) {
+    WheelRoll = CarPose::RollWheels(WheelRoll, timeScale, Speed(), dt);
+}
 
 }  // namespace QZSimulation

@@ -230,6 +230,22 @@ public:
     const std::shared_ptr<const TrackLayout>& Layout() const { return m_layout; }
     float TimeLastFastUpdate() const { return static_cast<float>(m_timeLastFastUpdate); }
     HVector2 ServerPosition() const { return m_serverPosition; }
+
+    // ---- presentation (each rendered frame; nothing here changes the race state) ----
+    struct FramePose {
+        HVector2 position;
+        float heading = 0.0f;
+    };
+    // The pose between the two latest ticks at the engine's time: the position runs on past the
+    // latest tick, the heading turns the shorter way and stops at the latest tick's.
+    FramePose BlendedPose(double engineTime) const;
+    // The local player's HUD bars step towards the car's values.
+    void SmoothHudValues(float frameTime);
+    // Rolls the wheels by the car's speed over dt at the race's time scale (degrees, wrapped).
+    void AnimateWheels(float dt, float timeScale);
+    float DrsBoostTimeProgressUI = 0.0f;
+    float DrsCooldownProgressUI = 0.0f;
+    float WheelRoll = 0.0f;
     float ServerYaw() const { return m_serverYaw; }
     float RequestTimeoutLeft(int32_t which) const { return m_requestTimeouts[static_cast<std::size_t>(which)]; }
 

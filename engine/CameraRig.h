@@ -1,0 +1,99 @@
+#pragma once
+// The camera rig as state a renderer can read: virtual cameras with a priority, a field of view
+// and follow and look-at targets, and a brain that shows the live camera of highest priority.
+// A change of live camera blends over the brain's default blend time, smoothstepped; a camera
+// whose scene object was deactivated and activated again since the brain last looked starts
+// afresh (a cut). The race cameras drive it; the capture reads the live camera's pose.
+// Main thread only.
+
+#include "engine/Vector.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kiln {
+
+class VirtualCamera {
+public:
+    explicit VirtualCamera(std::string name) : m_name(std::move(name)) {}
+
+    const std::string& Name() const { return m_name; }
+    int32_t Priority = 0;
+    float FieldOfView = 40.0f;
+    Vector3 Position;
+    Vector3 LookAt;
+    // The targets the camera follows and aims at (none: it keeps its own pose).
+    const Vector3* FollowTarget = nullptr;
+    const Vector3* LookAtTarget = nullptr;
+
+    bool IsActive() const { return m_active; }
+    // A deactivation followed by an activation makes the brain cut to the camera.
+    void SetActive(bool active);
+    // Moves the camera's pose to its targets.
+    void UpdatePose();
+
+private:
+    friend class CameraBrain;
+    std::string m_name;
+    bool m_active = true;
+    uint64_t m_activations = 0;
+};
+
+class CameraBrain {
+public:
+    // Seconds of a blend between two live cameras (designer-set).
+    float DefaultBlendTime = 0.5f;
+
+    // The brain chooses among these; it does not own them. A camera is listed once.
+    void Add(VirtualCamera& camera);
+    void Remove(VirtualCamera& camera);
+
+    // Picks the live camera (the active camera of highest priority, the earliest added on
+    // ties) and moves the blend on by dt seconds.
+    void Update(float dt);
+
+    VirtualCamera* LiveCamera() const { return m_live; }
+    // The camera blended from (none when not blending).
+    VirtualCamera* BlendingFrom() const { return m_blendFrom; }
+    bool IsBlending() const { return m_blendFrom != nullptr; }
+    // The blend's progress, smoothstepped, 0..1 (1 when not blending).
+    float BlendWeight() const;
+    // The pose a renderer shows: the live camera's, mixed with the camera blended from.
+    Vector3 Position() const;
+    float FieldOfView() const;
+    // How many times the live camera changed by a cut (no blend).
+    int64_t CutCount() const { return m_cuts; }
+
+private:
+    std::vector<VirtualCamera*> m_cameras;
+    std::vector<uint64_t> m_seenActivations;
+    VirtualCamera* m_live = nullptr;
+    VirtualCamera* m_blendFrom = nullptr;
+    float m_blendElapsed = 0.0f;
+    int64_t m_cuts = 0;
+};
+
+// 3t² − 2t³ over t clamped to [0, 1].
+float Smoothstep(float t);
+
+// The per-frame smoothing weight of a damping value D (0..1) tuned at 60 frames a second:
+// D′ = D × (1/60) / (1 − D); k = D′ / (D′ + max(dt, 1/60)). At 60 frames a second and above
+// k equals D. A damping of 1 or more gives 1 (the speed holds).
+float TimeAdjustedFilterDamping(float damping, float dt);
+
+// The global axis-input hook: one provider at a time answers the named axes of the rig.
+class AxisInput {
+public:
+    using Provider = float (*)(void* context, const char* axis);
+    static void Install(void* context, Provider provider);
+    static void Uninstall(void* context);
+    static float Get(const char* axis);
+
+private:
+    static void*& Context();
+    static Provider& Current();
+};
+
+}  // namespace kiln

@@ -1,0 +1,94 @@
+#pragma once
+// The race's shot sets over the camera rig: the track-distance cameras (one camera per stretch of
+// the lap, the finish and cinematic shots), the start shots (an establishing shot, then a timed
+// start shot from countdown 4), the pit-stop shots and the results shot. The camera controller
+// asks each set for its camera of the moment. Main thread only.
+
+#include "engine/CameraRig.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace QZSimulation {
+
+class TrackDistanceCameras {
+public:
+    struct TrackDistanceCamera {
+        kiln::VirtualCamera* m_virtualCamera = nullptr;
+        float m_startDistance = 0.0f;  // lap fraction
+        float m_endDistance = 0.1f;    // a stretch whose start is not below its end wraps
+        bool m_linked = false;         // starts where the previous listed camera ends
+    };
+
+    kiln::VirtualCamera* m_fallbackCamera = nullptr;
+    std::vector<TrackDistanceCamera> m_cameras;
+
+    // The stretch's effective start: a linked camera starts at the end of the one before it in
+    // the list (the first at the end of the last); with one listed camera its own start.
+    float GetStartDistance(const TrackDistanceCamera& camera) const;
+    // The camera for a lap position: the last applicable listed camera, else the fallback.
+    kiln::VirtualCamera* GetCamera(float progress) const;
+    // The stretch's length: end − effective start, plus 1 when it wraps.
+    float GetRange(const TrackDistanceCamera& camera) const;
+    // Whether the camera is the fallback or one of the listed cameras.
+    bool HasCamera(const kiln::VirtualCamera* camera) const;
+};
+
+// A candidate index for a uniform draw r in [0, 1]: min(floor(r × n), n − 1), so a draw of 1 takes
+// the last. n must be positive.
+int32_t PickCandidate(float r, int32_t n);
+
+class StartCameraController {
+public:
+    static constexpr int32_t m_startCamCount = 4;
+
+    std::vector<kiln::VirtualCamera*> m_establishingCameras;
+    std::vector<kiln::VirtualCamera*> m_startCameras;
+
+    // Chooses the establishing and the start shot with two draws of the injected source.
+    void Init(const std::function<float()>& random01);
+    // Before the timed start shot began, the establishing shot; after, the start shot.
+    kiln::VirtualCamera* GetCamera() const;
+    void OnCountdown(int32_t count, float now);
+    bool HasCamera(const kiln::VirtualCamera* camera) const;
+    float StartCamStartTime() const { return m_startCamStartTime; }
+
+private:
+    kiln::VirtualCamera* m_establishingCameraRandom = nullptr;
+    kiln::VirtualCamera* m_startCameraRandom = nullptr;
+    int32_t m_countdownCount = 2147483647;
+    float m_startCamStartTime = -1.0f;
+};
+
+// The pit-stop shots: driving in while the car has chosen tyres for a stop this lap, else driving
+// out; the tyre-change and repair shots while the car is the crew's active car.
+class PitStopCameraController {
+public:
+    enum class AnimationState : int32_t { None, Intro, TyreChange, TyreChangeOutro, Repairing, RepairingOutro };
+
+    kiln::VirtualCamera* m_drivingInCamera = nullptr;
+    kiln::VirtualCamera* m_tyreChangeCamera = nullptr;
+    kiln::VirtualCamera* m_tyreChangeCameraRival = nullptr;
+    kiln::VirtualCamera* m_repairingCamera = nullptr;
+    kiln::VirtualCamera* m_repairingCameraRival = nullptr;
+    kiln::VirtualCamera* m_drivingOutCamera = nullptr;
+
+    int32_t m_pitStopSpan = 0;
+    int32_t PitStopSpanRange = 2;
+    float TimeEnteredPitRangeCar1 = -1.0f;
+    float TimeEnteredPitRangeCar2 = -1.0f;
+
+    // pittingThisLap: the car chose tyres for a stop this lap; activeCar: it is the crew's active
+    // car in the given state; onIntro: told when the crew plays its intro for it.
+    kiln::VirtualCamera* GetCamera(bool pittingThisLap, bool activeCar, AnimationState state,
+                                   bool rivalIsInPitLane, const std::function<void()>& onIntro);
+    bool HasCamera(const kiln::VirtualCamera* camera) const;
+    // Whether a car whose next span is nextSpan is within the set's span range of the pit box.
+    bool InRange(int32_t nextSpan) const;
+
+private:
+    bool m_rivalLatched = false;
+};
+
+}  // namespace QZSimulation

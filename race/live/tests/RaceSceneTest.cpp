@@ -1,0 +1,794 @@
+// The race scene as the player sees it: the car's pose between ticks, the HUD bars and wheels,
+// the qualifying lap's placement; the camera rig's damping and blends; the aerial camera's touch
+// gestures; the shot sets and the race cameras' shot decision with the dressing's camera-type
+// broadcast; the map icons and pit crews; the ticker tapes; the track loader and the race hub.
+
+#include <gtest/gtest.h>
+
+#include "engine/CameraRig.h"
+#include "race/live/scene/CameraController.h"
+#include "race/live/scene/CameraShots.h"
+#include "race/live/scene/CameraTouch.h"
+#include "race/live/scene/CarIcons.h"
+#include "race/live/scene/CarPose.h"
+#include "race/live/scene/ClientCar.h"
+#include "race/live/scene/RaceManager.h"
+#include "race/live/scene/SceneDressing.h"
+#include "sim/cars/TrackLayout.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QZSimulation {
+namespace {
+
+using pitlune::RaceMode;
+using Mode = CameraController::CameraMode;
+using Type = CameraController::CameraType;
+
+// ---- pose, HUD bars, wheels, qualifying lap ----
+
+TEST(CarPoseTest, PositionRunsOnPastTheLatestTickWhileTheHeadingStopsThere) {
+    const float t = CarPose::BlendFactor(10.0 + 0.0495, 10.0);
+    EXPECT_NEAR(t, 1.5f, 1e-4f);
+    const HVector2 p = CarPose::BlendPosition(HVector2(0.0f, 0.0f), HVector2(2.0f, -4.0f), t);
+    EXPECT_NEAR(p.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(p.y, -6.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(CarPose::BlendHeading(20.0f, 30.0f, t), 30.0f);
+}
+
+TEST(CarPoseTest, HeadingTurnsTheShorterWay) {
+    struct Case {
+        float from, to, t, expected;
+    };
+    const Case cases[] = {
+        {350.0f, 10.0f, 0.5f, 360.0f},  // through 0°, not back through 180°
+        {10.0f, 350.0f, 0.5f, 0.0f},
+        {350.0f, 10.0f, 1.0f, 370.0f},  // the same direction as 10°
+        {0.0f, 180.0f, 0.5f, 90.0f},
+        {0.0f, 190.0f, 0.5f, -85.0f},
+        {90.0f, 90.0f, 3.0f, 90.0f},
+        {350.0f, 10.0f, -1.0f, 350.0f},  // t clamped below
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(CarPose::BlendHeading(c.from, c.to, c.t), c.expected, 1e-3f) << c.from << " -> " << c.to;
+    }
+}
+
+TEST(CarPoseTest, HudBarsJumpOrMoveByTheFrameTime) {
+    EXPECT_FLOAT_EQ(CarPose::SmoothTowards(0.78f, 0.80f, 0.016f), 0.80f);
+    EXPECT_NEAR(CarPose::SmoothTowards(0.60f, 0.80f, 0.1f), 0.60f + 0.1f * 0.20f, 1e-6f);
+    EXPECT_NEAR(CarPose::SmoothTowards(0.60f, 0.80f, 5.0f), 0.80f, 1e-6f);  // frame time clamped to 1
+    EXPECT_FLOAT_EQ(CarPose::SmoothDrsTowards(0.9f, 0.1f, 0.016f), 0.1f);   // above 0.5: at once
+    EXPECT_FLOAT_EQ(CarPose::SmoothDrsTowards(0.505f, 0.5f, 0.016f), 0.5f);  // below 0.01: at once
+    EXPECT_NEAR(CarPose::SmoothDrsTowards(0.2f, 0.5f, 0.5f), 0.35f, 1e-6f);
+}
+
+TEST(CarPoseTest, WheelRollGrowsAndWrapsAt32767Degrees) {
+    const float oneTurn = CarPose::RollWheels(0.0f, 1.0f, CarPose::k_wheelCircumference, 1.0f);
+    EXPECT_NEAR(oneTurn, 360.0f, 1e-2f);
+    EXPECT_NEAR(CarPose::RollWheels(0.0f, 2.0f, CarPose::k_wheelCircumference, 1.0f), 720.0f, 1e-2f);
+    const float wrapped = CarPose::RollWheels(32700.0f, 1.0f, CarPose::k_wheelCircumference, 1.0f);
+    EXPECT_NEAR(wrapped, 32700.0f + 360.0f - 32767.0f, 0.05f);
+    EXPECT_NEAR(CarPose::WheelRotationRadians(180.0f), -3.14159265f, 1e-5f);
+}
+
+TEST(CarPoseTest, QualifyingLapReachesTheLineAtLapLengthPlusTwoMetresPerRank) {
+    const float lap = 5000.0f;
+    for (int32_t rank : {0, 1, 7, 19}) {
+        for (float offset : {-20.0f, 0.0f, 20.0f}) {
+            EXPECT_NEAR(CarPose::QualifyingLapProgress(lap + 2.0f * static_cast<float>(rank), lap, rank, 0.8f, offset),
+                        1.0f, 1e-5f)
+                << rank;
+            EXPECT_FLOAT_EQ(CarPose::QualifyingLapProgress(0.0f, lap, rank, 0.8f, offset), 0.0f);
+        }
+    }
+    // At the random point the drift is the whole offset.
+    const float d = 0.8f * lap;
+    const float base = (d - 3.0f * 2.0f * 0.8f) / lap;
+    EXPECT_GT(CarPose::QualifyingLapProgress(d, lap, 3, base, 10.0f), base + 9.9f / lap);
+    EXPECT_FLOAT_EQ(CarPose::QualifyingLine(1), 0.15f);
+    EXPECT_FLOAT_EQ(CarPose::QualifyingLine(3), 0.65f);
+}
+
+TEST(CarPoseTest, AClientCarIsDrawnBetweenItsTwoLatestTicks) {
+    double now = 0.0;
+    ClientCar car;
+    ClientCarRaceLink link;
+    link.engineTime = [&now] { return now; };
+    car.SetRaceLink(link);
+    Messages::CarTickFast tick{};
+    tick.WorldPosX = 100.0f;
+    tick.WorldPosY = 0.0f;
+    tick.Yaw = 350.0f * 0.017453292f;
+    tick.VelocityX = CarPose::k_wheelCircumference;
+    car.FastUpdate(tick, 0.033f);
+    now = 0.033;
+    tick.WorldPosX = 102.0f;
+    tick.Yaw = 10.0f * 0.017453292f;
+    car.FastUpdate(tick, 0.033f);
+    now = 0.033 + 0.0495;
+    const ClientCar::FramePose pose = car.BlendedPose(now);
+    EXPECT_NEAR(pose.position.x, 103.0f, 1e-3f);
+    EXPECT_NEAR(std::fmod(pose.heading + 360.0f, 360.0f), 10.0f, 1e-2f);
+    car.AnimateWheels(1.0f, 1.0f);
+    EXPECT_NEAR(car.WheelRoll, 360.0f, 0.05f);
+    car.PowerUnitBattery = 0.80f;
+    car.PowerUnitBatteryUI = 0.78f;
+    car.DrsBoostTimeProgress = 0.1f;
+    car.DrsBoostTimeProgressUI = 0.9f;
+    car.SmoothHudValues(0.016f);
+    EXPECT_FLOAT_EQ(car.PowerUnitBatteryUI, 0.80f);
+    EXPECT_FLOAT_EQ(car.DrsBoostTimeProgressUI, 0.1f);
+}
+
+// ---- camera rig ----
+
+TEST(CameraRigTest, DampingIsTunedAtSixtyFramesASecond) {
+    EXPECT_NEAR(kiln::TimeAdjustedFilterDamping(0.7f, 1.0f / 30.0f), 0.538f, 1e-3f);
+    EXPECT_NEAR(kiln::TimeAdjustedFilterDamping(0.7f, 1.0f / 60.0f), 0.7f, 1e-5f);
+    EXPECT_NEAR(kiln::TimeAdjustedFilterDamping(0.7f, 1.0f / 120.0f), 0.7f, 1e-5f);
+    EXPECT_FLOAT_EQ(kiln::TimeAdjustedFilterDamping(0.0f, 0.1f), 0.0f);
+    EXPECT_FLOAT_EQ(kiln::Smoothstep(0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(kiln::Smoothstep(2.0f), 1.0f);
+}
+
+TEST(CameraRigTest, BrainShowsTheHighestPriorityAndCutsToAReactivatedCamera) {
+    kiln::CameraBrain brain;
+    brain.DefaultBlendTime = 1.0f;
+    kiln::VirtualCamera a("A");
+    kiln::VirtualCamera b("B");
+    a.Position = {0.0f, 0.0f, 0.0f};
+    b.Position = {10.0f, 0.0f, 0.0f};
+    brain.Add(a);
+    brain.Add(b);
+    brain.Update(0.1f);
+    EXPECT_EQ(brain.LiveCamera(), &a);  // ties: the earliest added
+    b.Priority = 10;
+    brain.Update(0.1f);
+    EXPECT_EQ(brain.LiveCamera(), &b);
+    ASSERT_TRUE(brain.IsBlending());
+    brain.Update(0.5f);
+    EXPECT_NEAR(brain.Position().x, 5.0f, 1e-4f);  // smoothstep(0.5) of the way
+    brain.Update(0.6f);
+    EXPECT_FALSE(brain.IsBlending());
+    const int64_t cuts = brain.CutCount();
+    a.Priority = 20;
+    a.SetActive(false);
+    a.SetActive(true);
+    brain.Update(0.1f);
+    EXPECT_EQ(brain.LiveCamera(), &a);
+    EXPECT_FALSE(brain.IsBlending());
+    EXPECT_EQ(brain.CutCount(), cuts + 1);
+}
+
+// ---- touch ----
+
+struct TouchRig {
+    TouchRig() {
+        touch.onTap = [this] { ++taps; };
+        touch.YawDamping = 0.0f;
+    }
+    void Step(std::vector<CameraTouch::Touch> touches) { touch.GameUpdate(touches, 1.0f / 60.0f); }
+    CameraTouch touch;
+    int taps = 0;
+};
+
+TEST(CameraTouchTest, ShortTapsToggleAndLongerOnesOrPinchesDoNot) {
+    struct Case {
+        float move;
+        int taps;
+    };
+    for (const Case c : {Case{14.0f, 1}, Case{15.0f, 0}, Case{0.0f, 1}}) {
+        TouchRig rig;
+        rig.Step({{1, {500.0f, 500.0f}}});
+        rig.Step({{1, {500.0f + c.move, 500.0f}}});
+        rig.Step({});
+        EXPECT_EQ(rig.taps, c.taps) << c.move;
+    }
+    {
+        TouchRig rig;  // a pinch, then the fingers lift one by one
+        rig.Step({{1, {400.0f, 500.0f}}, {2, {600.0f, 500.0f}}});
+        rig.Step({{1, {380.0f, 500.0f}}, {2, {620.0f, 500.0f}}});
+        rig.Step({{1, {380.0f, 500.0f}}});
+        rig.Step({});
+        EXPECT_EQ(rig.taps, 0);
+        EXPECT_LT(rig.touch.ZoomFactor, 0.25f);  // spreading the fingers brings the camera closer
+    }
+    {
+        TouchRig rig;  // a tap off the screen's edge
+        rig.Step({{1, {0.0f, 500.0f}}});
+        rig.Step({});
+        EXPECT_EQ(rig.taps, 0);
+    }
+}
+
+TEST(CameraTouchTest, OneFingerGestureLocksPastTwentyFiveSquarePixels) {
+    TouchRig rig;
+    rig.Step({{1, {500.0f, 500.0f}}});
+    rig.Step({{1, {503.0f, 503.0f}}});  // 18 px²: unlocked
+    EXPECT_FALSE(rig.touch.PitchLocked());
+    EXPECT_FALSE(rig.touch.RotationLocked());
+    rig.Step({{1, {506.0f, 503.0f}}});  // 45 px², mostly sideways: pitch locks
+    EXPECT_TRUE(rig.touch.PitchLocked());
+    TouchRig up;
+    up.Step({{1, {500.0f, 500.0f}}});
+    up.Step({{1, {501.0f, 510.0f}}});  // mostly vertical: rotation locks
+    EXPECT_TRUE(up.touch.RotationLocked());
+    up.Step({});
+    up.Step({{1, {500.0f, 500.0f}}});  // a new gesture starts unlocked
+    EXPECT_FALSE(up.touch.RotationLocked());
+}
+
+// ---- shot sets ----
+
+TEST(CameraShotsTest, TrackDistanceCamerasTakeTheLastApplicableStretch) {
+    kiln::VirtualCamera fallback("fallback"), a("a"), b("b"), w("wrap");
+    TrackDistanceCameras set;
+    set.m_fallbackCamera = &fallback;
+    set.m_cameras = {{&a, 0.0f, 0.5f, false}, {&b, 0.4f, 0.9f, false}};
+    EXPECT_EQ(set.GetCamera(0.45f), &b);
+    EXPECT_EQ(set.GetCamera(0.2f), &a);
+    EXPECT_EQ(set.GetCamera(0.95f), &fallback);
+    set.m_cameras.push_back({&w, 0.9f, 0.1f, false});
+    EXPECT_EQ(set.GetCamera(0.95f), &w);
+    EXPECT_EQ(set.GetCamera(0.05f), &w);
+    EXPECT_NEAR(set.GetRange(set.m_cameras[2]), 0.2f, 1e-6f);
+
+    TrackDistanceCameras linked;
+    linked.m_cameras = {{&a, 0.2f, 0.5f, false}, {&b, 0.0f, 0.8f, true}};
+    EXPECT_EQ(linked.GetCamera(0.3f), &a);
+    EXPECT_EQ(linked.GetCamera(0.6f), &b);
+    EXPECT_FLOAT_EQ(linked.GetStartDistance(linked.m_cameras[1]), 0.5f);
+    linked.m_cameras[0].m_linked = true;  // the first follows the last
+    EXPECT_FLOAT_EQ(linked.GetStartDistance(linked.m_cameras[0]), 0.8f);
+    TrackDistanceCameras single;
+    single.m_cameras = {{&a, 0.3f, 0.6f, true}};
+    EXPECT_FLOAT_EQ(single.GetStartDistance(single.m_cameras[0]), 0.3f);
+}
+
+TEST(CameraShotsTest, ADrawOfOneTakesTheLastCandidate) {
+    EXPECT_EQ(PickCandidate(1.0f, 3), 2);
+    EXPECT_EQ(PickCandidate(0.0f, 3), 0);
+    EXPECT_EQ(PickCandidate(0.66f, 3), 1);
+    EXPECT_EQ(PickCandidate(0.999f, 1), 0);
+}
+
+// ---- the race cameras ----
+
+// A race camera controller over a full set of shots, with every routed event and broadcast
+// recorded in order.
+struct CameraStand {
+    CameraStand() : controller(Services()) {
+        finish.m_fallbackCamera = &finishFallback;
+        finish.m_cameras = {{&finishA, 0.0f, 0.5f, false}, {&finishB, 0.5f, 1.0f, false}};
+        start.m_establishingCameras = {&establishing};
+        start.m_startCameras = {&startShot};
+        pit.m_drivingInCamera = &drivingIn;
+        pit.m_drivingOutCamera = &drivingOut;
+        pit.m_tyreChangeCamera = &tyreChange;
+        pit.m_tyreChangeCameraRival = &tyreChange;
+        pit.m_repairingCamera = &repair;
+        pit.m_repairingCameraRival = &repair;
+        pit.m_pitStopSpan = 100;
+        controller.m_raceFinishCameras = finish;
+        controller.m_raceStartCameras = start;
+        controller.m_pitStopCameras = pit;
+        controller.m_entireTrackCameraHeight = 500.0f;
+    }
+    CameraController::Services Services() {
+        CameraController::Services s;
+        s.now = [this] { return now; };
+        s.raceMode = [this] { return mode; };
+        s.selectedCar = [this] { return car; };
+        s.cameraChanged = [this](Mode m) { log.push_back("CameraChanged " + std::to_string(static_cast<int>(m))); };
+        s.playerToggledCamera = [this] { log.emplace_back("PlayerToggledCamera"); ++toggles; };
+        s.setCameraTypeAll = [this](Type t) {
+            types.push_back(t);
+            log.push_back("type " + std::to_string(static_cast<int>(t)));
+            SetDressingCameraType(t);
+        };
+        s.enableEntireTrackCameraGroup = [this](bool on) { log.push_back(on ? "group on" : "group off"); };
+        s.showSprites = [this](bool show, float, float scale, bool instant) {
+            spritesShown = show;
+            spriteScale = scale;
+            spritesInstant = instant;
+        };
+        s.showEffects = [this](bool show) { effectsShown = show; };
+        s.pingSelectedIcon = [this](int32_t n) { pings += n; };
+        s.zoomFactor = [this] { return zoom; };
+        s.logError = [this](std::string_view text) { errors.emplace_back(text); };
+        return s;
+    }
+    void Frame(float dt = 0.1f) {
+        now += dt;
+        controller.Update(dt);
+    }
+
+    kiln::VirtualCamera finishFallback{"finish fallback"}, finishA{"finish A"}, finishB{"finish B"};
+    kiln::VirtualCamera establishing{"establishing"}, startShot{"start"};
+    kiln::VirtualCamera drivingIn{"driving in"}, drivingOut{"driving out"}, tyreChange{"tyre change"},
+        repair{"repair"};
+    TrackDistanceCameras finish;
+    StartCameraController start;
+    PitStopCameraController pit;
+    float now = 0.0f;
+    RaceMode mode = RaceMode::Qualifying;
+    std::optional<CameraController::ShotCar> car = CameraController::ShotCar{3, false, false, false, 0.2f, 10};
+    std::optional<float> zoom = 0.25f;
+    std::vector<std::string> log;
+    std::vector<Type> types;
+    std::vector<std::string> errors;
+    int toggles = 0;
+    int pings = 0;
+    bool spritesShown = false;
+    bool spritesInstant = false;
+    float spriteScale = 0.0f;
+    bool effectsShown = true;
+    CameraController controller;
+};
+
+TEST(CameraControllerTest, SwitchesCutFirstThenHandOverPriorityAndBroadcastInOrder) {
+    CameraStand stand;
+    stand.controller.m_raceStartCameras.reset();
+    stand.controller.PrepareCameras([] { return 0.0f; });
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.controller.m_aerialCamera);
+    EXPECT_EQ(stand.controller.m_aerialCamera.Priority, 10);
+    const std::vector<std::string> first{"group off", "type 0", "CameraChanged 0", "PlayerToggledCamera"};
+    EXPECT_EQ(stand.log, first);
+    stand.controller.m_brain.Update(0.1f);
+    EXPECT_EQ(stand.controller.m_brain.CutCount(), 1);
+
+    stand.log.clear();
+    stand.controller.SetCameraMode(Mode::EntireTrack, -1);
+    EXPECT_EQ(stand.controller.m_aerialCamera.Priority, 0);
+    EXPECT_EQ(stand.controller.m_entireTrackCamera.Priority, 10);
+    EXPECT_TRUE(stand.controller.IsEntireTrackCameraActive());
+    const std::vector<std::string> second{"group on", "type 1", "CameraChanged 2"};
+    EXPECT_EQ(stand.log, second);
+    stand.controller.m_brain.Update(0.1f);
+    EXPECT_TRUE(stand.controller.m_brain.IsBlending());  // a live camera existed: a blend
+    stand.controller.SwitchCamera(&stand.controller.m_entireTrackCamera, true);
+    stand.controller.m_brain.Update(0.1f);
+    EXPECT_FALSE(stand.controller.m_brain.IsBlending());  // forced: a cut
+}
+
+TEST(CameraControllerTest, CameraTypesFollowTheSetOrder) {
+    CameraStand stand;
+    kiln::VirtualCamera shared("in two sets");
+    stand.controller.m_raceFinishCameras->m_cameras.push_back({&shared, 0.0f, 0.1f, false});
+    stand.controller.m_raceStartCameras->m_startCameras.push_back(&shared);
+    kiln::VirtualCamera other("other");
+    const CameraController& c = stand.controller;
+    EXPECT_EQ(c.TypeOf(&c.m_aerialCamera), Type::aerial);
+    EXPECT_EQ(c.TypeOf(&c.m_entireTrackCamera), Type::entireTrack);
+    EXPECT_EQ(c.TypeOf(&shared), Type::raceFinish);
+    EXPECT_EQ(c.TypeOf(&stand.finishFallback), Type::raceFinish);
+    EXPECT_EQ(c.TypeOf(&stand.establishing), Type::raceStart);
+    EXPECT_EQ(c.TypeOf(&stand.repair), Type::pitStop);
+    EXPECT_EQ(c.TypeOf(&c.m_resultsCamera), Type::results);
+    EXPECT_EQ(c.TypeOf(&other), Type::aerial);
+}
+
+TEST(CameraControllerTest, ARaceRunsStartShotsAerialPitStopShotsAndResults) {
+    CameraStand stand;
+    CrowdGenerator crowd;
+    TreeVisibilityController trees;
+    PitStopAnimationController crew;
+    TickerTapeController finishTape({{{10.0f}}}, false, 2, [] { return 0.5f; });
+    stand.controller.PrepareCameras([] { return 1.0f; });
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.establishing);
+    stand.mode = RaceMode::RaceCountdown;
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.establishing);
+    stand.controller.OnRaceCountdown(5);
+    stand.Frame();
+    EXPECT_TRUE(stand.controller.StartCamerasActive());
+    stand.controller.OnRaceCountdown(4);
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.controller.m_aerialCamera);
+    EXPECT_FALSE(stand.establishing.IsActive());
+
+    stand.mode = RaceMode::Race;
+    stand.controller.OnRaceStarted();
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.controller.m_aerialCamera);
+    stand.car->inPitLane = true;
+    stand.car->pittingThisLap = true;
+    stand.car->nextSpan = 98;
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.drivingIn);
+    EXPECT_TRUE(crew.Visible);
+    EXPECT_TRUE(finishTape.AllParticles()[0].rendered);
+    stand.car->nextSpan = 103;  // out of the span range: the player's mode again
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.controller.m_aerialCamera);
+    EXPECT_FALSE(crew.Visible);
+
+    stand.car->inPitLane = false;
+    stand.car->finishedRace = true;
+    stand.car->lapProgress = 0.7f;
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.finishB);
+    stand.mode = RaceMode::Finished;
+    stand.Frame();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.controller.m_resultsCamera);
+
+    // Consecutive repeats of one shot aside, the broadcasts ran in the race's order.
+    std::vector<Type> collapsed;
+    for (Type t : stand.types) {
+        if (collapsed.empty() || collapsed.back() != t) collapsed.push_back(t);
+    }
+    const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
+                                  Type::results};
+    EXPECT_EQ(collapsed, order);
+    EXPECT_TRUE(stand.errors.empty());
+}
+
+TEST(CameraControllerTest, ATapTogglesTheWholeTrackViewAndBack) {
+    CameraStand stand;
+    stand.controller.m_raceStartCameras.reset();
+    stand.controller.PrepareCameras([] { return 0.0f; });
+    CrowdGenerator crowd;
+    TreeVisibilityController trees;
+    stand.controller.OnTapScreen();  // qualifying: ignored
+    EXPECT_FALSE(stand.controller.IsEntireTrackCameraActive());
+    stand.mode = RaceMode::Race;
+    const int toggles = stand.toggles;
+    stand.controller.OnTapScreen();
+    EXPECT_TRUE(stand.controller.IsEntireTrackCameraActive());
+    EXPECT_EQ(stand.pings, 2);
+    EXPECT_FALSE(crowd.Visible);
+    EXPECT_FALSE(trees.Visible);
+    stand.Frame();
+    EXPECT_TRUE(stand.spritesShown);
+    EXPECT_TRUE(stand.spritesInstant);
+    EXPECT_NEAR(stand.spriteScale, 500.0f * 0.0024f, 1e-5f);
+    EXPECT_FALSE(stand.effectsShown);
+    stand.controller.OnTapScreen();
+    EXPECT_EQ(stand.controller.CurrentCamera(), &stand.controller.m_aerialCamera);
+    EXPECT_EQ(stand.toggles, toggles + 2);
+    EXPECT_TRUE(crowd.Visible);
+    stand.Frame();
+    EXPECT_FALSE(stand.spritesShown);
+    EXPECT_TRUE(stand.spritesInstant);  // leaving the whole-track view hides the icons at once
+    EXPECT_TRUE(stand.effectsShown);
+}
+
+TEST(CameraControllerTest, IconsGrowAboveZoomPointSevenAndFocusBlendsByMode) {
+    CameraStand stand;
+    stand.controller.m_raceStartCameras.reset();
+    stand.controller.PrepareCameras([] { return 0.0f; });
+    stand.zoom = 0.85f;
+    stand.Frame();
+    EXPECT_TRUE(stand.spritesShown);
+    EXPECT_NEAR(stand.spriteScale, 1.25f, 1e-5f);
+    EXPECT_FALSE(stand.spritesInstant);
+    stand.zoom = 0.7f;
+    stand.Frame();
+    EXPECT_FALSE(stand.spritesShown);
+
+    stand.mode = RaceMode::Race;
+    stand.controller.OnSwitchDrivers(4);
+    EXPECT_FLOAT_EQ(stand.controller.FocusChangeDuration(), 0.3f);
+    EXPECT_EQ(stand.controller.FocusPrev(), std::optional<int32_t>(4));
+    stand.now += 0.15f;
+    EXPECT_NEAR(stand.controller.FocusBlend(), 0.5f, 1e-5f);
+    stand.controller.SetCameraMode(Mode::Cinematic, -1);
+    stand.controller.OnSwitchDrivers(5);
+    EXPECT_FLOAT_EQ(stand.controller.FocusChangeDuration(), 0.15f);
+    EXPECT_EQ(stand.controller.FocusPrev(), std::optional<int32_t>(4));
+    EXPECT_EQ(stand.controller.Focus(), std::optional<int32_t>(5));
+}
+
+TEST(CameraControllerTest, TheFollowTargetBlendsFromThePreviousCarToTheNew) {
+    CameraStand stand;
+    stand.mode = RaceMode::Race;
+    CameraController::Services services = stand.Services();
+    services.carPosition = [](int32_t id) { return std::optional<kiln::Vector3>(kiln::Vector3{id * 10.0f, 0.0f, 0.0f}); };
+    CameraController controller(services);
+    controller.OnSwitchDrivers(1);
+    controller.LateUpdate();
+    EXPECT_FLOAT_EQ(controller.FollowTarget().x, 10.0f);  // the first focus: no blend
+    stand.now += 1.0f;
+    controller.OnSwitchDrivers(3);
+    stand.now += 0.15f;  // half of the aerial mode's 0.3 s
+    controller.LateUpdate();
+    EXPECT_NEAR(controller.FollowTarget().x, 20.0f, 1e-3f);
+    stand.now += 1.0f;
+    controller.LateUpdate();
+    EXPECT_FLOAT_EQ(controller.FollowTarget().x, 30.0f);
+    stand.mode = RaceMode::Qualifying;  // outside the race the focus holds the car at once
+    controller.OnSwitchDrivers(1);
+    controller.LateUpdate();
+    EXPECT_FLOAT_EQ(controller.FollowTarget().x, 10.0f);
+}
+
+// ---- icons and crews ----
+
+TEST(CarIconsTest, DrawOrdersPitIconsAndEffectRanges) {
+    EXPECT_EQ(CarIcons::DrawOrder(20, 1, CarIcons::Kind::Player), 99);
+    EXPECT_EQ(CarIcons::DrawOrder(20, 20, CarIcons::Kind::Crashed), 81);
+    EXPECT_EQ(CarIcons::DrawOrder(20, 2, CarIcons::Kind::Rival), 77);
+    EXPECT_EQ(CarIcons::DrawOrder(20, 20, CarIcons::Kind::Other), 1);
+    EXPECT_TRUE(CarIcons::WantsPitIcon(102, 100, false));
+    EXPECT_FALSE(CarIcons::WantsPitIcon(103, 100, false));
+    EXPECT_FALSE(CarIcons::WantsPitIcon(100, 100, true));
+    EXPECT_FALSE(CarIcons::EffectsAllowed(115, 100, false));
+    EXPECT_TRUE(CarIcons::EffectsAllowed(116, 100, false));
+    EXPECT_FALSE(CarIcons::EffectsAllowed(200, 100, true));
+}
+
+TEST(CarIconsTest, RankTextFollowsTheIconsLuminance) {
+    const IconColor light{0.7f, 0.7f, 0.7f, 1.0f};
+    const IconColor icon = CarIcons::IconColour(light, true);
+    EXPECT_FLOAT_EQ(CarIcons::RankTextColour(icon, true).r, 0.0f);
+    const IconColor dim = CarIcons::IconColour(light, false);  // luminance 0.49
+    EXPECT_NEAR(dim.r, 0.49f, 1e-6f);
+    EXPECT_FLOAT_EQ(CarIcons::RankTextColour(dim, false).r, 0.7f);
+    EXPECT_FLOAT_EQ(CarIcons::RankTextColour(IconColor{0.5f, 0.5f, 0.5f, 1.0f}, true).r, 1.0f);
+}
+
+TEST(PitCrewTest, TheTyreChangeLastsThePredictedStopWithItsSpeedChoice) {
+    struct Case {
+        float total, repair, pitTime;
+        int32_t speed;
+        float multiplier;
+    };
+    const Case cases[] = {
+        {4.0f, 0.0f, 3.133f, 1, 4.267f / 3.133f},
+        {2.5f, 0.0f, 2.0f, 0, 1.25f},
+        {8.0f, 5.0f, 2.133f, 0, 2.5f / 2.133f},
+        {7.0f, 0.0f, 6.133f, 2, 6.267f / 6.133f},
+    };
+    for (const Case& c : cases) {
+        const PitCrewTiming t = PitStopAnimationController::Timing(c.total, c.repair);
+        EXPECT_NEAR(t.m_pitTime, c.pitTime, 1e-4f) << c.total;
+        EXPECT_EQ(t.SpeedSelect, c.speed) << c.total;
+        EXPECT_NEAR(t.Multiplier, c.multiplier, 1e-4f) << c.total;
+    }
+}
+
+TEST(PitCrewTest, AFiveSecondRepairPlaysTheBreakdownAndOneCarWaits) {
+    PitStopAnimationController crew;
+    crew.carStopTimes = [](int32_t) { return std::make_pair(4.0f, 0.0f); };
+    crew.OnCarStop(1, 8.0f, 5.0f, 10.0f);
+    EXPECT_EQ(crew.WaitingCar(), std::optional<int32_t>(1));
+    EXPECT_EQ(crew.Parameters["SpeedSelect"], 0.0f);
+    crew.OnCarStop(2, 4.0f, 0.0f, 10.5f);
+    crew.OnCarStop(3, 4.0f, 0.0f, 10.6f);  // replaces the queued car
+    EXPECT_EQ(crew.QueuedCar(), std::optional<int32_t>(3));
+    crew.IntroFinished(10.9f);
+    EXPECT_EQ(crew.ActiveCar(), std::optional<int32_t>(1));
+    crew.ChangeFinished(13.0f, 13.0f);
+    EXPECT_EQ(crew.State(), AnimationState::Repairing);
+    EXPECT_EQ(crew.Triggers.back(), "BreakdownIntro");
+    EXPECT_NEAR(crew.Timing().m_pitTimeRepair, 3.7f, 1e-5f);
+    crew.LateUpdate(16.0f, 16.6f);
+    EXPECT_EQ(crew.State(), AnimationState::Repairing);
+    crew.LateUpdate(16.7f, 16.7f);
+    EXPECT_EQ(crew.State(), AnimationState::RepairingOutro);
+    crew.ReleaseCar(17.5f);
+    EXPECT_FLOAT_EQ(crew.TimeReleased(1), 17.5f);
+    EXPECT_EQ(crew.WaitingCar(), std::optional<int32_t>(3));
+    EXPECT_FALSE(crew.QueuedCar().has_value());
+    EXPECT_EQ(crew.Parameters["SpeedSelect"], 1.0f);
+}
+
+// ---- ticker tapes ----
+
+TEST(TickerTapeTest, DestroyingOneTapeLeavesTheOthersAnsweringThePitStopIntro) {
+    const std::size_t before = TickerTapeController::PitStopIntroHandlerCount();
+    TickerTapeController kept({{{10.0f}}}, true, 2, nullptr);
+    {
+        TickerTapeController gone({{{10.0f}}}, true, 2, nullptr);
+        EXPECT_EQ(TickerTapeController::PitStopIntroHandlerCount(), before + 2);
+    }
+    EXPECT_EQ(TickerTapeController::PitStopIntroHandlerCount(), before + 1);
+    TickerTapeController::SetPitStopAnimationTypeIntro();
+    EXPECT_EQ(kept.IntroPlays(), 1);
+    EXPECT_TRUE(kept.AllParticles()[0].withChildren);
+}
+
+TEST(TickerTapeTest, EmissionIsCutByQualityAndFinishTapesStartLate) {
+    struct Case {
+        int32_t level;
+        float rate;
+    };
+    for (const Case c : {Case{0, 1.5f}, Case{1, 5.0f}, Case{2, 10.0f}}) {
+        TickerTapeController tape({{{10.0f, 20.0f}}}, false, c.level, [] { return 0.25f; });
+        EXPECT_NEAR(tape.AllParticles()[0].emissionKeys[0], c.rate, 1e-5f) << c.level;
+        EXPECT_NEAR(tape.AllParticles()[0].emissionKeys[1], 2.0f * c.rate, 1e-5f) << c.level;
+        EXPECT_FLOAT_EQ(tape.AllParticles()[0].startDelay, 2.0f);
+    }
+    TickerTapeController pitTape({{{10.0f}}}, true, 2, nullptr);
+    EXPECT_FALSE(pitTape.AllParticles()[0].rendered);
+    TickerTapeController::SetCameraTypeAll(Type::pitStop);
+    EXPECT_TRUE(pitTape.AllParticles()[0].rendered);
+}
+
+// ---- track loader and race hub ----
+
+struct LoaderStand {
+    LoaderStand() : loader(Services()) {}
+    TrackLoader::Services Services() {
+        TrackLoader::Services s;
+        s.loadSceneSwap = [this](const std::string& name, bool race, bool) {
+            swaps.push_back(name + (race ? " race" : " frontend"));
+        };
+        s.isSceneLoaded = [this](const std::string& name) { return name == loaded; };
+        s.setActiveScene = [this](const std::string& name) { active = name; };
+        s.activeSceneName = [this] { return active; };
+        s.mainSceneName = "Main";
+        s.raceManager = [this] { return manager; };
+        s.logError = [this](std::string_view text) { errors.emplace_back(text); };
+        s.endMatchByDisconnection = [this] { ++disconnections; };
+        s.now = [this] { return now; };
+        return s;
+    }
+    double now = 0.0;
+    std::string loaded = "Main";
+    std::string active = "Main";
+    RaceManager* manager = nullptr;
+    std::vector<std::string> swaps;
+    std::vector<std::string> errors;
+    int disconnections = 0;
+    TrackLoader loader;
+};
+
+TEST(TrackLoaderTest, ARaceSceneWithoutItsHubEndsTheMatchAtTheLoadLimit) {
+    LoaderStand stand;
+    stand.loader.LoadLimitSeconds = 30.0;
+    bool ready = false;
+    stand.loader.Load("Race_Road", [&] { ready = true; }, false);
+    ASSERT_EQ(stand.swaps, std::vector<std::string>{"Race_Road race"});
+    stand.loaded = "Race_Road";
+    for (int frame = 0; frame < 29; ++frame) {
+        stand.now += 1.0;
+        stand.loader.Update();
+    }
+    EXPECT_EQ(stand.active, "Race_Road");
+    EXPECT_TRUE(stand.loader.IsLoading());
+    EXPECT_EQ(stand.disconnections, 0);
+    stand.now += 1.0;
+    stand.loader.Update();
+    EXPECT_FALSE(stand.loader.IsLoading());
+    EXPECT_EQ(stand.disconnections, 1);
+    ASSERT_EQ(stand.errors.size(), 1u);
+    EXPECT_NE(stand.errors[0].find("Race_Road"), std::string::npos);
+    stand.now += 100.0;
+    stand.loader.Update();
+    EXPECT_EQ(stand.disconnections, 1);
+    EXPECT_FALSE(ready);
+}
+
+TEST(TrackLoaderTest, UnloadingWithTheMainSceneActiveCallsBackAtOnce) {
+    LoaderStand stand;
+    int unloaded = 0;
+    stand.loader.UnloadRace([&] { ++unloaded; }, false);
+    EXPECT_TRUE(stand.swaps.empty());
+    stand.loader.Update();
+    EXPECT_EQ(unloaded, 1);
+
+    stand.active = "Race_Road";
+    stand.loaded = "Race_Road";
+    stand.loader.UnloadRace([&] { ++unloaded; }, false);
+    EXPECT_EQ(stand.swaps, std::vector<std::string>{"Main frontend"});
+    stand.loader.Update();
+    EXPECT_EQ(unloaded, 1);
+    stand.loaded = "Main";
+    stand.loader.Update();
+    EXPECT_EQ(unloaded, 2);
+    EXPECT_EQ(stand.active, "Main");
+}
+
+constexpr const char* k_roadGuid = "9904b912-613f-4009-8d19-a506d02c8594";
+
+std::shared_ptr<TrackLayout> RoadLayout() {
+    return TrackLayout::LoadDesignFile(
+        TrackLayout::DesignFilePath(std::string(PITLUNE_SOURCE_DIR) + "/data/design/", k_roadGuid));
+}
+
+TEST(TrackLoaderTest, TheHubIsSetUpInOrderAndTheHostRacesOnItsLayout) {
+    LoaderStand stand;
+    std::vector<std::string> calls;
+    std::shared_ptr<TrackLayout> hostLayout;
+    RaceManager::Services services;
+    services.raceExists = [] { return true; };
+    services.onTrackLoaded = [&](std::shared_ptr<ClientTrack>) { calls.emplace_back("OnTrackLoaded"); };
+    services.route = [&](RaceSceneEvent e, std::vector<int32_t>) {
+        if (e == RaceSceneEvent::TrackSet) calls.emplace_back("TrackSet");
+    };
+    RaceManager manager(services);
+    manager.m_track = std::make_shared<AITrack>();
+    manager.m_track->layout = RoadLayout();
+    manager.OnEnable();
+    EXPECT_EQ(RaceManager::Instance(), &manager);
+
+    TrackLoader::Services loaderServices = stand.Services();
+    loaderServices.hostHasRace = [] { return true; };
+    loaderServices.overwriteHostLayout = [&](std::shared_ptr<TrackLayout> layout) { hostLayout = std::move(layout); };
+    loaderServices.raceManager = [&]() -> RaceManager* { return calls.empty() && stand.swaps.empty() ? nullptr : &manager; };
+    TrackLoader loader(loaderServices);
+    bool ready = false;
+    loader.Load("Race_Road", [&] { ready = true; }, false);
+    loader.Update();
+    EXPECT_TRUE(ready);
+    const std::vector<std::string> steps{"Cars", "Bake", "ApplyCustomSplines", "OnTrackLoaded"};
+    EXPECT_EQ(manager.SetupLog(), steps);
+    EXPECT_EQ(calls, (std::vector<std::string>{"TrackSet", "OnTrackLoaded"}));
+    ASSERT_EQ(hostLayout, manager.m_track->layout);
+
+    // The host races on the layout the scene baked, not on one of its own.
+    EXPECT_GT(hostLayout->NumSpans(), 0);
+}
+
+TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
+    std::vector<std::pair<RaceSceneEvent, std::vector<int32_t>>> routed;
+    std::vector<int32_t> focused;
+    RaceMode mode = RaceMode::Race;
+    bool otherRetired = false;
+    RaceManager::Services services;
+    services.raceExists = [] { return true; };
+    services.raceMode = [&] { return mode; };
+    services.route = [&](RaceSceneEvent e, std::vector<int32_t> p) { routed.emplace_back(e, std::move(p)); };
+    services.carByIndex = [](int32_t index) {
+        RaceManager::CarInfo car;
+        car.carIndex = index;
+        car.driverIndex = index % 2;
+        car.raceRank = index + 1;
+        car.finishedRace = true;
+        car.playerOrRival = index < 4;
+        return std::optional<RaceManager::CarInfo>(car);
+    };
+    services.localPlayerCar = [&](int32_t driver) {
+        RaceManager::CarInfo car;
+        car.carIndex = driver;
+        car.driverIndex = driver;
+        car.localPlayer = true;
+        car.retired = driver == 1 && otherRetired;
+        return std::optional<RaceManager::CarInfo>(car);
+    };
+    RaceManager manager(services);
+    manager.focusCar = [&](int32_t car) { focused.push_back(car); };
+    RaceManager::SelectedDriver = 0;
+
+    manager.OnCarHasFinishedLap(9);  // an AI car
+    ASSERT_EQ(routed.size(), 2u);
+    EXPECT_EQ(routed[0].first, RaceSceneEvent::EndDriverFeedback);
+    EXPECT_EQ(routed[1].first, RaceSceneEvent::DriverFinished);
+    EXPECT_EQ(routed[1].second, (std::vector<int32_t>{1, 10, 9}));
+    routed.clear();
+    manager.OnCarHasFinishedLap(2);  // the player's or the rival's
+    ASSERT_EQ(routed.size(), 3u);
+    EXPECT_EQ(routed[2].first, RaceSceneEvent::ImportantDriverFinished);
+    routed.clear();
+    mode = RaceMode::Qualifying;
+    manager.OnCarHasFinishedLap(2);
+    EXPECT_TRUE(routed.empty());
+
+    mode = RaceMode::Race;
+    manager.OnSwitchDriver(0);
+    EXPECT_TRUE(focused.empty());
+    manager.OnSwitchDriver(1);
+    EXPECT_EQ(focused, std::vector<int32_t>{1});
+    RaceManager::SelectedDriver = 0;
+
+    RaceManager::CarInfo removed;
+    removed.localPlayer = true;
+    removed.driverIndex = 0;
+    otherRetired = true;
+    manager.OnCarRemovedFromTrack(removed);
+    EXPECT_TRUE(routed.empty());
+    otherRetired = false;
+    manager.OnCarRemovedFromTrack(removed);
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0].first, RaceSceneEvent::SwitchDriver);
+    EXPECT_EQ(routed[0].second, std::vector<int32_t>{1});
+}
+
+}  // namespace
+}  // namespace QZSimulation
