@@ -7,7 +7,7 @@ namespace pitlune {
 
 void SetSeasonScheduleFromSyncResponse(SeasonSchedule& schedule, const std::shared_ptr<SeasonDTO>& currentSeason,
                                        const std::shared_ptr<SeasonDTO>& nextSeason) {
-    schedule.CurrentSeason = currentSeason && currentSeason->index ? *currentSeason->index : -1;
+    schedule.CurrentSeason = currentSeason && currentSeason->index ? *currentSeason->index : SeasonSchedule::k_nullSeason;
     schedule.NextSeasonStart = nextSeason && nextSeason->startDate ? *nextSeason->startDate : base::DateTime::MinValue;
 }
 

@@ -9,6 +9,7 @@
 // service only when none is running; a 442 meeting one in flight is logged and starts nothing.
 
 #include "backend/request/Request.h"
+#include "backend/sync/SyncReceivers.h"
 #include "features/season/ISeasonServices.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "wire/core/messages/CatalogueReplies.h"
@@ -26,6 +27,19 @@ namespace pitlune {
 // The current season (-1 when unknown) and the next season's start (the minimum date when unknown).
 void SetSeasonScheduleFromSyncResponse(SeasonSchedule& schedule, const std::shared_ptr<SeasonDTO>& currentSeason,
                                        const std::shared_ptr<SeasonDTO>& nextSeason);
+
+// The schedule as the sync fans out to it (just before the season score calculator).
+class SeasonScheduleSyncReceiver : public ISyncSeasons {
+public:
+    explicit SeasonScheduleSyncReceiver(SeasonSchedule& schedule) : m_schedule(schedule) {}
+    void SetFromSyncResponse(const std::shared_ptr<SeasonDTO>& currentSeason,
+                             const std::shared_ptr<SeasonDTO>& nextSeason) override {
+        SetSeasonScheduleFromSyncResponse(m_schedule, currentSeason, nextSeason);
+    }
+
+private:
+    SeasonSchedule& m_schedule;
+};
 
 // SeasonRewards in its save form: the members in this order are the save format.
 nlohmann::ordered_json SeasonRewardsJson(const SeasonRefreshResponse& reply, const SeasonScoreProgressData& progress);

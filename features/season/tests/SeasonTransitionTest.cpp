@@ -129,11 +129,13 @@ TEST(SeasonChangeOver, FailedCleanUpSendsNoRefreshAndTheNext442StartsAgain) {
 
 TEST(SeasonSchedule, FromSync) {
     SeasonSchedule schedule;
+    EXPECT_EQ(schedule.CurrentSeason, SeasonSchedule::k_nullSeason);
+    SeasonScheduleSyncReceiver receiver(schedule);
     auto current = std::make_shared<SeasonDTO>();
     current->index = 5;
     auto next = std::make_shared<SeasonDTO>();
     next->startDate = base::DateTime(2027, 3, 1, 0, 0, 0, base::DateTimeKind::Utc);
-    SetSeasonScheduleFromSyncResponse(schedule, current, next);
+    receiver.SetFromSyncResponse(current, next);
     EXPECT_EQ(schedule.CurrentSeason, 5);
     EXPECT_EQ(schedule.NextSeasonStart, *next->startDate);
     SetSeasonScheduleFromSyncResponse(schedule, std::make_shared<SeasonDTO>(), nullptr);
