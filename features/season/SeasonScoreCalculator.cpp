@@ -1,5 +1,6 @@
 #include "features/season/SeasonScoreCalculator.h"
 
+#include "app/QZEventCode.h"
 #include "backend/request/EndPoints.h"
 
 #include <cstdio>
@@ -113,10 +114,28 @@ SeasonScoreCalculator::SeasonScoreCalculator(std::shared_ptr<ISeasonScoreProgres
       m_serialisedConfig(std::move(config)),
       m_runtimeConfig(RuntimeSeasonRefreshConfig::MakeFromConfig(m_serialisedConfig)),
       m_services(std::move(services)),
-      m_currentSeasonStage(m_serialisedConfig.m_seasonStage) {}
+      m_currentSeasonStage(m_serialisedConfig.m_seasonStage) {
+    if (m_services.router) {
+        m_services.router->AddHandlerForValues(
+            EventRouter::Handler0(this, &SeasonScoreCalculator::MarkProgressDataDirty),
+            {QZEventCode::CardsChanged, QZEventCode::MedalChanged, QZEventCode::PlayerHighestDivisionChanged});
+    }
+}
+
+SeasonScoreCalculator::~SeasonScoreCalculator() {
+    if (m_services.router) {
+        m_services.router->RemoveHandlerForValues(
+            EventRouter::Handler0(this, &SeasonScoreCalculator::MarkProgressDataDirty),
+            {QZEventCode::CardsChanged, QZEventCode::MedalChanged, QZEventCode::PlayerHighestDivisionChanged});
+    }
+}
 
 void SeasonScoreCalculator::Route(int32_t code) const {
-    if (m_services.routeEvent) m_services.routeEvent(code);
+    if (m_services.routeEvent) {
+        m_services.routeEvent(code);
+    } else if (m_services.router) {
+        m_services.router->RouteEvent(static_cast<QZEventCode>(code));
+    }
 }
 
 std::string SeasonScoreCalculator::TruncatedYearFromSeason(int32_t season) {

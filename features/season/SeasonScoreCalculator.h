@@ -10,6 +10,7 @@
 #include "backend/sync/SyncReceivers.h"
 #include "features/season/ISeasonServices.h"
 #include "features/season/SeasonRefreshConfig.h"
+#include "foundation/EventRouter.h"
 
 #include <cstdint>
 #include <functional>
@@ -106,13 +107,21 @@ public:
     static constexpr int32_t k_seasonStageReceived = 81;
 
     struct Services {
+        // Where the calculator's events go; the router's RouteEvent of the game code when empty.
         std::function<void(int32_t code)> routeEvent;
         // The content configuration refused (the message names the member); logged as an error.
         std::function<void(const std::string& message)> logError;
+        // The router whose card, medal and highest-division changes mark the progress dirty;
+        // none: nothing subscribed. It outlives the calculator.
+        EventRouter* router = nullptr;
     };
 
     SeasonScoreCalculator(std::shared_ptr<ISeasonScoreProgressSource> source, SeasonRefreshConfig config,
                           Services services);
+    // Disposes its router subscriptions.
+    ~SeasonScoreCalculator() override;
+    SeasonScoreCalculator(const SeasonScoreCalculator&) = delete;
+    SeasonScoreCalculator& operator=(const SeasonScoreCalculator&) = delete;
 
     static int32_t GetSeasonYearFromIndex(int32_t index) { return SeasonRefreshConfig::k_firstYear + index; }
     static std::string FullYearFromSeason(int32_t season) { return std::to_string(GetSeasonYearFromIndex(season)); }

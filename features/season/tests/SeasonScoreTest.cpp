@@ -1,6 +1,7 @@
 #include "features/season/SeasonRefreshConfig.h"
 #include "features/season/SeasonScoreCalculator.h"
 #include "features/season/tests/RecordingHandler.h"
+#include "app/QZEventCode.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,29 @@ TEST(SeasonScoreCalculator, LocalScoreMilestoneMemory) {
     c.RefreshProgressData();
     c.RefreshProgressData();
     EXPECT_EQ(rig.source->requests, 2);
+}
+
+// Card, medal and highest-division changes on the router mark the progress dirty; the
+// calculator's own events go to the router; its subscriptions end with it.
+TEST(SeasonScoreCalculator, RouterSubscriptions) {
+    EventRouter router;
+    int stageEvents = 0;
+    router.AddHandlerForValues(EventRouter::Handler0([&] { ++stageEvents; }), {QZEventCode::SeasonStageReceived});
+    auto source = std::make_shared<FixedSource>();
+    {
+        SeasonScoreCalculator::Services s;
+        s.router = &router;
+        SeasonScoreCalculator c(source, Asset({}), s);
+        c.RefreshProgressData();
+        EXPECT_EQ(source->requests, 0);
+        router.RouteEvent(QZEventCode::MedalChanged);
+        c.RefreshProgressData();
+        EXPECT_EQ(source->requests, 1);
+        c.SetFromSyncResponse(nullptr, nullptr);
+        EXPECT_EQ(stageEvents, 1);
+    }
+    router.RouteEvent(QZEventCode::CardsChanged);  // the calculator is gone: nothing is called
+    EXPECT_EQ(source->requests, 1);
 }
 
 TEST(SeasonScoreCalculator, StageAndAnnouncedYearFromSync) {
