@@ -13,9 +13,11 @@ namespace pitlune {
 
 enum class SeasonStage : int32_t { InProgress = 0, NextSeasonAnnounced = 1, ScoreHubOpen = 2 };
 
-// The current season number and the next season's start (a plain value the game holds).
+// The current season number and the next season's start (a plain value the game holds for the
+// life of the process, so it survives session restarts); unknown until the first sync.
 struct SeasonSchedule {
-    int32_t CurrentSeason = 0;
+    static constexpr int32_t k_nullSeason = -1;
+    int32_t CurrentSeason = k_nullSeason;
     base::DateTime NextSeasonStart = base::DateTime::MinValue;
 };
 

@@ -1,0 +1,145 @@
+#pragma once
+// The career ladder: the designers' ordered list of series, each with its economy numbers, its
+// tracks and the loadouts of the rival bot and the ten computer teams. Downloaded content
+// overwrites, per series index, the numbers, the track lists and the loadouts; what is invalid
+// in it is logged and skipped, the rest applied.
+
+#include "features/season/ISeasonServices.h"
+#include "sim/race/RaceEnums.h"
+#include "sim/race/SeriesExportData.h"
+#include "sim/race/TeamLoadoutData.h"
+#include "wire/core/messages/CardCatalogueRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+enum class SeriesType : uint8_t { Standard = 0, FTUE = 1 };
+
+// What a series needs of the track data: whether an id is known, and its strong stats in order.
+struct SeriesTrackLookup {
+    std::function<std::optional<std::vector<ECarStat>>(const std::string& trackDataId)> strongStats;
+};
+
+struct SeriesLog {
+    std::function<void(const std::string&)> log;
+    std::function<void(const std::string&)> error;
+};
+
+// The loadout of a content record: each card as its id and wire level.
+TeamLoadoutData ToTeamLoadoutData(const TeamLoadoutDTO& record);
+
+class Series {
+public:
+    static constexpr size_t k_aiTeamCount = 10;
+
+    std::string m_seriesTitleKey;
+    std::string m_seriesNumber;
+    SeriesType m_seriesType = SeriesType::Standard;
+    bool m_showInList = true;
+
+    // The designers' values of the numbers below, and their brackets and payouts: read only by
+    // the export.
+    int32_t m_flagsGainedOnWin = 0;
+    int32_t m_flagsLostOnLoss = 0;
+    int32_t m_winRep = 0;
+    int32_t m_wager = 0;
+    int32_t m_maxFlags = 0;
+    int32_t m_flagRequirement = 0;
+    std::vector<int32_t> m_matchmakingBrackets;
+    std::vector<int64_t> m_storeSoftCurrencyPayouts;
+
+    // The values in force, from content.
+    int32_t FlagsGainedOnWin = 0;
+    int32_t FlagsLostOnLoss = 0;
+    int32_t Wager = 0;
+    int32_t MaxFlags = 0;
+    int32_t WinRep = 0;
+    int32_t FlagRequirement = 0;
+
+    // Track-data ids in content order, with their strong stats.
+    struct Track {
+        std::string Id;
+        std::vector<ECarStat> StrongStats;
+    };
+    std::optional<std::vector<Track>> m_trackDatas;
+    std::vector<std::string> m_comingSoonTrackIds;
+    TeamLoadoutData RivalLoadout;
+    std::array<TeamLoadoutData, k_aiTeamCount> AiTeamLoadouts;
+
+    int32_t Prize() const { return Wager * 2; }
+    // An id the track data does not know is skipped and logged.
+    void SetTracks(const std::vector<std::string>& trackDataGuids, std::vector<std::string> comingSoonTrackDataGuids,
+                   const SeriesTrackLookup& tracks, const SeriesLog& log);
+    bool IsTrackComingSoon(const std::string& trackGuid) const;
+    int32_t GetTotalTrackCount() const;
+    int32_t GetAvailableTrackCount() const;
+    // The stat strong on every track, else the most frequent (a tie goes to the stat met later);
+    // Speed without tracks or without any strong stat.
+    ECarStat GetSeriesStrongStat() const;
+    // The designers' record of the series: their numbers, the given track ids and the rival
+    // loadout with every card level shifted down by one (the design tables count from 0).
+    SeriesExportData ToExportData(int32_t seriesIndex, std::vector<std::string> trackIds) const;
+};
+
+class SeriesList {
+public:
+    static constexpr const char* kLogSectionName = "SeriesList";
+
+    SeriesList(std::vector<Series> series, SeriesTrackLookup tracks, SeriesLog log);
+
+    const std::vector<Series>& AllSeries() const { return m_series; }
+    int32_t FtueSeries() const { return m_ftueSeries; }
+    int32_t CurrentSeriesIndex() const { return m_currentSeries; }
+    bool IsRaceWeekend() const { return m_isRaceWeekend; }
+    // The first-run series during the first-run practice race; else the selected one (none below 0).
+    const Series* CurrentSeries(bool ftueInPracticeRace) const;
+    // The index-th listed series.
+    const Series* GetSeries(int32_t seriesIndex) const;
+    void SelectSeries(int32_t index);
+    void SetAsRaceWeekend();
+    int32_t GetMaxFlags() const;
+    const Series* TryGetSeriesForTrackData(const std::string& trackDataGuid) const;
+    // The highest series reached when its unlock has not been seen yet, else 0.
+    static int32_t NewSeriesUnlocked(int32_t highestSeriesReached, int32_t lastUnlockedSeries);
+
+    void SetDataFromServer(const base::WireRecordArray<SeriesDTO>& seriesDtos);
+    std::vector<SeriesExportData> ToExportDataList(const std::vector<std::vector<std::string>>& allSeriesTrackGuids) const;
+    // Writes the export list as indented JSON to "<folder>/JSON/Series/Series.json", creating
+    // the folders; false (and the reason in error) when it cannot be written.
+    bool Export(const std::string& folder, const std::vector<std::vector<std::string>>& allSeriesTrackGuids,
+                std::string& error) const;
+    void ParseAiLoadouts(const SeriesDTO& seriesData, Series& localSeries);
+
+private:
+    std::vector<Series> m_series;
+    int32_t m_ftueSeries = 0;
+    int32_t m_currentSeries = 0;
+    bool m_isRaceWeekend = false;
+    SeriesTrackLookup m_tracks;
+    SeriesLog m_log;
+};
+
+struct RecommendedTeamScoreData {
+    int32_t MinTeamScore = 0;
+    int32_t MaxTeamScore = 0;
+};
+
+// The recommended team score per series index; the default table ends at 1799.
+class RecommendedTeamScoreSettings {
+public:
+    static std::vector<RecommendedTeamScoreData> DefaultTable();
+    const std::vector<RecommendedTeamScoreData>& Data() const { return m_data; }
+    void SetConfig(std::vector<RecommendedTeamScoreData> data) { m_data = std::move(data); }
+
+private:
+    std::vector<RecommendedTeamScoreData> m_data = DefaultTable();
+};
+
+}  // namespace pitlune

@@ -1,0 +1,161 @@
+#include "features/season/SeriesList.h"
+
+#include <gtest/gtest.h>
+
+#include "base/DurableFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace pitlune {
+namespace {
+
+using S = ECarStat;
+
+std::shared_ptr<TeamLoadoutDTO> Loadout(const std::string& driver) {
+    auto l = std::make_shared<TeamLoadoutDTO>();
+    l->car1Driver = std::make_shared<CardRecordDTO>();
+    l->car1Driver->cardId = driver;
+    l->car1Driver->level = 3;
+    return l;
+}
+
+struct SeriesRig {
+    SeriesRig() {
+        tracks.strongStats = [this](const std::string& id) -> std::optional<std::vector<ECarStat>> {
+            auto it = known.find(id);
+            if (it == known.end()) return std::nullopt;
+            return it->second;
+        };
+        log.log = [this](const std::string& m) { logs.push_back(m); };
+        log.error = [this](const std::string& m) { errors.push_back(m); };
+        std::vector<Series> series(12);
+        for (size_t i = 0; i < series.size(); ++i) {
+            series[i].m_seriesNumber = std::to_string(i + 1);
+            for (auto& ai : series[i].AiTeamLoadouts) ai.m_driver1Component = CardIdentifier("designer", 1);
+        }
+        series[1].m_seriesType = SeriesType::FTUE;
+        list = std::make_unique<SeriesList>(std::move(series), tracks, log);
+    }
+    std::shared_ptr<SeriesDTO> Record(int32_t index, size_t aiLoadouts, bool bot = true) {
+        auto r = std::make_shared<SeriesDTO>();
+        r->index = index;
+        r->entryFee = 1500;
+        r->maxFlags = 10;
+        r->trackIds = std::vector<base::WireText>{"t1", "unknown", "t2"};
+        r->aiCarLoadouts = std::vector<std::shared_ptr<TeamLoadoutDTO>>{};
+        for (size_t k = 0; k < aiLoadouts; ++k) r->aiCarLoadouts->push_back(Loadout("ai" + std::to_string(k)));
+        if (bot) r->botLoadout = std::vector{Loadout("bot")};
+        return r;
+    }
+    std::map<std::string, std::vector<ECarStat>> known = {{"t1", {S::Speed}}, {"t2", {S::Cornering}}};
+    SeriesTrackLookup tracks;
+    SeriesLog log;
+    std::vector<std::string> logs, errors;
+    std::unique_ptr<SeriesList> list;
+};
+
+TEST(SeriesList, ContentOverwritesPerIndex) {
+    SeriesRig rig;
+    rig.list->SetDataFromServer(std::vector{rig.Record(0, 10), rig.Record(1, 9), rig.Record(2, 11), rig.Record(12, 10),
+                                            rig.Record(3, 10, false)});
+    const auto& all = rig.list->AllSeries();
+    // Ten loadouts are written in order; 9 or 11 change none, yet the rest applies.
+    EXPECT_EQ(all[0].AiTeamLoadouts[9].m_driver1Component.Guid, "ai9");
+    EXPECT_EQ(all[0].RivalLoadout.m_driver1Component.Guid, "bot");
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(all[i].AiTeamLoadouts[0].m_driver1Component.Guid, "designer");
+        EXPECT_EQ(all[i].RivalLoadout.m_driver1Component.Guid, "bot");
+        EXPECT_EQ(all[i].Prize(), 3000);
+    }
+    // No bot loadout: the rival stays, the numbers and tracks apply.
+    EXPECT_EQ(all[3].RivalLoadout.m_driver1Component.Guid, "");
+    EXPECT_EQ(all[3].Wager, 1500);
+    // An unknown track is skipped, the others keep their order.
+    ASSERT_EQ(all[0].GetTotalTrackCount(), 2);
+    EXPECT_EQ((*all[0].m_trackDatas)[1].Id, "t2");
+    const std::vector<std::string> expectedErrors = {
+        "Series list received from server is less than client ",
+        "[Series] Skipping Track with GUID unknown",
+        "Unable to parse ai loadouts, required: 10 AI loadouts, received n: 9",
+        "[Series] Skipping Track with GUID unknown",
+        "Unable to parse ai loadouts, required: 10 AI loadouts, received n: 11",
+        "[Series] Skipping Track with GUID unknown",
+        "Expected a bot loadout from seriesData but found none.",
+        "[Series] Skipping Track with GUID unknown",
+    };
+    EXPECT_EQ(rig.errors, expectedErrors);
+    EXPECT_NE(std::find(rig.logs.begin(), rig.logs.end(), "Ignoring series 12 as it doesn't exist on the client..."),
+              rig.logs.end());
+    EXPECT_EQ(rig.list->GetMaxFlags(), 40);
+    EXPECT_EQ(rig.list->TryGetSeriesForTrackData("t2"), &all[0]);
+}
+
+TEST(SeriesList, StrongStatSelectionAndTeamScores) {
+    struct Case {
+        std::vector<std::vector<S>> tracks;
+        S expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, S::Speed},                                                      // a track list with no known track
+        {{{S::Cornering, S::Drs}, {S::Drs, S::Cornering}}, S::Cornering},    // strong everywhere: first met
+        {{{S::Blocking, S::Drs}, {S::Drs}, {S::Blocking, S::Drs}}, S::Drs},  // strong on every track
+        // counts 2, 3, 3 in order of meeting: the later of the tied wins
+        {{{S::TyreUse, S::Speed, S::Drs}, {S::TyreUse, S::Speed, S::Drs}, {S::Speed, S::Drs}, {S::Cornering}}, S::Drs},
+    };
+    for (const Case& c : cases) {
+        Series s;
+        s.m_trackDatas.emplace();
+        for (const auto& stats : c.tracks) s.m_trackDatas->push_back({"t", stats});
+        EXPECT_EQ(s.GetSeriesStrongStat(), c.expected);
+    }
+    EXPECT_EQ(Series().GetSeriesStrongStat(), S::Speed);
+
+    SeriesRig rig;
+    rig.list->SelectSeries(-1);
+    EXPECT_EQ(rig.errors.back(), "Invalid series index -1");
+    EXPECT_EQ(rig.list->CurrentSeries(false), nullptr);
+    EXPECT_EQ(rig.list->CurrentSeries(true), &rig.list->AllSeries()[1]);
+    EXPECT_EQ(SeriesList::NewSeriesUnlocked(3, 3), 0);
+    EXPECT_EQ(SeriesList::NewSeriesUnlocked(4, 3), 4);
+    const auto table = RecommendedTeamScoreSettings::DefaultTable();
+    ASSERT_EQ(table.size(), 12u);
+    EXPECT_EQ(table.back().MaxTeamScore, 1799);
+}
+
+// The designers' export: "JSON/Series/Series.json" under the folder given, levels shifted down by one.
+TEST(SeriesList, ExportWritesTheDesignTable) {
+    SeriesRig rig;
+    std::vector<Series> series(2);
+    series[0].m_wager = 100;
+    series[0].m_storeSoftCurrencyPayouts = {500, 1200};
+    for (auto* card : {&series[0].RivalLoadout.m_driver1Component, &series[0].RivalLoadout.m_driver2Component,
+                       &series[0].RivalLoadout.m_frontWingComponent, &series[0].RivalLoadout.m_rearWingComponent,
+                       &series[0].RivalLoadout.m_suspensionComponent, &series[0].RivalLoadout.m_brakesComponent,
+                       &series[0].RivalLoadout.m_engineComponent, &series[0].RivalLoadout.m_gearboxComponent}) {
+        *card = CardIdentifier("card", 3);
+    }
+    series[1].RivalLoadout = series[0].RivalLoadout;
+    SeriesList list(std::move(series), rig.tracks, rig.log);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("series-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                  "-" + std::to_string(reinterpret_cast<uintptr_t>(&list)));
+    std::string error;
+    ASSERT_TRUE(list.Export(folder.string(), {{"t1", "t2"}}, error)) << error;
+    const auto text = base::ReadWholeFile(folder / "JSON" / "Series" / "Series.json");
+    ASSERT_TRUE(text.has_value());
+    const auto json = nlohmann::ordered_json::parse(*text);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[0]["entryFee"], 100);
+    EXPECT_EQ(json[0]["trackIds"], nlohmann::ordered_json::array({"t1", "t2"}));
+    EXPECT_EQ(json[1]["index"], 1);
+    EXPECT_EQ(json[0]["botLoadout"]["m_driver1Component"]["Level"], 2);
+    EXPECT_NE(text->find("\n  "), std::string::npos);  // indented
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace pitlune
