@@ -1,0 +1,227 @@
+#pragma once
+// The catalogue of card definitions (every driver and component at every level, every boost)
+// rebuilt from each content reply, and the player's collection (one record per owned driver or
+// component, a count per boost) from the sync deck and every reply that carries card records.
+// The server decides every change; this only applies what it sent, unlocks the free default
+// cards, and announces changes through the event router (CardsInitialised, CardsChanged,
+// BoostsChanged, CardsNotificationsChange). Main thread only.
+
+#include "base/DateTime.h"
+#include "features/collection/ICollectionServices.h"
+#include "features/collection/cards/Card.h"
+#include "foundation/RouterSubscription.h"
+#include "sim/race/CardIdentifier.h"
+#include "sim/race/TeamLoadoutData.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pitlune {
+
+// What the card manager asks of its neighbours. Every member may stay empty: the answers are
+// then those of a player past the first run, in season 0, with no race weekend, no badges and
+// no boost store data.
+struct CardManagerServices {
+    std::function<base::DateTime()> serverTime;
+    std::function<int32_t()> userSeason;
+    std::function<std::optional<int32_t>()> previousUserSeason;
+    std::function<bool()> isFtueRunning;
+    // New-item badges: group number and card GUID.
+    std::function<void(int32_t group, const std::string& guid)> addNotification;
+    std::function<bool(const std::string& guid)> hasNotification;
+    std::function<void(const std::string& guid)> clearNotification;
+    // The race weekend in force: whether one runs, its buff in percent and the cards it buffs.
+    std::function<bool()> isRaceWeekendActive;
+    std::function<float()> raceWeekendBuffPercentage;
+    std::function<std::vector<std::string>()> raceWeekendBuffedGuids;
+    // The store's boost items: whether it has them, and the display icon name of a boost's first
+    // store item (none when the boost has no store item).
+    std::function<bool()> hasBoostStoreData;
+    std::function<std::optional<std::string>(const std::string& guid)> boostStoreIconName;
+    // The favourite boosts of the save, in display order.
+    std::function<std::vector<std::string>()> favouriteBoosts;
+    // Creates the favourites block of the save when it has none.
+    std::function<void()> initBoostFavourites;
+};
+
+// The new-item badge groups of cards.
+enum class CardNotificationGroup : int32_t {
+    GEARBOX = 0, BRAKES = 1, ENGINE = 2, SUSPENSION = 3, FRONTWING = 4, REARWING = 5, DRIVERS = 6,
+};
+
+class CardManager : public ICardManager {
+public:
+    static constexpr std::string_view k_logSectionName = "CardManager";
+    static constexpr std::size_t k_defaultCardContainerSize = 12;
+
+    explicit CardManager(CardManagerServices services = {}, std::shared_ptr<const GameRules> rules = nullptr);
+    ~CardManager() override;
+    CardManager(const CardManager&) = delete;
+    CardManager& operator=(const CardManager&) = delete;
+
+    // ---- content ----
+    // Rebuilds the catalogue (clamping with the rules in force) and unlocks the default cards.
+    void SetCardDefinitions(const base::WireRecordArray<CarComponentDTO>& carComponents,
+                            const base::WireRecordArray<DriverDTO>& drivers,
+                            const base::WireRecordArray<BoostCardDTO>& boosts);
+    // The rules that clamp card stats. Content stores its own rules after its cards are built,
+    // so new rules rebuild the catalogue from the last content: a widened stat range is kept.
+    void SetGameRules(std::shared_ptr<const GameRules> rules);
+    const GameRules& Rules() const { return *m_rules; }
+    // The player's season changed: forgets what depends on it.
+    void OnSeasonChanged();
+    void InitBoostFavouritesCache() override;
+
+    // ---- records from the server ----
+    void SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck);
+    void UpdateOwnedCards(const base::WireRecordArray<CardRecordDTO>& records);
+    void UpdateCardRecordsFromServerAndTriggerEvents(const std::vector<std::shared_ptr<CardRecordDTO>>& records) override;
+    void UpdateCardRecordFromServerAndTriggerEvents(const std::shared_ptr<CardRecordDTO>& record) override;
+    void AddCardsToRecord(const std::string& guid, int32_t count);
+    void UpdateBoostInClientAfterUDPPurchaseSuccess(const std::string& boostId, int32_t amount);
+    void ConsumeBoosts(const std::string& guid, int32_t count);
+
+    // ---- catalogue lookups ----
+    std::shared_ptr<Card> GetCard(const std::string& guid, int32_t level) const;
+    bool TryGetCard(std::shared_ptr<Card>& card, const std::string& guid, int32_t level,
+                    bool clampLevelToAvailableRange) const;
+    bool TryGetCardName(const std::string& guid, std::string& name) const;
+    // The definition at that level, else (logged) level 1; null unless a T.
+    template <typename T>
+    std::shared_ptr<T> GetCard(const CardIdentifier& id) const {
+        return std::dynamic_pointer_cast<T>(GetCardOrFirstLevel(id.Guid, id.Level));
+    }
+    std::shared_ptr<DriverCard> GetDriverCard(const std::string& guid, int32_t level) const {
+        return std::dynamic_pointer_cast<DriverCard>(GetCardOrFirstLevel(guid, level));
+    }
+    std::shared_ptr<ComponentCard> GetComponentCard(const std::string& guid, int32_t level) const {
+        return std::dynamic_pointer_cast<ComponentCard>(GetCardOrFirstLevel(guid, level));
+    }
+    template <typename T>
+    std::shared_ptr<T> GetPlayerCard(const std::string& guid) const {
+        return std::dynamic_pointer_cast<T>(GetCardOrFirstLevel(guid, GetCardRecordLevel(guid)));
+    }
+    bool DoesCardExist(const std::string& guid) const { return m_cards.contains(guid); }
+    bool DoesBoostExist(const std::string& guid) const;
+    bool IsDriver(const std::string& guid) const;
+    bool IsComponent(const std::string& guid) const;
+    bool IsBoost(const std::string& guid) const;
+    int32_t GetDriverMaxLevel(const std::string& guid) const;
+    int32_t GetComponentMaxLevel(const std::string& guid) const;
+    std::shared_ptr<BoostCard> GetBoostCard(const std::string& guid) const;
+    bool TryGetBoostLocKey(const std::string& guid, std::string& key) const;
+
+    // ---- catalogue queries ----
+    const std::vector<std::shared_ptr<ComponentCard>>& Components() const { return m_components; }
+    const std::vector<std::shared_ptr<DriverCard>>& Drivers() const { return m_drivers; }
+    const std::vector<std::shared_ptr<BoostCard>>& Boosts() const { return m_boosts; }
+    bool HasCards() const { return !m_cards.empty(); }
+    std::vector<std::shared_ptr<DriverCard>> GetUniqueDrivers(int32_t seasonId) const;
+    std::vector<std::shared_ptr<DriverCard>> GetUniqueDriversExcludingTestDriver(int32_t seasonId) const;
+    std::vector<std::shared_ptr<DriverCard>> GetUniqueDriversExcludingLegendaryAndTestDrivers(int32_t seasonId) const;
+    std::vector<std::shared_ptr<DriverCard>> GetUniqueLegendaryDrivers(int32_t seasonId) const;
+    std::vector<std::shared_ptr<DriverCard>> GetUniqueDriversBySeries(int32_t seasonId, int32_t series) const;
+    std::vector<std::shared_ptr<ComponentCard>> GetUniqueComponentsBySeries(int32_t seasonId, int32_t series) const;
+    std::vector<std::shared_ptr<ComponentCard>> GetUniqueComponentsBySeason(int32_t seasonId,
+                                                                           ComponentCard::CarpartType type) const;
+    std::vector<std::shared_ptr<ComponentCard>> GetAllComponents(ComponentCard::CarpartType type) const;
+    std::vector<std::shared_ptr<ComponentCard>> GetAllComponentsBySeason(ComponentCard::CarpartType type,
+                                                                         int32_t seasonId) const;
+    bool TryGetDriverCardsByName(const std::string& driverName, int32_t season,
+                                 std::vector<std::shared_ptr<DriverCard>>& cards) const;
+    // Front wing, rear wing, suspension, brakes, engine, gearbox; empty where missing.
+    std::array<std::string, 6> GetDefaultComponentGuids(int32_t season) const;
+    std::vector<std::shared_ptr<BoostCard>> GetStandardBoosts() const;
+    std::vector<std::shared_ptr<BoostCard>> GetOrderedBoosts() const;
+    std::vector<std::shared_ptr<BoostCard>> GetOwnedBoostsInOrder() const;
+    bool LegendaryDriversExistForCurrentSeason();
+
+    // ---- collection queries ----
+    int32_t GetCardRecordLevel(const std::string& guid) const;
+    int32_t GetCardRecordAmount(const std::string& guid) const;
+    bool DoesOwnCard(const std::string& guid) const { return m_cardRecords.contains(guid); }
+    bool DoesOwnCard(const Card* card) const { return card != nullptr && DoesOwnCard(card->GUID); }
+    std::vector<std::shared_ptr<DriverCard>> GetOwnedDrivers() const;
+    std::vector<std::shared_ptr<ComponentCard>> GetOwnedComponents() const;
+    int32_t GetNumOwnedBoosts(const std::string& guid) const;
+    bool DoesOwnBoost(const std::string& guid) const { return GetNumOwnedBoosts(guid) > 0; }
+    int32_t NumUniqueBoostCardsOwned() const { return static_cast<int32_t>(m_ownedBoosts.size()); }
+    int32_t GetNumCardsWithPropertiesCurrentSeason(Card::Type type, Rarity rarity, int32_t minLevel) const;
+    int32_t GetNumMaxLevelLegendaryDriversCurrentSeason() const;
+    bool HasUINotification(const std::string& guid) const;
+    void SetPlayerViewed(const std::string& guid);
+    bool HasCardsFromPreviousSeason() const { return m_hasCardsFromPreviousSeason; }
+    base::DateTime LastCardsChangedTime() const { return m_lastCardsChangedTime; }
+    base::DateTime LastBoostsChangedTime() const { return m_lastBoostsChangedTime; }
+
+    // ---- loadout checks ----
+    bool IsLoadoutSupportedByLocalCardContent(const std::vector<TeamLoadoutData>& loadouts) const;
+    bool CanEquipCard(const CardIdentifier& id) const;
+    bool CanEquipLoadout(const TeamLoadoutData& loadout) const;
+
+    // ---- stats, buffs and team score ----
+    CarStats GetCarStats(const TeamLoadoutData& loadout, const ExtraBonuses* extraBonuses = nullptr) const;
+    std::vector<CarStats> GetCarStats(const std::vector<TeamLoadoutData>& loadouts) const;
+    // The sum of the unbuffed power levels of the eight cards at the loadout's levels.
+    int64_t GetTeamScore(const TeamLoadoutData& loadout) const;
+    std::shared_ptr<BoostRaceData> GetBoostModifiersData(const std::string& guid) const;
+    void TryBuffCards();
+    float GetMaxPitStopTime(int32_t season, ComponentCard::CarpartType type) const;
+    float GetMinPitStopTime(int32_t season, ComponentCard::CarpartType type) const;
+
+private:
+    std::shared_ptr<Card> GetCardOrFirstLevel(const std::string& guid, int32_t level) const;
+    const std::vector<std::shared_ptr<Card>>* LevelsOf(const std::string& guid) const;
+    Card::Type GetType(const std::string& guid) const;
+    ComponentCard::CarpartType GetComponentType(const std::string& guid) const;
+    int32_t GetCardMaxLevel(const std::string& guid) const;
+    void BuildDefinitions();
+    void SetupCards();
+    void ClearData();
+    void UnlockDefaultItems();
+    std::vector<std::string> DefaultGuids() const;
+    // Applies one wire record; the kind it turned out to be.
+    Card::Type ApplyRecord(const CardRecordDTO& record);
+    CardRecord& AddNewCardRecord(const std::string& guid, int32_t count);
+    void CheckPreviousSeason(const std::string& guid);
+    void RouteCardsChanged();
+    void RouteBoostsChanged(bool updateTime);
+    std::vector<std::shared_ptr<BoostCard>> BoostsInDisplayOrder() const;
+    int32_t UserSeason() const { return m_services.userSeason ? m_services.userSeason() : 0; }
+    base::DateTime Now() const { return m_services.serverTime ? m_services.serverTime() : base::DateTime::MinValue; }
+    std::vector<std::shared_ptr<DriverCard>> UniqueDrivers(int32_t seasonId,
+                                                          const std::function<bool(const DriverCard&)>& keep) const;
+
+    CardManagerServices m_services;
+    std::shared_ptr<const GameRules> m_rules;
+
+    // The last content's card arrays, kept to rebuild the definitions when new rules land.
+    base::WireRecordArray<CarComponentDTO> m_contentComponents;
+    base::WireRecordArray<DriverDTO> m_contentDrivers;
+    base::WireRecordArray<BoostCardDTO> m_contentBoosts;
+
+    std::unordered_map<std::string, std::vector<std::shared_ptr<Card>>> m_cards;
+    std::unordered_map<std::string, std::shared_ptr<BoostCard>> m_boostsLookup;
+    std::vector<std::shared_ptr<ComponentCard>> m_components;
+    std::vector<std::shared_ptr<DriverCard>> m_drivers;
+    std::vector<std::shared_ptr<BoostCard>> m_boosts;
+    // Parsed per part type in the order front wing, rear wing, suspension, brakes, engine, gearbox.
+    std::array<std::vector<std::shared_ptr<ComponentCard>>, 6> m_partData;
+    std::vector<std::shared_ptr<DriverCard>> m_driverData;
+
+    base::DateTime m_lastCardsChangedTime = base::DateTime::MinValue;
+    base::DateTime m_lastBoostsChangedTime = base::DateTime::MinValue;
+    std::vector<RouterSubscription> m_subscriptions;
+    bool m_hasCachedLegendaryDriversExistForCurrentSeasonValue = false;
+    bool m_legendaryDriversExistForCurrentSeason = false;
+    bool m_isInitialRecordLoad = true;
+    bool m_hasCardsFromPreviousSeason = false;
+    std::unordered_map<std::string, CardRecord> m_cardRecords;
+    std::unordered_map<std::string, int32_t> m_ownedBoosts;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,423 @@
+// The card catalogue and collection as the content, sync and reply handling drive them, and the
+// stat arithmetic the race server repeats bit for bit.
+
+#include "app/QZEventCode.h"
+#include "base/Exceptions.h"
+#include "features/collection/cards/CardManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace pitlune {
+namespace {
+
+std::shared_ptr<GameRules> Rules(int32_t max) {
+    auto rules = std::make_shared<GameRules>();
+    auto& mm = rules->MinMaxStats;
+    mm.MinimumSingleComponentStat = 1;
+    mm.MaximumSingleComponentStat = max;
+    mm.MinimumDriverStat = 1;
+    for (auto* s : {&mm.MaxedStatValues.Overtaking, &mm.MaxedStatValues.Defending, &mm.MaxedStatValues.TyreManagement,
+                    &mm.MaxedStatValues.RaceStart}) {
+        s->Base = max;
+    }
+    mm.MaxedStatValues.Qualifying.BaseDriver = max;
+    return rules;
+}
+
+std::shared_ptr<CarComponentDTO> Component(const std::string& id, int32_t partType, Rarity rarity, int32_t season,
+                                           int32_t levels, int32_t stat = 10, float pit = 1.0f) {
+    auto dto = std::make_shared<CarComponentDTO>();
+    dto->id = id;
+    dto->name = id;
+    dto->cardType = 0;
+    dto->rarity = static_cast<int32_t>(rarity);
+    dto->season = season;
+    dto->carPartType = partType;
+    dto->carPartStatsPerLevel.emplace();
+    for (int32_t i = 0; i < levels; ++i) {
+        auto stats = std::make_shared<CarComponentStatsDTO>();
+        stats->speed = stat + i;
+        stats->cornering = stat;
+        stats->powerUnit = stat;
+        stats->qualifying = stat;
+        stats->drs = stat;
+        stats->pitStopTime = pit;
+        stats->cardsToUpgrade = i + 1 < levels ? 5 * (i + 1) : 0;
+        stats->softCurrencyToUpgrade = 100 * (i + 1);
+        dto->carPartStatsPerLevel->push_back(stats);
+    }
+    return dto;
+}
+
+std::shared_ptr<DriverDTO> Driver(const std::string& id, const std::string& name, Rarity rarity, int32_t season,
+                                  int32_t levels, int32_t stat = 10) {
+    auto dto = std::make_shared<DriverDTO>();
+    dto->id = id;
+    dto->name = name;
+    dto->cardType = 1;
+    dto->rarity = static_cast<int32_t>(rarity);
+    dto->season = season;
+    dto->driverStatsPerLevel.emplace();
+    for (int32_t i = 0; i < levels; ++i) {
+        auto stats = std::make_shared<DriverStatsDTO>();
+        stats->overtaking = stat;
+        stats->blocking = stat;
+        stats->qualifying = stat;
+        stats->tyreUse = stat;
+        stats->raceStart = stat;
+        stats->cardsToUpgrade = i + 1 < levels ? 4 : 0;
+        stats->softCurrencyToUpgrade = 50 * (i + 1);
+        stats->legacyPointsToUpgrade = 7 * (i + 1);
+        dto->driverStatsPerLevel->push_back(stats);
+    }
+    return dto;
+}
+
+std::shared_ptr<BoostCardDTO> Boost(const std::string& id, int32_t raceStartTier = 0) {
+    auto dto = std::make_shared<BoostCardDTO>();
+    dto->id = id;
+    dto->name = "BOOST_" + id;
+    dto->raceStartTier = raceStartTier;
+    return dto;
+}
+
+std::shared_ptr<CardRecordDTO> Record(const std::string& id, int32_t wireLevel, int32_t amount) {
+    auto dto = std::make_shared<CardRecordDTO>();
+    dto->cardId = id;
+    dto->level = wireLevel;
+    dto->amount = amount;
+    return dto;
+}
+
+const std::string kStandard = "599fd54b-4438-4928-9d4c-51eb3c0c5a24";
+const std::string kStandard2 = "645835dc-03d0-464f-9800-c974e6712fa8";
+
+// Counts the collection's router events.
+struct EventCounts {
+    std::map<QZEventCode, int> counts;
+    RouterSubscription subscription;
+    EventCounts()
+        : subscription(EventRouter::Global(), EventRouter::Handler1([this](EventValue value) {
+                           counts[value.As<QZEventCode>()]++;
+                       }),
+                       std::vector<EventValue>{QZEventCode::CardsChanged, QZEventCode::BoostsChanged,
+                                               QZEventCode::CardsInitialised,
+                                               QZEventCode::CardsNotificationsChange}) {}
+    int operator[](QZEventCode code) { return counts[code]; }
+};
+
+// One season-1 catalogue: starter parts of every type, two starter drivers, a 12-level engine,
+// a Legendary driver, a driver of every season, three boosts.
+class CardsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services.userSeason = [this] { return season; };
+        services.isFtueRunning = [this] { return ftue; };
+        services.addNotification = [this](int32_t group, const std::string& guid) { badges.emplace_back(group, guid); };
+        services.favouriteBoosts = [this] { return favourites; };
+        services.hasBoostStoreData = [] { return true; };
+        services.isRaceWeekendActive = [this] { return weekendActive; };
+        services.raceWeekendBuffPercentage = [] { return 10.0f; };
+        services.raceWeekendBuffedGuids = [this] { return buffed; };
+        manager = std::make_unique<CardManager>(services, Rules(100));
+        components.emplace();
+        for (int32_t part = 0; part < 6; ++part) {
+            components->push_back(Component("starter-" + std::to_string(part), part, Rarity::Starter, 1, 1));
+        }
+        components->push_back(Component("engine-12", 2, Rarity::Epic, 1, 12));
+        components->push_back(Component("wing-old", 5, Rarity::Rare, 0, 3));
+        drivers.emplace();
+        drivers->push_back(Driver("ftue-a", "Ann Example", Rarity::Starter, 1, 1));
+        drivers->push_back(Driver("ftue-b", "Bo Sample", Rarity::Starter, 1, 1));
+        drivers->push_back(Driver("ftue-c", "Cy Third", Rarity::Starter, 1, 1));
+        drivers->push_back(Driver("legend", "Lee Gend", Rarity::Legendary, 1, 3));
+        drivers->push_back(Driver("any-season", "Al Ways", Rarity::Common, -1, 2));
+        drivers->push_back(Driver("legend-any", "Old Legend", Rarity::Legendary, -1, 2));
+        boosts.emplace();
+        boosts->push_back(Boost("other"));
+        boosts->push_back(Boost(kStandard, 2));
+        boosts->push_back(Boost("fav"));
+        boosts->push_back(Boost(kStandard2));
+    }
+
+    void Load() { manager->SetCardDefinitions(components, drivers, boosts); }
+
+    void Sync(std::vector<std::shared_ptr<CardRecordDTO>> parts, std::vector<std::shared_ptr<CardRecordDTO>> drv,
+              std::vector<std::shared_ptr<CardRecordDTO>> bst = {}) {
+        auto deck = std::make_shared<CardDeckDTO>();
+        deck->carparts = std::move(parts);
+        deck->drivers = std::move(drv);
+        deck->boosts = std::move(bst);
+        manager->SetDeckFromServer(deck);
+    }
+
+    int32_t season = 1;
+    bool ftue = false;
+    bool weekendActive = false;
+    std::vector<std::string> buffed;
+    std::vector<std::string> favourites;
+    std::vector<std::pair<int32_t, std::string>> badges;
+    CardManagerServices services;
+    std::unique_ptr<CardManager> manager;
+    base::WireRecordArray<CarComponentDTO> components;
+    base::WireRecordArray<DriverDTO> drivers;
+    base::WireRecordArray<BoostCardDTO> boosts;
+};
+
+TEST(CardStats, BuffedValuesStayInSinglePrecision) {
+    struct Case {
+        int32_t value;
+        float buff;
+        float bonus;
+        bool withBonus;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {50, 10.0f, 0.0f, false, 55},  // double arithmetic would give 56
+        {7, 10.0f, 0.0f, false, 8},
+        {7, 0.0f, 0.0f, false, 7},
+        {7, 10.0f, 5.0f, true, 9},  // only the increment is rounded up
+        {50, 10.0f, 0.0f, true, 55},
+        {0, 10.0f, 5.0f, true, 0},
+    };
+    for (const auto& c : cases) {
+        const int32_t got =
+            c.withBonus ? BuffedStatWithBonus(c.value, c.buff, c.bonus) : BuffedStat(c.value, c.buff);
+        EXPECT_EQ(got, c.expected) << c.value << " buff " << c.buff << " bonus " << c.bonus;
+    }
+}
+
+TEST(CardStats, PitStopLevels) {
+    EXPECT_EQ(CalculatePitStopLevel(1.035f), 0);
+    EXPECT_EQ(CalculatePitStopLevel(1.0f), 1);
+    EXPECT_EQ(CalculatePitStopLevel(0.93f), 3);
+    // A time whose single-precision quotient is exactly a half rounds to the even level.
+    bool foundHalf = false;
+    float t = 1.035f - 2.5f * 0.035f;
+    for (int i = 0; i < 64 && !foundHalf; ++i) {
+        for (float probe : {std::nextafter(t, 0.0f), std::nextafter(t, 2.0f)}) {
+            const float quotient = (probe - 1.035f) / -0.035f;
+            if (quotient == 2.5f) {
+                EXPECT_EQ(CalculatePitStopLevel(probe), 2);
+                foundHalf = true;
+                break;
+            }
+        }
+        const float quotient = (t - 1.035f) / -0.035f;
+        if (quotient == 2.5f) {
+            EXPECT_EQ(CalculatePitStopLevel(t), 2);
+            foundHalf = true;
+        }
+        t = quotient > 2.5f ? std::nextafter(t, 2.0f) : std::nextafter(t, 0.0f);
+    }
+    EXPECT_TRUE(foundHalf);
+}
+
+TEST(CardModel, ConstructionClampsTagsAndLevels) {
+    auto rules = Rules(40);
+    auto dto = Driver("no-tag", "Ann Example", Rarity::Common, 1, 1, 99);
+    DriverCard driver(*dto, 1, 0, 0, 0, *rules);
+    EXPECT_EQ(driver.TagName, "EXA");
+    EXPECT_EQ(driver.OvertakingUnbuffed(), 40);
+    EXPECT_TRUE(driver.IsTestDriver());
+    auto single = Driver("x", "Mononym", Rarity::Common, 1, 1);
+    EXPECT_EQ(DriverCard(*single, 1, 0, 0, 0, *rules).TagName, "MON");
+    auto legend = Driver("l", "Le Gend", Rarity::Legendary, 1, 1);
+    DriverCard legendary(*legend, 1, 0, 0, 0, *rules);
+    EXPECT_FALSE(legendary.IsStock());
+    EXPECT_FALSE(legendary.IsTestDriver());
+
+    auto wing = Component("w", 5, Rarity::Rare, 1, 1, 70, 9.5f);
+    ComponentCard rearWing(*wing, 1, 0, 0, *rules);
+    EXPECT_EQ(rearWing.SpeedUnbuffed(), 40);
+    EXPECT_FLOAT_EQ(rearWing.PitStopTimeUnbuffed(), 9.5f);
+    EXPECT_EQ(rearWing.GetInspectionStatsList().size(), 5u);
+    EXPECT_EQ(rearWing.GetInspectionStatsList().back(), ECarStat::Drs);
+    auto engine = Component("e", 2, Rarity::Rare, 1, 1);
+    EXPECT_EQ(ComponentCard(*engine, 1, 0, 0, *rules).GetInspectionStatsList().size(), 4u);
+
+    CardRecordDTO wire;
+    wire.cardId = "g";
+    EXPECT_EQ(CardExtensions::ToCardIdentifier(wire).Level, 1);
+
+    rearWing.SetBuffPercentage(10.0f);
+    EXPECT_FALSE(CardExtensions::Clone(rearWing, *rules)->IsBuffed());
+}
+
+TEST(CardModel, DriverNameSettingsFromConfiguration) {
+    auto settings = DriverNameSettings::Parse(R"({"tags":[{"guid":"g1","tag":"XYZ"}],"familyNameFirst":"Zhou"})");
+    EXPECT_EQ(settings.tagsByGuid.at("g1"), "XYZ");
+    EXPECT_TRUE(DriverNameSettings::Parse("{not json").tagsByGuid.empty());
+    DriverNameSettings::SetCurrent(settings);
+    auto rules = Rules(100);
+    DriverCard tagged(*Driver("g1", "Ann Example", Rarity::Common, 1, 1), 1, 0, 0, 0, *rules);
+    EXPECT_EQ(tagged.TagName, "XYZ");
+    DriverCard familyFirst(*Driver("g2", "Zhou Wei", Rarity::Common, 1, 1), 1, 0, 0, 0, *rules);
+    EXPECT_EQ(familyFirst.ShortFirstLongLastName(), "Zhou W.");
+    EXPECT_EQ(familyFirst.LastName(), "Zhou");
+    DriverCard plain(*Driver("g3", "Ann Example", Rarity::Common, 1, 1), 1, 0, 0, 0, *rules);
+    EXPECT_EQ(plain.ShortFirstLongLastName(), "A. Example");
+    EXPECT_EQ(plain.LastName(), "Example");
+    DriverNameSettings::SetCurrent({});
+}
+
+TEST(BoostEffectsTable, TiersAndUnsupportedKinds) {
+    BoostEffects::Clear();
+    EXPECT_EQ(BoostEffects::ValueAtTier(BoostEffectType::Speed, 0), 0);
+    auto stats = std::make_shared<BoostStatsDTO>();
+    stats->speedModifiers = std::vector<int32_t>{1, 2, 3};
+    stats->raceStartModifiers = std::vector<int32_t>{5, 8};
+    BoostEffects().GetBoostStatsFromServer(stats);
+    EXPECT_EQ(BoostEffects::ValueAtTier(BoostEffectType::Speed, 3), 3);
+    EXPECT_EQ(BoostEffects::ValueAtTier(BoostEffectType::Speed, 4), 0);
+    EXPECT_EQ(BoostEffects::ValueAtTier(BoostEffectType::Speed, -1), 0);
+    EXPECT_THROW(BoostEffects::ValueAtTier(BoostEffectType::Reliability, 0), base::ArgumentException);
+    EXPECT_FLOAT_EQ(BoostCard(*Boost("b", 2)).ToRaceData()->RaceStartModifier, 8.0f);
+    BoostEffects::Clear();
+}
+
+TEST_F(CardsFixture, CatalogueLevelsLookupsAndDefaults) {
+    EventCounts events;
+    Load();
+    EXPECT_EQ(events[QZEventCode::CardsInitialised], 1);
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 1);
+    const auto first = manager->GetCard("engine-12", 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(manager->GetCard("engine-12", 0), first);
+    EXPECT_EQ(manager->GetCard("engine-12", 12)->Level, 12);
+    EXPECT_EQ(manager->GetCard("engine-12", 12)->CoinsToUpgrade, 1200);
+    EXPECT_EQ(manager->GetCard("engine-12", 13), nullptr);
+    EXPECT_EQ(manager->GetComponentCard("engine-12", 13), first);
+    std::shared_ptr<Card> card;
+    EXPECT_TRUE(manager->TryGetCard(card, "engine-12", 99, true));
+    EXPECT_EQ(card->Level, 12);
+    EXPECT_FALSE(manager->TryGetCard(card, "engine-12", 99, false));
+    // Six starter parts and the first two starter drivers are unlocked at level 1.
+    for (int32_t part = 0; part < 6; ++part) {
+        EXPECT_EQ(manager->GetCardRecordLevel("starter-" + std::to_string(part)), 1);
+    }
+    EXPECT_TRUE(manager->DoesOwnCard("ftue-a"));
+    EXPECT_TRUE(manager->DoesOwnCard("ftue-b"));
+    EXPECT_FALSE(manager->DoesOwnCard("ftue-c"));
+    // Season queries: -1 matches, except for the Legendary query.
+    const auto drivers5 = manager->GetUniqueDrivers(5);
+    ASSERT_EQ(drivers5.size(), 2u);
+    EXPECT_EQ(drivers5[0]->GUID, "any-season");
+    EXPECT_TRUE(manager->GetUniqueLegendaryDrivers(5).empty());
+}
+
+TEST_F(CardsFixture, DeckConvertsLevelsKeepsDefaultsAndRaisesBadgesOnlyAfterIt) {
+    Load();
+    manager->AddCardsToRecord("legend", 1);
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("starter-0", 2, 3)});
+    Sync({Record("engine-12", 4, 2)}, {Record("ftue-a", 0, 1)}, {Record("fav", 0, 3)});
+    EXPECT_EQ(manager->GetCardRecordLevel("engine-12"), 5);
+    EXPECT_EQ(manager->GetCardRecordLevel("ftue-a"), 1);
+    EXPECT_EQ(manager->GetCardRecordLevel("starter-0"), 3);  // a default missing from the deck is kept
+    EXPECT_FALSE(manager->DoesOwnCard("legend"));            // another card missing from the deck is dropped
+    EXPECT_EQ(manager->GetNumOwnedBoosts("fav"), 3);
+    EXPECT_TRUE(badges.empty());
+
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("wing-old", 0, 1), Record(kStandard, 0, 2)});
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_EQ(badges[0], std::make_pair(static_cast<int32_t>(CardNotificationGroup::REARWING), std::string("wing-old")));
+    ftue = true;
+    manager->UpdateCardRecordFromServerAndTriggerEvents(Record("legend", 0, 1));
+    EXPECT_EQ(badges.size(), 1u);
+
+    manager->ConsumeBoosts("fav", 0);
+    EXPECT_EQ(manager->GetNumOwnedBoosts("fav"), 2);
+    manager->ConsumeBoosts("fav", 9);
+    EXPECT_EQ(manager->GetNumOwnedBoosts("fav"), 0);
+    EXPECT_EQ(manager->NumUniqueBoostCardsOwned(), 2);
+}
+
+TEST_F(CardsFixture, OneEventOfEachKindPerBatch) {
+    Load();
+    Sync({}, {});
+    EventCounts events;
+    manager->UpdateCardRecordsFromServerAndTriggerEvents(
+        {Record("legend", 0, 1), Record("any-season", 1, 1), Record("fav", 0, 1), Record("unknown", 0, 1)});
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 1);
+    EXPECT_EQ(events[QZEventCode::BoostsChanged], 1);
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("unknown", 0, 1)});
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 1);
+}
+
+TEST_F(CardsFixture, RulesLandingAfterTheirCardsClampAgain) {
+    manager = std::make_unique<CardManager>(services, Rules(20));
+    (*components)[6] = Component("engine-12", 2, Rarity::Epic, 1, 12, 60);
+    Load();
+    EXPECT_EQ(manager->GetComponentCard("engine-12", 1)->CorneringUnbuffed(), 20);
+    manager->SetGameRules(Rules(100));
+    EXPECT_EQ(manager->GetComponentCard("engine-12", 1)->CorneringUnbuffed(), 60);
+}
+
+TEST_F(CardsFixture, LegendaryDriversFollowContentAndSeason) {
+    Load();
+    EXPECT_TRUE(manager->LegendaryDriversExistForCurrentSeason());
+    season = 2;
+    EXPECT_TRUE(manager->LegendaryDriversExistForCurrentSeason());  // cached within a season
+    manager->OnSeasonChanged();
+    EXPECT_FALSE(manager->LegendaryDriversExistForCurrentSeason());
+    season = 1;
+    drivers->erase(drivers->begin() + 3);
+    Load();
+    EXPECT_FALSE(manager->LegendaryDriversExistForCurrentSeason());
+}
+
+TEST_F(CardsFixture, BoostOrderFavouritesThenStandardThenRest) {
+    Load();
+    Sync({}, {}, {Record("fav", 0, 1), Record("other", 0, 1)});
+    favourites = {"fav", kStandard2};
+    std::vector<std::string> order;
+    for (const auto& boost : manager->GetOrderedBoosts()) {
+        order.push_back(boost->GUID);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"fav", kStandard2, kStandard, "other"}));
+}
+
+TEST_F(CardsFixture, CarStatsBuffsAndOneDriverTeamScore) {
+    Load();
+    TeamLoadoutData loadout;
+    loadout.m_driver1Component = CardIdentifier("legend", 1);
+    loadout.m_frontWingComponent = CardIdentifier("starter-4", 1);
+    loadout.m_rearWingComponent = CardIdentifier("starter-5", 1);
+    loadout.m_suspensionComponent = CardIdentifier("starter-3", 1);
+    loadout.m_brakesComponent = CardIdentifier("starter-1", 1);
+    loadout.m_engineComponent = CardIdentifier("engine-12", 3);
+    loadout.m_gearboxComponent = CardIdentifier("starter-0", 1);
+    auto stats = manager->GetCarStats(loadout);
+    EXPECT_EQ(stats.m_driver1.Overtaking, 10);
+    EXPECT_EQ(stats.m_driver2, DriverStats());
+    EXPECT_EQ(stats.m_engine.Speed, 12);
+    // Driver 50 + five starter parts at 50 + 1 each + the engine's 52 + 1.
+    EXPECT_EQ(stats.m_teamScore, 50 + 5 * 51 + 53);
+
+    EventCounts events;
+    weekendActive = true;
+    buffed = {"engine-12"};
+    EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 1);
+    EXPECT_FLOAT_EQ(manager->GetCard("engine-12", 12)->BuffPercentage(), 10.0f);
+    stats = manager->GetCarStats(loadout);
+    EXPECT_EQ(stats.m_engine.Speed, BuffedStat(12, 10.0f));
+    EXPECT_EQ(stats.m_teamScore, 50 + 5 * 51 + 53);  // unbuffed
+    ExtraBonuses bonuses{{ECarStat::Overtaking, 5.0f}};
+    EXPECT_EQ(manager->GetCarStats(loadout, &bonuses).m_driver1.Overtaking, 10 + 1);
+
+    weekendActive = false;
+    EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 2);
+    EXPECT_FALSE(manager->GetCard("engine-12", 5)->IsBuffed());
+    EventRouter::Global().RouteEvent(QZEventCode::RaceWeekendStateChanged);
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 2);
+}
+
+}  // namespace
+}  // namespace pitlune
