@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::string_view kRarityNames[] = {"Starter", "Common", "Rare", "Epic", "Legendary"};
 
-std::string RarityName(Rarity rarity) {
-    const auto index = static_cast<int32_t>(rarity);
-    if (index >= 0 && index < 5) {
-        return std::string(kRarityNames[index]);
-    }
-    return std::to_string(index);
-}
-
 std::string Trim(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -91,6 +83,14 @@ struct DriverNameSettingsFile {
 };
 
 }  // namespace
+
+std::string RarityName(Rarity rarity) {
+    const auto index = static_cast<int32_t>(rarity);
+    if (index >= 0 && index < 5) {
+        return std::string(kRarityNames[index]);
+    }
+    return std::to_string(index);
+}
 
 // ---- Card ----
 

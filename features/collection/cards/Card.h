@@ -268,6 +268,9 @@ int32_t CalculatePitStopLevel(float pitStopTime);
 
 using ExtraBonuses = std::map<ECarStat, float>;
 
+// The enumerator name of a rarity (its number when it has none).
+std::string RarityName(Rarity rarity);
+
 namespace CardExtensions {
 std::pair<std::string, std::string> FirstLastNames(std::string_view name);
 inline std::pair<std::string, std::string> FirstLastNames(const Card& card) { return FirstLastNames(card.Name); }

@@ -242,6 +242,7 @@ void CardManager::UnlockDefaultItems() {
         auto it = m_cardRecords.find(guid);
         if (it == m_cardRecords.end()) {
             m_cardRecords.emplace(guid, CardRecord(1, 1, guid));
+            m_recordOrder.push_back(guid);
             CheckPreviousSeason(guid);
         } else if (it->second.Level() == 0) {
             it->second.SetLevel(1);
@@ -258,6 +259,7 @@ void CardManager::SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) {
     std::erase_if(m_cardRecords, [&](const auto& entry) {
         return std::find(defaults.begin(), defaults.end(), entry.first) == defaults.end();
     });
+    std::erase_if(m_recordOrder, [this](const std::string& guid) { return !m_cardRecords.contains(guid); });
     m_ownedBoosts.clear();
     UnlockDefaultItems();
     if (deck) {
@@ -337,6 +339,9 @@ Card::Type CardManager::ApplyRecord(const CardRecordDTO& record) {
 
 CardRecord& CardManager::AddNewCardRecord(const std::string& guid, int32_t count) {
     CardRecord& record = m_cardRecords.insert_or_assign(guid, CardRecord(0, count, guid)).first->second;
+    if (std::find(m_recordOrder.begin(), m_recordOrder.end(), guid) == m_recordOrder.end()) {
+        m_recordOrder.push_back(guid);
+    }
     CheckPreviousSeason(guid);
     if (m_isInitialRecordLoad || !m_services.addNotification) {
         return record;

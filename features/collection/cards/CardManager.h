@@ -12,6 +12,7 @@
 #include "foundation/RouterSubscription.h"
 #include "sim/race/CardIdentifier.h"
 #include "sim/race/TeamLoadoutData.h"
+#include "wire/core/messages/CatalogueReplies.h"
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,50 @@ struct CardManagerServices {
     std::function<std::vector<std::string>()> favouriteBoosts;
     // Creates the favourites block of the save when it has none.
     std::function<void()> initBoostFavourites;
+};
+
+// The card requests of the game backend. Each reply has passed the shared reply handling
+// (profile, legacy points, card records) before its success callback runs.
+class ICardRequests {
+public:
+    using Failure = std::function<void(int32_t status, const std::string& message)>;
+    virtual ~ICardRequests() = default;
+    // "api/game/upgradecard" with "cardId".
+    virtual void UpgradeCard(const std::string& cardId, std::function<void(std::shared_ptr<UpgradeCardResponse>)> onSuccess,
+                             Failure onFailure) = 0;
+    // "api/game/refreshtradeinoptions" without payload.
+    virtual void RefreshTradeInOptions(std::function<void(std::shared_ptr<TradeInOptionsResponse>)> onSuccess,
+                                       Failure onFailure) = 0;
+    // "api/game/tradeinasset" with "tradeInId".
+    virtual void TradeInAsset(const std::string& tradeInId,
+                              std::function<void(std::shared_ptr<TradeAssetResponse>)> onSuccess, Failure onFailure) = 0;
+};
+
+// What an upgrade reports to analytics.
+struct CardUpgradeReport {
+    std::string name;
+    std::string rarity;
+    std::string cardType;
+    std::string guid;
+    int64_t pointsGained = 0;
+    int32_t coinPrice = 0;
+    int32_t legacyPointsPrice = 0;
+};
+
+// What the trading of maxed cards asks of its neighbours (all may stay empty).
+struct CardTradingServices {
+    std::shared_ptr<ICardRequests> requests;
+    // The season the trade-in eligibility compares with (the schedule's current season).
+    std::function<int32_t()> currentSeason;
+    // Writes the trade-in coin price to the save; called only when it changed.
+    std::function<void(int32_t)> saveTradeInCoinCost;
+    std::function<void(base::DateTime)> setNextAssetsTradeTimestamp;
+    // The collection milestones' processing of an upgrade: (points gained, new balance).
+    std::function<std::pair<int64_t, int64_t>(const std::shared_ptr<CollectionPlayerDataDTO>&)> processCollectionPoints;
+    // Analytics: currency spent (currency name, amount, purchase type), the upgrade, points gained.
+    std::function<void(const std::string& currency, int64_t amount, const std::string& purchaseType)> currencySpent;
+    std::function<void(const CardUpgradeReport&)> upgradePurchased;
+    std::function<void(int64_t gained, const std::string& guid, int64_t balance)> collectionPointsGained;
 };
 
 // The new-item badge groups of cards.
@@ -163,6 +208,35 @@ public:
     bool CanEquipCard(const CardIdentifier& id) const;
     bool CanEquipLoadout(const TeamLoadoutData& loadout) const;
 
+    // ---- upgrade and trade-in ----
+    struct CardTradeOption {
+        std::string ID;
+        int64_t AmountGained = 0;
+        bool operator==(const CardTradeOption&) const = default;
+    };
+    struct TradeInCost {
+        Rarity rarity = Rarity::Starter;
+        int64_t amount = 0;
+    };
+    void SetTradingServices(CardTradingServices services) { m_trading = std::move(services); }
+    void UpgradeItem(const std::string& guid, std::function<void(bool success, int64_t pointsGained)> onComplete);
+    void GetMaxAssetTradeDetails(
+        std::function<void(const std::string& cardId, int64_t cost, const std::array<CardTradeOption, 3>& options)>
+            onSuccess,
+        std::function<void()> onFailure);
+    // onFailure lets the trade screen close its loading popup.
+    void ConfirmTrade(const std::string& guidSelection, std::function<void()> onSuccess,
+                      std::function<void()> onFailure = {});
+    int32_t TradeMaxedAssetCoinCost() const { return m_tradeMaxedAssetCoinCost; }
+    void SetTradeMaxedAssetCoinCost(int32_t cost);
+    void SetTradeInCosts(std::vector<TradeInCost> costs) { m_tradeInCosts = std::move(costs); }
+    int64_t GetSurplusCardsToTrade(Rarity rarity) const;
+    std::vector<std::shared_ptr<Card>> GetCardsEligibleForTrade() const;
+    bool HasMaxedCardToTrade() const { return !GetCardsEligibleForTrade().empty(); }
+    std::shared_ptr<Card> GetCardWithHighestSurplusForTrade() const;
+    // The three options of a trade-options reply: the first three in order, the rest empty.
+    static std::array<CardTradeOption, 3> PrepareTradeOptions(const TradeInOptionsResponse& reply);
+
     // ---- stats, buffs and team score ----
     CarStats GetCarStats(const TeamLoadoutData& loadout, const ExtraBonuses* extraBonuses = nullptr) const;
     std::vector<CarStats> GetCarStats(const std::vector<TeamLoadoutData>& loadouts) const;
@@ -197,6 +271,12 @@ private:
                                                           const std::function<bool(const DriverCard&)>& keep) const;
 
     CardManagerServices m_services;
+    CardTradingServices m_trading;
+    int32_t m_tradeMaxedAssetCoinCost = 1000000;
+    std::vector<TradeInCost> m_tradeInCosts{
+        {Rarity::Common, 1000}, {Rarity::Rare, 100}, {Rarity::Epic, 10}, {Rarity::Legendary, 3}};
+    // Records in the order they were first added (trade-in eligibility lists them so).
+    std::vector<std::string> m_recordOrder;
     std::shared_ptr<const GameRules> m_rules;
 
     // The last content's card arrays, kept to rebuild the definitions when new rules land.

@@ -419,5 +419,143 @@ TEST_F(CardsFixture, CarStatsBuffsAndOneDriverTeamScore) {
     EXPECT_EQ(events[QZEventCode::CardsChanged], 2);
 }
 
+
+// Answers every request at once with the reply it was given, or fails with 400.
+struct FakeCardRequests : ICardRequests {
+    std::shared_ptr<UpgradeCardResponse> upgrade;
+    std::shared_ptr<TradeInOptionsResponse> options;
+    std::shared_ptr<TradeAssetResponse> trade;
+    std::function<void()> beforeTradeSuccess;
+    std::vector<std::string> sent;
+    void UpgradeCard(const std::string& cardId, std::function<void(std::shared_ptr<UpgradeCardResponse>)> ok,
+                     Failure fail) override {
+        sent.push_back("upgradecard " + cardId);
+        upgrade ? ok(upgrade) : fail(400, "short");
+    }
+    void RefreshTradeInOptions(std::function<void(std::shared_ptr<TradeInOptionsResponse>)> ok,
+                               Failure fail) override {
+        sent.push_back("refreshtradeinoptions");
+        options ? ok(options) : fail(500, "down");
+    }
+    void TradeInAsset(const std::string& id, std::function<void(std::shared_ptr<TradeAssetResponse>)> ok,
+                      Failure fail) override {
+        sent.push_back("tradeinasset " + id);
+        if (!trade) {
+            fail(409, "locked");
+            return;
+        }
+        if (beforeTradeSuccess) {
+            beforeTradeSuccess();
+        }
+        ok(trade);
+    }
+};
+
+class TradingFixture : public CardsFixture {
+protected:
+    void SetUp() override {
+        CardsFixture::SetUp();
+        requests = std::make_shared<FakeCardRequests>();
+        trading.requests = requests;
+        trading.saveTradeInCoinCost = [this](int32_t cost) { saved.push_back(cost); };
+        trading.currencySpent = [this](const std::string& currency, int64_t amount, const std::string& type) {
+            spent.push_back(currency + " " + std::to_string(amount) + " " + type);
+        };
+        trading.upgradePurchased = [this](const CardUpgradeReport& report) { reports.push_back(report); };
+        trading.processCollectionPoints = [](const auto&) { return std::pair<int64_t, int64_t>{15, 115}; };
+        manager->SetTradingServices(trading);
+        Load();
+        Sync({Record("engine-12", 2, 4)}, {Record("legend", 1, 2)});
+    }
+    std::shared_ptr<FakeCardRequests> requests;
+    CardTradingServices trading;
+    std::vector<int32_t> saved;
+    std::vector<std::string> spent;
+    std::vector<CardUpgradeReport> reports;
+};
+
+TEST_F(TradingFixture, UpgradeAppliesTheReplyAndReportsTheOldLevelsPrices) {
+    requests->upgrade = std::make_shared<UpgradeCardResponse>();
+    requests->upgrade->card = Record("legend", 2, 0);
+    bool ok = false;
+    int64_t points = 0;
+    manager->UpgradeItem("legend", [&](bool success, int64_t gained) {
+        ok = success;
+        points = gained;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(points, 15);
+    EXPECT_EQ(manager->GetCardRecordLevel("legend"), 3);
+    EXPECT_EQ(spent, (std::vector<std::string>{"SoftCurrency 100 CardUpgrade", "LegacyPoints 14 CardUpgrade"}));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].legacyPointsPrice, 14);
+
+    spent.clear();
+    requests->upgrade->card = Record("engine-12", 3, 0);
+    manager->UpgradeItem("engine-12", {});
+    EXPECT_EQ(manager->GetCardRecordLevel("engine-12"), 4);
+    EXPECT_EQ(spent, (std::vector<std::string>{"SoftCurrency 300 CardUpgrade"}));
+    EXPECT_EQ(reports.back().legacyPointsPrice, 0);
+
+    requests->upgrade = nullptr;
+    manager->UpgradeItem("engine-12", [&](bool success, int64_t) { ok = success; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(manager->GetCardRecordLevel("engine-12"), 4);
+    manager->UpgradeItem("", [&](bool success, int64_t) { ok = success; });
+    EXPECT_EQ(requests->sent.size(), 3u);
+}
+
+TEST_F(TradingFixture, TradeOptionsAreAlwaysThreeAndThePriceIsSavedOnChange) {
+    for (const int count : {2, 5}) {
+        requests->options = std::make_shared<TradeInOptionsResponse>();
+        requests->options->tradeInCardID = "legend";
+        requests->options->tradeInSoftCurrencyCost = 5000;
+        requests->options->tradeReturnOptions.emplace();
+        for (int i = 0; i < count; ++i) {
+            auto option = std::make_shared<CardTradeOptionDTO>();
+            option->id = "o" + std::to_string(i);
+            option->amount = i + 1;
+            requests->options->tradeReturnOptions->push_back(option);
+        }
+        std::array<CardManager::CardTradeOption, 3> got{};
+        manager->GetMaxAssetTradeDetails([&](const std::string&, int64_t, const auto& options) { got = options; }, {});
+        EXPECT_EQ(got[1].ID, "o1");
+        EXPECT_EQ(got[2].ID, count == 2 ? "" : "o2");
+    }
+    EXPECT_EQ(saved, (std::vector<int32_t>{5000}));
+    EXPECT_EQ(manager->TradeMaxedAssetCoinCost(), 5000);
+}
+
+TEST_F(TradingFixture, ConfirmTradeReportsFailureAndAppliesAGrantedBoost) {
+    bool failed = false;
+    bool succeeded = false;
+    manager->ConfirmTrade("o1", [&] { succeeded = true; }, [&] { failed = true; });
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(succeeded);
+
+    requests->trade = std::make_shared<TradeAssetResponse>();
+    requests->trade->cardRecords = std::vector<std::shared_ptr<CardRecordDTO>>{Record(kStandard, 0, 4)};
+    // The shared reply handling applies the records before the caller's callback.
+    requests->beforeTradeSuccess = [this] { manager->UpdateOwnedCards(requests->trade->cardRecords); };
+    EventCounts events;
+    manager->ConfirmTrade(kStandard, [&] { succeeded = true; });
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(events[QZEventCode::BoostsChanged], 1);
+    EXPECT_EQ(manager->GetNumOwnedBoosts(kStandard), 4);
+}
+
+TEST_F(TradingFixture, EligibilityForTradeIn) {
+    // The legend (3 levels, maxed at 3) with 3 copies is eligible under the default costs.
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("legend", 2, 2)});
+    EXPECT_FALSE(manager->HasMaxedCardToTrade());
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("legend", 2, 3)});
+    EXPECT_TRUE(manager->HasMaxedCardToTrade());
+    // A maxed starter never is; nor a maxed card of a past season.
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("starter-0", 0, 5000), Record("wing-old", 2, 5000)});
+    ASSERT_EQ(manager->GetCardsEligibleForTrade().size(), 1u);
+    EXPECT_EQ(manager->GetCardWithHighestSurplusForTrade()->GUID, "legend");
+    EXPECT_EQ(manager->GetSurplusCardsToTrade(Rarity::Starter), 9000);
+}
+
 }  // namespace
 }  // namespace pitlune
