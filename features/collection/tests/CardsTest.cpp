@@ -4,6 +4,7 @@
 #include "app/QZEventCode.h"
 #include "base/Exceptions.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/TeamLoadout.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 
@@ -555,6 +556,59 @@ TEST_F(TradingFixture, EligibilityForTradeIn) {
     ASSERT_EQ(manager->GetCardsEligibleForTrade().size(), 1u);
     EXPECT_EQ(manager->GetCardWithHighestSurplusForTrade()->GUID, "legend");
     EXPECT_EQ(manager->GetSurplusCardsToTrade(Rarity::Starter), 9000);
+}
+
+class LoadoutFixture : public CardsFixture {
+protected:
+    void SetUp() override {
+        CardsFixture::SetUp();
+        Load();
+        Sync({Record("engine-12", 2, 0)}, {Record("legend", 0, 0), Record("any-season", 0, 0)});
+        save.writeSave = [this] { ++writes; };
+        TeamLoadoutSaveData slot{"legend", "any-season", "starter-4", "starter-5", "starter-3",
+                                 "starter-1", "engine-12", "starter-0", false};
+        save.m_currentSeasonTeamLoadouts = {slot};
+    }
+    LoadoutSaveStore save;
+    int writes = 0;
+};
+
+TEST_F(LoadoutFixture, RecordsTakeHeldLevelsAndRepairOnlyWhatIsNotOwned) {
+    TeamLoadout loadout("slot0", *manager, save);
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("engine-12", 6, 0)});
+    loadout.LoadLoadoutSaveData(0);
+    EXPECT_EQ(loadout.Data.m_engineComponent.Level, 7);  // upgraded since the save, no rewrite
+    EXPECT_EQ(writes, 0);
+    // Driver 2 no longer owned after a new deck: keeps its identifier, slot rewritten.
+    Sync({Record("engine-12", 6, 0)}, {Record("legend", 0, 0)});
+    loadout.LoadLoadoutSaveData(0);
+    EXPECT_EQ(loadout.Data.m_driver2Component.Guid, "any-season");
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(save.m_currentSeasonTeamLoadouts[0].m_isSingleDriver);
+}
+
+TEST_F(LoadoutFixture, FeatureRaceStartsWithActivePartsAndNoDrivers) {
+    TeamLoadout loadout("feature", *manager, save);
+    loadout.LoadLoadoutSaveData("race-1", false);
+    EXPECT_TRUE(loadout.Data.m_driver1Component.Guid.empty());
+    EXPECT_EQ(loadout.Data.m_engineComponent, CardIdentifier("engine-12", 3));
+    ASSERT_TRUE(save.m_loadoutsByFeatureRace.contains("race-1"));
+    EXPECT_TRUE(save.m_loadoutsByFeatureRace["race-1"].m_isSingleDriver);
+    const auto dictionary = loadout.ToGUIDDictionary();
+    EXPECT_EQ(dictionary[0].first, "RearWing");
+    EXPECT_EQ(dictionary[6].second, std::nullopt);
+}
+
+TEST_F(LoadoutFixture, SingleDriverPowerAndEquippedChecks) {
+    TeamLoadout loadout("slot0", *manager, save);
+    auto record = save.m_currentSeasonTeamLoadouts[0];
+    record.m_isSingleDriver = true;
+    loadout.ApplySaveData(record);
+    const auto second = manager->GetDriverCard("any-season", 1);
+    EXPECT_FALSE(loadout.IsEquipped(second.get()));
+    EXPECT_TRUE(loadout.IsEquipped(manager->GetComponentCard("engine-12", 9).get()));
+    EXPECT_EQ(loadout.PowerLevelUnbuffed(), 50 + 5 * 51 + 53);
+    EXPECT_EQ(loadout.Car().GetTotalDrs(), 10);
 }
 
 }  // namespace
