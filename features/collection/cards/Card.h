@@ -5,6 +5,7 @@
 // read them through it.
 
 #include "sim/race/BoostRaceData.h"
+#include "sim/race/CardIdentifier.h"
 #include "sim/race/CarStats.h"
 #include "sim/race/GameRules.h"
 #include "sim/race/RaceEnums.h"
