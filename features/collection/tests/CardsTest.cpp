@@ -4,6 +4,7 @@
 #include "app/QZEventCode.h"
 #include "base/Exceptions.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/LoadoutManager.h"
 #include "features/collection/loadouts/TeamLoadout.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
@@ -609,6 +610,110 @@ TEST_F(LoadoutFixture, SingleDriverPowerAndEquippedChecks) {
     EXPECT_TRUE(loadout.IsEquipped(manager->GetComponentCard("engine-12", 9).get()));
     EXPECT_EQ(loadout.PowerLevelUnbuffed(), 50 + 5 * 51 + 53);
     EXPECT_EQ(loadout.Car().GetTotalDrs(), 10);
+}
+
+TeamLoadoutData DefaultData() {
+    TeamLoadoutData d;
+    d.m_driver1Component = CardIdentifier("ftue-a", 1);
+    d.m_driver2Component = CardIdentifier("ftue-b", 1);
+    d.m_frontWingComponent = CardIdentifier("starter-4", 1);
+    d.m_rearWingComponent = CardIdentifier("starter-5", 1);
+    d.m_suspensionComponent = CardIdentifier("starter-3", 1);
+    d.m_brakesComponent = CardIdentifier("starter-1", 1);
+    d.m_engineComponent = CardIdentifier("starter-2", 1);
+    d.m_gearboxComponent = CardIdentifier("starter-0", 1);
+    return d;
+}
+
+TEST_F(LoadoutFixture, ActiveIndexIsClampedNotWrittenBack) {
+    for (const auto& [stored, expected] : std::vector<std::pair<int32_t, int32_t>>{{7, 4}, {-2, 0}}) {
+        LoadoutSaveStore store;
+        store.m_currentSeasonLoadoutSlotsActiveIndex = stored;
+        LoadoutManager loadouts(*manager, store, [] { return 1; }, {TeamLoadoutData{}, DefaultData()});
+        loadouts.LoadAllSavedLoadouts();
+        EXPECT_EQ(loadouts.ActiveIndex(), expected);
+        EXPECT_EQ(store.m_currentSeasonLoadoutSlotsActiveIndex, stored);
+        EXPECT_EQ(store.m_currentSeasonTeamLoadouts.size(), 5u);
+    }
+}
+
+TEST_F(LoadoutFixture, LastSeasonsCardIsReplacedAndSaved) {
+    save.m_currentSeasonTeamLoadouts.assign(5, LoadoutExtensions::ToTeamLoadoutSaveData(DefaultData()));
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("wing-old", 0, 0)});
+    save.m_currentSeasonTeamLoadouts[2].m_rearWing1Guid = "wing-old";
+    LoadoutManager loadouts(*manager, save, [] { return 1; }, {TeamLoadoutData{}, DefaultData()});
+    loadouts.LoadAllSavedLoadouts();
+    EXPECT_EQ(loadouts.TryGetLoadoutAtIndex(2)->Data.m_rearWingComponent.Guid, "starter-5");
+    EXPECT_EQ(save.m_currentSeasonTeamLoadouts[2].m_rearWing1Guid, "starter-5");
+}
+
+TEST_F(LoadoutFixture, UnfixableSlotRequestsStarterPartsOnceReloadsAndFailsBounded) {
+    // The default names a driver the player does not own, so no slot can be fixed.
+    TeamLoadoutData defaults = DefaultData();
+    defaults.m_driver1Component = CardIdentifier("ftue-c", 1);
+    save.m_currentSeasonTeamLoadouts.assign(5, LoadoutExtensions::ToTeamLoadoutSaveData(defaults));
+    int claims = 0;
+    int failures = 0;
+    bool grant = true;
+    LoadoutManagerServices loadoutServices;
+    loadoutServices.claimFtueCrate = [&](std::function<void()> ok, std::function<void(int32_t, const std::string&)> fail) {
+        ++claims;
+        if (!grant) {
+            fail(500, "down");
+            return;
+        }
+        manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("ftue-c", 0, 1)});
+        ok();
+    };
+    loadoutServices.onLoadFailed = [&] { ++failures; };
+    int loaded = 0;
+    RouterSubscription subscription(EventRouter::Global(), EventRouter::Handler0([&] { ++loaded; }),
+                                    std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
+    {
+        LoadoutManager loadouts(*manager, save, [] { return 1; }, {TeamLoadoutData{}, defaults}, loadoutServices);
+        loadouts.LoadAllSavedLoadouts();
+        EXPECT_EQ(claims, 1);
+        EXPECT_EQ(loaded, 1);  // the grant made the default equippable
+        EXPECT_EQ(failures, 0);
+    }
+    Sync({}, {});  // ftue-c gone again
+    grant = false;
+    LoadoutManager loadouts(*manager, save, [] { return 1; }, {TeamLoadoutData{}, defaults}, loadoutServices);
+    loadouts.LoadAllSavedLoadouts();
+    EXPECT_EQ(claims, 2);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_FALSE(loadouts.IsFtueRequestPending());
+}
+
+TEST_F(LoadoutFixture, MigrationNeedsTwoCandidates) {
+    std::vector<TeamLoadoutSaveData> records(2, LoadoutExtensions::ToTeamLoadoutSaveData(DefaultData()));
+    // Owned current-season non-starter drivers: legend and any-season (season -1 does not count).
+    auto one = LoadoutMigration::MigrateSaveData(records, 1, *manager);
+    EXPECT_FALSE(one.WasSaveDataModified);
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("ftue-c", 0, 1)});
+    drivers->push_back(Driver("second", "Sec Ond", Rarity::Rare, 1, 1));
+    Load();
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("second", 0, 1)});
+    auto two = LoadoutMigration::MigrateSaveData(records, 1, *manager);
+    ASSERT_TRUE(two.WasSaveDataModified);
+    EXPECT_EQ((*two.ModifiedSaveData)[1].m_driver1Guid, "legend");
+    EXPECT_EQ((*two.ModifiedSaveData)[1].m_driver2Guid, "second");
+}
+
+TEST_F(LoadoutFixture, SingleDriverFeatureRaceNeverSendsOneDriverTwice) {
+    save.m_currentSeasonTeamLoadouts.assign(5, LoadoutExtensions::ToTeamLoadoutSaveData(DefaultData()));
+    save.m_currentSeasonTeamLoadouts[0].m_driver1Guid = "legend";
+    LoadoutManager loadouts(*manager, save, [] { return 1; }, {TeamLoadoutData{}, DefaultData()});
+    loadouts.LoadAllSavedLoadouts();
+    auto record = LoadoutExtensions::ToTeamLoadoutSaveData(loadouts.SelectedLoadout()->Data);
+    record.m_driver2Guid.clear();
+    record.m_isSingleDriver = true;
+    loadouts.FeatureRaceLoadout().ApplySaveData(record);
+    EXPECT_EQ(loadouts.GetFeatureRaceLoadoutData().m_driver2Component.Guid, "ftue-b");
+    record.m_driver1Guid = "ftue-a";
+    loadouts.FeatureRaceLoadout().ApplySaveData(record);
+    EXPECT_EQ(loadouts.GetFeatureRaceLoadoutData().m_driver2Component.Guid, "legend");
 }
 
 }  // namespace
