@@ -75,10 +75,11 @@ bool LiverySettings::ApplyOverride(std::string_view json) {
     }
     // Checked in full on a copy first, so a bad field leaves the design as it was.
     LiverySettings updated = *this;
-    for (const auto& [key, value] : parsed.items()) {
+    for (auto entry = parsed.begin(); entry != parsed.end(); ++entry) {
+        const std::string& key = entry.key();
         const auto& fields = DesignerFields();
         auto it = fields.find(key);
-        if (it == fields.end() || !it->second(updated, value)) {
+        if (it == fields.end() || !it->second(updated, entry.value())) {
             QZLogUtil::LogError(kDatabaseSection,
                                 "Livery override for " + Id + " names an unknown or mistyped field " + key + "; skipped.");
             return false;

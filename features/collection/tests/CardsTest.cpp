@@ -597,7 +597,7 @@ TEST_F(LoadoutFixture, FeatureRaceStartsWithActivePartsAndNoDrivers) {
     EXPECT_TRUE(save.m_loadoutsByFeatureRace["race-1"].m_isSingleDriver);
     const auto dictionary = loadout.ToGUIDDictionary();
     EXPECT_EQ(dictionary[0].first, "RearWing");
-    EXPECT_EQ(dictionary[6].second, std::nullopt);
+    EXPECT_FALSE(dictionary[6].second.has_value());
 }
 
 TEST_F(LoadoutFixture, SingleDriverPowerAndEquippedChecks) {
