@@ -200,22 +200,13 @@ TEST(CardStats, PitStopLevels) {
     EXPECT_EQ(CalculatePitStopLevel(0.93f), 3);
     // A time whose single-precision quotient is exactly a half rounds to the even level.
     bool foundHalf = false;
-    float t = 1.035f - 2.5f * 0.035f;
-    for (int i = 0; i < 64 && !foundHalf; ++i) {
-        for (float probe : {std::nextafter(t, 0.0f), std::nextafter(t, 2.0f)}) {
-            const float quotient = (probe - 1.035f) / -0.035f;
-            if (quotient == 2.5f) {
-                EXPECT_EQ(CalculatePitStopLevel(probe), 2);
-                foundHalf = true;
-                break;
-            }
-        }
+    for (float t = 0.9f; t < 1.035f && !foundHalf; t = std::nextafter(t, 2.0f)) {
         const float quotient = (t - 1.035f) / -0.035f;
-        if (quotient == 2.5f) {
-            EXPECT_EQ(CalculatePitStopLevel(t), 2);
+        if (quotient - std::floor(quotient) == 0.5f) {
+            const auto lower = static_cast<int32_t>(std::floor(quotient));
+            EXPECT_EQ(CalculatePitStopLevel(t), lower % 2 == 0 ? lower : lower + 1) << quotient;
             foundHalf = true;
         }
-        t = quotient > 2.5f ? std::nextafter(t, 2.0f) : std::nextafter(t, 0.0f);
     }
     EXPECT_TRUE(foundHalf);
 }
