@@ -295,4 +295,72 @@ void LoadoutManager::UpgradeComponentInLoadouts(const ComponentCard& component, 
     }
 }
 
+// ---- race weekend limits ----
+
+std::vector<std::shared_ptr<Card>> LoadoutManager::GetCardsInLoadout(const TeamLoadout& loadout,
+                                                                    const CardManager& cards) {
+    const TeamLoadoutData& d = loadout.Data;
+    std::vector<std::shared_ptr<Card>> result;
+    for (const CardIdentifier* id : {&d.m_driver1Component, &d.m_driver2Component, &d.m_frontWingComponent,
+                                     &d.m_rearWingComponent, &d.m_suspensionComponent, &d.m_brakesComponent,
+                                     &d.m_engineComponent, &d.m_gearboxComponent}) {
+        result.push_back(id->Guid.empty() ? nullptr : cards.GetCard(id->Guid, id->Level));
+    }
+    return result;
+}
+
+int32_t LoadoutManager::GetLoadoutMaxSeries(const TeamLoadout& loadout, const CardManager& cards) {
+    int32_t highest = 0;
+    for (const auto& card : GetCardsInLoadout(loadout, cards)) {
+        if (card && card->CardRarity != Rarity::Legendary) {
+            highest = std::max(highest, card->Series);
+        }
+    }
+    return highest;
+}
+
+bool LoadoutManager::IsLoadoutGPRestricted(const TeamLoadout& loadout, const CardManager& cards,
+                                           const RaceWeekendDifficultyTier* tier, bool areLegendaryDriversAllowed) {
+    (void)cards;
+    if (loadout.HasLegendaryDriverEquipped()) {
+        if (!areLegendaryDriversAllowed) {
+            return true;
+        }
+        if (tier != nullptr) {
+            for (const auto& driver : {loadout.Driver1(), loadout.Driver2()}) {
+                if (driver && tier->DifficultyIndex < driver->MinGPTier()) {
+                    return true;
+                }
+            }
+        }
+    }
+    if (tier == nullptr || tier->MaxSeries == -1) {
+        return false;
+    }
+    return tier->MaxSeries < GetLoadoutMaxSeries(loadout, cards);
+}
+
+std::vector<std::shared_ptr<Card>> LoadoutManager::GetAllRestrictedCardsInLoadout(
+    const TeamLoadout& loadout, const CardManager& cards, const RaceWeekendDifficultyTier* tier,
+    bool areLegendaryDriversAllowed) {
+    std::vector<std::shared_ptr<Card>> restricted;
+    for (const auto& driver : {loadout.Driver1(), loadout.Driver2()}) {
+        if (!driver) continue;
+        if (areLegendaryDriversAllowed) {
+            if (tier != nullptr && driver->MinGPTier() > tier->DifficultyIndex) restricted.push_back(driver);
+        } else if (driver->IsLegendary()) {
+            restricted.push_back(driver);
+        }
+    }
+    if (tier == nullptr) {
+        return restricted;
+    }
+    if (tier->MaxSeries != -1) {
+        for (const auto& card : GetCardsInLoadout(loadout, cards)) {
+            if (card && card->Series > tier->MaxSeries) restricted.push_back(card);
+        }
+    }
+    return restricted;
+}
+
 }  // namespace pitlune

@@ -34,6 +34,13 @@ TeamLoadoutSaveDataMigrationResult MigrateSaveData(const std::vector<TeamLoadout
                                                    int32_t currentSeason, const CardManager& cards);
 }  // namespace LoadoutMigration
 
+// A race weekend tier's limits: its index (compared with a driver's lowest tier) and its series
+// cap (-1: none).
+struct RaceWeekendDifficultyTier {
+    int32_t DifficultyIndex = 0;
+    int32_t MaxSeries = -1;
+};
+
 class LoadoutManager : public ILoadoutManager {
 public:
     static constexpr std::string_view k_logSectionName = "LoadoutManager";
@@ -60,6 +67,20 @@ public:
     static int64_t GetPowerLevelUnbuffed(const TeamLoadoutData& data, const CardManager& cards) {
         return cards.GetTeamScore(data);
     }
+    // The eight cards (driver 1, driver 2, front wing, rear wing, suspension, brakes, engine,
+    // gearbox); null where a position holds none.
+    static std::vector<std::shared_ptr<Card>> GetCardsInLoadout(const TeamLoadout& loadout, const CardManager& cards);
+    // The highest series among the cards, Legendary ones skipped.
+    static int32_t GetLoadoutMaxSeries(const TeamLoadout& loadout, const CardManager& cards);
+    // The two restriction checks differ on purpose: this one applies the lowest tier only with a
+    // Legendary driver equipped and skips Legendary cards in the series cap; the list below
+    // checks every driver's lowest tier and counts Legendary cards against the cap.
+    static bool IsLoadoutGPRestricted(const TeamLoadout& loadout, const CardManager& cards,
+                                      const RaceWeekendDifficultyTier* tier, bool areLegendaryDriversAllowed);
+    static std::vector<std::shared_ptr<Card>> GetAllRestrictedCardsInLoadout(const TeamLoadout& loadout,
+                                                                             const CardManager& cards,
+                                                                             const RaceWeekendDifficultyTier* tier,
+                                                                             bool areLegendaryDriversAllowed);
     bool IsFtueRequestPending() const { return m_isFTUERequestPending; }
 
 private:

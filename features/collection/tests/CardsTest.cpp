@@ -57,8 +57,10 @@ std::shared_ptr<CarComponentDTO> Component(const std::string& id, int32_t partTy
 }
 
 std::shared_ptr<DriverDTO> Driver(const std::string& id, const std::string& name, Rarity rarity, int32_t season,
-                                  int32_t levels, int32_t stat = 10) {
+                                  int32_t levels, int32_t stat = 10, int32_t series = 0, int32_t minGpTier = 0) {
     auto dto = std::make_shared<DriverDTO>();
+    dto->series = series;
+    dto->minGpTier = minGpTier;
     dto->id = id;
     dto->name = name;
     dto->cardType = 1;
@@ -705,6 +707,42 @@ TEST_F(LoadoutFixture, SingleDriverFeatureRaceNeverSendsOneDriverTwice) {
     record.m_driver1Guid = "ftue-a";
     loadouts.FeatureRaceLoadout().ApplySaveData(record);
     EXPECT_EQ(loadouts.GetFeatureRaceLoadoutData().m_driver2Component.Guid, "legend");
+}
+
+TEST_F(LoadoutFixture, TheTwoRestrictionChecksDiffer) {
+    // A Legendary driver of series 8 and lowest tier 2, a Common driver of series 5.
+    drivers->push_back(Driver("legend-8", "Leg Eight", Rarity::Legendary, 1, 1, 10, 8, 2));
+    drivers->push_back(Driver("common-5", "Com Five", Rarity::Common, 1, 1, 10, 5, 3));
+    Load();
+    manager->UpdateCardRecordsFromServerAndTriggerEvents({Record("legend-8", 0, 0), Record("common-5", 0, 0)});
+    TeamLoadout loadout("slot0", *manager, save);
+    auto record = save.m_currentSeasonTeamLoadouts[0];
+    record.m_driver1Guid = "legend-8";
+    record.m_driver2Guid = "common-5";
+    loadout.ApplySaveData(record);
+    struct Case {
+        std::optional<RaceWeekendDifficultyTier> tier;
+        bool legendaryAllowed;
+        bool restricted;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, true, {"legend-8"}},
+        {std::nullopt, true, false, {}},
+        {RaceWeekendDifficultyTier{3, -1}, true, false, {}},            // no cap, tier high enough
+        {RaceWeekendDifficultyTier{2, -1}, true, true, {"common-5"}},  // with a Legendary equipped both drivers' tiers count
+        {RaceWeekendDifficultyTier{1, 6}, true, true, {"legend-8", "common-5", "legend-8"}},
+        {RaceWeekendDifficultyTier{3, 6}, true, false, {"legend-8"}},  // the cap skips Legendary cards only in the check
+    };
+    for (const auto& c : cases) {
+        const RaceWeekendDifficultyTier* tier = c.tier ? &*c.tier : nullptr;
+        EXPECT_EQ(LoadoutManager::IsLoadoutGPRestricted(loadout, *manager, tier, c.legendaryAllowed), c.restricted);
+        std::vector<std::string> listed;
+        for (const auto& card : LoadoutManager::GetAllRestrictedCardsInLoadout(loadout, *manager, tier, c.legendaryAllowed)) {
+            listed.push_back(card->GUID);
+        }
+        EXPECT_EQ(listed, c.listed) << (tier ? tier->DifficultyIndex : -9) << " " << (tier ? tier->MaxSeries : -9);
+    }
 }
 
 }  // namespace
