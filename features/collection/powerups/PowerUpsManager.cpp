@@ -36,6 +36,18 @@ bool PowerUpExtensions::IsValid(PowerUpType type) {
     return value >= 1 && value <= 5;
 }
 
+bool PowerUpExtensions::IsPowerUpStoreItem(int32_t storeItemType) { return storeItemType >= 10 && storeItemType <= 14; }
+
+PowerUpType PowerUpExtensions::FromStoreItem(int32_t storeItemType) {
+    return IsPowerUpStoreItem(storeItemType) ? static_cast<PowerUpType>(storeItemType - 9) : PowerUpType::None;
+}
+
+bool PowerUpExtensions::IsPowerUpReward(int32_t rewardType) { return rewardType >= 17 && rewardType <= 21; }
+
+PowerUpType PowerUpExtensions::FromReward(int32_t rewardType) {
+    return IsPowerUpReward(rewardType) ? static_cast<PowerUpType>(rewardType - 16) : PowerUpType::None;
+}
+
 double PowerUpsInfoCache::GetDurationPowerUp(PowerUpType type) const {
     auto it = m_powerUpTypeForDurationDictionary.find(type);
     return it == m_powerUpTypeForDurationDictionary.end() ? 0.0 : it->second;

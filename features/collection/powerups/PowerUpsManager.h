@@ -21,6 +21,12 @@ namespace pitlune {
 
 namespace PowerUpExtensions {
 bool IsValid(PowerUpType type);
+// Store item types 10..14 (double coins, trophies, flags, reputation, crate time reduction).
+bool IsPowerUpStoreItem(int32_t storeItemType);
+PowerUpType FromStoreItem(int32_t storeItemType);
+// Reward types 17..21, in the same order.
+bool IsPowerUpReward(int32_t rewardType);
+PowerUpType FromReward(int32_t rewardType);
 }  // namespace PowerUpExtensions
 
 struct PowerUpEffect {

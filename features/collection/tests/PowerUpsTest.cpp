@@ -164,6 +164,17 @@ TEST_F(PowerUpsFixture, BuffsDoubleCapAndSaturate) {
     EXPECT_FLOAT_EQ(reduction, 10.0f);
 }
 
+TEST(PowerUpExtensionsTable, StoreAndRewardTypes) {
+    const std::pair<int32_t, PowerUpType> store[] = {
+        {9, PowerUpType::None}, {10, PowerUpType::PowerUpCoins}, {14, PowerUpType::PowerUpTimeCrateReduction},
+        {15, PowerUpType::None}};
+    for (const auto& [value, type] : store) EXPECT_EQ(PowerUpExtensions::FromStoreItem(value), type) << value;
+    EXPECT_EQ(PowerUpExtensions::FromReward(17), PowerUpType::PowerUpCoins);
+    EXPECT_EQ(PowerUpExtensions::FromReward(21), PowerUpType::PowerUpTimeCrateReduction);
+    EXPECT_EQ(PowerUpExtensions::FromReward(22), PowerUpType::None);
+    EXPECT_FALSE(PowerUpExtensions::IsValid(static_cast<PowerUpType>(9)));
+}
+
 TEST_F(PowerUpsFixture, HideForADayHoldsAcrossAZoneOffset) {
     // Hidden until server time plus a day; the device's clock is compared in UTC whatever its zone.
     cache.m_expiredPopupHiddenUntil = clock->now + TimeSpan::FromDays(1);
