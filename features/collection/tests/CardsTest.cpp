@@ -9,7 +9,12 @@
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 
+#include "base/JsonWireReader.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <cmath>
 #include <map>
@@ -743,6 +748,22 @@ TEST_F(LoadoutFixture, TheTwoRestrictionChecksDiffer) {
         }
         EXPECT_EQ(listed, c.listed) << (tier ? tier->DifficultyIndex : -9) << " " << (tier ? tier->MaxSeries : -9);
     }
+}
+
+TEST_F(TradingFixture, TheFixturesTradeOptionsReplyOffersItsFirstThree) {
+    std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/testing/data/backend/economy/trade_in_options.json");
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    requests->options = base::ReadWire<TradeInOptionsResponse>(text.str(), "TradeInOptionsResponse");
+    ASSERT_TRUE(requests->options);
+    ASSERT_GT(requests->options->tradeReturnOptions->size(), 3u);
+    std::array<CardManager::CardTradeOption, 3> got{};
+    manager->GetMaxAssetTradeDetails([&](const std::string&, int64_t, const auto& options) { got = options; }, {});
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[i].ID, (*requests->options->tradeReturnOptions)[i]->id.value_or(""));
+    }
+    EXPECT_EQ(manager->TradeMaxedAssetCoinCost(), requests->options->tradeInSoftCurrencyCost);
 }
 
 }  // namespace
