@@ -742,15 +742,17 @@ std::vector<std::shared_ptr<BoostCard>> CardManager::GetOwnedBoostsInOrder() con
 }
 
 bool CardManager::LegendaryDriversExistForCurrentSeason() {
-    if (m_hasCachedLegendaryDriversExistForCurrentSeasonValue) {
+    const int32_t season = UserSeason();
+    // The cached value belongs to the season it was computed for (and to the current catalogue).
+    if (m_hasCachedLegendaryDriversExistForCurrentSeasonValue && m_cachedLegendarySeason == season) {
         return m_legendaryDriversExistForCurrentSeason;
     }
-    const int32_t season = UserSeason();
     if (season < 0) {
         return m_legendaryDriversExistForCurrentSeason;
     }
     m_legendaryDriversExistForCurrentSeason = !GetUniqueLegendaryDrivers(season).empty();
     m_hasCachedLegendaryDriversExistForCurrentSeasonValue = true;
+    m_cachedLegendarySeason = season;
     return m_legendaryDriversExistForCurrentSeason;
 }
 

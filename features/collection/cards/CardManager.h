@@ -298,6 +298,7 @@ private:
     std::vector<RouterSubscription> m_subscriptions;
     bool m_hasCachedLegendaryDriversExistForCurrentSeasonValue = false;
     bool m_legendaryDriversExistForCurrentSeason = false;
+    int32_t m_cachedLegendarySeason = 0;
     bool m_isInitialRecordLoad = true;
     bool m_hasCardsFromPreviousSeason = false;
     std::unordered_map<std::string, CardRecord> m_cardRecords;

@@ -362,8 +362,11 @@ TEST_F(CardsFixture, LegendaryDriversFollowContentAndSeason) {
     Load();
     EXPECT_TRUE(manager->LegendaryDriversExistForCurrentSeason());
     season = 2;
-    EXPECT_TRUE(manager->LegendaryDriversExistForCurrentSeason());  // cached within a season
+    EXPECT_FALSE(manager->LegendaryDriversExistForCurrentSeason());  // not the last season's answer
+    season = 1;
+    EXPECT_TRUE(manager->LegendaryDriversExistForCurrentSeason());
     manager->OnSeasonChanged();
+    season = 2;
     EXPECT_FALSE(manager->LegendaryDriversExistForCurrentSeason());
     season = 1;
     drivers->erase(drivers->begin() + 3);
