@@ -5,6 +5,7 @@
 // backend and buying a design. Remote configuration may restrict bot designs and override the
 // designer fields of a design. Main thread only.
 
+#include "features/collection/ICollectionServices.h"
 #include "sim/race/CarLiveryData.h"
 #include "wire/core/messages/LiveryRecords.h"
 
@@ -98,7 +99,7 @@ private:
     std::optional<std::vector<std::shared_ptr<LiverySettings>>> m_botLiveries;
 };
 
-class CarLivery {
+class CarLivery : public ICarLivery {
 public:
     using Channel = LiveriesDatabase::ColourChannel;
 
@@ -115,7 +116,7 @@ public:
     void ResetToLastOwned() {
         if (m_lastDecal) m_liveryDecals = m_lastDecal;
     }
-    void ResetLastDecal() { m_lastDecal.reset(); }
+    void ResetLastDecal() override { m_lastDecal.reset(); }
     std::string Hash();
     CarLiveryData ToSimulationData();
     const std::shared_ptr<LiverySettings>& LastDecal() const { return m_lastDecal; }
@@ -147,7 +148,7 @@ struct LiveriesServices {
     std::function<void()> onPurchased;  // the purchase sound, currency changed, analytics
 };
 
-class LiveriesManager {
+class LiveriesManager : public ILiveriesManager {
 public:
     LiveriesManager(std::shared_ptr<LiveriesDatabase> database, LiveriesServices services)
         : m_database(std::move(database)), m_services(std::move(services)) {}

@@ -10,6 +10,7 @@
 #include "foundation/RouterSubscription.h"
 
 #include "base/JsonWireReader.h"
+#include "base/JsonWireWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -767,6 +768,36 @@ TEST_F(TradingFixture, TheFixturesTradeOptionsReplyOffersItsFirstThree) {
         EXPECT_EQ(got[i].ID, (*requests->options->tradeReturnOptions)[i]->id.value_or(""));
     }
     EXPECT_EQ(manager->TradeMaxedAssetCoinCost(), requests->options->tradeInSoftCurrencyCost);
+}
+
+TEST_F(CardsFixture, CachedContentGivesTheSameCatalogue) {
+    Load();
+    // The content cache writes the card records and reads them back on the next start.
+    base::WireRecordArray<CarComponentDTO> cachedComponents{std::in_place};
+    for (const auto& dto : *components) {
+        cachedComponents->push_back(base::ReadWire<CarComponentDTO>(base::WriteWire(*dto), "CarComponentDTO"));
+    }
+    base::WireRecordArray<DriverDTO> cachedDrivers{std::in_place};
+    for (const auto& dto : *drivers) {
+        cachedDrivers->push_back(base::ReadWire<DriverDTO>(base::WriteWire(*dto), "DriverDTO"));
+    }
+    CardManager cached(services, Rules(100));
+    cached.SetCardDefinitions(cachedComponents, cachedDrivers, boosts);
+    ASSERT_EQ(cached.Components().size(), manager->Components().size());
+    ASSERT_EQ(cached.Drivers().size(), manager->Drivers().size());
+    for (std::size_t i = 0; i < cached.Components().size(); ++i) {
+        const auto& a = *cached.Components()[i];
+        const auto& b = *manager->Components()[i];
+        EXPECT_EQ(a.GUID, b.GUID);
+        EXPECT_EQ(a.Level, b.Level);
+        EXPECT_EQ(CardExtensions::ToStatsUnbuffed(&a), CardExtensions::ToStatsUnbuffed(&b));
+        EXPECT_EQ(a.CoinsToUpgrade, b.CoinsToUpgrade);
+    }
+    for (std::size_t i = 0; i < cached.Drivers().size(); ++i) {
+        EXPECT_EQ(cached.Drivers()[i]->TagName, manager->Drivers()[i]->TagName);
+        EXPECT_EQ(CardExtensions::ToStatsUnbuffed(cached.Drivers()[i].get()),
+                  CardExtensions::ToStatsUnbuffed(manager->Drivers()[i].get()));
+    }
 }
 
 }  // namespace
