@@ -981,4 +981,10 @@ float CardManager::GetMinPitStopTime(int32_t season, PartType type) const {
     return best;
 }
 
+bool CardManagerExtensions::HasComponent(const CardManager& cards,
+                                         const std::function<bool(const ComponentCard&)>& predicate) {
+    const auto owned = cards.GetOwnedComponents();
+    return std::any_of(owned.begin(), owned.end(), [&](const auto& card) { return predicate(*card); });
+}
+
 }  // namespace pitlune

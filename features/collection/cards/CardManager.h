@@ -14,6 +14,7 @@
 #include "sim/race/TeamLoadoutData.h"
 #include "wire/core/messages/CatalogueReplies.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -304,5 +305,30 @@ private:
     std::unordered_map<std::string, CardRecord> m_cardRecords;
     std::unordered_map<std::string, int32_t> m_ownedBoosts;
 };
+
+namespace CardManagerExtensions {
+// False when the player owns no component; else whether an owned component, at its held
+// level, satisfies the predicate.
+bool HasComponent(const CardManager& cards, const std::function<bool(const ComponentCard&)>& predicate);
+// GUID to the highest level among the cards of the season (every card for -1).
+template <typename CardPtr>
+void ToHighestLevelLookup(const std::vector<CardPtr>& cards, int32_t currentSeason,
+                          std::unordered_map<std::string, int32_t>& lookup) {
+    for (const auto& card : cards) {
+        if (!card || (currentSeason != -1 && card->Season != currentSeason)) continue;
+        auto [it, inserted] = lookup.try_emplace(card->GUID, card->Level);
+        if (!inserted) it->second = std::max(it->second, card->Level);
+    }
+}
+// GUID to the player's held level (0 when not owned) for the cards of the season.
+template <typename CardPtr>
+void ToHighestOwnedLevelLookup(const std::vector<CardPtr>& cards, const CardManager& manager, int32_t currentSeason,
+                               std::unordered_map<std::string, int32_t>& lookup) {
+    for (const auto& card : cards) {
+        if (!card || (currentSeason != -1 && card->Season != currentSeason)) continue;
+        lookup.try_emplace(card->GUID, manager.GetCardRecordLevel(card->GUID));
+    }
+}
+}  // namespace CardManagerExtensions
 
 }  // namespace pitlune

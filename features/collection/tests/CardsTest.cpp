@@ -800,5 +800,20 @@ TEST_F(CardsFixture, CachedContentGivesTheSameCatalogue) {
     }
 }
 
+TEST_F(CardsFixture, LevelLookupsAndOwnedComponentQuery) {
+    Load();
+    Sync({Record("engine-12", 4, 0)}, {});
+    std::unordered_map<std::string, int32_t> highest;
+    CardManagerExtensions::ToHighestLevelLookup(manager->Components(), 1, highest);
+    EXPECT_EQ(highest.at("engine-12"), 12);
+    EXPECT_FALSE(highest.contains("wing-old"));
+    std::unordered_map<std::string, int32_t> owned;
+    CardManagerExtensions::ToHighestOwnedLevelLookup(manager->Components(), *manager, -1, owned);
+    EXPECT_EQ(owned.at("engine-12"), 5);
+    EXPECT_EQ(owned.at("wing-old"), 0);
+    EXPECT_TRUE(CardManagerExtensions::HasComponent(*manager, [](const ComponentCard& c) { return c.Level == 5; }));
+    EXPECT_FALSE(CardManagerExtensions::HasComponent(*manager, [](const ComponentCard& c) { return c.Level == 6; }));
+}
+
 }  // namespace
 }  // namespace pitlune
