@@ -14,8 +14,14 @@
 
 namespace pitlune {
 
+// The five timed power-ups; the server sends them by these numbers.
 enum class PowerUpType : int32_t {
-    PowerUpTimeCrateReduction = 0,
+    None = 0,
+    PowerUpCoins = 1,
+    PowerUpTrophies = 2,
+    PowerUpFlags = 3,
+    PowerUpReputation = 4,
+    PowerUpTimeCrateReduction = 5,
 };
 
 class ICardManager {
