@@ -67,7 +67,7 @@ TEST_F(FeatureFlagsTest, TheServersListReplacesTheDatabaseWithItsOwnDefaults) {
     EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
     EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::WebStoreEnabled));
     EXPECT_FALSE(flags.IsFeatureEnabled(FeatureFlagKey::SpinnersEnabled));
-    EXPECT_TRUE(heard.empty());  // handlers stay with the replaced definitions
+    EXPECT_EQ(heard, (std::vector<bool>{true}));  // the handler stays with its key and hears the change once
 
     FeatureFlagsManager kept({Flag(FeatureFlagKey::ClubsEnabled, true)}, nullptr, CacheFile());
     kept.SetDatabaseFromContentLatest(nullptr);
