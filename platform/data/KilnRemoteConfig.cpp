@@ -13,7 +13,7 @@ public:
     void End(bool ok, const std::string& error = {}) { Finish(ok ? Status::Succeeded : Status::Failed, error); }
 };
 
-std::shared_ptr<kiln::AsyncOperation> Done() {
+std::shared_ptr<kiln::AsyncOperation> CompletedFetch() {
     auto operation = std::make_shared<FetchOperation>();
     operation->End(true);
     return operation;
@@ -54,7 +54,7 @@ void KilnRemoteConfig::RemoveOnDataFetchedCallback(int handle) { m_onDataFetched
 
 std::shared_ptr<kiln::AsyncOperation> KilnRemoteConfig::FetchData(const std::string& environmentId, const std::string& userId,
                                                                   RemoteConfigUserAttributes userAttributes) {
-    if (m_isFetchInProgress) return Done();
+    if (m_isFetchInProgress) return CompletedFetch();
     m_logger.Log("FetchData begun with envId: " + environmentId + " and uid: " + userId + ".");
     m_isFetchComplete = false;
     m_isFetchInProgress = true;

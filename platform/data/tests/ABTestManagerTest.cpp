@@ -104,7 +104,7 @@ TEST_F(ABTestManagerTest, EnabledOnlyForCasesFromOneUp) {
     ABTestManager manager(std::make_shared<ScriptableObjectABTestCatalogue>(std::move(tests)));
     manager.Init();
     const ABTestName wide("Wide");
-    for (const auto& [caseNumber, enabled] : {std::pair{-1, false}, {0, false}, {1, true}, {7, true}}) {
+    for (const auto& [caseNumber, enabled] : {std::pair{-1, false}, std::pair{0, false}, std::pair{1, true}, std::pair{7, true}}) {
         manager.SetABTestCase(&wide, caseNumber);
         EXPECT_EQ(manager.IsABTestEnabled(&wide), enabled) << caseNumber;
     }

@@ -152,7 +152,9 @@ TEST_F(FeatureFlagsTest, AnUnreadableCacheStartsEmptyAndClearingRemovesHandlers)
 }
 
 TEST(PlatformDataServicesTest, TheAppInstanceExistsAtOnceAndRemoteConfigIsCompleteFromTheStart) {
-    PlatformDataServices services({{}, nullptr, std::filesystem::temp_directory_path() / "i34p_unused_flags_cache"});
+    PlatformDataSettings settings;
+    settings.featureFlagsCacheFile = std::filesystem::temp_directory_path() / "i34p_unused_flags_cache";
+    PlatformDataServices services(settings);
     EXPECT_TRUE(services.AppServices().HasAppInstance());
     EXPECT_TRUE(services.Suite().DependencyCheckSucceeded());
     bool answered = false;
