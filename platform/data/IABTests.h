@@ -1,5 +1,5 @@
 #pragma once
-// The game's client-side experiments as the features see them (ABTestManager.h builds them).
+// Interface header: the game's client-side experiments as the features see them (ABTestManager.h builds them).
 // An experiment has an identifier, a default case and its possible cases; at run time one
 // current case (an integer) that the remote configuration assigns and a local override can
 // freeze. Features read the case or register to be told when it changes (old case, new case).
