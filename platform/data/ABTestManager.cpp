@@ -190,14 +190,6 @@ void ABTestManager::SaveLocalPrefs() {
     if (Prefs* prefs = QuarnPlayerPrefs::LocalPrefs()) prefs->Save(false);
 }
 
-void QZABTestingExtensions::SetABTestsFromRemoteConfigData(IABTestManager& abTestManager, const RemoteConfigData& data) {
-    if (abTestManager.IgnoreRemoteValues()) return;
-    for (const IReadOnlyABTest* test : abTestManager.ABTests()) {
-        const IABTestIdentifier& identifier = test->Identifier();
-        abTestManager.SetABTestCase(&identifier, data.GetInt(identifier.Name(), test->DefaultCase()));
-    }
-}
-
 void QZABTestingExtensions::SetABTestsFromRemoteConfigManager(IABTestManager& abTestManager,
                                                              const IRemoteConfigManager* remoteConfig) {
     if (remoteConfig == nullptr || !remoteConfig->IsFetchComplete()) return;

@@ -4,6 +4,8 @@
 // current case (an integer) that the remote configuration assigns and a local override can
 // freeze. Features read the case or register to be told when it changes (old case, new case).
 
+#include "backend/remote_config/RemoteConfigData.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,7 +13,6 @@
 
 namespace pitlune {
 
-class RemoteConfigData;
 class IRemoteConfigManager;
 
 // Two identifiers name the same test when their names are equal (ordinal comparison).
@@ -101,7 +102,14 @@ public:
 struct QZABTestingExtensions {
     // Unless the override is on, each test, in catalogue order, takes the integer stored under
     // its name; a test the data omits, or gives as anything but an integer, takes its default case.
-    static void SetABTestsFromRemoteConfigData(IABTestManager& abTestManager, const RemoteConfigData& data);
+    // Inline, so the game's layer applies the cases through the interface alone.
+    static void SetABTestsFromRemoteConfigData(IABTestManager& abTestManager, const RemoteConfigData& data) {
+        if (abTestManager.IgnoreRemoteValues()) return;
+        for (const IReadOnlyABTest* test : abTestManager.ABTests()) {
+            const IABTestIdentifier& identifier = test->Identifier();
+            abTestManager.SetABTestCase(&identifier, data.GetInt(identifier.Name(), test->DefaultCase()));
+        }
+    }
     // The same with the manager's fetched data once its fetch is complete; otherwise nothing.
     static void SetABTestsFromRemoteConfigManager(IABTestManager& abTestManager, const IRemoteConfigManager* remoteConfig);
 };
