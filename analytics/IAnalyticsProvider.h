@@ -29,6 +29,7 @@ public:
     explicit RecordingAnalyticsProvider(uint32_t maskBit) : m_maskBit(maskBit) {}
     uint32_t MaskBit() const override { return m_maskBit; }
     void Init() override { ++initialised; }
+    void StartSession() override { ++sessions; }
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
         events.emplace_back(eventName, parameters);
     }
@@ -36,6 +37,7 @@ public:
     std::vector<std::pair<std::string, EventParameters>> events;
     std::vector<EventParameters> userProperties;
     int initialised = 0;
+    int sessions = 0;
 
 private:
     uint32_t m_maskBit;

@@ -15,10 +15,21 @@ QuarnAnalytics::QuarnAnalytics() : m_sessionId(NewSessionId()) {}
 
 std::string QuarnAnalytics::NewSessionId() { return base::Guid::NewGuid().ToString(); }
 
+template <typename Call>
+void QuarnAnalytics::Guarded(const std::string& what, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        const std::string failure = what + ": " + e.what();
+        pitlune::QuarnCore::LogError("QuarnAnalytics: a provider failed: " + failure);
+        if (onProviderFailed) onProviderFailed(failure);
+    }
+}
+
 void QuarnAnalytics::Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
     m_sessionId = NewSessionId();
     m_providers = std::move(providers);
-    for (const auto& provider : m_providers) provider->Init();
+    for (const auto& provider : m_providers) Guarded("init", [&] { provider->Init(); });
     m_initialised = true;
 }
 
@@ -49,7 +60,7 @@ void QuarnAnalytics::InitAttribution() {
 void QuarnAnalytics::StartSession() {
     pitlune::QuarnCore::Log("QuarnAnalytics: StartSession");
     for (const auto& provider : m_providers) {
-        provider->StartSession();
+        Guarded("start session", [&] { provider->StartSession(); });
         const auto* named = dynamic_cast<const NamedRecordingProvider*>(provider.get());
         ProviderStarted.Invoke(named ? std::string(named->Name()) : std::string("Provider"));
     }
@@ -70,11 +81,7 @@ void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& pa
     }
     for (const auto& provider : m_providers) {
         if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
-        try {
-            provider->LogEvent(eventName, payload);
-        } catch (const std::exception& e) {
-            if (onProviderFailed) onProviderFailed(eventName + ": " + e.what());
-        }
+        Guarded(eventName, [&] { provider->LogEvent(eventName, payload); });
     }
     ++m_eventId;
 }
@@ -82,11 +89,7 @@ void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& pa
 void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, uint32_t providerMask) {
     for (const auto& provider : m_providers) {
         if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
-        try {
-            provider->LogUserProperties(properties);
-        } catch (const std::exception& e) {
-            if (onProviderFailed) onProviderFailed(std::string("user properties: ") + e.what());
-        }
+        Guarded("user properties", [&] { provider->LogUserProperties(properties); });
     }
 }
 

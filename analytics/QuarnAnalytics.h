@@ -106,13 +106,17 @@ public:
     // The provider of that kind made by the configuration, or none.
     std::shared_ptr<NamedRecordingProvider> ProviderOfKind(AnalyticsProviderKind kind) const;
 
-    // Where a failing provider is reported (the engine log in the client).
+    // Where a failing provider is reported besides the error log; a provider that throws never
+    // fails the game's call, and the other providers are still called.
     std::function<void(const std::string&)> onProviderFailed;
     // Raised once per provider when a session starts, with its name.
     base::Event<const std::string&> ProviderStarted;
 
 private:
     static std::string NewSessionId();
+    // Runs one provider's call; a failure is logged and reported, naming `what`.
+    template <typename Call>
+    void Guarded(const std::string& what, Call&& call);
 
     std::vector<std::shared_ptr<IAnalyticsProvider>> m_providers;
     std::optional<AnalyticsConfiguration> m_configuration;

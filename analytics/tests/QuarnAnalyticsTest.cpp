@@ -10,6 +10,8 @@ namespace {
 class Failing final : public IAnalyticsProvider {
 public:
     uint32_t MaskBit() const override { return 4; }
+    void Init() override { throw std::runtime_error("no app key"); }
+    void StartSession() override { throw std::runtime_error("no session"); }
     void LogEvent(const std::string&, const EventParameters&) override { throw std::runtime_error("sdk down"); }
 };
 
@@ -28,7 +30,10 @@ TEST(QuarnAnalyticsTest, FansOutByMaskAndSurvivesAFailingProvider) {
     EXPECT_EQ(first->events[1].first, "Only.First");
     ASSERT_EQ(second->events.size(), 2u);
     EXPECT_EQ(second->events[1].second["asset_name"], "Crates");
-    EXPECT_EQ(failures, (std::vector<std::string>{"Boot.LoginStarted: sdk down", "Only.First: sdk down"}));
+    analytics.StartSession();
+    EXPECT_EQ(second->sessions, 1);
+    EXPECT_EQ(failures, (std::vector<std::string>{"init: no app key", "Boot.LoginStarted: sdk down", "Only.First: sdk down",
+                                                  "start session: no session"}));
 }
 
 }  // namespace

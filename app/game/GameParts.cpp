@@ -234,6 +234,9 @@ void Game::BuildParts() {
             webStore->SetSettings(GameRemoteConfigApplier::WebStoreSettingsFrom(data, Game::DefaultWebStoreSettings()));
         }
     };
+    targets.setABTestsFromRemoteConfigData = [](const RemoteConfigData& data) {
+        if (IABTestManager* abTests = Game::ABTestManager()) QZABTestingExtensions::SetABTestsFromRemoteConfigData(*abTests, data);
+    };
     parts->remoteConfigApplier = std::make_unique<GameRemoteConfigApplier>(std::move(targets));
 
     SeasonRefreshHandler::Services season;

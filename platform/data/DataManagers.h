@@ -1,8 +1,8 @@
 #pragma once
 // The platform data managers the boot uses: the remote configuration over its service
-// implementation, the A/B test and campaign managers, the user details component and the
-// in-app messaging manager. The campaigns service, the marketing-messaging SDK and the A/B test
-// catalogue are not in this build: the managers record what the boot asks of them.
+// implementation, the campaign manager, the user details component and the
+// in-app messaging manager (the A/B tests are in ABTestManager.h). The campaigns service and the
+// marketing-messaging SDK are not in this build: the managers record what the boot asks of them.
 
 #include "platform/data/IPlatformDataServices.h"
 
@@ -27,23 +27,12 @@ public:
     RemoteConfigData FetchedData() const override { return m_impl->FetchedData(); }
     // The fetch operation last started (none before the first FetchData).
     const std::shared_ptr<kiln::AsyncOperation>& LastFetch() const { return m_lastFetch; }
+    // Replaces the client in use; none gives the disabled one.
+    void SetImpl(std::shared_ptr<IRemoteConfigImpl> impl);
 
 private:
     std::shared_ptr<IRemoteConfigImpl> m_impl;
     std::shared_ptr<kiln::AsyncOperation> m_lastFetch;
-};
-
-class ABTestManager final : public IABTestManager {
-public:
-    void Init() override;
-    bool IsInitialised() const { return m_initialised; }
-    // The case of each A/B test, by test id (set from remote-config values by the game).
-    void SetTestCase(const std::string& testId, int32_t testCase) { m_cases[testId] = testCase; }
-    int32_t GetTestCase(const std::string& testId, int32_t defaultCase = 0) const;
-
-private:
-    bool m_initialised = false;
-    std::map<std::string, int32_t> m_cases;
 };
 
 class QZCampaignManager final : public IQZCampaignManager {

@@ -1,15 +1,22 @@
 #include "platform/data/FeatureFlagsManager.h"
 
+#include "app/game/Game.h"
 #include "base/DurableFile.h"
 #include "base/JsonWire.h"
 #include "engine/Engine.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace pitlune {
 namespace {
 
 constexpr const char* k_cacheFileName = "feature_flags_cache";
+constexpr int32_t k_lastFeatureFlagKey = static_cast<int32_t>(FeatureFlagKey::SendBrazeRaceEvents);
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 std::string KeyName(FeatureFlagKey key) { return std::string(base::WireEnumName(key)); }
 
@@ -47,6 +54,7 @@ FeatureFlagsManager::FeatureFlagsManager(const std::vector<FeatureFlagInfoDTO>& 
 }
 
 void FeatureFlagsManager::BuildLookup(const std::vector<FeatureFlagInfoDTO>& flags) {
+    auto previous = std::move(m_lookup);
     m_lookup.clear();
     for (const auto& dto : flags) {
         const auto key = static_cast<FeatureFlagKey>(dto.key);
@@ -58,6 +66,28 @@ void FeatureFlagsManager::BuildLookup(const std::vector<FeatureFlagInfoDTO>& fla
         info->Flag = info->DefaultValue;
         m_lookup[key] = std::move(info);
     }
+    // Each key keeps its handlers across the swap; they hear once of a value the swap changed
+    // (a key the new list leaves out reads false).
+    std::vector<std::pair<FeatureFlagInfo*, bool>> changed;
+    for (auto& [key, info] : m_lookup) {
+        const auto old = previous.find(key);
+        if (old != previous.end()) {
+            info->FlagChanged = std::move(old->second->FlagChanged);
+            if (old->second->Flag != info->Flag) changed.emplace_back(info.get(), info->Flag);
+        } else if (const auto detached = m_detachedHandlers.find(key); detached != m_detachedHandlers.end()) {
+            info->FlagChanged = std::move(detached->second);
+            m_detachedHandlers.erase(detached);
+            if (info->Flag) changed.emplace_back(info.get(), true);
+        }
+    }
+    std::vector<base::Event<bool>*> dropped;
+    for (auto& [key, info] : previous) {
+        if (m_lookup.count(key) > 0) continue;
+        base::Event<bool>& kept = m_detachedHandlers[key] = std::move(info->FlagChanged);
+        if (info->Flag) dropped.push_back(&kept);
+    }
+    for (const auto& [info, value] : changed) info->FlagChanged.Invoke(value);
+    for (base::Event<bool>* event : dropped) event->Invoke(false);
 }
 
 void FeatureFlagsManager::SetDatabaseFromContentLatest(const std::vector<FeatureFlagInfoDTO>* flags) {
@@ -68,6 +98,110 @@ void FeatureFlagsManager::SetDatabaseFromContentLatest(const std::vector<Feature
         BuildLookup(*flags);
     }
     m_isReady = true;
+    // The waiting deliveries, each provider's newest, in the order they were deferred.
+    auto deferred = std::move(m_deferred);
+    m_deferred.clear();
+    for (const auto& [provider, data] : deferred) ApplyFeatureFlags(data, *provider);
+}
+
+void FeatureFlagsManager::SetFeatureFlags(const FeatureFlagsData& data, const IFeatureFlagsProvider& provider) {
+    if (m_isReady) {
+        ApplyFeatureFlags(data, provider);
+        return;
+    }
+    const auto waiting = std::find_if(m_deferred.begin(), m_deferred.end(), [&](const auto& entry) { return entry.first == &provider; });
+    if (waiting != m_deferred.end()) {
+        if (m_logger) m_logger->Log(fmt::format("Provider {0} coroutine already existed, aborted previous coroutine", provider.TypeName()));
+        m_deferred.erase(waiting);
+    }
+    if (m_logger) m_logger->Log(fmt::format("Started coroutine for {0} Provider to set feature flags", provider.TypeName()));
+    m_deferred.emplace_back(&provider, data);
+}
+
+bool FeatureFlagsManager::HasDeferredDelivery(const IFeatureFlagsProvider& provider) const {
+    return std::any_of(m_deferred.begin(), m_deferred.end(), [&](const auto& entry) { return entry.first == &provider; });
+}
+
+void FeatureFlagsManager::ApplyFeatureFlags(const FeatureFlagsData& data, const IFeatureFlagsProvider& provider) {
+    for (int32_t key = 0; key <= k_lastFeatureFlagKey; ++key) SetFeatureFlag(static_cast<FeatureFlagKey>(key), data, provider);
+}
+
+bool FeatureFlagsManager::GameIsLoaded() const { return isGameLoaded ? isGameLoaded() : Game::IsLoaded; }
+
+void FeatureFlagsManager::SetFeatureFlag(FeatureFlagKey key, const FeatureFlagsData& data, const IFeatureFlagsProvider& provider) {
+    const auto found = m_lookup.find(key);
+    if (found == m_lookup.end()) return;
+    if (GameIsLoaded()) return;
+    const auto delivered = data.find(key);
+    if (delivered == data.end()) return;
+    FeatureFlagInfo& info = *found->second;
+    const FeatureFlagsProviderName name = provider.ProviderName();
+    const int32_t bit = static_cast<int32_t>(FeatureFlagsProviderInfo::NameToKey(name, m_logger.get()));
+    if ((info.Providers & bit) == 0) {
+        if (m_logger) {
+            m_logger->LogWarning(fmt::format("Received unexpected feature flag '{0}' from provider '{1}'", KeyName(key), provider.TypeName()));
+        }
+        return;
+    }
+    if (!ShouldUpdateFeatureFlag(info, name)) {
+        if (m_logger) {
+            m_logger->Log(fmt::format("IGNORED feature flag '{0}' from provider '{1}' with value '{2}'", KeyName(key),
+                                      provider.TypeName(), BoolText(info.Flag)));
+        }
+        return;
+    }
+    const FeatureFlagData& value = delivered->second;
+    info.Flag = value.IsEnabled;
+    info.FlagChanged.Invoke(value.IsEnabled);
+    info.TestID = value.TestID;
+    m_setBy[key] = name;
+    if (m_logger) {
+        const std::string test = value.TestID.empty() ? ", but no test ID" : " and test ID '" + value.TestID + "'";
+        m_logger->Log(fmt::format("SET feature flag '{0}' from provider '{1}' with value '{2}'{3}.", KeyName(key), provider.TypeName(),
+                                  BoolText(value.IsEnabled), test));
+    }
+}
+
+bool FeatureFlagsManager::ShouldUpdateFeatureFlag(const FeatureFlagInfo& info, FeatureFlagsProviderName providerName) const {
+    const auto last = m_setBy.find(info.Key);
+    if (last == m_setBy.end()) return true;
+    const auto mine = info.ProviderPriorities.find(providerName);
+    const auto theirs = info.ProviderPriorities.find(last->second);
+    if (mine == info.ProviderPriorities.end() || theirs == info.ProviderPriorities.end()) return false;
+    return mine->second >= theirs->second;
+}
+
+std::optional<std::string> FeatureFlagsManager::GetFeatureFlagTestID(FeatureFlagKey key) const {
+    const auto found = m_lookup.find(key);
+    return found == m_lookup.end() ? std::nullopt : found->second->TestID;
+}
+
+FeatureFlagsProviderName FeatureFlagsProviderInfo::KeyToName(FeatureFlagsProviderKey key, ILogger* logger) {
+    switch (key) {
+        case FeatureFlagsProviderKey::QZServer: return FeatureFlagsProviderName::QZServer;
+        case FeatureFlagsProviderKey::KilnRemoteConfig: return FeatureFlagsProviderName::KilnRemoteConfig;
+        case FeatureFlagsProviderKey::Braze: return FeatureFlagsProviderName::Braze;
+        default: break;
+    }
+    if (logger) {
+        logger->LogError(fmt::format("Failed to find a matching {0} for the {1} '{2}'.", "FeatureFlagsProviderName",
+                                     "FeatureFlagsProviderKey", static_cast<int32_t>(key)));
+    }
+    return FeatureFlagsProviderName::Unknown;
+}
+
+FeatureFlagsProviderKey FeatureFlagsProviderInfo::NameToKey(FeatureFlagsProviderName name, ILogger* logger) {
+    switch (name) {
+        case FeatureFlagsProviderName::QZServer: return FeatureFlagsProviderKey::QZServer;
+        case FeatureFlagsProviderName::KilnRemoteConfig: return FeatureFlagsProviderKey::KilnRemoteConfig;
+        case FeatureFlagsProviderName::Braze: return FeatureFlagsProviderKey::Braze;
+        default: break;
+    }
+    if (logger) {
+        logger->LogError(fmt::format("Failed to find a matching {0} for the {1} '{2}'.", "FeatureFlagsProviderKey",
+                                     "FeatureFlagsProviderName", static_cast<int32_t>(name)));
+    }
+    return FeatureFlagsProviderKey::None;
 }
 
 bool FeatureFlagsManager::IsFeatureEnabled(FeatureFlagKey key) const {
@@ -121,6 +255,7 @@ void FeatureFlagsManager::RemoveOnFeatureFlagChangedCallback(FeatureFlagKey key,
 
 void FeatureFlagsManager::ClearOnFeatureFlagChangedCallbacks() {
     for (auto& [key, info] : m_lookup) info->FlagChanged.Clear();
+    m_detachedHandlers.clear();
     m_ownedHandlers.clear();
 }
 
@@ -199,6 +334,9 @@ void FeatureFlagsManager::SaveCache() {
     }
 }
 
-void FeatureFlagsManager::Dispose() { ClearOnFeatureFlagChangedCallbacks(); }
+void FeatureFlagsManager::Dispose() {
+    m_deferred.clear();
+    ClearOnFeatureFlagChangedCallbacks();
+}
 
 }  // namespace pitlune

@@ -1,8 +1,11 @@
 #pragma once
 // Whether a feature is enabled. Each flag starts at its default from the flag database; the
-// server's flag list from the content download may replace the database. Providers (the
-// server's sync, remote configuration, the marketing SDK) are not in this build, so flags keep
-// the database's values; the change report at the end of boot compares them with the
+// server's flag list from the content download may replace the database (each key keeps its
+// change handlers across the swap). Providers (the server's sync, remote configuration, the
+// marketing SDK) deliver values through SetFeatureFlags: a provider sets only the flags whose
+// mask names it, a later setter wins when its priority is at least the last setter's, a
+// delivery before the server's list waits (the newest per provider), and none applies once
+// the game has booted. The change report at the end of boot compares the flags with the
 // previous boot's cache "feature_flags_cache" in the persistent data folder and rewrites it.
 
 #include "platform/data/IPlatformDataServices.h"
@@ -35,6 +38,31 @@ struct FeatureFlagInfo {
     base::Event<bool> FlagChanged;
 
     static FeatureFlagInfo FromDTO(const FeatureFlagInfoDTO& dto);
+};
+
+// One provider's value for one flag.
+struct FeatureFlagData {
+    bool IsEnabled = false;
+    std::string TestID;
+};
+
+// One delivery from a provider.
+using FeatureFlagsData = std::map<FeatureFlagKey, FeatureFlagData>;
+
+// A source of flag values; the manager tells providers apart by object.
+class IFeatureFlagsProvider {
+public:
+    virtual ~IFeatureFlagsProvider() = default;
+    virtual FeatureFlagsProviderName ProviderName() const = 0;
+    // The text form the manager's lines name the provider by (its type name).
+    virtual std::string TypeName() const = 0;
+};
+
+// The two provider enumerations: QZServer 1 <-> 0, KilnRemoteConfig 2 <-> 1, Braze 4 <-> 2;
+// anything else maps to Unknown / None with an error logged.
+struct FeatureFlagsProviderInfo {
+    static FeatureFlagsProviderName KeyToName(FeatureFlagsProviderKey key, ILogger* logger = nullptr);
+    static FeatureFlagsProviderKey NameToKey(FeatureFlagsProviderName name, ILogger* logger = nullptr);
 };
 
 class FeatureFlagsManager final : public IFeatureFlagsManager {
@@ -70,11 +98,23 @@ public:
     const std::vector<FeatureFlagSaveData>& FeatureFlagsSaveData() const { return m_cache; }
     // The debug panel's switch: sets the live value when it differs, calling the flag's handlers.
     void Debug_SetFeatureFlagValue(FeatureFlagKey key, bool value);
+    // A provider's delivery: applied at once when ready, else kept (only the newest of each
+    // provider) and applied when the server's list is installed. The provider must outlive
+    // the manager or its waiting delivery.
+    void SetFeatureFlags(const FeatureFlagsData& data, const IFeatureFlagsProvider& provider);
+    std::optional<std::string> GetFeatureFlagTestID(FeatureFlagKey key) const;
+    bool HasDeferredDelivery(const IFeatureFlagsProvider& provider) const;
 
     FlagChangedReporter onFlagChanged;
+    // Whether the game has finished booting (the game's IsLoaded when not set).
+    std::function<bool()> isGameLoaded;
 
 private:
     void BuildLookup(const std::vector<FeatureFlagInfoDTO>& flags);
+    void ApplyFeatureFlags(const FeatureFlagsData& data, const IFeatureFlagsProvider& provider);
+    void SetFeatureFlag(FeatureFlagKey key, const FeatureFlagsData& data, const IFeatureFlagsProvider& provider);
+    bool ShouldUpdateFeatureFlag(const FeatureFlagInfo& info, FeatureFlagsProviderName providerName) const;
+    bool GameIsLoaded() const;
     void LoadCache();
     void SaveCache();
 
@@ -83,6 +123,10 @@ private:
     // The handlers added with an owner, by flag and owner, for their removal.
     std::map<std::pair<FeatureFlagKey, const void*>, base::EventHandle> m_ownedHandlers;
     std::vector<FeatureFlagSaveData> m_cache;
+    // The handlers of keys a swapped-in list left out, given back if a later list has the key.
+    std::map<FeatureFlagKey, base::Event<bool>> m_detachedHandlers;
+    // Deliveries waiting for readiness, in the order their providers first delivered.
+    std::vector<std::pair<const IFeatureFlagsProvider*, FeatureFlagsData>> m_deferred;
     std::shared_ptr<ILogger> m_logger;
     std::filesystem::path m_cacheFile;
     bool m_isReady = false;

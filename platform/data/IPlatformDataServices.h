@@ -6,6 +6,7 @@
 #include "app/game/IDisposable.h"
 #include "backend/remote_config/RemoteConfigData.h"
 #include "backend/remote_config/RemoteConfigProviders.h"
+#include "platform/data/IABTests.h"
 #include "wire/core/messages/ContentMessages.h"
 
 #include "foundation/EventRouter.h"
@@ -54,12 +55,6 @@ public:
     virtual void FetchData(const std::string& environmentId, const std::string& userId, int32_t maxSeriesZeroIndexed) = 0;
     virtual bool IsFetchComplete() const = 0;
     virtual RemoteConfigData FetchedData() const = 0;
-};
-
-class IABTestManager {
-public:
-    virtual ~IABTestManager() = default;
-    virtual void Init() = 0;
 };
 
 class IQZCampaignManager {

@@ -1,11 +1,27 @@
 #include "platform/data/PlatformDataServices.h"
 
 namespace pitlune {
+namespace {
+
+std::filesystem::path CatalogueFile(const std::filesystem::path& given) {
+    if (!given.empty()) return given;
+    return std::filesystem::path(PITLUNE_CLIENT_DATA_DIR) / ScriptableObjectABTestCatalogue::k_fileName;
+}
+
+std::shared_ptr<IRemoteConfigImpl> RemoteConfigImpl(PlatformDataSettings& settings) {
+    if (settings.remoteConfig) return std::move(settings.remoteConfig);
+    return RemoteConfigTypeExtensions::GetImpl(settings.remoteConfigType, std::move(settings.kilnServices),
+                                               std::move(settings.kilnSettings));
+}
+
+}  // namespace
 
 PlatformDataServices::PlatformDataServices(PlatformDataSettings settings)
-    : m_remoteConfig(std::make_shared<RemoteConfigManager>(std::move(settings.remoteConfig))),
+    : m_remoteConfig(std::make_shared<RemoteConfigManager>(RemoteConfigImpl(settings))),
       m_featureFlags(std::make_shared<pitlune::FeatureFlagsManager>(
-          settings.flagsDatabase, std::make_shared<QZLogger>("FeatureFlagsManager"), settings.featureFlagsCacheFile)) {
+          settings.flagsDatabase, std::make_shared<QZLogger>("FeatureFlagsManager"), settings.featureFlagsCacheFile)),
+      m_abTests(std::make_shared<ABTestManager>(std::make_shared<ScriptableObjectABTestCatalogue>(
+          ScriptableObjectABTestCatalogue::Load(CatalogueFile(settings.abTestCatalogueFile))))) {
     m_appServices.Initialize();
 }
 

@@ -3,9 +3,11 @@
 // suite (its check passes at once, so the app instance exists from construction), the crash
 // reporter, and the managers of rows 31, 32, 34, 35 and 49 for the program's row factories.
 
+#include "platform/data/ABTestManager.h"
 #include "platform/data/AppServices.h"
 #include "platform/data/DataManagers.h"
 #include "platform/data/FeatureFlagsManager.h"
+#include "platform/data/KilnRemoteConfig.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +21,13 @@ struct PlatformDataSettings {
     std::shared_ptr<IRemoteConfigImpl> remoteConfig;
     // Where the flag cache lives; the persistent data folder's "feature_flags_cache" when empty.
     std::filesystem::path featureFlagsCacheFile;
+    // The A/B test catalogue; data/client's "ab_tests.json" when empty.
+    std::filesystem::path abTestCatalogueFile;
+    // When no service is given: the client the designers' "remoteConfigType" selects, over
+    // the vendor's services when those are given.
+    RemoteConfigType remoteConfigType = RemoteConfigType::None;
+    std::shared_ptr<IKilnServices> kilnServices;
+    KilnRemoteConfigSettings kilnSettings;
 };
 
 class PlatformDataServices final : public IPlatformDataServices {
@@ -45,7 +54,7 @@ private:
     CrashReportHandler m_crashReporter;
     std::shared_ptr<RemoteConfigManager> m_remoteConfig;
     std::shared_ptr<pitlune::FeatureFlagsManager> m_featureFlags;
-    std::shared_ptr<ABTestManager> m_abTests = std::make_shared<ABTestManager>();
+    std::shared_ptr<ABTestManager> m_abTests;
     std::shared_ptr<QZCampaignManager> m_campaigns = std::make_shared<QZCampaignManager>();
 };
 

@@ -67,7 +67,7 @@ TEST_F(FeatureFlagsTest, TheServersListReplacesTheDatabaseWithItsOwnDefaults) {
     EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::ClubsEnabled));
     EXPECT_TRUE(flags.IsFeatureEnabled(FeatureFlagKey::WebStoreEnabled));
     EXPECT_FALSE(flags.IsFeatureEnabled(FeatureFlagKey::SpinnersEnabled));
-    EXPECT_TRUE(heard.empty());  // handlers stay with the replaced definitions
+    EXPECT_EQ(heard, (std::vector<bool>{true}));  // the handler stays with its key and hears the change once
 
     FeatureFlagsManager kept({Flag(FeatureFlagKey::ClubsEnabled, true)}, nullptr, CacheFile());
     kept.SetDatabaseFromContentLatest(nullptr);
@@ -152,7 +152,9 @@ TEST_F(FeatureFlagsTest, AnUnreadableCacheStartsEmptyAndClearingRemovesHandlers)
 }
 
 TEST(PlatformDataServicesTest, TheAppInstanceExistsAtOnceAndRemoteConfigIsCompleteFromTheStart) {
-    PlatformDataServices services({{}, nullptr, std::filesystem::temp_directory_path() / "i34p_unused_flags_cache"});
+    PlatformDataSettings settings;
+    settings.featureFlagsCacheFile = std::filesystem::temp_directory_path() / "i34p_unused_flags_cache";
+    PlatformDataServices services(settings);
     EXPECT_TRUE(services.AppServices().HasAppInstance());
     EXPECT_TRUE(services.Suite().DependencyCheckSucceeded());
     bool answered = false;
