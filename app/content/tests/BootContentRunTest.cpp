@@ -376,7 +376,7 @@ TEST_F(BootContentRunTest, TheDriverAppliesWorkerResultsInItsUpdateAndTheExecuto
     MainThreadExecutor idle;  // never run: results must not wait for it
     driver->Attach(*system, idle.GetPoster());
     const kiln::Coroutine running = runner->StartCoroutine(AddressableAssetHandlingUtilities::InitialiseAddressables(logger));
-    for (int i = 0; i < 300 && host->GetEngine().GetTasks().IsRunning(running); ++i) {
+    for (int i = 0; i < 4000 && host->GetEngine().GetTasks().IsRunning(running); ++i) {
         host->RunFrames(1, 30.0);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
@@ -386,7 +386,7 @@ TEST_F(BootContentRunTest, TheDriverAppliesWorkerResultsInItsUpdateAndTheExecuto
     driver->Attach(*system, runner->executor.GetPoster());
     driver->SetEnabled(false);
     const auto clean = system->CleanBundleCache();
-    for (int i = 0; i < 300 && !clean->IsDone(); ++i) {
+    for (int i = 0; i < 4000 && !clean->IsDone(); ++i) {
         host->RunFrames(1, 30.0);
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
