@@ -15,9 +15,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -147,7 +146,7 @@ void BM_BareBeastReader(benchmark::State& state) {
         ssl::context context(ssl::context::tls_client);
         context.load_verify_file(fixture.CaFile());
         context.set_verify_mode(ssl::verify_peer);
-        beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>> ws(ioc, context);
+        beast::websocket::stream<net::ssl::stream<beast::tcp_stream>> ws(ioc, context);
         net::ip::tcp::resolver resolver(ioc);
         beast::get_lowest_layer(ws).connect(resolver.resolve("127.0.0.1", std::to_string(fixture.Port())));
         ws.next_layer().handshake(ssl::stream_base::client);

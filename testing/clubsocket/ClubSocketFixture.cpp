@@ -6,9 +6,8 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 #include <openssl/ssl.h>
 
@@ -70,7 +69,7 @@ struct ClubSocketFixture::Impl {
     struct Session : std::enable_shared_from_this<Session> {
         Session(tcp::socket socket, ssl::context& context, Impl& owner)
             : stream(std::move(socket), context), impl(owner) {}
-        websocket::stream<beast::ssl_stream<beast::tcp_stream>> stream;
+        websocket::stream<net::ssl::stream<beast::tcp_stream>> stream;
         beast::flat_buffer buffer;
         http::request<http::string_body> request;
         std::deque<std::string> writes;

@@ -10,9 +10,8 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket.hpp>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -112,7 +111,7 @@ struct GameWebSocket::Impl {
     explicit Impl(net::io_context& context) : ioc(context), sslContext(ssl::context::tls_client), resolver(context),
                                               pingTimer(context), closeTimer(context) {}
 
-    using Stream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+    using Stream = websocket::stream<net::ssl::stream<beast::tcp_stream>>;
 
     net::io_context& ioc;
     ssl::context sslContext;
