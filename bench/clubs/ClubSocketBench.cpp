@@ -7,6 +7,7 @@
 #include "features/clubs/core/UserClub.h"
 #include "features/clubs/socket/ClubMessageHandler.h"
 #include "features/clubs/socket/GameWebSocket.h"
+#include "features/clubs/socket/SocketHandlers.h"
 #include "features/clubs/socket/SocketLog.h"
 #include "testing/clubsocket/ClubSocketFixture.h"
 
@@ -113,20 +114,26 @@ void BM_ClientReceivesDecodesApplies(benchmark::State& state) {
         auto adapter = std::make_shared<MessageGameSocketHandler>(handler);
         socket->SetConnectionHandlers({adapter, adapter, adapter, adapter});
         socket->ConnectAsync();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (handled < 1 && std::chrono::steady_clock::now() < limit) {
-            socket->Update(0.016f);
+        // Frames carry the real time since the previous one (the handshake limit counts frame time).
+        auto last = std::chrono::steady_clock::now();
+        auto frame = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            socket->Update(std::chrono::duration<float>(now - last).count());
+            last = now;
             handler->Process();
-        }
+        };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (handled < 1 && std::chrono::steady_clock::now() < limit) frame();
         state.ResumeTiming();
         PushTraffic(fixture);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (handled < kEnvelopes && std::chrono::steady_clock::now() < deadline) {
-            socket->Update(0.016f);
-            handler->Process();  // one frame
-        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (handled < kEnvelopes && std::chrono::steady_clock::now() < deadline) frame();
         state.PauseTiming();
-        if (handled < kEnvelopes) state.SkipWithError("not every envelope arrived");
+        if (handled < kEnvelopes) {
+            state.SkipWithError(("not every envelope arrived: " + std::to_string(handled)).c_str());
+            socket->Close();
+            break;
+        }
         socket->Close();
         state.ResumeTiming();
     }
