@@ -99,6 +99,7 @@ public:
     BASE_WIRE_VALUE_TYPE(QZClubBadge)
     BASE_WIRE(QZClubBadge, void, ReceiveOnly,
               (foregroundIcon, foregroundColor, backgroundIcon, backgroundColor, outlineColor), ())
+    BASE_RECORD(QZClubBadge, foregroundIcon, foregroundColor, backgroundIcon, backgroundColor, outlineColor)
 
 private:
     int32_t* Slot(Element element);

@@ -5,9 +5,13 @@
 #include "base/DateTime.h"
 #include "base/Guid.h"
 #include "base/JsonWire.h"
+#include "base/Record.h"
 #include "wire/core/messages/ClubRecords.h"
 
+#include <array>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Quarn::Clubs::DTOs {
@@ -17,7 +21,22 @@ BASE_WIRE_ENUM(ClubJoinType, Open, InviteOnly, Closed)
 
 class Club {
 public:
+    // Where a new club's "locale" comes from: the device's language as the platform core gives
+    // it, or no text while there is no platform core. The platform core installs it when it is
+    // made and clears it when it goes; a reply's "locale" replaces the default unchanged.
+    using DeviceLanguageSource = std::optional<std::string> (*)();
+    static void SetDeviceLanguageSource(DeviceLanguageSource source);
+    // The default "locale" for a device language: lower case, cut before the first "-".
+    static std::optional<std::string> LocaleOfLanguage(const std::optional<std::string>& language);
+
+    Club();
+    Club(const Club&) = default;
+    Club& operator=(const Club&) = default;
     virtual ~Club() = default;
+
+    // A member-by-member copy of the same dynamic type; nested records and texts are copied
+    // as values (they are not shared objects here).
+    virtual std::shared_ptr<Club> Clone() const { return std::make_shared<Club>(*this); }
 
     base::Guid clubId;
     base::Guid ownerId;  // the quarnId of the owner
@@ -28,6 +47,8 @@ public:
     ClubJoinType joinType = ClubJoinType::Open;
 
     BASE_WIRE(Club, void, ReceiveOnly, (clubId, ownerId, name, description, locale, numMembers, joinType), ())
+    // The socket bodies' reader (wire/clubs/SocketBodyReader.h) takes the same keys.
+    BASE_RECORD(Club, clubId, ownerId, name, description, locale, numMembers, joinType)
 };
 
 }  // namespace Quarn::Clubs::DTOs
@@ -68,6 +89,10 @@ public:
     QZClubBadge clubBadge;
     std::optional<base::DateTime> createdAtDate;
 
+    std::shared_ptr<Quarn::Clubs::DTOs::Club> Clone() const override { return std::make_shared<QZClub>(*this); }
+
+    BASE_RECORD_DERIVED(QZClub, Quarn::Clubs::DTOs::Club, minWeeklyLeagueDivision, clubDivision, clubRep, lastActive,
+                        region, location, shortcode, hidden, clubBadge, createdAtDate)
     BASE_WIRE(QZClub, Quarn::Clubs::DTOs::Club, ReceiveOnly,
               (minWeeklyLeagueDivision, clubDivision, clubRep, lastActive, region, location, shortcode, hidden,
                clubBadge, createdAtDate),
@@ -101,6 +126,12 @@ public:
                minsBeforeSearchIngestIsAssumedCrashed, minsBetweenScheduledSearchIngests, numberOfReportsForAutoHide,
                searchMaxMaxResults, searchMaxQueries, searchMaxQueryLength),
               ())
+    BASE_RECORD(ClubsConfigObject, clubActivityUpdateIntervalMins, clubCreationCost, clubMaxMembers,
+                clubsLeaderboardBroadcastIntervalSecs, clubsLeaderboardCacheRefreshBatchSize,
+                clubsLeaderboardCacheRefreshIntervalSecs, clubsUpdateProcessorTickSeconds, cohort, maxDescLength,
+                maxIndexToBeReturnedInSearch, maxNameLength, minsBeforeSearchIngestIsAssumedCrashed,
+                minsBetweenScheduledSearchIngests, numberOfReportsForAutoHide, searchMaxMaxResults, searchMaxQueries,
+                searchMaxQueryLength)
 };
 
 }  // namespace QZ::Clubs

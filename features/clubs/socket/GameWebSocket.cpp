@@ -1,0 +1,494 @@
+#include "features/clubs/socket/GameWebSocket.h"
+
+#include "features/clubs/socket/SocketHandlers.h"
+#include "features/clubs/socket/SocketLog.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <future>
+
+namespace Quarn::SocketNetwork {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr const char* kInterrupted = "An interruption has occurred while attempting to connect.";
+
+const std::shared_ptr<DummyGameSocketHandler>& Dummy() {
+    static const auto dummy = std::make_shared<DummyGameSocketHandler>();
+    return dummy;
+}
+
+GameWebSocket::Handlers Filled(GameWebSocket::Handlers handlers) {
+    if (!handlers.connection) handlers.connection = Dummy();
+    if (!handlers.receive) handlers.receive = Dummy();
+    if (!handlers.send) handlers.send = Dummy();
+    if (!handlers.error) handlers.error = Dummy();
+    return handlers;
+}
+
+std::chrono::steady_clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+}  // namespace
+
+bool CountdownTimer::Update(float dt) {
+    if (!DoCountdown) return false;
+    m_currentTime -= dt;
+    if (m_currentTime > 0.0f) return false;
+    m_currentTime = 0.0f;
+    OnFinishCountdown();
+    if (DoResetTimeOnFinish) m_currentTime = m_maxTime;
+    return true;
+}
+
+std::optional<WebSocketUrl> WebSocketUrl::Parse(std::string_view url) {
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos || schemeEnd == 0) return std::nullopt;
+    WebSocketUrl out;
+    for (char c : url.substr(0, schemeEnd)) out.scheme.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    std::string_view rest = url.substr(schemeEnd + 3);
+    const auto pathStart = rest.find_first_of("/?");
+    std::string_view authority = rest.substr(0, pathStart);
+    out.target = pathStart == std::string_view::npos ? "/" : std::string(rest.substr(pathStart));
+    if (!out.target.empty() && out.target[0] == '?') out.target.insert(out.target.begin(), '/');
+    if (authority.empty() || authority.find('@') != std::string_view::npos) return std::nullopt;
+    const auto colon = authority.rfind(':');
+    if (colon != std::string_view::npos) {
+        out.host = std::string(authority.substr(0, colon));
+        out.port = std::string(authority.substr(colon + 1));
+        if (out.port.empty() || out.port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    } else {
+        out.host = std::string(authority);
+        out.port = out.scheme == "wss" ? "443" : "80";
+    }
+    if (out.host.empty()) return std::nullopt;
+    return out;
+}
+
+struct SocketIoThread::Impl {
+    net::io_context ioc;
+    net::executor_work_guard<net::io_context::executor_type> work{ioc.get_executor()};
+    std::thread thread;
+};
+
+SocketIoThread::SocketIoThread() : m_impl(std::make_unique<Impl>()) {
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->ioc.run(); });
+}
+
+SocketIoThread::~SocketIoThread() {
+    m_impl->work.reset();
+    m_impl->ioc.stop();
+    if (m_impl->thread.get_id() == std::this_thread::get_id()) {
+        m_impl->thread.detach();  // the last owner let go on the I/O thread itself
+        // The io_context must outlive the thread's return from run(): hand it to the thread.
+        static_cast<void>(m_impl.release());
+        return;
+    }
+    if (m_impl->thread.joinable()) m_impl->thread.join();
+}
+
+struct GameWebSocket::Impl {
+    explicit Impl(net::io_context& context) : ioc(context), sslContext(ssl::context::tls_client), resolver(context),
+                                              pingTimer(context), closeTimer(context) {}
+
+    using Stream = websocket::stream<net::ssl::stream<beast::tcp_stream>>;
+
+    net::io_context& ioc;
+    ssl::context sslContext;
+    std::unique_ptr<Stream> stream;
+    tcp::resolver resolver;
+    beast::flat_buffer buffer;
+    websocket::response_type handshakeResponse;
+    Handlers handlers = Filled({});
+    std::deque<std::pair<std::string, std::string>> writes;
+    bool writing = false;
+    net::steady_timer pingTimer;
+    bool pinging = false;
+    std::chrono::steady_clock::time_point pingStart;
+    net::steady_timer closeTimer;
+    bool callbacksRemoved = false;
+    bool connectReported = false;
+    bool limitHit = false;  // the handshake limit ended the attempt
+    std::function<void()> connectDone;
+    WebSocketUrl url;
+    std::string urlForLog;
+    int32_t sentBytes = 0;
+};
+
+std::shared_ptr<GameWebSocket> GameWebSocket::Create(std::shared_ptr<SocketIoThread> io,
+                                                     std::shared_ptr<const IWebsocketServerDetails> serverDetails,
+                                                     float pingIntervalTimeSecs, GameWebSocketSettings settings) {
+    return std::shared_ptr<GameWebSocket>(
+        new GameWebSocket(std::move(io), std::move(serverDetails), pingIntervalTimeSecs, std::move(settings)));
+}
+
+GameWebSocket::GameWebSocket(std::shared_ptr<SocketIoThread> io,
+                             std::shared_ptr<const IWebsocketServerDetails> serverDetails, float pingIntervalTimeSecs,
+                             GameWebSocketSettings settings)
+    : m_io(std::move(io)),
+      m_serverDetails(std::move(serverDetails)),
+      m_settings(std::move(settings)),
+      m_impl(std::make_unique<Impl>(m_io->Get().ioc)),
+      m_pingIntervalTimer(pingIntervalTimeSecs, true, [this] { TestSocketIsAlive(); }) {}
+
+GameWebSocket::~GameWebSocket() = default;
+
+void GameWebSocket::SetConnectionHandlers(Handlers handlers) {
+    net::post(m_io->Get().ioc, [self = shared_from_this(), handlers = Filled(std::move(handlers))]() mutable {
+        if (!self->m_impl->callbacksRemoved) self->m_impl->handlers = std::move(handlers);
+    });
+}
+
+void GameWebSocket::Connect() {
+    auto promise = std::make_shared<std::promise<void>>();
+    auto future = promise->get_future();
+    StartConnect([promise] { promise->set_value(); });
+    future.wait_for(Seconds(m_settings.handshakeLimitSeconds));
+}
+
+void GameWebSocket::ConnectAsync() { StartConnect({}); }
+
+void GameWebSocket::StartConnect(std::function<void()> done) {
+    if (m_clientMade.exchange(true)) {
+        if (done) done();
+        return;
+    }
+    // The URL is read once, here, so the connection carries the token of this moment.
+    const std::string url = m_serverDetails ? m_serverDetails->Url() : std::string();
+    m_hasError.store(false);
+    m_state.store(GameSocketState::CONNECTING);
+    m_connectingFor = 0.0;
+    SocketLog::Log("GameWebSocket: attempting a connection to " + WithoutQuery(url));
+    net::post(m_io->Get().ioc, [self = shared_from_this(), url, done = std::move(done)]() mutable {
+        Impl& impl = *self->m_impl;
+        impl.connectDone = std::move(done);
+        impl.urlForLog = WithoutQuery(url);
+        auto fail = [self](const std::string& detail) {
+            Impl& i = *self->m_impl;
+            if (i.connectReported) return;
+            i.connectReported = true;
+            const std::string why = i.limitHit ? "the opening handshake did not complete within " +
+                                                     std::to_string(self->m_settings.handshakeLimitSeconds) + " s"
+                                               : detail;
+            self->m_hasError.store(true);
+            self->m_doCountdown.store(false);
+            self->m_state.store(GameSocketState::CLOSED);
+            if (!i.callbacksRemoved) {
+                auto handlers = i.handlers;
+                i.handlers = Filled({});
+                i.callbacksRemoved = true;
+                handlers.error->OnError(*self, std::string(kInterrupted) + " Exception = " + why,
+                                        GameSocketErrorCode::ISSUE_CONNECTING_TO_SERVER);
+                handlers.connection->OnClose(*self, why, GameCloseStatusCode::Abnormal);
+            }
+            if (i.stream) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(*i.stream).socket().close(ignored);
+            }
+            if (i.connectDone) std::exchange(i.connectDone, {})();
+        };
+        const auto parsed = WebSocketUrl::Parse(url);
+        if (!parsed || parsed->scheme != SECURE_WEBSOCKET_SCHEME) {
+            fail("the URL is no secure websocket URL: " + impl.urlForLog);
+            return;
+        }
+        impl.url = *parsed;
+        try {
+            SSL_CTX_set_min_proto_version(impl.sslContext.native_handle(), TLS1_2_VERSION);
+            impl.sslContext.set_verify_mode(ssl::verify_peer);
+            if (!self->m_settings.caFile.empty()) {
+                impl.sslContext.load_verify_file(self->m_settings.caFile);
+            } else {
+                impl.sslContext.set_default_verify_paths();
+            }
+            impl.stream = std::make_unique<Impl::Stream>(impl.ioc, impl.sslContext);
+            SSL* sslHandle = impl.stream->next_layer().native_handle();
+            X509_VERIFY_PARAM* param = SSL_get0_param(sslHandle);
+            beast::error_code addressError;
+            net::ip::make_address(impl.url.host, addressError);
+            if (!addressError) {
+                X509_VERIFY_PARAM_set1_ip_asc(param, impl.url.host.c_str());
+            } else {
+                X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+                X509_VERIFY_PARAM_set1_host(param, impl.url.host.c_str(), 0);
+                SSL_set_tlsext_host_name(sslHandle, impl.url.host.c_str());
+            }
+        } catch (const std::exception& e) {
+            fail(std::string("TLS setup failed: ") + e.what());
+            return;
+        }
+        impl.resolver.async_resolve(impl.url.host, impl.url.port, [self, fail](beast::error_code ec,
+                                                                              tcp::resolver::results_type results) {
+            Impl& i = *self->m_impl;
+            if (ec || i.callbacksRemoved) return fail(ec ? ec.message() : "closed");
+            beast::get_lowest_layer(*i.stream).async_connect(results, [self, fail](beast::error_code ec2,
+                                                                                    const tcp::endpoint&) {
+                Impl& j = *self->m_impl;
+                if (ec2 || j.callbacksRemoved) return fail(ec2 ? ec2.message() : "closed");
+                j.stream->next_layer().async_handshake(ssl::stream_base::client, [self, fail](beast::error_code ec3) {
+                    Impl& k = *self->m_impl;
+                    if (ec3 || k.callbacksRemoved) return fail(ec3 ? "TLS: " + ec3.message() : "closed");
+                    websocket::stream_base::timeout timeouts{};
+                    timeouts.handshake_timeout = std::chrono::seconds(30);
+                    timeouts.idle_timeout = websocket::stream_base::none();
+                    timeouts.keep_alive_pings = false;
+                    k.stream->set_option(timeouts);
+                    k.stream->control_callback([weak = std::weak_ptr<GameWebSocket>(self)](
+                                                   websocket::frame_type kind, beast::string_view) {
+                        auto s = weak.lock();
+                        if (!s || kind != websocket::frame_type::pong) return;
+                        Impl& p = *s->m_impl;
+                        if (!p.pinging) return;
+                        p.pinging = false;
+                        p.pingTimer.cancel();
+                        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - p.pingStart)
+                                            .count();
+                        s->m_currentPingTime.store(static_cast<int32_t>(ms / 2));
+                        if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(p.handlers.connection.get())) {
+                            pingable->OnPingSuccess(*s, static_cast<int32_t>(ms / 2));
+                        }
+                        s->m_doCountdown.store(true);
+                    });
+                    const std::string host = k.url.host + ":" + k.url.port;
+                    k.stream->async_handshake(k.handshakeResponse, host, k.url.target, [self, fail](beast::error_code ec4) {
+                        Impl& h = *self->m_impl;
+                        if (ec4 || h.callbacksRemoved) {
+                            if (!ec4) return fail("closed");
+                            const int status = static_cast<int>(h.handshakeResponse.result_int());
+                            return fail(status ? "the server answered the upgrade with HTTP status " + std::to_string(status)
+                                               : ec4.message());
+                        }
+                        h.connectReported = true;
+                        self->m_state.store(GameSocketState::CONNECTED);
+                        h.handlers.connection->OnOpen(*self);
+                        self->m_doCountdown.store(true);
+                        if (h.connectDone) std::exchange(h.connectDone, {})();
+                        // The read loop.
+                        auto read = std::make_shared<std::function<void()>>();
+                        *read = [self, read] {
+                            Impl& r = *self->m_impl;
+                            r.stream->async_read(r.buffer, [self, read](beast::error_code ec5, std::size_t) {
+                                Impl& q = *self->m_impl;
+                                if (ec5) {
+                                    if (!q.callbacksRemoved) {
+                                        std::string reason = ec5.message();
+                                        auto code = GameCloseStatusCode::Abnormal;  // dropped without a close frame
+                                        if (ec5 == websocket::error::closed) {
+                                            reason = std::string(q.stream->reason().reason.c_str());
+                                            code = static_cast<GameCloseStatusCode>(q.stream->reason().code);
+                                        }
+                                        auto handlers = q.handlers;
+                                        q.handlers = Filled({});
+                                        q.callbacksRemoved = true;
+                                        self->m_doCountdown.store(false);
+                                        handlers.connection->OnClose(*self, reason, code);
+                                    }
+                                    self->m_state.store(GameSocketState::CLOSED);
+                                    q.pingTimer.cancel();
+                                    q.closeTimer.cancel();
+                                    beast::error_code ignored;
+                                    beast::get_lowest_layer(*q.stream).socket().close(ignored);
+                                    *read = nullptr;  // ends the loop's self-reference
+                                    return;
+                                }
+                                const std::string data = beast::buffers_to_string(q.buffer.data());
+                                const bool text = q.stream->got_text();
+                                q.buffer.consume(q.buffer.size());
+                                try {
+                                    if (text) {
+                                        q.handlers.receive->OnDataReceiveSuccess(*self, data, {});
+                                    } else {
+                                        q.handlers.receive->OnDataReceiveSuccess(
+                                            *self, std::string(),
+                                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
+                                                                     data.size()));
+                                    }
+                                } catch (const std::exception& e) {
+                                    q.handlers.error->OnError(*self, std::string("The receive handler failed. Exception = ") + e.what(),
+                                                              GameSocketErrorCode::GENERAL_ERROR);
+                                }
+                                (*read)();
+                            });
+                        };
+                        (*read)();
+                    });
+                });
+            });
+        });
+    });
+}
+
+void GameWebSocket::SendText(std::string_view messageType, std::string data) {
+    if (data.empty()) return;
+    net::post(m_io->Get().ioc, [self = shared_from_this(), type = std::string(messageType), data = std::move(data)]() mutable {
+        Impl& impl = *self->m_impl;
+        impl.sentBytes = static_cast<int32_t>(data.size());
+        if (!impl.stream || self->m_state.load() != GameSocketState::CONNECTED) {
+            impl.handlers.error->OnError(*self, "Trying to send while socket is not connected",
+                                         GameSocketErrorCode::INVALID_OPERATION);
+            return;
+        }
+        impl.writes.emplace_back(type, std::move(data));
+        const std::string& queued = impl.writes.back().second;
+        impl.handlers.send->OnSendBegin(
+            *self, type, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(queued.data()), queued.size()));
+        if (impl.writing) return;
+        auto write = std::make_shared<std::function<void()>>();
+        impl.writing = true;
+        // One write at a time; the completion starts the next one.
+        *write = [self, write] {
+            Impl& w = *self->m_impl;
+            w.stream->text(true);
+            w.stream->async_write(net::buffer(w.writes.front().second), [self, write](beast::error_code ec, std::size_t) {
+                Impl& c = *self->m_impl;
+                const std::string type = c.writes.front().first;
+                c.writes.pop_front();
+                if (ec) {
+                    c.handlers.send->OnSendFailure(*self, type, FAILED_TO_SEND_DATA_MSG);
+                } else {
+                    c.handlers.send->OnSendSuccess(*self, type, c.sentBytes);
+                }
+                if (ec) c.writes.clear();
+                if (c.writes.empty()) {
+                    c.writing = false;
+                    *write = nullptr;  // ends the loop's self-reference (not from inside it)
+                    return;
+                }
+                (*write)();
+            });
+        };
+        (*write)();
+    });
+}
+
+void GameWebSocket::Close() {
+    auto promise = std::make_shared<std::promise<void>>();
+    auto future = promise->get_future();
+    StartClose([promise] { promise->set_value(); });
+    // The close itself gives up after the close wait; this adds a margin for the I/O thread.
+    future.wait_for(Seconds(m_settings.closeWaitSeconds + 0.5));
+}
+
+void GameWebSocket::CloseAsync() { StartClose({}); }
+
+void GameWebSocket::StartClose(std::function<void()> done) {
+    if (!m_clientMade.load()) {
+        if (done) done();
+        return;
+    }
+    m_doCountdown.store(false);
+    net::post(m_io->Get().ioc, [self = shared_from_this(), done = std::move(done)]() mutable {
+        Impl& impl = *self->m_impl;
+        auto finished = std::make_shared<std::function<void()>>(std::move(done));
+        auto finish = [finished] {
+            if (*finished) std::exchange(*finished, {})();
+        };
+        if (!impl.callbacksRemoved) {
+            auto handlers = impl.handlers;
+            impl.handlers = Filled({});
+            impl.callbacksRemoved = true;
+            handlers.connection->OnClose(*self, "Normal close", GameCloseStatusCode::Normal);
+        }
+        impl.pinging = false;
+        impl.pingTimer.cancel();
+        const GameSocketState state = self->m_state.load();
+        if (!impl.stream || state == GameSocketState::CLOSED) {
+            self->m_state.store(GameSocketState::CLOSED);
+            finish();
+            return;
+        }
+        auto drop = [self] {
+            beast::error_code ignored;
+            beast::get_lowest_layer(*self->m_impl->stream).socket().close(ignored);
+            self->m_state.store(GameSocketState::CLOSED);
+        };
+        if (state != GameSocketState::CONNECTED) {
+            drop();  // a connect in progress ends here; its callbacks are gone
+            finish();
+            return;
+        }
+        self->m_state.store(GameSocketState::CLOSING);
+        impl.closeTimer.expires_after(Seconds(self->m_settings.closeWaitSeconds));
+        impl.closeTimer.async_wait([drop, finish](beast::error_code ec) {
+            if (ec == net::error::operation_aborted) return;
+            drop();  // the server did not answer the close in time
+            finish();
+        });
+        impl.stream->async_close(websocket::close_code::normal, [self, drop, finish](beast::error_code) {
+            self->m_impl->closeTimer.cancel();
+            drop();
+            finish();
+        });
+    });
+}
+
+void GameWebSocket::TestSocketIsAlive() {
+    if (!m_clientMade.load()) return;
+    m_doCountdown.store(false);
+    net::post(m_io->Get().ioc, [self = shared_from_this()] {
+        Impl& impl = *self->m_impl;
+        const GameSocketState state = self->m_state.load();
+        if (!impl.stream || (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING)) return;
+        impl.pinging = true;
+        impl.pingStart = std::chrono::steady_clock::now();
+        impl.stream->async_ping({}, [](beast::error_code) {});
+        impl.pingTimer.expires_after(Seconds(self->m_settings.pingTimeoutSeconds));
+        impl.pingTimer.async_wait([self](beast::error_code ec) {
+            Impl& p = *self->m_impl;
+            if (ec == net::error::operation_aborted || !p.pinging) return;
+            p.pinging = false;
+            if (auto* pingable = dynamic_cast<IGameSocketConnectionHandlerPingable*>(p.handlers.connection.get())) {
+                pingable->OnPingFail(*self, self->m_currentPingTime.load());
+            } else {
+                p.handlers.error->OnError(*self, "Ping timeout", GameSocketErrorCode::PING_TIMEOUT);
+            }
+            self->m_doCountdown.store(true);
+        });
+    });
+}
+
+void GameWebSocket::Update(float dt) {
+    const GameSocketState state = m_state.load();
+    if (state == GameSocketState::CONNECTING && m_clientMade.load()) {
+        m_connectingFor += dt;
+        if (!m_handshakeLimitHit && m_connectingFor >= m_settings.handshakeLimitSeconds) {
+            m_handshakeLimitHit = true;
+            // The attempt fails like a refused connection: error, then an abnormal close.
+            net::post(m_io->Get().ioc, [self = shared_from_this()] {
+                Impl& impl = *self->m_impl;
+                if (self->m_state.load() != GameSocketState::CONNECTING || !impl.stream) return;
+                impl.limitHit = true;
+                impl.resolver.cancel();
+                beast::error_code ignored;
+                beast::get_lowest_layer(*impl.stream).socket().close(ignored);
+            });
+        }
+        return;
+    }
+    if (state != GameSocketState::CONNECTED && state != GameSocketState::CLOSING) return;
+    m_pingIntervalTimer.DoCountdown = m_doCountdown.load();
+    m_pingIntervalTimer.Update(dt);
+}
+
+}  // namespace Quarn::SocketNetwork

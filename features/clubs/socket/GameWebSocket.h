@@ -1,0 +1,170 @@
+#pragma once
+// The websocket client wrapper: one TLS websocket connection, reported to its four handlers.
+//
+// Threads: every network operation and every handler call runs on the socket's I/O thread
+// (SocketIoThread, one per socket manager). The main thread only posts work there: connect,
+// send, close, and the liveness check that the frame-driven ping countdown starts. Handlers
+// are held shared and swapped only on the I/O thread, so a handler is never called after it
+// was replaced, nor freed while it runs.
+//
+// TLS: 1.2 or later, the chain verified against the CA file of the settings (the system's
+// store without one), the name (or IP address) of the URL's host checked, SNI sent for names.
+// The URL is read once, when the client is made; it is logged without its query (the query
+// carries the bearer token).
+
+#include "features/clubs/socket/GameSocket.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace Quarn::SocketNetwork {
+
+// The server details of one endpoint: the full websocket URL, computed at each read.
+class IWebsocketServerDetails {
+public:
+    virtual ~IWebsocketServerDetails() = default;
+    virtual std::string Url() const = 0;
+};
+
+struct GameWebSocketSettings {
+    std::string caFile;                  // the CA to trust; empty: the system's store
+    double handshakeLimitSeconds = 10.0;  // frame time a connect may take before it fails
+    double pingTimeoutSeconds = 5.0;      // wait for the pong, on the I/O thread's clock
+    double closeWaitSeconds = 1.0;        // how long a blocking close waits before dropping TCP
+};
+
+// A countdown in frame time; the socket's ping interval.
+class CountdownTimer {
+public:
+    CountdownTimer(float maxTime, bool startAtMaxTime)
+        : m_maxTime(maxTime), m_currentTime(startAtMaxTime ? maxTime : 0.0f) {}
+    virtual ~CountdownTimer() = default;
+
+    // True when a period finished in this call (at most one; an overshoot is not carried).
+    bool Update(float dt);
+    void ResetCurrentTime() { m_currentTime = m_maxTime; }
+    void SetMaxTime(float maxTime) { m_maxTime = maxTime; }
+    bool HasFinishedCountdown() const { return m_currentTime <= 0.0f; }
+    float CurrentTime() const { return m_currentTime; }
+
+    bool DoCountdown = false;
+    bool DoResetTimeOnFinish = true;
+
+protected:
+    virtual void OnFinishCountdown() {}
+
+private:
+    float m_maxTime;
+    float m_currentTime;
+};
+
+class ActionCountdownTimer : public CountdownTimer {
+public:
+    ActionCountdownTimer(float maxTime, bool startAtMaxTime, std::function<void()> action)
+        : CountdownTimer(maxTime, startAtMaxTime), m_action(std::move(action)) {}
+
+protected:
+    void OnFinishCountdown() override {
+        if (m_action) m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// The I/O thread that runs the sockets of one socket manager.
+class SocketIoThread {
+public:
+    SocketIoThread();
+    ~SocketIoThread();
+    SocketIoThread(const SocketIoThread&) = delete;
+    SocketIoThread& operator=(const SocketIoThread&) = delete;
+
+    struct Impl;
+    Impl& Get() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+class IGameSocketUpdateable : public IGameSocket {
+public:
+    virtual void Update(float dt) = 0;
+};
+
+class GameWebSocket : public IGameSocketUpdateable, public std::enable_shared_from_this<GameWebSocket> {
+public:
+    static constexpr const char* FAILED_TO_SEND_DATA_MSG = "Failed to send data.";
+    static constexpr const char* SECURE_WEBSOCKET_SCHEME = "wss";
+
+    struct Handlers {
+        std::shared_ptr<IGameSocketConnectionHandler> connection;
+        std::shared_ptr<IGameSocketDataReceiveHandler> receive;
+        std::shared_ptr<IGameSocketDataSendHandler> send;
+        std::shared_ptr<IGameSocketErrorHandler> error;
+    };
+
+    static std::shared_ptr<GameWebSocket> Create(std::shared_ptr<SocketIoThread> io,
+                                                 std::shared_ptr<const IWebsocketServerDetails> serverDetails,
+                                                 float pingIntervalTimeSecs, GameWebSocketSettings settings = {});
+    ~GameWebSocket() override;
+
+    // Missing handlers are replaced by null handlers. Applied on the I/O thread.
+    void SetConnectionHandlers(Handlers handlers);
+
+    GameSocketState State() const override { return m_state.load(); }
+    bool HasError() const override { return m_hasError.load(); }
+    // Connect blocks until the opening handshake has succeeded or failed (bounded by the
+    // handshake limit in real time); ConnectAsync returns at once.
+    void Connect() override;
+    void ConnectAsync() override;
+    // Close waits at most the close wait, then drops the connection; CloseAsync returns at once.
+    void Close() override;
+    void CloseAsync() override;
+    void SendText(std::string_view messageType, std::string data) override;
+    // Main thread, once per frame: the ping countdown and the handshake limit, in frame time.
+    void Update(float dt) override;
+
+    int32_t CurrentPingTime() const { return m_currentPingTime.load(); }
+
+    struct Impl;
+
+private:
+    GameWebSocket(std::shared_ptr<SocketIoThread> io, std::shared_ptr<const IWebsocketServerDetails> serverDetails,
+                  float pingIntervalTimeSecs, GameWebSocketSettings settings);
+    void StartConnect(std::function<void()> done);
+    void StartClose(std::function<void()> done);
+    void TestSocketIsAlive();
+
+    std::shared_ptr<SocketIoThread> m_io;
+    std::shared_ptr<const IWebsocketServerDetails> m_serverDetails;
+    GameWebSocketSettings m_settings;
+    std::unique_ptr<Impl> m_impl;  // touched on the I/O thread only
+
+    ActionCountdownTimer m_pingIntervalTimer;  // main thread
+    std::atomic<bool> m_doCountdown{false};    // switched by the I/O thread, read by the main thread
+    std::atomic<GameSocketState> m_state{GameSocketState::NOT_CONNECTED};
+    std::atomic<bool> m_hasError{false};
+    std::atomic<bool> m_clientMade{false};
+    std::atomic<int32_t> m_currentPingTime{0};
+    double m_connectingFor = 0.0;  // main thread: frame time spent connecting
+    bool m_handshakeLimitHit = false;
+};
+
+// A websocket URL's parts.
+struct WebSocketUrl {
+    std::string scheme;  // lower case
+    std::string host;
+    std::string port;
+    std::string target;  // path and query
+    static std::optional<WebSocketUrl> Parse(std::string_view url);
+};
+
+}  // namespace Quarn::SocketNetwork

@@ -1,0 +1,107 @@
+#include "features/clubs/socket/SocketLog.h"
+
+#include "features/clubs/socket/GameSocket.h"
+#include "foundation/logging/HDebug.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace Quarn::SocketNetwork {
+
+namespace {
+
+std::mutex& SinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+SocketLog::Sink& CurrentSink() {
+    static SocketLog::Sink sink;
+    return sink;
+}
+#ifdef NDEBUG
+std::atomic<bool> g_debugLines{false};
+#else
+std::atomic<bool> g_debugLines{true};
+#endif
+
+void Write(SocketLogLevel level, std::string_view line) {
+    SocketLog::Sink sink;
+    {
+        std::lock_guard lock(SinkMutex());
+        sink = CurrentSink();
+    }
+    if (sink) {
+        sink(level, line);
+        return;
+    }
+    if (level == SocketLogLevel::Error) {
+        pitlune::HDebug::LogError(line);
+    } else {
+        pitlune::HDebug::Log(line);
+    }
+}
+
+}  // namespace
+
+SocketLog::Sink SocketLog::SetSink(Sink sink) {
+    std::lock_guard lock(SinkMutex());
+    Sink previous = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return previous;
+}
+
+void SocketLog::SetDebugLines(bool on) { g_debugLines.store(on); }
+bool SocketLog::DebugLines() { return g_debugLines.load(); }
+
+void SocketLog::Debug(std::string_view line) {
+    if (DebugLines()) Write(SocketLogLevel::Debug, line);
+}
+void SocketLog::Log(std::string_view line) { Write(SocketLogLevel::Log, line); }
+void SocketLog::Error(std::string_view line) { Write(SocketLogLevel::Error, line); }
+
+std::string WithoutQuery(std::string_view url) {
+    const auto cut = url.find_first_of("?#");
+    return std::string(cut == std::string_view::npos ? url : url.substr(0, cut));
+}
+
+std::string CloseCodeName(GameCloseStatusCode code) {
+    switch (code) {
+        case GameCloseStatusCode::Normal: return "Normal";
+        case GameCloseStatusCode::Away: return "Away";
+        case GameCloseStatusCode::ProtocolError: return "ProtocolError";
+        case GameCloseStatusCode::UnsupportedData: return "UnsupportedData";
+        case GameCloseStatusCode::Undefined: return "Undefined";
+        case GameCloseStatusCode::NoStatus: return "NoStatus";
+        case GameCloseStatusCode::Abnormal: return "Abnormal";
+        case GameCloseStatusCode::InvalidData: return "InvalidData";
+        case GameCloseStatusCode::PolicyViolation: return "PolicyViolation";
+        case GameCloseStatusCode::TooBig: return "TooBig";
+        case GameCloseStatusCode::MandatoryExtension: return "MandatoryExtension";
+        case GameCloseStatusCode::ServerError: return "ServerError";
+        case GameCloseStatusCode::TlsHandshakeFailure: return "TlsHandshakeFailure";
+    }
+    return std::to_string(static_cast<uint16_t>(code));
+}
+
+std::string_view StateName(GameSocketState state) {
+    switch (state) {
+        case GameSocketState::NOT_CONNECTED: return "NOT_CONNECTED";
+        case GameSocketState::CONNECTING: return "CONNECTING";
+        case GameSocketState::CONNECTED: return "CONNECTED";
+        case GameSocketState::CLOSING: return "CLOSING";
+        case GameSocketState::CLOSED: return "CLOSED";
+    }
+    return "NOT_CONNECTED";
+}
+
+std::string MessageTypeName(SocketSendMessageType type) {
+    switch (type) {
+        case SocketSendMessageType::None: return "None";
+        case SocketSendMessageType::ReplayMessage: return "ReplayMessage";
+    }
+    return MessageTypeNumber(static_cast<int64_t>(type));
+}
+
+std::string MessageTypeNumber(int64_t number) { return std::to_string(number); }
+
+}  // namespace Quarn::SocketNetwork

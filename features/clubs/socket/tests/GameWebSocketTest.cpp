@@ -1,0 +1,270 @@
+// The websocket transport against the club socket fixture over TLS on loopback. Frames are
+// driven by hand: each step advances the frame clock, updates the socket and processes the
+// handler's queues; waits for the network are bounded.
+
+#include "features/clubs/socket/GameWebSocket.h"
+#include "features/clubs/socket/MessageHandler.h"
+#include "features/clubs/socket/SocketHandlers.h"
+#include "features/clubs/socket/SocketLog.h"
+#include "testing/clubsocket/ClubSocketFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Quarn::SocketNetwork;
+using pitlune::EventRouter;
+using pitlune::testing::ClubSocketFixture;
+using pitlune::testing::TestCertificates;
+
+class Details : public IWebsocketServerDetails {
+public:
+    explicit Details(std::string url) : m_url(std::move(url)) {}
+    std::string Url() const override { return m_url; }
+
+private:
+    std::string m_url;
+};
+
+// Records what reaches the main thread.
+class Recorder : public MessageHandler {
+public:
+    using MessageHandler::MessageHandler;
+    std::vector<std::string> events;
+
+protected:
+    bool TryProcessMessage(const MessagingContainer& m) override {
+        events.push_back("msg:" + std::to_string(m.messageType) + ":" + std::to_string(m.messageId));
+        return true;
+    }
+    void OnSyncedOpen(IGameSocket&) override { events.emplace_back("open"); }
+    void OnSyncedClose(IGameSocket&, const std::string& message, GameCloseStatusCode code) override {
+        events.push_back("close:" + std::to_string(static_cast<int>(code)) + ":" + message);
+    }
+    void OnSyncedError(IGameSocket&, const std::string& message, GameSocketErrorCode code) override {
+        events.push_back("error:" + std::to_string(static_cast<int>(code)) + ":" + message);
+    }
+    void OnSyncedConnectionFail(IGameSocket&) override { events.emplace_back("lost"); }
+};
+
+std::string Query(const std::string& token) {
+    return "?Authorization=Bearer%20" + token + "&Quarn-App-Version=1.2.3&Quarn-Data-Version=7";
+}
+
+struct Rig {
+    explicit Rig(TestCertificates::ServerKind kind = TestCertificates::ServerKind::Trusted,
+                 GameWebSocketSettings settings = {}, std::string token = "tok-1")
+        : fixture(kind) {
+        fixture.AcceptToken("tok-1");
+        if (settings.caFile.empty()) settings.caFile = fixture.CaFile();
+        handler = std::make_shared<Recorder>(router);
+        socket = GameWebSocket::Create(io, std::make_shared<Details>(fixture.Url("/club") + Query(token)), 5.0f, settings);
+        auto adapter = std::make_shared<MessageGameSocketHandler>(handler);
+        socket->SetConnectionHandlers({adapter, adapter, adapter, adapter});
+        // Every line the socket layer writes, from the main thread and the I/O thread.
+        previousSink = SocketLog::SetSink([this](SocketLogLevel, std::string_view line) {
+            std::lock_guard lock(linesMutex);
+            lines.emplace_back(line);
+        });
+    }
+    ~Rig() {
+        socket->Close();
+        SocketLog::SetSink(previousSink);
+        // No line carries the bearer token or a URL's query.
+        std::lock_guard lock(linesMutex);
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.find("tok-1"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Authorization"), std::string::npos) << line;
+        }
+    }
+
+    // Runs frames of dt seconds until the condition holds or the real-time limit passes.
+    bool RunUntil(const std::function<bool()>& condition, float dt = 0.05f, int limitMs = 5000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            socket->Update(dt);
+            handler->Process();
+            fixture.WaitFor([] { return false; }, std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bool Has(const std::string& prefix) const {
+        for (const auto& e : handler->events) {
+            if (e.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
+
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    SocketLog::Sink previousSink;
+    EventRouter router;
+    ClubSocketFixture fixture;
+    std::shared_ptr<SocketIoThread> io = std::make_shared<SocketIoThread>();
+    std::shared_ptr<Recorder> handler;
+    std::shared_ptr<GameWebSocket> socket;
+};
+
+TEST(GameWebSocketTest, OpensWithSyncAndAcknowledgesChannels) {
+    Rig rig;
+    rig.fixture.SetSyncBody(R"({"club":{"name":"A"}})");
+    EXPECT_EQ(rig.socket->State(), GameSocketState::NOT_CONNECTED);
+    rig.socket->ConnectAsync();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1000") && rig.Has("open"); }));
+    EXPECT_TRUE(rig.Has("msg:1000:1"));  // the Sync is the connection's first control message
+    EXPECT_EQ(rig.socket->State(), GameSocketState::CONNECTED);
+    ASSERT_EQ(rig.fixture.Targets().size(), 1u);
+    EXPECT_EQ(rig.fixture.Targets()[0], "/club" + Query("tok-1"));
+
+    rig.socket->SendAsync(SocketSendMessageType::ReplayMessage, std::string());  // empty: nothing sent
+    rig.socket->SendText("ChannelSubscribe",
+                         R"({"MessageId":0,"MessageType":10001,"Message":{"channelId":[10000,10001],"args":["",""]}})");
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1003"); }));
+    EXPECT_EQ(rig.fixture.Received().size(), 1u);
+    EXPECT_EQ(rig.handler->HandlerState(), MessageHandler::State::Normal);
+}
+
+TEST(GameWebSocketTest, ConnectFailuresTable) {
+    struct Case {
+        const char* name;
+        TestCertificates::ServerKind kind;
+        ClubSocketFixture::Mode mode;
+        std::string token;
+        const char* detail;  // in the error text
+    };
+    const Case cases[] = {
+        {"401", TestCertificates::ServerKind::Trusted, ClubSocketFixture::Mode::Normal, "wrong", "401"},
+        {"other CA", TestCertificates::ServerKind::OtherCa, ClubSocketFixture::Mode::Normal, "tok-1", "TLS"},
+        {"other name", TestCertificates::ServerKind::OtherName, ClubSocketFixture::Mode::Normal, "tok-1", "TLS"},
+        {"TLS 1.1 only", TestCertificates::ServerKind::Trusted, ClubSocketFixture::Mode::Tls11Only, "tok-1", "TLS"},
+        {"refused", TestCertificates::ServerKind::Trusted, ClubSocketFixture::Mode::Refuse, "tok-1", ""},
+        {"held handshake", TestCertificates::ServerKind::Trusted, ClubSocketFixture::Mode::HoldHandshake, "tok-1",
+         "did not complete within"},
+    };
+    for (const auto& c : cases) {
+        Rig rig(c.kind, {}, c.token);
+        rig.fixture.SetMode(c.mode);
+        rig.socket->ConnectAsync();
+        // Frames of 0.5 s: the held handshake fails after 10 s of frame time.
+        const bool ended = rig.RunUntil([&] { return rig.Has("close:"); }, 0.5f);
+        ASSERT_TRUE(ended) << c.name;
+        ASSERT_GE(rig.handler->events.size(), 2u) << c.name;
+        EXPECT_EQ(rig.handler->events[0].rfind("error:2:An interruption has occurred while attempting to connect.", 0), 0u)
+            << c.name << ": " << rig.handler->events[0];
+        EXPECT_NE(rig.handler->events[0].find(c.detail), std::string::npos) << c.name << ": " << rig.handler->events[0];
+        EXPECT_EQ(rig.handler->events[1].rfind("close:1006:", 0), 0u) << c.name;
+        EXPECT_FALSE(rig.Has("open")) << c.name;
+        EXPECT_TRUE(rig.socket->HasError()) << c.name;
+    }
+}
+
+TEST(GameWebSocketTest, ServerCloseCodesAndReset) {
+    {
+        Rig rig;
+        rig.socket->ConnectAsync();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+        rig.fixture.CloseAll(1008, "policy");
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("close:"); }));
+        EXPECT_TRUE(rig.Has("close:1008:policy"));
+        EXPECT_EQ(rig.socket->State(), GameSocketState::CLOSED);
+    }
+    {
+        Rig rig;
+        rig.socket->ConnectAsync();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+        rig.fixture.ResetAll();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("close:"); }));
+        EXPECT_TRUE(rig.Has("close:1006:"));  // dropped without a close frame
+    }
+}
+
+TEST(GameWebSocketTest, UnansweredPingIsAConnectionFailure) {
+    GameWebSocketSettings settings;
+    settings.pingTimeoutSeconds = 0.2;
+    Rig rig(TestCertificates::ServerKind::Trusted, settings);
+    rig.fixture.SetMode(ClubSocketFixture::Mode::IgnorePings);
+    rig.socket->ConnectAsync();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+    // 5 s of frame time start the liveness check; the pong never comes.
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("lost"); }, 0.5f));
+    EXPECT_EQ(rig.socket->State(), GameSocketState::CONNECTED);  // the owner decides what to do
+}
+
+TEST(GameWebSocketTest, AnsweredPingKeepsTheConnection) {
+    Rig rig;
+    rig.socket->ConnectAsync();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+    int frames = 0;
+    // Twenty seconds of frame time: four liveness checks, all answered.
+    rig.RunUntil([&] { return ++frames > 40; }, 0.5f);
+    EXPECT_FALSE(rig.Has("lost"));
+    EXPECT_GE(rig.socket->CurrentPingTime(), 0);
+}
+
+TEST(GameWebSocketTest, MissedControlMessageIsReplayed) {
+    Rig rig;
+    rig.fixture.SetSyncBody("{}");
+    rig.socket->ConnectAsync();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1000"); }));
+    rig.fixture.SkipNextControl();
+    rig.fixture.PushControl(1001, R"({"memberStatus":[]})");  // id 2, not sent
+    rig.fixture.PushControl(1002, R"({"quarnId":null})");     // id 3: asks for 2
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("msg:1002"); }));
+    std::vector<std::string> messages;
+    for (const auto& e : rig.handler->events) {
+        if (e.rfind("msg:", 0) == 0) messages.push_back(e);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"msg:1000:1", "msg:1001:2", "msg:1002:3"}));
+    const auto received = rig.fixture.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], ReplayRequestText(2));
+}
+
+TEST(GameWebSocketTest, SendAndCloseStates) {
+    Rig rig;
+    rig.socket->SendText("ChannelSubscribe", "{}");
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("error:5:Trying to send while socket is not connected"); }));
+    rig.socket->ConnectAsync();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+    rig.socket->Close();
+    EXPECT_EQ(rig.socket->State(), GameSocketState::CLOSED);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("close:"); }));
+    EXPECT_TRUE(rig.Has("close:1000:Normal close"));
+    EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenConnections() == 0; }));
+}
+
+TEST(GameWebSocketTest, UrlParts) {
+    const auto url = WebSocketUrl::Parse("WSS://Example.org:8443/club/socket?Authorization=x");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme, "wss");
+    EXPECT_EQ(url->host, "Example.org");
+    EXPECT_EQ(url->port, "8443");
+    EXPECT_EQ(url->target, "/club/socket?Authorization=x");
+    EXPECT_EQ(WebSocketUrl::Parse("wss://h?q")->target, "/?q");
+    EXPECT_EQ(WebSocketUrl::Parse("wss://h")->port, "443");
+    EXPECT_FALSE(WebSocketUrl::Parse("h/path"));
+    EXPECT_FALSE(WebSocketUrl::Parse("wss://:1/"));
+    EXPECT_FALSE(WebSocketUrl::Parse("wss://u@h/"));
+}
+
+TEST(GameWebSocketTest, CountdownTimer) {
+    int fired = 0;
+    ActionCountdownTimer timer(1.0f, true, [&] { ++fired; });
+    EXPECT_FALSE(timer.Update(5.0f));  // not counting
+    timer.DoCountdown = true;
+    EXPECT_FALSE(timer.Update(0.5f));
+    EXPECT_TRUE(timer.Update(3.0f));  // one period at most, no overshoot carried
+    EXPECT_EQ(fired, 1);
+    EXPECT_FLOAT_EQ(timer.CurrentTime(), 1.0f);
+    timer.DoResetTimeOnFinish = false;
+    EXPECT_TRUE(timer.Update(1.0f));
+    EXPECT_TRUE(timer.HasFinishedCountdown());
+}
+
+}  // namespace
