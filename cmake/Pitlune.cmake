@@ -92,9 +92,21 @@ function(pitlune_test_binary name dir lib)
   if(T_DETERMINISTIC)
     pitlune_strict_floats(${name})
   endif()
+  # The two folders come from a generated source of their own; the test sources see only a
+  # call (cmake/TestPaths.h), so their command lines hold no checkout path and a clean clone
+  # reuses the compiler cache of another.
+  set(paths_src ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
+  file(CONFIGURE OUTPUT ${paths_src} CONTENT
+"#include \"cmake/TestPaths.h\"
+const char* pitlune::testpaths::SourceDir() { return \"${PROJECT_SOURCE_DIR}\"; }
+const char* pitlune::testpaths::TestData() { return \"${dir}/data\"; }
+")
+  target_sources(${name} PRIVATE ${paths_src})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE "SHELL:-include cmake/TestPaths.h")
   target_compile_definitions(${name} PRIVATE
-    PITLUNE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PITLUNE_TEST_DATA="${dir}/data")
+    "PITLUNE_SOURCE_DIR=pitlune::testpaths::SourceDir()"
+    "PITLUNE_TEST_DATA=pitlune::testpaths::TestData()")
   # One label at most: the discovered tests' property list cannot carry a list value.
   set(label_props "")
   if(T_TSAN)
