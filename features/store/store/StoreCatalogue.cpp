@@ -18,12 +18,14 @@ std::vector<std::shared_ptr<StoreItem>> BuildStoreItems(const base::WireRecordAr
     for (const auto& entry : *entries) {
         if (!entry) continue;
         auto item = std::make_shared<StoreItem>(*entry);
-        if (item->Id.empty() || !ids.insert(entry->id.value_or(std::string())).second ||
-            (item->IsIAP() && !products.insert(*entry->iapID).second)) {
-            kiln::Debug::LogWarning("StoreManager: left out the duplicate store entry " + item->Id +
+        if (item->Id.empty() || ids.count(item->Id) != 0 || (item->IsIAP() && products.count(item->IAPId) != 0)) {
+            kiln::Debug::LogWarning("StoreManager: left out the store entry without id or with the id or product of an earlier one: " + item->Id +
                                     (item->IsIAP() ? " (product " + item->IAPId + ")" : std::string()));
             continue;
         }
+        // The views point into the kept item, which lives as long as the sets.
+        ids.insert(item->Id);
+        if (item->IsIAP()) products.insert(item->IAPId);
         items.push_back(std::move(item));
     }
     return items;

@@ -4,6 +4,7 @@
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/CurrencyValidationHandler.h"
+#include "features/store/store/StoreCatalogue.h"
 #include "features/store/store/StoreItem.h"
 #include "features/store/tests/PurchaseTestKit.h"
 
@@ -45,6 +46,31 @@ TEST(StoreItem, LimitsPricesAndPayloadCurrency) {
     EXPECT_FALSE(Pack(2, 0, 100, 0).PricePerUnit().has_value());
     EXPECT_FLOAT_EQ(*Pack(2, 0, 100, 50).PricePerUnit(), 2.0f);
     EXPECT_EQ(Pack(4, 0, 10, 1).ToString(), "pack / pack-item / x1");
+}
+
+TEST(StoreCatalogue, KeepsTheServerOrderAndDropsDuplicateIdsAndProducts) {
+    auto entry = [](const char* id, std::optional<std::string> iap) {
+        auto dto = std::make_shared<StoreItemDTO>();
+        dto->id = id;
+        dto->iapID = std::move(iap);
+        dto->type = 2;
+        dto->hardCurrencyPrice = 10;
+        dto->amount = 1;
+        return dto;
+    };
+    base::WireRecordArray<StoreItemDTO> entries;
+    entries.emplace();
+    entries->push_back(entry("b", std::nullopt));
+    entries->push_back(entry("a", std::string("com.gems")));
+    entries->push_back(entry("b", std::nullopt));              // same id
+    entries->push_back(entry("c", std::string("com.gems")));  // same product
+    entries->push_back(nullptr);
+    entries->push_back(entry("d", std::string("")));
+    entries->push_back(entry("e", std::string("")));  // no product: not a duplicate
+    std::vector<std::string> ids;
+    for (const auto& item : BuildStoreItems(entries)) ids.push_back(item->Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"b", "a", "d", "e"}));
+    EXPECT_TRUE(BuildStoreItems(std::nullopt).empty());
 }
 
 TEST(StoreItem, BonusPercentageAgainstTheReferencePack) {
