@@ -18,18 +18,19 @@ const char* CurrencyName(QZCurrencyType currency) {
 }
 
 std::string FormatN0(int64_t value) {
-    const bool negative = value < 0;
-    // Magnitude without overflow for the smallest value.
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string text;
-    const size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    text.append(digits, 0, lead);
-    for (size_t i = lead; i < digits.size(); i += 3) {
-        text += ',';
-        text.append(digits, i, 3);
-    }
-    return negative ? "-" + text : text;
+    // Digits from the right into a fixed buffer: 19 digits, 6 separators and a sign fit.
+    char buffer[32];
+    char* out = buffer + sizeof buffer;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) *--out = ',';
+        *--out = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude != 0);
+    if (value < 0) *--out = '-';
+    return std::string(out, static_cast<size_t>(buffer + sizeof buffer - out));
 }
 
 StoreItem::StoreItem(std::string id, std::string displayName, int32_t type, std::string iapId) {

@@ -42,6 +42,10 @@ TEST(StoreItem, LimitsPricesAndPayloadCurrency) {
     EXPECT_EQ(dual.GetPayload()["currencyType"], "hardCurrency");
     EXPECT_EQ(dual.FormattedPrice, "50");
     EXPECT_EQ(Pack(1, 0, 1234567, 1).FormattedPrice, "1,234,567");
+    EXPECT_EQ(FormatN0(0), "0");
+    EXPECT_EQ(FormatN0(999), "999");
+    EXPECT_EQ(FormatN0(-1234), "-1,234");
+    EXPECT_EQ(FormatN0(INT64_MIN), "-9,223,372,036,854,775,808");
 
     EXPECT_FALSE(Pack(2, 0, 100, 0).PricePerUnit().has_value());
     EXPECT_FLOAT_EQ(*Pack(2, 0, 100, 50).PricePerUnit(), 2.0f);
