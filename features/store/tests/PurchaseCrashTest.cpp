@@ -1,15 +1,22 @@
 // A paid purchase survives the client being killed at any step between the platform's order
-// and its confirmation. A child process makes the purchase against the fixture backend (which
-// lives in this process) and is killed with SIGKILL at one step; a new start of the client on
-// the same journal and platform files then grants, confirms and credits the purchase exactly once.
+// and its confirmation. A child process (this test binary started again, running only the
+// child's test) makes the purchase against the fixture backend, which lives in this process,
+// and is killed with SIGKILL at one step; a new start of the client on the same journal and
+// platform files then grants, confirms and credits the purchase exactly once.
 
 #include "features/store/tests/PurchaseTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace pitlune::testing {
 namespace {
@@ -32,8 +39,24 @@ int64_t SampleHardCurrency() {
     ::_exit(2);
 }
 
-// The child's run: log in, start the store, buy, and die at the step.
-[[noreturn]] void BuyAndDie(ApiRig& rig, const std::filesystem::path& folder, KillAt step) {
+const char* kChildStep = "PITLUNE_STORE_CRASH_STEP";
+const char* kChildUrl = "PITLUNE_STORE_CRASH_URL";
+const char* kChildCa = "PITLUNE_STORE_CRASH_CA";
+const char* kChildFolder = "PITLUNE_STORE_CRASH_FOLDER";
+
+// The child's run: a client on the parent's fixture backend logs in, starts the store, buys,
+// and dies at the step.
+[[noreturn]] void BuyAndDie(KillAt step, const std::string& url, const std::string& caFile,
+                            const std::filesystem::path& folder) {
+    ApiRig rig;
+    rig.rest.transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{caFile});
+    rig.rest.facade = std::make_unique<QuarnBackend>();
+    rig.rest.client = std::make_shared<QuarnBackend_RESTAPI>(QuarnBackendTypes::HostType::Prod, url,
+                                                             std::vector<std::shared_ptr<IOfflineRequestCache>>{},
+                                                             rig.rest.Settings());
+    rig.rest.facade->Init(rig.rest.client);
+    rig.handler = std::make_unique<TestRequestHandler>(*rig.rest.facade);
+    RequestHandlerWrapper::GlobalRequestHandler = rig.handler.get();
     rig.rest.facade->LogInWithDeviceId();
     if (!rig.rest.RunUntil([&] { return rig.rest.facade->IsLoggedIn(); })) ::_exit(3);
     StoreStart start(folder, rig.handler.get());
@@ -54,6 +77,43 @@ int64_t SampleHardCurrency() {
     ::_exit(5);  // the step never came
 }
 
+// Only runs inside a child the test below started.
+TEST(PurchaseCrashChild, BuyAndDie) {
+    const char* step = std::getenv(kChildStep);
+    if (!step) GTEST_SKIP() << "runs only as the crash test's child";
+    BuyAndDie(static_cast<KillAt>(std::atoi(step)), std::getenv(kChildUrl), std::getenv(kChildCa),
+              std::getenv(kChildFolder));
+}
+
+// Starts the child for the step and waits for it (at most two minutes, then it is killed).
+int RunChild(KillAt step, const FixtureBackend& backend, const std::filesystem::path& folder) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kChildStep) + "=" + std::to_string(static_cast<int>(step)));
+    env.push_back(std::string(kChildUrl) + "=" + backend.BaseUrl());
+    env.push_back(std::string(kChildCa) + "=" + backend.CaFile());
+    env.push_back(std::string(kChildFolder) + "=" + folder.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PurchaseCrashChild.BuyAndDie";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status;
+}
+
 TEST(PurchaseCrash, AKilledClientGrantsConfirmsAndCreditsOnceAtItsNextStart) {
     const std::pair<KillAt, const char*> steps[] = {{KillAt::Journalled, "journalled"},
                                                     {KillAt::Applied, "applied"},
@@ -68,13 +128,9 @@ TEST(PurchaseCrash, AKilledClientGrantsConfirmsAndCreditsOnceAtItsNextStart) {
         rig.rest.backend.SetStoreEntries(GemsEntries());
         TempFolder folder;
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) BuyAndDie(rig, folder.Path(), step);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the child ended with " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        const int status = RunChild(step, rig.rest.backend, folder.Path());
+        ASSERT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended with " << status;
         const int64_t creditedBefore = rig.rest.backend.Profile("crasher").value("hardCurrency", int64_t{0}) - startBalance;
         EXPECT_EQ(creditedBefore, step == KillAt::Journalled ? 0 : kGemsAmount);
 
