@@ -109,6 +109,8 @@ public:
     std::vector<Route> routes;
     // Adds the race side's routes (called once by FixtureBackend).
     void RegisterMatchmakingRoutes();
+    // Adds the real-money grant routes (FixtureStore.cpp; called once by FixtureBackend).
+    void RegisterStoreRoutes();
 
 private:
     Player& NewPlayer(const std::string& quarnId);

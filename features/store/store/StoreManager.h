@@ -1,0 +1,119 @@
+#pragma once
+// The store catalogue: fetched from the server ("api/game/storecontent"), split into its
+// sections, looked up by entry id and by in-app product id, completed with the platform
+// store's prices, with the reference coin and cash packs and the best-value and most-popular
+// cash packs. It refetches after the catalogue's rotation time.
+//
+// A catalogue request that fails (or that the request handler refuses) is tried again after
+// 1, 2, 4, 8 and 16 s of game time; after the fifth retry fails the store counts as ready with
+// an empty catalogue (logged), so the boot that waits on IsReady goes on. The refetch delay
+// grows by half on every request, at most 60 s, and starts again at 1 s once a catalogue with
+// a rotation time in the future arrives.
+
+#include "app/game/IDisposable.h"
+#include "base/DateTime.h"
+#include "features/store/IStoreServices.h"
+#include "features/store/store/StoreItem.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune { class StoreContentResponse; }
+
+namespace pitlune::store {
+
+struct StoreManagerServices {
+    // Requests the catalogue. False when the request was refused (no callback will run);
+    // otherwise exactly one callback runs, within the REST time-out.
+    std::function<bool(std::function<void(const std::shared_ptr<StoreContentResponse>&)> onReply,
+                       std::function<void(int32_t status)> onFailure)>
+        requestContent;
+    std::function<base::DateTime()> serverTime;
+    // The frame's duration in seconds of game time.
+    std::function<double()> deltaTime;
+    std::function<bool()> platformStoreSetup;
+    // The platform's reference price text and display price of a product, none when unknown.
+    std::function<std::optional<std::string>(const std::string& productId)> referencePrice;
+    std::function<std::optional<std::string>(const std::string& productId)> displayPrice;
+    // Routed after every catalogue change (the store's items changed).
+    std::function<void()> storeItemsChanged;
+    // The objectives store's fetch; empty: the objectives store is ready at once.
+    std::function<void(std::function<void()> done)> fetchObjectivesStore;
+};
+
+class StoreManager : public IStoreManager {
+public:
+    static constexpr int kCatalogueRetries = 5;
+    static constexpr double kMaxSyncDelaySeconds = 60.0;
+    static constexpr const char* kMostPopularProduct = "torvane_cashpack5";
+
+    explicit StoreManager(StoreManagerServices services);
+
+    void UpdateStore() override;
+    void UpdateStoreItemFromServer(const std::shared_ptr<StoreItemDTO>& item) override;
+    void UpdateObjectivesStoreItemFromServer(const std::shared_ptr<ObjectiveStoreItemDTO>& item) override;
+    void InitialiseStore() override;
+    void InitialiseObjectivesStore() override;
+    bool IsReady() const override { return m_managerReady; }
+    void CheckIfStoreContentExpired() override;
+
+    // The catalogue's reply (public for the composition root's own request path).
+    void HandleStoreContent(const StoreContentResponse& reply);
+
+    const std::vector<std::shared_ptr<StoreItem>>& Cards() const { return m_cards; }
+    const std::vector<std::shared_ptr<StoreItem>>& Crates() const { return m_crates; }
+    const std::vector<std::shared_ptr<StoreItem>>& Boosts() const { return m_boosts; }
+    const std::vector<std::shared_ptr<StoreItem>>& SoftCurrency() const { return m_softCurrency; }
+    const std::vector<std::shared_ptr<StoreItem>>& PremiumCurrency() const { return m_premiumCurrency; }
+    const std::vector<std::shared_ptr<StoreItem>>& PowerUps() const { return m_powerUps; }
+    const std::shared_ptr<StoreItem>& PremiumSpin() const { return m_premiumSpin; }
+    size_t AllItemsCount() const { return m_allItems.size(); }
+    std::shared_ptr<StoreItem> GetItemById(const std::string& id) const;
+    std::shared_ptr<StoreItem> GetItemByIAPId(const std::string& iapId) const;
+    const StoreItem* ReferenceSoftCurrencyPack() const { return m_referenceSoft.get(); }
+    const StoreItem* ReferenceHardCurrencyPack() const { return m_referenceHard.get(); }
+    base::DateTime CardsRefreshTime() const { return m_cardsRefreshTime; }
+    double NextSyncDelay() const { return m_nextSyncDelay; }
+    bool IsRequestInFlight() const { return m_requestInFlight; }
+
+    std::vector<std::function<void()>> OnReady;
+
+private:
+    void RequestContent();
+    void ContentFailed(int32_t status);
+    void CompleteFromPlatform();
+    void ComputeReferences();
+    void MarkMainReady();
+    void MarkObjectivesReady();
+
+    StoreManagerServices m_services;
+    base::DateTime m_cardsRefreshTime = base::DateTime::MinValue;
+    double m_nextSyncDelay = 1.0;
+    double m_accumulated = 0.0;
+    bool m_requestInFlight = false;
+    bool m_catalogueArrived = false;
+    bool m_mainStoreIsReady = false;
+    bool m_objectiveStoreIsReady = false;
+    bool m_managerReady = false;
+    // Failed catalogue requests in a row, and the game time until the next retry (<0: none due).
+    int m_failures = 0;
+    double m_retryIn = -1.0;
+
+    std::vector<std::shared_ptr<StoreItem>> m_allItems;
+    std::vector<std::shared_ptr<StoreItem>> m_cards, m_crates, m_boosts, m_softCurrency, m_premiumCurrency, m_powerUps;
+    std::shared_ptr<StoreItem> m_premiumSpin;
+    std::shared_ptr<StoreItem> m_referenceSoft, m_referenceHard;
+    std::map<std::string, std::shared_ptr<StoreItem>> m_itemsIDTable;
+    std::map<std::string, std::shared_ptr<StoreItem>> m_itemsIAPTable;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The catalogue request through the backend client: a quiet GET of "api/game/storecontent".
+bool RequestStoreContent(std::function<void(const std::shared_ptr<StoreContentResponse>&)> onReply,
+                         std::function<void(int32_t status)> onFailure);
+
+}  // namespace pitlune::store

@@ -1,0 +1,133 @@
+// The store catalogue against the fixture backend: the boot's fetch, sections and lookups,
+// the platform's prices, and a failing catalogue that no longer holds the boot for ever.
+
+#include "features/store/store/StoreManager.h"
+#include "features/store/tests/PurchaseTestKit.h"
+#include "wire/core/messages/ObjectiveRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune::testing {
+namespace {
+
+nlohmann::ordered_json Catalogue() {
+    auto entry = [](const char* id, int type, int64_t soft, int64_t hard, int64_t amount, const char* iap = nullptr) {
+        nlohmann::ordered_json e = {{"id", id}, {"type", type}, {"softCurrencyPrice", soft},
+                                    {"hardCurrencyPrice", hard}, {"amount", amount}, {"itemId", id},
+                                    {"maxAmount", 0}};
+        if (iap) e["iapID"] = iap;
+        return e;
+    };
+    return nlohmann::ordered_json::array({
+        entry("coins-small", 1, 0, 10, 100),
+        entry("coins-big", 1, 0, 50, 600),
+        entry("cash-small", 2, 0, 0, 100, "cashpack1"),
+        entry("cash-big", 2, 0, 0, 1200, "torvane_cashpack5"),
+        entry("cash-empty", 2, 0, 0, 0, "cashpack0"),  // grants nothing: no price per unit
+        entry("driver", 4, 900, 0, 1),
+        entry("crate", 6, 0, 30, 1),
+        entry("boost", 3, 200, 0, 1),
+        entry("double-coins", 10, 0, 20, 1),
+        entry("driver", 4, 900, 0, 1),  // a duplicate id
+    });
+}
+
+struct CatalogueRig {
+    CatalogueRig() {
+        rig.rest.backend.EnableGameSide();
+        rig.rest.backend.SetStoreEntries(Catalogue());
+        rig.LogIn();
+        store::StoreManagerServices services;
+        services.requestContent = store::RequestStoreContent;
+        services.serverTime = [] { return base::DateTime::UtcNow(); };
+        services.deltaTime = [this] {
+            const double now = rig.rest.Now();
+            const double delta = now - lastFrame;
+            lastFrame = now;
+            return delta;
+        };
+        services.platformStoreSetup = [this] { return platformSetUp; };
+        services.referencePrice = [](const std::string& id) -> std::optional<std::string> {
+            if (id == "cashpack1") return "0.99";
+            if (id == "torvane_cashpack5") return "9.99";
+            return "bad price";
+        };
+        services.displayPrice = [](const std::string& id) -> std::optional<std::string> {
+            return id == "cashpack0" ? std::nullopt : std::optional<std::string>("£" + id);
+        };
+        services.storeItemsChanged = [this] { ++changes; };
+        manager = std::make_unique<store::StoreManager>(services);
+        manager->OnReady.push_back([this] { ++readies; });
+        lastFrame = rig.rest.Now();
+    }
+    bool Run(const std::function<bool()>& condition, double seconds = 60.0) {
+        return rig.rest.RunUntil([&] {
+            manager->UpdateStore();
+            return condition();
+        }, seconds);
+    }
+
+    ApiRig rig;
+    std::unique_ptr<store::StoreManager> manager;
+    bool platformSetUp = false;
+    int changes = 0;
+    int readies = 0;
+    double lastFrame = 0.0;
+};
+
+TEST(StoreManager, BootFetchesTheCatalogueAndIsReadyOnceThePlatformPricesIt) {
+    CatalogueRig c;
+    c.manager->InitialiseObjectivesStore();
+    c.manager->InitialiseStore();
+    c.manager->InitialiseStore();  // one request at a time
+    ASSERT_TRUE(c.Run([&] { return c.changes > 0; }));
+    EXPECT_EQ(c.rig.rest.backend.RequestsTo("api/game/storecontent").size(), 1u);
+    EXPECT_FALSE(c.manager->IsReady());  // waits for the platform store
+    c.platformSetUp = true;
+    ASSERT_TRUE(c.Run([&] { return c.manager->IsReady(); }));
+    EXPECT_EQ(c.readies, 1);
+
+    EXPECT_EQ(c.manager->AllItemsCount(), 9u);
+    EXPECT_EQ(c.manager->Cards().size(), 1u);
+    EXPECT_EQ(c.manager->Crates().size(), 1u);
+    EXPECT_EQ(c.manager->Boosts().size(), 1u);
+    EXPECT_EQ(c.manager->PowerUps().size(), 1u);
+    EXPECT_EQ(c.manager->PremiumSpin()->Id, "gold_spin");
+    ASSERT_EQ(c.manager->PremiumCurrency().size(), 3u);
+    auto small = c.manager->GetItemByIAPId("cashpack1");
+    auto big = c.manager->GetItemById("cash-big");
+    ASSERT_TRUE(small && big);
+    EXPECT_FLOAT_EQ(small->RealMoneyPrice, 0.99f);
+    EXPECT_EQ(small->FormattedPrice, "£cashpack1");
+    EXPECT_TRUE(big->IsMostPopular);
+    EXPECT_TRUE(big->IsBestValue);  // 9.99 for 1 200 beats 0.99 for 100
+    // The pack of no amount and an unreadable price takes no part and keeps its price.
+    EXPECT_FALSE(c.manager->GetItemById("cash-empty")->IsBestValue);
+    EXPECT_FLOAT_EQ(c.manager->GetItemById("cash-empty")->RealMoneyPrice, 0.0f);
+    EXPECT_EQ(c.manager->ReferenceHardCurrencyPack(), small.get());
+    EXPECT_EQ(c.manager->ReferenceSoftCurrencyPack()->Id, "coins-small");
+    // The catalogue rotates tomorrow: the refetch delay starts again, nothing is due.
+    EXPECT_DOUBLE_EQ(c.manager->NextSyncDelay(), 1.0);
+    c.manager->CheckIfStoreContentExpired();
+    EXPECT_FALSE(c.manager->IsRequestInFlight());
+}
+
+TEST(StoreManager, AFailingCatalogueIsRetriedFiveTimesThenTheBootGoesOnWithAnEmptyStore) {
+    CatalogueRig c;
+    c.platformSetUp = true;
+    ScriptedReply refused;
+    refused.status = 400;
+    refused.body = FixtureBackend::WithSessionNonce(R"({"message":"down"})", FixtureBackend::MakeNonce());
+    c.rig.rest.backend.ScriptTimes("api/game/storecontent", 6, refused);
+    c.manager->InitialiseObjectivesStore();
+    c.manager->InitialiseStore();
+    const double start = c.rig.rest.Now();
+    ASSERT_TRUE(c.Run([&] { return c.manager->IsReady(); }, 120.0));
+    EXPECT_EQ(c.rig.rest.backend.RequestsTo("api/game/storecontent").size(), 6u);
+    EXPECT_GE(c.rig.rest.Now() - start, 31.0);  // 1 + 2 + 4 + 8 + 16 s between the attempts
+    EXPECT_EQ(c.manager->AllItemsCount(), 0u);
+    EXPECT_TRUE(c.rig.Logged("the store content could not be fetched"));
+}
+
+}  // namespace
+}  // namespace pitlune::testing
