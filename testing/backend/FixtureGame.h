@@ -25,12 +25,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace pitlune::testing {
+
+class FixtureCrates;
 
 class FixtureGame {
 public:
@@ -109,6 +112,9 @@ public:
     std::vector<Route> routes;
     // Adds the race side's routes (called once by FixtureBackend).
     void RegisterMatchmakingRoutes();
+    // The crate side (FixtureCrates.cpp): made and routed once by FixtureBackend.
+    std::shared_ptr<FixtureCrates> crates;
+    void RegisterCrateRoutes();
 
 private:
     Player& NewPlayer(const std::string& quarnId);
