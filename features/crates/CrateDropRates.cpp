@@ -228,16 +228,19 @@ void CrateDropRatesManager::GetDropRates(const base::Guid& guid, DropRatesSucces
         return;
     }
     m_services.openLoadingPopup();
+    std::weak_ptr<bool> alive = m_alive;
     m_networkHandler->FetchDropRates(
         guid,
-        [this, onSuccess](const std::shared_ptr<CrateDropRatesDTO>& dto) {
+        [this, alive, onSuccess](const std::shared_ptr<CrateDropRatesDTO>& dto) {
+            if (alive.expired()) return;
             m_services.closeLoadingPopup();
             if (!dto) return;
             auto rates = std::make_shared<CrateDropRates>(*dto);
             PutFromDto(rates);
             if (onSuccess) onSuccess(rates);
         },
-        [this, onFailure](int32_t code, const std::string& description) {
+        [this, alive, onFailure](int32_t code, const std::string& description) {
+            if (alive.expired()) return;
             m_services.closeLoadingPopup();
             if (onFailure) onFailure(code, description);
         });
@@ -274,9 +277,11 @@ void CrateDropRatesManager::FetchDropRates(const std::vector<base::Guid>& crateI
         if (onSuccess) onSuccess(all);
         return;
     }
+    std::weak_ptr<bool> alive = m_alive;
     m_networkHandler->FetchDropRates(
         std::move(missing), DefaultPageSize,
-        [this, onSuccess](const std::vector<std::shared_ptr<CrateDropRatesDTO>>& dtos) {
+        [this, alive, onSuccess](const std::vector<std::shared_ptr<CrateDropRatesDTO>>& dtos) {
+            if (alive.expired()) return;
             std::vector<std::shared_ptr<CrateDropRates>> built;
             built.reserve(dtos.size());
             for (const auto& dto : dtos) {

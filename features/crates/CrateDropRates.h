@@ -123,6 +123,9 @@ public:
 
     CrateDropRatesManager(std::shared_ptr<ICache<base::Guid, std::shared_ptr<CrateDropRates>>> cache,
                           std::shared_ptr<ICrateDropRatesNetworkHandler> networkHandler, Services services = {});
+    ~CrateDropRatesManager() { *m_alive = false; }
+    CrateDropRatesManager(const CrateDropRatesManager&) = delete;
+    CrateDropRatesManager& operator=(const CrateDropRatesManager&) = delete;
 
     void GetDropRates(const Crate* crate, DropRatesSuccess onSuccess, DropRatesFailure onFailure);
     // By the record's own GUID (not its crate id), as the server expects.
@@ -141,6 +144,8 @@ private:
     std::shared_ptr<ICache<base::Guid, std::shared_ptr<CrateDropRates>>> m_cache;
     std::shared_ptr<ICrateDropRatesNetworkHandler> m_networkHandler;
     Services m_services;
+    // A reply that arrives after the manager has gone finds it gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pitlune
