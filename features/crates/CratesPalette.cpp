@@ -1,5 +1,7 @@
 #include "features/crates/CratesPalette.h"
 
+#include "app/content/AddressableAssetHandlingUtilities.h"
+#include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
@@ -135,6 +137,38 @@ std::shared_ptr<CratesPalette> CratesPalette::Current() { return State().source 
 std::shared_ptr<CratesPalette> CratesPalette::CurrentOrFallback() {
     auto current = Current();
     return current ? current : CratesPaletteFallbackHandler::GetFallbackCratesPalette();
+}
+
+namespace {
+
+// One wait for the palette: subscribed until the handle goes; fires once.
+class PaletteWait {
+public:
+    explicit PaletteWait(std::function<void()> onLoaded) : m_onLoaded(std::move(onLoaded)) {
+        EventRouter::Global().AddHandlerForValues(m_handler, {AddressableEventCodes::CratesPaletteLoaded});
+    }
+    ~PaletteWait() { EventRouter::Global().RemoveHandlerForValues(m_handler, {AddressableEventCodes::CratesPaletteLoaded}); }
+    PaletteWait(const PaletteWait&) = delete;
+    PaletteWait& operator=(const PaletteWait&) = delete;
+
+private:
+    std::function<void()> m_onLoaded;
+    EventRouter::Handler0 m_handler{[this] {
+        if (!m_onLoaded) return;
+        auto onLoaded = std::move(m_onLoaded);
+        m_onLoaded = nullptr;
+        onLoaded();
+    }};
+};
+
+}  // namespace
+
+std::shared_ptr<void> CratesPalette::WhenLoaded(std::function<void()> onLoaded) {
+    if (Current()) {
+        if (onLoaded) onLoaded();
+        return nullptr;
+    }
+    return std::make_shared<PaletteWait>(std::move(onLoaded));
 }
 
 std::shared_ptr<CratesPalette> CratesPaletteFallbackHandler::GetFallbackCratesPalette() {

@@ -72,6 +72,9 @@ public:
     static std::shared_ptr<CratesPalette> Current();
     // The installed palette, or the fallback palette when none is loaded.
     static std::shared_ptr<CratesPalette> CurrentOrFallback();
+    // Runs onLoaded once the palette is there: at once when it is (none returned), else on the
+    // first CratesPaletteLoaded while the returned handle is held (dropping it cancels).
+    static std::shared_ptr<void> WhenLoaded(std::function<void()> onLoaded);
 
 private:
     std::shared_ptr<kiln::Asset> LookUpArt(const std::string& name, const std::vector<CrateAssetPath>& paths,

@@ -1,6 +1,7 @@
 // Crate definitions and records: the type table, themes, durations, dynamic ids, the unlock
 // state, rush costs and time texts, rewards data and the palette's lookups.
 
+#include "app/content/AddressableAssetHandlingUtilities.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/CratesPalette.h"
 #include "features/crates/DynamicCrateId.h"
@@ -251,6 +252,21 @@ TEST(CratesPaletteTest, LooksUpCustomAndPredefinedLooksWithFallbacks) {
     EXPECT_EQ(fallback, CratesPaletteFallbackHandler::GetFallbackCratesPalette());
     CratesPalette::SetArtLoader(nullptr);
     CratesPalette::SetFallbacks({});
+}
+
+TEST(CratesPaletteTest, IconsWaitForThePaletteToLoad) {
+    std::shared_ptr<CratesPalette> loaded;
+    CratesPalette::SetCurrentSource([&] { return loaded; });
+    int calls = 0;
+    auto wait = CratesPalette::WhenLoaded([&] { ++calls; });
+    EXPECT_EQ(calls, 0);
+    loaded = std::make_shared<CratesPalette>();
+    EventRouter::Global().RouteEvent(AddressableEventCodes::CratesPaletteLoaded);
+    EventRouter::Global().RouteEvent(AddressableEventCodes::CratesPaletteLoaded);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(CratesPalette::WhenLoaded([&] { ++calls; }), nullptr);
+    EXPECT_EQ(calls, 2);
+    CratesPalette::SetCurrentSource(nullptr);
 }
 
 }  // namespace
