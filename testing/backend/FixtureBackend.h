@@ -136,6 +136,9 @@ public:
     std::string ServiceToken() const;
     std::vector<FixtureGame::RecordedMatch> RecordedMatches() const;
 
+    // The crate side (FixtureCrates.h), served while the game side is on.
+    FixtureCrates& Crates();
+
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
     std::vector<std::string> IssuedTokens() const;

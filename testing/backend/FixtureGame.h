@@ -25,12 +25,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace pitlune::testing {
+
+class FixtureCrates;
 
 class FixtureGame {
 public:
@@ -111,6 +114,9 @@ public:
     void RegisterMatchmakingRoutes();
     // Adds the real-money grant routes (FixtureStore.cpp; called once by FixtureBackend).
     void RegisterStoreRoutes();
+    // The crate side (FixtureCrates.cpp): made and routed once by FixtureBackend.
+    std::shared_ptr<FixtureCrates> crates;
+    void RegisterCrateRoutes();
 
 private:
     Player& NewPlayer(const std::string& quarnId);
