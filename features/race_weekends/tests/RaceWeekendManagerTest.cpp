@@ -269,6 +269,19 @@ TEST(RaceWeekendManager, BootWithTwoExpiredRecords) {
     }
 }
 
+// Expired data of an event the sync no longer sends cannot be refreshed: logged once per 30 s,
+// and boot goes on.
+TEST(RaceWeekendManager, ExpiredDataOfAnUnknownEventDoesNotHoldBoot) {
+    Rig rig(At(12, 30));
+    rig.Sync({Event("E1")}, {Player("GONE", 1, {"X", "", "", "", ""}, At(12, 0))});
+    ASSERT_FALSE(rig.syncReady);
+    ASSERT_TRUE(rig.FramesUntil([&] { return rig.now >= At(12, 30, 29); }));
+    EXPECT_TRUE(rig.syncReady);
+    EXPECT_TRUE(rig.handler.calls.empty());
+    EXPECT_EQ(rig.errors.size(), 1u);
+    EXPECT_FALSE(rig.manager->IsRefreshingPlayerData());
+}
+
 TEST(RaceWeekendManager, RegistrationAnswersOnEveryOutcome) {
     Rig rig(At(11, 0));
     rig.Sync({Event("E1")}, {});
