@@ -22,6 +22,25 @@ std::string Upper(std::string text) {
 int32_t OpenState(ERaceWeekendRoundType t) { return 2 * static_cast<int32_t>(t) + 2; }
 int32_t PostState(ERaceWeekendRoundType t) { return 2 * static_cast<int32_t>(t) + 3; }
 
+// Numbers of the save's form: integers only, in range; anything else is a FormatException
+// (a double cast to an integer out of range is not defined).
+int64_t Int64At(const nlohmann::ordered_json& o, const char* key) {
+    const auto it = o.find(key);
+    if (it == o.end() || !it->is_number_integer()) throw base::FormatException(std::string("No whole number under ") + key);
+    if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+        throw base::FormatException(std::string("The number under ") + key + " is too large");
+    }
+    return it->get<int64_t>();
+}
+
+int32_t Int32Or(const nlohmann::ordered_json& o, const char* key, int32_t fallback) {
+    const auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    const int64_t v = Int64At(o, key);
+    if (v < INT32_MIN || v > INT32_MAX) throw base::FormatException(std::string("The number under ") + key + " is out of range");
+    return static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 const char* RoundTypeName(ERaceWeekendRoundType type) {
@@ -656,7 +675,9 @@ std::shared_ptr<RaceWeekendData> RaceWeekendData::FromJson(const nlohmann::order
     try {
         if (!j.is_object()) throw base::FormatException("A cached race weekend is not an object.");
         auto date = [](const nlohmann::ordered_json& o, const char* key) {
-            return base::DateTime(o.at(key).get<int64_t>(), base::DateTimeKind::Utc);
+            const int64_t ticks = Int64At(o, key);
+            if (ticks < 0 || ticks > base::DateTime::MaxTicks) throw base::FormatException(std::string("No date under ") + key);
+            return base::DateTime(ticks, base::DateTimeKind::Utc);
         };
         auto data = std::make_shared<RaceWeekendData>();
         data->m_serverTime = std::move(serverTime);
@@ -666,37 +687,40 @@ std::shared_ptr<RaceWeekendData> RaceWeekendData::FromJson(const nlohmann::order
         data->AdvertiseFrom = date(j, "AdvertiseFrom");
         data->Name = j.value("Name", std::string());
         for (const auto& r : j.at("Rounds")) {
+            if (!r.is_object()) throw base::FormatException("A cached race weekend round is not an object.");
             RaceWeekendRound round;
-            const int32_t type = r.at("RoundType").get<int32_t>();
+            const int32_t type = Int32Or(r, "RoundType", -1);
             if (type < 0 || type > 4) throw base::FormatException("A cached race weekend round has type " + std::to_string(type));
             round.RoundType = static_cast<ERaceWeekendRoundType>(type);
             round.StartDate = date(r, "StartDate");
             round.EndDate = date(r, "EndDate");
             round.ClientEndDate = date(r, "ClientEndDate");
-            round.BucketSize = r.value("BucketSize", 0);
+            round.BucketSize = Int32Or(r, "BucketSize", 0);
             for (const auto& t : r.value("Races", nlohmann::ordered_json::array())) {
+                if (!t.is_object()) continue;
                 RaceWeekendTrackConfig track;
                 track.TrackDataGUID = t.value("TrackDataGUID", std::string());
                 track.TrackLayoutGUID = t.value("TrackLayoutGUID", std::string());
-                track.LapCount = t.value("LapCount", 0);
+                track.LapCount = Int32Or(t, "LapCount", 0);
                 round.Races.push_back(std::move(track));
             }
-            round.NumberOfRaces = r.value("NumberOfRaces", static_cast<int32_t>(round.Races.size()));
+            round.NumberOfRaces = Int32Or(r, "NumberOfRaces", static_cast<int32_t>(round.Races.size()));
             data->AddRound(std::move(round));
         }
         data->ThemeName = j.value("ThemeName", std::string());
         for (const auto& t : j.value("DifficultyTiers", nlohmann::ordered_json::array())) {
+            if (!t.is_object()) continue;
             auto tier = std::make_shared<RaceWeekendDifficultyTier>();
-            tier->Division = static_cast<pitlune::Division>(t.value("Division", 0));
-            tier->EntryFee = t.value("EntryFee", 0);
-            tier->PricePerRace = t.value("PricePerRace", 0);
-            tier->WinningPerRace = t.value("WinningPerRace", 0);
-            tier->DifficultyIndex = t.value("DifficultyIndex", 0);
-            tier->CardPrizeSeries = t.value("CardPrizeSeries", 0);
-            tier->MaxSeries = t.value("MaxSeries", 0);
+            tier->Division = static_cast<pitlune::Division>(Int32Or(t, "Division", 0));
+            tier->EntryFee = Int32Or(t, "EntryFee", 0);
+            tier->PricePerRace = Int32Or(t, "PricePerRace", 0);
+            tier->WinningPerRace = Int32Or(t, "WinningPerRace", 0);
+            tier->DifficultyIndex = Int32Or(t, "DifficultyIndex", 0);
+            tier->CardPrizeSeries = Int32Or(t, "CardPrizeSeries", 0);
+            tier->MaxSeries = Int32Or(t, "MaxSeries", 0);
             data->DifficultyTiers.push_back(std::move(tier));
         }
-        data->BuffPercentage = j.value("BuffPercentage", 0);
+        data->BuffPercentage = Int32Or(j, "BuffPercentage", 0);
         data->BuffedCardsGuids = j.value("BuffedCardsGuids", std::vector<std::string>{});
         data->AllowLegendaryDrivers = j.value("AllowLegendaryDrivers", false);
         data->HasAnyLoadoutChallenges = j.value("HasAnyLoadoutChallenges", false);

@@ -81,7 +81,10 @@ void RaceWeekendManager::SetConfigValues(const nlohmann::ordered_json& remoteCon
     m_themeOverridesData = RaceWeekendThemeOverridesData::Empty();
     if (!remoteConfig.is_object()) return;
     const auto fee = remoteConfig.find(k_maxRecommendedGPEntryFeePercentageRemoteConfigKey);
-    if (fee != remoteConfig.end() && fee->is_number()) m_maxRecommendedFeePercentage = fee->get<float>();
+    if (fee != remoteConfig.end() && fee->is_number()) {
+        const double value = fee->get<double>();
+        if (std::isfinite(value) && std::fabs(value) <= 1e6) m_maxRecommendedFeePercentage = static_cast<float>(value);
+    }
     const auto overrides = remoteConfig.find(k_gpThemeOverridesRemoteConfigKey);
     if (overrides == remoteConfig.end()) return;
     if (overrides->is_object()) {

@@ -15,6 +15,25 @@ bool Entered(const std::vector<std::string>& buckets, size_t index) {
     return index < buckets.size() && !IsEmptyBucket(buckets[index]);
 }
 
+// Whole numbers of the save's form; a double or an out-of-range value is a FormatException (a
+// cast of either is not defined).
+template <class Json>
+int64_t Int64Or(const Json& o, const char* key, int64_t fallback) {
+    const auto it = o.find(key);
+    if (it == o.end()) return fallback;
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->template get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))) {
+        throw base::FormatException(std::string("No whole number under ") + key);
+    }
+    return it->template get<int64_t>();
+}
+
+template <class Json>
+int32_t Int32Or(const Json& o, const char* key, int32_t fallback) {
+    const int64_t v = Int64Or(o, key, fallback);
+    if (v < INT32_MIN || v > INT32_MAX) throw base::FormatException(std::string("The number under ") + key + " is out of range");
+    return static_cast<int32_t>(v);
+}
+
 }  // namespace
 
 const char* PlayerDataStateName(PlayerDataState state) {
@@ -224,7 +243,7 @@ std::shared_ptr<RaceWeekendResultsData> RaceWeekendResultsData::FromJson(const n
         auto r = std::make_shared<RaceWeekendResultsData>();
         r->RaceWeekendID = j.at("RaceWeekendID").get<std::string>();
         r->BucketID = j.value("BucketID", std::string(k_emptyBucketId));
-        const int32_t round = j.value("ResultsRound", 0);
+        const int32_t round = Int32Or(j, "ResultsRound", 0);
         if (round < 0 || round > 4) throw base::FormatException("Cached race weekend results name round " + std::to_string(round));
         r->ResultsRound = static_cast<ERaceWeekendRoundType>(round);
         r->Success = j.value("Success", false);
@@ -233,12 +252,13 @@ std::shared_ptr<RaceWeekendResultsData> RaceWeekendResultsData::FromJson(const n
         if (rewards != j.end() && rewards->is_array()) {
             r->CrateRewards.emplace();
             for (const auto& e : *rewards) {
-                r->CrateRewards->push_back(std::make_shared<RewardData>(static_cast<RewardData::Type>(e.value("RewardType", 0)),
+                if (!e.is_object()) continue;
+                r->CrateRewards->push_back(std::make_shared<RewardData>(static_cast<RewardData::Type>(Int32Or(e, "RewardType", 0)),
                                                                         e.value("ItemGuid", std::string()),
-                                                                        e.value("Amount", int64_t{0})));
+                                                                        Int64Or(e, "Amount", 0)));
             }
         }
-        r->CrateType = j.value("CrateType", 1);
+        r->CrateType = Int32Or(j, "CrateType", 1);
         r->LeaderboardRequestFails = j.value("LeaderboardRequestFails", false);
         return r;
     } catch (const nlohmann::json::exception& e) {
@@ -266,9 +286,12 @@ CrateMeta ReadMeta(const base::JsonText& text) {
     const auto j = nlohmann::json::parse(text.Text(), nullptr, false);
     CrateMeta meta;
     if (!j.is_object()) return meta;
-    meta.Division = j.value("Division", 0);
-    const auto at = j.find("ReceivedAt");
-    if (at != j.end() && at->is_number_integer()) meta.ReceivedAt = at->get<int64_t>();
+    try {
+        meta.Division = Int32Or(j, "Division", 0);
+        meta.ReceivedAt = Int64Or(j, "ReceivedAt", 0);
+    } catch (const base::Exception&) {
+        // A meta that does not read counts as the oldest, in division 0.
+    }
     return meta;
 }
 
