@@ -336,6 +336,10 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
         if (auto answer = m_game.Answer(request.method, request.path, bearer, request.Header("Quarn-Hash-Version"), body,
                                         m_claims)) {
             reply = std::move(*answer);
+        } else if (auto gp = m_raceWeekends.Answer(request.method, request.path,
+                                                   m_claims.contains("userId") && m_claims["userId"].is_string() ? m_claims["userId"].get<std::string>() : "me",
+                                                   body)) {
+            reply = {gp->status, std::move(gp->body)};
         } else if (auto sample = EconomySampleReply(request.path)) {
             reply.body = std::move(*sample);
         }

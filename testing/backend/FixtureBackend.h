@@ -21,6 +21,7 @@
 // malformed status line.
 
 #include "testing/backend/FixtureGame.h"
+#include "testing/backend/FixtureRaceWeekends.h"
 #include "testing/backend/TestCertificates.h"
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,8 @@ public:
 
     // "https://127.0.0.1:<port>/": the host URL prefix the client appends paths to.
     std::string BaseUrl() const;
+    // The race weekend paths (the player is the "userId" claim, else "me"); set up before requests.
+    FixtureRaceWeekends& RaceWeekends() { return m_raceWeekends; }
     int Port() const { return m_port; }
     // The CA file the client is to trust.
     const std::string& CaFile() const { return m_certs.CaFile(); }
@@ -171,6 +174,7 @@ private:
     nlohmann::json m_claims = nlohmann::json::object();
     std::vector<RecordedRequest> m_requests;
     FixtureGame m_game;
+    FixtureRaceWeekends m_raceWeekends;
     std::vector<std::string> m_nonces;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_inFlightHighWater{0};

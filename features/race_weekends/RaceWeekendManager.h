@@ -1,0 +1,231 @@
+#pragma once
+// The client's single owner of race weekend state. `Game` makes one (row 12) and keeps it for
+// the process: it takes the events and the player's per-event data from the full sync, decides
+// which event is current, scheduled or over, applies the remote theme override, has the theme
+// bundles downloaded before boot goes on (`RaceWeekendBundlesReady`), watches the server clock
+// to announce state changes and to refresh expired player data (which is how round results
+// arrive), registers the player, fetches bucket leaderboards, prize brackets and past scores,
+// and keeps the round results in the save until a screen has shown them.
+//
+//     manager.Update(unscaledDeltaTime);  // every frame once the first sync is done
+//
+// Every date is the server's (`Services::serverTime`): the device clock and its time zone play
+// no part. Main thread only.
+
+#include "backend/request/Request.h"
+#include "backend/sync/SyncReceivers.h"
+#include "base/Event.h"
+#include "features/race_weekends/GrandPrixPalette.h"
+#include "features/race_weekends/IRaceWeekendServices.h"
+#include "features/race_weekends/RaceWeekendData.h"
+#include "features/race_weekends/RaceWeekendLeaderboardEntry.h"
+#include "features/race_weekends/RaceWeekendPlayerData.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+class Save;
+
+class RaceWeekendManager : public IRaceWeekendManager, public ISyncRaceWeekends {
+public:
+    static constexpr const char* kLogSection = "RaceWeekendManager";
+    static constexpr const char* k_maxRecommendedGPEntryFeePercentageRemoteConfigKey = "MaxRecomendedGPEntryFeePercentage";
+    static constexpr float k_maxRecommendedGPEntryFeePercentageDefaultValue = 0.75f;
+    static constexpr const char* k_gpThemeOverridesRemoteConfigKey = "GPThemeOverrides";
+    static constexpr float k_bootUpdateInterval = 0.1f;
+    static constexpr float k_updateInterval = 30.0f;
+    static constexpr float k_defaultThemeDownloadLimitSeconds = 60.0f;
+    static const std::vector<std::string>& k_raceWeekendOfferTriggers();
+
+    enum class LogKind : int32_t { Log = 0, Warning = 1, Error = 2 };
+
+    // What the manager reads and calls of its neighbours; each may be empty (a default is noted).
+    struct Services {
+        // Game.ServerTime; every comparison of the feature reads it.
+        std::function<base::DateTime()> serverTime;
+        // Game.IsLoaded: the boot sequence has finished (false when empty).
+        std::function<bool()> isLoaded;
+        // SyncManager.IsReady (false when empty, so the refresh-completed callback is raised).
+        std::function<bool()> syncIsReady;
+        // EventRouter.RouteEvent of a game event code.
+        std::function<void(int32_t code)> routeEvent;
+        // The player's save; the cached results' operations write it themselves.
+        std::function<Save*()> currentSave;
+        std::function<void()> writeSave;
+        // The request handler; the process-wide one when none.
+        IRequestHandler* requestHandler = nullptr;
+        // The grand prix palette (Game.GrandPrixPalette); without one no theme has assets.
+        std::shared_ptr<const GrandPrixPalette> palette;
+        // Downloads the bundles holding the addresses; calls done once, on success or failure.
+        // Empty: nothing to download. The manager stops waiting after themeDownloadLimitSeconds
+        // of frame time either way.
+        std::function<void(const std::map<std::string, GPAssetType>& addresses, std::function<void(bool ok)> done)>
+            downloadThemeBundles;
+        float themeDownloadLimitSeconds = k_defaultThemeDownloadLimitSeconds;
+        // Requests one downloaded asset into the asset cache (never waits on the network).
+        std::function<void(const std::string& address, GPAssetType type)> preloadAsset;
+        // MedalManager.AddPlayerMedal with the session's UserSeason.
+        std::function<void(const MedalItemDTO& medal)> addPlayerMedal;
+        // The active team loadout's cards (id and level); none when empty.
+        std::function<std::vector<LoadoutCard>()> activeLoadoutCards;
+        // AppRating.SetToShowRatingPopup(GPEventRewards).
+        std::function<void()> armRatingPrompt;
+        // AnalyticsCollector.CompletedRaceWeekendEvent.
+        std::function<void(const RaceWeekendData&, const RaceWeekendPlayerData&)> completedRaceWeekendEvent;
+        // The card's display name, for the results' rewards.
+        std::function<std::string(const std::string& cardId)> cardName;
+        // Screens: the home screen, the round results screen, the loading popup.
+        std::function<void()> showHomeScreen;
+        std::function<void(std::shared_ptr<const RaceWeekendResultsData>)> showRoundResultsScreen;
+        std::function<bool()> isRoundResultsScreenCurrent;
+        std::function<void()> openLoadingPopup;
+        std::function<void()> closeLoadingPopup;
+        // Non-negative pseudo-random values for the placeholder leaderboard entry.
+        std::function<int32_t()> random;
+        // section is empty for the lines logged without one.
+        std::function<void(LogKind, const std::string& section, const std::string& message)> log;
+    };
+
+    struct GameModePanelData {
+        ERaceWeekendState State = ERaceWeekendState::NoneRunning;
+        RaceWeekendLocKey ButtonText = RaceWeekendLocKey::None;
+        RaceWeekendLocKey TimerText = RaceWeekendLocKey::None;
+        base::DateTime TimerDate = base::DateTime::MinValue;
+    };
+
+    explicit RaceWeekendManager(Services services);
+    ~RaceWeekendManager() override;
+
+    // IRaceWeekendManager
+    void Update(float deltaTime) override;
+    void SetConfigValues(const nlohmann::ordered_json& remoteConfig) override;
+    void Reset() override;
+    void LoadCachedRaceweekendRewards() override;
+    bool RaceWeekendBundlesReady() const override { return m_bundlesReady; }
+    std::shared_ptr<const RaceWeekendResultsToShow> GetFirstResultsToShow() const override;
+    void ShowRaceWeekendResults(std::shared_ptr<const RaceWeekendResultsToShow> results) override;
+
+    // ISyncRaceWeekends: the sync intake, in this order.
+    void SetRaceWeekendDataFromServer(const SyncRecords<RaceWeekendDTO>& gpEvents) override;
+    void SetRaceWeekendPlayerDataFromServer(const SyncRecords<RaceWeekendPlayerDataDTO>& playerData) override;
+    bool HasExpiredPlayerData() const override { return GetFirstExpiredPlayerData() != nullptr; }
+    base::Event<>& OnPlayerEventDataRefreshCompleted() override { return m_onRefreshCompleted; }
+
+    // Register and refresh replies, and the race round-up.
+    void UpdateRaceWeekendPlayerDataFromServer(const std::shared_ptr<RaceWeekendPlayerDataDTO>& dto, bool wasFromRefresh);
+
+    // Queries.
+    const std::shared_ptr<RaceWeekendData>& CurrentRaceWeekend() const { return m_current; }
+    const std::shared_ptr<RaceWeekendPlayerData>& CurrentRaceWeekendPlayerData() const { return m_currentPlayerData; }
+    float MaxRecommendedGPEntryFeePercentage() const { return m_maxRecommendedFeePercentage; }
+    bool IsPlayerPassingCurrentLoadoutChallenge() const { return m_isPassingLoadoutChallenge; }
+    const std::map<std::string, LoadoutChallengeCardInfo>& PlayerLoadoutChallengeCards() const { return m_challengeCards; }
+    const std::map<std::string, std::shared_ptr<RaceWeekendData>>& CompletedRaceWeekends() const { return m_completed; }
+    const std::map<std::string, std::shared_ptr<RaceWeekendData>>& ScheduledRaceWeekends() const { return m_scheduled; }
+    bool IsRefreshingPlayerData() const { return m_refreshingPlayerData; }
+    bool IsRaceWeekendActive() const;
+    bool HasRaceWeekendScheduled() const { return m_current != nullptr; }
+    int32_t BuffPercentage() const { return m_current ? m_current->BuffPercentage : 0; }
+    std::vector<std::string> BuffedCardsGuids() const;
+    bool IsCardPartOfLoadoutChallenge(const std::string& cardId) const { return m_challengeCards.count(cardId) != 0; }
+    std::shared_ptr<RaceWeekendLoadoutChallenge> TryGetPlayerLoadoutChallenge() const;
+    bool IsCurrentPlayerDataExpired() const;
+    std::shared_ptr<RaceWeekendData> GetRaceWeekendDataByID(const std::string& id) const;
+    std::shared_ptr<RaceWeekendPlayerData> GetPlayerDataFromRaceWeekendID(const std::string& id) const;
+    // The player's tier of an event: none without player data, or (logged) for an index outside the tiers.
+    std::shared_ptr<RaceWeekendDifficultyTier> GetCurrentPlayerDifficultyTier(const RaceWeekendData& data) const;
+    std::shared_ptr<RaceWeekendPlayerData> GetFirstExpiredPlayerData() const;
+    bool HasPlayerFailedPreviousRounds() const;
+    bool HasCompletedAllRaces() const;
+    GameModePanelData GetGameModePanelData() const;
+    std::string GetRaceWeekendEventTypeAnalyticsString(const RaceWeekendData* data) const;
+    static std::string GetRaceWeekendPreviousRoundAnalyticsString(const RaceWeekendPlayerData& playerData, PlayerDataState state);
+    static std::string GetRaceWeekendEndStateAnalyticsString(ERaceWeekendRoundType lastEnteredRound, PlayerDataState state);
+
+    // Race completion: counts the race of the current event in the save.
+    void RaceWeekendRaceCompleted(bool wonRace);
+    // The loadout router events.
+    void OnLoadoutChanged();
+
+    // Requests.
+    void RegisterForEvent(int32_t difficultyTierIndex, std::function<void(bool registered)> successCallback);
+    void RefreshRaceWeekendPlayerData();
+    void RequestLeaderboardByBucket(const std::string& raceweekendID, const std::string& bucketID, bool shouldTriggerDataChanged,
+                                    std::function<void(bool)> successAction);
+    void RequestPrizeDefinitions(const std::string& raceweekendID, const std::shared_ptr<RaceWeekendDifficultyTier>& tier);
+    void RequestPastScoresForUser(const std::string& raceWeekendID, const RaceWeekendLeaderboardEntry* user,
+                                  std::function<void(std::map<ERaceWeekendRoundType, RaceWeekendHistoricalScoreData>)> callback);
+
+    // Leaderboards.
+    void ParseLeaderboardData(const base::WireRecordArray<RaceWeekendLeaderboardEntryDTO>& dtos);
+    std::vector<RaceWeekendLeaderboardEntry>& SortLeaderboard(std::vector<RaceWeekendLeaderboardEntry>& entries) const;
+    const std::vector<RaceWeekendLeaderboardEntry>* GetLeaderboard(const std::string& bucketID) const;
+    int32_t GetPlayerPositionInLeaderboard(const std::string& bucketID) const;
+    // The player's entry, or the placeholder entry when the bucket or the player is absent.
+    bool TryGetPlayerLeaderboardDetails(const std::string& bucketID, RaceWeekendLeaderboardEntry& entry) const;
+    static int32_t CalculatePromotionThreshold(const std::vector<RaceWeekendLeaderboardEntry>& scores);
+    void ParsePrizeTierResponse(const std::string& raceWeekendID, const std::shared_ptr<RaceWeekendDifficultyTier>& tier,
+                                const base::WireRecordArray<RaceWeekendPrizeDefDTO>& prizeTiers);
+
+    // Cached results.
+    bool CanShowResultScreen(const RaceWeekendResultsData* result) const;
+    void ClearCachedReward(const std::string& raceweekendID) const;
+    void ClearNullRewards() const;
+    // The cached results in the save's order (entries that do not read are left out).
+    std::vector<std::shared_ptr<RaceWeekendResultsData>> CachedResults() const;
+
+private:
+    base::DateTime Now() const;
+    Save* CurrentSave() const;
+    std::string PlayerId() const;
+    void Log(const std::string& message) const;
+    void LogError(const std::string& message, bool withSection = true) const;
+    void Route(int32_t code) const;
+    void TriggerRaceWeekendChanged();
+    void CheckIfSchedulingRaceWeekendsHaveBecomeActive();
+    bool TryApplyRaceWeekendThemeOverrides();
+    void SetPlayerLoadoutChallengeCards();
+    void StartThemeDownload(std::map<std::string, GPAssetType> addresses);
+    void FinishThemeDownload(uint64_t generation, const char* why);
+    void TryFireGpCompleted();
+    void OnResultsRefreshReply(const RaceWeekendPlayerData& expired, const std::shared_ptr<RaceWeekendData>& event,
+                               const RaceWeekendResultsResponse& reply);
+    void OnRefreshFailed(const std::string& raceWeekendID, int32_t status, const std::string& message);
+    template <class T>
+    bool Send(const std::shared_ptr<Request<T>>& request);
+
+    Services m_services;
+    std::shared_ptr<RaceWeekendData> m_current;
+    std::shared_ptr<RaceWeekendPlayerData> m_currentPlayerData;
+    std::map<std::string, std::shared_ptr<RaceWeekendData>> m_completed;
+    std::map<std::string, std::shared_ptr<RaceWeekendData>> m_scheduled;
+    std::map<std::string, std::shared_ptr<RaceWeekendPlayerData>> m_pastPlayerData;
+    std::map<std::string, std::vector<RaceWeekendLeaderboardEntry>> m_leaderboards;
+    std::map<std::string, LoadoutChallengeCardInfo> m_challengeCards;
+    std::shared_ptr<const RaceWeekendThemeOverridesData> m_themeOverridesData = RaceWeekendThemeOverridesData::Empty();
+    RaceWeekendThemeOverrides m_activeThemeOverride;
+    float m_maxRecommendedFeePercentage = k_maxRecommendedGPEntryFeePercentageDefaultValue;
+    bool m_isPassingLoadoutChallenge = false;
+    bool m_bundlesReady = false;
+    bool m_refreshingPlayerData = false;
+    bool m_isPlayerDataExpired = false;
+    ERaceWeekendState m_cachedState = ERaceWeekendState::NoneRunning;
+    float m_updateDelay = 0.0f;
+    // The theme download in flight: its number (a late answer of an earlier one does nothing),
+    // the addresses to preload and the frame time waited so far.
+    uint64_t m_downloadGeneration = 0;
+    bool m_downloadPending = false;
+    float m_downloadWaited = 0.0f;
+    std::map<std::string, GPAssetType> m_downloadAddresses;
+    base::Event<> m_onRefreshCompleted;
+    // Callbacks of requests still out hold it weakly: a reply after the manager is gone does nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace pitlune

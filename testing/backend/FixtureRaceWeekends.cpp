@@ -1,0 +1,244 @@
+#include "testing/backend/FixtureRaceWeekends.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace pitlune::testing {
+namespace {
+
+std::string Iso(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+FixtureRaceWeekends::Reply Error(int status, const std::string& message) {
+    return {status, nlohmann::ordered_json{{"message", message}}.dump()};
+}
+
+// "a/b/c" -> {"a", "b", "c"}.
+std::vector<std::string> Segments(const std::string& path) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        out.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return out;
+}
+
+constexpr int kRounds = 5;
+constexpr int64_t kFees[4] = {1000, 2500, 5000, 10000};
+
+}  // namespace
+
+FixtureRaceWeekends::FixtureRaceWeekends()
+    : nowSeconds([] {
+          return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+      }) {}
+
+std::string FixtureRaceWeekends::AddEvent(int64_t startedSecondsAgo, const std::string& theme) {
+    Event e;
+    e.id = "gp-" + std::to_string(m_events.size() + 1);
+    e.theme = theme;
+    e.start = nowSeconds() - startedSecondsAgo;
+    m_events.push_back(e);
+    return e.id;
+}
+
+const FixtureRaceWeekends::Event* FixtureRaceWeekends::Find(const std::string& id) const {
+    for (const Event& e : m_events) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+int FixtureRaceWeekends::CurrentRound(const Event& e) const {
+    const int64_t now = nowSeconds();
+    if (now < e.start) return -1;
+    const int64_t round = (now - e.start) / kRoundSeconds;
+    return round >= kRounds ? kRounds : static_cast<int>(round);
+}
+
+nlohmann::ordered_json FixtureRaceWeekends::EventJson(const Event& e) const {
+    nlohmann::ordered_json rounds = nlohmann::ordered_json::array();
+    for (int r = 0; r < kRounds; ++r) {
+        nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+        for (int t = 0; t < 3; ++t) tracks.push_back({{"id", "track-" + std::to_string(t)}, {"trackGuid", "layout"}, {"lapCount", 5}});
+        rounds.push_back({{"roundType", r < 3 ? 0 : r - 2},
+                          {"startDate", Iso(e.start + r * kRoundSeconds)},
+                          {"endDate", Iso(e.start + (r + 1) * kRoundSeconds)},
+                          {"bucketSize", botsPerBucket + 1},
+                          {"tracks", tracks}});
+    }
+    nlohmann::ordered_json tiers = nlohmann::ordered_json::array();
+    for (int t = 0; t < 4; ++t) {
+        tiers.push_back({{"index", t}, {"eventEntryFee", kFees[t]}, {"raceEntryFee", 100 * (t + 1)}, {"divisionRequired", 3 * t},
+                         {"cardPrizeSeries", t + 1}, {"maxSeries", 0}});
+    }
+    return {{"id", e.id},
+            {"startDate", Iso(e.start)},
+            {"endDate", Iso(e.start + kRounds * kRoundSeconds + 1800)},
+            {"name", "Fixture Cup " + e.id},
+            {"advertiseFrom", Iso(e.start - 86400)},
+            {"rounds", rounds},
+            {"themeName", e.theme},
+            {"season", 1},
+            {"difficultyTiers", tiers},
+            {"buffedCards", nlohmann::ordered_json::array()},
+            {"buffPercentage", 10},
+            {"enableLegendaryDrivers", true}};
+}
+
+nlohmann::ordered_json FixtureRaceWeekends::GpEvents() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Event& e : m_events) out.push_back(EventJson(e));
+    return out;
+}
+
+nlohmann::ordered_json FixtureRaceWeekends::PlayerData(const Event& e, const Entry& entry) const {
+    // The data expires at the end of the round the player is in (or of the event).
+    const int round = std::max(0, std::min(CurrentRound(e), kRounds - 1));
+    return {{"quarnId", entry.quarnId},
+            {"eventId", e.id},
+            {"eventVersion", 1},
+            {"expiryDate", Iso(e.start + (round + 1) * kRoundSeconds)},
+            {"difficultyTier", entry.tier},
+            {"status", entry.status},
+            {"buckets", entry.buckets}};
+}
+
+nlohmann::ordered_json FixtureRaceWeekends::PlayerDataArray(const std::string& quarnId) const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Event& e : m_events) {
+        const auto ev = entries.find(e.id);
+        if (ev == entries.end()) continue;
+        const auto it = ev->second.find(quarnId);
+        if (it != ev->second.end()) out.push_back(PlayerData(e, it->second));
+    }
+    return out;
+}
+
+nlohmann::ordered_json FixtureRaceWeekends::Board(const Event& e, const std::string& bucket, const std::string& playerId) const {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    const auto pos = playerPositions.find(playerId);
+    const int playerPosition = pos != playerPositions.end() ? pos->second : 1;
+    int position = 1;
+    for (int b = 0; b <= botsPerBucket; ++b) {
+        const bool player = b == playerPosition - 1;
+        const std::string id = player ? playerId : "bot-" + std::to_string(b);
+        rows.push_back({{"quarnId", id}, {"displayName", player ? "You" : "Bot " + std::to_string(b)},
+                        {"raceScores", {10 * (botsPerBucket - b), 5}}, {"eventRacesPlayed", 2}, {"numRacesPlayedToQualify", 2},
+                        {"eventScore", 10 * (botsPerBucket - b) + 5}, {"totalScore", 10 * (botsPerBucket - b) + 5},
+                        {"position", position++}, {"bucketId", bucket}});
+    }
+    (void)e;
+    return rows;
+}
+
+FixtureRaceWeekends::Reply FixtureRaceWeekends::Register(const std::string& quarnId, const nlohmann::json& body) {
+    const Event* e = Find(body.value("eventId", std::string()));
+    const int tier = body.value("tier", -1);
+    if (e == nullptr) return Error(400, "No such race weekend.");
+    if (tier < 0 || tier > 3) return Error(400, "No such tier.");
+    const int round = CurrentRound(*e);
+    if (round < 0 || round > 2) return Error(400, "Registration is closed.");
+    int64_t& balance = balances[quarnId];
+    if (balance < kFees[tier]) return Error(400, "Not enough coins for the entry fee.");
+    balance -= kFees[tier];
+    Entry& entry = entries[e->id][quarnId];
+    entry.quarnId = quarnId;
+    entry.tier = tier;
+    entry.buckets.assign(kRounds, kEmptyBucket);
+    entry.buckets[static_cast<size_t>(round)] = e->id + "-bucket-" + std::to_string(round);
+    entry.status = 0;
+    entry.lastRefreshedRound = round - 1;
+    nlohmann::ordered_json reply{{"gpEventPlayerData", PlayerData(*e, entry)},
+                                 {"gpLeaderboardEntries", Board(*e, entry.buckets[static_cast<size_t>(round)], quarnId)},
+                                 {"user", {{"softCurrency", balance}}}};
+    return {200, reply.dump()};
+}
+
+FixtureRaceWeekends::Reply FixtureRaceWeekends::Refresh(const std::string& quarnId, const nlohmann::json& body) {
+    const Event* e = Find(body.value("eventId", std::string()));
+    if (e == nullptr) return Error(400, "No such race weekend.");
+    auto ev = entries.find(e->id);
+    if (ev == entries.end() || ev->second.count(quarnId) == 0) return Error(400, "Not registered.");
+    Entry& entry = ev->second[quarnId];
+    nlohmann::ordered_json reply;
+    nlohmann::ordered_json rewards = nlohmann::ordered_json::array();
+    const int round = CurrentRound(*e);
+    const auto pos = playerPositions.find(quarnId);
+    const bool passes = (pos != playerPositions.end() ? pos->second : 1) <= (botsPerBucket + 2) / 2;
+    // The first round of the player's that ended since the last refresh moves the player on
+    // (qualified: to the opening round; opening passed: to the all-out round), to the next
+    // qualifying round, or out.
+    if (entry.status < 3 && entry.lastRefreshedRound + 1 < round) {
+        const int ended = ++entry.lastRefreshedRound;
+        auto enter = [&](int next) { entry.buckets[static_cast<size_t>(next)] = e->id + "-bucket-" + std::to_string(next); };
+        if (passes && ended < 4) {
+            const int next = ended <= 2 ? 3 : 4;
+            enter(next);
+            entry.status = next == 3 ? 1 : 2;
+            entry.lastRefreshedRound = next - 1;
+        } else if (!passes && ended < 2) {
+            enter(ended + 1);
+        } else {
+            entry.status = 3;
+            if (ended == 4) {
+                reply["medal"] = {{"grandPrixId", e->id}, {"season", 1}, {"difficulty", entry.tier}, {"tier", 0},
+                                  {"icon", e->theme}, {"dateAwarded", Iso(nowSeconds())}};
+                rewards.push_back({{"itemGUID", ""}, {"type", 5}, {"amount", 1}});
+            }
+        }
+        rewards.push_back({{"itemGUID", ""}, {"type", 0}, {"amount", 500}});
+        reply["crateIcon"] = "gold";
+        reply["crateRewards"] = nlohmann::ordered_json::array({{{"crateId", "crate-" + std::to_string(ended)}}});
+    }
+    reply["gpEventPlayerData"] = PlayerData(*e, entry);
+    const std::string current = [&entry] {
+        for (auto it = entry.buckets.rbegin(); it != entry.buckets.rend(); ++it) {
+            if (*it != kEmptyBucket) return *it;
+        }
+        return std::string(kEmptyBucket);
+    }();
+    reply["gpLeaderboardEntries"] = Board(*e, current, quarnId);
+    reply["rewards"] = rewards;
+    return {200, reply.dump()};
+}
+
+std::optional<FixtureRaceWeekends::Reply> FixtureRaceWeekends::Answer(const std::string& method, const std::string& path,
+                                                                      const std::string& quarnId, const nlohmann::json& body) {
+    (void)method;
+    if (path == "api/game/gpevent/register") return Register(quarnId, body);
+    if (path == "api/game/gpevent/refreshplayerdata") return Refresh(quarnId, body);
+    const std::vector<std::string> s = Segments(path);
+    if (s.size() == 6 && s[0] == "api" && s[1] == "game" && s[2] == "gpevents" && s[3] == "leaderboard") {
+        const Event* e = Find(s[4]);
+        if (e == nullptr) return Error(400, "No such race weekend.");
+        return Reply{200, nlohmann::ordered_json{{"gpLeaderboardEntries", Board(*e, s[5], quarnId)}}.dump()};
+    }
+    if (s.size() == 7 && s[2] == "gpevents" && s[3] == "event" && s[5] == "prizetiers") {
+        if (Find(s[4]) == nullptr) return Error(400, "No such race weekend.");
+        nlohmann::ordered_json tiers = nlohmann::ordered_json::array();
+        for (int width : {1, 2, 7}) {
+            tiers.push_back({{"width", width}, {"crateIcon", "gold"}, {"numRewards", 3}, {"commons", 2}, {"rares", 1}, {"epics", 0},
+                             {"coins", 1000 * width}, {"rep", 10}});
+        }
+        return Reply{200, nlohmann::ordered_json{{"prizeTiers", tiers}}.dump()};
+    }
+    if (s.size() == 7 && s[2] == "gpevents" && s[3] == "scorehistory") {
+        nlohmann::ordered_json history = nlohmann::ordered_json::array();
+        history.push_back({{"roundScore", 120}, {"leaderboardPosition", 2}, {"raceScores", {40, 40, 40}}});
+        history.push_back(nullptr);
+        return Reply{200, nlohmann::ordered_json{{"scoreHistory", history}}.dump()};
+    }
+    return std::nullopt;
+}
+
+}  // namespace pitlune::testing

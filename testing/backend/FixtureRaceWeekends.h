@@ -1,0 +1,76 @@
+#pragma once
+// The fixture backend's race weekend paths on a settable clock: events of five rounds and four
+// tiers around "now", registration that takes the tier's fee from the player's balance, buckets
+// of bots with scripted positions, player data that expires at each round's end, refreshes that
+// bring the player's stage, rewards, a crate and (after the all-out round) a medal, prize tiers
+// and score histories. Faults (400, 500, silence) are the fixture backend's scripts on a path.
+//
+// Used by FixtureBackend while the game side is on, and directly by the tests of the race
+// weekend feature. Not locked: the caller holds the backend's lock.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::testing {
+
+class FixtureRaceWeekends {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
+    struct Entry {
+        std::string quarnId;
+        int tier = 0;
+        std::vector<std::string> buckets;  // one per round; the all-zero GUID for a round not entered
+        int status = 0;                    // 0 qualifying .. 3 finished
+        int lastRefreshedRound = -1;       // the last round whose end a refresh has reported
+    };
+
+    static constexpr const char* kEmptyBucket = "00000000-0000-0000-0000-000000000000";
+    static constexpr int64_t kRoundSeconds = 2 * 3600;
+
+    FixtureRaceWeekends();
+
+    // The clock of every date (Unix seconds); the wall clock unless a test sets it.
+    std::function<int64_t()> nowSeconds;
+    // One event whose first round started `startedSecondsAgo` before now; its id "gp-<n>".
+    std::string AddEvent(int64_t startedSecondsAgo, const std::string& theme = "spring");
+    // The sync's "gpEvents" and "gpEventPlayerDataArray" for a player.
+    nlohmann::ordered_json GpEvents() const;
+    nlohmann::ordered_json PlayerDataArray(const std::string& quarnId) const;
+    // Whether the player passes each round: the position of the player in each bucket (1 first).
+    std::map<std::string, int> playerPositions;  // quarn id -> position in every bucket
+    std::map<std::string, int64_t> balances;     // quarn id -> soft currency
+    int botsPerBucket = 9;
+
+    // The answer of a race weekend path, none for every other path.
+    std::optional<Reply> Answer(const std::string& method, const std::string& path, const std::string& quarnId,
+                                const nlohmann::json& body);
+
+    std::map<std::string, std::map<std::string, Entry>> entries;  // event id -> quarn id -> entry
+
+private:
+    struct Event {
+        std::string id;
+        std::string theme;
+        int64_t start = 0;  // the first round's start
+    };
+    const Event* Find(const std::string& id) const;
+    nlohmann::ordered_json EventJson(const Event& e) const;
+    nlohmann::ordered_json PlayerData(const Event& e, const Entry& entry) const;
+    nlohmann::ordered_json Board(const Event& e, const std::string& bucket, const std::string& playerId) const;
+    int CurrentRound(const Event& e) const;  // -1 before, 5 after
+    Reply Register(const std::string& quarnId, const nlohmann::json& body);
+    Reply Refresh(const std::string& quarnId, const nlohmann::json& body);
+
+    std::vector<Event> m_events;
+};
+
+}  // namespace pitlune::testing
