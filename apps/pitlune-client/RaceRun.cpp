@@ -61,6 +61,12 @@ const char* ResultName(RaceResult result) {
     }
 }
 
+std::string FormatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "t=%.2f s", seconds);
+    return text;
+}
+
 std::vector<std::string> Split(const std::string& path, char by) {
     std::vector<std::string> parts;
     std::stringstream stream(path);
@@ -195,8 +201,8 @@ std::vector<ScriptedTap> BuiltInScript() {
         "time 6 RaceScreen/Driver1/Style/Conserve\n"
         "time 8 RaceScreen/Driver0/Pit/Hard\n"
         "time 9 RaceScreen/Driver1/Pit/Medium\n"
-        "time 10 RaceScreen/Driver0/DRS\n"
         "time 12 RaceScreen/Chat/Emote1\n"
+        "lap 2 RaceScreen/Driver0/DRS\n"
         "RaceWinningsScreen RaceWinningsScreen/Skip\n"
         "RaceWinningsScreen RaceWinningsScreen/Debrief\n"
         "DebriefScreen DebriefScreen/Back\n"
@@ -291,6 +297,7 @@ void RaceRun::Compose() {
         m_out << "track unloaded\n";
         done();
     };
+    services.raceServices.router = &m_router;
     services.raceServices.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
         if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "race error: " << text << "\n";
     };
@@ -438,6 +445,11 @@ bool RaceRun::Apply(const Button& button) {
             Command("CmdSetPitState driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
                     std::to_string(nonce()));
         } else if (button.action == "DRS") {
+            if (!race->IsDrsInstalledOn(car->CarIndex())) {
+                // The car carries no drag-reduction system: its HUD shows no DRS button.
+                Command("DRS driver " + std::to_string(button.driver) + ": not installed on this car, no button to tap");
+                return true;
+            }
             if (car->Drs != ClientCar::DrsState::Ready) return false;
             race->CmdTryOpenDrs(race->PlayerTeamIndex(), button.driver, pitlune::ServerCarDrsState::Active);
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
@@ -481,7 +493,12 @@ void RaceRun::TryTaps() {
         } else if (tap.when == ScriptedTap::When::RaceTime) {
             if (!race || race->GetRaceMode() != RaceMode::Race || race->RaceTime < tap.raceTime) return;
         }
-        if (!Apply(*ParseButton(tap.button))) return;
+        const Button button = *ParseButton(tap.button);
+        if (!Apply(button)) {
+            if (button.screen == ScreenNames::RaceScreen && race && race->GetRaceMode() == RaceMode::Finished)
+                Fail("script line " + std::to_string(tap.line) + " (" + tap.button + ") was not possible before the finish");
+            return;
+        }
         ++m_nextTap;
     }
 }
@@ -493,7 +510,7 @@ void RaceRun::EnterPendingScreen() {
         m_pending.reset();
         if (m_current) m_current->TransitionOut();
         const auto it = m_screens.find(next);
-        if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << "\n";
+        if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << " (" << FormatSeconds(m_world.Now()) << ")\n";
         m_screenSince = m_world.Now();
         if (it == m_screens.end()) {
             // The game's own screens after the race (home, series...): the run is over.
@@ -699,6 +716,7 @@ int RaceRun::Run(std::string& failure) {
 }  // namespace
 
 int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& err) {
+    out << std::unitbuf;
     std::vector<ScriptedTap> taps = BuiltInScript();
     if (!options.inputFile.empty()) {
         std::ifstream file(options.inputFile);

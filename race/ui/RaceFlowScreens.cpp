@@ -111,6 +111,7 @@ void UITrackLoadingScreen::TransitionIn() {
     m_isWaitingToGoToQualifying = false;
     m_didFinishAnimation = false;
     m_readyAt.reset();
+    m_qualifyingReceived = false;
     m_isAnimating = true;
     m_animStartTime = GameNow();
     m_handles.clear();
@@ -128,6 +129,17 @@ void UITrackLoadingScreen::ContinueToQualifying() {
 }
 
 void UITrackLoadingScreen::Update() {
+    // The race reports qualifying (the race's RaceQualifyingReceived): on to qualifying once the
+    // animation's time has passed.
+    if (!m_qualifyingReceived) {
+        if (ClientRace* race = Race()) {
+            const auto mode = race->GetRaceMode();
+            if (mode != RaceMode::None && mode != RaceMode::Matchmaking && mode != RaceMode::WaitingForConnection) {
+                m_qualifyingReceived = true;
+                ContinueToQualifying();
+            }
+        }
+    }
     const double elapsed = GameNow() - m_animStartTime;
     if (m_isAnimating && elapsed >= AnimationDuration) {
         m_isAnimating = false;
@@ -203,9 +215,12 @@ void UIAutoQualifyingScreen::RefreshResults() {
     bool anyQualified = false;
     bool pending = false;
     for (auto* car : cars) {
-        rows.push_back({car->DidQualify ? car->QualifyingRank() : 0, car->Active});
-        if (car->Active && car->DidQualify) anyQualified = true;
-        if (car->Active && !car->DidQualify) pending = true;
+        // A car has qualified once its flying lap was shown, or (headless, no flying laps
+        // presented) once the race holds its qualifying time.
+        const bool qualified = car->DidQualify || car->BestQualifyingLapTime > 0.0f;
+        rows.push_back({qualified ? car->QualifyingRank() : 0, car->Active});
+        if (car->Active && qualified) anyQualified = true;
+        if (car->Active && !qualified) pending = true;
     }
     m_resultOrder.clear();
     for (int32_t i : QualifyingDisplayOrder(rows)) m_resultOrder.push_back(cars[static_cast<std::size_t>(i)]->CarIndex());

@@ -131,6 +131,7 @@ private:
     bool m_isLoadingTrack = false;
     bool m_isWaitingToGoToQualifying = false;
     bool m_didFinishAnimation = false;
+    bool m_qualifyingReceived = false;
     std::optional<double> m_readyAt;
     std::shared_ptr<int> m_visit = std::make_shared<int>(0);
     std::vector<base::EventHandle> m_handles;

@@ -20,6 +20,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -187,7 +188,9 @@ public:
     void AfterFrame() override {}
 
     void SettleRace(const QZSimulation::ClientRace* race) override {
-        m_raceStopped = race && race->NetworkingStopped();
+        // Once the race stopped its session (or went with the match) nothing more is exchanged.
+        if (race) m_hadRace = true;
+        m_raceStopped = m_raceStopped || (race && race->NetworkingStopped()) || (m_hadRace && !race);
         Settle(false);
     }
 
@@ -238,9 +241,14 @@ private:
                 std::chrono::milliseconds(1000));
             return;
         }
-        pitlune::testing::WaitUntil(
+        const bool settled = pitlune::testing::WaitUntil(
             [&] { return serverToPhone ? udp->BytesReceived() >= server.BytesSent() : server.BytesReceived() >= udp->BytesSent(); },
             std::chrono::milliseconds(1000));
+        if (!settled && ++m_settleTimeouts <= 3)
+            std::fprintf(stderr, "settle %s timed out at frame %lld: phone sent %lld received %lld, server sent %lld received %lld\n",
+                         serverToPhone ? "to phone" : "to server", static_cast<long long>(m_frame),
+                         static_cast<long long>(udp->BytesSent()), static_cast<long long>(udp->BytesReceived()),
+                         static_cast<long long>(server.BytesSent()), static_cast<long long>(server.BytesReceived()));
     }
 
     RaceProgramOptions m_options;
@@ -257,6 +265,8 @@ private:
     std::string m_lastMatchId;
     int64_t m_frame = 0;
     bool m_raceStopped = false;
+    bool m_hadRace = false;
+    int32_t m_settleTimeouts = 0;
 };
 
 }  // namespace
