@@ -487,18 +487,17 @@ void RaceRun::TryTaps() {
     while (m_nextTap < m_taps.size()) {
         const ScriptedTap& tap = m_taps[m_nextTap];
         ClientRace* race = m_race.get();
+        if (m_finishPrinted && ParseButton(tap.button)->screen == ScreenNames::RaceScreen) {
+            Fail("script line " + std::to_string(tap.line) + " (" + tap.button + ") was not possible before the finish");
+            return;
+        }
         if (tap.when == ScriptedTap::When::Lap) {
             ClientCar* car = race ? race->Cars.GetLocalPlayerCar(0) : nullptr;
             if (!car || car->CurrentLap < tap.lap) return;
         } else if (tap.when == ScriptedTap::When::RaceTime) {
             if (!race || race->GetRaceMode() != RaceMode::Race || race->RaceTime < tap.raceTime) return;
         }
-        const Button button = *ParseButton(tap.button);
-        if (!Apply(button)) {
-            if (button.screen == ScreenNames::RaceScreen && race && race->GetRaceMode() == RaceMode::Finished)
-                Fail("script line " + std::to_string(tap.line) + " (" + tap.button + ") was not possible before the finish");
-            return;
-        }
+        if (!Apply(*ParseButton(tap.button))) return;
         ++m_nextTap;
     }
 }
