@@ -281,6 +281,8 @@ private:
     // The nonces the player's commands carried, per driver: tyres, style, pit.
     std::array<std::array<uint16_t, 3>, 2> m_sentNonces{};
     std::array<int32_t, 2> m_pitCommands{};
+    std::array<std::optional<std::array<uint16_t, 3>>, 2> m_serverNonces{};
+    std::array<std::optional<int32_t>, 2> m_serverStops{};
 };
 
 void RaceRun::Compose() {
@@ -308,7 +310,7 @@ void RaceRun::Compose() {
     // The look-up answers within the frame; the frames may run faster than real time.
     settings.resolveTimeLimitSeconds = 60.0;
     m_manager = std::make_unique<MatchMakingManager>(services, settings);
-    m_manager->SwitchMode(MatchMakingManager::Mode::Remote);
+    m_manager->SwitchMode(m_options.local ? MatchMakingManager::Mode::Local : MatchMakingManager::Mode::Remote);
 
     m_disconnected = EventRouter::Handler1([this](EventValue) { Fail("disconnected from the match"); });
     m_router.AddHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
@@ -340,10 +342,14 @@ void RaceRun::Compose() {
             Fail("no race to load the track of");
             return;
         }
+        // A local match: the race takes over the host's link from the search (the race scene does this
+        // once its track is in).
+        if (m_options.local) m_manager->SetupFakeNetworking();
         m_race->OnTrackLoaded(m_world.LoadTrack(request->TrackData->TrackLayoutGuid()));
         done();
     };
     m_flow.captureWinningsPayload = [this] { return CapturePayload(); };
+    m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
 
     auto add = [this](std::unique_ptr<RaceFlowScreen> screen) {
         RaceFlowScreen* raw = screen.get();
@@ -374,6 +380,7 @@ RaceWinningsScreenPayload RaceRun::CapturePayload() {
     WinningsCaptureFacts facts;
     ClientRace* race = m_race.get();
     facts.raceExists = race != nullptr;
+    facts.localHostRace = m_world.LocalHostRunning();
     if (race) {
         facts.localRaceResult = race->LocalRaceResult;
         facts.didPlayerForfeit = race->DidPlayerForfeit;
@@ -556,6 +563,11 @@ void RaceRun::PrintFinish() {
     ClientRace* race = m_race.get();
     if (!race || m_finishPrinted) return;
     m_finishPrinted = true;
+    // What the server race applied, taken while it still exists (a local host's race goes with the match).
+    for (int32_t d = 0; d < 2; ++d) {
+        m_serverNonces[static_cast<std::size_t>(d)] = m_world.ServerNonces(d);
+        m_serverStops[static_cast<std::size_t>(d)] = m_world.ServerPitStops(d);
+    }
     if (m_options.quiet) return;
     m_out << "finish: " << ResultName(race->GetServerRaceResult()) << " after " << race->RaceTime << " s;";
     for (int32_t rank = 1; rank <= race->Cars.NumCarsExceptSafety(); ++rank) {
@@ -619,6 +631,7 @@ void RaceRun::FixedStep() {
     if (!race) return;
     ++m_fixedSteps;
     race->FixedUpdate(0.033f);
+    m_world.AfterFixedStep();
     const auto mode = race->GetRaceMode();
     if (!m_qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
         m_qualified = true;
@@ -689,8 +702,8 @@ int RaceRun::Run(std::string& failure) {
     }
     // What the server race applied: the latest nonce of each command kind per player driver.
     for (int32_t d = 0; d < 2; ++d) {
-        const auto nonces = m_world.ServerNonces(d);
-        const auto stops = m_world.ServerPitStops(d);
+        const auto& nonces = m_serverNonces[static_cast<std::size_t>(d)];
+        const auto& stops = m_serverStops[static_cast<std::size_t>(d)];
         if (!nonces || !stops) continue;
         if (!m_options.quiet)
             m_out << "server: driver " << d << " nonces tyres " << (*nonces)[0] << " style " << (*nonces)[1] << " pit "

@@ -63,6 +63,10 @@ public:
     virtual void FillServices(QZSimulation::MatchMakingServices& services) = 0;
     virtual void BeforeFrame(int64_t frame) = 0;
     virtual void AfterFrame() = 0;
+    // After each fixed step of the client race (the local race host ticks here).
+    virtual void AfterFixedStep() {}
+    // The local race host's race is running (a local match).
+    virtual bool LocalHostRunning() const { return false; }
     // Waits until what one side sent has reached the other; a stopped race waits for nothing.
     virtual void SettleRace(const QZSimulation::ClientRace* race) = 0;
     virtual std::shared_ptr<QZSimulation::ClientTrack> LoadTrack(const std::string& layoutGuid) = 0;

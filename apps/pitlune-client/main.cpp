@@ -44,7 +44,7 @@ int RaceCommand(int argc, char** argv) {
         if (options.pngEvery > 0 && options.pngDir.empty()) throw CLI::ValidationError("--png-dir", "--png-every needs --png-dir");
         if (options.circuit != "S01_CrescentPark")
             throw CLI::ValidationError("--circuit", "the race host runs S01_CrescentPark only: " + options.circuit);
-        if (options.local) throw CLI::ValidationError("--local", "the local race host is not composed into the program yet");
+        if (options.local && impair != "none") throw CLI::ValidationError("--impair", "a local race has no link to impair");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;

@@ -10,6 +10,8 @@
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
 #include "race/live/SimDataManager.h"
+#include "race/live/local/FakeServer.h"
+#include "base/Guid.h"
 #include "race/live/testing/DesignContent.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/MatchedRaceHost.h"
@@ -131,7 +133,44 @@ public:
         });
         QZSimulation::testing::LoadDesignContent(m_sim, *m_baked, options.circuit);
         m_sim.IsTrackAILoadoutsEnabled = true;
+        if (options.local) MakeLocalHost();
     }
+
+    // The local race host: a local duel on the circuit, every team with a full set of cards.
+    void MakeLocalHost() {
+        QZSimulation::FakeServer::Services services;
+        services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
+        services.simData = &m_sim;
+        const std::string trackGuid = pitlune::JsonDataProvider(k_design).GetTrackData(m_options.circuit)->trackGuid;
+        services.seriesTracks = [trackGuid] { return std::vector<std::string>{trackGuid}; };
+        const auto player = Cards();
+        services.activeLoadout = [player] { return player; };
+        services.seriesRivalLoadout = [] { return Cards(); };
+        // As many as the series puts on the circuit (the host makes its AI teams from the same data).
+        services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
+        services.playerName = [] { return std::string(k_player); };
+        services.utcTicks = [seed = m_options.seed] { return static_cast<int64_t>(seed); };
+        services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+        services.raceServices.log = [](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
+            if (level == QZSimulation::ClientRaceLogLevel::Error) std::fprintf(stderr, "race error: %.*s\n", static_cast<int>(text.size()), text.data());
+        };
+        m_fake = std::make_unique<QZSimulation::FakeServer>(services);
+    }
+
+    static pitlune::TeamLoadoutData Cards() {
+        pitlune::TeamLoadoutData loadout;
+        for (auto* card : {&loadout.m_driver1Component, &loadout.m_driver2Component, &loadout.m_frontWingComponent,
+                           &loadout.m_rearWingComponent, &loadout.m_suspensionComponent, &loadout.m_brakesComponent,
+                           &loadout.m_engineComponent, &loadout.m_gearboxComponent})
+            *card = pitlune::CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+        return loadout;
+    }
+
+    void AfterFixedStep() override {
+        if (m_fake) m_fake->FixedStep();
+    }
+
+    bool LocalHostRunning() const override { return m_fake && m_fake->Race(); }
 
     ~EmbeddedRace() override {
         if (m_proxy) m_proxy->Stop();
@@ -171,6 +210,7 @@ public:
         services.simData = &m_sim;
         services.teams.currentSeriesIndex = [] { return 0; };
         services.teams.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+        services.fakeServer = m_fake.get();
     }
 
     void BeforeFrame(int64_t frame) override {
@@ -199,6 +239,12 @@ public:
     }
 
     std::optional<std::array<uint16_t, 3>> ServerNonces(int32_t driver) override {
+        if (m_fake) {
+            const auto& race = m_fake->Race();
+            if (!race) return std::nullopt;
+            return std::array<uint16_t, 3>{race->LatestStartingTyreNonce(0, driver), race->LatestDrivingStyleNonce(0, driver),
+                                           race->LatestPitStateNonce(0, driver)};
+        }
         if (m_host.RaceCount() == 0) return std::nullopt;
         auto& race = m_host.Race(0).Race();
         return std::array<uint16_t, 3>{race.LatestStartingTyreNonce(0, driver), race.LatestDrivingStyleNonce(0, driver),
@@ -206,6 +252,13 @@ public:
     }
 
     std::optional<int32_t> ServerPitStops(int32_t driver) override {
+        if (m_fake) {
+            const auto& race = m_fake->Race();
+            if (!race || !race->Cars) return std::nullopt;
+            for (const auto& car : race->Cars->AllCars())
+                if (!car->IsSafetyCar() && car->TeamIndex() == 0 && car->DriverIndex() == driver) return car->NumPitStops();
+            return std::nullopt;
+        }
         if (m_host.RaceCount() == 0) return std::nullopt;
         return m_host.Race(0).Car(0, driver).NumPitStops();
     }
@@ -213,7 +266,8 @@ public:
     int64_t FixtureWinCurrency() const override { return pitlune::testing::FixtureBackend::kRaceWinSoftCurrency; }
 
     std::string Describe() const override {
-        std::string text = "backend: fixture at " + m_fixture.BaseUrl() + "; race host on 127.0.0.1";
+        std::string text = "backend: fixture at " + m_fixture.BaseUrl() +
+                           (m_fake ? "; the local race host in-process" : "; race host on 127.0.0.1");
         if (m_options.impairMobile) text += " through a mobile-link impairment proxy (seed " + std::to_string(m_options.seed) + ")";
         return text;
     }
@@ -262,6 +316,7 @@ private:
     std::shared_ptr<pitlune::testing::RecordingLogger> m_phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
     std::shared_ptr<QZSimulation::ClientToServerNetworking> m_phone;
     std::unique_ptr<pitlune::testing::UDPImpairmentProxy> m_proxy;
+    std::unique_ptr<QZSimulation::FakeServer> m_fake;
     std::string m_lastMatchId;
     int64_t m_frame = 0;
     bool m_raceStopped = false;

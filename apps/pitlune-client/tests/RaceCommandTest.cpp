@@ -54,7 +54,7 @@ const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScree
                                          "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
                                          "HomeScreen"};
 
-void ExpectWholeDuel(const RaceOutput& run) {
+void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Screens(run), k_flow);
     // Each command once, in the script's order, with rising nonces.
@@ -72,7 +72,8 @@ void ExpectWholeDuel(const RaceOutput& run) {
     ASSERT_EQ(finish.size(), 1u);
     ASSERT_EQ(winnings.size(), 1u);
     const bool won = finish[0].rfind("finish: PlayerWon", 0) == 0;
-    const int64_t expected = won ? pitlune::testing::FixtureBackend::kRaceWinSoftCurrency : 0;
+    // A local match's winnings are made on the phone: nothing.
+    const int64_t expected = won && !local ? pitlune::testing::FixtureBackend::kRaceWinSoftCurrency : 0;
     EXPECT_EQ(winnings[0].rfind("winnings: currency change " + std::to_string(expected) + ",", 0), 0u) << winnings[0];
     EXPECT_EQ(run.Lines("debrief best laps: 1.").size(), 1u);
     EXPECT_FALSE(run.Lines("lap 1:").empty());
@@ -115,6 +116,14 @@ TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     options.impairMobile = true;
     options.seed = 11;
     ExpectWholeDuel(PlayRace(options));
+}
+
+TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
+    RaceProgramOptions options;
+    options.local = true;
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run, true);
+    EXPECT_NE(run.out.find("the local race host in-process"), std::string::npos);
 }
 
 TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
