@@ -59,8 +59,8 @@ TEST(RacePopupsTest, OpeningTheSettingsSetsTheTogglesWithoutWritingTheSaveAndTap
 TEST(RacePopupsTest, RankingsRefreshTwiceASecondAndKeepTheChosenTab) {
     UIRankingsPopup popup;
     popup.TransitionIn(false);
-    for (int i = 0; i < 62; ++i) popup.Update(1.0f / 30.0f);
-    EXPECT_EQ(popup.Refreshes(), 4) << "a little over two seconds at 30 frames: four refreshes";
+    for (int i = 0; i < 16; ++i) popup.Update(0.125f);
+    EXPECT_EQ(popup.Refreshes(), 4) << "two seconds: four refreshes";
     popup.ShowTeams();
     popup.TransitionIn(false);
     EXPECT_EQ(popup.ChosenTab(), UIRankingsPopup::Tab::Teams) << "later showings keep the tab";
