@@ -275,7 +275,6 @@ private:
     bool m_winningsPrinted = false;
     bool m_debriefShown = false;
     bool m_done = false;
-    int64_t m_doneAtFrame = -1;
     std::optional<std::string> m_failure;
     std::vector<base::EventHandle> m_raceHandles;
     // The nonces the player's commands carried, per driver: tyres, style, pit.
