@@ -235,8 +235,10 @@ private:
     void PrintDebrief();
     void Capture();
     RaceWinningsScreenPayload CapturePayload();
+    // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
-        if (!m_failure) m_failure = std::move(reason);
+        if (m_failure) return;
+        m_failure = (m_current ? std::string(UIEnumName(m_current->Name())) : std::string("after the race")) + ": " + reason;
     }
 
     const RaceProgramOptions& m_options;
@@ -676,7 +678,7 @@ int RaceRun::Run(std::string& failure) {
         }
         Frame();
         if (m_current && m_world.Now() - m_screenSince > ScreenLimitSeconds(m_current->Name(), m_options.laps)) {
-            Fail(std::string(UIEnumName(m_current->Name())) + ": no progress within " +
+            Fail("no progress within " +
                  std::to_string(static_cast<int>(ScreenLimitSeconds(m_current->Name(), m_options.laps))) + " s");
         }
         if (m_done || (m_debriefShown && m_nextTap >= m_taps.size() && m_current &&
@@ -688,7 +690,7 @@ int RaceRun::Run(std::string& failure) {
         }
     }
     if (m_failure) {
-        failure = (m_current ? std::string(UIEnumName(m_current->Name())) : std::string("after the race")) + ": " + *m_failure;
+        failure = *m_failure;
         return 1;
     }
     if (!m_debriefShown) {

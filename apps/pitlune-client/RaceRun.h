@@ -35,6 +35,9 @@ struct RaceProgramOptions {
     bool virtualTime = false;
     bool local = false;
     bool quiet = false;
+    // Fixture replies scripted per path before the defaults (a status), in order: a refused
+    // search, a round-up that never succeeds.
+    std::vector<std::pair<std::string, int32_t>> scripts;
 };
 
 // One scripted tap: when (a screen's name, "lap N" of the player's first car, or "time T" of race

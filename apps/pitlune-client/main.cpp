@@ -38,8 +38,19 @@ int RaceCommand(int argc, char** argv) {
     app.add_flag("--virtual-time", options.virtualTime, "Run the frames as fast as they go instead of in real time");
     app.add_flag("--local", options.local, "Race against the local race host instead of the race server");
     app.add_flag("--quiet", options.quiet, "Print only the outcome line");
+    std::vector<std::string> scripts;
+    app.add_option("--script", scripts,
+                   "A fixture reply for a path before its defaults: PATH=STATUS (e.g. api/game/matchmake=503); repeatable, "
+                   "used in order");
     try {
         app.parse(argc, argv);
+        for (const std::string& script : scripts) {
+            const auto eq = script.find('=');
+            const std::string status = eq == std::string::npos ? std::string() : script.substr(eq + 1);
+            if (eq == 0 || status.empty() || status.size() > 3 || status.find_first_not_of("0123456789") != std::string::npos)
+                throw CLI::ValidationError("--script", "expected PATH=STATUS: " + script);
+            options.scripts.emplace_back(script.substr(0, eq), std::stoi(status));
+        }
         if (options.backend != "fixture") throw CLI::ValidationError("--backend", "only the in-process fixture is supported: " + options.backend);
         if (options.pngEvery > 0 && options.pngDir.empty()) throw CLI::ValidationError("--png-dir", "--png-every needs --png-dir");
         if (options.circuit != "S01_CrescentPark")

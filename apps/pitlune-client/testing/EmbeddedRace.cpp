@@ -122,6 +122,12 @@ public:
           m_host(HostSettings(m_fixture, m_clock, options.laps)),
           m_backend(m_fixture.Port(), m_fixture.CaFile()) {
         m_fixture.EnableGameSide();
+        for (const auto& [path, status] : options.scripts) {
+            pitlune::testing::ScriptedReply reply;
+            reply.status = status;
+            reply.body = "{}";
+            m_fixture.Script(path, reply);
+        }
         m_fixture.SetClaims({{"userId", k_player}});
         // The session the boot holds: the player's sync, then the balance before the search.
         httplib::SSLClient client("127.0.0.1", m_fixture.Port());

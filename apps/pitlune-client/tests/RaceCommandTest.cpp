@@ -126,6 +126,23 @@ TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
     EXPECT_NE(run.out.find("the local race host in-process"), std::string::npos);
 }
 
+TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {
+    RaceProgramOptions options;
+    options.scripts = {{"api/game/matchmake", 503}};
+    const RaceOutput run = PlayRace(options);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("race failed: MatchmakingScreen: the search failed"), std::string::npos) << run.out;
+}
+
+TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStillEndsTheMatch) {
+    RaceProgramOptions options;
+    for (int i = 0; i < 12; ++i) options.scripts.emplace_back("api/game/raceroundup_v2", 500);
+    const RaceOutput run = PlayRace(options);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.Lines("winnings: currency change 0, crates 0, rewards 0").size(), 1u) << run.out;
+    EXPECT_EQ(Screens(run), k_flow);
+}
+
 TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
     std::string error;
     EXPECT_FALSE(ParseScript("QualifyingScreen QualifyingScreen/Ready\nRaceScreen RaceScreen/Driver2/DRS\n", error));
