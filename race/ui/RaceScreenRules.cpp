@@ -13,7 +13,8 @@ float ReadOpponentFoundDelay(const std::optional<std::string>& jsonValue) {
     const nlohmann::json value = nlohmann::json::parse(*jsonValue, nullptr, false);
     if (value.is_discarded() || !value.is_number()) return k_MatchmakingOpponentFoundDelayDefaultValue;
     const double delay = value.get<double>();
-    if (!std::isfinite(delay)) return k_MatchmakingOpponentFoundDelayDefaultValue;
+    // Beyond single precision (or not a number) is no delay anyone meant: the default holds.
+    if (!std::isfinite(delay) || std::fabs(delay) > 3.0e38) return k_MatchmakingOpponentFoundDelayDefaultValue;
     return static_cast<float>(delay);
 }
 

@@ -40,7 +40,7 @@ TEST(MatchmakingScreenTest, TheOpponentIsShownAfterTheConfiguredDelayAndMatchFou
         double shownAfter;
     };
     const std::vector<Case> cases = {{"0", 0.0}, {"-2.5", 0.0}, {std::nullopt, 5.0}, {"5.0", 5.0}, {"2.5", 2.5},
-                                     {"\"fast\"", 5.0}, {"not json", 5.0}};
+                                     {"\"fast\"", 5.0}, {"not json", 5.0}, {"1e300", 5.0}};
     for (const auto& c : cases) {
         FlowStand stand;
         stand.delayValue = c.value;
