@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client check-layers test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench build-report clean
+.PHONY: all bootstrap build run client race check-layers test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench build-report clean
 
 all: build
 
@@ -31,6 +31,12 @@ client: bootstrap
 	@$(call CMAKE_CFG,gcc)
 	@cmake --build --preset gcc -j $(JOBS) --target pitlune-client
 	@build/gcc/apps/pitlune-client/pitlune-client
+
+# One duel played headless, matchmaking to the debrief, on the in-process fixture servers.
+race: bootstrap
+	@$(call CMAKE_CFG,gcc)
+	@cmake --build --preset gcc -j $(JOBS) --target pitlune-client
+	@build/gcc/apps/pitlune-client/pitlune-client race --virtual-time
 
 # Every test: the include directions first (no build needed), then the main build (with the
 # determinism check across compilers), the sanitizer build, the thread-sanitizer subset and

@@ -1,13 +1,73 @@
 // pitlune-client: boots the headless client to its first screen (see ClientRun.h).
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/RaceRun.h"
 
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <iostream>
 
+namespace {
+
+// `pitlune-client race ...`: one duel from the matchmaking screen to the debrief (see RaceRun.h).
+int RaceCommand(int argc, char** argv) {
+    pitlune::client::RaceProgramOptions options;
+    CLI::App app{"Plays one duel headless, from the matchmaking screen to the debrief, against the fixture backend and "
+                 "the race server's host in-process on loopback, printing the screens, the commands with their nonces, "
+                 "the order and gaps per lap, the finish, the winnings and the debrief.\nExit status: 0 on the debrief, "
+                 "1 naming the step and the reason (a failed search, a disconnection, a wait past its limit), 2 for bad "
+                 "arguments.",
+                 "pitlune-client race"};
+    std::string impair = "none";
+    app.add_option("--backend", options.backend, "\"fixture\" (the servers in-process); a running backend is not supported")
+        ->capture_default_str();
+    app.add_option("--input", options.inputFile,
+                   "The player's taps: per line a screen name, \"lap N\" or \"time T\" (race seconds), then a button's "
+                   "path (e.g. \"RaceScreen/Driver0/Pit/Hard\"); default: the built-in script")
+        ->check(CLI::ExistingFile);
+    app.add_option("--png-every", options.pngEvery, "A HUD capture every N fixed steps of the race (0: none)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--png-dir", options.pngDir, "Where the captures go (needed with --png-every)");
+    app.add_option("--circuit", options.circuit, "The circuit (the race host runs S01_CrescentPark)")->capture_default_str();
+    app.add_option("--laps", options.laps, "Laps of the race")->capture_default_str()->check(CLI::Range(1, 20));
+    app.add_option("--seed", options.seed, "The seed of the impaired link")->capture_default_str();
+    app.add_option("--impair", impair, "The phone's link: none or mobile (20 % loss, duplicates, reordering, 100 +- 50 ms)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"none", "mobile"}));
+    app.add_flag("--virtual-time", options.virtualTime, "Run the frames as fast as they go instead of in real time");
+    app.add_flag("--local", options.local, "Race against the local race host instead of the race server");
+    app.add_flag("--quiet", options.quiet, "Print only the outcome line");
+    std::vector<std::string> scripts;
+    app.add_option("--script", scripts,
+                   "A fixture reply for a path before its defaults: PATH=STATUS (e.g. api/game/matchmake=503); repeatable, "
+                   "used in order");
+    try {
+        app.parse(argc, argv);
+        for (const std::string& script : scripts) {
+            const auto eq = script.find('=');
+            const std::string status = eq == std::string::npos ? std::string() : script.substr(eq + 1);
+            if (eq == 0 || status.empty() || status.size() > 3 || status.find_first_not_of("0123456789") != std::string::npos)
+                throw CLI::ValidationError("--script", "expected PATH=STATUS: " + script);
+            options.scripts.emplace_back(script.substr(0, eq), std::stoi(status));
+        }
+        if (options.backend != "fixture") throw CLI::ValidationError("--backend", "only the in-process fixture is supported: " + options.backend);
+        if (options.pngEvery > 0 && options.pngDir.empty()) throw CLI::ValidationError("--png-dir", "--png-every needs --png-dir");
+        if (options.circuit != "S01_CrescentPark")
+            throw CLI::ValidationError("--circuit", "the race host runs S01_CrescentPark only: " + options.circuit);
+        if (options.local && impair != "none") throw CLI::ValidationError("--impair", "a local race has no link to impair");
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    options.impairMobile = impair == "mobile";
+    return pitlune::client::RunRace(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "race") return RaceCommand(argc - 1, argv + 1);
     pitlune::client::ProgramOptions options;
     pitlune::ClientOptions& client = options.client;
     client.textsFolder = pitlune::client::DefaultTextsFolder();

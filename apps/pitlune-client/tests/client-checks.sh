@@ -138,4 +138,15 @@ check "a settings file with a token in it" 2 'holds a token' "$client" --setting
 check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help
+
+# The race command: a whole duel, its help and its bad arguments.
+check "race: a whole duel to the debrief" 0 '^race done: the debrief was shown$' "$client" race --virtual-time
+if ! grep -qE '^screen: DebriefScreen ' "$work/out.txt"; then echo "FAIL race: no debrief screen"; failures=$((failures + 1)); fi
+check "race help" 0 'Usage' "$client" race --help
+check "race: bad laps" 2 'laps' "$client" race --laps 0
+check "race: bad link" 2 'impair' "$client" race --impair satellite
+check "race: captures need a folder" 2 'png-dir' "$client" race --png-every 10
+check "race: an unknown circuit" 2 'circuit' "$client" race --circuit Nowhere
+echo 'RaceScreen RaceScreen/Driver7/DRS' >"$work/bad-script.txt"
+check "race: a bad script names its line" 2 'line 1: no such button' "$client" race --input "$work/bad-script.txt"
 exit $((failures > 0))

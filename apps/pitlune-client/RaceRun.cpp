@@ -1,0 +1,785 @@
+#include "apps/pitlune-client/RaceRun.h"
+
+#include "race/live/scene/ClientCar.h"
+#include "race/ui/RaceFlowScreens.h"
+#include "race/ui/hud/RaceHud.h"
+#include "race/ui/hud/RaceHudCapture.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace pitlune::client {
+
+using QZSimulation::ClientCar;
+using QZSimulation::ClientRace;
+using QZSimulation::MatchMakingManager;
+
+namespace {
+
+// The longest game time each screen may stay current before the run fails naming it.
+double ScreenLimitSeconds(ScreenNames screen, int32_t laps) {
+    switch (screen) {
+        case ScreenNames::MatchmakingScreen: return 90.0;
+        case ScreenNames::TrackLoadingScreen: return 60.0;
+        case ScreenNames::QualifyingScreen: return 300.0;
+        case ScreenNames::RaceScreen: return 120.0 + 240.0 * laps;
+        case ScreenNames::RaceWinningsScreen: return 120.0;
+        default: return 60.0;
+    }
+}
+
+const std::map<std::string, ETyreType>& TyreNames() {
+    static const std::map<std::string, ETyreType> names = {
+        {"Soft", ETyreType::Soft}, {"Medium", ETyreType::Medium}, {"Hard", ETyreType::Hard}, {"Wet", ETyreType::Wet}};
+    return names;
+}
+const std::map<std::string, EDrivingStyle>& StyleNames() {
+    static const std::map<std::string, EDrivingStyle> names = {
+        {"Conserve", EDrivingStyle::Conserve}, {"Neutral", EDrivingStyle::Neutral}, {"Attack", EDrivingStyle::Attack}};
+    return names;
+}
+const char* TyreName(ETyreType tyre) {
+    switch (tyre) {
+        case ETyreType::Soft: return "Soft";
+        case ETyreType::Medium: return "Medium";
+        case ETyreType::Hard: return "Hard";
+        case ETyreType::Wet: return "Wet";
+        default: return "None";
+    }
+}
+const char* ResultName(RaceResult result) {
+    switch (result) {
+        case RaceResult::PlayerWon: return "PlayerWon";
+        case RaceResult::RivalWon: return "RivalWon";
+        default: return "Draw";
+    }
+}
+
+std::string FormatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "t=%.2f s", seconds);
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& path, char by) {
+    std::vector<std::string> parts;
+    std::stringstream stream(path);
+    std::string part;
+    while (std::getline(stream, part, by)) parts.push_back(part);
+    return parts;
+}
+
+// A button path the screens know: "Screen/..." with the driver index and the value it carries.
+struct Button {
+    ScreenNames screen = ScreenNames::None;
+    std::string action;  // Tyre, Ready, CancelReady, Style, Pit, DRS, Emote, Skip, Debrief, Continue, Back, Leave
+    int32_t driver = 0;
+    std::string value;
+};
+
+std::optional<Button> ParseButton(const std::string& path) {
+    const auto parts = Split(path, '/');
+    if (parts.empty()) return std::nullopt;
+    Button button;
+    const auto screen = UIEnumFromName<ScreenNames>(parts[0]);
+    if (!screen) return std::nullopt;
+    button.screen = *screen;
+    auto driver = [&](const std::string& part) -> bool {
+        if (part != "Driver0" && part != "Driver1") return false;
+        button.driver = part.back() - '0';
+        return true;
+    };
+    const std::size_t n = parts.size();
+    switch (button.screen) {
+        case ScreenNames::MatchmakingScreen:
+            if (n == 2 && parts[1] == "Leave") return button.action = "Leave", button;
+            break;
+        case ScreenNames::QualifyingScreen:
+            if (n == 2 && (parts[1] == "Ready" || parts[1] == "CancelReady")) return button.action = parts[1], button;
+            if (n == 4 && driver(parts[1]) && parts[2] == "Tyre" && TyreNames().count(parts[3]))
+                return button.action = "Tyre", button.value = parts[3], button;
+            break;
+        case ScreenNames::RaceScreen:
+            if (n == 4 && driver(parts[1]) && parts[2] == "Style" && StyleNames().count(parts[3]))
+                return button.action = "Style", button.value = parts[3], button;
+            if (n == 4 && driver(parts[1]) && parts[2] == "Pit" && TyreNames().count(parts[3]))
+                return button.action = "Pit", button.value = parts[3], button;
+            if (n == 3 && driver(parts[1]) && parts[2] == "DRS") return button.action = "DRS", button;
+            if (n == 3 && parts[1] == "Chat" && parts[2].rfind("Emote", 0) == 0 && parts[2].size() > 5 &&
+                parts[2].find_first_not_of("0123456789", 5) == std::string::npos && parts[2].size() <= 8)
+                return button.action = "Emote", button.value = parts[2].substr(5), button;
+            break;
+        case ScreenNames::RaceWinningsScreen:
+            if (n == 2 && (parts[1] == "Skip" || parts[1] == "Debrief" || parts[1] == "Continue"))
+                return button.action = parts[1], button;
+            break;
+        case ScreenNames::DebriefScreen:
+            if (n == 2 && parts[1] == "Back") return button.action = "Back", button;
+            break;
+        default: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptedTap>> ParseScript(const std::string& text, std::string& error) {
+    std::vector<ScriptedTap> taps;
+    std::stringstream lines(text);
+    std::string line;
+    int32_t number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::stringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;) parts.push_back(word);
+        if (parts.empty()) continue;
+        ScriptedTap tap;
+        tap.line = number;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if ((parts[0] == "lap" || parts[0] == "time") && parts.size() == 3) {
+            try {
+                std::size_t used = 0;
+                if (parts[0] == "lap") {
+                    tap.when = ScriptedTap::When::Lap;
+                    tap.lap = std::stoi(parts[1], &used);
+                    if (tap.lap < 0) throw std::invalid_argument("negative");
+                } else {
+                    tap.when = ScriptedTap::When::RaceTime;
+                    tap.raceTime = std::stof(parts[1], &used);
+                    if (!std::isfinite(tap.raceTime) || tap.raceTime < 0.0f) throw std::invalid_argument("negative");
+                }
+                if (used != parts[1].size()) throw std::invalid_argument("trailing");
+            } catch (const std::exception&) {
+                error = where + "expected a whole lap number or race seconds: " + parts[1];
+                return std::nullopt;
+            }
+            tap.button = parts[2];
+        } else if (parts.size() == 2) {
+            if (!UIEnumFromName<ScreenNames>(parts[0])) {
+                error = where + "no such screen: " + parts[0];
+                return std::nullopt;
+            }
+            tap.screen = parts[0];
+            tap.button = parts[1];
+        } else {
+            error = where + "expected SCREEN BUTTON, lap N BUTTON or time T BUTTON";
+            return std::nullopt;
+        }
+        const auto button = ParseButton(tap.button);
+        if (!button) {
+            error = where + "no such button: " + tap.button;
+            return std::nullopt;
+        }
+        if (tap.when != ScriptedTap::When::Screen && button->screen != ScreenNames::RaceScreen) {
+            error = where + "lap and time taps are race screen buttons: " + tap.button;
+            return std::nullopt;
+        }
+        if (tap.when == ScriptedTap::When::Screen && UIEnumName(button->screen) != tap.screen) {
+            error = where + "the button " + tap.button + " is not on " + tap.screen;
+            return std::nullopt;
+        }
+        taps.push_back(tap);
+    }
+    return taps;
+}
+
+std::vector<ScriptedTap> BuiltInScript() {
+    std::string error;
+    return *ParseScript(
+        "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\n"
+        "QualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
+        "QualifyingScreen QualifyingScreen/Ready\n"
+        "time 5 RaceScreen/Driver0/Style/Attack\n"
+        "time 6 RaceScreen/Driver1/Style/Conserve\n"
+        "time 8 RaceScreen/Driver0/Pit/Hard\n"
+        "time 9 RaceScreen/Driver1/Pit/Medium\n"
+        "time 12 RaceScreen/Chat/Emote1\n"
+        "lap 2 RaceScreen/Driver0/DRS\n"
+        "RaceWinningsScreen RaceWinningsScreen/Skip\n"
+        "RaceWinningsScreen RaceWinningsScreen/Debrief\n"
+        "DebriefScreen DebriefScreen/Back\n"
+        "RaceWinningsScreen RaceWinningsScreen/Continue\n",
+        error);
+}
+
+namespace {
+
+// One run: the client's race side composed on the world, the frame loop, the taps and the prints.
+class RaceRun {
+public:
+    RaceRun(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out)
+        : m_options(options), m_taps(std::move(taps)), m_world(world), m_out(out) {}
+
+    int Run(std::string& failure);
+
+private:
+    void Compose();
+    void Frame();
+    void EnterPendingScreen();
+    void FixedStep();
+    void TryTaps();
+    // Whether the tap was applied now (false: not yet possible; the script waits).
+    bool Apply(const Button& button);
+    void Command(const std::string& text);
+    void PrintLap();
+    void PrintFinish();
+    void PrintWinnings();
+    void PrintDebrief();
+    void Capture();
+    RaceWinningsScreenPayload CapturePayload();
+    // The first failure, named by the screen that was current when it happened.
+    void Fail(std::string reason) {
+        if (m_failure) return;
+        m_failure = (m_current ? std::string(UIEnumName(m_current->Name())) : std::string("after the race")) + ": " + reason;
+    }
+
+    const RaceProgramOptions& m_options;
+    std::vector<ScriptedTap> m_taps;
+    std::size_t m_nextTap = 0;
+    RaceWorld& m_world;
+    std::ostream& m_out;
+
+    EventRouter m_router;
+    EventRouter::Handler1 m_disconnected;
+    std::unique_ptr<MatchMakingManager> m_manager;
+    std::shared_ptr<ClientRace> m_race;
+    // Kept after the match ends: the debrief and the winnings read the race's last state.
+    std::shared_ptr<ClientRace> m_lastRace;
+    RaceFlowServices m_flow;
+    hud::HudServices m_hudServices;
+    std::map<ScreenNames, std::unique_ptr<RaceFlowScreen>> m_screens;
+    UIRaceWinningsScreen* m_winnings = nullptr;
+    UIDebriefScreen* m_debrief = nullptr;
+    UIAutoQualifyingScreen* m_qualifying = nullptr;
+    UIRaceScreen* m_raceScreen = nullptr;
+    UIRaceFinishedScreen* m_finished = nullptr;
+    std::unique_ptr<PercentageTexts> m_hudTexts;
+    std::unique_ptr<hud::DriverWidget> m_driverWidgets[2];
+    std::unique_ptr<hud::UIRacePitAnimation> m_pitAnimations[2];
+    std::unique_ptr<hud::UILiveRankings> m_rankings;
+    RaceFlowScreen* m_current = nullptr;
+    std::optional<ScreenNames> m_pending;
+    double m_screenSince = 0.0;
+    int64_t m_frame = 0;
+    int64_t m_fixedSteps = 0;
+    int32_t m_captures = 0;
+    int32_t m_printedLap = 0;
+    bool m_qualified = false;
+    bool m_finishPrinted = false;
+    bool m_winningsPrinted = false;
+    bool m_debriefShown = false;
+    bool m_done = false;
+    std::optional<std::string> m_failure;
+    std::vector<base::EventHandle> m_raceHandles;
+    // The nonces the player's commands carried, per driver: tyres, style, pit.
+    std::array<std::array<uint16_t, 3>, 2> m_sentNonces{};
+    std::array<int32_t, 2> m_pitCommands{};
+    std::array<std::optional<std::array<uint16_t, 3>>, 2> m_serverNonces{};
+    std::array<std::optional<int32_t>, 2> m_serverStops{};
+};
+
+void RaceRun::Compose() {
+    QZSimulation::MatchMakingServices services;
+    m_world.FillServices(services);
+    services.router = &m_router;
+    services.engineTime = [this] { return m_world.Now(); };
+    services.realTime = services.engineTime;
+    services.setGameRace = [this](std::shared_ptr<ClientRace> race) {
+        m_race = std::move(race);
+        if (m_race) m_lastRace = m_race;
+    };
+    services.unloadTrack = [this](std::function<void()> done) {
+        m_out << "track unloaded\n";
+        done();
+    };
+    services.raceServices.router = &m_router;
+    services.raceServices.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
+        if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "race error: " << text << "\n";
+    };
+    services.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
+        if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "matchmaking error: " << text << "\n";
+    };
+    QZSimulation::MatchMakingSettings settings;
+    // The look-up answers within the frame; the frames may run faster than real time.
+    settings.resolveTimeLimitSeconds = 60.0;
+    m_manager = std::make_unique<MatchMakingManager>(services, settings);
+    m_manager->SwitchMode(m_options.local ? MatchMakingManager::Mode::Local : MatchMakingManager::Mode::Remote);
+
+    m_disconnected = EventRouter::Handler1([this](EventValue) { Fail("disconnected from the match"); });
+    m_router.AddHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
+
+    m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
+    m_flow.route = [this](MultiplayerEventCode code) {
+        if (code == MultiplayerEventCode::MatchmakingFailed) Fail("the search failed");
+        if (code == MultiplayerEventCode::DisconnectedFromMatch) Fail("disconnected from the match");
+    };
+    m_flow.log = [](std::string_view) {};
+    m_flow.logError = [this](std::string_view text) {
+        if (!m_options.quiet) m_out << "screen error: " << text << "\n";
+    };
+    m_flow.gameTime = [this] { return m_world.Now(); };
+    m_flow.realTime = m_flow.gameTime;
+    m_flow.race = [this] { return m_race.get(); };
+    m_flow.matchMaking = m_manager.get();
+    m_flow.findMatch = [this](std::function<void(bool)> done) {
+        m_manager->FindMatch(QZSimulation::MatchmakeType::Duel, std::move(done));
+    };
+    // The program's remote configuration reveals the opponent after one second.
+    m_flow.remoteConfigValue = [](std::string_view key) -> std::optional<std::string> {
+        if (key == k_MatchmakingOpponentFoundDelayRCKey) return std::string("1.0");
+        return std::nullopt;
+    };
+    m_flow.loadTrack = [this](std::function<void()> done) {
+        const auto* request = m_manager->CurrentMatchRequest();
+        if (!m_race || !request || !request->TrackData) {
+            Fail("no race to load the track of");
+            return;
+        }
+        // A local match: the race takes over the host's link from the search (the race scene does this
+        // once its track is in).
+        if (m_options.local) m_manager->SetupFakeNetworking();
+        m_race->OnTrackLoaded(m_world.LoadTrack(request->TrackData->TrackLayoutGuid()));
+        done();
+    };
+    m_flow.captureWinningsPayload = [this] { return CapturePayload(); };
+    m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
+
+    auto add = [this](std::unique_ptr<RaceFlowScreen> screen) {
+        RaceFlowScreen* raw = screen.get();
+        m_screens[raw->Name()] = std::move(screen);
+        return raw;
+    };
+    add(std::make_unique<UIMatchmakingScreen>(m_flow));
+    add(std::make_unique<UITrackLoadingScreen>(m_flow));
+    m_qualifying = static_cast<UIAutoQualifyingScreen*>(add(std::make_unique<UIAutoQualifyingScreen>(m_flow)));
+    m_raceScreen = static_cast<UIRaceScreen*>(add(std::make_unique<UIRaceScreen>(m_flow)));
+    m_finished = static_cast<UIRaceFinishedScreen*>(
+        add(std::make_unique<UIRaceFinishedScreen>(m_flow, ScreenNames::RaceFinishedScreen)));
+    add(std::make_unique<UIRaceFinishedScreen>(m_flow, ScreenNames::RaceFinishedTransitionScreen));
+    m_winnings = static_cast<UIRaceWinningsScreen*>(add(std::make_unique<UIRaceWinningsScreen>(m_flow)));
+    m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
+
+    m_hudServices.realTime = [this] { return m_world.Now(); };
+    m_hudServices.race = [this] { return m_race.get(); };
+    m_hudTexts = std::make_unique<PercentageTexts>("{0}%");
+    for (int32_t d = 0; d < 2; ++d) {
+        m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(m_hudServices, d, *m_hudTexts);
+        m_pitAnimations[d] = std::make_unique<hud::UIRacePitAnimation>(d);
+    }
+    m_rankings = std::make_unique<hud::UILiveRankings>(m_hudServices, [] { return 0; });
+}
+
+RaceWinningsScreenPayload RaceRun::CapturePayload() {
+    WinningsCaptureFacts facts;
+    ClientRace* race = m_race.get();
+    facts.raceExists = race != nullptr;
+    facts.localHostRace = m_world.LocalHostRunning();
+    if (race) {
+        facts.localRaceResult = race->LocalRaceResult;
+        facts.didPlayerForfeit = race->DidPlayerForfeit;
+        facts.rivalProfileExists = true;
+        facts.raceHasRival = race->HasRival();
+        facts.serverRaceResult = race->GetServerRaceResult();
+        race->GetPlayerAndRivalRaceScore(facts.playerRaceScore, facts.rivalRaceScore);
+        facts.finishedEarlyDueToRetiredCars = race->DidRaceFinishEarlyDueToRetiredCars();
+        for (const auto& car : race->Cars.AllCars()) {
+            if (car->IsSafetyCar()) continue;
+            facts.bestLapTimes.push_back(car->BestLapTime());
+            facts.isLocalPlayerCar.push_back(car->IsLocalPlayer());
+        }
+    }
+    // The series of the program's player: the first one, with the duel's wager of 100 and its prize.
+    facts.series = WinningsCaptureFacts::Series{0, true, 10, 3, -1, 200};
+    return CaptureWinningsPayload(facts);
+}
+
+void RaceRun::Command(const std::string& text) {
+    if (!m_options.quiet) m_out << "command: " << text << "\n";
+}
+
+bool RaceRun::Apply(const Button& button) {
+    if (!m_current || m_current->Name() != button.screen) return false;
+    ClientRace* race = m_race.get();
+    const auto nonce = [race] { return race ? race->HighestLocalNonce() : uint16_t{0}; };
+    if (button.action == "Leave") {
+        static_cast<UIMatchmakingScreen*>(m_current)->LeaveMatchmaking();
+        Command("Leave");
+        return true;
+    }
+    if (button.action == "Tyre" || button.action == "Ready" || button.action == "CancelReady") {
+        if (!m_qualifying->IsRaceReadyScreenVisible() || !race) return false;
+        if (button.action == "Tyre") {
+            const uint16_t before = nonce();
+            m_qualifying->SetStartingTyres(button.driver, TyreNames().at(button.value));
+            if (nonce() == before) return false;
+            m_sentNonces[static_cast<std::size_t>(button.driver)][0] = nonce();
+            Command("CmdSetStartingTyres driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
+                    std::to_string(nonce()));
+        } else if (button.action == "Ready") {
+            m_qualifying->PlayerReady();
+            Command("CmdPlayerSetReadyUp true");
+        } else {
+            m_qualifying->CancelPlayerReady();
+            Command("CancelPlayerReady");
+        }
+        return true;
+    }
+    if (button.screen == ScreenNames::RaceScreen) {
+        if (!race || race->GetRaceMode() != RaceMode::Race) return false;
+        ClientCar* car = race->Cars.GetLocalPlayerCar(button.driver);
+        if (!car) return false;
+        if (button.action == "Style") {
+            const EDrivingStyle style = StyleNames().at(button.value);
+            if (style == EDrivingStyle::Attack &&
+                !hud::CanUseAttackDrivingStyle(race->IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery))
+                return false;
+            race->CmdSetDrivingStyle(button.driver, style);
+            m_sentNonces[static_cast<std::size_t>(button.driver)][1] = nonce();
+            Command("CmdSetDrivingStyle driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
+                    std::to_string(nonce()));
+        } else if (button.action == "Pit") {
+            if (car->PittingThisLap() || car->InPitLane()) return false;
+            race->CmdSetPitState(button.driver, TyreNames().at(button.value));
+            m_sentNonces[static_cast<std::size_t>(button.driver)][2] = nonce();
+            ++m_pitCommands[static_cast<std::size_t>(button.driver)];
+            Command("CmdSetPitState driver " + std::to_string(button.driver) + " " + button.value + " nonce " +
+                    std::to_string(nonce()));
+        } else if (button.action == "DRS") {
+            if (!race->IsDrsInstalledOn(car->CarIndex())) {
+                // The car carries no drag-reduction system: its HUD shows no DRS button.
+                Command("DRS driver " + std::to_string(button.driver) + ": not installed on this car, no button to tap");
+                return true;
+            }
+            if (car->Drs != ClientCar::DrsState::Ready) return false;
+            race->CmdTryOpenDrs(race->PlayerTeamIndex(), button.driver, pitlune::ServerCarDrsState::Active);
+            Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
+        } else if (button.action == "Emote") {
+            const int id = std::stoi(button.value);
+            if (id > 255) return false;
+            race->CmdSendEmote(static_cast<uint8_t>(id));
+            Command("CmdSendEmote " + button.value);
+        }
+        return true;
+    }
+    if (button.action == "Skip" || button.action == "Debrief" || button.action == "Continue") {
+        if (!m_winnings->Winnings() || m_winnings->WaitingForTrackUnload()) return false;
+        if (button.action == "Skip") {
+            m_winnings->Skip();
+            Command("Skip to " + m_winnings->SkippedTo());
+        } else if (button.action == "Debrief") {
+            m_winnings->OpenDebriefScreen();
+            Command("OpenDebriefScreen");
+        } else {
+            m_winnings->NextScreen();
+            Command("NextScreen (Continue)");
+        }
+        return true;
+    }
+    if (button.action == "Back") {
+        m_debrief->Back();
+        Command("Back");
+        return true;
+    }
+    return false;
+}
+
+void RaceRun::TryTaps() {
+    while (m_nextTap < m_taps.size()) {
+        const ScriptedTap& tap = m_taps[m_nextTap];
+        ClientRace* race = m_race.get();
+        if (m_finishPrinted && ParseButton(tap.button)->screen == ScreenNames::RaceScreen) {
+            Fail("script line " + std::to_string(tap.line) + " (" + tap.button + ") was not possible before the finish");
+            return;
+        }
+        if (tap.when == ScriptedTap::When::Lap) {
+            ClientCar* car = race ? race->Cars.GetLocalPlayerCar(0) : nullptr;
+            if (!car || car->CurrentLap < tap.lap) return;
+        } else if (tap.when == ScriptedTap::When::RaceTime) {
+            if (!race || race->GetRaceMode() != RaceMode::Race || race->RaceTime < tap.raceTime) return;
+        }
+        if (!Apply(*ParseButton(tap.button))) return;
+        ++m_nextTap;
+    }
+}
+
+void RaceRun::EnterPendingScreen() {
+    // Several moves in one frame: the last one holds, as the screen manager's queue does.
+    for (int guard = 0; m_pending && guard < 8; ++guard) {
+        const ScreenNames next = *m_pending;
+        m_pending.reset();
+        if (m_current) m_current->TransitionOut();
+        const auto it = m_screens.find(next);
+        if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << " (" << FormatSeconds(m_world.Now()) << ")\n";
+        m_screenSince = m_world.Now();
+        if (it == m_screens.end()) {
+            // The game's own screens after the race (home, series...): the run is over.
+            m_current = nullptr;
+            m_done = true;
+            return;
+        }
+        m_current = it->second.get();
+        if (next == ScreenNames::RaceWinningsScreen) m_winnings->SetPayload(m_finished->Payload());
+        if (next == ScreenNames::RaceScreen) {
+            for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnEnable();
+            m_rankings->OnEnable();
+        } else {
+            for (int32_t d = 0; d < 2; ++d) m_driverWidgets[d]->OnDisable();
+            m_rankings->OnDisable();
+        }
+        m_current->TransitionIn();
+        if (next == ScreenNames::DebriefScreen) {
+            m_debriefShown = true;
+            PrintDebrief();
+        }
+    }
+}
+
+void RaceRun::PrintLap() {
+    ClientRace* race = m_race.get();
+    if (!race || m_options.quiet) return;
+    ClientCar* leader = race->Cars.GetCarAtRaceRankNonAlloc(1);
+    if (!leader || leader->CurrentLap <= m_printedLap + 1) return;
+    m_printedLap = leader->CurrentLap - 1;
+    m_out << "lap " << m_printedLap << ":";
+    for (int32_t rank = 1; rank <= race->Cars.NumCarsExceptSafety(); ++rank) {
+        ClientCar* car = race->Cars.GetCarAtRaceRankNonAlloc(rank);
+        if (!car) continue;
+        char gap[32];
+        std::snprintf(gap, sizeof gap, "%.3f", static_cast<double>(car == leader ? 0.0f : car->GetGap(leader)));
+        m_out << " " << rank << "." << car->DriverName3Letter() << (car->IsLocalPlayer() ? "*" : car->IsRival() ? "^" : "")
+              << " +" << gap;
+    }
+    m_out << "\n";
+}
+
+void RaceRun::PrintFinish() {
+    ClientRace* race = m_race.get();
+    if (!race || m_finishPrinted) return;
+    m_finishPrinted = true;
+    // What the server race applied, taken while it still exists (a local host's race goes with the match).
+    for (int32_t d = 0; d < 2; ++d) {
+        m_serverNonces[static_cast<std::size_t>(d)] = m_world.ServerNonces(d);
+        m_serverStops[static_cast<std::size_t>(d)] = m_world.ServerPitStops(d);
+    }
+    if (m_options.quiet) return;
+    m_out << "finish: " << ResultName(race->GetServerRaceResult()) << " after " << race->RaceTime << " s;";
+    for (int32_t rank = 1; rank <= race->Cars.NumCarsExceptSafety(); ++rank) {
+        if (ClientCar* car = race->Cars.GetCarAtRaceRankNonAlloc(rank))
+            m_out << " " << rank << "." << car->DriverName3Letter() << (car->IsLocalPlayer() ? "*" : car->IsRival() ? "^" : "");
+    }
+    m_out << "\n";
+}
+
+void RaceRun::PrintWinnings() {
+    const auto& winnings = m_winnings->Winnings();
+    if (!winnings || m_winningsPrinted) return;
+    m_winningsPrinted = true;
+    const auto& payload = m_winnings->Payload();
+    m_out << "winnings: currency change " << winnings->CurrencyChange << ", crates " << winnings->CratePrizes.size()
+          << ", rewards " << winnings->Rewards.size() << "; result "
+          << (payload ? ResultName(payload->RaceResult) : "none") << ", coins " << m_winnings->PlayerCoins() << " vs "
+          << m_winnings->RivalCoins() << ", pot " << m_winnings->Pot() << "\n";
+}
+
+void RaceRun::PrintDebrief() {
+    const auto& payload = m_winnings->DebriefPayload();
+    if (!payload) return;
+    auto table = [&](const char* title, const std::vector<std::optional<DebriefTableRow>>& rows) {
+        m_out << "debrief " << title << ":";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            const std::string name = row ? payload->AllCarData[static_cast<std::size_t>(row->carIndex)].DriverName3Letter : "---";
+            m_out << " " << (i + 1) << "." << name << " " << DebriefTimeText(static_cast<int32_t>(i), row);
+        }
+        m_out << "\n";
+    };
+    table("best laps", m_debrief->BestLaps());
+    table("best pit stops", m_debrief->BestPits());
+}
+
+void RaceRun::Capture() {
+    if (m_options.pngEvery <= 0 || !m_race) return;
+    if (m_race->GetRaceMode() != RaceMode::Race) return;
+    if (m_fixedSteps % m_options.pngEvery != 0) return;
+    const auto image = hud::DrawRaceHud(*m_race, m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings);
+    char name[64];
+    std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
+    std::string error;
+    const auto path = std::filesystem::path(m_options.pngDir) / name;
+    if (!hud::WriteHudPng(image, path, error)) {
+        Fail("capture: " + error);
+        return;
+    }
+    ++m_captures;
+    if (!m_options.quiet) {
+        m_out << "capture: " << path.string();
+        for (int32_t d = 0; d < 2; ++d)
+            if (ClientCar* car = m_race->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
+        m_out << "\n";
+    }
+}
+
+void RaceRun::FixedStep() {
+    ClientRace* race = m_race.get();
+    if (!race) return;
+    ++m_fixedSteps;
+    race->FixedUpdate(0.033f);
+    m_world.AfterFixedStep();
+    const auto mode = race->GetRaceMode();
+    if (!m_qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection && mode != RaceMode::Matchmaking) {
+        m_qualified = true;
+        m_manager->OnEnterQualifying();
+    }
+    if (mode == RaceMode::Race || mode == RaceMode::Finished) PrintLap();
+    Capture();
+}
+
+void RaceRun::Frame() {
+    m_world.BeforeFrame(++m_frame);
+    m_manager->UpdateMatchmaking();
+    EnterPendingScreen();
+    if (m_current) m_current->Update();
+    EnterPendingScreen();
+    TryTaps();
+    if (m_race && m_raceHandles.empty()) {
+        m_raceHandles.push_back(m_race->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
+        // The race screen's own finish handling subscribes when it opens; a finish before then is caught here.
+    }
+    if (!m_race && !m_raceHandles.empty()) m_raceHandles.clear();
+    if (m_race && m_frame % 3 == 0) FixedStep();
+    for (int32_t d = 0; d < 2; ++d) {
+        m_driverWidgets[d]->Tick();
+        m_driverWidgets[d]->FrameUpdate();
+        if (m_race) m_pitAnimations[d]->Update(*m_race);
+    }
+    m_rankings->Tick();
+    if (m_winnings->Winnings()) PrintWinnings();
+    m_world.SettleRace(m_race.get());
+    m_world.AfterFrame();
+}
+
+int RaceRun::Run(std::string& failure) {
+    Compose();
+    m_pending = ScreenNames::MatchmakingScreen;
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / 0.011);
+    while (!m_failure) {
+        if (m_frame > maxFrames) {
+            Fail("the run went past its limit of " + std::to_string(maxFrames) + " frames");
+            break;
+        }
+        Frame();
+        if (m_current && m_world.Now() - m_screenSince > ScreenLimitSeconds(m_current->Name(), m_options.laps)) {
+            Fail("no progress within " +
+                 std::to_string(static_cast<int>(ScreenLimitSeconds(m_current->Name(), m_options.laps))) + " s");
+        }
+        if (m_done || (m_debriefShown && m_nextTap >= m_taps.size() && m_current &&
+                       m_current->Name() == ScreenNames::DebriefScreen)) {
+            break;
+        }
+        if (!m_options.virtualTime) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(11 * m_frame));
+        }
+    }
+    if (m_failure) {
+        failure = *m_failure;
+        return 1;
+    }
+    if (!m_debriefShown) {
+        failure = "the run ended before the debrief";
+        return 1;
+    }
+    if (m_nextTap < m_taps.size()) {
+        failure = "script line " + std::to_string(m_taps[m_nextTap].line) + " was never possible: " + m_taps[m_nextTap].button;
+        return 1;
+    }
+    // What the server race applied: the latest nonce of each command kind per player driver.
+    for (int32_t d = 0; d < 2; ++d) {
+        const auto& nonces = m_serverNonces[static_cast<std::size_t>(d)];
+        const auto& stops = m_serverStops[static_cast<std::size_t>(d)];
+        if (!nonces || !stops) continue;
+        if (!m_options.quiet)
+            m_out << "server: driver " << d << " nonces tyres " << (*nonces)[0] << " style " << (*nonces)[1] << " pit "
+                  << (*nonces)[2] << ", pit stops " << *stops << "\n";
+        for (std::size_t k = 0; k < 3; ++k) {
+            const uint16_t sent = m_sentNonces[static_cast<std::size_t>(d)][k];
+            if (sent != 0 && (*nonces)[k] != sent) {
+                failure = "the server race did not apply the command with nonce " + std::to_string(sent);
+                return 1;
+            }
+        }
+        if (*stops != m_pitCommands[static_cast<std::size_t>(d)]) {
+            failure = "driver " + std::to_string(d) + " made " + std::to_string(*stops) + " pit stops for " +
+                      std::to_string(m_pitCommands[static_cast<std::size_t>(d)]) + " pit commands";
+            return 1;
+        }
+    }
+    if (!m_options.quiet && m_options.pngEvery > 0) m_out << "captures: " << m_captures << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& err) {
+    out << std::unitbuf;
+    std::vector<ScriptedTap> taps = BuiltInScript();
+    if (!options.inputFile.empty()) {
+        std::ifstream file(options.inputFile);
+        if (!file) {
+            err << "pitlune-client race: cannot read " << options.inputFile << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        auto parsed = ParseScript(text.str(), error);
+        if (!parsed) {
+            err << "pitlune-client race: " << options.inputFile << " " << error << "\n";
+            return 2;
+        }
+        taps = std::move(*parsed);
+    }
+    if (options.pngEvery > 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.pngDir, ec);
+        if (ec) {
+            err << "pitlune-client race: cannot make " << options.pngDir << ": " << ec.message() << "\n";
+            return 2;
+        }
+    }
+    std::unique_ptr<RaceWorld> world;
+    try {
+        world = StartEmbeddedRace(options, out);
+    } catch (const std::exception& e) {
+        err << "pitlune-client race: start: " << e.what() << "\n";
+        out << "race failed: start: " << e.what() << "\n";
+        return 1;
+    }
+    if (!options.quiet) out << world->Describe() << "\n";
+    std::string failure;
+    RaceRun run(options, std::move(taps), *world, out);
+    int code = 1;
+    try {
+        code = run.Run(failure);
+    } catch (const std::exception& e) {
+        failure = std::string("exception: ") + e.what();
+        code = 1;
+    }
+    if (code != 0) {
+        out << "race failed: " << failure << "\n";
+        err << "pitlune-client race: " << failure << "\n";
+    } else {
+        out << "race done: the debrief was shown\n";
+    }
+    return code;
+}
+
+}  // namespace pitlune::client

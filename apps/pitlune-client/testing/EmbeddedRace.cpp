@@ -1,0 +1,339 @@
+// The race's servers in-process: the fixture backend (HTTPS on 127.0.0.1, its game side on) and
+// the race server's host that the fixture's matchmaking allocates races on, both over loopback;
+// with --impair mobile the phone's datagrams pass a UDP impairment proxy (a poor mobile link).
+// The session clock is stepped by the frame loop; the backend answers in real time and each
+// frame waits (bounded) for what is in flight, so a virtual-time run stays reproducible.
+
+#include "apps/pitlune-client/RaceRun.h"
+
+#include "net/realtime/race/ClientToServerNetworking.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/local/FakeServer.h"
+#include "base/Guid.h"
+#include "race/live/testing/DesignContent.h"
+#include "sim/race/JsonDataProvider.h"
+#include "testing/MatchedRaceHost.h"
+#include "testing/RaceLinkRig.h"
+#include "testing/UDPImpairmentProxy.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace pitlune::client {
+
+namespace {
+
+const std::string k_design = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
+const std::string k_trackList = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json";
+constexpr int64_t k_stepMilliseconds = 11;
+constexpr const char* k_player = "race-player";
+
+// The backend client's part the race needs: each request on a worker, its answer taken by the frame.
+class FrameBackend {
+public:
+    FrameBackend(int port, std::string ca) : m_port(port), m_ca(std::move(ca)) {}
+    ~FrameBackend() {
+        for (auto& worker : m_workers) worker.join();
+    }
+    void Send(QZSimulation::MatchMakingRequest request) {
+        std::lock_guard lock(m_mutex);
+        m_active.push_back(request.endpoint);
+        auto shared = std::make_shared<QZSimulation::MatchMakingRequest>(std::move(request));
+        m_workers.emplace_back([this, shared] {
+            httplib::SSLClient client("127.0.0.1", m_port);
+            client.set_ca_cert_path(m_ca.c_str());
+            client.set_read_timeout(10);
+            httplib::Headers headers{{"Authorization", std::string("Bearer ") + k_player + "-token"}};
+            auto reply = shared->method == "GET" ? client.Get("/" + shared->endpoint, headers)
+                                                 : client.Post("/" + shared->endpoint, headers, shared->payloadJson, "application/json");
+            std::lock_guard lock(m_mutex);
+            m_done.push_back({shared, reply ? reply->status : 0, reply ? reply->body : std::string()});
+        });
+    }
+    bool Active(std::string_view path) {
+        std::lock_guard lock(m_mutex);
+        return std::find(m_active.begin(), m_active.end(), path) != m_active.end();
+    }
+    void Frame() {
+        std::vector<Done> done;
+        {
+            std::lock_guard lock(m_mutex);
+            done.swap(m_done);
+        }
+        for (auto& item : done) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_active.erase(std::find(m_active.begin(), m_active.end(), item.request->endpoint));
+            }
+            if (item.status == 200) {
+                item.request->onSuccess(item.body);
+            } else {
+                item.request->onFailure(item.status, item.body);
+            }
+        }
+    }
+    bool Answered() {
+        std::lock_guard lock(m_mutex);
+        return m_done.size() == m_active.size();
+    }
+
+private:
+    struct Done {
+        std::shared_ptr<QZSimulation::MatchMakingRequest> request;
+        int status;
+        std::string body;
+    };
+    int m_port;
+    std::string m_ca;
+    std::mutex m_mutex;
+    std::vector<std::string> m_active;
+    std::vector<Done> m_done;
+    std::vector<std::thread> m_workers;
+};
+
+pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::FixtureBackend& fixture,
+                                                       std::shared_ptr<pitlune::testing::SteppedSessionClock> clock,
+                                                       int32_t laps) {
+    pitlune::testing::MatchedRaceHostSettings settings;
+    settings.designFolder = k_design;
+    settings.backendBaseUrl = fixture.BaseUrl();
+    settings.caFile = fixture.CaFile();
+    settings.serviceToken = fixture.ServiceToken();
+    settings.clock = std::move(clock);
+    settings.race.laps = laps;
+    settings.race.aiTeams = 2;
+    return settings;
+}
+
+class EmbeddedRace final : public RaceWorld {
+public:
+    explicit EmbeddedRace(const RaceProgramOptions& options)
+        : m_options(options),
+          m_baked(QZSimulation::LocalSimData::LoadFromDesign(k_design)),
+          m_sim(QZSimulation::FullTrackList::Load(k_trackList), m_baked, std::make_shared<pitlune::GameRules>(),
+                [](QZSimulation::ClientRaceLogLevel, std::string_view, std::string_view) {}),
+          m_host(HostSettings(m_fixture, m_clock, options.laps)),
+          m_backend(m_fixture.Port(), m_fixture.CaFile()) {
+        m_fixture.EnableGameSide();
+        for (const auto& [path, status] : options.scripts) {
+            pitlune::testing::ScriptedReply reply;
+            reply.status = status;
+            reply.body = "{}";
+            m_fixture.Script(path, reply);
+        }
+        m_fixture.SetClaims({{"userId", k_player}});
+        // The session the boot holds: the player's sync, then the balance before the search.
+        httplib::SSLClient client("127.0.0.1", m_fixture.Port());
+        client.set_ca_cert_path(m_fixture.CaFile().c_str());
+        client.Get("/api/game/sync_v2", httplib::Headers{{"Authorization", std::string("Bearer ") + k_player + "-token"}});
+        m_fixture.SetProfileValue(k_player, "softCurrency", m_soft);
+        m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
+            return m_host.Allocate(id, path, payload);
+        });
+        QZSimulation::testing::LoadDesignContent(m_sim, *m_baked, options.circuit);
+        m_sim.IsTrackAILoadoutsEnabled = true;
+        if (options.local) MakeLocalHost();
+    }
+
+    // The local race host: a local duel on the circuit, every team with a full set of cards.
+    void MakeLocalHost() {
+        QZSimulation::FakeServer::Services services;
+        services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
+        services.simData = &m_sim;
+        const std::string trackGuid = pitlune::JsonDataProvider(k_design).GetTrackData(m_options.circuit)->trackGuid;
+        services.seriesTracks = [trackGuid] { return std::vector<std::string>{trackGuid}; };
+        const auto player = Cards();
+        services.activeLoadout = [player] { return player; };
+        services.seriesRivalLoadout = [] { return Cards(); };
+        // As many as the series puts on the circuit (the host makes its AI teams from the same data).
+        services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
+        services.playerName = [] { return std::string(k_player); };
+        services.utcTicks = [seed = m_options.seed] { return static_cast<int64_t>(seed); };
+        services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
+        services.raceServices.log = [](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
+            if (level == QZSimulation::ClientRaceLogLevel::Error) std::fprintf(stderr, "race error: %.*s\n", static_cast<int>(text.size()), text.data());
+        };
+        m_fake = std::make_unique<QZSimulation::FakeServer>(services);
+    }
+
+    static pitlune::TeamLoadoutData Cards() {
+        pitlune::TeamLoadoutData loadout;
+        for (auto* card : {&loadout.m_driver1Component, &loadout.m_driver2Component, &loadout.m_frontWingComponent,
+                           &loadout.m_rearWingComponent, &loadout.m_suspensionComponent, &loadout.m_brakesComponent,
+                           &loadout.m_engineComponent, &loadout.m_gearboxComponent})
+            *card = pitlune::CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+        return loadout;
+    }
+
+    void AfterFixedStep() override {
+        if (m_fake) m_fake->FixedStep();
+    }
+
+    bool LocalHostRunning() const override { return m_fake && m_fake->Race(); }
+
+    ~EmbeddedRace() override {
+        if (m_proxy) m_proxy->Stop();
+    }
+
+    void FillServices(QZSimulation::MatchMakingServices& services) override {
+        services.sendRequest = [this](QZSimulation::MatchMakingRequest request) { m_backend.Send(std::move(request)); };
+        services.isRequestActiveOrQueued = [this](std::string_view path) { return m_backend.Active(path); };
+        services.runOnWorker = [](std::function<void()> job) { job(); };
+        services.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+        services.backendBaseUrl = [this] { return m_fixture.BaseUrl(); };
+        services.sessionClock = m_clock;
+        services.udpLogger = m_phoneLog;
+        services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
+                                               std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)> onError) {
+            if (m_options.impairMobile) {
+                // The phone talks to the proxy; the proxy to the race server's port.
+                if (const auto server = session->RemoteAddress()) {
+                    if (m_proxy) m_proxy->Stop();
+                    m_proxy = std::make_unique<pitlune::testing::UDPImpairmentProxy>(
+                        *server, pitlune::testing::ImpairmentSettings::MobileLink(static_cast<uint64_t>(m_options.seed)), m_clock,
+                        pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
+                    session->SetIPAddress(m_proxy->ClientFacingEndpoint());
+                }
+            }
+            m_phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
+                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), m_phoneLog, onError);
+            return std::shared_ptr<QZSimulation::INetworkingClient>(m_phone);
+        };
+        services.softCurrency = [this] { return m_soft; };
+        services.setSoftCurrency = [this](int64_t value, std::string_view) { m_soft = value; };
+        services.lastMatchId = [this] { return m_lastMatchId; };
+        services.setLastMatchId = [this](const std::string& id) { m_lastMatchId = id; };
+        services.setUnresolvedRace = [](bool) {};
+        services.wager = [](QZSimulation::MatchmakeType) { return std::optional<int64_t>(100); };
+        services.simData = &m_sim;
+        services.teams.currentSeriesIndex = [] { return 0; };
+        services.teams.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+        services.fakeServer = m_fake.get();
+    }
+
+    void BeforeFrame(int64_t frame) override {
+        m_frame = frame;
+        m_clock->Advance(k_stepMilliseconds);
+        pitlune::testing::WaitUntil([this] { return m_clock->Sleepers() >= m_host.Host().RunningSendLoops(); },
+                                    std::chrono::milliseconds(1000));
+        Settle(true);
+        if (m_proxy) m_proxy->Pump();
+        m_host.Step();
+        pitlune::testing::WaitUntil([this] { return m_backend.Answered(); }, std::chrono::milliseconds(5000));
+        m_backend.Frame();
+    }
+
+    void AfterFrame() override {}
+
+    void SettleRace(const QZSimulation::ClientRace* race) override {
+        // Once the race stopped its session (or went with the match) nothing more is exchanged.
+        if (race) m_hadRace = true;
+        m_raceStopped = m_raceStopped || (race && race->NetworkingStopped()) || (m_hadRace && !race);
+        Settle(false);
+    }
+
+    std::shared_ptr<QZSimulation::ClientTrack> LoadTrack(const std::string& layoutGuid) override {
+        return std::make_shared<QZSimulation::ClientTrack>(pitlune::JsonDataProvider(k_design).GetTrack(layoutGuid));
+    }
+
+    std::optional<std::array<uint16_t, 3>> ServerNonces(int32_t driver) override {
+        if (m_fake) {
+            const auto& race = m_fake->Race();
+            if (!race) return std::nullopt;
+            return std::array<uint16_t, 3>{race->LatestStartingTyreNonce(0, driver), race->LatestDrivingStyleNonce(0, driver),
+                                           race->LatestPitStateNonce(0, driver)};
+        }
+        if (m_host.RaceCount() == 0) return std::nullopt;
+        auto& race = m_host.Race(0).Race();
+        return std::array<uint16_t, 3>{race.LatestStartingTyreNonce(0, driver), race.LatestDrivingStyleNonce(0, driver),
+                                       race.LatestPitStateNonce(0, driver)};
+    }
+
+    std::optional<int32_t> ServerPitStops(int32_t driver) override {
+        if (m_fake) {
+            const auto& race = m_fake->Race();
+            if (!race || !race->Cars) return std::nullopt;
+            for (const auto& car : race->Cars->AllCars())
+                if (!car->IsSafetyCar() && car->TeamIndex() == 0 && car->DriverIndex() == driver) return car->NumPitStops();
+            return std::nullopt;
+        }
+        if (m_host.RaceCount() == 0) return std::nullopt;
+        return m_host.Race(0).Car(0, driver).NumPitStops();
+    }
+
+    int64_t FixtureWinCurrency() const override { return pitlune::testing::FixtureBackend::kRaceWinSoftCurrency; }
+
+    std::string Describe() const override {
+        std::string text = "backend: fixture at " + m_fixture.BaseUrl() +
+                           (m_fake ? "; the local race host in-process" : "; race host on 127.0.0.1");
+        if (m_options.impairMobile) text += " through a mobile-link impairment proxy (seed " + std::to_string(m_options.seed) + ")";
+        return text;
+    }
+
+    double Now() const override { return static_cast<double>(m_frame) * (static_cast<double>(k_stepMilliseconds) / 1000.0); }
+
+private:
+    // Waits (bounded) until what one side sent has reached the other (through the proxy when there is one).
+    void Settle(bool serverToPhone) {
+        if (!m_phone || m_host.RaceCount() == 0 || m_raceStopped) return;
+        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(m_phone->Handler()->Client().get());
+        if (udp == nullptr) return;
+        auto& server = m_host.Host().Client(0);
+        if (m_proxy) {
+            using pitlune::testing::ProxyDirection;
+            pitlune::testing::WaitUntil(
+                [&] {
+                    const auto toClient = m_proxy->Stats(ProxyDirection::ToClient);
+                    const auto toServer = m_proxy->Stats(ProxyDirection::ToServer);
+                    return serverToPhone ? toClient.bytesReceived >= server.BytesSent() &&
+                                               udp->BytesReceived() >= toClient.bytesForwarded
+                                         : toServer.bytesReceived >= udp->BytesSent() &&
+                                               server.BytesReceived() >= toServer.bytesForwarded;
+                },
+                std::chrono::milliseconds(1000));
+            return;
+        }
+        const bool settled = pitlune::testing::WaitUntil(
+            [&] { return serverToPhone ? udp->BytesReceived() >= server.BytesSent() : server.BytesReceived() >= udp->BytesSent(); },
+            std::chrono::milliseconds(1000));
+        if (!settled && ++m_settleTimeouts <= 3)
+            std::fprintf(stderr, "settle %s timed out at frame %lld: phone sent %lld received %lld, server sent %lld received %lld\n",
+                         serverToPhone ? "to phone" : "to server", static_cast<long long>(m_frame),
+                         static_cast<long long>(udp->BytesSent()), static_cast<long long>(udp->BytesReceived()),
+                         static_cast<long long>(server.BytesSent()), static_cast<long long>(server.BytesReceived()));
+    }
+
+    RaceProgramOptions m_options;
+    int64_t m_soft = 1000;
+    pitlune::testing::FixtureBackend m_fixture;
+    std::shared_ptr<pitlune::testing::SteppedSessionClock> m_clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
+    std::shared_ptr<QZSimulation::LocalSimData> m_baked;
+    QZSimulation::SimDataManager m_sim;
+    pitlune::testing::MatchedRaceHost m_host;
+    FrameBackend m_backend;
+    std::shared_ptr<pitlune::testing::RecordingLogger> m_phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
+    std::shared_ptr<QZSimulation::ClientToServerNetworking> m_phone;
+    std::unique_ptr<pitlune::testing::UDPImpairmentProxy> m_proxy;
+    std::unique_ptr<QZSimulation::FakeServer> m_fake;
+    std::string m_lastMatchId;
+    int64_t m_frame = 0;
+    bool m_raceStopped = false;
+    bool m_hadRace = false;
+    int32_t m_settleTimeouts = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, std::ostream&) {
+    return std::make_unique<EmbeddedRace>(options);
+}
+
+}  // namespace pitlune::client

@@ -1,0 +1,180 @@
+// `pitlune-client race` end to end, in virtual time against the in-process fixture backend and
+// race server host: the screens in order from matchmaking to the debrief, every scripted command
+// applied once by the server race (the run compares the server's latest nonces and pit stops),
+// the fixture's winnings, and HUD captures whose tyre icons show their compounds' colours. The
+// same over an impaired mobile link; and the script's errors.
+
+#include <gtest/gtest.h>
+
+#include "apps/pitlune-client/RaceRun.h"
+#include "engine/ui/Png.h"
+#include "race/ui/hud/RaceHudCapture.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+#include <regex>
+#include <sstream>
+
+namespace pitlune::client {
+namespace {
+
+struct RaceOutput {
+    int code = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> Lines(const std::string& prefix) const {
+        std::vector<std::string> lines;
+        std::stringstream stream(out);
+        for (std::string line; std::getline(stream, line);)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+RaceOutput PlayRace(RaceProgramOptions options) {
+    options.virtualTime = true;
+    std::ostringstream out, err;
+    RaceOutput result;
+    result.code = RunRace(options, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+std::vector<std::string> Screens(const RaceOutput& output) {
+    std::vector<std::string> screens;
+    for (const auto& line : output.Lines("screen: ")) screens.push_back(line.substr(8, line.find(' ', 8) - 8));
+    return screens;
+}
+
+const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScreen", "QualifyingScreen",   "RaceScreen",
+                                         "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
+                                         "HomeScreen"};
+
+void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(Screens(run), k_flow);
+    // Each command once, in the script's order, with rising nonces.
+    const auto commands = run.Lines("command: Cmd");
+    std::vector<std::string> names;
+    for (const auto& line : commands) names.push_back(line.substr(9, line.find(' ', 9) - 9));
+    EXPECT_EQ(names, (std::vector<std::string>{"CmdSetStartingTyres", "CmdSetStartingTyres", "CmdPlayerSetReadyUp",
+                                               "CmdSetDrivingStyle", "CmdSetDrivingStyle", "CmdSetPitState",
+                                               "CmdSetPitState", "CmdSendEmote"}));
+    EXPECT_EQ(run.Lines("server: driver 0 nonces tyres 1 style 3 pit 5, pit stops 1").size(), 1u) << run.out;
+    EXPECT_EQ(run.Lines("server: driver 1 nonces tyres 2 style 4 pit 6, pit stops 1").size(), 1u) << run.out;
+    // The winnings are the fixture's: its win payment for a player win, nothing otherwise.
+    const auto finish = run.Lines("finish: ");
+    const auto winnings = run.Lines("winnings: ");
+    ASSERT_EQ(finish.size(), 1u);
+    ASSERT_EQ(winnings.size(), 1u);
+    const bool won = finish[0].rfind("finish: PlayerWon", 0) == 0;
+    // A local match's winnings are made on the phone: nothing.
+    const int64_t expected = won && !local ? pitlune::testing::FixtureBackend::kRaceWinSoftCurrency : 0;
+    EXPECT_EQ(winnings[0].rfind("winnings: currency change " + std::to_string(expected) + ",", 0), 0u) << winnings[0];
+    EXPECT_EQ(run.Lines("debrief best laps: 1.").size(), 1u);
+    EXPECT_FALSE(run.Lines("lap 1:").empty());
+}
+
+TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pitlune-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    RaceProgramOptions options;
+    options.pngEvery = 600;
+    options.pngDir = dir.string();
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run);
+    const auto captures = run.Lines("capture: ");
+    ASSERT_FALSE(captures.empty());
+    const std::regex line(R"(capture: (\S+) driver0 (\w+) driver1 (\w+))");
+    const std::map<std::string, ETyreType> tyres = {
+        {"Soft", ETyreType::Soft}, {"Medium", ETyreType::Medium}, {"Hard", ETyreType::Hard}, {"Wet", ETyreType::Wet}};
+    for (const auto& capture : captures) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(capture, match, line)) << capture;
+        std::string error;
+        const auto image = kiln::ReadPng(match[1].str(), &error);
+        ASSERT_TRUE(image) << error;
+        ASSERT_EQ(image->width, hud::k_captureWidth);
+        for (int32_t d = 0; d < 2; ++d) {
+            const auto colour = hud::HudPalette().TyreColor(tyres.at(match[2 + d].str()));
+            const auto [x, y] = hud::TyreIconCentre(d);
+            const auto pixel = image->At(x, y);
+            EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << capture;
+            EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << capture;
+            EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << capture;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
+    RaceProgramOptions options;
+    options.impairMobile = true;
+    options.seed = 11;
+    ExpectWholeDuel(PlayRace(options));
+}
+
+TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
+    RaceProgramOptions options;
+    options.local = true;
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run, true);
+    EXPECT_NE(run.out.find("the local race host in-process"), std::string::npos);
+}
+
+TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {
+    RaceProgramOptions options;
+    options.scripts = {{"api/game/matchmake", 503}};
+    const RaceOutput run = PlayRace(options);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("race failed: MatchmakingScreen: the search failed"), std::string::npos) << run.out;
+}
+
+TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStillEndsTheMatch) {
+    RaceProgramOptions options;
+    for (int i = 0; i < 12; ++i) options.scripts.emplace_back("api/game/raceroundup_v2", 500);
+    const RaceOutput run = PlayRace(options);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.Lines("winnings: currency change 0, crates 0, rewards 0").size(), 1u) << run.out;
+    EXPECT_EQ(Screens(run), k_flow);
+}
+
+TEST(RaceCommandTest, ScriptErrorsNameTheirLine) {
+    std::string error;
+    EXPECT_FALSE(ParseScript("QualifyingScreen QualifyingScreen/Ready\nRaceScreen RaceScreen/Driver2/DRS\n", error));
+    EXPECT_EQ(error, "line 2: no such button: RaceScreen/Driver2/DRS");
+    EXPECT_FALSE(ParseScript("lap x RaceScreen/Driver0/DRS\n", error));
+    EXPECT_EQ(error.rfind("line 1: expected a whole lap number", 0), 0u) << error;
+    EXPECT_FALSE(ParseScript("lap 2 QualifyingScreen/Ready\n", error));
+    EXPECT_FALSE(ParseScript("RaceScreen QualifyingScreen/Ready\n", error));
+    EXPECT_FALSE(ParseScript("NoScreen NoScreen/Ready\n", error));
+    const auto taps = ParseScript("# a comment\n\ntime 3.5 RaceScreen/Chat/Emote2  # trailing\n", error);
+    ASSERT_TRUE(taps);
+    ASSERT_EQ(taps->size(), 1u);
+    EXPECT_FLOAT_EQ((*taps)[0].raceTime, 3.5f);
+    EXPECT_EQ(BuiltInScript().size(), 13u);
+}
+
+TEST(RaceCommandTest, AScriptThatCannotBePlayedEndsWithExitOneNamingTheLine) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-script-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file);
+        // A pit stop requested on a lap the race never reaches.
+        out << "QualifyingScreen QualifyingScreen/Ready\nlap 9 RaceScreen/Driver0/Pit/Soft\n";
+    }
+    RaceProgramOptions options;
+    options.laps = 1;
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("race failed: "), std::string::npos);
+    EXPECT_NE(run.out.find("script line 2"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,516 @@
+#include "race/ui/RaceFlowScreens.h"
+
+#include "race/live/scene/ClientCar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pitlune {
+
+using QZSimulation::ClientRace;
+
+// ---------------------------------------------------------------- the base
+
+void RaceFlowScreen::GoTo(ScreenNames screen) const {
+    if (m_services.goToScreen) m_services.goToScreen(screen);
+}
+void RaceFlowScreen::Route(MultiplayerEventCode code) const {
+    if (m_services.route) m_services.route(code);
+}
+void RaceFlowScreen::Log(std::string_view text) const {
+    if (m_services.log) m_services.log(text);
+}
+void RaceFlowScreen::LogError(std::string_view text) const {
+    if (m_services.logError) m_services.logError(text);
+}
+double RaceFlowScreen::GameNow() const { return m_services.gameTime ? m_services.gameTime() : 0.0; }
+double RaceFlowScreen::RealNow() const { return m_services.realTime ? m_services.realTime() : GameNow(); }
+ClientRace* RaceFlowScreen::Race() const { return m_services.race ? m_services.race() : nullptr; }
+
+namespace {
+bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
+}  // namespace
+
+// ---------------------------------------------------------------- matchmaking
+
+void UIMatchmakingScreen::TransitionIn() {
+    m_visit = std::make_shared<int>(0);
+    m_canCancelMatchmaking = true;
+    m_didCancelMatchmaking = false;
+    m_opponentShown = false;
+    m_matchFound = false;
+    m_foundMatchDone = false;
+    m_foundAt.reset();
+    m_shownAt.reset();
+    m_matchFoundAt.reset();
+    if (!m_services.findMatch) return;
+    std::weak_ptr<int> visit = m_visit;
+    m_services.findMatch([this, visit](bool success) {
+        // A report for a visit that has ended reaches no one.
+        if (!visit.lock()) return;
+        OnFoundMatch(success);
+    });
+}
+
+void UIMatchmakingScreen::TransitionOut() {
+    // Stops the screen's tasks: a pending opponent-found task ends here.
+    m_foundAt.reset();
+}
+
+void UIMatchmakingScreen::OnFoundMatch(bool success) {
+    if (success) {
+        m_canCancelMatchmaking = false;
+        const auto value = m_services.remoteConfigValue ? m_services.remoteConfigValue(k_MatchmakingOpponentFoundDelayRCKey)
+                                                        : std::optional<std::string>{};
+        m_delay = ReadOpponentFoundDelay(value);
+        m_foundAt = GameNow();
+        Update();
+        return;
+    }
+    if (m_didCancelMatchmaking) return;
+    GoTo(Ask(m_services.isRaceWeekend) ? ScreenNames::RaceWeekendScreen : ScreenNames::SeriesScreen);
+    Route(MultiplayerEventCode::MatchmakingFailed);
+    LogError("Couldn't find opponent");
+}
+
+void UIMatchmakingScreen::Update() {
+    if (!m_foundAt) return;
+    const double now = GameNow();
+    if (!m_opponentShown && (m_delay <= 0.0f || now - *m_foundAt >= static_cast<double>(m_delay))) {
+        m_opponentShown = true;
+        m_shownAt = now;
+    }
+    if (m_opponentShown && !m_matchFound && now - *m_shownAt >= 1.0) {
+        m_matchFound = true;
+        m_matchFoundAt = now;
+    }
+    if (m_matchFound && !m_foundMatchDone && now - *m_matchFoundAt >= k_opponentFoundAnimationSeconds) {
+        OnOpponentFoundAnimationFinished();
+    }
+}
+
+void UIMatchmakingScreen::OnOpponentFoundAnimationFinished() {
+    if (m_foundMatchDone) return;
+    m_foundMatchDone = true;
+    m_foundAt.reset();
+    GoTo(ScreenNames::TrackLoadingScreen);
+}
+
+void UIMatchmakingScreen::LeaveMatchmaking() {
+    if (!m_canCancelMatchmaking) return;
+    m_didCancelMatchmaking = true;
+    if (m_services.matchMaking) m_services.matchMaking->CancelMatchmake();
+    GoTo(Ask(m_services.isRaceWeekend) ? ScreenNames::RaceWeekendScreen : ScreenNames::SeriesScreen);
+}
+
+// ---------------------------------------------------------------- track loading
+
+void UITrackLoadingScreen::TransitionIn() {
+    m_visit = std::make_shared<int>(0);
+    m_isLoadingTrack = false;
+    m_isWaitingToGoToQualifying = false;
+    m_didFinishAnimation = false;
+    m_readyAt.reset();
+    m_qualifyingReceived = false;
+    m_isAnimating = true;
+    m_animStartTime = GameNow();
+    m_handles.clear();
+}
+
+void UITrackLoadingScreen::TransitionOut() {
+    m_visit = std::make_shared<int>(0);
+    m_readyAt.reset();
+    m_isAnimating = false;
+}
+
+void UITrackLoadingScreen::ContinueToQualifying() {
+    Log("Continue to qualifying");
+    m_isWaitingToGoToQualifying = true;
+}
+
+void UITrackLoadingScreen::Update() {
+    // The race reports qualifying (the race's RaceQualifyingReceived): on to qualifying once the
+    // animation's time has passed.
+    if (!m_qualifyingReceived) {
+        if (ClientRace* race = Race()) {
+            const auto mode = race->GetRaceMode();
+            if (mode != RaceMode::None && mode != RaceMode::Matchmaking && mode != RaceMode::WaitingForConnection) {
+                m_qualifyingReceived = true;
+                ContinueToQualifying();
+            }
+        }
+    }
+    const double elapsed = GameNow() - m_animStartTime;
+    if (m_isAnimating && elapsed >= AnimationDuration) {
+        m_isAnimating = false;
+        m_isLoadingTrack = true;
+        std::weak_ptr<int> visit = m_visit;
+        if (m_services.loadTrack) {
+            m_services.loadTrack([this, visit] {
+                if (visit.lock()) OnTrackReady();
+            });
+        } else {
+            OnTrackReady();
+        }
+    }
+    if (m_readyAt && !m_didFinishAnimation && GameNow() - *m_readyAt >= k_readyPause) {
+        m_didFinishAnimation = true;
+        if (Ask(m_services.inPracticeRace)) GoTo(ScreenNames::RaceScreen);
+    }
+    if (m_isWaitingToGoToQualifying && elapsed >= AnimationDuration) {
+        m_isWaitingToGoToQualifying = false;
+        GoTo(ScreenNames::QualifyingScreen);
+    }
+}
+
+void UITrackLoadingScreen::OnTrackReady() {
+    m_isLoadingTrack = false;
+    if (ClientRace* race = Race()) race->CmdPlayerReadyForQualifying();
+    m_readyAt = GameNow();
+}
+
+// ---------------------------------------------------------------- qualifying
+
+void UIAutoQualifyingScreen::TransitionIn() {
+    m_isResultsScreenVisible = false;
+    m_isRaceReadyScreenVisible = false;
+    m_panelRequested = false;
+    m_panelAt.reset();
+    m_isReady = false;
+    m_isRivalReady = false;
+    m_countdownFill = 1.0f;
+    m_lastServerCount = -1;
+    m_resultOrder.clear();
+    m_handles.clear();
+    if (ClientRace* race = Race()) {
+        m_handles.push_back(race->OnQualifyingFinished.Subscribe([this] {
+            GoTo(ScreenNames::RaceScreen);
+        }));
+        m_handles.push_back(race->OnQualifyingPlayerReadyUp.Subscribe([this, race](int32_t team, bool ready) {
+            if (team == race->RivalTeamIndex) m_isRivalReady = ready;
+        }));
+        // The countdown bar follows the server's counts of the qualifying finish countdown.
+        m_handles.push_back(race->OnQualifyFinishCountdown.Subscribe([this, race](const QZSimulation::Messages::QualifyingFinishCountdown&) {
+            const float total = std::max(1.0f, race->Rules() ? race->Rules()->QualificationEndCountdown : 1.0f);
+            m_lastServerCount = race->LastQualifyingCountdown;
+            m_countdownFill = std::clamp(static_cast<float>(m_lastServerCount) / total, 0.0f, 1.0f);
+        }));
+    }
+}
+
+void UIAutoQualifyingScreen::TransitionOut() {
+    m_handles.clear();
+    m_panelAt.reset();
+}
+
+void UIAutoQualifyingScreen::RefreshResults() {
+    ClientRace* race = Race();
+    if (!race) return;
+    std::vector<QZSimulation::ClientCar*> cars;
+    for (int32_t d = 0; d < 2; ++d) {
+        if (auto* car = race->Cars.GetLocalPlayerCar(d)) cars.push_back(car);
+        if (auto* car = race->Cars.GetRivalCar(d)) cars.push_back(car);
+    }
+    std::vector<QualifyingRow> rows;
+    bool anyQualified = false;
+    bool pending = false;
+    for (auto* car : cars) {
+        // A car has qualified once its flying lap was shown, or (headless, no flying laps
+        // presented) once the race holds its qualifying time.
+        const bool qualified = car->DidQualify || car->BestQualifyingLapTime > 0.0f;
+        rows.push_back({qualified ? car->QualifyingRank() : 0, car->Active});
+        if (car->Active && qualified) anyQualified = true;
+        if (car->Active && !qualified) pending = true;
+    }
+    m_resultOrder.clear();
+    for (int32_t i : QualifyingDisplayOrder(rows)) m_resultOrder.push_back(cars[static_cast<std::size_t>(i)]->CarIndex());
+    if (anyQualified && !m_isResultsScreenVisible) {
+        m_isResultsScreenVisible = true;
+        return;
+    }
+    if (!pending && !m_panelRequested) {
+        m_panelRequested = true;
+        m_panelAt = RealNow() + static_cast<double>(m_delayBeforeHidingResults);
+    }
+}
+
+void UIAutoQualifyingScreen::Update() {
+    if (!m_panelRequested) {
+        RefreshResults();
+        return;
+    }
+    if (m_panelAt && RealNow() >= *m_panelAt) {
+        m_panelAt.reset();
+        m_isResultsScreenVisible = false;
+        m_isRaceReadyScreenVisible = true;
+        if (ClientRace* race = Race()) {
+            race->CmdFinishedQualifyingAnim();
+        } else {
+            LogError("ERROR: Race was null when finishing qualifying");
+        }
+    }
+}
+
+void UIAutoQualifyingScreen::SetStartingTyres(int32_t driverIndex, ETyreType tyre) {
+    ClientRace* race = Race();
+    if (!race || !m_isRaceReadyScreenVisible || m_isReady) return;
+    race->CmdSetStartingTyres(driverIndex, tyre);
+}
+
+void UIAutoQualifyingScreen::PlayerReady() {
+    ClientRace* race = Race();
+    if (!race) return;
+    race->CmdPlayerSetReadyUp(true);
+    m_isReady = true;
+}
+
+void UIAutoQualifyingScreen::CancelPlayerReady() {
+    ClientRace* race = Race();
+    if (!race) {
+        LogError("Unable to cancel ready up, Game.Race is null");
+        return;
+    }
+    auto player = race->PlayerTeam();
+    auto rival = race->RivalTeam();
+    if (!player) {
+        LogError("Unable to cancel ready up, Game.Race.PlayerTeam is null");
+        return;
+    }
+    if (!rival) {
+        LogError("Unable to cancel ready up, Game.Race.RivalTeam is null");
+        return;
+    }
+    if (player->m_qualifyingReadiedUp && rival->m_qualifyingReadiedUp) {
+        Log("Both players are readied up. Cancel ignored.");
+        return;
+    }
+    race->CmdPlayerSetReadyUp(false);
+    m_isReady = false;
+}
+
+// ---------------------------------------------------------------- the race
+
+void UIRaceScreen::TransitionIn() {
+    m_lastCountdownReceived = -1;
+    m_litPairs = 0;
+    m_handles.clear();
+    ClientRace* race = Race();
+    if (!race) return;
+    m_handles.push_back(race->OnRaceCountDown.Subscribe([this](int32_t n) { OnRaceCountDown(n); }));
+    m_handles.push_back(race->OnRaceFinished.Subscribe([this] { OnRaceFinished(); }));
+    const auto mode = race->GetRaceMode();
+    if (mode == RaceMode::Race || mode == RaceMode::FeatureRace)
+        LogError("UIRaceScreen is transitioning when race is already started. Player probably has a poor connection");
+}
+
+void UIRaceScreen::TransitionOut() { m_handles.clear(); }
+
+void UIRaceScreen::SetBool(bool& field, bool value) {
+    if (field == value) return;
+    field = value;
+    ++m_boolChanges;
+}
+
+void UIRaceScreen::Update() {
+    ClientRace* race = Race();
+    if (!race) return;
+    const auto mode = race->GetRaceMode();
+    SetBool(m_isRaceOver, mode == RaceMode::Finished);
+    SetBool(m_isRaceRunning, mode == RaceMode::Race || mode == RaceMode::FeatureRace);
+}
+
+void UIRaceScreen::OnRaceCountDown(int32_t n) {
+    if (n == m_lastCountdownReceived) return;
+    m_lastCountdownReceived = n;
+    m_litPairs = std::max(m_litPairs, LitLightPairs(n));
+}
+
+void UIRaceScreen::OnRaceFinished() {
+    ClientRace* race = Race();
+    RaceFinishedFacts facts;
+    facts.hasMatchSession = m_services.matchMaking && m_services.matchMaking->GetSessionInfo() != nullptr;
+    facts.inPracticeRace = Ask(m_services.inPracticeRace);
+    facts.localHostRunning = Ask(m_services.localHostRunning);
+    facts.raceExists = race != nullptr;
+    facts.isFeatureRace = race && race->RaceType == RaceType::FeatureRace;
+    const RaceFinishedRoute route = RouteFinishedRace(facts);
+    if (route.routeDisconnected) {
+        LogError("RaceFinished received while game is in unexpected state");
+        Route(MultiplayerEventCode::DisconnectedFromMatch);
+        return;
+    }
+    if (route.closePopupsAndPlayMusic && m_services.closeAllPopups) m_services.closeAllPopups();
+    GoTo(route.next);
+}
+
+// ---------------------------------------------------------------- race finished
+
+void UIRaceFinishedScreen::TransitionIn() {
+    m_enteredAt = GameNow();
+    m_ambience = 0.4f;
+    // Captured once, here; the screens after this one only read it.
+    if (!m_payload && m_services.captureWinningsPayload) m_payload = m_services.captureWinningsPayload();
+}
+
+void UIRaceFinishedScreen::Update() {
+    const double elapsed = GameNow() - m_enteredAt;
+    m_ambience = static_cast<float>(std::clamp(0.4 * (1.0 - elapsed / 2.5), 0.0, 0.4));
+    if (elapsed >= k_showSeconds) GoTo(ScreenNames::RaceWinningsScreen);
+}
+
+// ---------------------------------------------------------------- winnings
+
+void UIRaceWinningsScreen::TransitionIn() {
+    if (!m_data || !m_data->HasRaceResult) {
+        // Nothing of the race to show: the waiting flag and Continue are still made usable, so
+        // the screen can be left.
+        m_waitingForTrackUnload = false;
+        m_continueInteractable = true;
+        return;
+    }
+    if (m_transitioningInAndOutOfDebriefScreen) {
+        m_skipAnim = true;
+        return;
+    }
+    m_waitingForTrackUnload = false;
+    m_continueInteractable = true;
+    m_visit = std::make_shared<int>(0);
+    QZSimulation::MatchMakingManager::RaceWinnings none;
+    switch (m_data->LastMatchType) {
+        case LastMatchType::FTUE:
+            none.CurrencyChange = 2000;
+            SetWinnings(none);
+            break;
+        case LastMatchType::LocalMatch:
+        case LastMatchType::EasyRace:
+            SetWinnings(none);
+            break;
+        case LastMatchType::OnlineDuel:
+        case LastMatchType::RaceWeekend: {
+            m_loadingPopupOpen = true;
+            if (m_services.openPopup) m_services.openPopup(PopupNames::LoadingPopup);
+            ++m_winningsRequests;
+            if (!m_services.matchMaking) {
+                OnWinningsFailed(0, "no matchmaking");
+                break;
+            }
+            std::weak_ptr<int> visit = m_visit;
+            m_services.matchMaking->WaitForWinnings(
+                [this, visit](const QZSimulation::MatchMakingManager::RaceWinnings& winnings) {
+                    if (visit.lock()) SetWinnings(winnings);
+                },
+                [this, visit](int64_t status, const std::string& message) {
+                    if (visit.lock()) OnWinningsFailed(status, message);
+                });
+            break;
+        }
+    }
+}
+
+void UIRaceWinningsScreen::OnWinningsFailed(int64_t status, const std::string& message) {
+    LogError("The race round-up failed (" + std::to_string(status) + " " + message + "): no winnings to show");
+    SetWinnings(QZSimulation::MatchMakingManager::RaceWinnings{});
+}
+
+void UIRaceWinningsScreen::SetWinnings(const QZSimulation::MatchMakingManager::RaceWinnings& winnings) {
+    Log("UIRaceWinningScreen:setWinnings called.");
+    if (!m_data) {
+        LogError("RaceWinningsScreenPayload is NULL when calling SetWinnings!");
+        NextScreen();
+        return;
+    }
+    if (!m_data->HasRaceResult) {
+        LogError("Game.Race is NULL in Race Winning Screen! Continuing to next screen...");
+        NextScreen();
+        return;
+    }
+    m_winnings = winnings;
+    m_awardedCrate = m_data->RaceResult == RaceResult::PlayerWon && !winnings.CratePrizes.empty();
+    m_playerCoins = m_data->LocalPlayerData.GoldDelta;
+    m_rivalCoins = m_data->RivalPlayerData.GoldDelta;
+    m_pot = 2 * m_data->Wager;
+    Log("Race Ended Spinner should close now");
+    if (m_loadingPopupOpen && m_services.closePopup) m_services.closePopup(PopupNames::LoadingPopup);
+    m_loadingPopupOpen = false;
+    m_started = true;
+}
+
+void UIRaceWinningsScreen::Skip() {
+    // The result comes from the captured payload: the race may be gone by now.
+    const RaceResult result = m_data ? m_data->RaceResult : RaceResult::Draw;
+    static constexpr const char* k_names[] = {"PlayerWon", "RivalWon", "Draw"};
+    Log(std::string("Skipping to end of result anim: ") + k_names[static_cast<int32_t>(result)]);
+    m_skippedTo = result == RaceResult::PlayerWon ? "Player Won Finished"
+                  : result == RaceResult::RivalWon ? "Rival Won Finished"
+                                                   : "Draw Finished";
+}
+
+void UIRaceWinningsScreen::OpenDebriefScreen() {
+    m_transitioningInAndOutOfDebriefScreen = true;
+    m_skipAnim = true;
+    m_started = false;
+    DebriefScreenPayload debrief;
+    if (m_data) debrief.PreviousScreenPayload = *m_data;
+    if (ClientRace* race = Race()) {
+        for (const auto& car : race->Cars.AllCars()) {
+            if (car->IsSafetyCar()) continue;
+            debrief.AllCarData.push_back({car->DriverName3Letter(), car->IsLocalPlayer(), car->IsRival(),
+                                          static_cast<int32_t>(car->Team()), car->BestPitStopTime, car->BestLapTime()});
+        }
+    }
+    m_debrief = std::move(debrief);
+    GoTo(ScreenNames::DebriefScreen);
+}
+
+void UIRaceWinningsScreen::NextScreen() {
+    if (m_data && m_data->IsDebug) GoTo(ScreenNames::HomeScreen);
+    if (m_waitingForTrackUnload) return;
+    m_continueInteractable = false;
+    m_waitingForTrackUnload = true;
+    if (!m_services.matchMaking) {
+        OnTrackUnloaded();
+        return;
+    }
+    std::weak_ptr<int> visit = m_visit;
+    m_services.matchMaking->EndMatch([this, visit] {
+        if (visit.lock()) OnTrackUnloaded();
+    });
+}
+
+void UIRaceWinningsScreen::OnTrackUnloaded() {
+    m_transitioningInAndOutOfDebriefScreen = false;
+    const LastMatchType type = m_data ? m_data->LastMatchType : LastMatchType::OnlineDuel;
+    TrackUnloadedFacts facts = m_services.trackUnloadedFacts ? m_services.trackUnloadedFacts(type) : TrackUnloadedFacts{};
+    facts.matchType = type;
+    facts.awardedCrate = m_awardedCrate;
+    m_chosen = ChooseScreenAfterUnload(facts);
+    GoTo(m_chosen->screen);
+}
+
+void UIRaceWinningsScreen::TransitionOut() {
+    m_awardedCrate = false;
+    if (!m_transitioningInAndOutOfDebriefScreen) {
+        m_started = false;
+        m_skipAnim = false;
+    }
+}
+
+// ---------------------------------------------------------------- debrief
+
+void UIDebriefScreen::TransitionIn() {
+    const auto& payload = m_winnings.DebriefPayload();
+    std::vector<DebriefCarTime> laps, pits;
+    if (payload) {
+        for (std::size_t i = 0; i < payload->AllCarData.size(); ++i) {
+            const auto& car = payload->AllCarData[i];
+            laps.push_back({static_cast<int32_t>(i), car.BestLapTime});
+            pits.push_back({static_cast<int32_t>(i), car.BestPitTime});
+        }
+    }
+    m_bestLaps = BuildDebriefTable(laps, k_tableRows);
+    m_bestPits = BuildDebriefTable(pits, k_tableRows);
+}
+
+void UIDebriefScreen::Back() { GoTo(ScreenNames::RaceWinningsScreen); }
+
+}  // namespace pitlune

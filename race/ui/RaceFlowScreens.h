@@ -1,0 +1,294 @@
+#pragma once
+// The race flow from the search to the debrief, as screens that run on the frame: each screen
+// takes the current client race through the flow's hooks (`Game.Race`), advances its timed steps
+// on the game or real clock it is given, turns the player's taps (its public operations, which
+// the designers bind to buttons) into race commands and chooses the next screen. What a screen
+// shows is kept as state (texts, animator bools) for the captures and the tests; the content is
+// built in code by the race command.
+
+#include "app/QZEventCode.h"
+#include "race/live/ClientRace.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/ui/RaceResultPayloads.h"
+#include "race/ui/RaceScreenRules.h"
+#include "ui/core/UIEnums.h"
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pitlune {
+
+// What the race screens reach of the game around them. Empty hooks answer "no" / do nothing.
+struct RaceFlowServices {
+    std::function<void(ScreenNames)> goToScreen;
+    std::function<void(MultiplayerEventCode)> route;
+    std::function<void(PopupNames)> openPopup;
+    std::function<void(PopupNames)> closePopup;
+    std::function<void()> closeAllPopups;
+    std::function<void(std::string_view)> log;
+    std::function<void(std::string_view)> logError;
+    std::function<double()> gameTime;
+    std::function<double()> realTime;
+    // `Game.Race` (null between races) and the matchmaking manager.
+    std::function<QZSimulation::ClientRace*()> race;
+    QZSimulation::MatchMakingManager* matchMaking = nullptr;
+    // The search of this visit (a series duel); its callback reports the outcome.
+    std::function<void(std::function<void(bool)>)> findMatch;
+    // The remote configuration's fetched value of a key, as JSON text; none when missing.
+    std::function<std::optional<std::string>(std::string_view)> remoteConfigValue;
+    std::function<bool()> isRaceWeekend;
+    std::function<bool()> inPracticeRace;
+    std::function<bool()> localHostRunning;
+    // Loads the race's track scene; calls back once it is ready.
+    std::function<void(std::function<void()>)> loadTrack;
+    // The results' facts the payloads are captured from.
+    std::function<RaceWinningsScreenPayload()> captureWinningsPayload;
+    std::function<TrackUnloadedFacts(LastMatchType)> trackUnloadedFacts;
+};
+
+class RaceFlowScreen {
+public:
+    explicit RaceFlowScreen(RaceFlowServices& services) : m_services(services) {}
+    virtual ~RaceFlowScreen() = default;
+    virtual ScreenNames Name() const = 0;
+    virtual void TransitionIn() {}
+    virtual void TransitionOut() {}
+    // Once per frame while the screen is current.
+    virtual void Update() {}
+
+protected:
+    void GoTo(ScreenNames screen) const;
+    void Route(MultiplayerEventCode code) const;
+    void Log(std::string_view text) const;
+    void LogError(std::string_view text) const;
+    double GameNow() const;
+    double RealNow() const;
+    QZSimulation::ClientRace* Race() const;
+    RaceFlowServices& m_services;
+};
+
+// The first screen of a race: the search, the opponent's reveal and "MatchFound".
+class UIMatchmakingScreen final : public RaceFlowScreen {
+public:
+    // The code-built opponent-found animation runs this long after "MatchFound" (game seconds).
+    static constexpr double k_opponentFoundAnimationSeconds = 1.0;
+    using RaceFlowScreen::RaceFlowScreen;
+    ScreenNames Name() const override { return ScreenNames::MatchmakingScreen; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void Update() override;
+    void OnFoundMatch(bool success);
+    void LeaveMatchmaking();
+    void OnOpponentFoundAnimationFinished();
+
+    bool CanCancelMatchmaking() const { return m_canCancelMatchmaking; }
+    bool DidCancelMatchmaking() const { return m_didCancelMatchmaking; }
+    bool OpponentShown() const { return m_opponentShown; }
+    bool MatchFound() const { return m_matchFound; }
+    bool FoundMatch() const { return m_foundMatchDone; }
+    // The game times of the reveal and of "MatchFound" (none before).
+    std::optional<double> OpponentShownAt() const { return m_shownAt; }
+    std::optional<double> MatchFoundAt() const { return m_matchFoundAt; }
+
+private:
+    bool m_canCancelMatchmaking = true;
+    bool m_didCancelMatchmaking = false;
+    bool m_opponentShown = false;
+    bool m_matchFound = false;
+    bool m_foundMatchDone = false;
+    // The opponent-found task: found at, its delay; stopped when the screen leaves.
+    std::optional<double> m_foundAt;
+    float m_delay = 0.0f;
+    std::optional<double> m_shownAt;
+    std::optional<double> m_matchFoundAt;
+    // Set per visit; a report for an earlier visit is ignored.
+    std::shared_ptr<int> m_visit = std::make_shared<int>(0);
+};
+
+// The track loads behind a three-second animation; qualifying opens no sooner.
+class UITrackLoadingScreen final : public RaceFlowScreen {
+public:
+    static constexpr double AnimationDuration = 3.0;
+    static constexpr double k_readyPause = 0.2;
+    using RaceFlowScreen::RaceFlowScreen;
+    ScreenNames Name() const override { return ScreenNames::TrackLoadingScreen; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void Update() override;
+    void ContinueToQualifying();
+    void OnTrackReady();
+    bool IsLoadingTrack() const { return m_isLoadingTrack; }
+    bool DidFinishAnimation() const { return m_didFinishAnimation; }
+
+private:
+    double m_animStartTime = std::numeric_limits<double>::infinity();
+    bool m_isAnimating = false;
+    bool m_isLoadingTrack = false;
+    bool m_isWaitingToGoToQualifying = false;
+    bool m_didFinishAnimation = false;
+    bool m_qualifyingReceived = false;
+    std::optional<double> m_readyAt;
+    std::shared_ptr<int> m_visit = std::make_shared<int>(0);
+    std::vector<base::EventHandle> m_handles;
+};
+
+// Qualifying: the results rows in rank order, then the start-race panel with the tyres and the ready-up.
+class UIAutoQualifyingScreen final : public RaceFlowScreen {
+public:
+    using RaceFlowScreen::RaceFlowScreen;
+    ScreenNames Name() const override { return ScreenNames::QualifyingScreen; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void Update() override;
+    // The designer-bound operations.
+    void SetStartingTyres(int32_t driverIndex, ETyreType tyre);
+    void PlayerReady();
+    void CancelPlayerReady();
+
+    float m_delayBeforeHidingResults = 2.0f;
+    bool IsResultsScreenVisible() const { return m_isResultsScreenVisible; }
+    bool IsRaceReadyScreenVisible() const { return m_isRaceReadyScreenVisible; }
+    bool IsReady() const { return m_isReady; }
+    bool IsRivalReady() const { return m_isRivalReady; }
+    float CountdownFill() const { return m_countdownFill; }
+    // The player's and rival's cars' indexes in display order (rank as sibling index).
+    const std::vector<int32_t>& ResultOrder() const { return m_resultOrder; }
+
+private:
+    void RefreshResults();
+    bool m_isResultsScreenVisible = false;
+    bool m_isRaceReadyScreenVisible = false;
+    bool m_panelRequested = false;
+    std::optional<double> m_panelAt;
+    bool m_isReady = false;
+    bool m_isRivalReady = false;
+    float m_countdownFill = 1.0f;
+    int32_t m_lastServerCount = -1;
+    std::vector<int32_t> m_resultOrder;
+    std::vector<base::EventHandle> m_handles;
+};
+
+// The race: countdown lights, the finish and where it goes.
+class UIRaceScreen final : public RaceFlowScreen {
+public:
+    explicit UIRaceScreen(RaceFlowServices& services) : RaceFlowScreen(services), m_texts("{0}%") {}
+    ScreenNames Name() const override { return ScreenNames::RaceScreen; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void Update() override;
+    const std::string& GetCachedPercentageString(float value) { return m_texts.Get(value); }
+    const std::string& GetCachedLapString(int32_t lap) { return m_texts.Lap(lap); }
+    int32_t LitPairs() const { return m_litPairs; }
+    // Race-state bools, each set only on change (counted for the tests).
+    bool IsRaceOver() const { return m_isRaceOver; }
+    int32_t BoolChanges() const { return m_boolChanges; }
+    void OnRaceCountDown(int32_t n);
+    void OnRaceFinished();
+
+private:
+    void SetBool(bool& field, bool value);
+    PercentageTexts m_texts;
+    int32_t m_lastCountdownReceived = -1;
+    int32_t m_litPairs = 0;
+    bool m_isRaceOver = false;
+    bool m_isRaceRunning = false;
+    int32_t m_boolChanges = 0;
+    std::vector<base::EventHandle> m_handles;
+};
+
+// The short screen between the race and the winnings: the payload is captured once here.
+class UIRaceFinishedScreen final : public RaceFlowScreen {
+public:
+    static constexpr double k_showSeconds = 2.5;
+    UIRaceFinishedScreen(RaceFlowServices& services, ScreenNames name) : RaceFlowScreen(services), m_name(name) {}
+    ScreenNames Name() const override { return m_name; }
+    void TransitionIn() override;
+    void Update() override;
+    // The crowd ambience's volume: from 0.4 down to 0 over 2.5 s.
+    float AmbienceVolume() const { return m_ambience; }
+    const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_payload; }
+
+private:
+    ScreenNames m_name;
+    double m_enteredAt = 0.0;
+    float m_ambience = 0.4f;
+    std::optional<RaceWinningsScreenPayload> m_payload;
+};
+
+// The winnings: the round-up's figures, Continue, the trip to the debrief and back.
+class UIRaceWinningsScreen final : public RaceFlowScreen {
+public:
+    static constexpr std::string_view kLogSectionName = "UIRaceWinningsScreen";
+    using RaceFlowScreen::RaceFlowScreen;
+    ScreenNames Name() const override { return ScreenNames::RaceWinningsScreen; }
+    void SetPayload(std::optional<RaceWinningsScreenPayload> payload) { m_data = std::move(payload); }
+    const std::optional<RaceWinningsScreenPayload>& Payload() const { return m_data; }
+    void TransitionIn() override;
+    void TransitionOut() override;
+    void SetWinnings(const QZSimulation::MatchMakingManager::RaceWinnings& winnings);
+    // The round-up failed after its retries: the loading popup closes and empty winnings show.
+    void OnWinningsFailed(int64_t status, const std::string& message);
+    void NextScreen();
+    void Skip();
+    void OpenDebriefScreen();
+    void OnTrackUnloaded();
+
+    bool WaitingForTrackUnload() const { return m_waitingForTrackUnload; }
+    bool ContinueInteractable() const { return m_continueInteractable; }
+    bool LoadingPopupOpen() const { return m_loadingPopupOpen; }
+    bool Started() const { return m_started; }
+    bool SkipAnim() const { return m_skipAnim; }
+    const std::optional<QZSimulation::MatchMakingManager::RaceWinnings>& Winnings() const { return m_winnings; }
+    int32_t WinningsRequests() const { return m_winningsRequests; }
+    // The shown counters: the player's and rival's coins and the pot.
+    int64_t PlayerCoins() const { return m_playerCoins; }
+    int64_t RivalCoins() const { return m_rivalCoins; }
+    int64_t Pot() const { return m_pot; }
+    std::string SkippedTo() const { return m_skippedTo; }
+    const std::optional<DebriefScreenPayload>& DebriefPayload() const { return m_debrief; }
+    std::optional<NextScreenChoice> Chosen() const { return m_chosen; }
+
+private:
+    std::optional<RaceWinningsScreenPayload> m_data;
+    bool m_waitingForTrackUnload = false;
+    bool m_transitioningInAndOutOfDebriefScreen = false;
+    bool m_continueInteractable = false;
+    bool m_loadingPopupOpen = false;
+    bool m_started = false;
+    bool m_skipAnim = false;
+    bool m_awardedCrate = false;
+    int32_t m_winningsRequests = 0;
+    int64_t m_playerCoins = 0;
+    int64_t m_rivalCoins = 0;
+    int64_t m_pot = 0;
+    std::string m_skippedTo;
+    std::optional<QZSimulation::MatchMakingManager::RaceWinnings> m_winnings;
+    std::optional<DebriefScreenPayload> m_debrief;
+    std::optional<NextScreenChoice> m_chosen;
+    std::shared_ptr<int> m_visit = std::make_shared<int>(0);
+};
+
+// The debrief: the race's tables from its payload; back hands the winnings payload back.
+class UIDebriefScreen final : public RaceFlowScreen {
+public:
+    static constexpr int32_t k_tableRows = 5;
+    explicit UIDebriefScreen(RaceFlowServices& services, UIRaceWinningsScreen& winnings)
+        : RaceFlowScreen(services), m_winnings(winnings) {}
+    ScreenNames Name() const override { return ScreenNames::DebriefScreen; }
+    void TransitionIn() override;
+    void Back();
+    const std::vector<std::optional<DebriefTableRow>>& BestLaps() const { return m_bestLaps; }
+    const std::vector<std::optional<DebriefTableRow>>& BestPits() const { return m_bestPits; }
+
+private:
+    UIRaceWinningsScreen& m_winnings;
+    std::vector<std::optional<DebriefTableRow>> m_bestLaps;
+    std::vector<std::optional<DebriefTableRow>> m_bestPits;
+};
+
+}  // namespace pitlune

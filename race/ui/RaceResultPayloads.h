@@ -1,0 +1,106 @@
+#pragma once
+// The end-of-race snapshots: the winnings screen's payload, captured once when the results open
+// (by the race-finished screen), and the debrief's, captured when the debrief opens; afterwards
+// they are only read, so the race may be destroyed while the screens still show it.
+
+#include "race/ui/RaceScreenRules.h"
+#include "sim/race/RaceEnums.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+struct RaceWinningsScreenPayload {
+    struct PlayerData {
+        int32_t PowerLevel = 0;
+        int32_t RaceScore = 0;
+        int32_t FlagsBefore = 0;
+        int32_t FlagsDelta = 0;
+        int32_t FlagsClubDivisionBonus = 0;
+        int64_t GoldDelta = 0;
+        int32_t ReputationDelta = 0;
+        bool HasClub = false;
+        bool HasBestLap = false;
+    };
+    struct SeriesData {
+        int32_t Index = 0;
+        bool IsHighestSeries = false;
+        int32_t WinRep = 0;
+    };
+    bool IsDebug = false;
+    bool HasRaceResult = false;
+    using MatchType = ::pitlune::LastMatchType;
+    ::pitlune::RaceResult RaceResult = ::pitlune::RaceResult::PlayerWon;
+    MatchType LastMatchType = MatchType::OnlineDuel;
+    bool ShowExtraControls = false;
+    bool ShowLocalPlayerForfeited = false;
+    bool HasRival = false;
+    bool HasSeries = false;
+    int64_t Wager = 0;
+    PlayerData LocalPlayerData;
+    PlayerData RivalPlayerData;
+    SeriesData Series;
+};
+
+// What the capture reads of the game (the composition fills it from the race and the session).
+struct WinningsCaptureFacts {
+    bool raceExists = false;
+    RaceResult localRaceResult = RaceResult::Draw;
+    bool didPlayerForfeit = false;
+    bool rivalProfileExists = false;
+    bool raceHasRival = false;
+    RaceResult serverRaceResult = RaceResult::Draw;
+    int32_t playerRaceScore = 0;
+    int32_t rivalRaceScore = 0;
+    // The local race host's race: none, or its kind.
+    bool localHostRace = false;
+    bool localHostIsFtue = false;
+    bool localHostIsEasy = false;
+    bool isRaceWeekend = false;
+    bool inPracticeRace = false;
+    bool finishedEarlyDueToRetiredCars = false;
+    int32_t playerPowerLevel = 0;
+    int32_t rivalPowerLevel = 0;
+    int32_t playerTotalFlags = 0;
+    int32_t rivalFlags = 0;
+    // The current series (none: no series data).
+    struct Series {
+        int32_t index = 0;
+        bool isHighest = false;
+        int32_t winRep = 0;
+        int32_t flagsGainedOnWin = 0;
+        int32_t flagsLostOnLoss = 0;
+        int64_t prize = 0;
+    };
+    std::optional<Series> series;
+    bool flagsPowerUp = false;
+    // Race weekends: the player's tier.
+    int64_t pricePerRace = 0;
+    int64_t winningPerRace = 0;
+    // The best laps of the cars except the safety car, in car order, and which are the player's.
+    std::vector<float> bestLapTimes;
+    std::vector<bool> isLocalPlayerCar;
+};
+
+// The capture, in its order: the race's presence, the result, the match type (the local host's
+// race decides first), the extra controls, the sides, the series and the deltas.
+RaceWinningsScreenPayload CaptureWinningsPayload(const WinningsCaptureFacts& facts);
+
+struct DebriefScreenPayload {
+    struct CarData {
+        std::string DriverName3Letter;
+        bool IsLocalPlayer = false;
+        bool IsRival = false;
+        int32_t Team = 0;
+        float BestPitTime = 0.0f;
+        float BestLapTime = 0.0f;
+    };
+    RaceWinningsScreenPayload PreviousScreenPayload;
+    std::vector<CarData> AllCarData;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,115 @@
+#include "race/ui/hud/HudRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace pitlune::hud {
+
+std::string PitTimerText(float seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+    float whole = std::floor(seconds);
+    float hundredths = std::nearbyint((seconds - whole) * 100.0f);
+    if (hundredths >= 100.0f) {
+        whole += 1.0f;
+        hundredths -= 100.0f;
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(std::min(whole, 1.0e6f)), static_cast<int>(hundredths));
+    return text;
+}
+
+int32_t SpeedKph(float metresPerSecond) {
+    const float kph = std::nearbyint(metresPerSecond * 3.6f);
+    return std::isfinite(kph) ? static_cast<int32_t>(std::clamp(kph, -1.0e6f, 1.0e6f)) : 0;
+}
+
+int32_t SpeedMph(float metresPerSecond) {
+    return static_cast<int32_t>(std::nearbyint(static_cast<double>(SpeedKph(metresPerSecond)) / 1.609344));
+}
+
+int32_t GetCriticalnessValue(float value, bool isIncreasing, float warningThreshold, float criticalThreshold) {
+    if (isIncreasing) return 0;
+    if (value <= criticalThreshold) return 2;
+    if (value <= warningThreshold) return 1;
+    return 0;
+}
+
+float RepairFill(float elapsedPitTime, float totalPitTime, float repairPitTime) {
+    if (!(repairPitTime > 2.0f)) return 0.0f;
+    const float fill = (elapsedPitTime - (totalPitTime - repairPitTime + 2.0f)) / (repairPitTime - 2.0f);
+    return std::isfinite(fill) ? std::clamp(fill, 0.0f, 1.0f) : 0.0f;
+}
+
+bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float battery) {
+    return !safetyCarOnTrack && !brokenDown && battery >= k_minBatteryForAttack;
+}
+
+std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount) {
+    if (selectedRank <= 0 || carCount <= 0) return std::nullopt;
+    int32_t first = selectedRank - 1;
+    if (selectedRank == 1) first = 1;
+    else if (selectedRank >= carCount) first = carCount - 2;
+    first = std::max(first, 1);
+    return std::array<int32_t, 3>{first, first + 1, first + 2};
+}
+
+std::vector<AdjacentIndicatorChoice::Follow> AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+                                                                             float lapLength,
+                                                                             const std::vector<Candidate>& others,
+                                                                             const std::vector<int32_t>& carAtRank) {
+    std::vector<Follow> follows;
+    if (selectedDistance < 0.0f || !(lapLength > 0.0f)) return follows;
+    std::optional<float> bestBehind, bestAhead;
+    int32_t behindRank = -1, aheadRank = -1;
+    for (const Candidate& car : others) {
+        const float c = std::fmod(car.trackDistance, lapLength) - std::fmod(selectedDistance, lapLength);
+        const float w = lapLength - std::fabs(c);
+        const float gapBehind = c > 0.0f ? w : -c;
+        const float gapAhead = c < 0.0f ? w : c;
+        if (!bestBehind || gapBehind < *bestBehind) {
+            bestBehind = gapBehind;
+            behindRank = car.raceRank;
+        }
+        if (!bestAhead || gapAhead < *bestAhead) {
+            bestAhead = gapAhead;
+            aheadRank = car.raceRank;
+        }
+    }
+    auto at = [&carAtRank](int32_t rank) {
+        return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
+    };
+    const int32_t b = at(behindRank);
+    const int32_t a = at(aheadRank);
+    const int32_t B = m_carBehind;
+    const int32_t A = m_carAhead;
+    if (selectedDriver != m_selectedDriver) {
+        follows.push_back({1, b, false});
+        follows.push_back({2, a, false});
+        m_indicatorBehind = 1;
+        m_indicatorAhead = 2;
+        m_selectedDriver = selectedDriver;
+    } else if (b != B && b != A && a != B && a != A) {
+        follows.push_back({1, b, true});
+        follows.push_back({2, a, true});
+        m_indicatorBehind = 1;
+        m_indicatorAhead = 2;
+    } else if (b == A && a == B) {
+        std::swap(m_indicatorBehind, m_indicatorAhead);
+    } else if (a == B) {
+        std::swap(m_indicatorBehind, m_indicatorAhead);
+        follows.push_back({m_indicatorBehind, b, true});
+    } else if (b == A) {
+        std::swap(m_indicatorBehind, m_indicatorAhead);
+        follows.push_back({m_indicatorAhead, a, true});
+    } else if (b == B && a != A) {
+        follows.push_back({m_indicatorAhead, a, true});
+    } else if (a == A && b != B) {
+        follows.push_back({m_indicatorBehind, b, true});
+    }
+    m_carBehind = b;
+    m_carAhead = a;
+    return follows;
+}
+
+}  // namespace pitlune::hud

@@ -1,0 +1,92 @@
+#pragma once
+// The race HUD's arithmetic that stands on no scene object: the pit timer's and speedometer's
+// texts, the bars' criticalness, the repair bar's fill, the attack lock, the three-row rankings
+// window and the choice of the cars the two adjacent indicators show. The HUD widgets
+// (RaceHud.h) and the race command's captures use them.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::hud {
+
+// The pit timer: whole seconds and hundredths ("{0:00}:{1:00}"), the hundredths rounded with
+// halves to even (3.125 s shows 03:12); hundredths that round up to 100 carry into the seconds.
+std::string PitTimerText(float seconds);
+
+// The speedometer: km/h = speed (m/s) x 3.6 rounded (halves to even); mph = km/h / 1.609344 rounded.
+int32_t SpeedKph(float metresPerSecond);
+int32_t SpeedMph(float metresPerSecond);
+
+// 0 while the value rises; else 2 at or below the critical threshold, 1 at or below the warning one, 0 above.
+int32_t GetCriticalnessValue(float value, bool isIncreasing, float warningThreshold, float criticalThreshold);
+
+// The repair bar of a pit stop: it fills during the last (repair - 2) seconds of the stop; with a
+// repair of 2 s or less there is nothing to show and the bar stays empty.
+float RepairFill(float elapsedPitTime, float totalPitTime, float repairPitTime);
+
+// Attack is allowed with the power unit at 0.05 or more, not broken down, and no safety car on track.
+inline constexpr float k_minBatteryForAttack = 0.05f;
+bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float battery);
+
+// The rankings window around the selected car's rank among `carCount` cars: (1, 2, 3) for the
+// leader, (n - 2, n - 1, n) for the last, else (rank - 1, rank, rank + 1); never below rank 1.
+// None without a selected car (rank 0 or below) or without cars. A rank of the window that no car
+// holds is shown as an empty row.
+std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
+
+// The adjacent indicators' choice. Cars are given by car index (-1: none).
+class AdjacentIndicatorChoice {
+public:
+    struct Follow {
+        int32_t indicator = 0;  // 1 or 2
+        int32_t car = -1;
+        bool fade = false;
+    };
+    struct Candidate {
+        int32_t carIndex = 0;
+        float trackDistance = 0.0f;
+        int32_t raceRank = 0;
+    };
+    // The gaps along the lap of length `lapLength` (across the start line): the car just behind
+    // and the car just ahead of the selected one (first one on ties), by rank, then by the car
+    // holding that rank (`carAtRank`, -1 when none). Returns the follows to apply, in order.
+    std::vector<Follow> Choose(int32_t selectedDriver, float selectedDistance, float lapLength,
+                               const std::vector<Candidate>& others, const std::vector<int32_t>& carAtRank);
+    int32_t BehindIndicator() const { return m_indicatorBehind; }
+    int32_t AheadIndicator() const { return m_indicatorAhead; }
+    int32_t CarBehind() const { return m_carBehind; }
+    int32_t CarAhead() const { return m_carAhead; }
+
+private:
+    int32_t m_selectedDriver = -1;
+    int32_t m_carBehind = -1;
+    int32_t m_carAhead = -1;
+    int32_t m_indicatorBehind = 1;
+    int32_t m_indicatorAhead = 2;
+};
+
+// The in-race chat's switch and lock-out: the chat shows active when enabled and not locked.
+class RaceChatState {
+public:
+    explicit RaceChatState(bool enabled) : m_enabled(enabled) {}
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void Lock(float seconds) {
+        m_locked = true;
+        m_lockSeconds = seconds;
+    }
+    void Unlock() { m_locked = false; }
+    bool ChatActive() const { return m_enabled && !m_locked; }
+    bool DisabledTextShown() const { return m_enabled && m_locked; }
+    bool Locked() const { return m_locked; }
+    float LockSeconds() const { return m_lockSeconds; }
+
+private:
+    bool m_enabled;
+    bool m_locked = false;
+    float m_lockSeconds = 0.0f;
+};
+
+}  // namespace pitlune::hud

@@ -1,0 +1,122 @@
+#include "race/ui/hud/RaceHud.h"
+
+#include "race/live/scene/ClientCar.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pitlune::hud {
+
+using QZSimulation::ClientCar;
+using QZSimulation::ClientRace;
+
+void UpdateDuringRace::OnEnable() {
+    m_enabled = true;
+    m_waitUntil = 0.0;
+}
+
+void UpdateDuringRace::OnDisable() { m_enabled = false; }
+
+void UpdateDuringRace::Tick() {
+    if (!m_enabled) return;
+    const double now = m_services.realTime ? m_services.realTime() : 0.0;
+    if (now < m_waitUntil) return;
+    ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    if (!race) return;
+    m_waitUntil = now + k_interval;
+    ++m_refreshes;
+    Refresh(*race);
+}
+
+void DriverWidget::Refresh(ClientRace& race) {
+    ClientCar* car = race.Cars.GetLocalPlayerCar(m_driverIndex);
+    if (!car) return;
+    m_tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
+    m_battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
+    const bool batteryRising = m_lastBattery >= 0.0f && m_battery > m_lastBattery;
+    m_lastBattery = m_battery;
+    m_tyreText = &m_texts.Get(m_tyre);
+    m_batteryText = &m_texts.Get(m_battery);
+    m_tyreCriticalness = GetCriticalnessValue(m_tyre, false, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
+    m_batteryCriticalness = GetCriticalnessValue(m_battery, batteryRising, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
+    m_tyreType = car->CurrentTyres;
+    m_rank = car->RaceRank();
+    m_attackAllowed = CanUseAttackDrivingStyle(race.IsSafetyCarOnTrack(), car->IsBrokenDown, car->PowerUnitBattery);
+}
+
+void DriverWidget::FrameUpdate() {
+    ClientRace* race = m_services.race ? m_services.race() : nullptr;
+    if (!race) return;
+    if (ClientCar* car = race->Cars.GetLocalPlayerCar(m_driverIndex)) m_pitting = car->PittingThisLap();
+}
+
+void UIRacePitAnimation::Update(ClientRace& race) {
+    const auto mode = race.GetRaceMode();
+    ClientCar* car = race.Cars.GetLocalPlayerCar(m_driverIndex);
+    if (!car || (mode != RaceMode::Race && mode != RaceMode::FeatureRace)) {
+        m_isVisible = false;
+        return;
+    }
+    const auto state = car->PitState;
+    if (state != m_lastState) {
+        if (state == pitlune::EPitState::TyreChange) {
+            m_totalPitTime = car->GetTotalPredictedPitStopTime();
+            m_repairPitTime = car->GetPitStopRepairTime();
+            m_stops = car->NumPitStops + 1;
+            m_isVisible = true;
+        }
+        if (m_lastState != pitlune::EPitState::None && state == pitlune::EPitState::None) {
+            m_timer = PitTimerText(m_totalPitTime);
+            m_isVisible = false;
+        }
+        m_lastState = state;
+    }
+    if (!m_isVisible) return;
+    const float t = std::clamp(car->ElapsedPitTime, 0.0f, std::max(0.0f, m_totalPitTime));
+    m_timer = PitTimerText(t);
+    m_repairFill = RepairFill(car->ElapsedPitTime, m_totalPitTime, m_repairPitTime);
+}
+
+void UILiveRankings::Refresh(ClientRace& race) {
+    if (race.GetRaceMode() == RaceMode::None) return;
+    const int32_t selected = m_selectedDriver ? m_selectedDriver() : 0;
+    ClientCar* sel = race.Cars.GetLocalPlayerCar(selected);
+    const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
+    if (!window) return;
+    ClientCar* leader = race.Cars.GetCarAtRaceRankNonAlloc(1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        Row& row = m_rows[i];
+        row.rank = (*window)[i];
+        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? race.Cars.GetCarAtRaceRankNonAlloc(row.rank) : nullptr;
+        if (!car) {
+            // No car holds the rank (fewer cars, a shared rank): the row shows empty.
+            row.empty = true;
+            row.selected = false;
+            row.name.assign("-");
+            row.time.assign("-");
+            row.stops = 0;
+            row.tyre = ETyreType::None;
+            continue;
+        }
+        row.empty = false;
+        row.selected = car == sel;
+        row.name = car->DriverNameAbbreviated();
+        char text[32];
+        const auto mode = race.GetRaceMode();
+        if (car->Retired()) {
+            row.time.assign("RET");
+        } else if (car->InPitLane() && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {
+            row.time.assign("PIT");
+        } else if (car == leader || !leader) {
+            std::snprintf(text, sizeof text, "%.3f", static_cast<double>(car->CurrentLap));
+            row.time.assign(text);
+        } else {
+            std::snprintf(text, sizeof text, "+%.3f", static_cast<double>(car->GetGap(leader)));
+            row.time.assign(text);
+        }
+        row.stops = car->NumPitStops;
+        row.tyre = car->CurrentTyres;
+    }
+}
+
+}  // namespace pitlune::hud

@@ -1,0 +1,134 @@
+#pragma once
+// The race HUD's widgets as state refreshed from the client race: the base loop that refreshes a
+// widget every 0.033 s of real time while a race exists (and stops when it is disabled), the
+// driver widget's bars with their criticalness and its pit status (every frame), the driving
+// style's attack lock, the pit animation's timer and repair bar, and the three-row live rankings.
+// Refreshes allocate nothing: their texts come from caches and fixed buffers.
+
+#include "race/live/ClientRace.h"
+#include "race/ui/RaceScreenRules.h"
+#include "race/ui/hud/HudRules.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pitlune::hud {
+
+// The refresh loop's clock and race (`Game.Race`).
+struct HudServices {
+    std::function<double()> realTime;
+    std::function<QZSimulation::ClientRace*()> race;
+};
+
+class UpdateDuringRace {
+public:
+    static constexpr double k_interval = 0.033;
+    explicit UpdateDuringRace(HudServices& services) : m_services(services) {}
+    virtual ~UpdateDuringRace() = default;
+    void OnEnable();
+    void OnDisable();
+    bool Enabled() const { return m_enabled; }
+    // Once per frame: refreshes when the real-time wait has run out and a race exists.
+    void Tick();
+    int64_t Refreshes() const { return m_refreshes; }
+
+protected:
+    virtual void Refresh(QZSimulation::ClientRace& race) = 0;
+    HudServices& m_services;
+
+private:
+    bool m_enabled = false;
+    double m_waitUntil = 0.0;
+    int64_t m_refreshes = 0;
+};
+
+// One player driver's column.
+class DriverWidget final : public UpdateDuringRace {
+public:
+    DriverWidget(HudServices& services, int32_t driverIndex, PercentageTexts& texts)
+        : UpdateDuringRace(services), m_driverIndex(driverIndex), m_texts(texts) {}
+    float m_meterWarningThreshold = 0.3f;
+    float m_meterCriticalWarningThreshold = 0.15f;
+    int32_t DriverIndex() const { return m_driverIndex; }
+    // The bars (0..1), their texts and criticalness; the pit status and the attack lock.
+    float TyreValue() const { return m_tyre; }
+    float BatteryValue() const { return m_battery; }
+    const std::string* TyreText() const { return m_tyreText; }
+    const std::string* BatteryText() const { return m_batteryText; }
+    int32_t TyreCriticalness() const { return m_tyreCriticalness; }
+    int32_t BatteryCriticalness() const { return m_batteryCriticalness; }
+    ETyreType Tyre() const { return m_tyreType; }
+    bool Pitting() const { return m_pitting; }
+    bool AttackAllowed() const { return m_attackAllowed; }
+    int32_t Rank() const { return m_rank; }
+    // Pit status every frame (not on the refresh loop): the pit button follows the car at once.
+    void FrameUpdate();
+
+protected:
+    void Refresh(QZSimulation::ClientRace& race) override;
+
+private:
+    int32_t m_driverIndex;
+    PercentageTexts& m_texts;
+    float m_tyre = 1.0f;
+    float m_battery = 1.0f;
+    float m_lastBattery = -1.0f;
+    const std::string* m_tyreText = nullptr;
+    const std::string* m_batteryText = nullptr;
+    int32_t m_tyreCriticalness = 0;
+    int32_t m_batteryCriticalness = 0;
+    ETyreType m_tyreType = ETyreType::None;
+    bool m_pitting = false;
+    bool m_attackAllowed = true;
+    int32_t m_rank = 0;
+};
+
+// The pit-stop panel of one player driver: the running timer and the repair bar.
+class UIRacePitAnimation {
+public:
+    explicit UIRacePitAnimation(int32_t driverIndex) : m_driverIndex(driverIndex) {}
+    // Every frame with the race.
+    void Update(QZSimulation::ClientRace& race);
+    bool Visible() const { return m_isVisible; }
+    const std::string& TimerText() const { return m_timer; }
+    float RepairFillAmount() const { return m_repairFill; }
+    int32_t StopsShown() const { return m_stops; }
+
+private:
+    int32_t m_driverIndex;
+    bool m_isVisible = false;
+    float m_totalPitTime = 0.0f;
+    float m_repairPitTime = 0.0f;
+    pitlune::EPitState m_lastState = pitlune::EPitState::None;
+    std::string m_timer = "00:00";
+    float m_repairFill = 0.0f;
+    int32_t m_stops = 0;
+};
+
+// The three-row position window around the selected driver.
+class UILiveRankings final : public UpdateDuringRace {
+public:
+    struct Row {
+        int32_t rank = 0;
+        bool empty = true;     // no car holds the rank: the row shows dashes
+        bool selected = false;
+        std::string name;
+        std::string time;
+        int32_t stops = 0;
+        ETyreType tyre = ETyreType::None;
+    };
+    UILiveRankings(HudServices& services, std::function<int32_t()> selectedDriver)
+        : UpdateDuringRace(services), m_selectedDriver(std::move(selectedDriver)) {}
+    const std::array<Row, 3>& Rows() const { return m_rows; }
+
+protected:
+    void Refresh(QZSimulation::ClientRace& race) override;
+
+private:
+    std::function<int32_t()> m_selectedDriver;
+    std::array<Row, 3> m_rows{};
+};
+
+}  // namespace pitlune::hud

@@ -1,0 +1,98 @@
+#include "race/ui/hud/RaceHudCapture.h"
+
+#include "engine/ui/Png.h"
+#include "race/live/scene/ClientCar.h"
+
+#include <algorithm>
+
+namespace pitlune::hud {
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+Rgb ToRgb(const kiln::Color& color) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {byte(color.r), byte(color.g), byte(color.b)};
+}
+
+void Fill(kiln::CaptureImage& image, int x0, int y0, int w, int h, Rgb colour) {
+    for (int y = std::max(0, y0); y < std::min(image.height, y0 + h); ++y) {
+        for (int x = std::max(0, x0); x < std::min(image.width, x0 + w); ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+            image.rgba[at] = colour.r;
+            image.rgba[at + 1] = colour.g;
+            image.rgba[at + 2] = colour.b;
+            image.rgba[at + 3] = 255;
+        }
+    }
+}
+
+constexpr Rgb k_background{18, 22, 30};
+constexpr Rgb k_panel{40, 46, 58};
+constexpr Rgb k_barBack{70, 76, 88};
+constexpr Rgb k_tyreBar{230, 230, 230};
+constexpr Rgb k_batteryBar{80, 200, 255};
+constexpr Rgb k_critical{240, 60, 40};
+constexpr Rgb k_pitting{255, 200, 0};
+constexpr Rgb k_row{52, 58, 72};
+constexpr Rgb k_selectedRow{90, 70, 140};
+
+}  // namespace
+
+const Palette& HudPalette() {
+    static const Palette palette = [] {
+        Palette p;
+        p.SoftTyres = kiln::Color{0.90f, 0.12f, 0.15f, 1.0f};
+        p.MediumTyres = kiln::Color{0.98f, 0.80f, 0.10f, 1.0f};
+        p.HardTyres = kiln::Color{0.95f, 0.95f, 0.95f, 1.0f};
+        p.WetTyres = kiln::Color{0.10f, 0.45f, 0.95f, 1.0f};
+        return p;
+    }();
+    return palette;
+}
+
+std::pair<int, int> TyreIconCentre(int32_t driverIndex) { return {40 + 320 * driverIndex + 20, 40 + 20}; }
+
+kiln::CaptureImage DrawRaceHud(const QZSimulation::ClientRace& race, const DriverWidget* driver0, const DriverWidget* driver1,
+                               const UILiveRankings& rankings) {
+    kiln::CaptureImage image;
+    image.width = k_captureWidth;
+    image.height = k_captureHeight;
+    image.rgba.assign(static_cast<std::size_t>(image.width * image.height * 4), 0);
+    Fill(image, 0, 0, image.width, image.height, k_background);
+    const DriverWidget* widgets[2] = {driver0, driver1};
+    for (int32_t d = 0; d < 2; ++d) {
+        const QZSimulation::ClientCar* car = race.Cars.GetLocalPlayerCar(d);
+        if (!car) continue;
+        const int x = 20 + 320 * d;
+        Fill(image, x, 20, 300, 150, k_panel);
+        // The tyre icon: the compound the car runs on, in its palette colour.
+        Fill(image, x + 20, 40, 40, 40, ToRgb(HudPalette().TyreColor(car->CurrentTyres)));
+        const DriverWidget* widget = widgets[d];
+        const float tyre = widget ? widget->TyreValue() : car->TyreConditionUI;
+        const float battery = widget ? widget->BatteryValue() : car->PowerUnitBatteryUI;
+        Fill(image, x + 80, 45, 200, 12, k_barBack);
+        Fill(image, x + 80, 45, static_cast<int>(200.0f * std::clamp(tyre, 0.0f, 1.0f)), 12,
+             widget && widget->TyreCriticalness() > 0 ? k_critical : k_tyreBar);
+        Fill(image, x + 80, 65, 200, 12, k_barBack);
+        Fill(image, x + 80, 65, static_cast<int>(200.0f * std::clamp(battery, 0.0f, 1.0f)), 12, k_batteryBar);
+        // The pit button lights while the car pits this lap.
+        Fill(image, x + 20, 100, 60, 30, car->PittingThisLap() ? k_pitting : k_barBack);
+    }
+    for (std::size_t i = 0; i < rankings.Rows().size(); ++i) {
+        const auto& row = rankings.Rows()[i];
+        const int y = 200 + static_cast<int>(i) * 40;
+        Fill(image, 20, y, 600, 32, row.selected ? k_selectedRow : k_row);
+        if (!row.empty && row.tyre != ETyreType::None) Fill(image, 30, y + 6, 20, 20, ToRgb(HudPalette().TyreColor(row.tyre)));
+    }
+    return image;
+}
+
+bool WriteHudPng(const kiln::CaptureImage& image, const std::filesystem::path& file, std::string& error) {
+    return kiln::WritePng(image, file, &error);
+}
+
+}  // namespace pitlune::hud

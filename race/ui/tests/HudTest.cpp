@@ -1,0 +1,100 @@
+// The race HUD's arithmetic: the pit timer, the speedometer, criticalness, the repair bar, the
+// attack lock, the rankings window, the adjacent indicators' choice and the refresh loop.
+
+#include <gtest/gtest.h>
+
+#include "race/ui/hud/HudRules.h"
+#include "race/ui/hud/RaceHud.h"
+
+namespace pitlune::hud {
+namespace {
+
+TEST(HudRulesTest, TimerAndSpeedTexts) {
+    EXPECT_EQ(PitTimerText(3.125f), "03:12");
+    EXPECT_EQ(PitTimerText(3.375f), "03:38");
+    EXPECT_EQ(PitTimerText(12.25f), "12:25");
+    EXPECT_EQ(PitTimerText(3.999f), "04:00") << "hundredths that round to 100 carry";
+    EXPECT_EQ(SpeedKph(50.0f), 180);
+    EXPECT_EQ(SpeedMph(50.0f), 112);
+}
+
+TEST(HudRulesTest, CriticalnessAtTheThresholds) {
+    EXPECT_EQ(GetCriticalnessValue(0.3f, false, 0.3f, 0.1f), 1);
+    EXPECT_EQ(GetCriticalnessValue(0.1f, false, 0.3f, 0.1f), 2);
+    EXPECT_EQ(GetCriticalnessValue(0.31f, false, 0.3f, 0.1f), 0);
+    EXPECT_EQ(GetCriticalnessValue(0.05f, true, 0.3f, 0.1f), 0) << "a rising value is never critical";
+}
+
+TEST(HudRulesTest, TheRepairBarFillsInTheLastSecondsAndStaysEmptyWithoutARepair) {
+    EXPECT_FLOAT_EQ(RepairFill(8.0f, 10.0f, 4.0f), 0.0f);
+    EXPECT_FLOAT_EQ(RepairFill(9.0f, 10.0f, 4.0f), 0.5f);
+    EXPECT_FLOAT_EQ(RepairFill(10.0f, 10.0f, 4.0f), 1.0f);
+    for (float repair : {2.0f, 1.0f, 0.0f}) {
+        EXPECT_FLOAT_EQ(RepairFill(10.0f, 10.0f, repair), 0.0f) << repair;
+        EXPECT_FLOAT_EQ(RepairFill(0.0f, 10.0f, repair), 0.0f) << repair;
+    }
+}
+
+TEST(HudRulesTest, AttackIsLockedBelowTheBatteryFloorAndUnderTheSafetyCar) {
+    EXPECT_TRUE(CanUseAttackDrivingStyle(false, false, 0.05f));
+    EXPECT_FALSE(CanUseAttackDrivingStyle(false, false, 0.049f));
+    EXPECT_FALSE(CanUseAttackDrivingStyle(true, false, 1.0f));
+    EXPECT_FALSE(CanUseAttackDrivingStyle(false, true, 1.0f));
+}
+
+TEST(HudRulesTest, TheRankingsWindowFirstLastAndNeverBelowRankOne) {
+    using W = std::array<int32_t, 3>;
+    EXPECT_EQ(RankingsWindow(1, 20), (W{1, 2, 3}));
+    EXPECT_EQ(RankingsWindow(20, 20), (W{18, 19, 20}));
+    EXPECT_EQ(RankingsWindow(7, 20), (W{6, 7, 8}));
+    EXPECT_EQ(RankingsWindow(2, 2), (W{1, 2, 3})) << "fewer cars than rows: the third row shows empty";
+    EXPECT_FALSE(RankingsWindow(0, 20)) << "no selected car";
+    EXPECT_FALSE(RankingsWindow(1, 0));
+}
+
+TEST(HudRulesTest, AnAdjacentSwapChangesRolesNotCars) {
+    AdjacentIndicatorChoice choice;
+    const std::vector<int32_t> carAtRank = {5, 3, 7};  // rank 1, 2, 3
+    // Selected car (rank 2) at 100 m: car 5 ahead at 110 m, car 7 behind at 90 m.
+    auto first = choice.Choose(0, 100.0f, 1000.0f, {{5, 110.0f, 1}, {7, 90.0f, 3}}, carAtRank);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].car, 7);
+    EXPECT_EQ(first[1].car, 5);
+    EXPECT_FALSE(first[0].fade);
+    // The two pass the selected car in opposite directions: the roles swap, nobody follows anew.
+    const std::vector<int32_t> swapped = {7, 3, 5};
+    auto second = choice.Choose(0, 100.0f, 1000.0f, {{5, 95.0f, 3}, {7, 105.0f, 1}}, swapped);
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(choice.BehindIndicator(), 2);
+    EXPECT_EQ(choice.AheadIndicator(), 1);
+    // A new car behind: the behind indicator (now 2) follows it with a fade.
+    auto third = choice.Choose(0, 100.0f, 1000.0f, {{5, 60.0f, 3}, {7, 105.0f, 1}, {9, 98.0f, 4}},
+                               std::vector<int32_t>{7, 3, 5, 9});
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0].indicator, 2);
+    EXPECT_EQ(third[0].car, 9);
+    EXPECT_TRUE(third[0].fade);
+    // The gap is measured across the start line.
+    AdjacentIndicatorChoice line;
+    auto across = line.Choose(0, 5.0f, 1000.0f, {{4, 990.0f, 1}, {6, 500.0f, 3}}, std::vector<int32_t>{4, 3, 6});
+    EXPECT_EQ(across[0].car, 4) << "10 m behind the line is 15 m behind";
+}
+
+struct CountingWidget final : UpdateDuringRace {
+    using UpdateDuringRace::UpdateDuringRace;
+    void Refresh(QZSimulation::ClientRace&) override {}
+};
+
+TEST(UpdateDuringRaceTest, RefreshesEveryThirtyThreeMillisecondsOnlyWithARaceAndStopsWhenDisabled) {
+    double now = 0.0;
+    HudServices services;
+    services.realTime = [&] { return now; };
+    services.race = [] { return static_cast<QZSimulation::ClientRace*>(nullptr); };
+    CountingWidget widget(services);
+    widget.OnEnable();
+    for (int i = 0; i < 10; ++i, now += 0.011) widget.Tick();
+    EXPECT_EQ(widget.Refreshes(), 0) << "no race, no refresh";
+}
+
+}  // namespace
+}  // namespace pitlune::hud

@@ -1,0 +1,91 @@
+// The HUD widgets on a client race raced against a real server race (in process): the refresh
+// loop's rate on the real-time clock, the driver widget's bars and texts, the rankings window
+// with rows no car holds shown empty, and the pit panel through a real pit stop.
+
+#include <gtest/gtest.h>
+
+#include "race/live/scene/ClientCar.h"
+#include "race/live/testing/ClientRaceStand.h"
+#include "race/ui/hud/RaceHud.h"
+
+namespace pitlune::hud {
+namespace {
+
+using QZSimulation::testing::ClientRaceStand;
+
+TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 2;
+    ClientRaceStand stand(options);
+    double now = 0.0;
+    HudServices services;
+    services.realTime = [&] { return now; };
+    services.race = [&] { return stand.Client.get(); };
+    PercentageTexts texts("{0}%");
+    DriverWidget widget(services, 0, texts);
+    UILiveRankings rankings(services, [] { return 0; });
+    UIRacePitAnimation pit(0);
+    widget.OnEnable();
+    rankings.OnEnable();
+    bool pitted = false;
+    bool sawPanel = false;
+    float lastFill = 0.0f;
+    ASSERT_TRUE(stand.StepUntil([&] {
+        now += 0.033;
+        widget.Tick();
+        rankings.Tick();
+        if (!stand.Client) return false;
+        auto& race = *stand.Client;
+        if (race.GetRaceMode() == RaceMode::Race && !pitted && race.RaceTime > 5.0f) {
+            race.CmdSetPitState(0, ETyreType::Hard);
+            pitted = true;
+        }
+        pit.Update(race);
+        if (pit.Visible()) {
+            sawPanel = true;
+            lastFill = pit.RepairFillAmount();
+            EXPECT_GE(lastFill, 0.0f);
+            EXPECT_LE(lastFill, 1.0f);
+        }
+        return race.GetRaceMode() == RaceMode::Race && race.HighestLap >= 2 && sawPanel && !pit.Visible();
+    }));
+    EXPECT_GT(widget.Refreshes(), 100);
+    ASSERT_NE(widget.TyreText(), nullptr);
+    EXPECT_EQ(*widget.TyreText(), texts.Get(widget.TyreValue()));
+    EXPECT_EQ(widget.Tyre(), ETyreType::Hard) << "the pit stop put on the tyres asked for";
+    EXPECT_EQ(pit.StopsShown(), 1);
+
+    auto& race = *stand.Client;
+    const auto* sel = race.Cars.GetLocalPlayerCar(0);
+    now += 1.0;
+    rankings.Tick();
+    const auto& rows = rankings.Rows();
+    for (const auto& row : rows) EXPECT_FALSE(row.empty) << "every rank of the window is held";
+    int selected = 0;
+    for (const auto& row : rows) selected += row.selected ? 1 : 0;
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(rows[0].rank, std::max(1, std::min(sel->RaceRank() - 1, race.Cars.NumCarsExceptSafety() - 2)));
+
+    // Every car claims rank 1 (a shared rank): the other ranks of the window have no car.
+    for (const auto& car : race.Cars.AllCars()) car->RaceRankFast = 1;
+    now += 1.0;
+    rankings.Tick();
+    int empty = 0;
+    for (const auto& row : rankings.Rows()) {
+        if (row.rank != 1) {
+            EXPECT_TRUE(row.empty) << row.rank;
+            EXPECT_EQ(row.name, "-");
+            ++empty;
+        }
+    }
+    EXPECT_GE(empty, 2);
+
+    widget.OnDisable();
+    const auto before = widget.Refreshes();
+    now += 1.0;
+    widget.Tick();
+    EXPECT_EQ(widget.Refreshes(), before) << "stopped on disable";
+}
+
+}  // namespace
+}  // namespace pitlune::hud

@@ -1,0 +1,304 @@
+// The race flow screens' rules and timed steps, on a virtual clock: the opponent reveal's delay,
+// the track loading minimum, the finish routing, the winnings screen's Continue and next-screen
+// table, a failed round-up, the forfeit amounts, and the debrief's tables.
+
+#include <gtest/gtest.h>
+
+#include "race/ui/RaceFlowScreens.h"
+#include "race/ui/RaceResultPayloads.h"
+#include "race/ui/RaceScreenRules.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+namespace {
+
+struct FlowStand {
+    FlowStand() {
+        services.gameTime = [this] { return now; };
+        services.realTime = [this] { return now; };
+        services.goToScreen = [this](ScreenNames screen) { screens.push_back(screen); };
+        services.route = [this](MultiplayerEventCode code) { routed.push_back(code); };
+        services.logError = [this](std::string_view text) { errors.emplace_back(text); };
+        services.findMatch = [this](std::function<void(bool)> done) { searchDone = std::move(done); };
+        services.remoteConfigValue = [this](std::string_view) { return delayValue; };
+    }
+    RaceFlowServices services;
+    double now = 100.0;
+    std::vector<ScreenNames> screens;
+    std::vector<MultiplayerEventCode> routed;
+    std::vector<std::string> errors;
+    std::function<void(bool)> searchDone;
+    std::optional<std::string> delayValue;
+};
+
+TEST(MatchmakingScreenTest, TheOpponentIsShownAfterTheConfiguredDelayAndMatchFoundOneSecondLater) {
+    struct Case {
+        std::optional<std::string> value;
+        double shownAfter;
+    };
+    const std::vector<Case> cases = {{"0", 0.0}, {"-2.5", 0.0}, {std::nullopt, 5.0}, {"5.0", 5.0}, {"2.5", 2.5},
+                                     {"\"fast\"", 5.0}, {"not json", 5.0}, {"1e300", 5.0}};
+    for (const auto& c : cases) {
+        FlowStand stand;
+        stand.delayValue = c.value;
+        UIMatchmakingScreen screen(stand.services);
+        screen.TransitionIn();
+        ASSERT_TRUE(stand.searchDone);
+        stand.searchDone(true);
+        EXPECT_FALSE(screen.CanCancelMatchmaking());
+        const double found = stand.now;
+        for (int frame = 0; frame < 400 && !screen.FoundMatch(); ++frame) {
+            screen.Update();
+            stand.now += 1.0 / 30.0;
+        }
+        ASSERT_TRUE(screen.OpponentShownAt() && screen.MatchFoundAt()) << c.value.value_or("missing");
+        EXPECT_NEAR(*screen.OpponentShownAt() - found, c.shownAfter, 0.04) << c.value.value_or("missing");
+        EXPECT_NEAR(*screen.MatchFoundAt() - *screen.OpponentShownAt(), 1.0, 0.04);
+        EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::TrackLoadingScreen});
+    }
+}
+
+TEST(MatchmakingScreenTest, LeavingWorksOnlyWhileCancellableAndALaterFailureIsIgnored) {
+    FlowStand stand;
+    UIMatchmakingScreen screen(stand.services);
+    screen.TransitionIn();
+    screen.LeaveMatchmaking();
+    EXPECT_TRUE(screen.DidCancelMatchmaking());
+    stand.searchDone(false);
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::SeriesScreen}) << "one move, the leave's";
+    EXPECT_TRUE(stand.routed.empty());
+
+    FlowStand failed;
+    UIMatchmakingScreen second(failed.services);
+    second.TransitionIn();
+    failed.searchDone(false);
+    EXPECT_EQ(failed.screens, std::vector<ScreenNames>{ScreenNames::SeriesScreen});
+    EXPECT_EQ(failed.routed, std::vector<MultiplayerEventCode>{MultiplayerEventCode::MatchmakingFailed});
+    EXPECT_EQ(failed.errors, std::vector<std::string>{"Couldn't find opponent"});
+
+    FlowStand found;
+    UIMatchmakingScreen third(found.services);
+    third.TransitionIn();
+    found.searchDone(true);
+    third.LeaveMatchmaking();
+    EXPECT_FALSE(third.DidCancelMatchmaking()) << "leaving after a match was found does nothing";
+}
+
+TEST(TrackLoadingScreenTest, QualifyingOpensNoSoonerThanThreeSecondsEvenWhenReportedEarlier) {
+    FlowStand stand;
+    std::function<void()> ready;
+    stand.services.loadTrack = [&](std::function<void()> done) { ready = std::move(done); };
+    UITrackLoadingScreen screen(stand.services);
+    const double start = stand.now;
+    screen.TransitionIn();
+    screen.ContinueToQualifying();  // the server reported qualifying at once
+    double openedAt = -1.0;
+    for (int frame = 0; frame < 200 && openedAt < 0.0; ++frame) {
+        screen.Update();
+        if (ready) {
+            EXPECT_GE(stand.now - start, UITrackLoadingScreen::AnimationDuration);
+            std::exchange(ready, nullptr)();
+        }
+        if (!stand.screens.empty()) openedAt = stand.now;
+        stand.now += 1.0 / 30.0;
+    }
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::QualifyingScreen});
+    EXPECT_GE(openedAt - start, 3.0);
+    EXPECT_LT(openedAt - start, 3.1);
+}
+
+TEST(RaceScreenRulesTest, PercentagesRoundHalvesToEvenAndLightsCountDown) {
+    PercentageTexts texts("{0}%");
+    struct Case {
+        float value;
+        std::string text;
+        bool cached;
+    };
+    for (const Case& c : std::vector<Case>{{0.025f, "2%", true}, {0.035f, "4%", true}, {1.0f, "100%", true},
+                                           {1.2f, "120%", false}, {-0.5f, "-50%", false}, {0.0f, "0%", true}}) {
+        EXPECT_EQ(texts.Get(c.value), c.text) << c.value;
+        EXPECT_EQ(texts.LastWasCached(), c.cached) << c.value;
+    }
+    std::vector<int32_t> lit;
+    for (int32_t n = 5; n >= 0; --n) lit.push_back(LitLightPairs(n));
+    EXPECT_EQ(lit, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(LitLightPairs(9), 0);
+    EXPECT_EQ(texts.Lap(0), "1");
+    EXPECT_EQ(texts.Lap(25), "26");
+}
+
+TEST(RaceScreenRulesTest, AFinishedRaceGoesWhereItsKindSays) {
+    struct Case {
+        RaceFinishedFacts facts;
+        ScreenNames next;
+        bool disconnected;
+    };
+    const std::vector<Case> cases = {
+        {{true, false, false, true, false}, ScreenNames::RaceFinishedTransitionScreen, false},  // practice race
+        {{false, true, false, true, true}, ScreenNames::RaceFinishedScreen, false},            // local, even a feature race
+        {{false, false, true, true, false}, ScreenNames::RaceFinishedScreen, false},           // regular online race
+        {{false, false, true, true, true}, ScreenNames::RaceFinishedTransitionScreen, false},  // online feature race
+        {{false, false, false, true, false}, ScreenNames::None, true},                         // no session
+    };
+    for (const auto& c : cases) {
+        const auto route = RouteFinishedRace(c.facts);
+        EXPECT_EQ(route.next, c.next);
+        EXPECT_EQ(route.routeDisconnected, c.disconnected);
+    }
+}
+
+TEST(RaceScreenRulesTest, TheNextScreenAfterTheUnload) {
+    struct Case {
+        TrackUnloadedFacts facts;
+        ScreenNames screen;
+    };
+    TrackUnloadedFacts league;
+    league.leagueRunning = true;
+    league.leaguePosition = 0;
+    TrackUnloadedFacts weekend;
+    weekend.matchType = LastMatchType::RaceWeekend;
+    TrackUnloadedFacts weekendCrate = weekend;
+    weekendCrate.awardedCrate = true;
+    TrackUnloadedFacts sprint;
+    sprint.sprintRewardsPending = true;
+    TrackUnloadedFacts sprintModel = sprint;
+    sprintModel.sprintEventModel = true;
+    TrackUnloadedFacts series;
+    series.newSeriesUnlocked = 1;
+    TrackUnloadedFacts easy;
+    easy.matchType = LastMatchType::EasyRace;
+    easy.leagueRunning = true;
+    easy.leaguePosition = 3;
+    const std::vector<Case> cases = {{TrackUnloadedFacts{}, ScreenNames::HomeScreen},
+                                     {league, ScreenNames::LeaderboardPositionUpdatedScreen},
+                                     {weekend, ScreenNames::RaceWeekendScreen},
+                                     {weekendCrate, ScreenNames::HomeScreen},
+                                     {sprint, ScreenNames::HomeScreen},
+                                     {sprintModel, ScreenNames::WeeklyRacesScreen},
+                                     {series, ScreenNames::SeriesScreen},
+                                     {easy, ScreenNames::HomeScreen}};
+    for (const auto& c : cases) EXPECT_EQ(ChooseScreenAfterUnload(c.facts).screen, c.screen);
+    EXPECT_TRUE(ChooseScreenAfterUnload(sprint).openSprintRewardsPopup);
+}
+
+TEST(RaceScreenRulesTest, QualifyingRowsFollowRankAndAnInactiveCarCountsNeitherWay) {
+    EXPECT_EQ(QualifyingDisplayOrder({{3, true}, {1, true}, {2, true}, {4, true}}), (std::vector<int32_t>{1, 2, 0, 3}));
+    // The inactive row keeps its place; the others sort around it.
+    EXPECT_EQ(QualifyingDisplayOrder({{2, true}, {1, false}, {1, true}, {0, true}}), (std::vector<int32_t>{2, 1, 0, 3}));
+}
+
+TEST(RaceResultPayloadTest, TheCaptureFollowsItsOrder) {
+    WinningsCaptureFacts facts;
+    facts.raceExists = true;
+    facts.rivalProfileExists = true;
+    facts.raceHasRival = true;
+    facts.series = WinningsCaptureFacts::Series{2, true, 10, 30, -20, 200};
+    // A forfeit: the rival won, the mark shows, no extra controls, the series' loss amounts.
+    facts.localRaceResult = RaceResult::RivalWon;
+    facts.serverRaceResult = RaceResult::RivalWon;
+    facts.didPlayerForfeit = true;
+    auto forfeit = CaptureWinningsPayload(facts);
+    EXPECT_TRUE(forfeit.ShowLocalPlayerForfeited);
+    EXPECT_FALSE(forfeit.ShowExtraControls);
+    EXPECT_EQ(forfeit.LastMatchType, LastMatchType::OnlineDuel);
+    EXPECT_EQ(forfeit.LocalPlayerData.FlagsDelta, -20);
+    EXPECT_EQ(forfeit.RivalPlayerData.FlagsDelta, 30);
+    EXPECT_EQ(forfeit.RivalPlayerData.GoldDelta, 200);
+    EXPECT_EQ(forfeit.LocalPlayerData.GoldDelta, 0);
+
+    // The local host's race decides the match type before the race weekend does.
+    facts.didPlayerForfeit = false;
+    facts.serverRaceResult = RaceResult::PlayerWon;
+    facts.localHostRace = true;
+    facts.isRaceWeekend = true;
+    facts.flagsPowerUp = true;
+    auto local = CaptureWinningsPayload(facts);
+    EXPECT_EQ(local.LastMatchType, LastMatchType::LocalMatch);
+    EXPECT_EQ(local.LocalPlayerData.FlagsDelta, 60) << "doubled by the flags power-up";
+    EXPECT_EQ(local.LocalPlayerData.GoldDelta, 200);
+
+    facts.raceExists = false;
+    auto none = CaptureWinningsPayload(facts);
+    EXPECT_FALSE(none.HasRaceResult);
+    EXPECT_TRUE(none.ShowLocalPlayerForfeited);
+}
+
+TEST(RaceWinningsScreenTest, AFailedRoundupShowsEmptyWinningsAndContinueEndsTheMatchOnce) {
+    FlowStand stand;
+    int ends = 0;
+    UIRaceWinningsScreen screen(stand.services);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    ASSERT_TRUE(screen.Winnings());
+    EXPECT_TRUE(screen.Started());
+    // The failure path the online screen takes when the round-up never comes.
+    screen.OnWinningsFailed(503, "unavailable");
+    EXPECT_FALSE(screen.LoadingPopupOpen());
+    EXPECT_EQ(screen.Winnings()->CurrencyChange, 0);
+    EXPECT_TRUE(screen.ContinueInteractable());
+    stand.services.trackUnloadedFacts = [&](LastMatchType) {
+        ++ends;
+        return TrackUnloadedFacts{};
+    };
+    screen.NextScreen();
+    screen.NextScreen();
+    EXPECT_EQ(ends, 1) << "a second Continue before the unload does nothing";
+    EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::HomeScreen});
+}
+
+TEST(RaceWinningsScreenTest, APayloadWithoutARaceStillOffersContinueAndSkipReadsThePayload) {
+    FlowStand stand;
+    UIRaceWinningsScreen screen(stand.services);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = false;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    EXPECT_TRUE(screen.ContinueInteractable());
+    EXPECT_FALSE(screen.WaitingForTrackUnload());
+    payload.HasRaceResult = true;
+    payload.RaceResult = RaceResult::RivalWon;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    screen.SetPayload(payload);
+    screen.Skip();
+    EXPECT_EQ(screen.SkippedTo(), "Rival Won Finished");
+}
+
+TEST(RaceWinningsScreenTest, BackFromTheDebriefShowsTheFinalStateWithoutASecondRoundup) {
+    FlowStand stand;
+    UIRaceWinningsScreen screen(stand.services);
+    RaceWinningsScreenPayload payload;
+    payload.HasRaceResult = true;
+    payload.LastMatchType = LastMatchType::LocalMatch;
+    screen.SetPayload(payload);
+    screen.TransitionIn();
+    screen.OpenDebriefScreen();
+    screen.TransitionOut();
+    UIDebriefScreen debrief(stand.services, screen);
+    debrief.TransitionIn();
+    debrief.Back();
+    screen.TransitionIn();
+    EXPECT_TRUE(screen.SkipAnim());
+    EXPECT_FALSE(screen.Started()) << "no second reveal";
+    EXPECT_EQ(stand.screens, (std::vector<ScreenNames>{ScreenNames::DebriefScreen, ScreenNames::RaceWinningsScreen}));
+}
+
+TEST(DebriefTableTest, TheBestTimeInFullThenGapsThenEmptyRows) {
+    const auto rows = BuildDebriefTable({{0, 80.5f}, {1, 80.0f}, {2, 0.0f}, {3, 80.5f}}, 4);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]->carIndex, 1);
+    EXPECT_EQ(rows[1]->carIndex, 0) << "stable: equal times keep the car order";
+    EXPECT_EQ(rows[2]->carIndex, 3);
+    EXPECT_FALSE(rows[3]);
+    EXPECT_EQ(DebriefTimeText(0, rows[0]), "80.000");
+    EXPECT_EQ(DebriefTimeText(1, rows[1]), "+0.500");
+    EXPECT_EQ(DebriefTimeText(3, rows[3]), "-.---");
+}
+
+}  // namespace
+}  // namespace pitlune
