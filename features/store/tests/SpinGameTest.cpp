@@ -42,8 +42,6 @@ nlohmann::ordered_json Wheel(const char* name, int series, int count, const char
 }
 
 base::WireRecordArray<SpinnerDefinitionDTO> Definitions(const nlohmann::ordered_json& wheels) {
-    auto content = base::ReadWire<SpinnerDefinitionDTO>(wheels.dump(), "wheel");  // one, for shape checks
-    (void)content;
     base::WireRecordArray<SpinnerDefinitionDTO> out(std::in_place);
     for (const auto& wheel : wheels) out->push_back(base::ReadWire<SpinnerDefinitionDTO>(wheel.dump(), "wheel"));
     return out;
