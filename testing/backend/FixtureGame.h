@@ -111,6 +111,7 @@ public:
     void RegisterMatchmakingRoutes();
     // Adds the real-money grant routes (FixtureStore.cpp; called once by FixtureBackend).
     void RegisterStoreRoutes();
+    void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

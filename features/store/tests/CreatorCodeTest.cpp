@@ -3,6 +3,8 @@
 // the real manager and the dummy.
 
 #include "features/store/creator/DevadCreatorCodes.h"
+#include "features/store/tests/PurchaseTestKit.h"
+#include "testing/backend/FixtureSpinCreator.h"
 
 #include "base/JsonWire.h"
 
@@ -178,6 +180,37 @@ TEST(CreatorCodes, TheFlagSwitchesToTheDummyAndBackKeepingTheModel) {
     EXPECT_EQ(rig.statuses.back(), true);
     EXPECT_EQ(rig.wrapper->GetDevadModel(), model);
     EXPECT_EQ(rig.save.m_appliedDevadCode, "CHARLIE");
+}
+
+// The real apply request against the fixture backend: each verdict, and a reply without one.
+TEST(CreatorCodes, EachVerdictFromTheBackend) {
+    ApiRig rig;
+    rig.rest.backend.EnableGameSide();
+    rig.LogIn();
+    Save save;
+    DevadServices services;
+    services.currentSave = [&] { return &save; };
+    services.writeSave = [] { return true; };
+    services.route = [](DevadEventCode, const std::any&) {};
+    DevadCreatorCodeManagerWrapper wrapper(services, nullptr, std::make_shared<RecordingLogger>());
+    wrapper.RefreshImplementation(true);
+    const std::vector<std::pair<std::string_view, std::string>> cases = {
+        {"SOMEONE", "Invalid code provided."},
+        {kFixtureDisabledCreatorCode, "Failure to reach Devad API."},
+        {kFixtureNoVerdictCreatorCode, "Failure to apply code."},
+        {kFixtureValidCreatorCode, ""},
+    };
+    for (const auto& [code, description] : cases) {
+        SCOPED_TRACE(std::string(code));
+        std::optional<std::string> result;
+        wrapper.ApplyCode(
+            std::string(code), [&](const std::shared_ptr<DevadModel>&) { result = ""; },
+            [&](int32_t status, const std::string& d) { result = std::to_string(status) + " " + d; });
+        ASSERT_TRUE(rig.rest.RunUntil([&] { return result.has_value(); }));
+        EXPECT_EQ(*result, description.empty() ? "" : "400 " + description);
+    }
+    EXPECT_EQ(save.m_appliedDevadCode, kFixtureValidCreatorCode);
+    EXPECT_TRUE(rig.rest.backend.RequestsTo("api/user/devad").size() == cases.size());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // ticket, and the showroom livery of the day.
 
 #include "features/store/spin/SpinnerState.h"
+#include "features/store/tests/PurchaseTestKit.h"
+#include "testing/backend/FixtureSpinCreator.h"
+#include "testing/backend/FixtureStore.h"
 
 #include "base/JsonWire.h"
 #include "wire/core/messages/CatalogueReplies.h"
@@ -277,6 +280,57 @@ TEST(SpinGame, LiveryIndexMovesOnAtEachServerMidnightAndHasNoLiveriesToDivideBy)
     // 1 January of year 1 is day 0; 2 January day 1.
     EXPECT_EQ(SpinnerState::GetLiveryIndex(7, base::DateTime::ParseIso("0001-01-02T12:00:00Z")), 1);
     for (const int32_t none : {0, -1}) EXPECT_EQ(SpinnerState::GetLiveryIndex(none, evening), 0);
+}
+
+// Against the fixture backend: the timed free spin, then none left; a gold spin refused until a
+// gold ticket is bought through the grant, then granted once.
+TEST(SpinGame, FreeGoldAndABoughtTicketAgainstTheBackend) {
+    ApiRig rig;
+    rig.rest.backend.EnableGameSide();
+    rig.LogIn();
+    const std::string player = rig.rest.backend.PlayerIds().at(0);
+    const int64_t coins = rig.rest.backend.Profile(player).value("softCurrency", int64_t{0});
+    SpinnerState state;  // the backend client's requests
+    std::vector<int32_t> failures;
+    int spins = 0;
+    std::shared_ptr<RewardData> won;
+    auto spin = [&](const char* type, bool gold) {
+        const int before = spins + static_cast<int>(failures.size());
+        state.MakeFreeOrTicketedSpin(
+            type, gold, 1,
+            [&](const std::string&, const std::vector<SpinnerSlotReward>&, const std::shared_ptr<RewardData>& w,
+                const std::vector<std::shared_ptr<RewardData>>&) {
+                won = w;
+                ++spins;
+            },
+            [&](int32_t status, const std::string&) { failures.push_back(status); });
+        return rig.rest.RunUntil([&] { return spins + static_cast<int>(failures.size()) > before; });
+    };
+
+    ASSERT_TRUE(spin("free", false));
+    ASSERT_EQ(spins, 1);
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->Amount, kFixtureSpinPrizeCoins);
+    EXPECT_EQ(state.NextFreeSpinUse(), base::DateTime::ParseIso(std::string(kFixtureNextFreeSpin)));
+    EXPECT_EQ(rig.rest.backend.Profile(player).value("softCurrency", int64_t{0}), coins + kFixtureSpinPrizeCoins);
+    ASSERT_TRUE(spin("free", false));  // the timed spin is used and no ticket is held
+    ASSERT_TRUE(spin("gold", true));   // no gold ticket yet
+    EXPECT_EQ(failures, (std::vector<int32_t>{400, 400}));
+    EXPECT_EQ(spins, 1);
+
+    const std::string receipt = nlohmann::json{{"orderId", "gold-1"}, {"productId", "gold_spin"}}.dump();
+    const Payload purchase = {{"productId", "gold_spin"}, {"transactionId", "gold-1"}, {"receipt", receipt},
+                              {"signature", SignFixtureReceipt(receipt)}};
+    int granted = 0;
+    state.SpinnerIAPPurchased("gold_spin", purchase, [&] { ++granted; },
+                              [&](int32_t status, const std::string&) { failures.push_back(status); });
+    ASSERT_TRUE(rig.rest.RunUntil([&] { return granted == 1; }));
+    ASSERT_TRUE(spin("gold", true));
+    EXPECT_EQ(spins, 2);
+    EXPECT_EQ(state.NumGoldSpinTickets, 0);
+    ASSERT_TRUE(spin("gold", true));  // the one ticket is spent
+    EXPECT_EQ(failures.size(), 3u);
+    EXPECT_EQ(rig.rest.backend.Profile(player).value("softCurrency", int64_t{0}), coins + 2 * kFixtureSpinPrizeCoins);
 }
 
 }  // namespace
