@@ -7,11 +7,13 @@
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/CrateRecords.h"
+#include "wire/core/messages/DebugMessages.h"
 #include "wire/core/messages/OfferRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 namespace pitlune::store {
 namespace {
@@ -242,6 +244,75 @@ void SpinnerState::SpinnerIAPPurchased(const std::string& /*productId*/, Payload
     };
     const bool queued = m_services.goldTicket(std::move(payload), std::move(onReply), onFailure);
     if (!queued && onFailure) onFailure(kRequestRefusedStatus, "The gold ticket request was not sent.");
+}
+
+std::string SpinnerState::FormatGeneralDateTime(base::DateTime time) {
+    const int hour = time.Hour();
+    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+    char text[48];
+    std::snprintf(text, sizeof text, "%d/%d/%d %d:%02d:%02d %s", time.Month(), time.Day(), time.Year(), hour12,
+                  time.Minute(), time.Second(), hour < 12 ? "AM" : "PM");
+    return text;
+}
+
+void SpinnerState::DebugSetNextFreeSpinUseFromResponse(base::DateTime next) {
+    m_nextFreeSpinUse = next;
+    RouteUsesChanged();
+}
+
+void SpinnerState::DebugSetNextGoldSpinUseFromResponse(base::DateTime next) {
+    m_nextGoldSpinUse = next;
+    RouteUsesChanged();
+}
+
+void SpinnerState::Debug_ResetNextFreeSpin() {
+    std::weak_ptr<bool> alive = m_alive;
+    Request<DebugResetFreeSpinResponse>::Builder(EndPoints::k_DebugSpinnerResetState)
+        .WithPayload(Payload{{"propertyName", kSpinnerNextFreeSpin_ResponseKey},
+                             {"value", FormatGeneralDateTime(base::DateTime::UtcNow())}})
+        .WithSuccessCallback([this, alive](const std::shared_ptr<DebugResetFreeSpinResponse>& reply) {
+            if (!alive.expired() && reply) DebugSetNextFreeSpinUseFromResponse(reply->nextAvailableFreeSpinUse);
+        })
+        .Build()
+        ->Execute();
+}
+
+void SpinnerState::Debug_ResetNextGoldSpin() {
+    std::weak_ptr<bool> alive = m_alive;
+    Request<DebugResetGoldSpinResponse>::Builder(EndPoints::k_DebugSpinnerResetState)
+        .WithPayload(Payload{{"propertyName", kSpinnerNextGoldSpin_ResponseKey},
+                             {"value", FormatGeneralDateTime(base::DateTime::UtcNow())}})
+        .WithSuccessCallback([this, alive](const std::shared_ptr<DebugResetGoldSpinResponse>& reply) {
+            if (!alive.expired() && reply) DebugSetNextGoldSpinUseFromResponse(reply->nextAvailableGoldSpinUse);
+        })
+        .Build()
+        ->Execute();
+}
+
+void SpinnerState::Debug_AddFreeSpinTicket(int32_t desiredNumber) {
+    std::weak_ptr<bool> alive = m_alive;
+    Request<ProfileResponse>::Builder(EndPoints::k_updateStats)
+        .WithPayload(Payload{{"stats", {kSpinnerFreeTickets_ResponseKey}}, {"deltas", {desiredNumber}}})
+        .WithSuccessCallback([this, alive, desiredNumber](const std::shared_ptr<ProfileResponse>&) {
+            if (alive.expired()) return;
+            NumFreeSpinTickets += desiredNumber;
+            RouteUsesChanged();
+        })
+        .Build()
+        ->Execute();
+}
+
+void SpinnerState::Debug_AddGoldSpinTicket(int32_t desiredNumber) {
+    std::weak_ptr<bool> alive = m_alive;
+    Request<ProfileResponse>::Builder(EndPoints::k_updateStats)
+        .WithPayload(Payload{{"stats", {kSpinnerGoldTickets_ResponseKey}}, {"deltas", {desiredNumber}}})
+        .WithSuccessCallback([this, alive, desiredNumber](const std::shared_ptr<ProfileResponse>&) {
+            if (alive.expired()) return;
+            NumGoldSpinTickets += desiredNumber;
+            RouteUsesChanged();
+        })
+        .Build()
+        ->Execute();
 }
 
 }  // namespace pitlune::store

@@ -123,6 +123,17 @@ public:
     void SpinnerIAPPurchased(const std::string& productId, Payload payload, std::function<void()> onSuccess,
                              Failure onFailure);
 
+    // The debug panel's operations: the next timed spin set to now on the server, tickets added.
+    // They go straight to the backend client; a failed one changes nothing.
+    void Debug_ResetNextFreeSpin();
+    void Debug_ResetNextGoldSpin();
+    void Debug_AddFreeSpinTicket(int32_t desiredNumber);
+    void Debug_AddGoldSpinTicket(int32_t desiredNumber);
+    void DebugSetNextFreeSpinUseFromResponse(base::DateTime next);
+    void DebugSetNextGoldSpinUseFromResponse(base::DateTime next);
+    // The game culture's (en-US) general date and time: month/day/year, 12-hour clock, AM or PM.
+    static std::string FormatGeneralDateTime(base::DateTime time);
+
     // Is a free (gold) spin available at this server time: its timed spin has come or a ticket is held.
     bool IsFreeSpinAvailable(base::DateTime serverTime) const;
     bool IsGoldSpinAvailable(base::DateTime serverTime) const;

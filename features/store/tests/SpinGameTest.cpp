@@ -282,6 +282,11 @@ TEST(SpinGame, LiveryIndexMovesOnAtEachServerMidnightAndHasNoLiveriesToDivideBy)
     for (const int32_t none : {0, -1}) EXPECT_EQ(SpinnerState::GetLiveryIndex(none, evening), 0);
 }
 
+TEST(SpinGame, DebugResetsWriteTheGameCulturesGeneralDateAndTime) {
+    EXPECT_EQ(SpinnerState::FormatGeneralDateTime(base::DateTime::ParseIso("2026-03-04T00:05:09Z")), "3/4/2026 12:05:09 AM");
+    EXPECT_EQ(SpinnerState::FormatGeneralDateTime(base::DateTime::ParseIso("2026-12-30T13:00:00Z")), "12/30/2026 1:00:00 PM");
+}
+
 // Against the fixture backend: the timed free spin, then none left; a gold spin refused until a
 // gold ticket is bought through the grant, then granted once.
 TEST(SpinGame, FreeGoldAndABoughtTicketAgainstTheBackend) {
