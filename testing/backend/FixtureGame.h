@@ -117,6 +117,7 @@ public:
     // The crate side (FixtureCrates.cpp): made and routed once by FixtureBackend.
     std::shared_ptr<FixtureCrates> crates;
     void RegisterCrateRoutes();
+    void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

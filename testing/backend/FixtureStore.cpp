@@ -128,7 +128,7 @@ void FixtureGame::RegisterStoreRoutes() {
                 return Refuse(404, "No offer " + id + ".");
             }
             ++player.purchased["goldTicket"];
-            reply["spinnerInfo"] = {{"goldTickets", player.purchased["goldTicket"]}};
+            reply["spinnerInfo"] = {{"goldSpinTickets", player.purchased["goldTicket"] - player.purchased["goldTicketUsed"]}};
             return WithUser(player, std::move(reply));
         }();
         if (!key.empty()) book->answers[key] = answer;

@@ -1,0 +1,86 @@
+#include "testing/backend/FixtureSpinCreator.h"
+
+#include "testing/backend/FixtureGame.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pitlune::testing {
+namespace {
+
+FixtureGame::Reply Refused(int status, const std::string& message) {
+    return {status, nlohmann::ordered_json{{"message", message}}.dump()};
+}
+
+std::string Text(const nlohmann::json& body, const char* key) {
+    auto found = body.find(key);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+struct SpinBook {
+    struct Wheel {
+        bool timedFreeUsed = false;
+        int goldUsed = 0;
+    };
+    std::map<std::string, Wheel> players;  // quarn id -> spins used
+};
+
+}  // namespace
+
+void FixtureGame::RegisterSpinCreatorRoutes() {
+    auto book = std::make_shared<SpinBook>();
+    routes.push_back([this, book](const std::string& method, const std::string& path, const std::string& bearer,
+                                  const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
+        if (method != "POST" || !body.is_object()) return std::nullopt;
+        if (path == "api/user/devad") {
+            Player& player = PlayerOf(bearer, claims);
+            const std::string code = Text(body, "creatorCode");
+            nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+            if (code == kFixtureValidCreatorCode) {
+                reply["resultCode"] = 0;
+            } else if (code == kFixtureDisabledCreatorCode) {
+                reply["resultCode"] = 2;
+            } else if (code != kFixtureNoVerdictCreatorCode) {
+                reply["resultCode"] = 1;
+            }
+            return WithUser(player, std::move(reply));
+        }
+        if (path != "api/game/spingame_v2") return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        SpinBook::Wheel& wheel = book->players[player.quarnId];
+        auto count = [&](const char* key) {
+            auto found = player.user.find(key);
+            return found != player.user.end() && found->is_number_integer() ? found->get<int64_t>() : int64_t{0};
+        };
+        const std::string type = Text(body, "rollType");
+        int freeTickets = player.purchased["freeTicket"];
+        const int goldTickets = player.purchased["goldTicket"] - wheel.goldUsed;
+        if (type == "free") {
+            if (!wheel.timedFreeUsed) {
+                wheel.timedFreeUsed = true;
+            } else if (freeTickets > 0) {
+                player.purchased["freeTicket"] = --freeTickets;
+            } else {
+                return Refused(400, "No free spin available.");
+            }
+        } else if (type == "gold") {
+            if (goldTickets <= 0) return Refused(400, "No gold spin ticket.");
+            ++wheel.goldUsed;
+            ++player.purchased["goldTicketUsed"];  // the grant route reports the tickets left too
+        } else {
+            return Refused(400, "Unknown roll type.");
+        }
+        player.user["softCurrency"] = count("softCurrency") + kFixtureSpinPrizeCoins;
+        nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+        reply["rewards"] = nlohmann::ordered_json::array(
+            {{{"itemGUID", ""}, {"type", 0}, {"amount", kFixtureSpinPrizeCoins}}});
+        reply["spinnerInfo"] = {{"freeSpinTickets", freeTickets},
+                                {"goldSpinTickets", player.purchased["goldTicket"] - wheel.goldUsed},
+                                {"nextAvailableFreeSpinUse",
+                                 wheel.timedFreeUsed ? std::string(kFixtureNextFreeSpin) : "2000-01-01T00:00:00Z"}};
+        return WithUser(player, std::move(reply));
+    });
+}
+
+}  // namespace pitlune::testing
