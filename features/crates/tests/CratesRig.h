@@ -4,6 +4,7 @@
 // the events it routes and what it tells analytics.
 
 #include "backend/request/Request.h"
+#include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
 #include "foundation/EventRouter.h"
@@ -21,31 +22,7 @@
 
 namespace pitlune::test {
 
-class RequestRecorder : public IRequestHandler {
-public:
-    void ExecuteRequest(const RequestCall& call) override { calls.push_back(call); }
-    bool TryExecuteRequest(const RequestCall& call) override {
-        if (dropAll) return false;
-        calls.push_back(call);
-        return true;
-    }
-    template <class T>
-    void Succeed(size_t index, std::shared_ptr<T> reply) {
-        auto succeed = calls.at(index).Succeed;
-        succeed(std::static_pointer_cast<void>(reply));
-    }
-    void Fail(size_t index, int32_t status = 500, const std::string& message = "Internal Server Error") {
-        auto fail = calls.at(index).Fail;
-        fail(status, message);
-    }
-    size_t CountTo(const std::string& url) const {
-        size_t n = 0;
-        for (const auto& call : calls) n += call.Url == url ? 1 : 0;
-        return n;
-    }
-    std::vector<RequestCall> calls;
-    bool dropAll = false;
-};
+using RequestRecorder = pitlune::testing::RecordingRequestHandler;
 
 struct RecordingAnalytics : ICrateAnalytics {
     struct Claim {

@@ -3,6 +3,7 @@
 // server time, player data, leaderboard rows, and a request handler that records every request.
 
 #include "backend/request/Request.h"
+#include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/race_weekends/RaceWeekendPlayerData.h"
 #include "wire/core/messages/RaceWeekendMessages.h"
 
@@ -90,27 +91,6 @@ inline std::shared_ptr<RaceWeekendLeaderboardEntryDTO> Row(std::string id, int32
     return r;
 }
 
-// Records every request; a test answers one by index.
-class RecordingHandler : public IRequestHandler {
-public:
-    void ExecuteRequest(const RequestCall& call) override { calls.push_back(call); }
-    bool TryExecuteRequest(const RequestCall& call) override {
-        if (dropAll) return false;
-        calls.push_back(call);
-        return true;
-    }
-    template <class T>
-    void Succeed(size_t index, std::shared_ptr<T> reply) {
-        auto succeed = calls.at(index).Succeed;
-        succeed(std::static_pointer_cast<void>(reply));
-    }
-    void Fail(size_t index, int32_t status = 500, const std::string& message = "boom") {
-        auto fail = calls.at(index).Fail;
-        fail(status, message);
-    }
-
-    std::vector<RequestCall> calls;
-    bool dropAll = false;
-};
+using RecordingHandler = pitlune::testing::RecordingRequestHandler;
 
 }  // namespace pitlune::rwtest
