@@ -375,4 +375,23 @@ std::shared_ptr<OfferReceipt> OffersManager::GetEarliestExpiringDiscountForItems
     return earliest;
 }
 
+bool OffersManager::IsOfferCurrentlyBeingProcessed(const OfferReceipt& receipt) const {
+    return receipt.Offer && !receipt.Offer->IAPId.empty() && m_services.productGrantPending &&
+           m_services.productGrantPending(receipt.Offer->IAPId);
+}
+
+bool TryFindOfferWithReward(const std::vector<std::shared_ptr<OfferReceipt>>& receipts,
+                            const std::function<bool(const RewardData&)>& predicate, LocatedOffer& found) {
+    found = LocatedOffer::Invalid();
+    for (size_t i = 0; i < receipts.size(); ++i) {
+        const auto& receipt = receipts[i];
+        if (!receipt || !receipt->Offer) continue;
+        const auto& rewards = receipt->Offer->Rewards;
+        if (std::none_of(rewards.begin(), rewards.end(), [&](const auto& r) { return r && predicate(*r); })) continue;
+        if (!found.Receipt || receipt->Offer->Priority > found.Receipt->Offer->Priority)
+            found = {receipt, static_cast<int32_t>(i)};
+    }
+    return found.Receipt != nullptr;
+}
+
 }  // namespace pitlune::store

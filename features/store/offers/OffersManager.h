@@ -41,7 +41,21 @@ struct OffersManagerServices {
     std::function<std::function<void()>(double seconds, std::function<void()> action)> schedule;
     // Announces the rebuilt lists; empty: routes `OffersChanged` on the global event router.
     std::function<void()> offersChanged;
+    // Whether the server grant of a platform purchase of the product is under way; empty: never.
+    std::function<bool(const std::string& productId)> productGrantPending;
 };
+
+// The receipt found by `TryFindOfferWithReward` and its position in the searched list.
+struct LocatedOffer {
+    std::shared_ptr<OfferReceipt> Receipt;
+    int32_t Index = -1;
+    static LocatedOffer Invalid() { return {}; }
+};
+
+// The receipt of highest priority (the first of equals) with a reward the predicate accepts;
+// `Invalid` and false when none has one.
+bool TryFindOfferWithReward(const std::vector<std::shared_ptr<OfferReceipt>>& receipts,
+                            const std::function<bool(const RewardData&)>& predicate, LocatedOffer& found);
 
 // A reference price as the platform gives it in the "EN-US" culture: white space around, a
 // leading sign, group separators, a decimal point and an exponent allowed. None when unreadable.
@@ -92,6 +106,10 @@ public:
     const ReceiptList& AllReceipts() const { return m_offerReceipts; }
     const std::vector<std::shared_ptr<Offer>>& Offers() const { return m_offers; }
     bool IsRefreshScheduled() const { return static_cast<bool>(m_offersRefreshTask); }
+
+    // True while the server grant of a platform purchase of the offer's product is under way:
+    // the offer widgets ask before buying.
+    bool IsOfferCurrentlyBeingProcessed(const OfferReceipt& receipt) const;
 
     static bool IsDriverUnlockOffer(const OfferReceipt& receipt) {
         return receipt.Offer && receipt.Offer->IsDriverUnlockOffer();

@@ -318,6 +318,16 @@ TEST(OffersManager, ASyncFillsTheFourListsGroupsAndCashBundles) {
     EXPECT_TRUE(rig.manager->SoftCurrencyDiscountAvailable());
     EXPECT_FALSE(rig.manager->HardCurrencyDiscountAvailable());
 
+    // The tutorials' search by reward: the highest priority among the receipts that carry one.
+    store::LocatedOffer found;
+    const auto coins = [](const RewardData& r) { return r.RewardType == Type::SoftCurrency; };
+    ASSERT_TRUE(store::TryFindOfferWithReward(rig.manager->AllReceipts(), coins, found));
+    EXPECT_EQ(found.Receipt->OfferId(), "killed");  // priority 99, and the search asks no validity
+    EXPECT_EQ(found.Index, 7);
+    const auto medals = [](const RewardData& r) { return r.RewardType == Type::Medal; };
+    EXPECT_FALSE(store::TryFindOfferWithReward(rig.manager->AllReceipts(), medals, found));
+    EXPECT_EQ(found.Index, -1);
+
     EXPECT_EQ(rig.manager->GetOfferIdByIndex(0), "g1-a");
     EXPECT_EQ(rig.manager->GetOfferIdByIndex(-1), "");
     EXPECT_EQ(rig.manager->GetOfferIdByIndex(5), "");
