@@ -4,6 +4,8 @@
 // platform price that can't be read.
 
 #include "features/store/offers/OffersManager.h"
+#include "features/store/offers/OffersNetworkManager.h"
+#include "wire/core/messages/CatalogueReplies.h"
 
 #include "engine/testing/TestWorld.h"
 
@@ -452,6 +454,52 @@ TEST(OffersManager, ReferencePricesReadAsTheirCultureWritesThem) {
                           {"1e2", 100.0}, {".5", 0.5},        {"", std::nullopt}, {"abc", std::nullopt},
                           {"1.2.3", std::nullopt}, {"1e", std::nullopt}, {"$1", std::nullopt}, {"1e999", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(store::ParseOfferReferencePrice(c.text), c.value) << c.text;
+}
+
+}  // namespace
+}  // namespace pitlune::testing
+
+namespace pitlune::testing {
+namespace {
+
+TEST(OffersNetworkManager, ATriggerReplacesHeldReceiptsAddsNewOnesAndAnnouncesTheIds) {
+    OffersRig rig;
+    rig.manager->ReplaceOffersFromServer({ReceiptRecord(OfferRecord("held", 2, 1))}, {});
+    std::vector<std::pair<int32_t, std::vector<std::string>>> announced;
+    std::function<void(const std::shared_ptr<TriggerOfferResponse>&)> reply;
+    std::function<void(int32_t, const std::string&)> fail;
+    bool accept = true;
+    store::OffersNetworkServices services;
+    services.requestTrigger = [&](const std::string& event, auto onReply, auto onFailure) {
+        EXPECT_EQ(event, "race_won");
+        reply = onReply;
+        fail = onFailure;
+        return accept;
+    };
+    services.announce = [&](int32_t code, const std::vector<std::string>* ids) {
+        announced.emplace_back(code, ids ? *ids : std::vector<std::string>{});
+    };
+    store::OffersNetworkManager network(*rig.manager, services);
+
+    ASSERT_TRUE(network.TriggerSystemicOffer("race_won"));
+    auto response = std::make_shared<TriggerOfferResponse>();
+    response->offerReceipts = std::vector<std::shared_ptr<OfferReceiptDTO>>{
+        ReceiptRecord(OfferRecord("new-1", 2, 5)), ReceiptRecord(OfferRecord("held", 2, 9)),
+        ReceiptRecord(OfferRecord("new-2", 2, 3))};
+    reply(response);
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].first, 52);
+    EXPECT_EQ(announced[0].second, (std::vector<std::string>{"new-1", "held", "new-2"}));
+    EXPECT_EQ(rig.Ids(Filter::AllNormal), (std::vector<std::string>{"held", "new-1", "new-2"}));
+    EXPECT_EQ(rig.manager->AllReceipts().size(), 3u);
+
+    fail(500, "down");
+    EXPECT_TRUE(rig.Logged("Trigger Systemic Offer Error 500: down"));
+    accept = false;  // a refused request fails at once instead of waiting for a callback
+    EXPECT_FALSE(network.TriggerSystemicOffer("race_won"));
+    ASSERT_EQ(announced.size(), 3u);
+    EXPECT_EQ(announced[1].first, 53);
+    EXPECT_EQ(announced[2].first, 53);
 }
 
 }  // namespace
