@@ -322,7 +322,7 @@ TEST(LeaderboardManager, ClaimAtBootFailureAndRefusal) {
     EXPECT_TRUE(refusedDuringCallback);
     EXPECT_EQ(results, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(m.GetLeaderboardRequestState(), State::None);
-    EXPECT_EQ(rig.errors.back(), "ClaimFirstLeaguePrize Error 500: boom");
+    EXPECT_EQ(rig.errors.back(), "ClaimFirstLeaguePrize Error 500: Internal Server Error");
 
     // Within the claim's 5 s cool-down a claim is refused; after it, the prize is claimed.
     m.UpdateCooldownTimers(4.5f);
