@@ -21,6 +21,7 @@ std::shared_ptr<PitPassDTO> Pass(const char* id, base::DateTime start, base::Dat
     event->startDate = start;
     event->endDate = end;
     event->iapCode = std::string("pass.") + id;
+    event->trophiesWinReward = 20;
     event->milestones.emplace();
     for (size_t i = 0; i < milestones; ++i) {
         auto m = std::make_shared<MilestoneDTO>();
@@ -50,6 +51,7 @@ struct Rig {
         PitPassManagerServices s;
         s.serverTime = [this] { return now; };
         s.featureEnabled = [] { return true; };
+        s.trophiesPowerUpActive = [] { return true; };
         s.featureUnlocked = [] { return true; };
         s.loadInfoCacheText = [this] { return saved; };
         s.storeInfoCacheText = [this](const std::string& text) { saved = text; };
@@ -87,6 +89,9 @@ TEST(PitPassManager, BootSortsPassesAndStartsThePlayerOnTheCurrentOne) {
     EXPECT_FALSE(rig.manager->HasCurrentPitPass(""));
     EXPECT_TRUE(rig.manager->IsPitPassProductId(std::string("pass.") + k_idB));
     ASSERT_NE(rig.manager->CurrentPitPass(), nullptr);  // the record for the composition root
+    int64_t trophies = -1;
+    EXPECT_TRUE(rig.manager->TryGetActivePitPassTrophiesForWinning(trophies));
+    EXPECT_EQ(trophies, 40);  // 20 doubled by the running power-up
 
     const auto cache = PitPassInfoCache::FromJson(rig.saved);
     ASSERT_TRUE(cache);
