@@ -1,0 +1,212 @@
+#include "features/progression/pit_pass/PitPassManager.h"
+
+#include "foundation/logging/QZLogUtil.h"
+
+namespace QZ::PitPass {
+
+PitPassManager::PitPassManager(PitPassManagerServices services) : m_services(std::move(services)) {
+    if (m_services.loadInfoCacheText) m_infoCache = PitPassInfoCache::FromJson(m_services.loadInfoCacheText());
+    m_env = std::make_shared<PitPassEnvironment>();
+    m_env->serverTime = m_services.serverTime;
+    m_env->trophiesPowerUpActive = m_services.trophiesPowerUpActive;
+    m_env->infoCache = [this] { return InfoCache(); };
+    m_env->saveInfoCache = [this] { SaveCurrentInfoCache(); };
+}
+
+base::DateTime PitPassManager::Now() const { return m_env->Now(); }
+
+void PitPassManager::Raise(PitPassEventCodes code, int32_t payload) const {
+    if (m_services.raise) m_services.raise(code, payload);
+}
+
+bool PitPassManager::IsFeatureEnabledAndUnlocked() const {
+    return m_services.featureEnabled && m_services.featureEnabled() && m_services.featureUnlocked &&
+           m_services.featureUnlocked();
+}
+
+std::shared_ptr<PitPass> PitPassManager::GetActivePitPass() const {
+    if (!m_infoCache || !m_infoCache->IsValid()) return nullptr;
+    if (m_current && m_current->PlayerData() && m_current->PlayerData()->PassId == m_infoCache->m_currentPitPassEventId) {
+        return m_current;
+    }
+    return m_previous;
+}
+
+bool PitPassManager::HasCurrentPitPass(const std::string& pitPassId) const {
+    return !pitPassId.empty() && m_current && m_current->PlayerData() && m_current->PlayerData()->PassId == pitPassId;
+}
+
+bool PitPassManager::IsPitPassProductId(const std::string& productId) const {
+    return m_current && m_current->Event()->IAPCode == productId;
+}
+
+bool PitPassManager::TryGetActivePitPassTrophiesForWinning(int64_t& trophies) const {
+    const auto active = GetActivePitPass();
+    if (active && active->Event()->IsActive()) {
+        trophies = active->Event()->TrophiesWinReward();
+        return true;
+    }
+    trophies = 0;
+    return false;
+}
+
+void PitPassManager::SavePitPassInfoCache(const std::optional<PitPassInfoCache>& cache) {
+    if (&cache != &m_infoCache) m_infoCache = cache;
+    if (m_services.storeInfoCacheText) m_services.storeInfoCacheText(m_infoCache ? m_infoCache->ToJson() : std::string());
+}
+
+// ---- syncs ----
+
+void PitPassManager::ProcessPitPassServerResponse(const PitPassSyncResponse* response) {
+    if (!response) return;
+    std::vector<std::pair<std::shared_ptr<PitPass>, std::shared_ptr<PitPassDTO>>> passes;
+    if (response->pitPasses) {
+        for (const auto& record : *response->pitPasses) {
+            if (!record || !record->pitPassEvent) {
+                pitlune::QZLogUtil::LogError(k_logSectionName, "Skipping a pit pass record without its event.");
+                continue;
+            }
+            auto pass = std::make_shared<PitPass>(*record, m_env);
+            // A track without milestones has nothing to show or claim: never offered.
+            if (!pass->HasMilestones()) {
+                pitlune::QZLogUtil::LogError(k_logSectionName,
+                                             "Skipping pit pass " + pass->Event()->PassId() + ": it has no milestones.");
+                continue;
+            }
+            passes.emplace_back(std::move(pass), record);
+        }
+    }
+    SetPitPasses(std::move(passes));
+    HandleSync();
+}
+
+void PitPassManager::SetPitPasses(std::vector<std::pair<std::shared_ptr<PitPass>, std::shared_ptr<PitPassDTO>>> passes) {
+    const base::DateTime now = Now();
+    m_current = m_previous = m_future = nullptr;
+    m_currentRecord = nullptr;
+    for (const auto& [pass, record] : passes) {
+        if (!pass->PlayerData() && pass->Event()->StartDate > now) {
+            m_future = pass;
+            break;
+        }
+    }
+    for (const auto& [pass, record] : passes) {
+        if (pass->Event()->EndDate > now && pass->PlayerData() && pass != m_future) {
+            m_current = pass;
+            m_currentRecord = record;
+            break;
+        }
+    }
+    for (const auto& [pass, record] : passes) {
+        if (pass == m_current || pass == m_future) continue;
+        if (!m_previous || pass->Event()->EndDate > m_previous->Event()->EndDate) m_previous = pass;
+    }
+}
+
+void PitPassManager::HandleSync() {
+    if (!m_infoCache || !m_infoCache->IsValid() || (m_current && !GetActivePitPass())) {
+        m_infoCache = PitPassInfoCache();
+        SaveCurrentInfoCache();
+        if (m_current) {
+            CacheNewPitPass(*m_current);
+            Raise(PitPassEventCodes::PitPass_NewEventStarted);
+        }
+    }
+    Raise(PitPassEventCodes::Network_ReceivedPitPassEventData);
+    Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
+    CheckActivePassEnded();
+    CheckFuturePassStarted();
+}
+
+void PitPassManager::CacheNewPitPass(const PitPass& pass) {
+    m_infoCache = PitPassInfoCache::ForNewPass(pass.PlayerData()->PassId, pass.PlayerData()->CurrentPoints);
+    SaveCurrentInfoCache();
+}
+
+void PitPassManager::UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerDataDTO& dto, bool milestoneSkipped) {
+    auto data = std::make_shared<PitPassPlayerData>(dto);
+    if (data->PassId != pass.Event()->PassId()) {
+        pitlune::QZLogUtil::LogError(k_logSectionName, "The supplied player data does not belong to the supplied pit pass");
+        return;
+    }
+    pass.SetPitPassPlayerData(std::move(data));
+    Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
+    const int32_t reached = pass.GetLastUnlockedMilestoneIndex();
+    if (m_infoCache && reached > m_infoCache->m_lastRecordedMilestoneIndexReached) {
+        if (milestoneSkipped) {
+            for (int32_t i = m_infoCache->m_lastRecordedMilestoneIndexReached + 1; i <= reached; ++i) {
+                m_infoCache->RecordMilestoneSkipped(i);
+            }
+        }
+        m_infoCache->m_lastRecordedMilestoneIndexReached = reached;
+        if (reached >= 1) {
+            m_infoCache->m_newMilestoneCompleted = true;
+            Raise(PitPassEventCodes::PitPass_NewMilestoneCompleted, reached);
+        }
+        SaveCurrentInfoCache();
+    }
+    const auto active = GetActivePitPass();
+    if (m_infoCache && active && !m_infoCache->m_hasSeenBonusBankUnlock && active->HasUnlockedBonusBank(false)) {
+        BonusBankUnlockTriggered = true;
+    }
+    CheckActivePassEnded();
+}
+
+void PitPassManager::OnActivePitPassFinished() {
+    DropPitPassCache();
+    m_endSyncAskedFor.clear();
+}
+
+// ---- routines ----
+
+void PitPassManager::Update() {
+    if (m_routineSyncPending) RoutineSync();
+    CheckActivePassEnded();
+    CheckFuturePassStarted();
+}
+
+bool PitPassManager::RoutineSync() {
+    const base::DateTime now = Now();
+    if (m_lastRoutineSync && (now - *m_lastRoutineSync).TotalSeconds() < k_defaultPitPassRequestDelay) {
+        m_routineSyncPending = true;  // asked again too soon: goes out once the delay has passed
+        return false;
+    }
+    m_routineSyncPending = false;
+    m_lastRoutineSync = now;
+    ++m_routineSyncRequests;
+    if (m_services.requestPitPassSync) m_services.requestPitPassSync();
+    return true;
+}
+
+void PitPassManager::CheckActivePassEnded() {
+    const auto active = GetActivePitPass();
+    if (!active || !active->PlayerData()) return;
+    if (Now() < active->Event()->EndDate.AddSeconds(1)) return;
+    const std::string id = active->PlayerData()->PassId;
+    const bool rewardsLeft = active->IsAnyMilestoneReadyToClaim(false) ||
+                             (active->CanClaimBonusBankDeposit() && active->PlayerData()->BonusBankHardCurrencyAmount != 0);
+    if (rewardsLeft) {
+        // One sync per ended pass lets the player claim what is left; later player data is
+        // checked again here, without asking for more syncs.
+        if (m_endSyncAskedFor != id) {
+            m_endSyncAskedFor = id;
+            RoutineSync();
+        }
+        return;
+    }
+    if (m_finishSentFor != id) {
+        m_finishSentFor = id;
+        if (m_services.finishPitPass) m_services.finishPitPass(id);
+    }
+}
+
+void PitPassManager::CheckFuturePassStarted() {
+    if (!m_future) return;
+    const std::string id = m_future->Event()->PassId();
+    if (m_futureSyncAskedFor == id) return;
+    if (m_future->Event()->StartDate > Now().AddSeconds(-1)) return;
+    m_futureSyncAskedFor = id;
+    RoutineSync();
+}
+
+}  // namespace QZ::PitPass

@@ -1,0 +1,106 @@
+#pragma once
+// The client's single owner of pit pass state: sorts the passes a sync sends into the future,
+// current and previous pass, keeps which pass the player is on (the save's info cache), applies
+// new player data, and watches the ends and starts of passes from the frame loop. Requests go
+// out through the callbacks it is given; their replies come back through the Process/Update
+// operations. Main thread only.
+
+#include "features/progression/IProgressionServices.h"
+#include "features/progression/pit_pass/PitPass.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QZ::PitPass {
+
+using pitlune::PitPassEventCodes;
+
+struct PitPassManagerServices {
+    std::function<base::DateTime()> serverTime;
+    std::function<bool()> trophiesPowerUpActive;
+    std::function<bool()> featureEnabled;   // the pit pass feature flag
+    std::function<bool()> featureUnlocked;  // the save's feature-unlocked flag
+    // The save's pit pass info cache text; the manager reads it once and writes it on each change
+    // (empty text for none) and the save file is written with it.
+    std::function<std::string()> loadInfoCacheText;
+    std::function<void(const std::string&)> storeInfoCacheText;
+    // Asks the backend for a pit pass sync; false when one is already on its way.
+    std::function<bool()> requestPitPassSync;
+    // Sends the finish request of the given pass.
+    std::function<void(const std::string& passId)> finishPitPass;
+    std::function<void(PitPassEventCodes, int32_t payload)> raise;
+};
+
+class PitPassManager final : public pitlune::IPitPassManager {
+public:
+    static constexpr const char* k_logSectionName = "PitPassManager";
+    // Routine syncs (an ended pass with rewards left, a future pass starting) keep this far apart.
+    static constexpr double k_defaultPitPassRequestDelay = 30.0;
+
+    explicit PitPassManager(PitPassManagerServices services);
+    PitPassManager(const PitPassManager&) = delete;
+    PitPassManager& operator=(const PitPassManager&) = delete;
+
+    // pitlune::IPitPassManager
+    bool IsFeatureEnabledAndUnlocked() const override;
+    std::shared_ptr<PitPassDTO> CurrentPitPass() const override { return m_currentRecord; }
+
+    const std::shared_ptr<PitPass>& Current() const { return m_current; }
+    const std::shared_ptr<PitPass>& Previous() const { return m_previous; }
+    const std::shared_ptr<PitPass>& Future() const { return m_future; }
+    std::shared_ptr<PitPass> GetActivePitPass() const;
+    bool HasCurrentPitPass(const std::string& pitPassId) const;
+    bool IsPitPassProductId(const std::string& productId) const;
+    bool TryGetActivePitPassTrophiesForWinning(int64_t& trophies) const;
+    PitPassThemeCache& Themes() { return m_themes; }
+    bool BonusBankUnlockTriggered = false;
+
+    PitPassInfoCache* InfoCache() { return m_infoCache ? &*m_infoCache : nullptr; }
+    void SavePitPassInfoCache(const std::optional<PitPassInfoCache>& cache);
+    void SaveCurrentInfoCache() { SavePitPassInfoCache(m_infoCache); }
+    void DropPitPassCache() { SavePitPassInfoCache(std::nullopt); }
+    std::shared_ptr<const PitPassEnvironment> Environment() const { return m_env; }
+
+    // A sync's pit pass part (the full sync, the pit pass sync, a round-up).
+    void ProcessPitPassServerResponse(const PitPassSyncResponse* response);
+    // New player data for a pass; data of another pass is logged and dropped.
+    void UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerDataDTO& dto, bool milestoneSkipped);
+    // After the finish request succeeded: the cache is dropped and the next sync starts the
+    // player on the current pass.
+    void OnActivePitPassFinished();
+
+    // Called from the frame loop: the end of the active pass and the start of a future one.
+    void Update();
+
+    int32_t RoutineSyncRequests() const { return m_routineSyncRequests; }
+
+private:
+    void SetPitPasses(std::vector<std::pair<std::shared_ptr<PitPass>, std::shared_ptr<PitPassDTO>>> passes);
+    void HandleSync();
+    void CacheNewPitPass(const PitPass& pass);
+    void CheckActivePassEnded();
+    void CheckFuturePassStarted();
+    bool RoutineSync();
+    void Raise(PitPassEventCodes code, int32_t payload = 0) const;
+    base::DateTime Now() const;
+
+    PitPassManagerServices m_services;
+    std::optional<PitPassInfoCache> m_infoCache;
+    std::shared_ptr<PitPassEnvironment> m_env;
+    PitPassThemeCache m_themes;
+    std::shared_ptr<PitPass> m_current, m_previous, m_future;
+    std::shared_ptr<PitPassDTO> m_currentRecord;
+
+    // Each ended pass asks for one sync and each future pass for one; a finish goes out once.
+    std::string m_endSyncAskedFor;
+    std::string m_futureSyncAskedFor;
+    std::string m_finishSentFor;
+    std::optional<base::DateTime> m_lastRoutineSync;
+    bool m_routineSyncPending = false;
+    int32_t m_routineSyncRequests = 0;
+};
+
+}  // namespace QZ::PitPass

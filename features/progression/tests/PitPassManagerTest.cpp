@@ -1,0 +1,183 @@
+// The pit pass manager: sorting a sync's passes, starting the player on a new pass, staying on an
+// ended pass until its rewards are claimed (one sync, no sync loop), and routine sync spacing.
+
+#include "features/progression/pit_pass/PitPassManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace QZ::PitPass;
+
+const base::DateTime k_now(2026, 6, 10, 12, 0, 0, base::DateTimeKind::Utc);
+const char* k_idA = "0a0a0a0a-0000-4000-8000-00000000000a";
+const char* k_idB = "0b0b0b0b-0000-4000-8000-00000000000b";
+const char* k_idC = "0c0c0c0c-0000-4000-8000-00000000000c";
+
+std::shared_ptr<PitPassDTO> Pass(const char* id, base::DateTime start, base::DateTime end, bool withPlayer,
+                                 int32_t points = 0, std::vector<int32_t> claimed = {}, size_t milestones = 3) {
+    auto event = std::make_shared<PitPassEventDTO>();
+    event->id = base::Guid::Parse(id);
+    event->startDate = start;
+    event->endDate = end;
+    event->iapCode = std::string("pass.") + id;
+    event->trophiesWinReward = 20;
+    event->milestones.emplace();
+    for (size_t i = 0; i < milestones; ++i) {
+        auto m = std::make_shared<MilestoneDTO>();
+        m->points = 10;
+        event->milestones->push_back(m);
+    }
+    auto dto = std::make_shared<PitPassDTO>();
+    dto->pitPassEvent = event;
+    if (withPlayer) {
+        dto->pitPassPlayerData = std::make_shared<PitPassPlayerDataDTO>();
+        dto->pitPassPlayerData->passId = event->id.ToString();
+        dto->pitPassPlayerData->currentPoints = points;
+        dto->pitPassPlayerData->prizeLevelsClaimed = claimed;
+    }
+    return dto;
+}
+
+struct Rig {
+    base::DateTime now = k_now;
+    std::string saved;
+    int syncs = 0;
+    std::vector<std::string> finished;
+    std::vector<PitPassEventCodes> events;
+    std::unique_ptr<PitPassManager> manager;
+
+    explicit Rig(std::string savedCache = {}) : saved(std::move(savedCache)) {
+        PitPassManagerServices s;
+        s.serverTime = [this] { return now; };
+        s.featureEnabled = [] { return true; };
+        s.trophiesPowerUpActive = [] { return true; };
+        s.featureUnlocked = [] { return true; };
+        s.loadInfoCacheText = [this] { return saved; };
+        s.storeInfoCacheText = [this](const std::string& text) { saved = text; };
+        s.requestPitPassSync = [this] { ++syncs; return true; };
+        s.finishPitPass = [this](const std::string& id) { finished.push_back(id); };
+        s.raise = [this](PitPassEventCodes code, int32_t) { events.push_back(code); };
+        manager = std::make_unique<PitPassManager>(std::move(s));
+    }
+
+    void Sync(std::vector<std::shared_ptr<PitPassDTO>> passes) {
+        PitPassSyncResponse response;
+        response.pitPasses = std::move(passes);
+        manager->ProcessPitPassServerResponse(&response);
+    }
+    int Count(PitPassEventCodes code) const { return static_cast<int>(std::count(events.begin(), events.end(), code)); }
+};
+
+// A ended yesterday, B runs, C starts tomorrow (no player data yet).
+std::vector<std::shared_ptr<PitPassDTO>> ThreePasses(int32_t pointsA = 0, std::vector<int32_t> claimedA = {}) {
+    return {Pass(k_idA, k_now.AddDays(-30), k_now.AddDays(-1), true, pointsA, claimedA),
+            Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5),
+            Pass(k_idC, k_now.AddDays(1), k_now.AddDays(31), false)};
+}
+
+TEST(PitPassManager, BootSortsPassesAndStartsThePlayerOnTheCurrentOne) {
+    Rig rig;
+    rig.Sync(ThreePasses());
+    ASSERT_TRUE(rig.manager->Current() && rig.manager->Previous() && rig.manager->Future());
+    EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idB);
+    EXPECT_EQ(rig.manager->Previous()->Event()->PassId(), k_idA);
+    EXPECT_EQ(rig.manager->Future()->Event()->PassId(), k_idC);
+    ASSERT_TRUE(rig.manager->GetActivePitPass());
+    EXPECT_EQ(rig.manager->GetActivePitPass(), rig.manager->Current());
+    EXPECT_TRUE(rig.manager->HasCurrentPitPass(k_idB));
+    EXPECT_FALSE(rig.manager->HasCurrentPitPass(""));
+    EXPECT_TRUE(rig.manager->IsPitPassProductId(std::string("pass.") + k_idB));
+    ASSERT_NE(rig.manager->CurrentPitPass(), nullptr);  // the record for the composition root
+    int64_t trophies = -1;
+    EXPECT_TRUE(rig.manager->TryGetActivePitPassTrophiesForWinning(trophies));
+    EXPECT_EQ(trophies, 40);  // 20 doubled by the running power-up
+
+    const auto cache = PitPassInfoCache::FromJson(rig.saved);
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->m_currentPitPassEventId, k_idB);
+    EXPECT_TRUE(cache->m_shouldShowExhibitionWelcome);
+    EXPECT_EQ(cache->m_lastSeenTrophiesTotal, 5);
+
+    // A second sync (and a restart reading the save) keeps the player on B, no new pass event.
+    rig.Sync(ThreePasses());
+    Rig restarted(rig.saved);
+    restarted.Sync(ThreePasses());
+    EXPECT_EQ(rig.Count(PitPassEventCodes::PitPass_NewEventStarted), 1);
+    EXPECT_EQ(restarted.Count(PitPassEventCodes::PitPass_NewEventStarted), 0);
+    EXPECT_EQ(restarted.manager->GetActivePitPass()->Event()->PassId(), k_idB);
+}
+
+TEST(PitPassManager, EndedPassWithRewardsLeftSyncsOnceThenFinishes) {
+    Rig rig(PitPassInfoCache::ForNewPass(k_idA, 0).ToJson());
+    rig.Sync(ThreePasses(15, {}));
+    ASSERT_TRUE(rig.manager->GetActivePitPass());
+    EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idA);  // kept on the ended pass
+    EXPECT_EQ(rig.syncs, 1);
+
+    // The sync's reply and the frames after it ask for nothing more.
+    rig.Sync(ThreePasses(15, {}));
+    for (int i = 0; i < 120; ++i) {
+        rig.now = rig.now.AddSeconds(1);
+        rig.manager->Update();
+    }
+    EXPECT_EQ(rig.syncs, 1);
+    EXPECT_TRUE(rig.finished.empty());
+
+    // The claim's player data leaves nothing: the pass is finished, once.
+    auto claimed = Pass(k_idA, k_now.AddDays(-30), k_now.AddDays(-1), true, 15, {1})->pitPassPlayerData;
+    rig.manager->UpdatePitPassPlayerData(*rig.manager->GetActivePitPass(), *claimed, false);
+    rig.manager->Update();
+    ASSERT_EQ(rig.finished, (std::vector<std::string>{k_idA}));
+
+    rig.manager->OnActivePitPassFinished();
+    rig.Sync(ThreePasses(15, {1}));
+    EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idB);
+    EXPECT_EQ(rig.Count(PitPassEventCodes::PitPass_NewEventStarted), 1);
+    EXPECT_EQ(rig.syncs, 1);
+}
+
+TEST(PitPassManager, FuturePassStartAsksOnceAndRoutineSyncsKeepApart) {
+    Rig rig;
+    rig.Sync(ThreePasses());
+    EXPECT_EQ(rig.syncs, 0);
+    rig.now = k_now.AddDays(1).AddSeconds(1);
+    rig.manager->Update();
+    rig.manager->Update();
+    EXPECT_EQ(rig.syncs, 1);
+
+    // The running pass ends with rewards left 10 s later: its sync waits for the 30 s spacing.
+    rig.Sync({Pass(k_idB, k_now.AddDays(-1), rig.now.AddSeconds(9), true, 15),
+              Pass(k_idC, k_now.AddDays(1), k_now.AddDays(31), true)});
+    rig.now = rig.now.AddSeconds(12);
+    rig.manager->Update();
+    EXPECT_EQ(rig.syncs, 1);
+    rig.now = rig.now.AddSeconds(20);
+    rig.manager->Update();
+    EXPECT_EQ(rig.syncs, 2);
+    EXPECT_EQ(rig.manager->RoutineSyncRequests(), 2);
+}
+
+TEST(PitPassManager, PassesWithoutMilestonesAndForeignPlayerDataAreDropped) {
+    Rig rig;
+    rig.Sync({Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5, {}, 0)});
+    EXPECT_EQ(rig.manager->Current(), nullptr);
+    EXPECT_EQ(rig.manager->GetActivePitPass(), nullptr);
+
+    rig.Sync(ThreePasses());
+    auto foreign = Pass(k_idA, k_now, k_now, true, 99)->pitPassPlayerData;
+    rig.manager->UpdatePitPassPlayerData(*rig.manager->Current(), *foreign, false);
+    EXPECT_EQ(rig.manager->Current()->PlayerData()->CurrentPoints, 5);
+
+    // 25 trophies reach milestones 0 and 1: recorded, celebrated once.
+    auto more = Pass(k_idB, k_now, k_now, true, 25)->pitPassPlayerData;
+    rig.manager->UpdatePitPassPlayerData(*rig.manager->Current(), *more, true);
+    rig.manager->UpdatePitPassPlayerData(*rig.manager->Current(), *more, true);
+    EXPECT_EQ(rig.Count(PitPassEventCodes::PitPass_NewMilestoneCompleted), 1);
+    ASSERT_TRUE(rig.manager->InfoCache());
+    EXPECT_EQ(rig.manager->InfoCache()->m_lastRecordedMilestoneIndexReached, 1);
+    EXPECT_TRUE(rig.manager->InfoCache()->m_newMilestoneCompleted);
+    EXPECT_TRUE(rig.manager->InfoCache()->WasMilestoneReachedThroughSkip(1));
+}
+
+}  // namespace
