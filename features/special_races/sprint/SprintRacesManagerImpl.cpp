@@ -167,6 +167,7 @@ int32_t SprintRacesManagerImpl::EventSeries() const {
     if (m_playerDataModel) {
         if (auto cache = Cache()) return cache->Series;
     }
+    if (m_services.highestSeriesReached) return m_services.highestSeriesReached();
     Save* save = m_services.currentSave ? m_services.currentSave() : nullptr;
     return save ? save->GetCurrentSeries() : 0;
 }

@@ -44,6 +44,8 @@ public:
         // The player's save (holds the entry cache and the player's id) and its writer.
         std::function<Save*()> currentSave;
         std::function<void()> writeSave;
+        // The highest series reached; the save's when empty.
+        std::function<int32_t()> highestSeriesReached;
         // Routes a sprint race event with its payload (the event model for 1, 7 and 8).
         std::function<void(SprintRaceEventCode code)> routeEvent;
         // Analytics: "SprintEvent.Enrolled" and a race's completion (points gained, position).
