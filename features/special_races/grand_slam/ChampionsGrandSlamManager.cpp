@@ -1,0 +1,196 @@
+#include "features/special_races/grand_slam/ChampionsGrandSlamManager.h"
+
+#include "base/TimeSpan.h"
+
+#include <cctype>
+
+namespace pitlune {
+namespace {
+
+std::optional<int32_t> TwoDigits(std::string_view text, size_t at) {
+    if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+        return std::nullopt;
+    }
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+template <class T>
+T ValueOr(const nlohmann::ordered_json& json, const char* key, T fallback) {
+    const auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return fallback;
+    try {
+        return it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
+std::optional<base::DateTime> ChampionsGrandSlamManager::GetDateTimeFromIsoString(std::string_view text) {
+    // The zone is read here and taken off, so the base parser never converts to the device's zone.
+    const size_t timeAt = text.find_first_of("T ");
+    int64_t offsetTicks = 0;
+    std::string_view local = text;
+    if (timeAt != std::string_view::npos) {
+        const size_t zoneAt = text.find_first_of("Zz+-", timeAt);
+        if (zoneAt != std::string_view::npos) {
+            const std::string_view zone = text.substr(zoneAt);
+            if (zone == "Z" || zone == "z") {
+                // UTC
+            } else {
+                const auto hours = TwoDigits(zone, 1);
+                const bool colon = zone.size() == 6 && zone[3] == ':';
+                const auto minutes = TwoDigits(zone, colon ? 4 : 3);
+                if (!hours || !minutes || zone.size() != (colon ? 6u : 5u) || *hours > 14 || *minutes > 59) return std::nullopt;
+                const int64_t span = *hours * base::TimeSpan::TicksPerHour + *minutes * base::TimeSpan::TicksPerMinute;
+                offsetTicks = zone[0] == '+' ? span : -span;
+            }
+            local = text.substr(0, zoneAt);
+        }
+    }
+    const auto parsed = base::DateTime::TryParseIso(local);
+    if (!parsed) return std::nullopt;
+    const int64_t ticks = parsed->Ticks() - offsetTicks;
+    if (ticks < 0 || ticks > base::DateTime::MaxTicks) return std::nullopt;
+    return base::DateTime(ticks, base::DateTimeKind::Utc);
+}
+
+ChampionsGrandSlamManager::ChampionsGrandSlamManager(const ChampionsGrandSlamConfig& config,
+                                                     std::function<base::DateTime()> serverTime,
+                                                     std::function<void(const std::string&)> logError)
+    : IsEnabled(config.IsEnabled),
+      HaveResultsBeenSet(config.HaveResultsBeenSet),
+      RequirementsData(config.RequirementsData),
+      FinalResultsData(config.FinalResultsData),
+      WebsiteURL(config.GrandSlamWebsiteURL),
+      KrcPollingInterval(config.KrcPollingInterval),
+      m_useClientBakedData(config.UseClientBakedData),
+      m_serverTime(std::move(serverTime)),
+      m_logError(std::move(logError)) {
+    const std::pair<const char*, std::pair<const std::string*, base::DateTime*>> fields[] = {
+        {"QualifyingStartTime", {&config.QualifyingStartTime, &QualifyingStartTime}},
+        {"QualifyingEndTime", {&config.QualifyingEndTime, &QualifyingEndTime}},
+        {"EventStartTime", {&config.EventStartTime, &EventStartTime}},
+        {"EventEndTime", {&config.EventEndTime, &EventEndTime}},
+    };
+    for (const auto& [name, field] : fields) {
+        const auto parsed = GetDateTimeFromIsoString(*field.first);
+        if (parsed) {
+            *field.second = *parsed;
+            continue;
+        }
+        LogError(std::string("ChampionsGrandSlamConfig: ") + name + " is not a date: \"" + *field.first +
+                 "\"; the grand slam is off");
+        *field.second = base::DateTime::MaxValue;
+        IsEnabled = false;
+    }
+}
+
+ChampionsGrandSlamState ChampionsGrandSlamManager::GetCurrentState() const {
+    const base::DateTime now = m_serverTime ? m_serverTime() : base::DateTime::UtcNow();
+    if (now >= EventEndTime) return ChampionsGrandSlamState::Completed;
+    if (now >= EventStartTime) return ChampionsGrandSlamState::Active;
+    if (now >= QualifyingEndTime) return ChampionsGrandSlamState::QualifyingComplete;
+    if (now >= QualifyingStartTime) return ChampionsGrandSlamState::Qualifying;
+    return ChampionsGrandSlamState::ComingSoon;
+}
+
+void ChampionsGrandSlamManager::SetDatesAndQualificationStateFromServer(const RemoteConfigDTO* configVars,
+                                                                        const GrandSlamInfoDTO* grandSlamInfo) {
+    if (!configVars || m_useClientBakedData) return;
+    const std::pair<const char*, std::pair<const base::WireText*, base::DateTime*>> fields[] = {
+        {"GrandSlamQualifyingStartTime", {&configVars->GrandSlamQualifyingStartTime, &QualifyingStartTime}},
+        {"GrandSlamQualifyingEndTime", {&configVars->GrandSlamQualifyingEndTime, &QualifyingEndTime}},
+        {"GrandSlamEventStartTime", {&configVars->GrandSlamEventStartTime, &EventStartTime}},
+        {"GrandSlamEventEndTime", {&configVars->GrandSlamEventEndTime, &EventEndTime}},
+    };
+    for (const auto& [name, field] : fields) {
+        if (!field.first->has_value() || field.first->value().empty()) continue;
+        if (const auto parsed = GetDateTimeFromIsoString(field.first->value())) {
+            *field.second = *parsed;
+        } else {
+            LogError(std::string("Failed to parse ") + name + ": " + field.first->value() +
+                     " received from server. Falling back to the time set in CGS config");
+        }
+    }
+    HasQualified = grandSlamInfo ? grandSlamInfo->qualificationStatus : ChampionsGrandSlamQualificationResult::NotSet;
+}
+
+void ChampionsGrandSlamManager::SetRemoteConfigValues(const nlohmann::ordered_json& remoteConfig) {
+    if (m_useClientBakedData) return;
+    static const nlohmann::ordered_json empty = nlohmann::ordered_json::object();
+    const auto& json = remoteConfig.is_object() ? remoteConfig : empty;
+    IsEnabled = ValueOr(json, CGSEnabledRemoteConfigKey, false);
+    HaveResultsBeenSet = ValueOr(json, CGSHaveResultsBeenSetRemoteConfigKey, false);
+    HideBannedPlayers = ValueOr(json, CGSHideBannedPlayersRemoteConfigKey, false);
+    WebsiteURL = ValueOr(json, CGSWebsiteUrlRemoteConfigKey, std::string());
+    KrcPollingInterval = ValueOr(json, CGSPollingIntervalRemoteConfigKey, 0.0f);
+    if (const auto it = json.find(CGSRequirementsRemoteConfigKey); it != json.end() && it->is_object()) {
+        ChampionsGrandSlamRequirementsData data;
+        data.NumMaxLevelDrivers = ValueOr(*it, "NumMaxLevelDrivers", 0);
+        data.NumMaxLevelLegendaryDrivers = ValueOr(*it, "NumMaxLevelLegendaryDrivers", 0);
+        data.NumMaxLevelComponents = ValueOr(*it, "NumMaxLevelComponents", 0);
+        data.NumTeamFlags = ValueOr(*it, "NumTeamFlags", 0);
+        RequirementsData = data;
+    }
+    if (const auto it = json.find(CGSResultsRemoteConfigKey); it != json.end() && it->is_object()) {
+        ChampionsGrandSlamFinalResultsData data;
+        if (const auto players = it->find("TopPlayers"); players != it->end() && players->is_array()) {
+            for (const auto& p : *players) {
+                if (!p.is_object()) continue;
+                CGSTopPlayerData row;
+                row.QuarnId = ValueOr(p, "QuarnId", std::string());
+                row.SocialId = ValueOr(p, "SocialId", std::string());
+                row.SocialName = ValueOr(p, "SocialName", std::string());
+                row.Score = ValueOr(p, "Score", 0);
+                row.PitPassProId = ValueOr(p, "PitPassProId", std::string());
+                row.FrameId = ValueOr(p, "FrameId", std::string());
+                row.IsBanned = ValueOr(p, "IsBanned", false);
+                data.TopPlayers.push_back(std::move(row));
+            }
+        }
+        FinalResultsData = std::move(data);
+    }
+}
+
+void ChampionsGrandSlamManager::SetTimes(double qs, double qe, double es, double ee, base::DateTime anchor) {
+    QualifyingStartTime = anchor.AddHours(qs);
+    QualifyingEndTime = anchor.AddHours(qe);
+    EventStartTime = anchor.AddHours(es);
+    EventEndTime = anchor.AddHours(ee);
+}
+
+void ChampionsGrandSlamManager::DebugSetState(ChampionsGrandSlamState state) {
+    const base::DateTime now = m_serverTime ? m_serverTime() : base::DateTime::UtcNow();
+    const double shift = -static_cast<double>(static_cast<int32_t>(state));
+    SetTimes(1 + shift, 2 + shift, 3 + shift, 4 + shift, now);
+}
+
+void ChampionsGrandSlamManager::DebugEndCurrentState(double delaySeconds) {
+    const base::DateTime now = m_serverTime ? m_serverTime() : base::DateTime::UtcNow();
+    const base::DateTime end = now.AddSeconds(delaySeconds);
+    switch (GetCurrentState()) {
+        case ChampionsGrandSlamState::ComingSoon:
+            QualifyingStartTime = end, QualifyingEndTime = now.AddHours(1), EventStartTime = now.AddHours(2),
+            EventEndTime = now.AddHours(3);
+            break;
+        case ChampionsGrandSlamState::Qualifying:
+            QualifyingStartTime = now.AddHours(-1), QualifyingEndTime = end, EventStartTime = now.AddHours(1),
+            EventEndTime = now.AddHours(2);
+            break;
+        case ChampionsGrandSlamState::QualifyingComplete:
+            QualifyingStartTime = now.AddHours(-2), QualifyingEndTime = now.AddHours(-1), EventStartTime = end,
+            EventEndTime = now.AddHours(1);
+            break;
+        case ChampionsGrandSlamState::Active:
+            QualifyingStartTime = now.AddHours(-3), QualifyingEndTime = now.AddHours(-2), EventStartTime = now.AddHours(-1),
+            EventEndTime = end;
+            break;
+        case ChampionsGrandSlamState::Completed:
+            break;
+    }
+}
+
+}  // namespace pitlune

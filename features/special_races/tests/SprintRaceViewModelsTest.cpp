@@ -1,0 +1,135 @@
+#include "backend/persistence/Save.h"
+#include "backend/request/testing/RecordingRequestHandler.h"
+#include "features/special_races/sprint/SprintRaceViewModels.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune {
+namespace {
+
+const base::Guid kPlayer = base::Guid::Parse("11111111-2222-4333-8444-555555555555");
+const char* kCrate = "9b2f0c1e-3a4d-4e5f-8a6b-7c8d9e0f1a2b";
+
+struct SprintRaceViewModels : ::testing::Test {
+    base::DateTime now{2026, 6, 1, 12, 0, 0};
+    Save save;
+    testing::RecordingRequestHandler requests;
+    std::unique_ptr<SprintRacesManagerImpl> manager;
+    base::Guid rivalA = base::Guid::NewGuid(), rivalB = base::Guid::NewGuid();
+
+    void SetUp() override {
+        save.m_quarnId = kPlayer.ToString();
+        SprintRacesManagerImpl::Services s;
+        s.serverTime = [this] { return now; };
+        s.currentSave = [this] { return &save; };
+        s.highestSeriesReached = [] { return 0; };
+        manager = std::make_unique<SprintRacesManagerImpl>(std::make_shared<SprintRacesNetworkHandler>(&requests), s);
+    }
+    static std::shared_ptr<SprintRaceLeaderboardEntryDTO> Row(base::Guid who, int64_t points) {
+        auto row = std::make_shared<SprintRaceLeaderboardEntryDTO>();
+        row->quarnId = who;
+        row->eventScore = points;
+        return row;
+    }
+    // An event whose series-0 step wants `goal` points with the given crate texts, standings
+    // 500 / 300 / 300 (the second 300 the player's), and optionally a pending prize.
+    void Sync(int64_t goal, std::vector<std::string> crates, std::optional<int32_t> prizePosition) {
+        auto step = std::make_shared<SprintRacePrizeDefinitionDTO>();
+        step->index = 0;
+        step->requiredSprintRacePoints = goal;
+        std::vector<std::shared_ptr<RewardDataDTO>> rewards;
+        for (const auto& text : crates) {
+            auto reward = std::make_shared<RewardDataDTO>();
+            reward->type = 6;
+            reward->itemGUID = text;
+            rewards.push_back(reward);
+        }
+        step->sprintRaceRewards = rewards;
+        auto info = std::make_shared<SprintRaceInfoDTO>();
+        info->sprintRace = std::make_shared<SprintRaceDTO>(
+            20, std::vector<std::shared_ptr<SprintRacePrizeDefinitionDTO>>{step}, base::Guid::NewGuid(), 1,
+            now.AddHours(-1), now.AddHours(1), std::nullopt, std::nullopt, 0, 1);
+        info->sprintRaceLeaderboardEntries =
+            std::vector<std::shared_ptr<SprintRaceLeaderboardEntryDTO>>{Row(rivalA, 300), Row(rivalB, 500), Row(kPlayer, 300)};
+        std::vector<std::shared_ptr<SprintRacePendingPrizeDTO>> prizes;
+        if (prizePosition) {
+            auto prize = std::make_shared<SprintRacePendingPrizeDTO>();
+            prize->leaderboardPosition = *prizePosition;
+            prizes.push_back(prize);
+        }
+        info->sprintRacePendingEventPrizes = prizes;
+        manager->ParseSync(info, true);
+    }
+    std::vector<base::Guid> Order() {
+        SprintRaceScreenViewModel screen(manager.get());
+        screen.SetModel(manager->EventModel());
+        std::vector<base::Guid> ids;
+        for (const auto& p : screen.OrderedParticipants.Value()) ids.push_back(p->QuarnId());
+        return ids;
+    }
+};
+
+TEST_F(SprintRaceViewModels, StandingsMoveThePlayerToTheFinalPositionOnlyWithinTheBucket) {
+    struct Case {
+        std::optional<int32_t> position;
+        std::vector<base::Guid> expected;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, {rivalB, rivalA, kPlayer}},  // no prize: points order, ties in list order
+        {2, {rivalB, kPlayer, rivalA}},
+        {1, {kPlayer, rivalB, rivalA}},
+        {0, {rivalB, rivalA, kPlayer}},
+        {4, {rivalB, rivalA, kPlayer}},
+        {-1, {rivalB, rivalA, kPlayer}},
+    };
+    for (const auto& c : cases) {
+        Sync(300, {}, c.position);
+        EXPECT_EQ(Order(), c.expected) << (c.position ? *c.position : 99);
+    }
+    SprintRaceScreenViewModel screen(manager.get());
+    screen.SetModel(nullptr);
+    EXPECT_TRUE(screen.OrderedParticipants.Value().empty());
+}
+
+TEST_F(SprintRaceViewModels, HeaderCratesAndGoal) {
+    Sync(300, {kCrate, "not a guid"}, std::nullopt);
+    SprintRaceEventViewModel header(manager.get());
+    int notified = 0;
+    auto handle = header.MaxPoints.AddOnValueChangedCallback([&](int64_t) { ++notified; });
+    header.SetModel(manager->EventModel());
+    EXPECT_EQ(header.FirstPlaceCrateGuid.Value(), base::Guid::Parse(kCrate));
+    EXPECT_EQ(header.SecondPlaceCrateGuid.Value(), base::Guid::Empty);  // not GUID text
+    EXPECT_EQ(header.ThirdPlaceCrateGuid.Value(), base::Guid::Empty);   // missing
+    EXPECT_EQ(header.MaxPoints.Value(), 300);
+    header.OnNewSeriesReached();
+    EXPECT_EQ(notified, 2);  // equal value, notified again
+    header.SetModel(nullptr);
+    EXPECT_EQ(header.StartDate.Value(), base::DateTime::MinValue);
+    EXPECT_EQ(header.MaxPoints.Value(), 0);
+}
+
+TEST_F(SprintRaceViewModels, RowShareOwnerAndEmptyRow) {
+    const auto pass = base::Guid::Parse("cccccccc-dddd-4eee-8fff-000000000001");
+    for (auto [goal, points, share] : std::vector<std::tuple<int64_t, int64_t, float>>{{0, 300, 0.0f}, {300, 450, 1.0f}, {600, 300, 0.5f}}) {
+        Sync(goal, {}, std::nullopt);
+        SprintRaceParticipantViewModel row(manager.get(), [&] { return std::optional<base::Guid>(pass); });
+        row.EventModel = manager->EventModel();
+        auto p = std::make_shared<SprintRaceParticipantModel>(kPlayer, base::Guid::Empty, "s", "Me", "", "f",
+                                                              "CCCCCCCC-DDDD-4EEE-8FFF-000000000001", points, nullptr,
+                                                              LiveryInfo{});
+        row.SetModel(p);
+        EXPECT_FLOAT_EQ(row.ReachedPercentage.Value(), share);
+        EXPECT_TRUE(row.IsPlayer.Value());
+        EXPECT_FALSE(row.IsPitPassOwner.Value());  // letter case differs
+        p->SetPitPassProId(pass.ToString());
+        row.SetModel(p);
+        EXPECT_TRUE(row.IsPitPassOwner.Value());
+        row.SetModel(nullptr);
+        EXPECT_FALSE(row.IsFilled.Value());
+        EXPECT_EQ(row.SocialName.Value(), "Me");  // kept
+    }
+    EXPECT_FALSE(SprintRaceParticipantViewModel::HasPitPassPremium(SprintRaceParticipantModel(), std::nullopt));
+}
+
+}  // namespace
+}  // namespace pitlune
