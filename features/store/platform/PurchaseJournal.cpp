@@ -37,7 +37,11 @@ std::string PurchaseJournal::Serialise(const std::vector<JournalledPurchase>& en
 
 std::optional<std::vector<JournalledPurchase>> PurchaseJournal::Parse(const std::string& text) {
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (!root.is_object() || root.value("version", 0) != kVersion) return std::nullopt;
+    if (!root.is_object()) return std::nullopt;
+    // Read by hand: a "version" of another type (a hand-edited or damaged file) reads as no journal
+    // instead of throwing out of the store's start.
+    auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || version->get<int64_t>() != kVersion) return std::nullopt;
     auto purchases = root.find("purchases");
     if (purchases == root.end() || !purchases->is_array()) return std::nullopt;
     std::vector<JournalledPurchase> entries;

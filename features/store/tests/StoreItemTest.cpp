@@ -241,5 +241,30 @@ TEST(PurchaseJournalFile, KeepsEntriesAcrossLoadsAndSetsAnUnreadableFileAside) {
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "journal.json.bad"));
 }
 
+TEST(PurchaseJournalText, OnlyAWellFormedJournalReads) {
+    const std::string entry =
+        R"({"productId":"coins","transactionId":"t1","receipt":"r","signature":"s","actualSale":true,"state":"granted"})";
+    const struct {
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {R"({"version":1,"purchases":[)" + entry + "]}", true},
+        {R"({"version":1,"purchases":[]})", true},
+        {R"({"version":"1","purchases":[]})", false},  // a version of another type
+        {R"({"version":1.5,"purchases":[]})", false},
+        {R"({"version":2,"purchases":[]})", false},
+        {R"({"purchases":[]})", false},
+        {R"({"version":1,"purchases":{}})", false},
+        {"[]", false},
+        {"not json", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PurchaseJournal::Parse(c.text).has_value(), c.reads) << c.text;
+    }
+    auto read = PurchaseJournal::Parse(cases[0].text);
+    ASSERT_TRUE(read && read->size() == 1);
+    EXPECT_EQ(PurchaseJournal::Parse(PurchaseJournal::Serialise(*read))->front().transactionId, "t1");
+}
+
 }  // namespace
 }  // namespace pitlune::store
