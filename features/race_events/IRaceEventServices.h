@@ -1,6 +1,6 @@
 #pragma once
 // Interface header: what the composition root calls of sprint races, feature races and the grand slam.
-// The special races feature implements these (and may widen them), taking the wire records
+// The race events feature (features/race_events) implements these (and may widen them), taking the wire records
 // as the server sent them; until it is built the rows that hold them stay empty.
 
 #include "wire/core/messages/FeatureRaceMessages.h"

@@ -1,6 +1,6 @@
 #include "backend/persistence/Save.h"
 #include "backend/request/testing/RecordingRequestHandler.h"
-#include "features/special_races/sprint/SprintRacesManagerWrapper.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 
 #include <gtest/gtest.h>
 

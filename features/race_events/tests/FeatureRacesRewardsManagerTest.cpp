@@ -1,5 +1,5 @@
 #include "backend/request/testing/RecordingRequestHandler.h"
-#include "features/special_races/feature_races/FeatureRacesRewardsManager.h"
+#include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
 
 #include <gtest/gtest.h>
 

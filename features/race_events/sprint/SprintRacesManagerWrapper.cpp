@@ -1,4 +1,4 @@
-#include "features/special_races/sprint/SprintRacesManagerWrapper.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 
 namespace pitlune {
 

@@ -1,4 +1,4 @@
-#include "features/special_races/feature_races/FeatureRacesRewardsManager.h"
+#include "features/race_events/feature_races/FeatureRacesRewardsManager.h"
 
 #include "backend/request/EndPoints.h"
 

@@ -8,7 +8,7 @@
 #include "base/DateTime.h"
 #include "base/Event.h"
 #include "base/Guid.h"
-#include "features/special_races/sprint/ObservableCollection.h"
+#include "features/race_events/sprint/ObservableCollection.h"
 #include "wire/core/messages/ClubRecords.h"
 #include "wire/core/messages/RewardData.h"
 #include "wire/core/messages/SprintRaceRecords.h"

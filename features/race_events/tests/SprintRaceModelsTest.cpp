@@ -1,4 +1,4 @@
-#include "features/special_races/sprint/SprintRaceModels.h"
+#include "features/race_events/sprint/SprintRaceModels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "backend/persistence/Save.h"
 #include "backend/request/testing/RecordingRequestHandler.h"
-#include "features/special_races/sprint/SprintRacesManagerImpl.h"
+#include "features/race_events/sprint/SprintRacesManagerImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "base/DateTime.h"
 #include "base/Guid.h"
-#include "features/special_races/sprint/SprintRaceModels.h"
-#include "features/special_races/sprint/SprintRacesManagerImpl.h"
+#include "features/race_events/sprint/SprintRaceModels.h"
+#include "features/race_events/sprint/SprintRacesManagerImpl.h"
 #include "foundation/Box.h"
 
 #include <functional>

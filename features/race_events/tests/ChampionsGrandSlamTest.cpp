@@ -1,4 +1,4 @@
-#include "features/special_races/grand_slam/ChampionsGrandSlamManager.h"
+#include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/special_races/feature_races/FeatureRaceTiers.h"
+#include "features/race_events/feature_races/FeatureRaceTiers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/special_races/sprint/SprintRaceViewModels.h"
+#include "features/race_events/sprint/SprintRaceViewModels.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "base/Event.h"
 #include "base/Guid.h"
 #include "features/race_events/IRaceEventServices.h"
-#include "features/special_races/sprint/SprintRaceModels.h"
-#include "features/special_races/sprint/SprintRacesNetworkHandler.h"
+#include "features/race_events/sprint/SprintRaceModels.h"
+#include "features/race_events/sprint/SprintRacesNetworkHandler.h"
 
 #include <functional>
 #include <memory>

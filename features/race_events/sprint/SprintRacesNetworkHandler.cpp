@@ -1,4 +1,4 @@
-#include "features/special_races/sprint/SprintRacesNetworkHandler.h"
+#include "features/race_events/sprint/SprintRacesNetworkHandler.h"
 
 #include "backend/request/EndPoints.h"
 

@@ -6,7 +6,7 @@
 // models across switches.
 
 #include "features/race_events/IRaceEventServices.h"
-#include "features/special_races/sprint/SprintRacesManagerImpl.h"
+#include "features/race_events/sprint/SprintRacesManagerImpl.h"
 
 #include <functional>
 #include <memory>

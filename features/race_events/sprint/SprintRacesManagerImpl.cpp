@@ -1,4 +1,4 @@
-#include "features/special_races/sprint/SprintRacesManagerImpl.h"
+#include "features/race_events/sprint/SprintRacesManagerImpl.h"
 
 #include "backend/persistence/Save.h"
 #include "base/JsonText.h"
