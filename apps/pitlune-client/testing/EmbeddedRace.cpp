@@ -13,6 +13,7 @@
 #include "race/live/local/FakeServer.h"
 #include "base/Guid.h"
 #include "race/live/testing/DesignContent.h"
+#include "race/live/testing/FrameMatchmakingBackend.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/MatchedRaceHost.h"
 #include "testing/RaceLinkRig.h"
@@ -34,69 +35,6 @@ const std::string k_design = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/des
 const std::string k_trackList = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json";
 constexpr int64_t k_stepMilliseconds = 11;
 constexpr const char* k_player = "race-player";
-
-// The backend client's part the race needs: each request on a worker, its answer taken by the frame.
-class FrameBackend {
-public:
-    FrameBackend(int port, std::string ca) : m_port(port), m_ca(std::move(ca)) {}
-    ~FrameBackend() {
-        for (auto& worker : m_workers) worker.join();
-    }
-    void Send(QZSimulation::MatchMakingRequest request) {
-        std::lock_guard lock(m_mutex);
-        m_active.push_back(request.endpoint);
-        auto shared = std::make_shared<QZSimulation::MatchMakingRequest>(std::move(request));
-        m_workers.emplace_back([this, shared] {
-            httplib::SSLClient client("127.0.0.1", m_port);
-            client.set_ca_cert_path(m_ca.c_str());
-            client.set_read_timeout(10);
-            httplib::Headers headers{{"Authorization", std::string("Bearer ") + k_player + "-token"}};
-            auto reply = shared->method == "GET" ? client.Get("/" + shared->endpoint, headers)
-                                                 : client.Post("/" + shared->endpoint, headers, shared->payloadJson, "application/json");
-            std::lock_guard lock(m_mutex);
-            m_done.push_back({shared, reply ? reply->status : 0, reply ? reply->body : std::string()});
-        });
-    }
-    bool Active(std::string_view path) {
-        std::lock_guard lock(m_mutex);
-        return std::find(m_active.begin(), m_active.end(), path) != m_active.end();
-    }
-    void Frame() {
-        std::vector<Done> done;
-        {
-            std::lock_guard lock(m_mutex);
-            done.swap(m_done);
-        }
-        for (auto& item : done) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_active.erase(std::find(m_active.begin(), m_active.end(), item.request->endpoint));
-            }
-            if (item.status == 200) {
-                item.request->onSuccess(item.body);
-            } else {
-                item.request->onFailure(item.status, item.body);
-            }
-        }
-    }
-    bool Answered() {
-        std::lock_guard lock(m_mutex);
-        return m_done.size() == m_active.size();
-    }
-
-private:
-    struct Done {
-        std::shared_ptr<QZSimulation::MatchMakingRequest> request;
-        int status;
-        std::string body;
-    };
-    int m_port;
-    std::string m_ca;
-    std::mutex m_mutex;
-    std::vector<std::string> m_active;
-    std::vector<Done> m_done;
-    std::vector<std::thread> m_workers;
-};
 
 pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::FixtureBackend& fixture,
                                                        std::shared_ptr<pitlune::testing::SteppedSessionClock> clock,
@@ -120,7 +58,7 @@ public:
           m_sim(QZSimulation::FullTrackList::Load(k_trackList), m_baked, std::make_shared<pitlune::GameRules>(),
                 [](QZSimulation::ClientRaceLogLevel, std::string_view, std::string_view) {}),
           m_host(HostSettings(m_fixture, m_clock, options.laps)),
-          m_backend(m_fixture.Port(), m_fixture.CaFile()) {
+          m_backend(m_fixture.Port(), m_fixture.CaFile(), std::string(k_player) + "-token") {
         m_fixture.EnableGameSide();
         for (const auto& [path, status] : options.scripts) {
             pitlune::testing::ScriptedReply reply;
@@ -318,7 +256,7 @@ private:
     std::shared_ptr<QZSimulation::LocalSimData> m_baked;
     QZSimulation::SimDataManager m_sim;
     pitlune::testing::MatchedRaceHost m_host;
-    FrameBackend m_backend;
+    QZSimulation::testing::FrameMatchmakingBackend m_backend;
     std::shared_ptr<pitlune::testing::RecordingLogger> m_phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
     std::shared_ptr<QZSimulation::ClientToServerNetworking> m_phone;
     std::unique_ptr<pitlune::testing::UDPImpairmentProxy> m_proxy;

@@ -14,6 +14,7 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
 #include "race/live/testing/DesignContent.h"
+#include "race/live/testing/FrameMatchmakingBackend.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/MatchedRaceHost.h"
 #include "testing/RaceLinkRig.h"
@@ -34,75 +35,6 @@ using pitlune::testing::MatchedRaceHost;
 
 const std::string k_design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
 const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/FullTrackList.json";
-// The backend client in miniature: each request on a worker, its answer taken by the frame.
-class FrameBackend {
-public:
-    FrameBackend(const FixtureBackend& fixture) : m_port(fixture.Port()), m_ca(fixture.CaFile()) {}
-    ~FrameBackend() {
-        for (auto& worker : m_workers) worker.join();
-    }
-    void Send(MatchMakingRequest request) {
-        std::lock_guard lock(m_mutex);
-        m_active.push_back(request.endpoint);
-        auto shared = std::make_shared<MatchMakingRequest>(std::move(request));
-        m_workers.emplace_back([this, shared] {
-            httplib::SSLClient client("127.0.0.1", m_port);
-            client.set_ca_cert_path(m_ca.c_str());
-            client.set_read_timeout(10);
-            httplib::Headers headers{{"Authorization", "Bearer duel-player-token"}};
-            auto reply = shared->method == "GET" ? client.Get("/" + shared->endpoint, headers)
-                                                 : client.Post("/" + shared->endpoint, headers, shared->payloadJson, "application/json");
-            std::lock_guard lock(m_mutex);
-            m_done.push_back({shared, reply ? reply->status : 0, reply ? reply->body : std::string()});
-        });
-    }
-    bool Active(std::string_view path) {
-        std::lock_guard lock(m_mutex);
-        return std::find(m_active.begin(), m_active.end(), path) != m_active.end();
-    }
-    // The frame's part: answers that arrived run their callback on this thread.
-    void Frame() {
-        std::vector<Done> done;
-        {
-            std::lock_guard lock(m_mutex);
-            done.swap(m_done);
-        }
-        for (auto& item : done) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_active.erase(std::find(m_active.begin(), m_active.end(), item.request->endpoint));
-            }
-            if (item.status == 200) {
-                item.request->onSuccess(item.body);
-            } else {
-                item.request->onFailure(item.status, item.body);
-            }
-        }
-    }
-    // Every request sent has its answer waiting for the frame.
-    bool Answered() {
-        std::lock_guard lock(m_mutex);
-        return m_done.size() == m_active.size();
-    }
-    bool Idle() {
-        std::lock_guard lock(m_mutex);
-        return m_active.empty();
-    }
-
-private:
-    struct Done {
-        std::shared_ptr<MatchMakingRequest> request;
-        int status;
-        std::string body;
-    };
-    int m_port;
-    std::string m_ca;
-    std::mutex m_mutex;
-    std::vector<std::string> m_active;
-    std::vector<Done> m_done;
-    std::vector<std::thread> m_workers;
-};
-
 struct DuelStand {
     static constexpr int64_t k_stepMilliseconds = 11;
 
@@ -111,7 +43,7 @@ struct DuelStand {
           sim(FullTrackList::Load(k_trackList), baked, std::make_shared<pitlune::GameRules>(),
               [](ClientRaceLogLevel, std::string_view, std::string_view) {}),
           host(HostSettings(fixture, clock)),
-          backend(fixture) {
+          backend(fixture.Port(), fixture.CaFile(), "duel-player-token") {
         fixture.EnableGameSide();
         // The player's account holds what the phone's session state holds before the search.
         fixture.SetClaims({{"userId", "duel-player"}});
@@ -249,7 +181,7 @@ struct DuelStand {
     std::shared_ptr<LocalSimData> baked;
     SimDataManager sim;
     MatchedRaceHost host;
-    FrameBackend backend;
+    testing::FrameMatchmakingBackend backend;
     std::shared_ptr<pitlune::testing::RecordingLogger> phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
     pitlune::EventRouter router;
     std::shared_ptr<ClientToServerNetworking> phone;
