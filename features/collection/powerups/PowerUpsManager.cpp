@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace pitlune {
 
@@ -28,6 +29,23 @@ std::string TypeName(PowerUpType type) {
 bool DoublesRewards(PowerUpType type) {
     return type == PowerUpType::PowerUpCoins || type == PowerUpType::PowerUpTrophies ||
            type == PowerUpType::PowerUpFlags || type == PowerUpType::PowerUpReputation;
+}
+
+// The type of a server effect that still runs at `now`; none (an invalid type logged) otherwise.
+std::optional<PowerUpType> RunningEffectType(const std::shared_ptr<PowerUpEffectDTO>& dto, base::DateTime now) {
+    if (!dto) {
+        return std::nullopt;
+    }
+    const auto type = static_cast<PowerUpType>(dto->type);
+    if (!PowerUpExtensions::IsValid(type)) {
+        QZLogUtil::LogError(kSection, "Received a power up effect from the server with an invalid Type: " +
+                                          std::to_string(dto->type));
+        return std::nullopt;
+    }
+    if (dto->expiresAt < now) {
+        return std::nullopt;
+    }
+    return type;
 }
 }  // namespace
 
@@ -92,18 +110,11 @@ void PowerUpsManager::HandleSyncResponse(const std::vector<std::shared_ptr<Power
     const base::DateTime now = Now();
     if (effects) {
         for (const auto& dto : *effects) {
-            if (!dto) {
+            const auto running = RunningEffectType(dto, now);
+            if (!running) {
                 continue;
             }
-            const auto type = static_cast<PowerUpType>(dto->type);
-            if (!PowerUpExtensions::IsValid(type)) {
-                QZLogUtil::LogError(kSection, "Received a power up effect from the server with an invalid Type: " +
-                                                  std::to_string(dto->type));
-                continue;
-            }
-            if (dto->expiresAt < now) {
-                continue;
-            }
+            const PowerUpType type = *running;
             if (PowerUpEffect* existing = Find(type)) {
                 existing->ExpiresAt = dto->expiresAt;
             } else {
@@ -136,18 +147,11 @@ void PowerUpsManager::ParsePowerUpEffects(const std::vector<std::shared_ptr<Powe
     }
     const base::DateTime now = Now();
     for (const auto& dto : *effects) {
-        if (!dto) {
+        const auto running = RunningEffectType(dto, now);
+        if (!running) {
             continue;
         }
-        const auto type = static_cast<PowerUpType>(dto->type);
-        if (!PowerUpExtensions::IsValid(type)) {
-            QZLogUtil::LogError(kSection, "Received a power up effect from the server with an invalid Type: " +
-                                              std::to_string(dto->type));
-            continue;
-        }
-        if (dto->expiresAt < now) {
-            continue;
-        }
+        const PowerUpType type = *running;
         double added = 0.0;
         double previous = 0.0;
         bool extend = false;
