@@ -92,17 +92,24 @@ private:
 // The sync manager behind the row.
 class SyncRow final : public ISyncManager {
 public:
-    explicit SyncRow(std::function<QuarnBackend*()> backend)
+    SyncRow(std::function<QuarnBackend*()> backend, std::function<void(SyncReceivers&)> connect)
         : m_sync(SyncReceivers{}, [backend](const std::string& path) {
               QuarnBackend* b = backend();
               return b != nullptr && b->IsRequestActiveOrQueued(path);
-          }) {}
+          }),
+          m_connect(std::move(connect)) {}
     bool HasSynced() const override { return m_sync.HasSynced(); }
     bool IsReady() const override { return m_sync.IsReady(); }
-    void SyncServer() override { m_sync.SyncServer(); }
+    // The receivers are the rows of the game that runs now (a restart remakes them).
+    void SyncServer() override {
+        if (m_connect) m_connect(m_sync.Receivers());
+        m_sync.SyncServer();
+    }
+    const SyncReceivers& Receivers() { return m_sync.Receivers(); }
 
 private:
     SyncManager m_sync;
+    std::function<void(SyncReceivers&)> m_connect;
 };
 
 // The content's receivers: the feature flags go to the platform's flag database; the managers
@@ -448,7 +455,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     f.RegisterFound<1, QuarnScreenManager>();
     f.RegisterFound<2, LoginRow>();
     f.RegisterFound<5, ContentManager>();
-    f.Register<11>([backend](GameBuildContext&) { return std::make_shared<SyncRow>([backend] { return backend; }); });
+    f.Register<11>([backend, connect = parties.connectSync](GameBuildContext&) {
+        return std::make_shared<SyncRow>([backend] { return backend; }, connect);
+    });
     if (IPlatformSocialServices* social = parties.social) {
         f.Register<9>([social](GameBuildContext&) { return social->GetPersonalisedAdsConsentManager(); });
     }
@@ -458,6 +467,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         f.Register<49>([data](GameBuildContext&) { return data->ABTests(); });
         f.Register<32>([data](GameBuildContext&) { return data->Campaigns(); });
     }
+    if (parties.registerRows) parties.registerRows(f);
 
     // What the program reports.
     int32_t currentStep = -1;
@@ -662,6 +672,18 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         installed("device id (preference stores)", Prefs::DefaultSettings().deviceIdentifier == deviceId.id);
         installed("device id (save)", QuarnSaveManagerBase::VendorIdentifier() == deviceId.id);
         out << "device id: " << deviceId.id << "\n";
+        if (Game* game = Game::Instance()) {
+            std::string rows;
+            for (const GameRowInfo& info : k_gameRows) {
+                if (game->HasRow(info.number)) rows += (rows.empty() ? "" : ", ") + std::to_string(info.number) + " " + std::string(info.accessor);
+            }
+            out << "rows: " << rows << "\n";
+        }
+        if (auto* sync = dynamic_cast<SyncRow*>(Game::SyncManager()); sync && parties.connectedSyncReceivers) {
+            std::string names;
+            for (const std::string& name : parties.connectedSyncReceivers(sync->Receivers())) names += (names.empty() ? "" : ", ") + name;
+            out << "sync receivers: " << (names.empty() ? "none" : names) << "\n";
+        }
         for (const auto& [where, text] : SampleTexts(engine)) {
             out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";
         }

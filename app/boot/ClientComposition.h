@@ -29,6 +29,8 @@ namespace pitlune {
 class IPlatformSocialServices;
 class IPlatformDataServices;
 class FeatureFlagInfoDTO;
+class GameRowFactories;
+struct SyncReceivers;
 
 namespace core {
 class DevicePlatform;
@@ -96,6 +98,13 @@ struct ClientParties {
     std::function<void(const std::vector<FeatureFlagInfoDTO>&)> setFeatureFlagDatabase;
     // Called once the engine exists, before the game is added (a test's hooks).
     std::function<void(kiln::HeadlessHost&)> onEngine;
+    // The rows of the features the program links, registered after the composition's own
+    // (features/game_rows), and the hook that points the sync's receivers at them before each
+    // full sync; none: those rows stay empty and the sync hands their parts to nobody.
+    std::function<void(GameRowFactories&)> registerRows;
+    std::function<void(SyncReceivers&)> connectSync;
+    // The names of the receivers connectSync filled (for --dump-wiring).
+    std::function<std::vector<std::string>(const SyncReceivers&)> connectedSyncReceivers;
 };
 
 struct ClientOutcome {

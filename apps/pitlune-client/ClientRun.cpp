@@ -1,6 +1,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "features/game_rows/FeatureRows.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -49,6 +50,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
+    parties.registerRows = RegisterFeatureRows;
+    parties.connectSync = ConnectFeatureSync;
+    parties.connectedSyncReceivers = ConnectedSyncReceivers;
     Parts* parts = m_parts.get();
     parties.unansweredDialog = [parts]() -> std::optional<pitlune::ClientDialog> {
         if (parts->ageGateUnanswered) return pitlune::ClientDialog{"age gate", "--age-gate"};

@@ -134,5 +134,35 @@ TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_NE(ids[0], "device");
 }
 
+// The feature managers are rows of the program's game and take their parts of the full sync:
+// the fixture's heavy player (every section filled) reaches the home screen through them, on
+// the real clock the in-process fixture keeps.
+TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-rows-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    for (const char* row : {"12 RaceWeekendManager", "14 LeaderboardManager", "17 MedalManager", "18 CardManager",
+                            "25 SpinnerState", "36 PitPassManager"}) {
+        EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+    }
+    EXPECT_NE(text.find("sync receivers: race weekends, leaderboards, medals, spinner, cards, pit pass\n"), std::string::npos)
+        << text;
+    // The race weekend manager asks about each expired record before the sync counts as ready.
+    EXPECT_NE(text.find("step 12 (race weekend bundles) end"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace pitlune::client

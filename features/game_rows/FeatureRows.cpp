@@ -1,0 +1,151 @@
+#include "features/game_rows/FeatureRows.h"
+
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "features/race_weekends/MedalManager.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/LeaderboardManager.h"
+#include "features/store/spin/SpinnerState.h"
+#include "foundation/logging/QZLogUtil.h"
+
+#include <memory>
+
+namespace pitlune {
+namespace {
+
+using QZ::PitPass::PitPassManager;
+using QZ::PitPass::PitPassManagerServices;
+using SpinnerStateRow = store::SpinnerState;
+
+constexpr std::string_view kSection = "FeatureRows";
+
+base::DateTime ServerTime() { return Game::ServerTime(); }
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+// Queued for the save manager's disk thread: a row's change never makes the frame wait.
+void WriteSave() {
+    if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+}
+
+int32_t UserSeason() {
+    SessionState* session = Game::BackendSessionState();
+    return session != nullptr ? session->UserSeason : 0;
+}
+
+// The sync hands the pit pass its record as a shared pointer; the manager reads it in place.
+class PitPassSyncReceiver final : public ISyncPitPass {
+public:
+    explicit PitPassSyncReceiver(PitPassManager& manager) : m_manager(manager) {}
+    void ProcessPitPassServerResponse(const std::shared_ptr<PitPassSyncResponse>& pitPass) override {
+        m_manager.ProcessPitPassServerResponse(pitPass.get());
+    }
+
+private:
+    PitPassManager& m_manager;
+};
+
+class CardsSyncReceiver final : public ISyncCards {
+public:
+    explicit CardsSyncReceiver(CardManager& manager) : m_manager(manager) {}
+    void SetDeckFromServer(const std::shared_ptr<CardDeckDTO>& deck) override { m_manager.SetDeckFromServer(deck); }
+
+private:
+    CardManager& m_manager;
+};
+
+// A receiver over a row the game owns: the sync holds it without owning it.
+template <class Interface, class Row>
+std::shared_ptr<Interface> Borrowed(Row* row) {
+    return std::shared_ptr<Interface>(std::shared_ptr<void>(), static_cast<Interface*>(row));
+}
+
+}  // namespace
+
+void RegisterFeatureRows(GameRowFactories& factories) {
+    factories.Register<12>([](GameBuildContext&) {
+        RaceWeekendManager::Services services;
+        services.serverTime = ServerTime;
+        services.isLoaded = [] { return Game::IsLoaded; };
+        services.syncIsReady = [] {
+            ISyncManager* sync = Game::SyncManager();
+            return sync != nullptr && sync->IsReady();
+        };
+        services.currentSave = CurrentSave;
+        services.writeSave = WriteSave;
+        services.addPlayerMedal = [](const MedalItemDTO& medal) {
+            if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) medals->AddPlayerMedal(medal, UserSeason());
+        };
+        return std::make_shared<RaceWeekendManager>(std::move(services));
+    });
+    factories.Register<14>([](GameBuildContext&) {
+        LeaderboardManager::Services services;
+        services.serverTime = ServerTime;
+        services.currentSave = CurrentSave;
+        services.writeSave = WriteSave;
+        return std::make_shared<LeaderboardManager>(std::move(services));
+    });
+    factories.Register<17>([](GameBuildContext&) {
+        MedalManager::Services services;
+        services.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
+        services.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+        return std::make_shared<MedalManager>(std::move(services));
+    });
+    factories.Register<18>([](GameBuildContext&) {
+        CardManagerServices services;
+        services.serverTime = ServerTime;
+        services.userSeason = UserSeason;
+        services.isRaceWeekendActive = [] {
+            auto* manager = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+            return manager != nullptr && manager->IsRaceWeekendActive();
+        };
+        return std::make_shared<CardManager>(std::move(services));
+    });
+    factories.Register<25>([](GameBuildContext&) { return std::make_shared<SpinnerStateRow>(); });
+    factories.Register<36>([](GameBuildContext&) {
+        PitPassManagerServices services;
+        services.serverTime = ServerTime;
+        return std::make_shared<PitPassManager>(std::move(services));
+    });
+}
+
+void ConnectFeatureSync(SyncReceivers& receivers) {
+    if (auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager())) {
+        receivers.raceWeekends = Borrowed<ISyncRaceWeekends>(weekends);
+    }
+    if (auto* leaderboards = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager())) {
+        receivers.leaderboards = Borrowed<ISyncLeaderboards>(leaderboards);
+    }
+    if (auto* medals = dynamic_cast<MedalManager*>(Game::MedalManager())) {
+        receivers.medals = Borrowed<ISyncMedals>(medals);
+    }
+    if (auto* spinner = dynamic_cast<SpinnerStateRow*>(Game::SpinnerState())) {
+        receivers.spinner = Borrowed<ISyncSpinner>(spinner);
+    }
+    // The adapters live as long as the receivers that hold them.
+    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
+        receivers.cards = std::make_shared<CardsSyncReceiver>(*cards);
+    }
+    if (auto* pitPass = dynamic_cast<PitPassManager*>(Game::PitPassManager())) {
+        receivers.pitPass = std::make_shared<PitPassSyncReceiver>(*pitPass);
+    }
+}
+
+std::vector<std::string> ConnectedSyncReceivers(const SyncReceivers& r) {
+    std::vector<std::string> names;
+    auto add = [&names](const char* name, bool present) {
+        if (present) names.emplace_back(name);
+    };
+    add("race weekends", r.raceWeekends != nullptr);
+    add("leaderboards", r.leaderboards != nullptr);
+    add("medals", r.medals != nullptr);
+    add("spinner", r.spinner != nullptr);
+    add("cards", r.cards != nullptr);
+    add("pit pass", r.pitPass != nullptr);
+    return names;
+}
+
+}  // namespace pitlune
