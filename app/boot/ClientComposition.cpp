@@ -579,7 +579,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     });
     if (ContentManager* content = Game::ContentManager()) {
         content->SetFetcher(std::make_shared<RestContentFetcher>(*backend));
-        content->SetReceivers(std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase));
+        std::shared_ptr<IGameContentReceivers> receivers = std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase);
+        if (parties.wrapContentReceivers) receivers = parties.wrapContentReceivers(std::move(receivers));
+        content->SetReceivers(std::move(receivers));
     }
 
     bool termsAnswered = false;
@@ -679,10 +681,8 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
             }
             out << "rows: " << rows << "\n";
         }
-        if (auto* sync = dynamic_cast<SyncRow*>(Game::SyncManager()); sync && parties.connectedSyncReceivers) {
-            std::string names;
-            for (const std::string& name : parties.connectedSyncReceivers(sync->Receivers())) names += (names.empty() ? "" : ", ") + name;
-            out << "sync receivers: " << (names.empty() ? "none" : names) << "\n";
+        if (auto* sync = dynamic_cast<SyncRow*>(Game::SyncManager()); sync && parties.describeFeatures) {
+            for (const std::string& line : parties.describeFeatures(sync->Receivers())) out << line << "\n";
         }
         for (const auto& [where, text] : SampleTexts(engine)) {
             out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";

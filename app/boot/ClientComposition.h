@@ -31,6 +31,10 @@ class IPlatformDataServices;
 class FeatureFlagInfoDTO;
 class GameRowFactories;
 struct SyncReceivers;
+class ContentLatestResponse;
+template <typename Response>
+class IContentReceivers;
+using ContentReceiversOfGame = IContentReceivers<ContentLatestResponse>;
 
 namespace core {
 class DevicePlatform;
@@ -103,8 +107,12 @@ struct ClientParties {
     // full sync; none: those rows stay empty and the sync hands their parts to nobody.
     std::function<void(GameRowFactories&)> registerRows;
     std::function<void(SyncReceivers&)> connectSync;
-    // The names of the receivers connectSync filled (for --dump-wiring).
-    std::function<std::vector<std::string>(const SyncReceivers&)> connectedSyncReceivers;
+    // The latest content's receivers: given the composition's own (the feature flags), returns
+    // those that also reach the program's feature rows; none: the composition's own only.
+    std::function<std::shared_ptr<ContentReceiversOfGame>(std::shared_ptr<ContentReceiversOfGame>)> wrapContentReceivers;
+    // Lines that say what the feature rows hold after the boot, given the sync's receivers
+    // (for --dump-wiring).
+    std::function<std::vector<std::string>(const SyncReceivers&)> describeFeatures;
 };
 
 struct ClientOutcome {

@@ -1,6 +1,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
@@ -52,7 +53,10 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.analytics = &m_parts->analytics;
     parties.registerRows = RegisterFeatureRows;
     parties.connectSync = ConnectFeatureSync;
-    parties.connectedSyncReceivers = ConnectedSyncReceivers;
+    parties.describeFeatures = DescribeFeatureRows;
+    parties.wrapContentReceivers = [](std::shared_ptr<ContentReceiversOfGame> base) -> std::shared_ptr<ContentReceiversOfGame> {
+        return std::make_shared<FeatureContentReceivers>(std::move(base));
+    };
     Parts* parts = m_parts.get();
     parties.unansweredDialog = [parts]() -> std::optional<pitlune::ClientDialog> {
         if (parts->ageGateUnanswered) return pitlune::ClientDialog{"age gate", "--age-gate"};

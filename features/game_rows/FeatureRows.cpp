@@ -134,10 +134,10 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     }
 }
 
-std::vector<std::string> ConnectedSyncReceivers(const SyncReceivers& r) {
-    std::vector<std::string> names;
+std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
+    std::string names;
     auto add = [&names](const char* name, bool present) {
-        if (present) names.emplace_back(name);
+        if (present) names += (names.empty() ? "" : ", ") + std::string(name);
     };
     add("race weekends", r.raceWeekends != nullptr);
     add("leaderboards", r.leaderboards != nullptr);
@@ -145,7 +145,16 @@ std::vector<std::string> ConnectedSyncReceivers(const SyncReceivers& r) {
     add("spinner", r.spinner != nullptr);
     add("cards", r.cards != nullptr);
     add("pit pass", r.pitPass != nullptr);
-    return names;
+    std::vector<std::string> lines{"sync receivers: " + (names.empty() ? std::string("none") : names)};
+    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
+        size_t held = 0;
+        for (const auto& driver : cards->Drivers()) held += driver && cards->DoesOwnCard(driver->GUID) ? 1 : 0;
+        for (const auto& component : cards->Components()) held += component && cards->DoesOwnCard(component->GUID) ? 1 : 0;
+        lines.push_back("cards: " + std::to_string(cards->Drivers().size()) + " drivers and " +
+                        std::to_string(cards->Components().size()) + " components in the catalogue, " + std::to_string(held) +
+                        " held");
+    }
+    return lines;
 }
 
 }  // namespace pitlune

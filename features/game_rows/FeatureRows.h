@@ -25,7 +25,8 @@ void RegisterFeatureRows(GameRowFactories& factories);
 // owning them: call it again after a restart remade the rows.
 void ConnectFeatureSync(SyncReceivers& receivers);
 
-// The receivers ConnectFeatureSync filled, by name ("cards", "leaderboards", ...).
-std::vector<std::string> ConnectedSyncReceivers(const SyncReceivers& receivers);
+// What the rows hold, one line each: "sync receivers: cards, ..." (those ConnectFeatureSync
+// filled) and "cards: D drivers and C components in the catalogue, H held".
+std::vector<std::string> DescribeFeatureRows(const SyncReceivers& receivers);
 
 }  // namespace pitlune

@@ -160,6 +160,10 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
     }
     EXPECT_NE(text.find("sync receivers: race weekends, leaderboards, medals, spinner, cards, pit pass\n"), std::string::npos)
         << text;
+    // The content's cards reached the card manager (the sample's deck names none of them).
+    const size_t cards = text.find("\ncards: ");
+    ASSERT_NE(cards, std::string::npos) << text;
+    EXPECT_NE(text.compare(cards, 17, "\ncards: 0 drivers"), 0) << text.substr(cards, 120);
     // The race weekend manager asks about each expired record before the sync counts as ready.
     EXPECT_NE(text.find("step 12 (race weekend bundles) end"), std::string::npos) << text;
 }

@@ -1,0 +1,59 @@
+#include "features/game_rows/FeatureContentReceivers.h"
+
+#include "app/game/Game.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/store/spin/SpinnerState.h"
+
+namespace pitlune {
+
+FeatureContentReceivers::FeatureContentReceivers(std::shared_ptr<IGameContentReceivers> base)
+    : m_base(base ? std::move(base) : std::make_shared<IgnoringGameContentReceivers>()) {}
+
+void FeatureContentReceivers::SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)& infos) {
+    m_base->SetFeatureFlagDatabase(infos);
+}
+void FeatureContentReceivers::SetLocalisations(const decltype(R::localisations)& entries) { m_base->SetLocalisations(entries); }
+
+void FeatureContentReceivers::SetCardDefinitions(const decltype(R::carparts)& carParts, const decltype(R::drivers)& drivers,
+                                                 const decltype(R::boosts)& boosts) {
+    m_base->SetCardDefinitions(carParts, drivers, boosts);
+    if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) cards->SetCardDefinitions(carParts, drivers, boosts);
+}
+
+void FeatureContentReceivers::SetSimulationData(const decltype(R::trackData)& tracks, const decltype(R::gameRules)& rules,
+                                                const decltype(R::trackAILoadouts)& aiLoadouts) {
+    m_base->SetSimulationData(tracks, rules, aiLoadouts);
+}
+void FeatureContentReceivers::SetSeries(const decltype(R::series)& series) { m_base->SetSeries(series); }
+void FeatureContentReceivers::SetCrates(const decltype(R::crates)& crates) { m_base->SetCrates(crates); }
+void FeatureContentReceivers::UpdateLiveryData(const decltype(R::liveries)& liveries) { m_base->UpdateLiveryData(liveries); }
+
+void FeatureContentReceivers::SetDivisionData(const decltype(R::divisions)& divisions) {
+    m_base->SetDivisionData(divisions);
+}
+
+void FeatureContentReceivers::SetClubDivisionData(const decltype(R::clubLeagueDivisions)& divisions) {
+    m_base->SetClubDivisionData(divisions);
+}
+
+void FeatureContentReceivers::SetSpinnerRewards(const decltype(R::spinners)& spinners) {
+    m_base->SetSpinnerRewards(spinners);
+    if (auto* spinner = dynamic_cast<store::SpinnerState*>(Game::SpinnerState())) spinner->GetRewardsFromContentLatest(spinners);
+}
+
+void FeatureContentReceivers::SetBoostStats(const decltype(R::boostStats)& stats) { m_base->SetBoostStats(stats); }
+void FeatureContentReceivers::SetPitPassThemes(const decltype(R::pitPassThemeMetadata)& themes) {
+    m_base->SetPitPassThemes(themes);
+}
+void FeatureContentReceivers::SetCollectionMilestones(const decltype(R::collectionPoints)& points,
+                                                      const decltype(R::collectionMilestones)& milestones) {
+    m_base->SetCollectionMilestones(points, milestones);
+}
+void FeatureContentReceivers::SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)& loadouts) {
+    m_base->SetDefaultLoadouts(loadouts);
+}
+void FeatureContentReceivers::SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)& config) {
+    m_base->SetSeasonRefreshConfig(config);
+}
+
+}  // namespace pitlune
