@@ -86,7 +86,7 @@ struct Chat {
             *storage, provider, sync, nullptr, clock, std::make_shared<NullLogger>(), ClubChatManagerConfig{});
     std::unique_ptr<ClubChatManager> manager = pitlune::EventSubscriberDisposable::Create<ClubChatManager>(
         ClubChatManager::Collaborators{*storage, network, socket, ClubStateProvider{}, *notes, sync, provider, clock,
-                                       cooldown, scheduler, std::make_shared<NullLogger>(), ChatBanSave{}},
+                                       cooldown, scheduler, std::make_shared<NullLogger>(), ChatBanSave{}, ChatAgeGate{}},
         ClubChatManagerConfig{});
 };
 

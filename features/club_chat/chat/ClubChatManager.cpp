@@ -25,6 +25,7 @@ ClubChatManager::ClubChatManager(CreationKey key, Collaborators c, ClubChatManag
       m_scheduler(c.scheduler),
       m_logger(std::move(c.logger)),
       m_save(std::move(c.save)),
+      m_canAccessClubChat(std::move(c.canAccessClubChat)),
       m_config(config) {
     m_synchroniser.IsSynchronisingInitialHistory = true;
     m_storage.SetIsPlayerMutedDelegate([this](const base::Guid& id) { return IsPlayerMuted(id); });
@@ -282,6 +283,7 @@ void ClubChatManager::BlockPlayer(const base::Guid& club, const base::Guid& play
 
 void ClubChatManager::OpenSocketConnection() {
     if (!m_chatServiceAvailable) return;
+    if (m_canAccessClubChat && !m_canAccessClubChat()) return;
     if (!m_club.isUserInClub || !m_club.isUserInClub()) return;
     if (!m_socket.ReadyToConnect()) return;
     if (!AreRulesAccepted()) return;

@@ -8,7 +8,8 @@
 // Rules a player must have accepted: an availability reply sets the date the rules were last
 // changed; until one has come the rules count as not accepted. Failed availability requests
 // step the cooldown like unavailable replies (10, 20, 30 s ...), so they never repeat at once.
-// The end of a ban reopens the socket through the gate and saves the ban flag as false.
+// The end of a ban reopens the socket through the gate and saves the ban flag as false. The
+// gate also asks the age restrictions, as the chat tab does.
 
 #include "app/core/QZLogger.h"
 #include "app/game/ICurrentTimeProvider.h"
@@ -44,6 +45,11 @@ struct ClubStateProvider {
     std::function<base::Guid()> clubId;
 };
 
+// The consent manager's age restrictions (CanAccessClubChat): may the player's age group chat.
+// The gate tests it as the chat tab does, so a socket is never opened for a player who may not
+// chat. Empty: allowed.
+using ChatAgeGate = std::function<bool()>;
+
 // The save's m_chatBlocked: the ban state last seen, so a ban or unban is seen across restarts.
 struct ChatBanSave {
     std::function<bool()> chatBlocked;
@@ -69,6 +75,7 @@ public:
         pitlune::ICoroutineScheduler& scheduler;
         std::shared_ptr<pitlune::ILogger> logger;
         ChatBanSave save;
+        ChatAgeGate canAccessClubChat;
     };
 
     ClubChatManager(CreationKey key, Collaborators collaborators, ClubChatManagerConfig config);
@@ -149,6 +156,7 @@ private:
     pitlune::ICoroutineScheduler& m_scheduler;
     std::shared_ptr<pitlune::ILogger> m_logger;
     ChatBanSave m_save;
+    ChatAgeGate m_canAccessClubChat;
     ClubChatManagerConfig m_config;
 
     PlayerDataPtr m_chatPlayerData;

@@ -105,6 +105,7 @@ struct Rig {
     FunctionCooldownCalculator cooldown = FunctionCooldownCalculator::Game();
     pitlune::QZCoroutineScheduler scheduler;
     bool inClub = true;
+    bool ageAllows = true;
     std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
     ChatEvents events;
     std::unique_ptr<ClubChatManager> manager = pitlune::EventSubscriberDisposable::Create<ClubChatManager>(
@@ -114,7 +115,8 @@ struct Rig {
                                        ChatBanSave{[this] { return savedBan; }, [this](bool banned) {
                                                        savedBan = banned;
                                                        ++banSaves;
-                                                   }}},
+                                                   }},
+                                       [this] { return ageAllows; }},
         ClubChatManagerConfig{});
 
     ~Rig() { pitlune::QZStaticCoroutine::ImmediatelyStopAllCoroutines(); }
@@ -137,18 +139,23 @@ struct Rig {
 TEST(ClubChatManagerTest, SyncDataOpensTheSocketOnlyWhenTheGateAllows) {
     struct Case {
         const char* name;
-        bool available, inClub, connected;
+        bool available, ageAllows, inClub, connected;
         int rulesDaysAgo, bannedFor;
         bool opens;
     };
     const std::vector<Case> cases = {
-        {"open", true, true, false, 1, -60, true},     {"unavailable", false, true, false, 1, -60, false},
-        {"no club", true, false, false, 1, -60, false}, {"already connected", true, true, true, 1, -60, false},
-        {"rules unset", true, true, false, -1, -60, false}, {"banned", true, true, false, 1, 600, false},
+        {"open", true, true, true, false, 1, -60, true},
+        {"unavailable", false, true, true, false, 1, -60, false},
+        {"age restricted", true, false, true, false, 1, -60, false},
+        {"no club", true, true, false, false, 1, -60, false},
+        {"already connected", true, true, true, true, 1, -60, false},
+        {"rules unset", true, true, true, false, -1, -60, false},
+        {"banned", true, true, true, false, 1, 600, false},
     };
     for (const Case& c : cases) {
         Rig rig;
         rig.inClub = c.inClub;
+        rig.ageAllows = c.ageAllows;
         rig.socket.connected = c.connected;
         rig.manager->ParseSyncResponse(c.available, 200, rig.Data(c.rulesDaysAgo, c.bannedFor));
         rig.manager->OpenSocketConnection();
