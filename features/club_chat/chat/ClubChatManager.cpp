@@ -370,6 +370,11 @@ void ClubChatManager::OnSocketMessage(pitlune::EventValue event, const pitlune::
 }
 
 void ClubChatManager::OnChatHistory(const ChatHistoryMessage& message, bool initial) {
+    // A body without a page is no page: it must not end the paging or complete a batch.
+    if (!message.Message) {
+        m_logger->LogWarning("A chat history message without a page was dropped.");
+        return;
+    }
     if (initial) {
         // Every history page the server sends on (re)connection starts an initial batch: the
         // chat is replaced, and the first notification page replaces the notifications.
@@ -378,18 +383,14 @@ void ClubChatManager::OnChatHistory(const ChatHistoryMessage& message, bool init
         m_storage.ClearMessages();
     }
     std::vector<ChatEntryPtr> entries;
-    base::DateTime searchStart;
-    std::shared_ptr<Clubs::DTOs::TableContinuationToken> token;
-    if (message.Message) {
-        for (const auto& record : message.Message->Logs) {
-            if (!record) continue;
-            auto entry = std::make_shared<ChatEntryModel>(*record);
-            entries.push_back(entry);
-            m_storage.AddMessage(entry);
-        }
-        searchStart = message.Message->SearchStart;
-        token = message.Message->Token;
+    for (const auto& record : message.Message->Logs) {
+        if (!record) continue;
+        auto entry = std::make_shared<ChatEntryModel>(*record);
+        entries.push_back(entry);
+        m_storage.AddMessage(entry);
     }
+    const base::DateTime searchStart = message.Message->SearchStart;
+    const auto token = message.Message->Token;
     m_synchroniser.IsChatMessageHistoryReceived = true;
     m_synchroniser.ChatMessageHistory = entries;
     PreviousMoreHistoryMessage().SearchStart = searchStart;
