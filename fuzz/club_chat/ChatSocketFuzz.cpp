@@ -101,9 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Chat chat;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (!bytes.empty() && bytes.front() == '#') {
+        // The club socket's reader takes the body out of an envelope, as on the club socket.
+        const auto envelope = Quarn::SocketNetwork::CreateMessagingContainer(
+            "{\"MessageId\":1,\"MessageType\":1009,\"Message\":" + std::string(bytes.substr(1)) + "}");
+        if (!envelope) return 0;
         try {
             auto page = pitlune::clubs::ReadSocketBody<Quarn::Clubs::ServerResponses::NotificationHistoryMessage>(
-                base::JsonText(std::string(bytes.substr(1))), "fuzz");
+                envelope->messageJToken, "fuzz");
             chat.notes->OnNotificationHistory(pitlune::ClubEventCode::Network_ReceivedMoreNotificationHistory,
                                               pitlune::EventParameter(page));
         } catch (const base::Exception&) {
