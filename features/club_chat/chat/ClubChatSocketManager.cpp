@@ -95,7 +95,9 @@ void ClubChatSocketManager::StartUpdateRoutine() {
 }
 
 void ClubChatSocketManager::Update() {
-    if (m_messageHandler) m_messageHandler->Process();
+    // A close handled in Process may reconnect at once, which replaces the handler: the one
+    // being drained stays alive until its queues are done.
+    if (const auto handler = m_messageHandler) handler->Process();
     if (!m_waitingForPingResponse && SocketConnected() && m_nextPingTime && *m_nextPingTime <= m_time.Now()) {
         SendSocketMessage(static_cast<int32_t>(ClubChatMessageHandler::ClientSocketMessageType::QuarnKeepAlive),
                           ChatPayload::object());
