@@ -4,6 +4,7 @@
 // notification pages, and the messages of the chat socket.
 
 #include "engine/testing/TestWorld.h"
+#include "features/club_chat/chat/ChatTabController.h"
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/club_chat/chat/tests/ChatTestSupport.h"
 #include "features/clubs/IClubServices.h"
@@ -394,6 +395,72 @@ TEST(ClubChatManagerTest, MutingFollowsTheReplyAndLowersTheUnseenCount) {
     EXPECT_TRUE(rig.manager->IsPlayerMuted(loud));
     EXPECT_EQ(rig.manager->GetUnseenChatMessagesCount(), 0);
     EXPECT_EQ(std::any_cast<base::Guid>(rig.events.Last(ChatEventCode::MutedPlayer)->payload), loud);
+}
+
+TEST(ChatTabControllerTest, StatesWelcomePagingModerationAndLeaving) {
+    Rig rig;
+    const base::Guid own = base::Guid::NewGuid();
+    QZClubChatMessageViewModelFactory models(*rig.manager);
+    ClubChatScrollerViewDataSource list([&](const ChatEntryModel& e) { return models.MakeMessageViewModel(e); });
+    std::vector<ChatTabState> states;
+    std::vector<std::string> rules;
+    bool ageAllows = true;
+    ChatTabController tab(*rig.manager, list, rig.clock, [&] { return ageAllows; }, own,
+                          ChatTabHooks{[&](ChatTabState s, base::DateTime) { states.push_back(s); }, {}, {},
+                                       [&](const std::string& text, bool review) { rules.push_back(text + (review ? " review" : "")); },
+                                       [](const std::string& key) { return "localised " + key; }},
+                          rig.logger);
+    auto contents = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : list.Models()) out.push_back(m->Content);
+        return out;
+    };
+
+    rig.manager->SetChatServiceAvailable(false);
+    tab.Show();
+    EXPECT_EQ(tab.State(), ChatTabState::Maintenance);
+    ageAllows = false;
+    rig.manager->SetChatServiceAvailable(true);  // the tab chooses again on the event
+    EXPECT_EQ(tab.State(), ChatTabState::AgeRestricted);
+    ageAllows = true;
+    rig.manager->ParseSyncResponse(true, 200, rig.Data(-1, -5));
+    tab.Refresh();
+    EXPECT_EQ(tab.State(), ChatTabState::Rules);
+    EXPECT_EQ(rules, (std::vector<std::string>{"RULES_KEY"}));
+    rig.manager->ParseSyncResponse(true, 200, rig.Data(1, 600));
+    EXPECT_EQ(tab.State(), ChatTabState::Banned);
+    rig.manager->ParseSyncResponse(true, 200, rig.Data(1, -600));
+    EXPECT_EQ(tab.State(), ChatTabState::Open);
+    EXPECT_EQ(contents(), (std::vector<std::string>{"CLUB_CHAT_FIRST_MESSAGE"}));  // history at its start
+
+    rig.Route(ChatEventCode::Network_ReceivedChatHistoryMessage, Page({Log(5, "a"), Log(6, "b")}, true));
+    RouteNotes(Notes({1}, false));
+    EXPECT_EQ(contents(), (std::vector<std::string>{"", "a", "b"}));  // more history exists: no welcome
+
+    rig.socket.connected = true;
+    rig.socket.sent.clear();
+    EXPECT_TRUE(tab.RequestMoreHistory());
+    rig.clock.now += base::TimeSpan::FromSeconds(4);
+    EXPECT_FALSE(tab.RequestMoreHistory());
+    ASSERT_EQ(rig.socket.sent.size(), 1u);
+    EXPECT_EQ(rig.socket.sent[0].substr(0, 6), "10002 ");
+
+    auto moderated = std::make_shared<ModeratedChatMessage>();
+    moderated->Message = std::make_shared<ClubChatLogObject>();
+    moderated->Message->MessageId = rig.storage->ChatMessages().back()->MessageId;
+    moderated->Message->MessageTime = rig.storage->ChatMessages().back()->MessageTime;
+    moderated->Message->Content = "***";
+    moderated->Message->LastReportQuarnIds = std::make_shared<std::vector<base::Guid>>(std::vector<base::Guid>{own});
+    rig.Route(ChatEventCode::Network_ReceivedModeratedServerChatMessage, moderated);
+    EXPECT_EQ(contents().back(), "localised CLUB_CHAT_REPORTED_MESSAGE");
+    EXPECT_EQ(rig.lastSeen, moderated->Message->MessageId);
+
+    EXPECT_TRUE(tab.SendEmoteMessage(EmoteCode::EmojiLaugh));
+    EXPECT_EQ(rig.socket.sent.back(), R"(10001 {"Content":"2","MessageType":1})");
+
+    tab.Hide();
+    EventRouter::Global().RouteEvent(pitlune::ClubEventCode::Club_UserClubLeft);
+    EXPECT_TRUE(list.Models().empty());  // emptied while hidden
 }
 
 }  // namespace
