@@ -1,5 +1,7 @@
 #include "features/club_chat/chat/ChatMessageMenu.h"
 
+#include "features/club_chat/chat/ClubChatDispatchers.h"
+
 namespace Quarn::Clubs::Chat {
 
 bool QZButtonLongPressListener::Update(float deltaTime, bool interactable) {
@@ -76,6 +78,23 @@ void ChatMessageMenu::OnAcceptRules() {
             Call(m_screens.closeLoading);
             m_logger->LogError(description);
         });
+}
+
+void ShareLoadoutPicker::ShareLoadout(int32_t slotIndex) {
+    const int32_t unlocked = m_services.unlockedSlots ? m_services.unlockedSlots() : 0;
+    if (slotIndex >= unlocked) {
+        const double now = m_services.realTime ? m_services.realTime() : 0.0;
+        if (m_lockedPlayedAt && now - *m_lockedPlayedAt <= k_lockedMessageCooldown) return;
+        if (m_services.playLockedAnimation) m_services.playLockedAnimation(slotIndex);
+        m_lockedPlayedAt = now;
+        return;
+    }
+    const auto loadout = m_services.loadoutAt ? m_services.loadoutAt(slotIndex) : std::nullopt;
+    if (!loadout) {
+        m_logger->LogError("Can't send the loadout with index " + std::to_string(slotIndex) + " - there is no such loadout.");
+        return;
+    }
+    if (auto model = MakeSharedLoadout(*loadout, *m_logger); model && m_services.share) m_services.share(std::move(model));
 }
 
 }  // namespace Quarn::Clubs::Chat

@@ -11,6 +11,8 @@
 #include "features/club_chat/chat/ChatRecords.h"
 #include "features/club_chat/chat/ClubChatListModel.h"
 #include "features/club_chat/chat/ClubChatNetworkHandler.h"
+#include "features/club_chat/chat/ShareLoadoutMessageModel.h"
+#include "sim/race/TeamLoadoutData.h"
 
 #include <functional>
 #include <memory>
@@ -86,6 +88,29 @@ private:
     ChatMenuRequests m_requests;
     ChatMenuScreens m_screens;
     std::shared_ptr<pitlune::ILogger> m_logger;
+};
+
+// The loadout picker: a locked slot plays its locked animation at most every 3 s of real time;
+// an unlocked slot with a loadout is shared as the SendLoadoutMessage event (a loadout with an
+// empty slot is not shared, logged); a slot without a loadout is logged.
+class ShareLoadoutPicker {
+public:
+    static constexpr double k_lockedMessageCooldown = 3.0;
+    struct Services {
+        std::function<int32_t()> unlockedSlots;
+        std::function<std::optional<pitlune::TeamLoadoutData>(int32_t slot)> loadoutAt;
+        std::function<double()> realTime;
+        std::function<void(int32_t slot)> playLockedAnimation;
+        std::function<void(std::shared_ptr<ShareLoadoutMessageModel>)> share;  // routes SendLoadoutMessage
+    };
+    ShareLoadoutPicker(Services services, std::shared_ptr<pitlune::ILogger> logger)
+        : m_services(std::move(services)), m_logger(std::move(logger)) {}
+    void ShareLoadout(int32_t slotIndex);
+
+private:
+    Services m_services;
+    std::shared_ptr<pitlune::ILogger> m_logger;
+    std::optional<double> m_lockedPlayedAt;
 };
 
 }  // namespace Quarn::Clubs::Chat

@@ -96,4 +96,39 @@ TEST(ChatMessageMenuTest, MuteReportRulesAndAcceptance) {
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"loading", "accept", "loaded", "ChatRules.Accept", "close rules"}));
 }
 
+TEST(ChatMessageMenuTest, TheLoadoutPickerSharesUnlockedSlotsAndThrottlesTheLockedAnimation) {
+    double now = 0;
+    std::vector<int32_t> locked;
+    std::vector<std::shared_ptr<ShareLoadoutMessageModel>> shared;
+    pitlune::TeamLoadoutData full;
+    for (pitlune::CardIdentifier* card : {&full.m_driver1Component, &full.m_driver2Component, &full.m_frontWingComponent,
+                                          &full.m_rearWingComponent, &full.m_suspensionComponent, &full.m_brakesComponent,
+                                          &full.m_engineComponent, &full.m_gearboxComponent}) {
+        *card = pitlune::CardIdentifier("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f0", 2);
+    }
+    auto logger = std::make_shared<chat_test::RecordingLogger>();
+    ShareLoadoutPicker picker(
+        ShareLoadoutPicker::Services{[] { return 2; },
+                                     [&](int32_t slot) -> std::optional<pitlune::TeamLoadoutData> {
+                                         if (slot == 0) return full;
+                                         if (slot == 1) return pitlune::TeamLoadoutData{};  // a single-driver loadout
+                                         return std::nullopt;
+                                     },
+                                     [&] { return now; }, [&](int32_t slot) { locked.push_back(slot); },
+                                     [&](std::shared_ptr<ShareLoadoutMessageModel> m) { shared.push_back(std::move(m)); }},
+        logger);
+    picker.ShareLoadout(3);
+    now = 2.0;
+    picker.ShareLoadout(3);  // within 3 s: once
+    now = 3.5;
+    picker.ShareLoadout(4);
+    EXPECT_EQ(locked, (std::vector<int32_t>{3, 4}));
+    picker.ShareLoadout(0);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0]->GearboxCard().Level, 2);
+    picker.ShareLoadout(1);
+    EXPECT_EQ(shared.size(), 1u);
+    EXPECT_TRUE(logger->Has("Can't share a loadout with an empty slot."));
+}
+
 }  // namespace
