@@ -2,11 +2,14 @@
 // connection tries and their waits, a stalled handshake, reconnection after a loss, the
 // keep-alive, the envelopes byte for byte, the close codes and the inbound dispatch.
 
+#include "engine/testing/TestWorld.h"
 #include "features/club_chat/chat/ChatRecords.h"
 #include "features/club_chat/chat/ClubChatMessageHandler.h"
 #include "features/club_chat/chat/ClubChatSocketManager.h"
 #include "features/club_chat/chat/tests/ChatTestSupport.h"
 #include "features/clubs/socket/SocketLog.h"
+#include "foundation/QZCoroutineScheduler.h"
+#include "foundation/QZStaticCoroutine.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,31 @@ TEST(ClubChatSocketManagerTest, PayloadsReachTheLogOnlyAsDebugLines) {
     }
     SocketLog::SetDebugLines(debug);
     SocketLog::SetSink(previous);
+}
+
+// The update routine on the process-wide runner pumps the socket once per frame until disposed.
+TEST(ClubChatSocketManagerTest, TheUpdateRoutineRunsEveryFrameUntilDisposed) {
+    kiln::testing::TestWorld world;
+    ScriptedProvider sockets;
+    ClubChatMessageHandlerFactory factory{EventRouter::Global()};
+    pitlune::QZCoroutineScheduler scheduler;
+    SetClock clock;
+    ChatEvents events;
+    auto manager = pitlune::EventSubscriberDisposable::Create<ClubChatSocketManager>(
+        factory, sockets, QZ::Clubs::GameSocketEndpoint::ClubChat, scheduler, clock, [] { return 0.0; },
+        std::make_shared<RecordingLogger>(), ClubChatSocketManager::Settings{});
+    manager->StartUpdateRoutine();
+    manager->OpenSocketConnection();
+    world.RunFrames(2);
+    EXPECT_EQ(events.Count(ChatEventCode::Network_ChatSocketOpen), 1);
+    sockets.current->Receive(R"({"MessageId":1,"MessageType":0,"Message":{}})");
+    world.RunFrames(2);
+    EXPECT_EQ(events.Count(ChatEventCode::Network_ReceivedKeepAliveMessage), 1);
+    manager->Dispose();
+    sockets.current->Receive(R"({"MessageId":2,"MessageType":0,"Message":{}})");
+    world.RunFrames(2);
+    EXPECT_EQ(events.Count(ChatEventCode::Network_ReceivedKeepAliveMessage), 1);
+    pitlune::QZStaticCoroutine::ImmediatelyStopAllCoroutines();
 }
 
 }  // namespace
