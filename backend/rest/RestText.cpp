@@ -1,6 +1,7 @@
 #include "backend/rest/RestText.h"
 
-#include <openssl/evp.h>
+#include "foundation/utilities/Base64.h"
+
 
 #include <charconv>
 #include <ctime>
@@ -25,21 +26,11 @@ std::vector<std::string_view> Split(std::string_view text, char separator, bool 
 
 bool IsNonceChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '/' || c == '-'; }
 
+// A token segment comes in the URL alphabet without padding; foundation's reader takes both.
 std::optional<std::string> DecodeBase64(std::string_view segment) {
-    std::string text(segment);
-    for (char& c : text) {
-        if (c == '-') c = '+';
-        if (c == '_') c = '/';
-    }
-    while (text.size() % 4 != 0) text += '=';
-    std::string out(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (length < 0) return std::nullopt;
-    size_t padding = 0;
-    for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) ++padding;
-    out.resize(static_cast<size_t>(length) - std::min<size_t>(padding, static_cast<size_t>(length)));
-    return out;
+    const auto bytes = Base64::Decode(segment);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace

@@ -350,6 +350,27 @@ std::vector<uint8_t> GunZipBytes(std::span<const uint8_t> data) {
     return out;
 }
 
+std::optional<std::vector<uint8_t>> GunZipBytesBounded(std::span<const uint8_t> data, std::size_t maxOutput) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) return std::nullopt;
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    std::vector<uint8_t> out;
+    std::array<uint8_t, 4096> chunk{};
+    int result = Z_OK;
+    while (result == Z_OK && out.size() <= maxOutput) {
+        stream.next_out = chunk.data();
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) break;
+    }
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    if (!whole || out.size() > maxOutput) return std::nullopt;
+    return out;
+}
+
 std::string GunZip(std::span<const uint8_t> data) {
     const std::vector<uint8_t> bytes = GunZipBytes(data);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -107,6 +107,10 @@ int32_t ToInt(kiln::Color32 a);
 std::vector<uint8_t> GZip(std::span<const uint8_t> raw);
 // Throws base::FormatException for data that is not gzip.
 std::vector<uint8_t> GunZipBytes(std::span<const uint8_t> data);
+// The same for data from outside: none when the data is not one complete gzip stream or
+// unpacks to more than maxOutput bytes (the unpacking stops there, so a small bomb costs
+// at most maxOutput bytes).
+std::optional<std::vector<uint8_t>> GunZipBytesBounded(std::span<const uint8_t> data, std::size_t maxOutput);
 // The unpacked bytes as UTF-8 text (a UTF-8 byte-order mark is dropped; UTF-16 ones decoded).
 std::string GunZip(std::span<const uint8_t> data);
 // Copies through one 81,920-byte buffer until a read gives nothing.
