@@ -2,6 +2,7 @@
 
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
 #include "features/store/spin/SpinnerState.h"
 
 namespace pitlune {
@@ -25,7 +26,10 @@ void FeatureContentReceivers::SetSimulationData(const decltype(R::trackData)& tr
     m_base->SetSimulationData(tracks, rules, aiLoadouts);
 }
 void FeatureContentReceivers::SetSeries(const decltype(R::series)& series) { m_base->SetSeries(series); }
-void FeatureContentReceivers::SetCrates(const decltype(R::crates)& crates) { m_base->SetCrates(crates); }
+void FeatureContentReceivers::SetCrates(const decltype(R::crates)& crates) {
+    m_base->SetCrates(crates);
+    if (auto* manager = dynamic_cast<CrateManager*>(Game::CrateManager())) manager->SetDataFromServer(crates);
+}
 void FeatureContentReceivers::UpdateLiveryData(const decltype(R::liveries)& liveries) { m_base->UpdateLiveryData(liveries); }
 
 void FeatureContentReceivers::SetDivisionData(const decltype(R::divisions)& divisions) {

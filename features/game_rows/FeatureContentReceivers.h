@@ -1,6 +1,6 @@
 #pragma once
 // The latest content as the feature rows take it: every part goes first to the receivers the
-// composition made (the feature flags, ...), then the cards and the spin game's wheels to the
+// composition made (the feature flags, ...), then the cards, the crates and the spin game's wheels to the
 // rows of the running game that hold them.
 
 #include "backend/persistence/GameContent.h"

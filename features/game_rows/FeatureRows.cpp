@@ -4,6 +4,10 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateDropRates.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/CrateRecordQueueingCache.h"
+#include "foundation/LRUCache.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -47,6 +51,29 @@ public:
 private:
     PitPassManager& m_manager;
 };
+
+class CratesSyncReceiver final : public ISyncCrates {
+public:
+    explicit CratesSyncReceiver(CrateManager& manager) : m_manager(manager) {}
+    void SetRecordsFromServer(const SyncRecords<CrateRecordDTO>& crates) override {
+        m_manager.SetRecordsFromServer(crates ? *crates : std::vector<std::shared_ptr<CrateRecordDTO>>{});
+    }
+
+private:
+    CrateManager& m_manager;
+};
+
+class CrateQueueSyncReceiver final : public ISyncCrateQueue {
+public:
+    explicit CrateQueueSyncReceiver(CrateRecordQueueingCache& cache) : m_cache(cache) {}
+    void HandleSync() override { m_cache.HandleSync(); }
+
+private:
+    CrateRecordQueueingCache& m_cache;
+};
+
+// The drop rates of 16 crates are kept; new content clears them.
+constexpr int32_t kDropRatesCacheSize = 16;
 
 class CardsSyncReceiver final : public ISyncCards {
 public:
@@ -105,10 +132,44 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         return std::make_shared<CardManager>(std::move(services));
     });
     factories.Register<25>([](GameBuildContext&) { return std::make_shared<SpinnerStateRow>(); });
+    factories.Register<26>([](GameBuildContext& context) {
+        auto cache = std::make_shared<LRUCache<base::Guid, std::shared_ptr<CrateDropRates>>>(kDropRatesCacheSize);
+        auto dropRates = std::make_shared<CrateDropRatesManager>(cache, std::make_shared<CrateDropRatesNetworkHandler>());
+        CrateManagerServices services;
+        services.serverTime = ServerTime;
+        services.highestSeriesReached = [] {
+            Save* save = CurrentSave();
+            return save != nullptr ? save->GetCurrentSeries() : 0;
+        };
+        services.userSeason = UserSeason;
+        services.hasActiveCrateTimeReduction = [] { return Game::HasActiveCrateTimeReduction(); };
+        services.offers = context.OffersFlatList();
+        return EventSubscriberDisposable::Create<CrateManager>(dropRates, services);
+    });
     factories.Register<36>([](GameBuildContext&) {
         PitPassManagerServices services;
         services.serverTime = ServerTime;
+        services.loadInfoCacheText = [] {
+            Save* save = CurrentSave();
+            return save != nullptr && !save->m_pitPassInfoCache.IsNull() ? save->m_pitPassInfoCache.Text() : std::string();
+        };
+        services.storeInfoCacheText = [](const std::string& text) {
+            if (Save* save = CurrentSave()) {
+                // The manager writes the cache as JSON; empty text is no cache.
+                save->m_pitPassInfoCache = text.empty() ? base::JsonText() : base::JsonText::FromTrustedText(text);
+                WriteSave();
+            }
+        };
         return std::make_shared<PitPassManager>(std::move(services));
+    });
+    factories.Register<41>([](GameBuildContext& context) {
+        CrateRecordQueueingCache::Services services;
+        services.crates = dynamic_cast<const CrateManager*>(context.Row<26>());
+        services.saveField = []() -> base::JsonText* {
+            Save* save = CurrentSave();
+            return save != nullptr ? &save->m_crateRecordQueueingInfoCache : nullptr;
+        };
+        return EventSubscriberDisposable::Create<CrateRecordQueueingCache>(services);
     });
 }
 
@@ -132,6 +193,12 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     if (auto* pitPass = dynamic_cast<PitPassManager*>(Game::PitPassManager())) {
         receivers.pitPass = std::make_shared<PitPassSyncReceiver>(*pitPass);
     }
+    if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+        receivers.crates = std::make_shared<CratesSyncReceiver>(*crates);
+    }
+    if (auto* queue = dynamic_cast<CrateRecordQueueingCache*>(Game::CrateRecordQueueingCache())) {
+        receivers.crateQueue = std::make_shared<CrateQueueSyncReceiver>(*queue);
+    }
 }
 
 std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
@@ -145,6 +212,8 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
     add("spinner", r.spinner != nullptr);
     add("cards", r.cards != nullptr);
     add("pit pass", r.pitPass != nullptr);
+    add("crates", r.crates != nullptr);
+    add("crate queue", r.crateQueue != nullptr);
     std::vector<std::string> lines{"sync receivers: " + (names.empty() ? std::string("none") : names)};
     if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
         size_t held = 0;
@@ -153,6 +222,10 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
         lines.push_back("cards: " + std::to_string(cards->Drivers().size()) + " drivers and " +
                         std::to_string(cards->Components().size()) + " components in the catalogue, " + std::to_string(held) +
                         " held");
+    }
+    if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+        lines.push_back("crates: " + std::to_string(crates->Crates().size()) + " kinds in the catalogue, " +
+                        std::to_string(crates->NumCrates()) + " in the slots");
     }
     return lines;
 }

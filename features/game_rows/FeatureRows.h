@@ -16,7 +16,8 @@
 namespace pitlune {
 
 // Registers the rows of the features this library builds: 12 RaceWeekendManager,
-// 14 LeaderboardManager, 17 MedalManager, 18 CardManager, 25 SpinnerState, 36 PitPassManager.
+// 14 LeaderboardManager, 17 MedalManager, 18 CardManager, 25 SpinnerState, 26 CrateManager,
+// 36 PitPassManager and 41 CrateRecordQueueingCache.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 void RegisterFeatureRows(GameRowFactories& factories);
 
