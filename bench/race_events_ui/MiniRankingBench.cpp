@@ -3,7 +3,7 @@
 // tick so rows go through their transitions as in a race.
 
 #include "features/race_events/ui/MiniRaceRanking.h"
-#include "features/race_events/ui/tests/ScriptedRankingSource.h"
+#include "features/race_events/ui/testing/ScriptedRankingSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "features/race_events/ui/FeatureRaceGlobe.h"
 #include "features/race_events/ui/MiniRaceRanking.h"
 #include "features/race_events/ui/SprintPointsCountUp.h"
-#include "features/race_events/ui/tests/ScriptedRankingSource.h"
+#include "features/race_events/ui/testing/ScriptedRankingSource.h"
 
 #include <gtest/gtest.h>
 

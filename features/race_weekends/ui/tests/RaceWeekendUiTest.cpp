@@ -2,7 +2,6 @@
 // count, the scoreboard popup's tabs and its one past-score request, the leaderboard rows around
 // the pass line, the tie-break texts, and the difficulty screen's tier choice and brackets.
 
-#include "features/race_weekends/tests/RaceWeekendFixtures.h"
 #include "features/race_weekends/ui/RaceWeekendBoardRows.h"
 #include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
 #include "features/race_weekends/ui/RaceWeekendScoreGrid.h"
@@ -13,19 +12,52 @@
 namespace pitlune {
 namespace {
 
-using rwtest::At;
+base::DateTime At(int hour, int minute) { return base::DateTime(2027, 3, 1, hour, minute, 0, base::DateTimeKind::Utc); }
 
-// An event whose qualifying rounds have `qualifyingRaces` races and whose later rounds `laterRaces`.
+std::shared_ptr<RaceWeekendRoundDTO> Round(int32_t type, base::DateTime start, base::DateTime end, int32_t races) {
+    auto r = std::make_shared<RaceWeekendRoundDTO>();
+    r->roundType = type;
+    r->startDate = start;
+    r->endDate = end;
+    r->bucketSize = 20;
+    r->tracks.emplace();
+    for (int32_t i = 0; i < races; ++i) {
+        auto t = std::make_shared<RaceWeekendTrackConfigDTO>();
+        t->id = "track-" + std::to_string(i);
+        t->lapCount = 5;
+        r->tracks->push_back(t);
+    }
+    return r;
+}
+
+// An event on 2027-03-01 from 10:00 to 19:30 (Q1 10-12, Q2 12-14, Q3 14-14:55, opening 15-17,
+// all-out 17-19) whose qualifying rounds have `qualifyingRaces` races and later rounds
+// `laterRaces`; four tiers with fees 1000 to 4000 requiring divisions 0, 3, 6 and 9.
 std::shared_ptr<RaceWeekendData> EventWith(int32_t qualifyingRaces, int32_t laterRaces, base::DateTime now,
                                            bool withAllOut = true) {
-    auto dto = rwtest::Event("gp-1");
-    dto->rounds.emplace();
-    dto->rounds->push_back(rwtest::Round(0, At(10, 0), At(12, 0), qualifyingRaces));
-    dto->rounds->push_back(rwtest::Round(0, At(12, 0), At(14, 0), qualifyingRaces));
-    dto->rounds->push_back(rwtest::Round(0, At(14, 0), At(14, 55), qualifyingRaces));
-    dto->rounds->push_back(rwtest::Round(1, At(15, 0), At(17, 0), laterRaces));
-    if (withAllOut) dto->rounds->push_back(rwtest::Round(2, At(17, 0), At(19, 0), laterRaces));
-    return std::make_shared<RaceWeekendData>(*dto, [now] { return now; });
+    RaceWeekendDTO dto;
+    dto.id = "gp-1";
+    dto.name = "Spring Cup";
+    dto.startDate = At(10, 0);
+    dto.endDate = At(19, 30);
+    dto.advertiseFrom = At(8, 0);
+    dto.rounds.emplace();
+    dto.rounds->push_back(Round(0, At(10, 0), At(12, 0), qualifyingRaces));
+    dto.rounds->push_back(Round(0, At(12, 0), At(14, 0), qualifyingRaces));
+    dto.rounds->push_back(Round(0, At(14, 0), At(14, 55), qualifyingRaces));
+    dto.rounds->push_back(Round(1, At(15, 0), At(17, 0), laterRaces));
+    if (withAllOut) dto.rounds->push_back(Round(2, At(17, 0), At(19, 0), laterRaces));
+    dto.difficultyTiers.emplace();
+    for (int32_t i = 0; i < 4; ++i) {
+        auto t = std::make_shared<RaceWeekendDifficultyTierDTO>();
+        t->index = i;
+        t->eventEntryFee = 1000 * (i + 1);
+        t->raceEntryFee = 250;
+        t->divisionRequired = 3 * i;
+        t->cardPrizeSeries = i + 1;
+        dto.difficultyTiers->push_back(t);
+    }
+    return std::make_shared<RaceWeekendData>(dto, [now] { return now; });
 }
 
 std::vector<size_t> RowLengths(const ScoreGridLayout& layout) {

@@ -1,5 +1,6 @@
 #pragma once
-// A scripted race for the mini ranking: cars in rank order, the selected car and the target.
+// A scripted race for the mini ranking (its tests and bench): cars in rank order, the selected
+// car and the target.
 
 #include "features/race_events/ui/MiniRaceRanking.h"
 
