@@ -112,4 +112,43 @@ FeatureRaceWorldList::Expiry FeatureRaceWorldList::OnRaceExpired(const std::stri
     return Expiry::Refocused;
 }
 
+void GlobePins::Setup(const std::vector<WorldRace>& races, const std::function<bool(const std::string& code)>& hasMarker) {
+    m_pins.clear();
+    for (const auto& race : races) {
+        auto it = std::find_if(m_pins.begin(), m_pins.end(), [&](const auto& p) { return p.first == race.countryCode; });
+        if (it != m_pins.end()) {
+            it->second = race.id;  // the later race in the list shows
+        } else if (hasMarker && hasMarker(race.countryCode)) {
+            m_pins.emplace_back(race.countryCode, race.id);
+        }
+    }
+}
+
+void GlobePins::RemoveRace(const FeatureRaceWorldList& list, const WorldRace& race) {
+    if (list.RacesIn(race.countryCode) > 1) return;
+    m_pins.erase(std::remove_if(m_pins.begin(), m_pins.end(), [&](const auto& p) { return p.first == race.countryCode; }),
+                 m_pins.end());
+}
+
+bool GlobePins::HasPin(const std::string& code) const {
+    return std::any_of(m_pins.begin(), m_pins.end(), [&](const auto& p) { return p.first == code; });
+}
+
+std::string GlobePins::RaceOn(const std::string& code) const {
+    for (const auto& p : m_pins) {
+        if (p.first == code) return p.second;
+    }
+    return {};
+}
+
+std::vector<size_t> PinDrawOrder(const std::vector<float>& opacities) {
+    std::vector<size_t> byOpacity(opacities.size());
+    for (size_t i = 0; i < byOpacity.size(); ++i) byOpacity[i] = i;
+    std::stable_sort(byOpacity.begin(), byOpacity.end(), [&](size_t a, size_t b) { return opacities[a] > opacities[b]; });
+    // Each moved to the first sibling position in turn: the last moved (the most transparent) ends first.
+    std::vector<size_t> order;
+    for (size_t index : byOpacity) order.insert(order.begin(), index);
+    return order;
+}
+
 }  // namespace pitlune

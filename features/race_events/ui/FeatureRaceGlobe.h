@@ -81,4 +81,24 @@ private:
     int32_t m_selected = 0;
 };
 
+// The globe's pins: one per country with a marker, showing the later of the races listed there;
+// a country's pin goes back to the pool with its last race.
+class GlobePins {
+public:
+    void Setup(const std::vector<WorldRace>& races, const std::function<bool(const std::string& code)>& hasMarker);
+    // Before removing the race from the list: drops the country's pin when it is the last race there.
+    void RemoveRace(const FeatureRaceWorldList& list, const WorldRace& race);
+    bool HasPin(const std::string& code) const;
+    // The race a country's pin shows; empty without a pin.
+    std::string RaceOn(const std::string& code) const;
+    size_t Count() const { return m_pins.size(); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_pins;  // country code, race id
+};
+
+// The pins' drawing order: descending opacity moved each to the front in turn, so the most opaque
+// is drawn last (on top). Returns pin indexes from first drawn to last; equal opacities keep their order.
+std::vector<size_t> PinDrawOrder(const std::vector<float>& opacities);
+
 }  // namespace pitlune

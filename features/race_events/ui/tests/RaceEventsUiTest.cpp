@@ -216,5 +216,22 @@ TEST(FeatureRaceGlobe, PinsAndTheRaceList) {
     EXPECT_EQ(list.OnRaceExpired("zz"), FeatureRaceWorldList::Expiry::NotListed);
 }
 
+TEST(FeatureRaceGlobe, PinsSharedPerCountryAndDrawnByOpacity) {
+    FeatureRaceWorldList list;
+    list.SetRaces({{"a", "GB", 0.1f}, {"b", "GB", 0.2f}, {"c", "XX", 0.5f}, {"d", "JP", 0.9f}});
+    GlobePins pins;
+    pins.Setup(list.Races(), [](const std::string& code) { return code != "XX"; });
+    EXPECT_EQ(pins.Count(), 2u);
+    EXPECT_EQ(pins.RaceOn("GB"), "b");
+    EXPECT_FALSE(pins.HasPin("XX"));  // listed and selectable, but no pin
+    pins.RemoveRace(list, list.Races()[0]);
+    EXPECT_TRUE(pins.HasPin("GB"));
+    list.OnRaceExpired("a");
+    pins.RemoveRace(list, list.Races()[0]);
+    EXPECT_FALSE(pins.HasPin("GB"));
+
+    EXPECT_EQ(PinDrawOrder({0.2f, 1.0f, 0.5f}), (std::vector<size_t>{0, 2, 1}));
+}
+
 }  // namespace
 }  // namespace pitlune
