@@ -9,6 +9,30 @@ float MilestoneScrollTarget(int32_t reachedIndex, int32_t milestones) {
     return std::min(1.0f, static_cast<float>(reachedIndex + 1) / static_cast<float>(milestones));
 }
 
+MilestoneEntry MilestoneEntryFor(int32_t index, int32_t reachedIndex, float overallProgress, float currentRequired,
+                                 std::optional<float> nextRequired) {
+    MilestoneEntry e;
+    if (index == reachedIndex) {
+        e.state = MilestoneEntryState::Current;
+        e.fill = 1.0f;
+    } else if (index < reachedIndex) {
+        e.state = MilestoneEntryState::Old;
+        e.fill = 1.0f;
+    } else if (index == reachedIndex + 1) {
+        e.state = MilestoneEntryState::Next;
+        e.showsPercent = true;
+        if (!nextRequired) {
+            e.fill = 1.0f;
+        } else {
+            const float from = reachedIndex >= 0 ? currentRequired : 0.0f;
+            const float span = *nextRequired - from;
+            // A next milestone that requires no more than the current one counts as reached.
+            e.fill = span > 0.0f ? std::clamp((overallProgress - from) / span, 0.0f, 1.0f) : 1.0f;
+        }
+    }
+    return e;
+}
+
 void MilestoneScroll::Open(float target, bool firstOpenInRun) {
     m_target = target;
     m_progress = 0.0f;

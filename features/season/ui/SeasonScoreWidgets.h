@@ -4,11 +4,26 @@
 // each turned on 0.15 s after the previous one was turned off.
 
 #include <cstdint>
+#include <optional>
 
 namespace pitlune {
 
 // The milestone list's scroll target: (K + 1) / n for reached milestone K of n, 0 with none reached.
 float MilestoneScrollTarget(int32_t reachedIndex, int32_t milestones);
+
+// One entry of the milestone list for reached milestone K (-1 for none).
+enum class MilestoneEntryState : int32_t { Locked = 0, Old = 1, Current = 2, Next = 3 };
+struct MilestoneEntry {
+    MilestoneEntryState state = MilestoneEntryState::Locked;
+    float fill = 0.0f;
+    bool showsPercent = false;  // the next entry shows the overall progress
+};
+// currentRequired: the required percent of the reached milestone (unused without one);
+// nextRequired: the next milestone's, none when there is no next one.
+MilestoneEntry MilestoneEntryFor(int32_t index, int32_t reachedIndex, float overallProgress, float currentRequired,
+                                 std::optional<float> nextRequired);
+// The current-percent marker's x: fraction × 135 local units.
+inline float MilestoneMarkerX(float fraction) { return fraction * 135.0f; }
 
 class MilestoneScroll {
 public:

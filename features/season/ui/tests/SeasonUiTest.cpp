@@ -155,6 +155,17 @@ TEST(SeasonScoreWidgets, MilestoneScrollAndHelpPages) {
     EXPECT_FLOAT_EQ(MilestoneScrollTarget(-1, 5), 0.0f);
     EXPECT_FLOAT_EQ(MilestoneScrollTarget(4, 5), 1.0f);
 
+    // Five milestones, the third reached, 45% of the way from 30% to 50%.
+    std::vector<MilestoneEntryState> states;
+    for (int32_t i = 0; i < 5; ++i) states.push_back(MilestoneEntryFor(i, 2, 0.39f, 0.30f, 0.50f).state);
+    EXPECT_EQ(states, (std::vector<MilestoneEntryState>{MilestoneEntryState::Old, MilestoneEntryState::Old,
+                                                        MilestoneEntryState::Current, MilestoneEntryState::Next,
+                                                        MilestoneEntryState::Locked}));
+    EXPECT_NEAR(MilestoneEntryFor(3, 2, 0.39f, 0.30f, 0.50f).fill, 0.45f, 1e-5f);
+    EXPECT_NEAR(MilestoneEntryFor(0, -1, 0.05f, 0.0f, 0.10f).fill, 0.5f, 1e-5f);  // none reached
+    EXPECT_FLOAT_EQ(MilestoneEntryFor(5, 4, 1.0f, 1.0f, std::nullopt).fill, 1.0f);  // no next milestone
+    EXPECT_FLOAT_EQ(MilestoneMarkerX(0.5f), 67.5f);
+
     MilestoneScroll scroll;
     scroll.Open(0.6f, true);
     for (int i = 0; i < 59; ++i) scroll.Update(0.02f);  // 1.18 s
