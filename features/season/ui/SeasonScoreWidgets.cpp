@@ -33,6 +33,17 @@ MilestoneEntry MilestoneEntryFor(int32_t index, int32_t reachedIndex, float over
     return e;
 }
 
+SeasonScoreButtonParts SeasonScoreButtonFor(int32_t seasonStage) {
+    SeasonScoreButtonParts p;
+    switch (seasonStage) {
+        case 0: p.ccStore = true; break;
+        case 1: p.teaser = true; break;
+        case 2: p.live = true; p.progressBool = true; break;
+        default: break;
+    }
+    return p;
+}
+
 void MilestoneScroll::Open(float target, bool firstOpenInRun) {
     m_target = target;
     m_progress = 0.0f;

@@ -25,6 +25,13 @@ MilestoneEntry MilestoneEntryFor(int32_t index, int32_t reachedIndex, float over
 // The current-percent marker's x: fraction × 135 local units.
 inline float MilestoneMarkerX(float fraction) { return fraction * 135.0f; }
 
+// The home screen's season score button by the season stage.
+struct SeasonScoreButtonParts {
+    bool teaser = false, live = false, ccStore = false;
+    bool progressBool = false;  // animator "Progress" (the live part)
+};
+SeasonScoreButtonParts SeasonScoreButtonFor(int32_t seasonStage);  // SeasonStage: 0 InProgress, 1 Announced, 2 ScoreHubOpen
+
 class MilestoneScroll {
 public:
     explicit MilestoneScroll(float speed = 0.5f) : m_speed(speed) {}

@@ -165,6 +165,9 @@ TEST(SeasonScoreWidgets, MilestoneScrollAndHelpPages) {
     EXPECT_NEAR(MilestoneEntryFor(0, -1, 0.05f, 0.0f, 0.10f).fill, 0.5f, 1e-5f);  // none reached
     EXPECT_FLOAT_EQ(MilestoneEntryFor(5, 4, 1.0f, 1.0f, std::nullopt).fill, 1.0f);  // no next milestone
     EXPECT_FLOAT_EQ(MilestoneMarkerX(0.5f), 67.5f);
+    EXPECT_TRUE(SeasonScoreButtonFor(0).ccStore);
+    EXPECT_TRUE(SeasonScoreButtonFor(1).teaser && !SeasonScoreButtonFor(1).live);
+    EXPECT_TRUE(SeasonScoreButtonFor(2).live && SeasonScoreButtonFor(2).progressBool);
 
     MilestoneScroll scroll;
     scroll.Open(0.6f, true);
