@@ -25,6 +25,10 @@ std::optional<std::string> CrateReductionText(float reduction) {
     return "-" + std::to_string(static_cast<int64_t>(reduction)) + "%";
 }
 
+CrateReductionParams CrateReductionSubParams(float reduction, std::optional<int32_t> milestonePeriod) {
+    return {reduction > 0.0f ? static_cast<int64_t>(reduction) : 0, milestonePeriod.value_or(0)};
+}
+
 bool PreSeasonPopupAsks(SeasonConfirmPopupPurchaseType type, const PreSeasonSilence& silence, int32_t announcedYear) {
     switch (type) {
         case SeasonConfirmPopupPurchaseType::Cards: return silence.cardsShownYear < announcedYear;

@@ -21,6 +21,13 @@ SeasonRefreshNext SeasonRefreshConfirm(bool openedFromSettingsReplay, bool miles
 
 // The crate time reduction row's timer text "-{0}%", the reduction truncated; none when hidden.
 std::optional<std::string> CrateReductionText(float reduction);
+// The row's sub-text parameters: the whole reduction and the reached milestone's reduction
+// period; a reduction without a reached milestone shows period 0 instead of reading a milestone.
+struct CrateReductionParams {
+    int64_t percent = 0;
+    int32_t period = 0;
+};
+CrateReductionParams CrateReductionSubParams(float reduction, std::optional<int32_t> milestonePeriod);
 
 // The pre-season confirm popup, silenced per purchase type for one announced season year.
 enum class SeasonConfirmPopupPurchaseType : int32_t { None = 0, Cards = 1, Coins = 2 };

@@ -56,6 +56,9 @@ TEST(SeasonScreenRules, RefreshScreensAndPreSeasonSilence) {
     EXPECT_EQ(SeasonRefreshConfirm(false, false), SeasonRefreshNext::HomeWithNarrator);
     EXPECT_EQ(CrateReductionText(12.9f), "-12%");
     EXPECT_FALSE(CrateReductionText(0.0f).has_value());
+    EXPECT_EQ(CrateReductionSubParams(12.9f, 3).period, 3);
+    EXPECT_EQ(CrateReductionSubParams(12.9f, std::nullopt).period, 0);
+    EXPECT_EQ(CrateReductionSubParams(12.9f, std::nullopt).percent, 12);
 
     PreSeasonSilence silence;
     using T = SeasonConfirmPopupPurchaseType;
