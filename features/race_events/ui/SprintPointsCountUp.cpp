@@ -54,6 +54,41 @@ void SprintPointsCountUp::Update(float deltaTime) {
     }
 }
 
+const char* SprintHomeTrigger(SprintHomeButtonState state) {
+    switch (state) {
+        case SprintHomeButtonState::NotEnrolled: return "NotEnrolled";
+        case SprintHomeButtonState::Enrolled: return "Enrolled";
+        case SprintHomeButtonState::RewardsClaimable: return "RewardsClaimable";
+    }
+    return "";
+}
+
+SprintHomeDetails SprintHomeDetailsOf(SprintHomeButtonState state) {
+    switch (state) {
+        case SprintHomeButtonState::NotEnrolled: return SprintHomeDetails::Date;
+        case SprintHomeButtonState::Enrolled: return SprintHomeDetails::Both;
+        case SprintHomeButtonState::RewardsClaimable: return SprintHomeDetails::None;
+    }
+    return SprintHomeDetails::None;
+}
+
+EventButtonState SprintHomeEventState(bool featureEnabled, bool canParticipate, bool hasEventModel,
+                                      SprintHomeButtonState state) {
+    if (!featureEnabled || !canParticipate || !hasEventModel) return EventButtonState::Disabled;
+    switch (state) {
+        case SprintHomeButtonState::NotEnrolled: return EventButtonState::Open;
+        case SprintHomeButtonState::Enrolled: return EventButtonState::Participating;
+        case SprintHomeButtonState::RewardsClaimable: return EventButtonState::PendingReward;
+    }
+    return EventButtonState::Disabled;  // "Unsupported state: {0}"
+}
+
+SprintHomeTimer SprintHomeTimerFor(base::DateTime now, base::DateTime start, base::DateTime end) {
+    if (now < start) return SprintHomeTimer::ToStart;
+    if (now < end) return SprintHomeTimer::ToEnd;
+    return SprintHomeTimer::Off;
+}
+
 float SprintBarShare(int64_t min, int64_t goal, int64_t points) {
     if (min == goal) return 0.0f;
     const double share = static_cast<double>(points - min) / static_cast<double>(goal - min);

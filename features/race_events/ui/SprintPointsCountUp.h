@@ -5,6 +5,8 @@
 // the progress bar's share. A stopped count-up leaves the stored points, so the next redraw
 // counts up again from them.
 
+#include "base/DateTime.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +51,25 @@ private:
     int64_t m_goal = 0;
     std::string m_label;
 };
+
+// The home button's states by the view model's event state, their animator trigger and details,
+// and what the home screen's column reads of it.
+enum class SprintHomeButtonState : int32_t { NotEnrolled = 0, Enrolled = 1, RewardsClaimable = 2 };
+enum class SprintHomeDetails : int32_t { None = 0, Points = 1, Date = 2, Both = 3 };
+enum class EventButtonState : int32_t { Disabled = 0, Open = 1, Participating = 2, PendingReward = 3 };
+const char* SprintHomeTrigger(SprintHomeButtonState state);
+SprintHomeDetails SprintHomeDetailsOf(SprintHomeButtonState state);
+// The details animator's "RacePoints" and "Timer" booleans.
+inline bool DetailsShowPoints(SprintHomeDetails d) { return d == SprintHomeDetails::Points || d == SprintHomeDetails::Both; }
+inline bool DetailsShowTimer(SprintHomeDetails d) { return d == SprintHomeDetails::Date || d == SprintHomeDetails::Both; }
+// Disabled with the feature off, without participation or without an event model.
+EventButtonState SprintHomeEventState(bool featureEnabled, bool canParticipate, bool hasEventModel,
+                                      SprintHomeButtonState state);
+
+// The button's timer: before the start it counts to the start, while the event runs to the end
+// (then the end callback), after the end it is off.
+enum class SprintHomeTimer : int32_t { ToStart = 0, ToEnd = 1, Off = 2 };
+SprintHomeTimer SprintHomeTimerFor(base::DateTime now, base::DateTime start, base::DateTime end);
 
 // (points - min) / (goal - min) limited to 0..1; 0 when min equals goal.
 float SprintBarShare(int64_t min, int64_t goal, int64_t points);

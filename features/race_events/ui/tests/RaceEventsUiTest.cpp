@@ -166,6 +166,23 @@ TEST(SprintPointsCountUp, SamePointsInactiveButtonAndStop) {
     EXPECT_FLOAT_EQ(SprintBarRightOffset(200.0f, 0.25f), -150.0f);
 }
 
+TEST(SprintHomeButton, StatesDetailsAndTimer) {
+    using B = SprintHomeButtonState;
+    EXPECT_STREQ(SprintHomeTrigger(B::Enrolled), "Enrolled");
+    EXPECT_TRUE(DetailsShowPoints(SprintHomeDetailsOf(B::Enrolled)) && DetailsShowTimer(SprintHomeDetailsOf(B::Enrolled)));
+    EXPECT_FALSE(DetailsShowPoints(SprintHomeDetailsOf(B::NotEnrolled)));
+    EXPECT_TRUE(DetailsShowTimer(SprintHomeDetailsOf(B::NotEnrolled)));
+    EXPECT_FALSE(DetailsShowTimer(SprintHomeDetailsOf(B::RewardsClaimable)));
+    EXPECT_EQ(SprintHomeEventState(true, true, true, B::RewardsClaimable), EventButtonState::PendingReward);
+    EXPECT_EQ(SprintHomeEventState(true, false, true, B::Enrolled), EventButtonState::Disabled);
+    EXPECT_EQ(SprintHomeEventState(false, true, true, B::Enrolled), EventButtonState::Disabled);
+    const base::DateTime start(2027, 3, 1, 12, 0, 0, base::DateTimeKind::Utc);
+    const base::DateTime end(2027, 3, 8, 12, 0, 0, base::DateTimeKind::Utc);
+    EXPECT_EQ(SprintHomeTimerFor(start - base::TimeSpan::FromSeconds(1), start, end), SprintHomeTimer::ToStart);
+    EXPECT_EQ(SprintHomeTimerFor(start, start, end), SprintHomeTimer::ToEnd);
+    EXPECT_EQ(SprintHomeTimerFor(end, start, end), SprintHomeTimer::Off);
+}
+
 TEST(FeatureRaceGlobe, TurnsTheShorterWay) {
     GlobeTurn forward{350.0f, 0.0f, 10.0f, 0.0f, 1.0f, 2.0f};
     EXPECT_NEAR(forward.At(0.5f).sphereY, 360.0f, 1e-3f);
