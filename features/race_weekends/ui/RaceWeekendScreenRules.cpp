@@ -108,6 +108,31 @@ RaceButtonState UpdateRaceButton(const RaceWeekendRound* round, int32_t lastEnte
     return b;
 }
 
+RoundsTab SetupRoundsTab(ERaceWeekendState state, PlayerDataState playerState) {
+    RoundsTab t;
+    const bool inOpening = playerState == PlayerDataState::InOpening;
+    t.qualifiedStatus = inOpening ? "RACE_WEEKEND_DID_QUALIFY" : "RACE_WEEKEND_DIDNT_QUALIFY";
+    if (state < ERaceWeekendState::Opening) {
+        t.qualifyingObject = true;
+        t.nextRoundParent = true;
+        t.nextRoundOpening = true;
+        t.nextRoundColour = RoundColour::Opening;
+        t.currentRoundColour = RoundColour::Qualifying;
+        t.qualifiedObject = inOpening;
+    } else if (state > ERaceWeekendState::PostOpening) {
+        t.allOutObject = true;
+        t.nextRoundParent = false;
+        t.currentRoundColour = RoundColour::AllOut;
+    } else {
+        t.openingObject = true;
+        t.nextRoundOpening = true;
+        t.nextRoundAllOut = true;
+        t.nextRoundColour = RoundColour::AllOut;
+        t.currentRoundColour = RoundColour::Opening;
+    }
+    return t;
+}
+
 void BoardRefreshGate::OnShow(base::DateTime serverNow) {
     if (!m_next) m_next = serverNow;
 }

@@ -61,6 +61,23 @@ struct RaceButtonState {
 RaceButtonState UpdateRaceButton(const RaceWeekendRound* round, int32_t lastEntered, PlayerDataState playerState,
                                  int32_t racesPlayed);
 
+// The rounds tab: which round objects show and the colours of the timers.
+enum class RoundColour : int32_t { Qualifying = 0, Opening = 1, AllOut = 2 };
+struct RoundsTab {
+    bool qualifyingObject = false, openingObject = false, allOutObject = false;
+    bool nextRoundOpening = false, nextRoundAllOut = false;
+    std::optional<bool> nextRoundParent;  // none: left as it was
+    RoundColour currentRoundColour = RoundColour::Qualifying;
+    std::optional<RoundColour> nextRoundColour;
+    bool qualifiedObject = false;
+    std::string qualifiedStatus;
+};
+RoundsTab SetupRoundsTab(ERaceWeekendState state, PlayerDataState playerState);
+// The qualified banner: the player passed early and waits for the opening round.
+inline bool QualifiedWaiting(PlayerDataState playerState, ERaceWeekendState state) {
+    return playerState == PlayerDataState::InOpening && state < ERaceWeekendState::PostQualifying3;
+}
+
 // Board rows: the entries plus the pass-line row before the all-out round.
 inline int32_t RaceWeekendBoardItems(int32_t entries, ERaceWeekendState state) {
     return state < ERaceWeekendState::AllOut ? entries + 1 : entries;

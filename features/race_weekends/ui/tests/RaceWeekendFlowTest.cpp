@@ -90,6 +90,22 @@ TEST(RaceWeekendScreen, ExitsButtonAndBoardGate) {
     EXPECT_TRUE(gate.TryRequest(t0 + base::TimeSpan::FromSeconds(10), true));
 }
 
+TEST(RaceWeekendScreen, RoundsTabByState) {
+    const auto q = SetupRoundsTab(S::Qualifying2, P::InOpening);
+    EXPECT_TRUE(q.qualifyingObject && q.nextRoundOpening && q.qualifiedObject);
+    EXPECT_EQ(q.currentRoundColour, RoundColour::Qualifying);
+    EXPECT_EQ(q.qualifiedStatus, "RACE_WEEKEND_DID_QUALIFY");
+    const auto o = SetupRoundsTab(S::PostOpening, P::InAllOut);
+    EXPECT_TRUE(o.openingObject && o.nextRoundAllOut && !o.qualifyingObject);
+    EXPECT_FALSE(o.nextRoundParent.has_value());
+    EXPECT_EQ(o.currentRoundColour, RoundColour::Opening);
+    const auto a = SetupRoundsTab(S::Finished, P::InAllOut);
+    EXPECT_TRUE(a.allOutObject);
+    EXPECT_EQ(a.nextRoundParent, false);
+    EXPECT_TRUE(QualifiedWaiting(P::InOpening, S::Qualifying3));
+    EXPECT_FALSE(QualifiedWaiting(P::InOpening, S::PostQualifying3));
+}
+
 TEST(RaceWeekendScreen, JoinEntryFeeAndRules) {
     EXPECT_EQ(JoinPopupEntryFor(S::PostQualifying1, true), JoinPopupEntry::BetweenRounds);
     EXPECT_EQ(JoinPopupEntryFor(S::Qualifying3, true), JoinPopupEntry::Open);
