@@ -8,6 +8,9 @@
 
 namespace pitlune {
 
+// The league ended screen shows the division the league was played in: current − change.
+inline int32_t LeaguePlayedDivision(int32_t currentDivision, int32_t change) { return currentDivision - change; }
+
 // The row snapped to the centre: n − max(current, previous) (a promotion 4 → 5 of 13 divisions gives 8).
 int32_t DivisionResultsSnapRow(int32_t divisions, int32_t currentDivision, int32_t change);
 

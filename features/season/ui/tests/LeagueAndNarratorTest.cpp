@@ -10,6 +10,7 @@ namespace pitlune {
 namespace {
 
 TEST(LeagueResults, PromotionFourToFiveAndTheWalkThroughPrizes) {
+    EXPECT_EQ(LeaguePlayedDivision(5, 1), 4);
     EXPECT_EQ(DivisionResultsSnapRow(13, 5, 1), 8);
     EXPECT_EQ(DivisionResultsSnapRow(13, 4, -1), 8);
     EXPECT_EQ(DivisionResultsTitle(1), DivisionResultTitle::Promoted);
