@@ -1,0 +1,138 @@
+#pragma once
+// The series select screen: its cells (listed series by full-list index, then announced
+// series), the item position of a series (so a series left out of the list shifts nothing), the
+// gates before matchmaking in their order, the unlock sequence of a newly reached series on the
+// frame, and the pit pass trophies a series panel shows.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+struct SeriesCell {
+    int32_t index = 0;        // full-list index of a series, or the announced series' index
+    bool announced = false;
+    std::string arrivalDate;  // announced series only
+};
+
+class SeriesCells {
+public:
+    struct Announced {
+        int32_t index = 0;
+        std::string date;
+    };
+    // One cell per series shown in the list (showInList[i] for full-list index i), then the
+    // announced series when the grand slam is enabled.
+    static SeriesCells Build(const std::vector<bool>& showInList, const std::vector<Announced>& announced,
+                             bool comingSoonSeries, bool grandSlamEnabled);
+    const std::vector<SeriesCell>& Cells() const { return m_cells; }
+    // The item position of a full-list series index; an unlisted series maps to the next listed
+    // one after it (or the last listed), none without listed series.
+    std::optional<int32_t> ItemOfSeries(int32_t seriesIndex) const;
+
+private:
+    std::vector<SeriesCell> m_cells;
+};
+
+// Where the screen snaps on showing: the new series' panel while one waits, else the highest reached.
+inline int32_t SeriesSnapTarget(int32_t newSeriesUnlocked, int32_t highestSeriesReached) {
+    return newSeriesUnlocked > 0 ? 0 : highestSeriesReached;
+}
+// The highest series a panel treats as open: the waiting new series stays locked until its unlock plays.
+inline int32_t SeriesPanelHighest(int32_t newSeriesUnlocked, int32_t highestSeriesReached) {
+    return newSeriesUnlocked > 0 ? newSeriesUnlocked - 1 : highestSeriesReached;
+}
+
+// Choosing a series: the gates in order.
+enum class SeriesSelectOutcome : int32_t {
+    TooQuick = 0,          // matchmaking may not start yet (logged, nothing happens)
+    CrateSlotsFull = 1,    // the crate-slots-full popup; its confirm continues with the fee
+    MiniStore = 2,         // the fee is not affordable: the mini store offers the missing coins
+    Matchmaking = 3,       // go to the matchmaking screen
+};
+struct SeriesSelectFacts {
+    bool canStartMatchmaking = true;
+    int32_t crateSlotsFree = 1;
+    bool feeAffordable = true;
+};
+SeriesSelectOutcome SelectSeries(const SeriesSelectFacts& facts);
+// After the crate-slots-full popup's confirm: the fee check.
+inline SeriesSelectOutcome ContinueAfterCrateSlots(bool feeAffordable) {
+    return feeAffordable ? SeriesSelectOutcome::Matchmaking : SeriesSelectOutcome::MiniStore;
+}
+
+// The unlock of a newly reached series: scroll to its item, 1 s of real time, the end of that
+// frame, `SeriesUnlocked`, then 1.5 s of game time on the panel and the series is marked seen.
+class SeriesUnlockSequence {
+public:
+    struct Hooks {
+        std::function<void(int32_t item)> scrollTo;
+        std::function<void(int32_t series)> seriesUnlocked;  // QZEventCode.SeriesUnlocked and the parallax trigger
+        std::function<void()> markSeen;                      // Save.SetSeenNewSeries
+    };
+    explicit SeriesUnlockSequence(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+    void Start(int32_t series, int32_t item);
+    // Each frame: real and game time advance separately (the game clock may be scaled or paused).
+    void Update(float realDeltaTime, float gameDeltaTime);
+    // The end of the frame (after every update and the drawing).
+    void EndOfFrame();
+    bool Running() const { return m_phase != Phase::Idle; }
+
+private:
+    enum class Phase { Idle, WaitReal, WaitEndOfFrame, WaitSeen };
+    Hooks m_hooks;
+    Phase m_phase = Phase::Idle;
+    float m_clock = 0.0f;
+    int32_t m_series = 0;
+};
+
+// The pit pass trophies a series panel shows against the highest series reached.
+struct SeriesTrophies {
+    bool eligible = false;
+    int32_t win = 0;
+    int32_t loss = 0;
+    bool showLoss = false;
+};
+SeriesTrophies SeriesTrophiesFor(int32_t seriesIndex, int32_t highestSeries, int32_t winReward, int32_t lossReward,
+                                 int32_t secondHighestWinReward);
+// "+{0}" before a loss reward of 1 or more, the bare number for 0.
+std::string LossTrophyText(int32_t lossReward);
+
+// The series panel's track preview: the shown track and the incoming one, cycling with wrap.
+class TrackPreviewCycle {
+public:
+    explicit TrackPreviewCycle(int32_t tracks) : m_tracks(tracks < 0 ? 0 : tracks) { Reset(); }
+    void Reset() {
+        m_current = 0;
+        m_next = m_tracks >= 2 ? 1 : 0;
+    }
+    // The transition's end: the incoming track is shown and the one after it comes next.
+    void TransitionEnd() {
+        if (m_tracks == 0) return;
+        m_current = m_next;
+        m_next = (m_next + 1) % m_tracks;
+    }
+    // A flag tapped: that track comes in next (outside the list: ignored).
+    void SelectTrack(int32_t index) {
+        if (index >= 0 && index < m_tracks) m_next = index;
+    }
+    int32_t Current() const { return m_current; }
+    int32_t Next() const { return m_next; }
+    // The selected flag during a transition.
+    int32_t SelectedFlag() const { return m_next; }
+
+private:
+    int32_t m_tracks;
+    int32_t m_current = 0;
+    int32_t m_next = 0;
+};
+
+// Whether a panel at viewport position (x, y) is focused (its track preview may animate).
+bool SeriesItemFocused(float x, float y, float viewportWidth, float viewportHeight, float sizeDeltaWidth,
+                       bool horizontal, bool vertical);
+
+}  // namespace pitlune
