@@ -1,4 +1,5 @@
 #include "features/collection/ui/testing/RecordingLogger.h"
+#include "features/crates/ui/CrateInfoPopup.h"
 #include "features/crates/ui/CrateSlotView.h"
 
 #include "engine/Engine.h"
@@ -232,6 +233,144 @@ TEST_F(CrateSlotFixture, AnUnchangedRedrawLogsNothingAndASingleCrateRoutesNoChan
     UICratesSlotStateManager manager(stray);
     EXPECT_TRUE(manager.GetCrateSlotState(4).m_firstRefresh);
     EXPECT_TRUE(stray->ErrorContains("Unable to find a crate slot state for index 4"));
+}
+
+// The info popup of a slot crate, over the same world, with an advert service the test drives.
+struct CrateInfoFixture : CrateSlotFixture {
+    bool watching = false, loading = false, muted = false, ftue = false;
+    int closes = 0, unavailable = 0, errors = 0, watched = 0, videos = 0, cached = 0, unlocks = 0;
+    std::vector<bool> opened;  // the premium flag of each open
+    std::function<void(std::shared_ptr<CrateRecordDTO>)> claimReply;
+    std::function<void(int32_t)> claimFailure;
+    int64_t cash = 1000;
+
+    UICrateInfoPopup Popup() {
+        CrateInfoServices s;
+        s.recordInSlot = [this](int32_t i) {
+            auto it = world.slots.find(i);
+            return it == world.slots.end() ? nullptr : it->second;
+        };
+        s.crate = [this](const std::string& id) { return world.FindCrate(id); };
+        s.numUnlocking = [this] { return world.NumUnlocking(); };
+        s.isInUnlockQueue = [this](const CrateRecord& r) { return world.queued.contains(r.GUID()); };
+        s.queuePositionIndex = [](const CrateRecord&) { return 0; };
+        s.queueLength = [this] { return static_cast<int32_t>(world.queued.size()); };
+        s.premiumPassUnlocked = [this] { return world.premiumPass; };
+        s.ftueInProgress = [this] { return ftue; };
+        s.unlockCrate = [this](const auto&) { ++unlocks; };
+        s.openCrate = [this](const auto&, bool premium) { opened.push_back(premium); };
+        s.validateCash = [this](int64_t price, auto ok) {
+            if (cash >= price) ok();
+        };
+        s.loadingPopup = [this](bool open) { loading = open; };
+        s.close = [this] { ++closes; };
+        s.ads.isWatchingAd = [this] { return watching; };
+        s.ads.hasAdsRemaining = [this] { return world.adsRemaining; };
+        s.ads.isAdReady = [] { return true; };
+        s.ads.startedWatching = [this] { watching = true; };
+        s.ads.stoppedWatching = [this] { watching = false; };
+        s.ads.showVideo = [this] { ++videos; };
+        s.ads.showUnavailable = [this] { ++unavailable; };
+        s.ads.showError = [this](int32_t, const std::string&) { ++errors; };
+        s.ads.muteAudio = [this](bool m) { muted = m; };
+        s.ads.countWatchedAd = [this] { ++watched; };
+        s.ads.claim = [this](const std::string&, auto reply, auto fail) {
+            claimReply = std::move(reply);
+            claimFailure = std::move(fail);
+        };
+        s.ads.applyRecord = [this](const std::shared_ptr<CrateRecordDTO>&) {
+            world.Put(0, "r0", "gold", 0);  // the cut left nothing to wait for
+        };
+        s.ads.cacheNextVideo = [this] { ++cached; };
+        s.logger = logger;
+        return UICrateInfoPopup(std::move(s));
+    }
+};
+
+TEST_F(CrateInfoFixture, TheChoicesFollowTheRecord) {
+    world.Put(0, "r0", "gold", 600);
+    world.Put(1, "r1", "gold", std::nullopt);
+    world.premiumPass = true;
+    auto waiting = Popup();
+    waiting.OnDataReceived(1, "", UICrateInfoPopup::PopupType::Info);
+    EXPECT_TRUE(waiting.CurrentButtons().cantUnlockNote);
+    EXPECT_TRUE(waiting.CurrentButtons().rush);
+    EXPECT_TRUE(waiting.CurrentButtons().queueUp);
+    waiting.ClickStartUnlockButton();
+    EXPECT_EQ(unlocks, 0) << "another crate unlocks";
+
+    world.Put(1, "r1", "ftue", 600);
+    world.adsRemaining = true;
+    ftue = true;
+    waiting.OnCrateSlotsChanged();
+    EXPECT_TRUE(waiting.CurrentButtons().open) << "the first-run crate opens instead of rushing";
+    EXPECT_FALSE(waiting.CurrentButtons().rush);
+    EXPECT_FALSE(waiting.CurrentButtons().advert) << "no advert while the first run is in progress";
+
+    auto unlocking = Popup();
+    unlocking.OnDataReceived(0, "", UICrateInfoPopup::PopupType::Info);
+    ftue = false;
+    unlocking.OnCrateSlotsChanged();
+    EXPECT_TRUE(unlocking.CurrentButtons().advert);
+    unlocking.ClickRushUnlockButton();
+    EXPECT_EQ(opened, std::vector<bool>{true});
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(CrateInfoFixture, AnUnknownOrVanishedCrateClosesThePopup) {
+    auto popup = Popup();
+    popup.OnDataReceived(3, "", UICrateInfoPopup::PopupType::Info);
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(closes, 1);
+    popup.OnDataReceived(-1, "no-such-crate", UICrateInfoPopup::PopupType::Info);
+    EXPECT_EQ(closes, 2);
+    world.Put(2, "r2", "gold", 300);
+    popup.OnDataReceived(2, "", UICrateInfoPopup::PopupType::Info);
+    EXPECT_TRUE(popup.IsOpen());
+    world.slots.erase(2);
+    popup.OnCrateSlotsChanged();
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(closes, 3);
+    EXPECT_TRUE(logger->ErrorContains("left while its info popup was shown"));
+}
+
+TEST_F(CrateInfoFixture, AnAdvertCutsTheTimerAndAFailedClaimClosesTheLoadingPopup) {
+    world.adsRemaining = true;
+    world.Put(0, "r0", "gold", 600);
+    auto popup = Popup();
+    popup.OnDataReceived(0, "", UICrateInfoPopup::PopupType::Info);
+    popup.WatchNextVideo();
+    EXPECT_TRUE(loading);
+    EXPECT_TRUE(muted);
+    popup.WatchNextVideo();
+    EXPECT_EQ(videos, 1);
+    EXPECT_TRUE(logger->ErrorContains("Ad is already being watched"));
+    popup.OnIncentivePerformed();
+    popup.OnAdClosed();
+    EXPECT_FALSE(muted);
+    EXPECT_EQ(watched, 1);
+    claimFailure(500);
+    EXPECT_FALSE(loading) << "a failed claim leaves the popup usable";
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_EQ(watched, 1) << "the counter grew for the earned reward";
+
+    popup.WatchNextVideo();
+    popup.OnIncentivePerformed();
+    popup.OnAdClosed();
+    claimReply(std::make_shared<CrateRecordDTO>());
+    EXPECT_FALSE(loading);
+    EXPECT_EQ(opened, std::vector<bool>{false}) << "nothing left to wait for: the crate opens";
+    EXPECT_FALSE(popup.IsOpen());
+}
+
+TEST_F(CrateInfoFixture, NoAdvertLeftShowsTheUnavailablePopupAndMutesNothing) {
+    world.Put(0, "r0", "gold", 600);
+    auto popup = Popup();
+    popup.OnDataReceived(0, "", UICrateInfoPopup::PopupType::Info);
+    popup.WatchNextVideo();
+    EXPECT_EQ(unavailable, 1);
+    EXPECT_FALSE(muted);
+    EXPECT_FALSE(loading);
 }
 
 }  // namespace
