@@ -1,19 +1,9 @@
 #include "features/store/ui/StoreScreen.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace pitlune::store {
-namespace {
-
-// A stable insertion sort: no buffer, so a rebind with unchanged counts allocates nothing.
-template <typename T, typename Less>
-void StableSortInPlace(std::vector<T>& items, Less less) {
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
-    }
-}
-
-}  // namespace
 
 int32_t StoreItemsPerRow(std::size_t count) { return count % 3 == 1 ? 2 : 3; }
 
@@ -26,22 +16,51 @@ std::vector<int32_t> StoreRowLayout(std::size_t count) {
 }
 
 void UIStoreSection::Show(const std::vector<std::shared_ptr<StoreItem>>& items, bool recreate) {
-    m_sorted.assign(items.begin(), items.end());
-    std::erase(m_sorted, nullptr);
-    if (m_less) StableSortInPlace(m_sorted, [this](const auto& a, const auto& b) { return m_less(*a, *b); });
-    if (!recreate && m_widgets.size() == m_sorted.size()) {
-        for (std::size_t i = 0; i < m_sorted.size(); ++i) m_widgets[i].item = m_sorted[i];
+    SortInput(items);
+    if (!recreate && m_widgets.size() == m_order.size()) {
+        for (std::size_t i = 0; i < m_order.size(); ++i) m_widgets[i].item = items[m_order[i]];
         return;
     }
     ++m_rebuilds;
     m_widgets.clear();
-    const auto perRow = static_cast<std::size_t>(StoreItemsPerRow(m_sorted.size()));
-    m_rows = std::max(m_rows, static_cast<int32_t>((m_sorted.size() + perRow - 1) / perRow));  // surplus rows stay
-    for (std::size_t i = 0; i < m_sorted.size(); ++i) {
+    const std::size_t count = m_order.size();
+    const auto perRow = static_cast<std::size_t>(StoreItemsPerRow(count));
+    m_rows = std::max(m_rows, static_cast<int32_t>((count + perRow - 1) / perRow));  // surplus rows stay
+    for (std::size_t i = 0; i < count; ++i) {
         const auto row = static_cast<int32_t>(i / perRow);
-        m_widgets.push_back({m_sorted[i], m_name + " Row " + std::to_string(row) + " - Item " + std::to_string(i), row,
-                             m_onClick});
+        m_widgets.push_back({items[m_order[i]], m_name + " Row " + std::to_string(row) + " - Item " + std::to_string(i),
+                             row, m_onClick});
     }
+}
+
+bool UIStoreSection::LastOrderStillSorted(const std::vector<std::shared_ptr<StoreItem>>& items) const {
+    std::size_t present = 0;
+    for (const auto& item : items) present += item ? 1 : 0;
+    if (m_order.size() != present) return false;
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        if (m_order[i] >= items.size() || !items[m_order[i]]) return false;
+        if (i == 0) continue;
+        const StoreItem& a = *items[m_order[i - 1]];
+        const StoreItem& b = *items[m_order[i]];
+        if (m_less(b, a)) return false;
+        if (m_order[i - 1] > m_order[i] && !m_less(a, b)) return false;  // ties keep the manager's order
+    }
+    return true;
+}
+
+void UIStoreSection::SortInput(const std::vector<std::shared_ptr<StoreItem>>& items) {
+    // A catalogue that keeps its order (the usual refresh) costs one pass over it; the order
+    // buffer is reused, so a rebind with unchanged counts allocates nothing.
+    if (m_less && LastOrderStillSorted(items)) return;
+    m_order.clear();
+    for (uint32_t i = 0; i < items.size(); ++i)
+        if (items[i]) m_order.push_back(i);
+    if (!m_less) return;
+    std::sort(m_order.begin(), m_order.end(), [&](uint32_t x, uint32_t y) {
+        if (m_less(*items[x], *items[y])) return true;
+        if (m_less(*items[y], *items[x])) return false;
+        return x < y;
+    });
 }
 
 void UIStoreOffersSection::Show(const std::vector<std::shared_ptr<OfferReceipt>>& offers,
@@ -102,7 +121,7 @@ bool ByPrice(const StoreItem& a, const StoreItem& b) { return a.Price() < b.Pric
 }  // namespace
 
 UIStoreScreen::UIStoreScreen(StoreScreenHandlers h)
-    : cards("Cards", {}, h.showCard),
+    : cards("Cards", nullptr, h.showCard),
       crates("Crates", ByPrice, h.crateInfo),
       boosts("Boosts", [](const StoreItem& a, const StoreItem& b) { return a.DisplayIcon < b.DisplayIcon; }, h.buyBoost),
       softCurrency("Coins", ByPrice, h.buyCoins),

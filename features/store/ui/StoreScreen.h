@@ -34,7 +34,7 @@ struct UIStoreItemWidget {
 
 class UIStoreSection {
 public:
-    using SortKey = std::function<bool(const StoreItem&, const StoreItem&)>;
+    using SortKey = bool (*)(const StoreItem&, const StoreItem&);  // null: the manager's order
     UIStoreSection(std::string name, SortKey less, std::function<void(const std::shared_ptr<StoreItem>&)> onClick)
         : m_name(std::move(name)), m_less(std::move(less)), m_onClick(std::move(onClick)) {}
 
@@ -46,10 +46,13 @@ public:
     int32_t Rebuilds() const { return m_rebuilds; }
 
 private:
+    bool LastOrderStillSorted(const std::vector<std::shared_ptr<StoreItem>>& items) const;
+    void SortInput(const std::vector<std::shared_ptr<StoreItem>>& items);
+
     std::string m_name;
     SortKey m_less;
+    std::vector<uint32_t> m_order;  // the last sort: position -> index in the input
     std::function<void(const std::shared_ptr<StoreItem>&)> m_onClick;
-    std::vector<std::shared_ptr<StoreItem>> m_sorted;
     std::vector<UIStoreItemWidget> m_widgets;
     int32_t m_rows = 0, m_rebuilds = 0;
 };
