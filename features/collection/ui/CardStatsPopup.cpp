@@ -123,6 +123,7 @@ void UICardStatsPopup::AssignToSlot(int32_t slot) {
         // The card already in the other slot takes this slot's driver: the two swap.
         if (m_services.slotDriver(other) == m_card.guid) m_services.setSlotDriver(other, m_services.slotDriver(slot));
         m_services.setSlotDriver(slot, m_card.guid);
+        if (m_services.recordDriverChanged) m_services.recordDriverChanged(slot);
     }
     if (m_services.saveLoadout) m_services.saveLoadout();
     if (m_services.closePopup) m_services.closePopup("CardStatsPopup");

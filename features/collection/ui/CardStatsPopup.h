@@ -43,6 +43,8 @@ struct CardStatsServices {
     std::function<void(int32_t slot, const std::string& guid)> setSlotDriver;
     std::function<void()> saveLoadout;
     std::function<void()> refresh;  // header and stats
+    // The cards screen's equip marker of the driver slot that changed (may be empty).
+    std::function<void(int32_t slot)> recordDriverChanged;
 };
 
 class UICardStatsPopup {
