@@ -49,8 +49,8 @@ StoreScreenContent Catalogue(int generation) {
 }
 
 void BM_StoreScreenRebind(benchmark::State& state) {
-    const StoreScreenContent first = Catalogue(0);
-    const StoreScreenContent changed = Catalogue(1);
+    const auto first = std::make_shared<const StoreScreenContent>(Catalogue(0));
+    const auto changed = std::make_shared<const StoreScreenContent>(Catalogue(1));
     double firstSeconds = 0.0, rebindSeconds = 0.0;
     long long allocations = 0, runs = 0;
     for (auto _ : state) {

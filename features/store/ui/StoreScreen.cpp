@@ -17,10 +17,9 @@ std::vector<int32_t> StoreRowLayout(std::size_t count) {
 
 void UIStoreSection::Show(const std::vector<std::shared_ptr<StoreItem>>& items, bool recreate) {
     SortInput(items);
-    if (!recreate && m_widgets.size() == m_order.size()) {
-        for (std::size_t i = 0; i < m_order.size(); ++i) m_widgets[i].item = items[m_order[i]];
-        return;
-    }
+    m_items = &items;
+    // Unchanged count: the cards stay, showing the new entries at their positions.
+    if (!recreate && m_widgets.size() == m_order.size()) return;
     ++m_rebuilds;
     m_widgets.clear();
     const std::size_t count = m_order.size();
@@ -28,8 +27,7 @@ void UIStoreSection::Show(const std::vector<std::shared_ptr<StoreItem>>& items, 
     m_rows = std::max(m_rows, static_cast<int32_t>((count + perRow - 1) / perRow));  // surplus rows stay
     for (std::size_t i = 0; i < count; ++i) {
         const auto row = static_cast<int32_t>(i / perRow);
-        m_widgets.push_back({items[m_order[i]], m_name + " Row " + std::to_string(row) + " - Item " + std::to_string(i),
-                             row, m_onClick});
+        m_widgets.push_back({m_name + " Row " + std::to_string(row) + " - Item " + std::to_string(i), row});
     }
 }
 
@@ -129,14 +127,17 @@ UIStoreScreen::UIStoreScreen(StoreScreenHandlers h)
       powerUps("PowerUps", [](const StoreItem& a, const StoreItem& b) { return a.TypeValue() < b.TypeValue(); },
                h.buyPowerUp) {}
 
-void UIStoreScreen::BuildAllSections(const StoreScreenContent& content, bool recreate) {
-    cards.Show(content.cards, recreate);
-    offers.Show(content.offers, content.groups, !recreate);
-    crates.Show(content.crates, recreate);
-    boosts.Show(content.boosts, recreate);
-    powerUps.Show(content.powerUps, recreate);
-    softCurrency.Show(content.softCurrency, recreate);
-    premiumCurrency.Show(content.premiumCurrency, recreate);
+void UIStoreScreen::BuildAllSections(std::shared_ptr<const StoreScreenContent> content, bool recreate) {
+    if (!content) return;
+    const StoreScreenContent& c = *content;
+    cards.Show(c.cards, recreate);
+    offers.Show(c.offers, c.groups, !recreate);
+    crates.Show(c.crates, recreate);
+    boosts.Show(c.boosts, recreate);
+    powerUps.Show(c.powerUps, recreate);
+    softCurrency.Show(c.softCurrency, recreate);
+    premiumCurrency.Show(c.premiumCurrency, recreate);
+    m_content = std::move(content);  // after the sections took the new lists: the old one may go
 }
 
 }  // namespace pitlune::store

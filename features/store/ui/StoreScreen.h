@@ -21,15 +21,10 @@ int32_t StoreItemsPerRow(std::size_t count);
 // The number of items in each row.
 std::vector<int32_t> StoreRowLayout(std::size_t count);
 
-// One item card of a section.
+// One item card of a section: its place; the item is the section's at the same position.
 struct UIStoreItemWidget {
-    std::shared_ptr<StoreItem> item;
     std::string name;
     int32_t row = 0;
-    std::function<void(const std::shared_ptr<StoreItem>&)> onClickPurchase;
-    void OnClickPurchase() const {
-        if (onClickPurchase) onClickPurchase(item);
-    }
 };
 
 class UIStoreSection {
@@ -38,11 +33,18 @@ public:
     UIStoreSection(std::string name, SortKey less, std::function<void(const std::shared_ptr<StoreItem>&)> onClick)
         : m_name(std::move(name)), m_less(std::move(less)), m_onClick(std::move(onClick)) {}
 
-    // Sorted by the section's key (ties in the manager's order), then rebound or rebuilt.
+    // Sorted by the section's key (ties in the manager's order), then rebound or rebuilt. The
+    // caller keeps the list alive until the next Show (the screen keeps its content).
     void Show(const std::vector<std::shared_ptr<StoreItem>>& items, bool recreate);
     bool IsActive() const { return !m_widgets.empty(); }
     int32_t RowCount() const { return m_rows; }
     const std::vector<UIStoreItemWidget>& Widgets() const { return m_widgets; }
+    std::size_t Count() const { return m_order.size(); }
+    // The item the i-th card shows, and the card's purchase tap.
+    const std::shared_ptr<StoreItem>& Item(std::size_t i) const { return (*m_items)[m_order.at(i)]; }
+    void OnClickPurchase(std::size_t i) const {
+        if (m_onClick && i < Count()) m_onClick(Item(i));
+    }
     int32_t Rebuilds() const { return m_rebuilds; }
 
 private:
@@ -51,6 +53,7 @@ private:
 
     std::string m_name;
     SortKey m_less;
+    const std::vector<std::shared_ptr<StoreItem>>* m_items = nullptr;
     std::vector<uint32_t> m_order;  // the last sort: position -> index in the input
     std::function<void(const std::shared_ptr<StoreItem>&)> m_onClick;
     std::vector<UIStoreItemWidget> m_widgets;
@@ -93,9 +96,13 @@ struct StoreScreenHandlers {
 class UIStoreScreen {
 public:
     explicit UIStoreScreen(StoreScreenHandlers handlers);
-    void BuildAllSections(const StoreScreenContent& content, bool recreate = false);
+    // The screen keeps the content its cards show until the next build.
+    void BuildAllSections(std::shared_ptr<const StoreScreenContent> content, bool recreate = false);
     UIStoreSection cards, crates, boosts, softCurrency, premiumCurrency, powerUps;
     UIStoreOffersSection offers;
+
+private:
+    std::shared_ptr<const StoreScreenContent> m_content;
 };
 
 }  // namespace pitlune::store

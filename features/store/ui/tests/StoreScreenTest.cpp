@@ -61,13 +61,13 @@ struct StoreScreenFixture : ::testing::Test {
 };
 
 TEST_F(StoreScreenFixture, SectionsAreSortedAndEachKindsTapReachesItsFlow) {
-    screen.BuildAllSections(content);
-    EXPECT_EQ(screen.crates.Widgets()[0].item->Id, "crate-cheap");
-    EXPECT_EQ(screen.boosts.Widgets()[0].item->Id, "boost-a");
-    EXPECT_EQ(screen.powerUps.Widgets()[0].item->Id, "pu10");
+    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
+    EXPECT_EQ(screen.crates.Item(0)->Id, "crate-cheap");
+    EXPECT_EQ(screen.boosts.Item(0)->Id, "boost-a");
+    EXPECT_EQ(screen.powerUps.Item(0)->Id, "pu10");
     for (const UIStoreSection* s : {&screen.cards, &screen.crates, &screen.boosts, &screen.softCurrency,
                                     &screen.premiumCurrency, &screen.powerUps})
-        s->Widgets()[0].OnClickPurchase();
+        s->OnClickPurchase(0);
     EXPECT_EQ(taps, (std::vector<std::string>{"card:card1", "crate:crate-cheap", "boost:boost-a", "coins:coins",
                                               "cash:cash", "powerup:pu10"}));
     // Groups of two or more and single offers, by priority; a one-receipt group is not shown.
@@ -79,20 +79,20 @@ TEST_F(StoreScreenFixture, SectionsAreSortedAndEachKindsTapReachesItsFlow) {
 }
 
 TEST_F(StoreScreenFixture, UnchangedCountsRebindInPlaceAndChangedCountsRebuild) {
-    screen.BuildAllSections(content);
+    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
     content.crates[0] = Item("crate-new", StoreItemType::Crate, 1);
     content.offers[0] = Receipt("replacement", 1);
-    screen.BuildAllSections(content);
+    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
     EXPECT_EQ(screen.crates.Rebuilds(), 1);
-    EXPECT_EQ(screen.crates.Widgets()[0].item->Id, "crate-new");
+    EXPECT_EQ(screen.crates.Item(0)->Id, "crate-new");
     EXPECT_EQ(screen.offers.Rebuilds(), 1);
     content.crates.push_back(Item("crate-3", StoreItemType::Crate, 2));
     content.crates.push_back(Item("crate-4", StoreItemType::Crate, 3));
-    screen.BuildAllSections(content);
+    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
     EXPECT_EQ(screen.crates.Rebuilds(), 2);
     EXPECT_EQ(screen.crates.RowCount(), 2) << "4 items: rows of 2 and 2";
     content.crates.clear();
-    screen.BuildAllSections(content);
+    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
     EXPECT_FALSE(screen.crates.IsActive());
 }
 
@@ -100,7 +100,7 @@ TEST_F(StoreScreenFixture, TheStoreCaptureLaysOutEachSectionsRows) {
     content.crates = {Item("c1", StoreItemType::Crate, 1), Item("c2", StoreItemType::Crate, 2),
                       Item("c3", StoreItemType::Crate, 3), Item("c4", StoreItemType::Crate, 4)};
     content.premiumCurrency.clear();
-    screen.BuildAllSections(content);
+    screen.BuildAllSections(std::make_shared<StoreScreenContent>(content));
     const auto file = std::filesystem::temp_directory_path() / ("pitlune-store-" + std::to_string(::getpid()) + ".png");
     std::string error;
     ASSERT_TRUE(capture::WritePng(capture::DrawStoreScreen(screen), file, error)) << error;
