@@ -1,0 +1,179 @@
+#include "features/store/ui/MiniStorePopups.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune::store {
+namespace {
+
+std::shared_ptr<StoreItem> CashPack(const std::string& id, int64_t amount, float price) {
+    auto pack = std::make_shared<StoreItem>(id, id, StoreItemType::HardCurrency, "iap_" + id);
+    pack->Amount = amount;
+    pack->RealMoneyPrice = price;
+    return pack;
+}
+
+std::shared_ptr<OfferReceipt> CashOffer(const std::string& iap, int64_t cash) {
+    auto receipt = std::make_shared<OfferReceipt>();
+    receipt->Offer = std::make_shared<Offer>();
+    receipt->Offer->IAPId = iap;
+    receipt->Offer->Rewards.push_back(std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 9999));
+    receipt->Offer->Rewards.push_back(std::make_shared<RewardData>(RewardData::Type::HardCurrency, "", cash));
+    return receipt;
+}
+
+std::vector<int64_t> Amounts(const std::vector<std::shared_ptr<StoreItem>>& packs) {
+    std::vector<int64_t> out;
+    for (const auto& p : packs) out.push_back(p->Amount);
+    return out;
+}
+
+TEST(MiniStoreChoice, PacksCoverTheNeedOrFallBackToTheDearest) {
+    // Listed out of price order: the choice orders them by price.
+    const std::vector<std::shared_ptr<StoreItem>> packs{CashPack("c", 1200, 9.99f), CashPack("a", 100, 0.99f),
+                                                        CashPack("d", 2500, 19.99f), CashPack("b", 550, 4.99f)};
+    struct Case {
+        int64_t needed;
+        std::vector<int64_t> shown;
+    };
+    const Case cases[] = {{50, {550, 1200, 2500}}, {1000, {1200, 2500}}, {5000, {2500}}, {2500, {2500}}};
+    for (const Case& c : cases) EXPECT_EQ(Amounts(ChooseMiniStorePacks(packs, c.needed)), c.shown) << c.needed;
+}
+
+TEST(MiniStoreChoice, FewerThanTwoPacksShowWhatThereIs) {
+    EXPECT_TRUE(ChooseMiniStorePacks({}, 50).empty());
+    EXPECT_EQ(Amounts(ChooseMiniStorePacks({CashPack("a", 100, 0.99f)}, 5000)), std::vector<int64_t>{100});
+    EXPECT_EQ(Amounts(ChooseMiniStorePacks({CashPack("a", 100, 0.99f), CashPack("b", 550, 4.99f)}, 50)),
+              std::vector<int64_t>{550});
+}
+
+TEST(MiniStoreChoice, TheOfferGrantingTheLeastCashThatCoversTheNeed) {
+    const std::vector<std::shared_ptr<OfferReceipt>> offers{CashOffer("o500", 500), CashOffer("o2000", 2000),
+                                                            CashOffer("o1000", 1000), CashOffer("o1000b", 1000)};
+    EXPECT_EQ(ChooseMiniStoreOffer(offers, 800)->Offer->IAPId, "o1000b") << "a later offer of the same cash wins";
+    EXPECT_EQ(ChooseMiniStoreOffer(offers, 500)->Offer->IAPId, "o500");
+    EXPECT_EQ(ChooseMiniStoreOffer(offers, 2500), nullptr);
+}
+
+// A mini store whose server answers when the test says so.
+struct MiniStoreFixture : ::testing::Test {
+    std::vector<std::function<void(int64_t)>> quotes;
+    std::vector<std::string> events, sounds;
+    int64_t cash = 100;
+    int coinPurchases = 0, packPurchases = 0, offerPurchases = 0, cashMiniStores = 0;
+    MiniStoreServices::Done purchaseDone, purchaseFailed;
+    bool loadingOpen = false;
+    std::shared_ptr<OfferReceipt> bonus;
+
+    MiniStoreServices Services() {
+        MiniStoreServices s;
+        s.getCoinsPurchasePrice = [this](int64_t, auto onPrice) { quotes.push_back(std::move(onPrice)); };
+        s.validateCurrency = [this](QZCurrencyType currency, int64_t price, const MiniStoreTriggerInfo&, auto ok) {
+            EXPECT_EQ(currency, QZCurrencyType::HardCurrency);
+            if (cash >= price) ok();
+            else ++cashMiniStores;
+        };
+        s.purchaseCoins = [this](int64_t, const std::string& source, const std::string& reason, auto done, auto fail) {
+            EXPECT_EQ(source, "MiniStore_CoinsPurchase");
+            EXPECT_EQ(reason, "MiniStore");
+            ++coinPurchases;
+            purchaseDone = std::move(done);
+            purchaseFailed = std::move(fail);
+        };
+        s.premiumCurrencyPacks = [] {
+            return std::vector{CashPack("a", 100, 0.99f), CashPack("b", 550, 4.99f), CashPack("c", 1200, 9.99f)};
+        };
+        s.currentOffers = [] { return std::vector{CashOffer("o1000", 1000)}; };
+        s.checkForBonus = [this](const StoreItem& pack) { return pack.Amount == 550 ? bonus : nullptr; };
+        s.purchaseOffer = [this](const auto&, auto done, auto fail) {
+            ++offerPurchases;
+            purchaseDone = std::move(done);
+            purchaseFailed = std::move(fail);
+        };
+        s.purchaseItemViaMiniStore = [this](const auto&, const auto&, auto done, auto fail) {
+            ++packPurchases;
+            purchaseDone = std::move(done);
+            purchaseFailed = std::move(fail);
+        };
+        s.loadingPopup = [this](const std::string&, bool open) { loadingOpen = open; };
+        s.playSound = [this](const std::string& clip) { sounds.push_back(clip); };
+        s.analytics = [this](const std::string& e) { events.push_back(e); };
+        return s;
+    }
+};
+
+TEST_F(MiniStoreFixture, CoinsAreBoughtOnceAtTheQuoteOfThisOpening) {
+    UIMiniStorePopupCoins popup(Services());
+    popup.OnDataReceived({300, {}, {}});
+    EXPECT_TRUE(loadingOpen);
+    popup.PurchaseCoins();  // no price yet
+    EXPECT_EQ(coinPurchases, 0);
+    quotes.at(0)(12);
+    EXPECT_FALSE(loadingOpen);
+    EXPECT_EQ(popup.PurchasePriceText(), "12");
+    popup.PurchaseCoins();
+    popup.PurchaseCoins();  // a second press while the first runs buys nothing
+    EXPECT_EQ(coinPurchases, 1);
+    purchaseDone();
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(sounds, std::vector<std::string>{"Currency_Soft_Purchased"});
+}
+
+TEST_F(MiniStoreFixture, AReopenedCoinStoreWaitsForItsOwnQuote) {
+    UIMiniStorePopupCoins popup(Services());
+    popup.OnDataReceived({300, {}, {}});
+    quotes.at(0)(12);
+    popup.Close();
+    popup.OnDataReceived({5000, {}, {}});
+    EXPECT_EQ(popup.PurchasePrice(), -1);
+    EXPECT_EQ(popup.CoinsAmountText(), "5,000");
+    popup.PurchaseCoins();
+    EXPECT_EQ(coinPurchases, 0) << "the last opening's quote is not bought";
+    quotes.at(0)(12);  // a late answer to the first opening changes nothing
+    EXPECT_EQ(popup.PurchasePrice(), -1);
+    quotes.at(1)(90);
+    EXPECT_EQ(popup.PurchasePrice(), 90);
+}
+
+TEST_F(MiniStoreFixture, ShortCashOpensTheCashStoreAndAFailedPurchaseAllowsAnother) {
+    UIMiniStorePopupCoins popup(Services());
+    cash = 5;
+    popup.OnDataReceived({300, {}, {}});
+    quotes.at(0)(12);
+    popup.PurchaseCoins();
+    EXPECT_EQ(cashMiniStores, 1);
+    EXPECT_EQ(coinPurchases, 0);
+    EXPECT_TRUE(popup.IsOpen());
+    cash = 100;
+    popup.PurchaseCoins();
+    purchaseFailed();
+    EXPECT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(sounds.empty());
+    popup.PurchaseCoins();
+    EXPECT_EQ(coinPurchases, 2);
+}
+
+TEST_F(MiniStoreFixture, ACashPackWithABonusOfferIsBoughtAsThatOffer) {
+    bonus = CashOffer("bonus550", 550);
+    UIMiniStorePopupBucks popup(Services());
+    popup.OnDataReceived({50, {}, {}});
+    ASSERT_EQ(Amounts(popup.ShownPacks()), (std::vector<int64_t>{550, 1200}));
+    EXPECT_EQ(popup.PurchaseAmounts(), (std::vector<float>{4.99f, 9.99f}));
+    EXPECT_EQ(popup.OfferIAPId(), "o1000");
+    popup.PurchasePack(0);
+    popup.PurchasePack(0);
+    EXPECT_EQ(offerPurchases, 1);
+    EXPECT_EQ(packPurchases, 0);
+    purchaseDone();
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(sounds, std::vector<std::string>{"Currency_Hard_Purchased"});
+
+    popup.OnDataReceived({1000, {}, {}});
+    EXPECT_TRUE(popup.AlwaysHideTag());
+    popup.PurchasePack(0);
+    EXPECT_EQ(packPurchases, 1) << "without a bonus the pack is bought as a store item";
+    popup.OnDataReceived({5000, {}, {}});
+    EXPECT_EQ(popup.OfferIAPId(), "");
+}
+
+}  // namespace
+}  // namespace pitlune::store
