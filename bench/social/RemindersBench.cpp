@@ -1,5 +1,5 @@
-// Rebuilding the reminders on a loss of focus (cancel all, twelve schedules through the device
-// strategy and its name-to-id table, one preference save) against that preference save alone
+// Rebuilding the reminders on a loss of focus (cancel all, the full set of twelve schedule operations
+// through the device strategy and its name-to-id table, one preference save) against that preference save alone
 // (goal: within 1.5x). The save is the durable write of the preference store's text, in a
 // folder on the disk under the system's temporary folder.
 
@@ -49,7 +49,8 @@ ReminderDefinitions Definitions() {
     return d;
 }
 
-// Twelve reminders: every row but the two that exclude each other's neighbours.
+// Nine reminders due, the most one game state gives (the unlocking and the idle crate reminder
+// exclude each other, as do the race weekend's round reminders).
 ReminderState State() {
     ReminderState s;
     s.saveLoaded = s.showLocalNotifications = true;
@@ -99,7 +100,7 @@ void BM_RebuildRemindersOnFocusLoss(benchmark::State& state) {
          [] { return std::optional<bool>(false); }, {}});
     const ReminderState game = State();
     manager.OnApplicationFocus(false, game);  // the names are known from here on, as after the first run
-    if (service.posted.size() != 12) state.SkipWithError("expected twelve reminders");
+    if (service.posted.size() != 9) state.SkipWithError("expected nine reminders");
     for (auto _ : state) manager.OnApplicationFocus(false, game);
 }
 
