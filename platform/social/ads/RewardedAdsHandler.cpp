@@ -74,6 +74,24 @@ void RewardedAdsHandler::OnClaimReplied(const std::optional<AdRewardState>& part
     if (m_services.advertStateChanged) m_services.advertStateChanged();
 }
 
+void RewardedAdsHandler::ClaimAd(const std::string& payload, std::function<void()> onSuccess,
+                                 std::function<void(int32_t, const std::string&)> onFailure) {
+    if (!m_services.post) {
+        if (onFailure) onFailure(0, "no backend");
+        return;
+    }
+    m_services.post(
+        m_claimEndpoint, payload,
+        [this, onSuccess](const std::optional<AdRewardState>& part) {
+            OnClaimReplied(part);
+            if (onSuccess) onSuccess();
+        },
+        [this, onFailure](int32_t status, const std::string& description) {
+            Log("Failed to claim ad. Error code: " + std::to_string(status) + ". Description: " + description + ".");
+            if (onFailure) onFailure(status, description);
+        });
+}
+
 void RewardedAdsHandler::Parse(const std::optional<AdRewardState>& part) {
     m_isLoading = false;
     if (part->numAdsWatched) CurrentAdIndex = *part->numAdsWatched;

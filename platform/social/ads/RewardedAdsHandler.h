@@ -51,6 +51,12 @@ struct RewardedAdsHandlerServices {
     std::function<void(const std::string& path, std::function<void(const std::optional<AdRewardState>&)> onSuccess,
                        std::function<void(int32_t status)> onFailure)>
         get;
+    // POST the claim path with the payload (JSON text) and the change context's reasons
+    // "RewardedAds"; exactly one of the callbacks runs, with the reply's part for this feature.
+    std::function<void(const std::string& path, const std::string& payload,
+                       std::function<void(const std::optional<AdRewardState>&)> onSuccess,
+                       std::function<void(int32_t status, const std::string& description)> onFailure)>
+        post;
     // Main thread: runs the action after the delay in seconds.
     std::function<void(double, std::function<void()>)> runAfter;
     std::function<void()> advertStateChanged;  // routes AdvertStateChanged
@@ -92,6 +98,9 @@ public:
     void OnReceivedAdConfigAndUserProgress(const std::optional<AdRewardState>& part);
     // A claim reply's part: parsed, then AdvertStateChanged.
     void OnClaimReplied(const std::optional<AdRewardState>& part);
+    // Sends the claim; a failure is logged and handed on, the state unchanged.
+    void ClaimAd(const std::string& payload, std::function<void()> onSuccess,
+                 std::function<void(int32_t status, const std::string& description)> onFailure);
 
 private:
     void Parse(const std::optional<AdRewardState>& part);

@@ -23,6 +23,7 @@ struct Rig {
                              pendingSuccess = std::move(ok);
                              pendingFailure = std::move(fail);
                          },
+                         {},
                          [this](double s, std::function<void()> a) { timers.emplace_back(s, std::move(a)); },
                          [this] { ++stateChanges; },
                          {},
