@@ -1,0 +1,115 @@
+#include "platform/social/ads/RewardedAdsManager.h"
+
+namespace pitlune::ads {
+
+RewardedAdsHandler* RewardedAdsManager::Handler(RewardedAdType type) const {
+    const auto found = m_handlers.find(type);
+    return found == m_handlers.end() ? nullptr : found->second.get();
+}
+
+bool RewardedAdsManager::HasAdsRemaining(RewardedAdType type) const {
+    const RewardedAdsHandler* handler = Handler(type);
+    return handler && handler->HasAdsAvailable();
+}
+
+bool RewardedAdsManager::IsAdReadyToWatch(RewardedAdType type) const {
+    const RewardedAdsHandler* handler = Handler(type);
+    return m_facade && handler && m_facade->IsAdZoneAvailable(handler->AdPlacementName());
+}
+
+void RewardedAdsManager::WatchAd(RewardedAdType type, std::string payload, std::function<void()> onRefresh) {
+    if (m_isWatchingAd) {
+        Log("Ad is already being watched");
+        return;
+    }
+    m_isWatchingAd = true;  // held through the consent dialog too: a second press does nothing
+    auto begin = [this, type, payload = std::move(payload), onRefresh = std::move(onRefresh)]() mutable {
+        Begin(type, std::move(payload), std::move(onRefresh));
+    };
+    if (m_services.confirmTrackingConsent) m_services.confirmTrackingConsent(std::move(begin));
+    else begin();
+}
+
+void RewardedAdsManager::Begin(RewardedAdType type, std::string payload, std::function<void()> onRefresh) {
+    RewardedAdsHandler* handler = Handler(type);
+    const std::string placement = handler ? handler->AdPlacementName() : std::string();
+    if (!HasAdsRemaining(type) || !IsAdReadyToWatch(type)) {
+        Log("No ads available to watch!");
+        m_isWatchingAd = false;
+        if (m_services.showAdvertUnavailablePopup) m_services.showAdvertUnavailablePopup(placement);
+        return;
+    }
+    m_watch = std::make_unique<Watch>(Watch{type, std::move(payload), std::move(onRefresh), false, false, false, {}});
+    OpenLoading();
+    if (m_services.routeAudio) m_services.routeAudio(true);
+    AdsEvents& events = m_facade->Events();
+    m_watch->handles.push_back(events.IncentivePerformed.Subscribe([this](const std::string&, int32_t) { OnIncentive(); }));
+    m_watch->handles.push_back(events.AdClosed.Subscribe([this] { OnClosed(); }));
+    m_watch->handles.push_back(events.ErrorOccured.Subscribe([this](ShowAdResult, const ErrorDescription& d) { OnError(d); }));
+    m_facade->ShowRewardedVideo(placement.empty() ? std::nullopt : std::optional<std::string>(placement));
+}
+
+void RewardedAdsManager::OnIncentive() {
+    if (!m_watch || m_watch->claiming || m_watch->claimed) return;  // one claim per ad
+    m_watch->claiming = true;
+    if (m_services.countAdWatched) m_services.countAdWatched();
+    OpenLoading();
+    Handler(m_watch->type)->ClaimAd(
+        m_watch->payload, [this] { OnClaimDone(true, 0, {}); },
+        [this](int32_t status, const std::string& description) { OnClaimDone(false, status, description); });
+}
+
+void RewardedAdsManager::OnClosed() {
+    if (!m_watch || m_watch->closed) return;
+    m_watch->closed = true;
+    if (m_services.routeAudio) m_services.routeAudio(false);
+    if (!m_watch->claiming) CloseLoading();
+    Finish();
+}
+
+void RewardedAdsManager::OnError(const ErrorDescription& description) {
+    if (!m_watch) return;
+    const bool claiming = m_watch->claiming;
+    if (!m_watch->closed && m_services.routeAudio) m_services.routeAudio(false);
+    m_watch->closed = true;
+    if (!claiming) CloseLoading();
+    if (m_services.showAdvertErrorPopup) m_services.showAdvertErrorPopup(description.ErrorCode, description.Description);
+    Finish();
+}
+
+void RewardedAdsManager::OnClaimDone(bool ok, int32_t status, const std::string& description) {
+    if (!m_watch) return;
+    m_watch->claiming = false;
+    m_watch->claimed = true;
+    const RewardedAdType type = m_watch->type;
+    const std::function<void()> refresh = m_watch->onRefresh;
+    CloseLoading();
+    if (refresh) refresh();
+    if (!ok) {
+        if (m_services.showAdvertErrorPopup) m_services.showAdvertErrorPopup(status, description);
+    } else if (HasAdsRemaining(type) && m_facade) {
+        m_facade->TryCacheAd(AdType::k_rewardedVideo);
+    }
+    Finish();
+}
+
+void RewardedAdsManager::OpenLoading() {
+    if (m_loadingOpen) return;
+    m_loadingOpen = true;
+    if (m_services.openLoadingPopup) m_services.openLoadingPopup();
+}
+
+void RewardedAdsManager::CloseLoading() {
+    if (!m_loadingOpen) return;
+    m_loadingOpen = false;
+    if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();
+}
+
+// The watch ends once the ad is off screen and no claim is outstanding.
+void RewardedAdsManager::Finish() {
+    if (!m_watch || !m_watch->closed || m_watch->claiming) return;
+    m_watch.reset();
+    m_isWatchingAd = false;
+}
+
+}  // namespace pitlune::ads

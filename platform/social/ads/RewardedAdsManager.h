@@ -1,0 +1,76 @@
+#pragma once
+// The one watch routine of every rewarded screen (watch to earn, free boost, the crate timer
+// popup, objectives): consent first, then the ad through the facade, then the claim through the
+// feature's handler; the backend decides the reward. Every path ends with the loading popup
+// closed: a missing facade (a TV) or no ad ready opens the unavailable popup, a display error
+// the error popup, and a failed claim closes the loading popup, refreshes the screen and opens
+// the error popup with the status, crediting nothing. One watch at a time; one claim per ad.
+
+#include "platform/social/ads/QuarnAds.h"
+#include "platform/social/ads/RewardedAdsHandler.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace pitlune::ads {
+
+class RewardedAdsManager {
+public:
+    struct Services {
+        // Runs `continue` after the player answered the consent dialog, or at once.
+        std::function<void(std::function<void()>)> confirmTrackingConsent;
+        std::function<void()> openLoadingPopup;
+        std::function<void()> closeLoadingPopup;
+        // The error popup for both the unavailable and the error case.
+        std::function<void(int32_t code, const std::string& error)> showAdvertErrorPopup;
+        std::function<void(const std::string& placement)> showAdvertUnavailablePopup;
+        std::function<void(bool mute)> routeAudio;
+        std::function<void()> countAdWatched;  // the save's ads-watched counter, saved
+        std::function<void(const std::string&)> log;
+    };
+
+    // facade: none on a TV.
+    RewardedAdsManager(QuarnAds* facade, Services services) : m_facade(facade), m_services(std::move(services)) {}
+
+    void AddHandler(std::shared_ptr<RewardedAdsHandler> handler) { m_handlers[handler->Type()] = std::move(handler); }
+    RewardedAdsHandler* Handler(RewardedAdType type) const;
+
+    bool IsWatchingAd() const { return m_isWatchingAd; }
+    bool HasAdsRemaining(RewardedAdType type) const;
+    bool IsAdReadyToWatch(RewardedAdType type) const;
+
+    // The watch button: payload is the claim's JSON body; onRefresh refreshes the screen after a
+    // claim, whether it succeeded or failed.
+    void WatchAd(RewardedAdType type, std::string payload, std::function<void()> onRefresh);
+
+private:
+    struct Watch {
+        RewardedAdType type;
+        std::string payload;
+        std::function<void()> onRefresh;
+        bool closed = false, claiming = false, claimed = false;
+        std::vector<base::EventHandle> handles;
+    };
+    void Begin(RewardedAdType type, std::string payload, std::function<void()> onRefresh);
+    void OnIncentive();
+    void OnClosed();
+    void OnError(const ErrorDescription& description);
+    void OnClaimDone(bool ok, int32_t status, const std::string& description);
+    void OpenLoading();
+    void CloseLoading();
+    void Finish();
+    void Log(const std::string& line) const {
+        if (m_services.log) m_services.log(line);
+    }
+
+    QuarnAds* m_facade;
+    Services m_services;
+    std::map<RewardedAdType, std::shared_ptr<RewardedAdsHandler>> m_handlers;
+    std::unique_ptr<Watch> m_watch;
+    bool m_isWatchingAd = false;
+    bool m_loadingOpen = false;
+};
+
+}  // namespace pitlune::ads
