@@ -2,6 +2,7 @@
 #include "base/JsonText.h"
 #include "base/JsonWireReader.h"
 #include "wire/clubs/ClubChatRecords.h"
+#include "wire/clubs/ClubChatSocketBodies.h"
 #include "wire/clubs/SocketBodyReader.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,52 @@ TEST(ClubChatRecordsTest, GameWideMessageIdentityAndOrder) {
     std::set<GameWideMessage::Ptr, GameWideMessage::StartTimeComparer> ordered{a, b, nullptr};
     EXPECT_EQ(*ordered.begin(), nullptr);
     EXPECT_EQ(*ordered.rbegin(), a);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Quarn::Clubs::Chat::ServerResponses;
+using pitlune::clubs::ReadSocketBody;
+
+std::optional<base::JsonText> SocketBody(const std::string& json) {
+    return base::JsonText::FromValue(base::JsonDocument::Parse(json, "body").Root());
+}
+
+TEST(ClubChatSocketBodiesTest, ServerBodies) {
+    const auto bad = ReadSocketBody<BadClientRequestMessage>(SocketBody(R"({"Message":"no","ClientMessageId":12})"), "b");
+    EXPECT_EQ(bad->ClientMessageId, 12);
+    EXPECT_EQ(bad->Message, "no");
+    // A lower-case key still finds its member on the socket.
+    const auto chat = ReadSocketBody<ChatMessage>(
+        SocketBody(R"({"Message":{"messageid":"6f9619ff-8b86-d011-b42d-00c04fc964ff","Content":"x"}})"), "c");
+    EXPECT_EQ(chat->Message->MessageId, base::Guid::Parse("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+    EXPECT_FALSE(chat->Message->ProfanityResult.has_value());
+    const auto history = ReadSocketBody<ChatHistoryMessage>(
+        SocketBody(R"({"Message":{"Logs":[{"Content":"A"},{"Content":"B"},{"Content":"C"}],"Token":null}})"), "h");
+    std::string order;
+    for (const auto& log : history->Message->LogList()) order += *log->Content;
+    EXPECT_EQ(order, "ABC");
+    EXPECT_EQ(MoreHistoryMessage::After(*history->Message, 20), nullptr);  // the history has ended
+}
+
+TEST(ClubChatSocketBodiesTest, ClientBodies) {
+    EXPECT_EQ(QuarnKeepAliveMessage::ToBodyJson(), "{}");
+    ClientChatMessage chat;
+    chat.Content = "say \"hi\"";
+    chat.MessageType = 1;
+    EXPECT_EQ(chat.ToBodyJson(), R"({"Content":"say \"hi\"","MessageType":1})");
+
+    Quarn::Clubs::Chat::DTOs::ClubChatLogContinuationObject page;
+    page.SearchStart = base::DateTime::ParseIso("2026-03-01T09:00:00.5Z");
+    page.Token = std::make_shared<Quarn::Clubs::Chat::DTOs::TableContinuationToken>();
+    page.Token->NextPartitionKey = "p";
+    page.Token->NextTableName = "t";
+    const auto next = MoreHistoryMessage::After(page, 25);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->ToBodyJson(), R"({"MaxMessages":25,"SearchStart":"2026-03-01T09:00:00.5000000Z",)"
+                                  R"("Token":{"NextPartitionKey":"p","NextRowKey":null,"NextTableName":"t"}})");
 }
 
 }  // namespace
