@@ -143,3 +143,37 @@ TEST(ClubChatSocketBodiesTest, ClientBodies) {
 }
 
 }  // namespace
+
+#include "wire/clubs/ClubInboxRecords.h"
+
+namespace {
+
+TEST(ClubInboxRecordsTest, SyncReplyAndGiftClaim) {
+    const auto reply = base::ReadWire<QZInboxSyncResponse>(
+        R"({"serverId":"s","pitPassActivationClaimed":2,"pitPassActivationPayout":5000000000,)"
+        R"("pitPassActivationGifts":[{"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","claimedAt":null}],)"
+        R"("messages":[{"clubBadge":{"outlineColor":4},"senderPitPassProId":"pro","inboxMessageType":7,)"
+        R"("messageId":"6f9619ff-8b86-d011-b42d-00c04fc96400","title":"Kicked",)"
+        R"("expiryDateTime":"2026-03-01T11:00:00Z","createdDateTime":"2026-03-01T10:00:00Z","senderRole":2}]})",
+        "inbox");
+    EXPECT_EQ(reply->serverId, "s");
+    EXPECT_EQ(reply->pitPassActivationClaimed, 2);
+    EXPECT_EQ(reply->pitPassActivationPayout, 5000000000);
+    ASSERT_TRUE(reply->pitPassActivationGifts && reply->pitPassActivationGifts->size() == 1);
+    EXPECT_FALSE(reply->pitPassActivationGifts->front()->claimedAt.has_value());
+    ASSERT_TRUE(reply->messages && reply->messages->size() == 1);
+    const auto& message = *reply->messages->front();
+    EXPECT_EQ(message.inboxMessageType, 7);  // an unknown kind kept as sent
+    EXPECT_EQ(message.clubBadge.outlineColor, 4);
+    EXPECT_EQ(message.senderPitPassProId, "pro");
+    EXPECT_EQ(message.title, "Kicked");
+    EXPECT_EQ(message.expiryDateTime - message.createdDateTime, base::TimeSpan::FromHours(1));
+    EXPECT_FALSE(base::ReadWire<QZInboxSyncResponse>(R"({})", "inbox")->messages.has_value());
+
+    const auto claim = base::ReadWire<QZClaimClubmateGiftResponse>(R"({"legacyPoints":null,"cardRecords":[]})", "claim");
+    const pitlune::ICardRecordsResponse& cards = *claim;
+    EXPECT_TRUE(cards.CardRecords().has_value());
+    EXPECT_FALSE(claim->LegacyPoints().has_value());
+}
+
+}  // namespace
