@@ -3,9 +3,12 @@
 // "m_clubInformationCache", null until first written) so the club manager can tell what changed.
 
 #include "base/Guid.h"
+#include "base/JsonText.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace pitlune {
 
@@ -19,6 +22,18 @@ struct ClubInformationCache {
     }
     void UpdateDivisionIndex(int32_t index) { m_clubDivisionIndex = index; }
     void UpdateLeaderboardRanking(int32_t ranking) { m_clubLeaderboardRanking = ranking; }
+
+    bool operator==(const ClubInformationCache&) const = default;
+
+    // The save field's JSON text: {"m_clubMemberRepForGuidDictionary":{id: points},
+    // "m_clubDivisionIndex", "m_clubLeaderboardRanking"}.
+    std::string ToJson() const;
+    // None for the null the save starts with, or for text that is not such an object.
+    static std::optional<ClubInformationCache> FromSave(const base::JsonText& field);
+    // Writes the cache into the save field only when it differs from what the field holds;
+    // true when it wrote (the caller then saves). Screens store on every refresh, so an
+    // unchanged cache must not cost a save.
+    static bool StoreInSave(base::JsonText& field, const ClubInformationCache& cache);
 };
 
 }  // namespace pitlune

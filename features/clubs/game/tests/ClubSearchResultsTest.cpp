@@ -110,3 +110,25 @@ TEST(ClubSearchResultsTest, ReputationGainsSinceLastLook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubInformationCacheTest, SaveFieldWritesOnlyOnChange) {
+    base::JsonText field;  // null in a new save
+    EXPECT_FALSE(pitlune::ClubInformationCache::FromSave(field).has_value());
+    pitlune::ClubInformationCache cache;
+    const auto member = base::Guid::Parse("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+    cache.UpdateMemberRepData({{member, 5000000000}});
+    cache.UpdateDivisionIndex(4);
+    cache.UpdateLeaderboardRanking(2);
+    EXPECT_TRUE(pitlune::ClubInformationCache::StoreInSave(field, cache));
+    EXPECT_EQ(field.Text(), R"({"m_clubMemberRepForGuidDictionary":{"6f9619ff-8b86-d011-b42d-00c04fc964ff":5000000000},)"
+                            R"("m_clubDivisionIndex":4,"m_clubLeaderboardRanking":2})");
+    EXPECT_FALSE(pitlune::ClubInformationCache::StoreInSave(field, cache));  // unchanged: no save
+    EXPECT_EQ(pitlune::ClubInformationCache::FromSave(field), cache);
+    cache.UpdateLeaderboardRanking(3);
+    EXPECT_TRUE(pitlune::ClubInformationCache::StoreInSave(field, cache));
+    EXPECT_FALSE(pitlune::ClubInformationCache::FromSave(base::JsonText::FromTrustedText(R"({"m_clubDivisionIndex":"x"})")));
+}
+
+}  // namespace
