@@ -54,4 +54,14 @@ ClubDivisionTable BuildClubDivisionTable(const base::WireRecordArray<ClubDivisio
     return table;
 }
 
+const ClubDivisionData* GetClubDivisionData(const ClubDivisionTable& table, std::optional<int32_t> division) {
+    if (!division) return nullptr;
+    for (const auto& entry : table) {
+        if (entry->Index() == *division) return entry.get();
+    }
+    return nullptr;
+}
+
+int32_t LoadoutSlotsFor(const ClubDivisionData* division) { return division ? division->ClientLoadouts() : 1; }
+
 }  // namespace pitlune

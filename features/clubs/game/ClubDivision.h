@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,5 +66,11 @@ using ClubDivisionTable = std::vector<std::shared_ptr<const ClubDivisionData>>;
 // One entry per record in received order, then sorted by division, lowest first (stable, so
 // two records of one division keep their order). A missing array gives an empty table.
 ClubDivisionTable BuildClubDivisionTable(const base::WireRecordArray<ClubDivisionDataDTO>& records);
+
+// The entry of a division id; none without an id (the player is in no club, so there is no
+// user club to read) or when the table lacks that division.
+const ClubDivisionData* GetClubDivisionData(const ClubDivisionTable& table, std::optional<int32_t> division);
+// The loadout slots a club division grants: its clientLoadouts; 1 without a division.
+int32_t LoadoutSlotsFor(const ClubDivisionData* division);
 
 }  // namespace pitlune

@@ -40,11 +40,16 @@ TEST(ClubDivisionTest, TableIsSortedAndLoadoutsClamped) {
     ASSERT_EQ(table.size(), 13u);
     for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i]->Index(), static_cast<int32_t>(i));
     EXPECT_TRUE(BuildClubDivisionTable(std::nullopt).empty());
+    EXPECT_EQ(GetClubDivisionData(table, 7)->Index(), 7);
+    EXPECT_EQ(GetClubDivisionData(table, std::nullopt), nullptr);  // in no club
+    EXPECT_EQ(GetClubDivisionData(Table({}, {3}), 3), nullptr);     // a gap
+    EXPECT_EQ(LoadoutSlotsFor(nullptr), 1);
 
     struct Case { int32_t sent; int32_t kept; };
     for (const Case c : {Case{0, 1}, Case{-3, 1}, Case{1, 1}, Case{5, 5}, Case{7, 5}}) {
         EXPECT_EQ(ClubDivisionData(Record(2, 0, {0, 0, 0}, 0, c.sent)).ClientLoadouts(), c.kept) << c.sent;
     }
+    EXPECT_EQ(LoadoutSlotsFor(std::make_shared<ClubDivisionData>(Record(2, 0, {0, 0, 0}, 0, 4)).get()), 4);
     const ClubDivisionData d(Record(3, 0, {10, 20, 30}));
     EXPECT_EQ(d.PromotionSlotsTiers2And3(), 50);
     EXPECT_EQ(d.TotalPromotionSlots(), 60);
