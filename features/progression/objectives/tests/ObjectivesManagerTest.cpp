@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backend/request/testing/RecordingRequestHandler.h"
+#include "features/progression/objectives/ObjectiveStoreItem.h"
 #include "features/progression/objectives/tests/ObjectivesTestSupport.h"
 
 namespace Objectives {
@@ -238,6 +239,41 @@ TEST_F(ObjectivesManagerTest, PointsChangeBy64BitAmounts) {
     manager->ChangeCurrentObjectivePoints(5'000'000'000LL);
     manager->ChangeCurrentObjectivePoints(-400);
     EXPECT_EQ(manager->GetCurrentObjectivePoints(), 4'999'999'600LL);
+}
+
+}  // namespace
+}  // namespace Objectives
+
+namespace Objectives {
+namespace {
+
+TEST_F(ObjectivesManagerTest, StoreEntriesCarryTheCurrentCampaignAndAreNotBoughtWithoutOne) {
+    pitlune::ObjectiveStoreItemDTO dto;
+    dto.id = "entry-1";
+    dto.series = 0;
+    dto.objectivePointsPrice = 400;
+    dto.maxAmount = 0;
+    auto item = std::make_shared<ObjectiveStoreItem>(dto, [this]() -> std::optional<base::Guid> {
+        const auto current = manager->CurrentCampaign();
+        return current ? std::optional(current->ID) : std::nullopt;
+    });
+    EXPECT_EQ(item->Series, 1);  // series 0 shows 1
+    EXPECT_EQ(item->GetPurchaseEndPoint().Url(), "api/game/objectives/purchasestoreentry");
+    int sent = 0;
+    std::vector<std::string> outcome;
+    auto purchase = [&](std::function<void()> ok, std::function<void()>) {
+        ++sent;
+        ok();
+    };
+    PurchaseObjectiveStoreItem(item, purchase, [&] { outcome.push_back("ok"); }, [&] { outcome.push_back("failed"); });
+    EXPECT_EQ(sent, 0);
+
+    manager->HandleSyncResponse(TwoCampaigns());
+    EXPECT_EQ(item->GetPayload().at("campaignId"), Id(1).ToString());
+    EXPECT_EQ(item->GetPayload().at("currencyType"), "objectivePoints");
+    PurchaseObjectiveStoreItem(item, purchase, [&] { outcome.push_back("ok"); }, [&] { outcome.push_back("failed"); });
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(outcome, (std::vector<std::string>{"failed", "ok"}));
 }
 
 }  // namespace
