@@ -6,6 +6,7 @@
 
 #include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/progression/objectives/ObjectiveStoreItem.h"
+#include "features/progression/objectives/ObjectiveToCoinsPopup.h"
 #include "features/progression/objectives/tests/ObjectivesTestSupport.h"
 
 namespace Objectives {
@@ -203,9 +204,25 @@ TEST_F(ObjectivesManagerTest, TheCampaignEndsOnTheClockAndIsCompletedOnTheHomeSc
     Frame();
     ASSERT_EQ(requests.Last().Url, "api/game/objective/completecampaign");
     EXPECT_EQ(requests.Last().Payload->at("campaignId"), Id(1).ToString());
-    requests.Succeed(requests.calls.size() - 1, Completed(1, 60));
+    auto reply = Completed(1, 60);
+    reply->completedCampaign->totalObjectivePoints = 12500;
+    requests.Succeed(requests.calls.size() - 1, reply);
     EXPECT_EQ(screen, (std::vector<std::string>{"loading open", "loading close", "coins " + Id(1).ToString() + " 60"}));
-    popups.back().PopupClosedAction();
+
+    int64_t coins = 1000;
+    std::string reason;
+    UIObjectiveToCoinsPopup popup({[&] { return coins; },
+                                   [&](int64_t balance, const std::string& why) {
+                                       coins = balance;
+                                       reason = why;
+                                   },
+                                   nullptr});
+    const auto texts = popup.OnAboutToShow(popups.back());
+    EXPECT_EQ(texts.objectivePointsConverted, "12,500");
+    EXPECT_EQ(coins, 1000);  // credited on closing, not before
+    popup.OnClose(popups.back());
+    EXPECT_EQ(coins, 1060);
+    EXPECT_EQ(reason, "ObjectivesPointsConverted");
     EXPECT_FALSE(manager->IsCompleting());
 }
 
