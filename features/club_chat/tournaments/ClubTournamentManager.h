@@ -155,7 +155,7 @@ private:
     bool m_subscribed = false;
 };
 
-class DummyClubTournamentManagerImpl final : public IClubTournamentManager {
+class DummyClubTournamentManagerImpl : public IClubTournamentManager {
 public:
     std::shared_ptr<ClubTournamentInfoModel> EventModel() const override;
     void SetEventModel(std::shared_ptr<ClubTournamentInfoModel>) override {}
