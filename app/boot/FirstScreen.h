@@ -30,7 +30,7 @@ public:
     bool m_openedFromSettingsReplay = false;
 };
 
-enum class ClubTournamentLeaderboardType : int32_t { Clubs = 0, Players = 1 };
+enum class ClubTournamentLeaderboardType : int32_t { Clubs = 0, Members = 1, Global = 2 };
 
 class ClubTournamentResultsScreenData : public QuarnScreenData {
 public:

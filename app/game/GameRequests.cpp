@@ -176,7 +176,7 @@ void Game::HandleBaseResponse(const Quarn::ServerResponses::QuarnResponse* respo
     if (const auto* entry = dynamic_cast<const IObjectivesStoreEntryResponse*>(response);
         entry && entry->ObjectivesStoreEntry()) {
         if (auto* objectives = Row<44>()) {
-            objectives->ChangeCurrentObjectivePoints(static_cast<int32_t>(-entry->ObjectivesStoreEntry()->objectivePointsPrice));
+            objectives->ChangeCurrentObjectivePoints(-entry->ObjectivesStoreEntry()->objectivePointsPrice);
         }
         if (auto* store = Row<20>()) store->UpdateObjectivesStoreItemFromServer(entry->ObjectivesStoreEntry());
     }

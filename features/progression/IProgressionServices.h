@@ -44,7 +44,7 @@ class IObjectivesManager : public IDisposable {
 public:
     virtual void UpdateObjectiveProgress(const std::vector<std::shared_ptr<ProgressDTO>>& progress) = 0;
     // Adds to the objective points (a negative delta spends them).
-    virtual void ChangeCurrentObjectivePoints(int32_t delta) = 0;
+    virtual void ChangeCurrentObjectivePoints(int64_t delta) = 0;
 };
 
 class IPitPassManager {

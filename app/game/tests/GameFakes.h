@@ -301,7 +301,7 @@ struct FakeObjectives : DisposeNoted<IObjectivesManager> {
     void UpdateObjectiveProgress(const std::vector<std::shared_ptr<ProgressDTO>>&) override {
         Note("Objectives.UpdateObjectiveProgress");
     }
-    void ChangeCurrentObjectivePoints(int32_t delta) override {
+    void ChangeCurrentObjectivePoints(int64_t delta) override {
         Note("Objectives.ChangeCurrentObjectivePoints " + std::to_string(delta));
     }
 };
