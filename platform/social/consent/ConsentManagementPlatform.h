@@ -30,7 +30,7 @@ public:
     ConsentConfigurationBuilder& EnableCoppa(bool v) { m_c.Coppa = v; return *this; }
     ConsentConfigurationBuilder& WithProvider(std::shared_ptr<ICmpProvider> v) { m_c.CmpProvider = std::move(v); return *this; }
     ConsentConfigurationBuilder& Vendors(std::shared_ptr<IDataProcessingServices> v) { m_c.DataProcessors = std::move(v); return *this; }
-    const ConsentConfiguration& Build() const { return m_c; }
+    ConsentConfiguration Build() const { return m_c; }
 
 private:
     ConsentConfiguration m_c;

@@ -17,6 +17,8 @@ namespace {
 using Types = PrivacyConsent::ConsentTypes;
 using State = PrivacyConsent::DPSState;
 
+class Runner : public kiln::Component {};
+
 // A fresh process-wide state and a world for the components.
 class PrivacyStateTest : public ::testing::Test {
 protected:
@@ -207,7 +209,7 @@ TEST(ConsentTcfTest, TheTwoAdFlagsByTable) {
     }
 }
 
-TEST(ConsentRegionTest, TheFixedStrategiesAnswerTheirConstants) {
+TEST_F(PrivacyStateTest, TheFixedRegionStrategiesAnswerTheirConstantsInTheFirstStep) {
     struct Case {
         std::shared_ptr<IRegionRestrictions> strategy;
         bool ageGate, cmp;
@@ -223,8 +225,9 @@ TEST(ConsentRegionTest, TheFixedStrategiesAnswerTheirConstants) {
         EXPECT_EQ(c.strategy->MustHaveCmp(), c.cmp);
         EXPECT_FALSE(c.strategy->MustHaveCcpa());
         bool answer = !c.ageGate;
-        kiln::Task task = c.strategy->FetchMustHaveAgeGate([&](bool v) { answer = v; });
-        (void)task;
+        kiln::Coroutine handle = world.GetEngine().CreateGameObject("Runner").AddComponent<Runner>().StartCoroutine(
+            c.strategy->FetchMustHaveAgeGate([&](bool v) { answer = v; }));
+        (void)handle;
         EXPECT_EQ(answer, c.ageGate) << "answered in the first step";
     }
 }
