@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-namespace QuarnSocial {
+namespace pitlune::QuarnSocial {
 namespace {
 
 std::string Padded(uint64_t value, size_t width) {
@@ -116,4 +116,4 @@ std::string EncodePathSegment(std::string_view segment) {
     return out;
 }
 
-}  // namespace QuarnSocial
+}  // namespace pitlune::QuarnSocial

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace QuarnSocial {
+namespace pitlune::QuarnSocial {
 
 enum class EScoreFormatType : int32_t {
     k_eInteger = 0,
@@ -47,4 +47,4 @@ std::string MaskSecrets(std::string text, const std::vector<std::string>& secret
 // "." and "..".
 std::string EncodePathSegment(std::string_view segment);
 
-}  // namespace QuarnSocial
+}  // namespace pitlune::QuarnSocial

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace QuarnSocial {
+namespace pitlune::QuarnSocial {
 namespace {
 
 using F = EScoreFormatType;
@@ -77,4 +77,4 @@ TEST(SocialFormatsTest, APlayerIdIsOnePathSegment) {
 }
 
 }  // namespace
-}  // namespace QuarnSocial
+}  // namespace pitlune::QuarnSocial
