@@ -14,17 +14,19 @@
 namespace pitlune::QuarnSocial {
 namespace {
 
-// A picture red at the top-left pixel and blue elsewhere, as the graph would send it.
+// A picture red in its top-left 16 x 16 block (whole JPEG blocks) and blue elsewhere.
 std::vector<uint8_t> Pixels(int width, int height) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = 0;
-        rgba[i + 1] = 0;
-        rgba[i + 2] = 255;
-        rgba[i + 3] = 255;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+            const bool red = x < 16 && y < 16;
+            p[0] = red ? 255 : 0;
+            p[1] = 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
     }
-    rgba[0] = 255;
-    rgba[2] = 0;
     return rgba;
 }
 
