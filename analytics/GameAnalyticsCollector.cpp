@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/FeatureFlagsManager.h"
-#include "platform/social/ConsentManager.h"
+#include "platform/social/consent/ConsentManager.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 
 #include <charconv>

@@ -68,24 +68,4 @@ private:
     MetadataEvent m_updateMetadata;
 };
 
-// The player's do-not-sell decision (limited data use), learnt from the backend at each login;
-// process-wide, not stored.
-class CCPAConsent final : public ICCPAConsent {
-public:
-    enum class CCPADecision : int32_t { None = 0, DontLimitDataUse = 1, LimitedDataUse = 2 };
-    void LimitDataUse() override { Decide(CCPADecision::LimitedDataUse); }
-    void DontLimitDataUse() override { Decide(CCPADecision::DontLimitDataUse); }
-    static CCPADecision UserCCPADecision() { return s_decision; }
-    static bool HasCCPADecision() { return s_decision != CCPADecision::None; }
-    static void ResetForTests() { s_decision = CCPADecision::None; }
-    static inline base::Event<CCPADecision> CCPAConsentUpdated;
-
-private:
-    static void Decide(CCPADecision decision) {
-        s_decision = decision;
-        CCPAConsentUpdated.Invoke(decision);
-    }
-    static inline CCPADecision s_decision = CCPADecision::None;
-};
-
 }  // namespace pitlune

@@ -7,12 +7,14 @@
 // from the strategies IConsentServices makes.
 
 #include "backend/rest/BackendTypes.h"
+#include "base/Exceptions.h"
 #include "engine/Task.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -92,16 +94,33 @@ public:
     virtual bool CanConsentToPersonalizedAds() const = 0;
 };
 
+// The consent-platform provider. Only IsCmpRequired is called by the flow; the other calls are
+// not supported unless a provider says otherwise (they throw NotImplementedException).
 class ICmpProvider {
 public:
     virtual ~ICmpProvider() = default;
+    virtual bool CanCollectConsent() const { throw base::NotImplementedException(); }
+    virtual void DisplayConsent(std::function<void(bool)> onComplete) { throw base::NotImplementedException(); }
+    virtual void Reset() { throw base::NotImplementedException(); }
     virtual bool IsCmpRequired() const = 0;
+};
+
+// One data-processing service: its name keys every privacy state, its template id is the
+// consent platform's identifier of the service.
+class IDataProcessor {
+public:
+    virtual ~IDataProcessor() = default;
+    virtual std::string GetName() const = 0;
+    virtual void SetName(std::string name) = 0;
+    virtual std::string GetTemplateId() const = 0;
+    virtual void SetTemplateId(std::string templateId) = 0;
 };
 
 // The data-processing services whose privacy states the flow sets.
 class IDataProcessingServices {
 public:
     virtual ~IDataProcessingServices() = default;
+    virtual std::vector<std::shared_ptr<IDataProcessor>> GetDataProcessingServices() const { return {}; }
 };
 
 // The operating system's app-tracking authorisation.

@@ -48,7 +48,11 @@ std::shared_ptr<IDataProcessingServices> PlatformSocialServices::MakeDataProcess
     return m_dataProcessors;
 }
 
-IConsentManager& PlatformSocialServices::GetConsentManager() { return *ConsentManager::Create(); }
+IConsentManager& PlatformSocialServices::GetConsentManager() {
+    ConsentManager& manager = *ConsentManager::Create();
+    manager.SetConsentSdk(m_settings.consentSdk);
+    return manager;
+}
 
 std::shared_ptr<IPersonalisedAdsConsentStrategy> PlatformSocialServices::GetPersonalisedAdsConsentStrategy(
     std::shared_ptr<IAgeRestrictions> ageRestrictions, std::shared_ptr<IAppTrackingAuthorization> appTracking) {

@@ -4,11 +4,12 @@
 // strategies), the facades in the order the boot creates them, the do-not-sell switch and the
 // personalised-ads consent manager of row 9.
 
-#include "platform/social/AgeStrategies.h"
-#include "platform/social/ConsentManager.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/CCPAConsent.h"
+#include "platform/social/consent/ConsentManager.h"
 #include "platform/social/Facades.h"
 #include "platform/social/PersonalisedAdsConsent.h"
-#include "platform/social/RegionRestrictions.h"
+#include "platform/social/consent/RegionRestrictions.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ struct PlatformSocialSettings {
     // The clock of the region answer's one-day cache; the system's UTC clock when empty.
     std::function<base::DateTime()> utcNow;
     ConsentPopupOpener openPopup;
+    // The consent SDK the consent platform drives; none on this machine, so the consent
+    // platform fails to start and every service is kept from tracking.
+    std::shared_ptr<IConsentSdk> consentSdk;
 };
 
 class PlatformSocialServices final : public IPlatformSocialServices, public IConsentServices {
@@ -51,7 +55,7 @@ public:
     std::shared_ptr<IRegionRestrictions> MakeRegionRestrictedStrategy(const std::string& endpointUrl) override;
     std::shared_ptr<IAgeGate> GameAgeGate() override { return m_gameAgeGate; }
     std::shared_ptr<IAgeGate> MakeNoAgeGateStrategy() override { return std::make_shared<NoAgeGateStrategy>(); }
-    std::shared_ptr<ICmpProvider> MakeUsercentricsCmpProvider() override { return m_cmpPlatform; }
+    std::shared_ptr<ICmpProvider> MakeUsercentricsCmpProvider() override { return std::make_shared<UsercentricsCmpProvider>(); }
     std::shared_ptr<ICmpProvider> MakeDefaultCmpProvider() override { return std::make_shared<DefaultCmpProvider>(); }
     std::shared_ptr<IAge> MakeAgeLocalStorageStrategy() override { return std::make_shared<AgeLocalStorageStrategy>(); }
     std::shared_ptr<IDataProcessingServices> MakeDataProcessors() override;
@@ -61,9 +65,8 @@ public:
         std::shared_ptr<IAgeRestrictions> ageRestrictions, std::shared_ptr<IAppTrackingAuthorization> appTracking) override;
 
     // What tests and the client program script: the designers' age gate, the consent
-    // platform's outcome, the tracking authorisation, and what was made.
+    // SDK (in the settings), the tracking authorisation, and what was made.
     const std::shared_ptr<QZAgeGateStrategy>& GameGate() const { return m_gameAgeGate; }
-    const std::shared_ptr<UsercentricsCmpProvider>& CmpPlatform() const { return m_cmpPlatform; }
     const std::shared_ptr<AppTrackingAuthorization>& Tracking() const { return m_tracking; }
     const std::shared_ptr<DataProcessors>& LastDataProcessors() const { return m_dataProcessors; }
     const std::shared_ptr<PersonalisedAdsConsentManager>& PersonalisedAds() const { return m_personalisedAds; }
@@ -75,11 +78,10 @@ public:
 private:
     PlatformSocialSettings m_settings;
     std::shared_ptr<QZAgeGateStrategy> m_gameAgeGate = std::make_shared<QZAgeGateStrategy>();
-    std::shared_ptr<UsercentricsCmpProvider> m_cmpPlatform = std::make_shared<UsercentricsCmpProvider>();
     std::shared_ptr<AppTrackingAuthorization> m_tracking = std::make_shared<AppTrackingAuthorization>();
     std::shared_ptr<DataProcessors> m_dataProcessors;
     std::shared_ptr<PersonalisedAdsConsentManager> m_personalisedAds = std::make_shared<PersonalisedAdsConsentManager>();
-    CCPAConsent m_ccpa;
+    CCPAConsentSwitch m_ccpa;
     bool m_adsDisabled = false;
 };
 

@@ -101,13 +101,14 @@ TEST(ClientCompositionTest, ABackendThatNeverAnswersEndsTheBootAtItsLimits) {
 
 TEST(ClientCompositionTest, ABackendThatRefusesEndsTheBootAtTheLogin) {
     SilentListener refused(false);
-    // A refused region check counts as not required: no age gate, straight to the login.
-    BootRun run = Boot(refused.Url(), std::nullopt);
+    // A refused region check with nothing stored answers as the time-out does: the age gate is
+    // required (a child must still meet it); once answered the boot goes on to the login.
+    BootRun run = Boot(refused.Url(), 3);
     EXPECT_EQ(run.outcome.exitCode, 1) << run.out;
     EXPECT_EQ(run.outcome.message.rfind("boot stopped at step 4 (login): ", 0), 0u) << run.outcome.message;
     EXPECT_NE(run.outcome.message.find(refused.Url()), std::string::npos) << run.outcome.message;
-    EXPECT_NE(run.out.find("consent: age gate required: false"), std::string::npos) << run.out;
-    EXPECT_LE(VirtualSeconds(run), 2.0 + 2.0 + 2.0 + 3.0);
+    EXPECT_NE(run.out.find("consent: age gate required: true"), std::string::npos) << run.out;
+    EXPECT_LE(VirtualSeconds(run), 2 * 2.0 + 2.0 + 2.0 + 2.0 + 3.0);
 }
 
 TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {

@@ -1,4 +1,5 @@
 #include "platform/social/PlatformSocialServices.h"
+#include "platform/social/consent/testing/ScriptedConsentSdk.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <tuple>
 
 #include "app/content/RestService.h"
+#include "app/core/QuarnCore.h"
 #include "backend/persistence/Prefs.h"
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
@@ -39,6 +41,9 @@ protected:
         settings.testCmpHost = "https://test.example/";
         settings.prodCmpHost = "https://prod.example/";
         settings.utcNow = [this] { return now; };
+        settings.consentSdk = sdk;
+        PrivacyConsent::ResetProcessState();
+        CCPAConsent::ResetProcessState();
         services = std::make_unique<PlatformSocialServices>(settings);
         runner = &world.GetEngine().CreateGameObject("Runner").AddComponent<Runner>();
     }
@@ -49,6 +54,7 @@ protected:
         QuarnNotifications::Destroy();
         QuarnSupport::Destroy();
         QuarnPlayerPrefs::Destroy();
+        QuarnCore::g_fOSVersion = 0.0f;
         RestService::SetTransport(nullptr);
         Prefs::SetDefaultSettings({});
     }
@@ -80,8 +86,25 @@ protected:
         return services->MakeRegionRestrictedStrategy(services->CmpEndpoints(k_appId).ForHostType(HostType::Dev));
     }
 
+    // The tracking prompt exists on the iPhone player from 14.5.
+    void RequireTracking(bool required) {
+        services->Tracking()->runningPlatform = [required] { return required ? kiln::RuntimePlatform::IPhonePlayer : kiln::RuntimePlatform::Android; };
+        QuarnCore::g_fOSVersion = 14.5f;
+    }
+    // Whether every one of the game's services holds the state with that flag.
+    static bool EveryService(PrivacyConsent::ConsentTypes type, bool allow) {
+        for (const auto& processor : DataProcessors().GetDataProcessingServices()) {
+            bool found = false;
+            for (const auto& state : PrivacyConsent::GetStatusesForDps(processor->GetName()))
+                found = found || (state.Consent == type && state.Allow == allow);
+            if (!found) return false;
+        }
+        return true;
+    }
+
     kiln::testing::TestWorld world;
     testing::FixtureBackend backend;
+    std::shared_ptr<testing::ScriptedConsentSdk> sdk = std::make_shared<testing::ScriptedConsentSdk>();
     base::DateTime now{2026, 12, 29, 12, 0, 0, base::DateTimeKind::Utc};
     std::unique_ptr<PlatformSocialServices> services;
     Runner* runner = nullptr;
@@ -121,8 +144,10 @@ TEST_F(ConsentTest, AFailedRequestAnswersFromTheExpiredAnswerOrFalse) {
     failure.status = 503;
     failure.body = "{}";
     backend.ScriptTimes(k_path, 2, failure);
-    // Nothing stored: both questions ask (the first failure stores nothing) and answer false.
-    EXPECT_EQ(AskRegion(*Strategy()), std::make_pair(false, false));
+    // Nothing stored: both questions ask (the first failure stores nothing) and answer as the
+    // boot's time-out does, age gate and consent platform required.
+    EXPECT_EQ(AskRegion(*Strategy()), std::make_pair(true, true));
+    EXPECT_FALSE(QuarnPlayerPrefs::HasKey(RegionRestrictedStrategyModel::k_serialisedCMPRestrictionModelKey));
     EXPECT_EQ(backend.RequestsTo(k_path).size(), 2u);
 
     // An answer already expired when it arrives makes each question ask again.
@@ -142,8 +167,11 @@ TEST_F(ConsentTest, AFailedRequestAnswersFromTheExpiredAnswerOrFalse) {
     backend.Script(k_path, garbage);
     strategy->Reset();
     bool ageGate = true;
+    bool ccpa = true;
     Run(strategy->FetchMustHaveAgeGate([&](bool v) { ageGate = v; }));
-    EXPECT_FALSE(ageGate);
+    EXPECT_TRUE(ageGate) << "nothing stored after the reset";
+    Run(strategy->FetchMustHaveCcpa([&](bool v) { ccpa = v; }));
+    EXPECT_FALSE(ccpa);
     testing::ScriptedReply bare;
     bare.body = R"({"serverTime":"2026-12-29T11:59:00.0000000Z"})";
     backend.Script(k_path, bare);
@@ -190,9 +218,9 @@ TEST_F(ConsentFlowTest, WithoutGateOrConsentPlatformTheAdultFlowEndsAtOnce) {
     EXPECT_EQ(Manager().SelectedAgeGroup(), AgeGroup::None);
     EXPECT_EQ(Manager().GetConsentRegion(), ConsentRegion::ROW);
     EXPECT_FALSE(Manager().AgeRestrictions()->IsAgeRestricted());
-    EXPECT_TRUE(Manager().ActiveRegulations().count(PrivacyRegulation::AgeRestricted));
-    EXPECT_TRUE(Manager().ActiveRegulations().count(PrivacyRegulation::Global));
-    EXPECT_FALSE(services->LastDataProcessors()->limitTracking);
+    EXPECT_TRUE(PrivacyConsent::IsPrivacyRegulationActive(PrivacyConsent::ConsentTypes::AgeRestricted));
+    EXPECT_TRUE(PrivacyConsent::IsPrivacyRegulationActive(PrivacyConsent::ConsentTypes::Global));
+    EXPECT_FALSE(EveryService(PrivacyConsent::ConsentTypes::NoTracking, true));
 }
 
 TEST_F(ConsentFlowTest, TheConsentPlatformIsForcedUntilSeenOnceAndItsFailureLimitsTracking) {
@@ -203,14 +231,15 @@ TEST_F(ConsentFlowTest, TheConsentPlatformIsForcedUntilSeenOnceAndItsFailureLimi
     EXPECT_EQ(QuarnPlayerPrefs::GetInt(ConsentManager::k_CMPSeenCountKey), 1);
     EXPECT_EQ(Manager().GetConsentRegion(), ConsentRegion::EUEEA);
     RunFlow(false, true);
-    EXPECT_EQ(services->CmpPlatform()->forcedRuns, (std::vector<bool>{true, false}));
+    EXPECT_EQ(sdk->dialogsShown, 1) << "seen once and the SDK does not ask: no dialog";
+    EXPECT_EQ(sdk->initializeCalls, 2) << "each flow initialises the SDK again";
 
-    services->CmpPlatform()->outcome.initialises = false;
+    sdk->script.initError = "no network";
     const FlowResult failed = RunFlow(false, true);
     ASSERT_TRUE(failed.cmp);
     EXPECT_FALSE(failed.cmp->InitSucceeded);
     EXPECT_TRUE(Manager().CMPFailedToInitialize);
-    EXPECT_TRUE(services->LastDataProcessors()->limitTracking);
+    EXPECT_TRUE(EveryService(PrivacyConsent::ConsentTypes::NoTracking, true));
     EXPECT_FALSE(Manager().CanResurfaceCMP());
     EXPECT_TRUE(failed.completed);
 }
@@ -240,9 +269,9 @@ TEST_F(ConsentFlowTest, TheGameGateWaitsForThePickAndIsSkippedOnceSeen) {
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(QuarnPlayerPrefs::GetInt(AgeLocalStorageStrategy::k_ageGroupKey, -1, false), 1);
     EXPECT_TRUE(Manager().HasSeenAgeGateBefore());
-    EXPECT_TRUE(services->LastDataProcessors()->limitTracking);  // 13-15: no tracking
-    EXPECT_FALSE(services->LastDataProcessors()->coppa);
-    EXPECT_TRUE(services->CmpPlatform()->forcedRuns.empty());   // 13-15 may not consent
+    EXPECT_TRUE(EveryService(PrivacyConsent::ConsentTypes::NoTracking, true));  // 13-15: no tracking
+    EXPECT_TRUE(EveryService(PrivacyConsent::ConsentTypes::COPPA, false));
+    EXPECT_EQ(sdk->initializeCalls, 0);  // 13-15 may not consent
     EXPECT_EQ(Manager().GetConsentRegion(), ConsentRegion::UK);
 
     // The next start finds the age and does not show the gate again.
@@ -252,12 +281,60 @@ TEST_F(ConsentFlowTest, TheGameGateWaitsForThePickAndIsSkippedOnceSeen) {
     EXPECT_EQ(Manager().Age()->GetAgeGroup(), AgeGroup::AgeGroup1);
 }
 
+// Each age group through the gate, with tracking required (iOS 14.5, the player allows) and the
+// consent platform required: which steps run and the privacy state every service ends with.
+// Between groups the game's Reset brings the gate back, as a new process would see it.
+TEST_F(ConsentFlowTest, EachAgeGroupGetsItsStepsAndPrivacyStates) {
+    using Types = PrivacyConsent::ConsentTypes;
+    struct Case {
+        AgeGroup group;
+        bool tracking, cmp;
+        bool coppa, noTracking;
+    };
+    const Case cases[] = {
+        {AgeGroup::AgeGroup0, false, false, true, true},
+        {AgeGroup::AgeGroup1, false, false, false, true},
+        {AgeGroup::AgeGroup2, false, true, false, false},
+        {AgeGroup::AgeGroup3, true, true, false, false},
+    };
+    RequireTracking(true);
+    services->Tracking()->scriptedAnswer = Status::Authorized;
+    for (const Case& c : cases) {
+        PrivacyConsent::ResetProcessState();
+        const int gatesBefore = services->GameGate()->ShownCount();
+        const int initsBefore = sdk->initializeCalls;
+        services->GameGate()->onShown = [&c](QZAgeGateStrategy& gate) { gate.Pick(c.group); };
+        const FlowResult result = RunFlow(true, true);
+        const std::string what = AgeGroupName(c.group);
+        EXPECT_TRUE(result.completed) << what;
+        EXPECT_EQ(services->GameGate()->ShownCount(), gatesBefore + 1) << what;
+        EXPECT_EQ(result.att.has_value(), c.tracking) << what;
+        EXPECT_EQ(result.cmp.has_value(), c.cmp) << what;
+        EXPECT_EQ(sdk->initializeCalls, initsBefore + (c.cmp ? 1 : 0)) << what;
+        EXPECT_TRUE(EveryService(Types::COPPA, c.coppa)) << what;
+        EXPECT_TRUE(EveryService(Types::FullPrivacy, c.coppa)) << what;
+        EXPECT_EQ(EveryService(Types::NoTracking, true), c.noTracking) << what;
+        EXPECT_TRUE(PrivacyConsent::IsPrivacyRegulationActive(Types::AgeRestricted)) << what;
+        EXPECT_TRUE(PrivacyConsent::IsPrivacyRegulationActive(Types::TCF)) << what;
+        EXPECT_EQ(Manager().AgeGateImpl(), "pitlune::QZAgeGateStrategy");
+
+        // The next start skips the gate; Reset shows it again and clears the SDK's session.
+        RunFlow(true, false);
+        EXPECT_EQ(services->GameGate()->ShownCount(), gatesBefore + 1) << what;
+        const int cleared = sdk->sessionsCleared;
+        const bool initialised = sdk->IsInitialized();
+        Manager().Reset();
+        EXPECT_EQ(sdk->sessionsCleared, cleared + (initialised ? 1 : 0)) << what;
+        EXPECT_FALSE(Manager().HasSeenAgeGateBefore());
+    }
+}
+
 TEST_F(ConsentFlowTest, TrackingIsAskedOnlyWhereThePlatformRequiresIt) {
     // This platform: no permission, no prompt, and DisplayATTDialog never answers.
     EXPECT_FALSE(services->AppTracking()->IsAppTrackingPermissionRequired());
     EXPECT_FALSE(services->AppTracking()->HasAppTrackingDecisionBeenMade());
     // A platform that requires it, scripted: the adult flow asks before the consent platform.
-    services->Tracking()->permissionRequired = true;
+    RequireTracking(true);
     services->Tracking()->scriptedAnswer = Status::Denied;
     const FlowResult result = RunFlow(false, true);
     ASSERT_TRUE(result.att);
@@ -295,7 +372,7 @@ TEST_F(ConsentTest, PersonalisedAdsStrategiesFollowAgeAndTracking) {
         {AgeGroup::AgeGroup0, true, Status::NotDetermined, "DummyConsentStrategy"},
     };
     for (const Case& c : cases) {
-        services->Tracking()->permissionRequired = c.trackingRequired;
+        RequireTracking(c.trackingRequired);
         services->Tracking()->status = c.status;
         auto strategy = services->GetPersonalisedAdsConsentStrategy(AgeRestrictionsFor(c.group), services->AppTracking());
         services->GetPersonalisedAdsConsentManager()->InitialiseStrategy(strategy);
@@ -329,7 +406,7 @@ TEST_F(ConsentTest, TheAdsOptOutTable) {
         {false, Status::NotDetermined, GDPR::Given, false, GDPR::Given},
     };
     for (const Case& c : cases) {
-        services->Tracking()->permissionRequired = c.trackingRequired;
+        RequireTracking(c.trackingRequired);
         services->Tracking()->status = c.status;
         int32_t option = static_cast<int32_t>(c.saved);
         IQuarnAds* ads = InitialiseAdsFacade(*services, false, option);
@@ -380,9 +457,9 @@ TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
     support.ShowFAQQuestion("faq-1");
     EXPECT_EQ(QuarnSupport::Get()->shownQuestions, std::vector<std::string>{"faq-1"});
 
-    CCPAConsent::ResetForTests();
     std::vector<CCPAConsent::CCPADecision> decisions;
-    base::ScopedEventHandle ccpa = CCPAConsent::CCPAConsentUpdated.Subscribe([&](CCPAConsent::CCPADecision d) { decisions.push_back(d); });
+    auto& ccpa = world.GetEngine().CreateGameObject("Ads").AddComponent<CCPAConsent>();
+    ccpa.CCPAConsentUpdated = [&](CCPAConsent::CCPADecision d) { decisions.push_back(d); };
     EXPECT_FALSE(CCPAConsent::HasCCPADecision());
     services->GetCCPAConsent().LimitDataUse();
     services->GetCCPAConsent().DontLimitDataUse();

@@ -1,6 +1,7 @@
-#include "platform/social/ConsentManager.h"
+#include "platform/social/consent/ConsentManager.h"
 
 #include "backend/persistence/QuarnPlayerPrefs.h"
+#include "base/TypeName.h"
 #include "engine/Log.h"
 #include "foundation/logging/QZLogUtil.h"
 
@@ -31,8 +32,9 @@ void ConsentManager::Initialize(const ConsentFlowConfiguration& configuration) {
     m_cmpProvider = configuration.CmpProvider;
     m_appTracking = configuration.AdTracking;
     m_regionRestrictions = configuration.RegionRestrictions;
-    m_platformInitialised = false;
     m_verboseLogging = configuration.VerboseLogging;
+    m_consentManagementPlatform.ClearInitialized();
+    m_consentManagementPlatform.SetDebugLogs(configuration.VerboseLogging);
 }
 
 kiln::Task ConsentManager::StartConsentFlow(std::function<void()> onComplete, std::function<void(CMPFlowInfo)> onCmpComplete,
@@ -59,7 +61,8 @@ kiln::Task ConsentManager::Flow(ConsentManager* self, std::function<void()> onCo
     }
     if (self->m_ageRestrictionsStrategy->CanConsentToCmp()) {
         const int32_t seen = QuarnPlayerPrefs::GetInt(k_CMPSeenCountKey, 0, true);
-        self->CmpStep(seen < 1, false, onCmpComplete);
+        kiln::Task cmp = CmpStep(self, seen < 1, false, std::move(onCmpComplete));
+        co_await cmp;
     }
     if (onComplete) onComplete();
 }
@@ -103,54 +106,86 @@ kiln::Task ConsentManager::TrackingStep(ConsentManager* self, std::function<void
     while (!*answered) co_await kiln::WaitForNextFrame();
 }
 
-void ConsentManager::CmpStep(bool forceShowCMP, bool allowBackButton, const std::function<void(CMPFlowInfo)>& complete) {
+kiln::Task ConsentManager::CmpStep(ConsentManager* self, bool forceShowCMP, bool allowBackButton,
+                                   std::function<void(CMPFlowInfo)> complete) {
     Log("Consent Flow StartCMPFlow");
-    if (!m_cmpProvider || !m_cmpProvider->IsCmpRequired()) return;
-    CMPFlowInfo info;
-    auto* platform = dynamic_cast<UsercentricsCmpProvider*>(m_cmpProvider.get());
-    if (platform) platform->forcedRuns.push_back(forceShowCMP);
-    (void)allowBackButton;
-    if (platform && platform->outcome.initialises) {
-        m_platformInitialised = true;
-        Log("CMP flow complete");
-        info.InitSucceeded = true;
-        info.ChangesMade = platform->outcome.hasChangedSettings;
-        info.PopUpShown = platform->outcome.wasSeen;
-        CMPRequestedThisSession = true;
-        if (info.PopUpShown) QuarnPlayerPrefs::SetInt(k_CMPSeenCountKey, QuarnPlayerPrefs::GetInt(k_CMPSeenCountKey, 0, true) + 1, true);
-    } else {
-        // No consent-platform SDK answered: every service is kept from tracking.
-        CMPRequestedThisSession = true;
-        CMPFailedToInitialize = true;
-        LimitTracking();
-    }
-    if (complete) complete(info);
+    if (!self->m_cmpProvider || !self->m_cmpProvider->IsCmpRequired()) co_return;
+    struct Outcome {
+        bool done = false;
+        CMPFlowInfo info;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const ConsentConfiguration& configuration = ConsentConfigurationBuilder()
+                                                    .WithProvider(self->m_cmpProvider)
+                                                    .ForceCMPDialog(forceShowCMP)
+                                                    .DisableAndroidBackButton(!allowBackButton)
+                                                    .Vendors(self->m_dataProcessors)
+                                                    .Build();
+    const auto processors = self->m_dataProcessors;
+    self->m_consentManagementPlatform.StartConsentFlow(
+        configuration,
+        [self, outcome](bool hasChangedSettings, bool wasSeen) {
+            Log("CMP flow complete");
+            outcome->info.InitSucceeded = true;
+            outcome->info.ChangesMade = hasChangedSettings;
+            outcome->info.PopUpShown = wasSeen;
+            self->CMPRequestedThisSession = true;
+            if (wasSeen) QuarnPlayerPrefs::SetInt(k_CMPSeenCountKey, QuarnPlayerPrefs::GetInt(k_CMPSeenCountKey, 0, true) + 1, true);
+            outcome->done = true;
+        },
+        [self, outcome, processors] {
+            self->CMPRequestedThisSession = true;
+            self->CMPFailedToInitialize = true;
+            if (processors) Privacy::EnableLimitTracking(*processors);
+            outcome->done = true;
+        });
+    // The player's answer in the consent dialog: no limit, the dialog is the screen.
+    while (!outcome->done) co_await kiln::WaitForNextFrame();
+    if (complete) complete(outcome->info);
 }
 
 void ConsentManager::ApplyAgeRestrictions() {
     const bool restricted = m_ageRestrictionsStrategy->IsAgeRestricted();
-    if (auto* processors = dynamic_cast<DataProcessors*>(m_dataProcessors.get())) {
-        processors->coppa = restricted;
-        processors->fullPrivacy = restricted;
+    if (m_dataProcessors) {
+        Privacy::EnableCoppa(*m_dataProcessors, restricted);
+        Privacy::EnableFullPrivacy(*m_dataProcessors, restricted);
     }
-    m_activeRegulations.insert(PrivacyRegulation::AgeRestricted);
+    PrivacyConsent::AddActiveRegulation({PrivacyConsent::ConsentTypes::AgeRestricted});
     if (!m_ageRestrictionsStrategy->CanConsentToAnyTracking() || !m_ageRestrictionsStrategy->CanConsentToPersonalizedAds()) LimitTracking();
 }
 
 void ConsentManager::ApplyRegionRestrictions() {
+    using Types = PrivacyConsent::ConsentTypes;
     if (!m_regionRestrictions) return;
     if (m_regionRestrictions->MustHaveCmp()) {
-        m_activeRegulations.insert(PrivacyRegulation::TCF);
+        PrivacyConsent::AddActiveRegulation({Types::TCF});
     } else if (m_regionRestrictions->MustHaveCcpa()) {
-        m_activeRegulations.insert(PrivacyRegulation::CCPA);
+        PrivacyConsent::AddActiveRegulation({Types::CCPA});
     } else {
-        m_activeRegulations.insert(PrivacyRegulation::Global);
+        PrivacyConsent::AddActiveRegulation({Types::Global});
     }
 }
 
 void ConsentManager::LimitTracking() {
-    if (auto* processors = dynamic_cast<DataProcessors*>(m_dataProcessors.get())) processors->limitTracking = true;
+    if (m_dataProcessors) Privacy::EnableLimitTracking(*m_dataProcessors);
 }
+
+void ConsentManager::DisplayCMPDialog(std::function<void(CMPFlowInfo)> complete, bool allowBackButton) {
+    StartCoroutine(CmpStep(this, true, allowBackButton, std::move(complete)));
+}
+
+void ConsentManager::EnableCCPA(bool enabled) {
+    if (m_dataProcessors) Privacy::EnableCCPA(*m_dataProcessors, enabled);
+}
+
+std::string ConsentManager::AgeRestrictionImpl() const {
+    return m_ageRestrictionsStrategy ? base::TypeNameOf(*m_ageRestrictionsStrategy) : "";
+}
+std::string ConsentManager::RegionRestrictionImpl() const {
+    return m_regionRestrictions ? base::TypeNameOf(*m_regionRestrictions) : "";
+}
+std::string ConsentManager::AgeGateImpl() const { return m_ageGate ? base::TypeNameOf(*m_ageGate) : ""; }
+std::string ConsentManager::AgeStorageImpl() const { return m_age ? base::TypeNameOf(*m_age) : ""; }
 
 void ConsentManager::DisplayATTDialog(std::function<void(ATTAuthorisationFlowInfo)> onComplete) {
     StartCoroutine(TrackingStep(this, std::move(onComplete)));
@@ -158,6 +193,7 @@ void ConsentManager::DisplayATTDialog(std::function<void(ATTAuthorisationFlowInf
 
 void ConsentManager::Reset() {
     if (m_age) m_age->Reset();
+    m_consentManagementPlatform.ResetCMPData();
     if (m_regionRestrictions) m_regionRestrictions->Reset();
     WriteHasSeenAgeGate(false);
 }

@@ -7,6 +7,8 @@
 
 #include "platform/social/IConsentServices.h"
 
+#include "engine/Application.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +31,15 @@ public:
     AgeGroup GetAgeGroup() const override;
     void SetAgeGroup(AgeGroup group) override;
     void Reset() override { SetAgeGroup(AgeGroup::None); }
+};
+
+// No storage: the gate is shown on every run and nothing is kept.
+class AgeGateAlwaysStrategy final : public IAge {
+public:
+    bool HasAge() const override { return false; }
+    AgeGroup GetAgeGroup() const override { return AgeGroup::None; }
+    void SetAgeGroup(AgeGroup) override {}
+    void Reset() override {}
 };
 
 // The gate of a region without one: never shown, adult.
@@ -64,19 +75,12 @@ private:
     int m_shownCount = 0;
 };
 
-// The consent-platform providers. The dialog's provider stands for the platform SDK: its
-// outcome (started or failed, dialog seen, settings changed) is scripted.
+// The consent-platform providers. The dialog itself is driven by the consent manager's
+// consent platform over the consent SDK.
 class UsercentricsCmpProvider final : public ICmpProvider {
 public:
-    struct Outcome {
-        bool initialises = true;
-        bool hasChangedSettings = false;
-        bool wasSeen = true;
-    };
+    bool CanCollectConsent() const override { return true; }
     bool IsCmpRequired() const override { return true; }
-    Outcome outcome;
-    // The forced-dialog flags of each run, in order.
-    std::vector<bool> forcedRuns;
 };
 
 class DefaultCmpProvider final : public ICmpProvider {
@@ -84,27 +88,24 @@ public:
     bool IsCmpRequired() const override { return false; }
 };
 
-// The data-processing services, with the privacy states the flow gave them.
-class DataProcessors final : public IDataProcessingServices {
-public:
-    bool coppa = false;
-    bool fullPrivacy = false;
-    bool limitTracking = false;
-    bool ccpa = false;
-};
-
-// The operating system's tracking authorisation: not required on this platform (status
-// NotDetermined, no prompt). Tests script a platform that requires it, its status and the
-// player's answer.
+// The operating system's tracking authorisation: required only on the iPhone player from OS
+// version 14.5 (QuarnCore's version number); elsewhere the status is NotDetermined and a
+// request never calls back. The prompt is ours to script: tests and the client program give the
+// status and the player's answer.
 class AppTrackingAuthorization final : public IAppTrackingAuthorization {
 public:
-    bool IsAppTrackingPermissionRequired() const override { return permissionRequired; }
-    ATTrackingManagerAuthorizationStatus AuthorizationStatus() const override { return status; }
+    bool IsAppTrackingPermissionRequired() const override;
+    ATTrackingManagerAuthorizationStatus AuthorizationStatus() const override {
+        return IsAppTrackingPermissionRequired() ? status : ATTrackingManagerAuthorizationStatus::NotDetermined;
+    }
     bool HasAppTrackingDecisionBeenMade() const override {
-        return permissionRequired && status != ATTrackingManagerAuthorizationStatus::NotDetermined;
+        return IsAppTrackingPermissionRequired() && status != ATTrackingManagerAuthorizationStatus::NotDetermined;
+    }
+    bool HasAppTrackingAuthorizationBeenGiven() const {
+        return IsAppTrackingPermissionRequired() && status == ATTrackingManagerAuthorizationStatus::Authorized;
     }
     bool HasAppTrackingAuthorizationBeenDenied() const override {
-        return permissionRequired && status == ATTrackingManagerAuthorizationStatus::Denied;
+        return IsAppTrackingPermissionRequired() && status == ATTrackingManagerAuthorizationStatus::Denied;
     }
     // Without the permission nothing is asked and the callback never runs; with it the
     // scripted answer (when there is one) becomes the status and is reported.
@@ -112,13 +113,25 @@ public:
     // Answers a request that is waiting (the client program's player).
     void Answer(ATTrackingManagerAuthorizationStatus answer);
 
-    bool permissionRequired = false;
+    // The running platform; the engine's application platform when empty.
+    std::function<kiln::RuntimePlatform()> runningPlatform;
     ATTrackingManagerAuthorizationStatus status = ATTrackingManagerAuthorizationStatus::NotDetermined;
     std::optional<ATTrackingManagerAuthorizationStatus> scriptedAnswer;
     int requests = 0;
 
 private:
-    std::function<void(ATTrackingManagerAuthorizationStatus)> m_waiting;
+    std::vector<std::function<void(ATTrackingManagerAuthorizationStatus)>> m_waiting;
+};
+
+// The game's rules derived from the age restrictions (clubs, the settings screen). Missing
+// restrictions count as the strictest.
+struct ConsentManagementExtensions {
+    static bool CanAccessClubChat(const IAgeRestrictions* restrictions);
+    static bool CanAccessClubInboxUserMessages(const IAgeRestrictions* restrictions) { return CanAccessClubChat(restrictions); }
+    // False without the permission or with a decision made; else whether any tracking may be consented.
+    static bool CanShowATTPopup(const IAgeRestrictions* restrictions, const IAppTrackingAuthorization& tracking);
+    static bool ShouldShowPersonalisedAdsSettingsToggle(const ICmpProvider& cmpProvider, const IAppTrackingAuthorization& tracking);
+    static std::string ToAgeGroupUIString(AgeGroup group) { return pitlune::ToAgeGroupUIString(group); }
 };
 
 }  // namespace pitlune

@@ -5,7 +5,10 @@
 // that it can run its own tasks (the tracking dialog on demand). Waits on the player (the age
 // gate, the tracking prompt) stay open; everything else answers within the frame.
 
-#include "platform/social/AgeStrategies.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManagementPlatform.h"
+#include "platform/social/consent/DataProcessors.h"
+#include "platform/social/consent/PrivacyConsent.h"
 #include "platform/social/IConsentServices.h"
 
 #include "app/QuarnSingleton.h"
@@ -19,8 +22,6 @@ namespace pitlune {
 
 enum class ConsentRegion : int32_t { UK = 0, EUEEA = 1, ROW = 2 };
 const char* ConsentRegionName(ConsentRegion region);
-
-enum class PrivacyRegulation : int32_t { AgeRestricted = 0, TCF = 1, CCPA = 2, Global = 3 };
 
 class ConsentManager final : public QuarnSingleton<ConsentManager>, public IConsentManager {
 public:
@@ -38,7 +39,23 @@ public:
     std::shared_ptr<IRegionRestrictions> RegionRestrictions() const { return m_regionRestrictions; }
     std::shared_ptr<ICmpProvider> CmpProvider() const { return m_cmpProvider; }
 
+    // Starts the consent-platform step with the dialog forced and returns at once (the settings
+    // screen's consent button).
+    void DisplayCMPDialog(std::function<void(CMPFlowInfo)> complete, bool allowBackButton);
+    // The CCPA state of every data-processing service.
+    void EnableCCPA(bool enabled);
+    // The consent SDK the platform drives (none: the platform fails to start).
+    void SetConsentSdk(std::shared_ptr<IConsentSdk> sdk) { m_consentManagementPlatform.SetSdk(std::move(sdk)); }
+    ConsentManagementPlatform& Platform() { return m_consentManagementPlatform; }
+    std::shared_ptr<IDataProcessingServices> DataProcessors() const { return m_dataProcessors; }
+
     void Reset();
+    void ResetCMPRegionCheckCache() {}
+    // The full type names of the strategies, for the debug panel.
+    std::string AgeRestrictionImpl() const;
+    std::string RegionRestrictionImpl() const;
+    std::string AgeGateImpl() const;
+    std::string AgeStorageImpl() const;
     bool CanResurfaceCMP() const;
     ConsentRegion GetConsentRegion() const;
     // -1 with the gate that never shows, else the stored group.
@@ -46,7 +63,6 @@ public:
     bool HasDeniedATT() const;
     bool HasSeenAgeGateBefore() const;
     void WriteHasSeenAgeGate(bool seen);
-    const std::set<PrivacyRegulation>& ActiveRegulations() const { return m_activeRegulations; }
     bool VerboseLogging() const { return m_verboseLogging; }
 
     bool AppTrackingRequestedThisSession = false;
@@ -58,7 +74,7 @@ private:
                            std::function<void(ATTAuthorisationFlowInfo)> onAttShown);
     static kiln::Task AgeGateStep(ConsentManager* self, std::shared_ptr<IAgeGate> ageGate, std::shared_ptr<AgeGroup> reported);
     static kiln::Task TrackingStep(ConsentManager* self, std::function<void(ATTAuthorisationFlowInfo)> onComplete);
-    void CmpStep(bool forceShowCMP, bool allowBackButton, const std::function<void(CMPFlowInfo)>& complete);
+    static kiln::Task CmpStep(ConsentManager* self, bool forceShowCMP, bool allowBackButton, std::function<void(CMPFlowInfo)> complete);
     void ApplyAgeRestrictions();
     void ApplyRegionRestrictions();
     void LimitTracking();
@@ -70,9 +86,8 @@ private:
     std::shared_ptr<IRegionRestrictions> m_regionRestrictions;
     std::shared_ptr<IAppTrackingAuthorization> m_appTracking;
     std::shared_ptr<IAgeRestrictions> m_ageRestrictionsStrategy;
-    std::set<PrivacyRegulation> m_activeRegulations;
+    ConsentManagementPlatform m_consentManagementPlatform;
     bool m_verboseLogging = false;
-    bool m_platformInitialised = false;
 };
 
 }  // namespace pitlune

@@ -1,4 +1,4 @@
-#include "platform/social/RegionRestrictions.h"
+#include "platform/social/consent/RegionRestrictions.h"
 
 #include "app/content/RestService.h"
 #include "app/core/QuarnCore.h"
@@ -132,18 +132,21 @@ RegionRestrictedStrategy::RegionRestrictedStrategy(std::shared_ptr<IRegionRestri
       m_model(std::make_shared<RegionRestrictedStrategyModel>(RegionRestrictedStrategyModel::s_defaultCacheValidity, std::move(utcNow))) {}
 
 kiln::Task RegionRestrictedStrategy::FetchMustHaveAgeGate(std::function<void(bool)> complete) {
-    return FetchFlag(m_networkHandler, m_model, [](const CMPRestrictionsModel& m) { return m.IsAgeGateRequired; }, std::move(complete));
+    return FetchFlag(m_networkHandler, m_model, [](const CMPRestrictionsModel& m) { return m.IsAgeGateRequired; }, true,
+                     std::move(complete));
 }
 kiln::Task RegionRestrictedStrategy::FetchMustHaveCmp(std::function<void(bool)> complete) {
-    return FetchFlag(m_networkHandler, m_model, [](const CMPRestrictionsModel& m) { return m.IsCMPRequired; }, std::move(complete));
+    return FetchFlag(m_networkHandler, m_model, [](const CMPRestrictionsModel& m) { return m.IsCMPRequired; }, true,
+                     std::move(complete));
 }
 kiln::Task RegionRestrictedStrategy::FetchMustHaveCcpa(std::function<void(bool)> complete) {
-    return FetchFlag(m_networkHandler, m_model, [](const CMPRestrictionsModel& m) { return m.IsInCCPARegion; }, std::move(complete));
+    return FetchFlag(m_networkHandler, m_model, [](const CMPRestrictionsModel& m) { return m.IsInCCPARegion; }, false,
+                     std::move(complete));
 }
 
 kiln::Task RegionRestrictedStrategy::FetchFlag(std::shared_ptr<IRegionRestrictedStrategyNetworkHandler> handler,
                                                std::shared_ptr<RegionRestrictedStrategyModel> model, Pick pick,
-                                               std::function<void(bool)> complete) {
+                                               bool unanswered, std::function<void(bool)> complete) {
     if (!model->IsCMPCachedModelValid()) {
         kiln::Task fetch = handler->FetchCMPRestrictions();
         co_await fetch;
@@ -163,7 +166,14 @@ kiln::Task RegionRestrictedStrategy::FetchFlag(std::shared_ptr<IRegionRestricted
         }
     }
     const auto& stored = model->RestrictionsModel();
-    const bool answer = stored && pick(*stored);
+    if (!stored) {
+        // Never answered: a child must still meet the age gate and the consent dialog, so the
+        // answer is the boot's time-out answer (age gate and consent platform, no CCPA); nothing
+        // is stored, the next start asks again.
+        QuarnCore::LogError(std::string("No CMP restrictions known; answering ") + (unanswered ? "True" : "False") +
+                            " as when the region check times out.");
+    }
+    const bool answer = stored ? pick(*stored) : unanswered;
     if (complete) complete(answer);
 }
 

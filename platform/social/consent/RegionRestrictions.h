@@ -4,8 +4,9 @@
 // headers) through the platform's REST service and keeps the answer a day from its
 // "serverTime", in memory and in the player preferences under "RegionRestrictedStrategyModel".
 // A failed request leaves the stored answer as it was; the Fetch answers then come from it even
-// when it has expired (false when nothing was ever stored), while the MustHave questions answer
-// false for an answer that is not valid.
+// when it has expired. With nothing ever stored they answer as the boot's time-out does (age
+// gate and consent platform required, CCPA not), so a child is never let through unguarded.
+// The MustHave questions answer false for an answer that is not valid.
 
 #include "platform/social/IConsentServices.h"
 
@@ -113,7 +114,7 @@ public:
 private:
     using Pick = bool (*)(const CMPRestrictionsModel&);
     static kiln::Task FetchFlag(std::shared_ptr<IRegionRestrictedStrategyNetworkHandler> handler,
-                                std::shared_ptr<RegionRestrictedStrategyModel> model, Pick pick,
+                                std::shared_ptr<RegionRestrictedStrategyModel> model, Pick pick, bool unanswered,
                                 std::function<void(bool)> complete);
     bool ValidFlag(Pick pick) const;
 
@@ -122,7 +123,7 @@ private:
 };
 
 // Fixed answers: no server (region checks switched off) and the debug panel's three regions.
-class FixedRegionRestrictions final : public IRegionRestrictions {
+class FixedRegionRestrictions : public IRegionRestrictions {
 public:
     FixedRegionRestrictions(bool ageGate, bool cmp, bool ccpa) : m_ageGate(ageGate), m_cmp(cmp), m_ccpa(ccpa) {}
     static std::shared_ptr<FixedRegionRestrictions> Default() { return std::make_shared<FixedRegionRestrictions>(true, true, false); }
@@ -140,6 +141,26 @@ private:
     bool m_ageGate;
     bool m_cmp;
     bool m_ccpa;
+};
+
+// No server: used when region checks are switched off.
+class DefaultRestrictionsStrategy final : public FixedRegionRestrictions {
+public:
+    DefaultRestrictionsStrategy() : FixedRegionRestrictions(true, true, false) {}
+};
+
+// The debug panel's regions.
+class DebugUKRegionRestrictionsStrategy final : public FixedRegionRestrictions {
+public:
+    DebugUKRegionRestrictionsStrategy() : FixedRegionRestrictions(true, true, false) {}
+};
+class DebugEUAndEEARegionRestrictionsStrategy final : public FixedRegionRestrictions {
+public:
+    DebugEUAndEEARegionRestrictionsStrategy() : FixedRegionRestrictions(false, true, false) {}
+};
+class DebugRestOfWorldRegionRestrictionsStrategy final : public FixedRegionRestrictions {
+public:
+    DebugRestOfWorldRegionRestrictionsStrategy() : FixedRegionRestrictions(false, false, false) {}
 };
 
 }  // namespace pitlune

@@ -1,7 +1,9 @@
-#include "platform/social/AgeStrategies.h"
+#include "platform/social/consent/AgeStrategies.h"
 
 #include "backend/persistence/QuarnPlayerPrefs.h"
+#include "app/core/QuarnCore.h"
 #include "base/Exceptions.h"
+#include "engine/Engine.h"
 
 namespace pitlune {
 namespace {
@@ -72,18 +74,38 @@ void QZAgeGateStrategy::Pick(AgeGroup group) {
     m_visible = false;
 }
 
+bool AppTrackingAuthorization::IsAppTrackingPermissionRequired() const {
+    const kiln::RuntimePlatform platform = runningPlatform ? runningPlatform() : kiln::Engine::Current().GetApplication().GetPlatform();
+    return platform == kiln::RuntimePlatform::IPhonePlayer && QuarnCore::g_fOSVersion >= 14.5f;
+}
+
 void AppTrackingAuthorization::RequestAuthorization(std::function<void(ATTrackingManagerAuthorizationStatus)> complete) {
     ++requests;
-    if (!permissionRequired) return;
-    m_waiting = std::move(complete);
+    if (!IsAppTrackingPermissionRequired()) return;
+    if (complete) m_waiting.push_back(std::move(complete));
     if (scriptedAnswer) Answer(*scriptedAnswer);
 }
 
 void AppTrackingAuthorization::Answer(ATTrackingManagerAuthorizationStatus answer) {
     status = answer;
+    // Every waiting request is answered once; the list is emptied first so a callback may ask again.
     auto waiting = std::move(m_waiting);
-    m_waiting = nullptr;
-    if (waiting) waiting(answer);
+    m_waiting.clear();
+    for (auto& callback : waiting) callback(answer);
+}
+
+bool ConsentManagementExtensions::CanAccessClubChat(const IAgeRestrictions* restrictions) {
+    return (restrictions ? *restrictions : *AgeRestrictionsFor(AgeGroup::None)).CanConsentToPersonalizedAds();
+}
+
+bool ConsentManagementExtensions::CanShowATTPopup(const IAgeRestrictions* restrictions, const IAppTrackingAuthorization& tracking) {
+    if (!tracking.IsAppTrackingPermissionRequired() || tracking.HasAppTrackingDecisionBeenMade()) return false;
+    return (restrictions ? *restrictions : *AgeRestrictionsFor(AgeGroup::None)).CanConsentToAnyTracking();
+}
+
+bool ConsentManagementExtensions::ShouldShowPersonalisedAdsSettingsToggle(const ICmpProvider& cmpProvider,
+                                                                          const IAppTrackingAuthorization& tracking) {
+    return !cmpProvider.IsCmpRequired() && !tracking.IsAppTrackingPermissionRequired();
 }
 
 }  // namespace pitlune
