@@ -4,22 +4,31 @@
 // folder, named timers (the boot timer), the per-frame play time and the pause handling, and
 // the events the boot sends through the analytics front. One per process.
 //
-// The standard payload (the player's progress, balances, league, club and device picture) needs
-// managers this build does not have; events carry their own keys only. The economy, race and
-// feature events wait for their subsystems.
+// Every event is built and sent under one guard (SendGuarded): a builder that fails (a key
+// added twice, a missing manager or record) logs the event's name and reason and drops that
+// event alone, so the race's finish handler or the store's purchase completion that raised it
+// goes on. The standard payload (StandardPayload.cpp) is the stats and the player's facts the
+// composition root reads from Game's rows (`playerFacts`). Economy events: EconomyEvents.cpp; error and deep-link
+// events: ErrorEvents.cpp.
 
 #include "analytics/AnalyticsCollector.h"
+#include "analytics/AnalyticsPayload.h"
+#include "analytics/StandardPlayerFacts.h"
 #include "analytics/QuarnAnalytics.h"
 
 #include "backend/persistence/Prefs.h"
 #include "base/DateTime.h"
+#include "wire/core/messages/ChangeContext.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Quarn::Analytics {
 
@@ -42,6 +51,28 @@ struct CollectorSettings {
     // save loaded (the data platform's disconnect event).
     std::function<bool()> raceExists;
     std::function<bool()> signedInWithSave;
+
+    // The player as Game's rows show it, read for each standard payload; none: a bare player.
+    // It may throw (a row that should be there is not); the event is then dropped.
+    std::function<StandardPlayerFacts()> playerFacts;
+    // The store's reference price text of a product (empty when it has none).
+    std::function<std::string(const std::string& productId)> referencePrice;
+    // The coins power-up undone on an amount (the power-ups manager's de-buff): the amount
+    // without the power-up, or none when no coins power-up applies.
+    std::function<std::optional<int64_t>(int64_t amount)> undoCoinsPowerUp;
+    // The small payload of "Server.Error": the backend user id and the session's region.
+    std::function<std::string()> userId;
+    std::function<std::string()> region;
+    // The REST client's mask of secrets in a request body; backend/rest's MaskSecrets when empty.
+    std::function<std::string(std::string_view)> maskSecrets;
+};
+
+// The economy's currency change: the type, the change (64 bits: a change past 2^31 keeps its
+// sign) and why it happened.
+struct CurrencyChange {
+    pitlune::QZCurrencyType type = pitlune::QZCurrencyType::SoftCurrency;
+    int64_t delta = 0;
+    std::shared_ptr<const pitlune::ChangeContext> context;
 };
 
 class GameAnalyticsCollector final : public IAnalyticsCollector {
@@ -59,6 +90,11 @@ public:
     static constexpr const char* k_numOfferViews = "NumOfferViews";
     static constexpr const char* k_numOfferPurchases = "NumOfferPurchases";
     static constexpr const char* k_numPurchases = "NumPurchases";
+    static constexpr const char* k_gameTimeSent = "GameTimeSentToServer";
+    static constexpr const char* k_numStoreViews = "NumStoreViews";
+    static constexpr const char* k_interstitialsSeen = "InterstitialsSeen";
+    static constexpr const char* k_totalRacesWon = "RacesWon";
+    static constexpr const char* k_racesToday = "RunsToday";
 
     // Loads the stats store and counts this start (sessions, install day, days booted).
     explicit GameAnalyticsCollector(CollectorSettings settings = {});
@@ -73,7 +109,9 @@ public:
     void StartBootTracking() override { StartTimer("BootTime"); }
     void FinishBootTracking(const pitlune::FeatureFlagsManager* featureFlagsManager) override;
     void LogPlayerUnresolvedRace() override { Send("Race.Unresolved", EventParameters::object()); }
-    // The economy events are not in this build.
+    // The session state's hook carries no change context, so it reports nothing (an event
+    // without a reason is what the economy dashboards refuse); ReportCurrencyChange(change) is
+    // the reporting form.
     void ReportCurrencyChange(pitlune::QZCurrencyType, int64_t, int64_t) override {}
     void ReportFlagsChange(int32_t, int32_t) override {}
     int32_t NumDaysActive() const override { return GetIntStat(k_daysBooted, 0); }
@@ -92,6 +130,37 @@ public:
     // attribute "will_pay" is true (remembered in the player preferences as "WillPayEventSent").
     void ApplyLatestABTestData();
 
+    // The economy (EconomyEvents.cpp). A change without a context reports nothing; a negative
+    // change is "Currency.Spent", any other "Currency.Gained".
+    void ReportCurrencyChange(const CurrencyChange& change);
+    void CurrencySpent(pitlune::QZCurrencyType type, int64_t amount, const std::optional<std::string>& purchaseType);
+    void CurrencyGiven(pitlune::QZCurrencyType type, int64_t amount, const std::optional<std::string>& rewardType,
+                       const std::optional<std::string>& rewardSource, const pitlune::ChangeContext::BonusList& bonuses);
+    void BoostGained(const std::string& name, int64_t amount, const std::optional<std::string>& source,
+                     const std::optional<std::string>& sourceInfo);
+    // A store purchase the store facade completed: counts it and, for a real sale with a
+    // reference price above 0, adds the price to the spend and the ledger.
+    void OnPurchaseComplete(const std::string& productId, bool isActualSale);
+
+    // Errors and deep links (ErrorEvents.cpp). "Server.Error" sends the request's path without
+    // its query and its body with secrets masked, at most 1 024 characters: outside providers
+    // never see tokens, the matchmaking key or query parameters.
+    void LogServerError(const std::string& url, const std::optional<std::string>& postData, int statusCode,
+                        const std::string& error);
+    // "Deeplink.Interact": the standard payload, then each deep-link key as text ("No Value"
+    // for a null); a key the payload holds already is kept (logged), then "eventsName" to the
+    // attribution provider alone.
+    void LogDeepLink(const std::vector<std::pair<std::string, std::optional<std::string>>>& data);
+
+    // Builds an event and sends it; a builder that throws logs the event's name and reason and
+    // drops only that event.
+    void SendGuarded(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& build,
+                     uint32_t mask = QuarnAnalytics::kAllProviders);
+    // The player's picture most events begin with (StandardPayload.cpp), inside the profiler
+    // sample "Analytics.AddStandardPayload"; a failure ends the sample and reaches the caller.
+    void AddStandardPayload(AnalyticsPayload& payload) const;
+    int32_t DroppedEvents() const { return m_droppedEvents; }
+
     // The stats store.
     int32_t GetIntStat(const std::string& key, int32_t defaultValue) const;
     void SetIntStat(const std::string& key, int32_t value, bool save);
@@ -101,6 +170,19 @@ public:
     void IncrementFloatStat(const std::string& key, float increment, bool save);
     int32_t NumSessions() const { return GetIntStat(k_numSessions, 0); }
     float TotalGameTime() const { return GetFloatStat(k_gameTime, 0.0f); }
+    std::string GetStringStat(const std::string& key, const std::string& defaultValue) const;
+    void SetStringStat(const std::string& key, const std::string& value, bool save);
+    void AppendStringStat(const std::string& key, const std::string& suffix, bool save);
+    // Stores the new value (saved) and adds the change from the old one under the same key.
+    void AddChangeInIntStat(AnalyticsPayload& payload, const std::string& key, int32_t newValue);
+    void AddChangeInFloatStat(AnalyticsPayload& payload, const std::string& key, float newValue);
+    void ViewStore() { IncrementIntStat(k_numStoreViews, 1, true); }
+    void ViewOffer() { IncrementIntStat(k_numOfferViews, 1, true); }
+    void InterstitialShown() { IncrementIntStat(k_interstitialsSeen, 1, true); }
+    void ResetRacesWon();
+    void UpdateGameTimeSentToServer(float deltaSeconds) { IncrementFloatStat(k_gameTimeSent, deltaSeconds, true); }
+    float CashSpent() const { return GetFloatStat(k_cashSpent, 0.0f); }
+    int32_t GetRacesWon() const { return GetIntStat(k_totalRacesWon, 0); }
     const pitlune::Prefs& Stats() const { return *m_stats; }
 
     // Named timers on the engine's scaled game time; -1 for an unknown timer.
@@ -108,7 +190,9 @@ public:
     float StopTimer(const std::string& id);
     float GetTimer(const std::string& id) const;
 
-    // The purchase ledger: newest first, one "seconds since 2016-01-01 UTC,price" line each.
+    // The purchase ledger: newest first, one "seconds since 2016-01-01 UTC,price" line each. A
+    // failed write is logged (the purchase stands; only the sums miss it); a line that does
+    // not read is skipped and logged, so older purchases still count.
     void AddPurchaseToLedger(float price);
     LedgerSums SumLedgerPurchases() const;
     const std::filesystem::path& LedgerPath() const { return m_ledgerPath; }
@@ -129,6 +213,7 @@ private:
     std::filesystem::path m_ledgerPath;
     std::map<std::string, float> m_timers;
     double m_lastFrameRealTimeSinceStartup = 0.0;
+    int32_t m_droppedEvents = 0;
 };
 
 }  // namespace Quarn::Analytics

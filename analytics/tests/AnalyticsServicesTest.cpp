@@ -174,13 +174,14 @@ TEST_F(CollectorTest, TheLedgerRoundTripsNewestFirstAndSumsByAge) {
     EXPECT_FLOAT_EQ(sums.day30, 0.99f + 4.99f);
     EXPECT_FLOAT_EQ(sums.total, 0.99f + 4.99f + 9.99f);
 
-    // A line that does not parse ends the summing; what came before stands.
-    base::WriteFileDurably(collector->LedgerPath(), "345081600,0.99\nbroken\n341884800,9.99\n");
+    // A line that does not parse is skipped; the purchases before and after it still count.
+    base::WriteFileDurably(collector->LedgerPath(), "345081600,0.99\nbroken\n,\n341884800,9.99\n");
     sums = collector->SumLedgerPurchases();
-    EXPECT_FLOAT_EQ(sums.total, 0.99f);
+    EXPECT_FLOAT_EQ(sums.total, 0.99f + 9.99f);
+    EXPECT_EQ(sums.count, 1);
 
     collector->UserUpdateEvent();
-    EXPECT_FLOAT_EQ(collector->GetFloatStat("CashSpentTotal", 0.0f), 0.99f);
+    EXPECT_FLOAT_EQ(collector->GetFloatStat("CashSpentTotal", 0.0f), 0.99f + 9.99f);
     auto amplitude = services->Front()->ProviderOfKind(Kind::Amplitude);
     ASSERT_EQ(amplitude->userProperties.size(), 1u);
     EXPECT_TRUE(services->Front()->ProviderOfKind(Kind::FirebaseAnalytics)->userProperties.empty());
