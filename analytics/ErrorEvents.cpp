@@ -54,7 +54,8 @@ void GameAnalyticsCollector::LogDeepLink(const std::vector<std::pair<std::string
     SendGuarded("Deeplink.Interact", [&](AnalyticsPayload& payload) {
         AddStandardPayload(payload);
         for (const auto& [key, value] : data) {
-            if (payload.Contains(key)) {
+            // The facade's session fields count as present too: a link must not set them.
+            if (payload.Contains(key) || key == "session_id" || key == "event_order") {
                 // A link from outside must not rewrite who the player is.
                 pitlune::QZLogUtil::LogWarning(k_logSectionName, "AnalyticsCollector: deep-link key kept out of the payload: " + key);
                 continue;

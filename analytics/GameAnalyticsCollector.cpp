@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 namespace Quarn::Analytics {
 namespace {
@@ -212,12 +211,13 @@ void GameAnalyticsCollector::ApplyLatestABTestData() {
 }
 
 void GameAnalyticsCollector::AddPurchaseToLedger(float price) {
-    const std::string old = base::ReadWholeFile(m_ledgerPath).value_or("");
     pitlune::QZLogUtil::Log(k_logSectionName, "AnalyticsCollector: Adding purchase to ledger");
-    const std::string line = std::to_string(SecondsSince2016(Now())) + "," + PriceText(price) + "\n";
+    const std::string line = LedgerLine(SecondsSince2016(Now()), price);
     // Written whole through a temporary file, so a crash keeps the old ledger. A failure is
-    // logged, not thrown: the store's purchase handler has granted the purchase already.
+    // logged, not thrown: the store's purchase handler has granted the purchase already. A
+    // ledger that cannot be read is not written over, so its older purchases stay.
     try {
+        const std::string old = base::ReadWholeFile(m_ledgerPath).value_or("");
         base::WriteFileDurably(m_ledgerPath, line + old);
     } catch (const std::exception& e) {
         pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: ledger write failed: ") + e.what());
@@ -225,39 +225,16 @@ void GameAnalyticsCollector::AddPurchaseToLedger(float price) {
 }
 
 LedgerSums GameAnalyticsCollector::SumLedgerPurchases() const {
-    LedgerSums sums;
-    const std::optional<std::string> text = base::ReadWholeFile(m_ledgerPath);
-    if (!text) return sums;
-    const uint32_t now = SecondsSince2016(Now());
-    std::istringstream lines(*text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.empty()) continue;
-        const auto comma = line.find(',');
-        uint32_t seconds = 0;
-        float price = 0.0f;
-        const char* begin = line.data();
-        const bool read = comma != std::string::npos && [&] {
-            const auto s = std::from_chars(begin, begin + comma, seconds);
-            const auto p = std::from_chars(begin + comma + 1, begin + line.size(), price);
-            return s.ec == std::errc() && s.ptr == begin + comma && p.ec == std::errc() && std::isfinite(price);
-        }();
-        if (!read) {
-            // One damaged line costs only its own purchase.
-            pitlune::QZLogUtil::LogWarning(k_logSectionName, "AnalyticsCollector: skipped an unreadable ledger line");
-            continue;
-        }
-        const uint32_t age = now - seconds;  // a purchase dated in the future wraps to a huge age
-        if (age <= 2592000u) {
-            sums.day30 += price;
-            if (age <= 604800u) {
-                sums.day7 += price;
-                ++sums.count;
-            }
-        }
-        sums.total += price;
+    std::optional<std::string> text;
+    try {
+        text = base::ReadWholeFile(m_ledgerPath);
+    } catch (const std::exception& e) {
+        pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: ledger read failed: ") + e.what());
     }
-    return sums;
+    if (!text) return {};
+    return SumLedgerText(*text, SecondsSince2016(Now()), [](std::string_view) {
+        pitlune::QZLogUtil::LogWarning(k_logSectionName, "AnalyticsCollector: skipped an unreadable ledger line");
+    });
 }
 
 void GameAnalyticsCollector::SendGuarded(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& build,

@@ -13,6 +13,7 @@
 
 #include "analytics/AnalyticsCollector.h"
 #include "analytics/AnalyticsPayload.h"
+#include "analytics/PurchaseLedger.h"
 #include "analytics/StandardPlayerFacts.h"
 #include "analytics/QuarnAnalytics.h"
 
@@ -31,13 +32,6 @@
 #include <vector>
 
 namespace Quarn::Analytics {
-
-struct LedgerSums {
-    float day7 = 0.0f;
-    float day30 = 0.0f;
-    float total = 0.0f;
-    int32_t count = 0;  // purchases of the last 7 days
-};
 
 struct CollectorSettings {
     // The front events go to (none: events are dropped).

@@ -274,13 +274,14 @@ TEST_F(CollectorEventsTest, ServerErrorsCarryThePathAndAMaskedBoundedBody) {
 }
 
 TEST_F(CollectorEventsTest, ADeepLinkNeverReplacesAStandardKey) {
-    collector->LogDeepLink({{"action", "open_store"}, {"UserId", "attacker"}, {"promo", std::nullopt}});
+    collector->LogDeepLink({{"action", "open_store"}, {"UserId", "attacker"}, {"promo", std::nullopt}, {"session_id", "forged"}});
     const auto& [name, payload] = Events().back();
     EXPECT_EQ(name, "Deeplink.Interact");
     EXPECT_EQ(OwnKeys(payload), (std::vector<std::string>{"action", "promo"}));
     EXPECT_EQ(payload["UserId"], "u-1");
     EXPECT_EQ(payload["promo"], "No Value");
-    EXPECT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(payload["session_id"], services->Front()->SessionId());
+    EXPECT_EQ(LogLines().size(), 2u);
     // The attribution provider hears "eventsName" alone, by name.
     const auto& attribution = Events(Kind::Appsflyer);
     EXPECT_EQ(attribution.back().first, "eventsName");

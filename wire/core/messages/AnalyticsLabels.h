@@ -5,8 +5,7 @@
 // analytics vocabulary and must not change.
 //
 // The labels that name a division or a crate type take the member name as text: those
-// enumerations live in rooms above this one (analytics/AnalyticsEnumLabels.h adds the typed
-// forms).
+// enumerations live in rooms above this one, and their callers hold the name tables.
 
 #include <string>
 #include <string_view>
