@@ -14,6 +14,7 @@
 #include "analytics/AnalyticsCollector.h"
 #include "analytics/AnalyticsPayload.h"
 #include "analytics/PurchaseLedger.h"
+#include "analytics/RaceAnalyticsServices.h"
 #include "analytics/StandardPlayerFacts.h"
 #include "analytics/QuarnAnalytics.h"
 
@@ -59,6 +60,8 @@ struct CollectorSettings {
     std::function<std::string()> region;
     // The REST client's mask of secrets in a request body; backend/rest's MaskSecrets when empty.
     std::function<std::string(std::string_view)> maskSecrets;
+    // The race and its neighbours, for the race events.
+    RaceAnalyticsServices race;
 };
 
 // The economy's currency change: the type, the change (64 bits: a change past 2^31 keeps its
@@ -89,6 +92,7 @@ public:
     static constexpr const char* k_interstitialsSeen = "InterstitialsSeen";
     static constexpr const char* k_totalRacesWon = "RacesWon";
     static constexpr const char* k_racesToday = "RunsToday";
+    static constexpr const char* k_lastPlayDate = "LastPlayDate";
 
     // Loads the stats store and counts this start (sessions, install day, days booted).
     explicit GameAnalyticsCollector(CollectorSettings settings = {});
@@ -135,6 +139,23 @@ public:
     // A store purchase the store facade completed: counts it and, for a real sale with a
     // reference price above 0, adds the price to the spend and the ledger.
     void OnPurchaseComplete(const std::string& productId, bool isActualSale);
+
+    // The race, from matchmaking to its end (RaceEvents.cpp). "Race.Complete" is reported once
+    // per match (a second call logs the error); "RacesWon" counts before the event is sent.
+    void MatchMakingStartTimer() { StartTimer("MatchmakingTime"); }
+    void MatchmakingStopTimer() { StopTimer("MatchmakingTime"); }
+    void MatchmakingStart();
+    void MatchmakingInQueue();
+    void MatchmakingFoundOpponent();
+    void TrackLoadStart() { StartTimer("TrackLoadTime"); }
+    void TrackLoadFinish();
+    void RaceStarted();
+    void QualifyingComplete();
+    void RaceComplete(RaceResult result);
+    int32_t GetRacesStartedToday() const { return GetIntStat(k_racesToday, 0); }
+    // Why the last race ended ("finishedNormally", "manualForfeit", "disconnected",
+    // "forcedreboot"), cleared when a series or feature-race match is requested.
+    std::string RaceEndReason;
 
     // Errors and deep links (ErrorEvents.cpp). "Server.Error" sends the request's path without
     // its query and its body with secrets masked, at most 1 024 characters: outside providers
@@ -208,6 +229,7 @@ private:
     std::map<std::string, float> m_timers;
     double m_lastFrameRealTimeSinceStartup = 0.0;
     int32_t m_droppedEvents = 0;
+    std::string m_lastRaceEndMatchID;
 };
 
 }  // namespace Quarn::Analytics
