@@ -148,11 +148,6 @@ void GameAnalyticsCollector::SocialButtonPressed(const std::string& destination)
     Send("Social.Button", EventParameters{{"Destination", destination}});
 }
 
-void GameAnalyticsCollector::KDPDisconnect() {
-    if (!m_settings.signedInWithSave || !m_settings.signedInWithSave()) return;
-    Send("DISCONNECT", EventParameters::object(), ProviderMaskBit(AnalyticsProviderKind::KelvoraDataPlatform));
-}
-
 void GameAnalyticsCollector::UserUpdateEvent() {
     const LedgerSums sums = SumLedgerPurchases();
     SetFloatStat(k_cashSpent, sums.total, true);

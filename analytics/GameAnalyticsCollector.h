@@ -62,6 +62,31 @@ struct CollectorSettings {
     std::function<std::string(std::string_view)> maskSecrets;
     // The race and its neighbours, for the race events.
     RaceAnalyticsServices race;
+    // What the data platform's typed events read; each may stay empty (0, "", false).
+    struct DataPlatform {
+        std::function<int32_t()> highestSeriesReached;
+        std::function<int32_t()> currentDivision;
+        std::function<int64_t()> softCurrency;
+        std::function<int64_t()> premiumCurrency;
+        std::function<std::string()> ipAddress;  // as the backend last reported it
+        std::function<std::string()> systemLanguage;
+        std::function<std::string()> deviceId;
+        std::function<std::string()> deviceDescription;
+        std::function<std::string()> osVersion;
+        std::function<bool()> hasPushToken;
+        std::function<bool()> isTestPlayer;
+    } dataPlatform;
+};
+
+// The data platform's progress vocabulary (numbers are what the platform stores).
+enum class KDPProgressType : int32_t { Get = 1, Start = 2, AddedPoints = 3, Finish = 4, Claim = 5 };
+enum class KDPProgressCategoryID : int32_t { Tutorial = 1, LevelUpdate = 2, Quests = 3 };
+enum class KDPProgressCategorySubtypeID : int32_t {
+    None = -1,
+    SeriesUpdate = 21,
+    LeagueUpdate = 22,
+    DailyQuests = 31,
+    WeeklyQuests = 32
 };
 
 // The economy's currency change: the type, the change (64 bits: a change past 2^31 keeps its
@@ -157,6 +182,16 @@ public:
     // "forcedreboot"), cleared when a series or feature-race match is requested.
     std::string RaceEndReason;
 
+    // The data platform's typed events (DataPlatformEvents.cpp), through the front's
+    // LogJsonObject: "REGISTRATION" (a new player only) then "LOGIN" after each full sync;
+    // "DISCONNECT" on quitting, only when signed in with a save; "PROGRESS_FINISH".
+    void KDPStartSession(const std::string& quarnId, int64_t registrationDateUnixMs, bool isNewUser, const std::string& ageRange);
+    void KDPRegistration(const std::string& quarnId, int64_t registrationDateUnixMs);
+    void KDPProgressFinished(KDPProgressType type, KDPProgressCategoryID category, KDPProgressCategorySubtypeID subCategory,
+                             const std::optional<std::string>& keyId, const std::optional<std::string>& keyName);
+    // The backend's sign-in: a non-empty user id goes to every provider.
+    void OnQuarnLoginSuccess(const std::string& userId);
+
     // Errors and deep links (ErrorEvents.cpp). "Server.Error" sends the request's path without
     // its query and its body with secrets masked, at most 1 024 characters: outside providers
     // never see tokens, the matchmaking key or query parameters.
@@ -230,6 +265,14 @@ private:
     double m_lastFrameRealTimeSinceStartup = 0.0;
     int32_t m_droppedEvents = 0;
     std::string m_lastRaceEndMatchID;
+    EventParameters KDPBase(const char* eventName) const;
+    // The last "LOGIN"'s fields.
+    std::string m_gameLanguageId = "en";
+    std::string m_deviceId = "test_device_123";
+    std::string m_deviceDesc = "Test Device";
+    std::string m_osVersion = "Test OS 1.0";
+    bool m_isNotificationOn = true;
+    std::string m_ageRange = "18-25";
 };
 
 }  // namespace Quarn::Analytics
