@@ -15,6 +15,7 @@
 #include "analytics/AnalyticsPayload.h"
 #include "analytics/PurchaseLedger.h"
 #include "analytics/RaceAnalyticsServices.h"
+#include "analytics/StoreAnalyticsFacts.h"
 #include "analytics/StandardPlayerFacts.h"
 #include "analytics/QuarnAnalytics.h"
 
@@ -28,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +120,8 @@ public:
     static constexpr const char* k_totalRacesWon = "RacesWon";
     static constexpr const char* k_racesToday = "RunsToday";
     static constexpr const char* k_lastPlayDate = "LastPlayDate";
+    static constexpr const char* k_numPurchasesStarted = "NumPurchasesStarted";
+    static constexpr const char* k_numPurchasesIAP = "NumPurchasesIAP";
 
     // Loads the stats store and counts this start (sessions, install day, days booted).
     explicit GameAnalyticsCollector(CollectorSettings settings = {});
@@ -161,6 +165,16 @@ public:
                        const std::optional<std::string>& rewardSource, const pitlune::ChangeContext::BonusList& bonuses);
     void BoostGained(const std::string& name, int64_t amount, const std::optional<std::string>& source,
                      const std::optional<std::string>& sourceInfo);
+    // The store's purchase funnel (StoreEvents.cpp); an offer carries its placement. The first
+    // completed purchase also logs "FirstPurchase", the first in-app one "FirstRevenue".
+    void StorePurchaseStart(const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,
+                            const std::optional<MiniStoreTrigger>& trigger);
+    void StorePurchaseComplete(const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,
+                               const std::optional<MiniStoreTrigger>& trigger);
+    // "Offer.Shown" every time; "Offer.Seen" once per offer and source in this process.
+    void OfferShown(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement);
+    void OfferSeen(const StoreItemFacts& offer, base::DateTime start, base::DateTime end, const OfferPlacement& placement);
+    void GoldSpinShown();
     // A store purchase the store facade completed: counts it and, for a real sale with a
     // reference price above 0, adds the price to the spend and the ledger.
     void OnPurchaseComplete(const std::string& productId, bool isActualSale);
@@ -266,6 +280,11 @@ private:
     int32_t m_droppedEvents = 0;
     std::string m_lastRaceEndMatchID;
     EventParameters KDPBase(const char* eventName) const;
+    void BuildPurchasePayload(AnalyticsPayload& payload, const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,
+                              const std::optional<MiniStoreTrigger>& trigger) const;
+    void BuildOfferViewPayload(AnalyticsPayload& payload, const StoreItemFacts& offer, base::DateTime start, base::DateTime end,
+                               const OfferPlacement& placement) const;
+    std::set<std::string> m_offersSeenInThisSession;
     // The last "LOGIN"'s fields.
     std::string m_gameLanguageId = "en";
     std::string m_deviceId = "test_device_123";
