@@ -181,7 +181,10 @@ public:
 
     // The race, from matchmaking to its end (RaceEvents.cpp). "Race.Complete" is reported once
     // per match (a second call logs the error); "RacesWon" counts before the event is sent.
-    void MatchMakingStartTimer() { StartTimer("MatchmakingTime"); }
+    void MatchMakingStartTimer() {
+        StartTimer("MatchmakingTime");
+        m_hasBadRaceConnectionBeenReported = false;
+    }
     void MatchmakingStopTimer() { StopTimer("MatchmakingTime"); }
     void MatchmakingStart();
     void MatchmakingInQueue();
@@ -191,6 +194,13 @@ public:
     void RaceStarted();
     void QualifyingComplete();
     void RaceComplete(RaceResult result);
+    // "Connection.Abort" after a disconnection or a restart during a race.
+    void RaceDisconnect();
+    // "Connection.Issue": the first bad connection since matchmaking started.
+    void OnConnectionQualityChanged(const ConnectionQuality& quality);
+    // "Track.Load.Failed": matchmaking cancelled ("User cancelled") or failed; `state` is the
+    // matchmaking state's member name.
+    void MatchmakingFailed(const std::string& reason, float secondsMatchmaking, const std::string& state);
     int32_t GetRacesStartedToday() const { return GetIntStat(k_racesToday, 0); }
     // Why the last race ended ("finishedNormally", "manualForfeit", "disconnected",
     // "forcedreboot"), cleared when a series or feature-race match is requested.
@@ -279,6 +289,8 @@ private:
     double m_lastFrameRealTimeSinceStartup = 0.0;
     int32_t m_droppedEvents = 0;
     std::string m_lastRaceEndMatchID;
+    bool m_hasBadRaceConnectionBeenReported = false;
+    std::string NetworkType() const;
     EventParameters KDPBase(const char* eventName) const;
     void BuildPurchasePayload(AnalyticsPayload& payload, const StoreItemFacts& item, const std::optional<OfferPlacement>& placement,
                               const std::optional<MiniStoreTrigger>& trigger) const;

@@ -36,6 +36,16 @@ struct RaceAnalyticsServices {
     std::function<void(const std::string& eventName)> customerEngagementEvent;
     // Clears the save's unresolved-race flag and writes the save.
     std::function<void()> clearUnresolvedRace;
+    // "Mobile Data", "WiFi" or "No Connection".
+    std::function<std::string()> connectionType;
+};
+
+// The race connection's quality as the session reports it (negative: not measured).
+struct ConnectionQuality {
+    bool good = true;
+    int32_t packetLoss = -1;
+    float jitter = -1.0f;
+    int32_t latency = 0;
 };
 
 }  // namespace Quarn::Analytics

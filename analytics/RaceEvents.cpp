@@ -2,6 +2,7 @@
 // home screen, the first-run flow and the rating prompt read.
 #include "analytics/GameAnalyticsCollector.h"
 
+#include "base/NumberText.h"
 #include "foundation/logging/QZLogUtil.h"
 
 #include <map>
@@ -113,6 +114,46 @@ void GameAnalyticsCollector::RaceComplete(RaceResult result) {
         const auto& [eventName, flag] = found->second;
         if (race.featureFlagEnabled && race.featureFlagEnabled(flag) && race.customerEngagementEvent) race.customerEngagementEvent(eventName);
     }
+}
+
+std::string GameAnalyticsCollector::NetworkType() const {
+    return m_settings.race.connectionType ? m_settings.race.connectionType() : std::string("No Connection");
+}
+
+void GameAnalyticsCollector::RaceDisconnect() {
+    SendGuarded("Connection.Abort", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        payload.Add("NetworkType", NetworkType()).Add("CausedByBackGrounding", PausedDuringRace);
+        if (PausedDuringRace) {
+            payload.Add("BackgroundTime", base::ShortestText((TimeOfResume - TimeOfPause).TotalSeconds()))
+                .Add("TimeSinceBackground", base::ShortestText((Now() - TimeOfResume).TotalSeconds()));
+        } else {
+            payload.Add("BackgroundTime", 0).Add("TimeSinceBackground", 0);
+        }
+        IfSet(m_settings.race.addRacePayload, payload);
+    });
+}
+
+void GameAnalyticsCollector::OnConnectionQualityChanged(const ConnectionQuality& quality) {
+    if (quality.good || m_hasBadRaceConnectionBeenReported) return;
+    m_hasBadRaceConnectionBeenReported = true;
+    SendGuarded("Connection.Issue", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        payload.Add("NetworkType", NetworkType());
+        // A value that was not measured goes as null, not as a made-up number.
+        payload.Add("ConnectionPacketLoss", quality.packetLoss >= 0 ? EventParameters(quality.packetLoss) : EventParameters(nullptr));
+        payload.Add("ConnectionJitter", quality.jitter >= 0.0f ? EventParameters(AnalyticsDouble(quality.jitter)) : EventParameters(nullptr));
+        payload.Add("ConnectionLatency", quality.latency);
+    });
+}
+
+void GameAnalyticsCollector::MatchmakingFailed(const std::string& reason, float secondsMatchmaking, const std::string& state) {
+    SendGuarded("Track.Load.Failed", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        IfSet(m_settings.race.addRacePayload, payload);
+        payload.Add("Reason", reason).Add("TimeMatchmaking", secondsMatchmaking).Add("MatchmakingState", state);
+    });
+    if (m_settings.race.clearUnresolvedRace) m_settings.race.clearUnresolvedRace();
 }
 
 }  // namespace Quarn::Analytics

@@ -107,5 +107,38 @@ TEST_F(RaceEventsTest, MatchmakingAndTrackLoadCarryTheirTimers) {
     EXPECT_EQ(OwnKeys(Events().back().second), (std::vector<std::string>{"RaceMode", "EnrollmentRace"}));
 }
 
+TEST_F(RaceEventsTest, ABadConnectionIsReportedOncePerMatchmakingAndAnAbortSaysHowLongItWasAway) {
+    collector->MatchMakingStartTimer();
+    collector->OnConnectionQualityChanged({true, 0, 0.0f, 40});
+    collector->OnConnectionQualityChanged({false, -1, 12.5f, 300});
+    collector->OnConnectionQualityChanged({false, 5, 1.0f, 200});
+    ASSERT_EQ(Names(), (std::vector<std::string>{"Connection.Issue"}));
+    const EventParameters& issue = Events().back().second;
+    EXPECT_TRUE(issue["ConnectionPacketLoss"].is_null());
+    EXPECT_EQ(issue["ConnectionJitter"].get<double>(), 12.5);
+    EXPECT_EQ(issue["NetworkType"], "No Connection");
+    collector->MatchMakingStartTimer();
+    collector->OnConnectionQualityChanged({false, 5, 1.0f, 200});
+    EXPECT_EQ(Events().size(), 2u);
+
+    collector->RaceDisconnect();
+    EXPECT_EQ(Events().back().second["BackgroundTime"], 0);
+    collector->PausedDuringRace = true;
+    collector->TimeOfPause = now;
+    collector->TimeOfResume = now + base::TimeSpan::FromSeconds(90);
+    now = now + base::TimeSpan::FromSeconds(100);
+    collector->RaceDisconnect();
+    const EventParameters& abort = Events().back().second;
+    EXPECT_EQ(OwnKeys(abort), (std::vector<std::string>{"NetworkType", "CausedByBackGrounding", "BackgroundTime", "TimeSinceBackground",
+                                                         "RaceMode"}));
+    EXPECT_EQ(abort["BackgroundTime"], "90");
+    EXPECT_EQ(abort["TimeSinceBackground"], "10");
+
+    collector->MatchmakingFailed("User cancelled", 4.5f, "InMatchmakingQueue");
+    EXPECT_EQ(Events().back().first, "Track.Load.Failed");
+    EXPECT_EQ(Events().back().second["MatchmakingState"], "InMatchmakingQueue");
+    EXPECT_EQ(unresolvedCleared, 1);
+}
+
 }  // namespace
 }  // namespace Quarn::Analytics
