@@ -102,7 +102,7 @@ TEST_F(CollectorEventsTest, CurrencyChangesReportTheirSignAndSizeInSixtyFourBits
 TEST_F(CollectorEventsTest, ServerErrorsCarryThePathAndAMaskedBoundedBody) {
     userId.clear();
     collector->LogServerError("https://api.example.test:8443/v2/match/find?session=abc&token=t0k3n#frag",
-                              std::string(R"({"accessToken":"eyJ.secret.sig","sessionKey":"mm-key-77","deck":[1,2]})"), 500, "Internal");
+                              std::string(R"({"accessToken":"eyJ.secret.sig","key":"mm-key-77","deck":[1,2]})"), 500, "Internal");
     const EventParameters& payload = Events().back().second;
     EXPECT_EQ(Events().back().first, "Server.Error");
     EXPECT_EQ(Keys(payload), (std::vector<std::string>{"UserId", "DataCentre", "url", "postData", "statusCode", "error"}));
@@ -236,6 +236,7 @@ TEST_F(CollectorEventsTest, TheStandardPayloadsProfilerSampleEndsWhenItsBuilderT
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->samples, 2);
     EXPECT_EQ(stats->open, 0);
+    managerMissing = false;
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_EQ(OwnKeys(Events().back().second), (std::vector<std::string>{"Name", "NumBoosts", "Source", "SourceInfo"}));
 }

@@ -102,7 +102,9 @@ protected:
         prefs.deviceIdentifier = "device-1";
         pitlune::Prefs::SetDefaultSettings(prefs);
         pitlune::QuarnPlayerPrefs::Create();
-
+    }
+    // Made here, not in the constructor, so a test's Configure is called.
+    void SetUp() override {
         CollectorSettings settings;
         settings.utcNow = [this] { return now; };
         settings.persistentDataFolder = world.DataFolder();
