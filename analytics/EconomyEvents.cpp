@@ -4,6 +4,8 @@
 
 #include "base/Exceptions.h"
 
+#include <algorithm>
+
 namespace Quarn::Analytics {
 namespace {
 
@@ -60,6 +62,34 @@ void GameAnalyticsCollector::CurrencyGiven(pitlune::QZCurrencyType type, int64_t
             .Add("LoadoutChallengeBonusAmount", bonusAmount)
             .Add("RewardType", rewardType)
             .Add("RewardSource", rewardSource);
+    });
+}
+
+void GameAnalyticsCollector::ReportFlagsChange(const FlagsChange& change) {
+    const FlagsServices& flags = m_settings.flags;
+    const auto maxFlags = [&](int32_t series) { return flags.seriesMaxFlags ? flags.seriesMaxFlags(series) : 0; };
+    SendGuarded("Flags.Updated", [&](AnalyticsPayload& payload) {
+        const int32_t highest = flags.highestSeriesReached ? flags.highestSeriesReached() : 0;
+        int64_t totalLimit = 0;
+        for (int32_t series = 0; series <= highest; ++series) totalLimit += maxFlags(series);
+        const int32_t perWin = flags.seriesFlagsOnWin ? flags.seriesFlagsOnWin(change.series) : 0;
+        // The race's own share first; what is left came from the power-up, then the club.
+        const int32_t raceFlags = std::min(perWin, change.flagsAmount);
+        const int32_t rest = change.flagsAmount - raceFlags;
+        const bool powerUp = rest > 0 && flags.flagsPowerUpActive && flags.flagsPowerUpActive();
+        const int32_t powerUpFlags = powerUp ? std::min(perWin, rest) : 0;
+        const std::optional<int32_t> clubBonus = flags.clubBonusWinFlags ? flags.clubBonusWinFlags() : std::nullopt;
+        const int32_t clubFlags = rest - powerUpFlags > 0 && clubBonus ? std::min(rest - powerUpFlags, *clubBonus) : 0;
+        AddStandardPayload(payload);
+        payload.Add("RaceWon", change.raceWon)
+            .Add("Series", change.series)
+            .Add("FlagsAmount", change.flagsAmount)
+            .Add("RaceFlagsAmount", raceFlags)
+            .Add("PowerUpFlagsAmount", powerUpFlags)
+            .Add("ClubsFlagsAmount", clubFlags)
+            .Add("SeriesFlags", change.seriesFlags)
+            .Add("SeriesFlagsLimit", maxFlags(change.series))
+            .Add("TotalFlagsLimit", totalLimit);
     });
 }
 

@@ -36,6 +36,24 @@
 
 namespace Quarn::Analytics {
 
+// A flag change of the session state, and what the split of the gain reads of the series,
+// the power-ups and the club.
+struct FlagsChange {
+    bool raceWon = false;
+    int32_t series = 0;
+    int32_t flagsAmount = 0;  // flags gained now
+    int32_t seriesFlags = 0;  // flags now held in that series
+};
+
+struct FlagsServices {
+    std::function<int32_t(int32_t series)> seriesMaxFlags;
+    std::function<int32_t(int32_t series)> seriesFlagsOnWin;
+    std::function<int32_t()> highestSeriesReached;
+    std::function<bool()> flagsPowerUpActive;
+    // The player's club division's bonus win flags; none outside a club.
+    std::function<std::optional<int32_t>()> clubBonusWinFlags;
+};
+
 struct CollectorSettings {
     // The front events go to (none: events are dropped).
     std::function<QuarnAnalytics*()> analytics;
@@ -62,6 +80,7 @@ struct CollectorSettings {
     std::function<std::string()> region;
     // The REST client's mask of secrets in a request body; backend/rest's MaskSecrets when empty.
     std::function<std::string(std::string_view)> maskSecrets;
+    FlagsServices flags;
     // The race and its neighbours, for the race events.
     RaceAnalyticsServices race;
     // What the data platform's typed events read; each may stay empty (0, "", false).
@@ -163,6 +182,8 @@ public:
     void CurrencySpent(pitlune::QZCurrencyType type, int64_t amount, const std::optional<std::string>& purchaseType);
     void CurrencyGiven(pitlune::QZCurrencyType type, int64_t amount, const std::optional<std::string>& rewardType,
                        const std::optional<std::string>& rewardSource, const pitlune::ChangeContext::BonusList& bonuses);
+    // "Flags.Updated": the gain split into race, power-up and club flags.
+    void ReportFlagsChange(const FlagsChange& change);
     void BoostGained(const std::string& name, int64_t amount, const std::optional<std::string>& source,
                      const std::optional<std::string>& sourceInfo);
     // The store's purchase funnel (StoreEvents.cpp); an offer carries its placement. The first

@@ -99,6 +99,48 @@ TEST_F(CollectorEventsTest, CurrencyChangesReportTheirSignAndSizeInSixtyFourBits
     EXPECT_TRUE(gained["RewardType"].is_null());
 }
 
+class FlagsEventsTest : public CollectorFixture {
+protected:
+    void Configure(CollectorSettings& settings) override {
+        settings.flags.seriesMaxFlags = [](int32_t series) { return 100 + series * 10; };
+        settings.flags.seriesFlagsOnWin = [](int32_t) { return 10; };
+        settings.flags.highestSeriesReached = [] { return 2; };
+        settings.flags.flagsPowerUpActive = [this] { return powerUp; };
+        settings.flags.clubBonusWinFlags = [this] { return clubBonus; };
+    }
+    bool powerUp = false;
+    std::optional<int32_t> clubBonus;
+};
+
+TEST_F(FlagsEventsTest, AFlagGainIsSplitIntoRacePowerUpAndClubShares) {
+    struct Case {
+        int32_t amount;
+        bool powerUp;
+        std::optional<int32_t> clubBonus;
+        int32_t race, powerUpFlags, club;
+    };
+    const Case cases[] = {
+        {8, true, 5, 8, 0, 0},                // within the per-win flags: all race flags
+        {25, true, 5, 10, 10, 5},             // race, then the power-up, then the club
+        {25, false, 3, 10, 0, 3},             // no power-up: the club takes what its bonus allows
+        {14, false, std::nullopt, 10, 0, 0},  // outside a club
+    };
+    for (const Case& c : cases) {
+        powerUp = c.powerUp;
+        clubBonus = c.clubBonus;
+        collector->ReportFlagsChange(FlagsChange{true, 1, c.amount, 40});
+        const EventParameters& payload = Events().back().second;
+        EXPECT_EQ(payload["RaceFlagsAmount"], c.race) << c.amount;
+        EXPECT_EQ(payload["PowerUpFlagsAmount"], c.powerUpFlags) << c.amount;
+        EXPECT_EQ(payload["ClubsFlagsAmount"], c.club) << c.amount;
+    }
+    EXPECT_EQ(OwnKeys(Events().back().second),
+              (std::vector<std::string>{"RaceWon", "Series", "FlagsAmount", "RaceFlagsAmount", "PowerUpFlagsAmount", "ClubsFlagsAmount",
+                                        "SeriesFlags", "SeriesFlagsLimit", "TotalFlagsLimit"}));
+    EXPECT_EQ(Events().back().second["SeriesFlagsLimit"], 110);
+    EXPECT_EQ(Events().back().second["TotalFlagsLimit"], 330);
+}
+
 TEST_F(CollectorEventsTest, ServerErrorsCarryThePathAndAMaskedBoundedBody) {
     userId.clear();
     collector->LogServerError("https://api.example.test:8443/v2/match/find?session=abc&token=t0k3n#frag",

@@ -126,6 +126,20 @@ protected:
                                                   .Build());
         collector = services->GameCollector();
     }
+    // No provider and no log line may carry a secret the tests handed in (tokens, the race
+    // session's key, a query's token).
+    void TearDown() override {
+        static const char* const k_issuedSecrets[] = {"eyJ.secret.sig", "mm-key-77", "t0k3n"};
+        std::string seen;
+        for (const auto& provider : services->Front()->Providers()) {
+            if (const auto* recording = dynamic_cast<const NamedRecordingProvider*>(provider.get())) {
+                for (const auto& [name, payload] : recording->events) seen += name + payload.dump(-1, ' ', false, EventParameters::error_handler_t::replace);
+                for (const auto& [name, object] : recording->jsonObjects) seen += name + object.dump(-1, ' ', false, EventParameters::error_handler_t::replace);
+            }
+        }
+        for (const std::string& line : log->Calls()) seen += line;
+        for (const char* secret : k_issuedSecrets) EXPECT_EQ(seen.find(secret), std::string::npos) << "leaked " << secret;
+    }
     ~CollectorFixture() override {
         services.reset();
         pitlune::QuarnPlayerPrefs::Destroy();
