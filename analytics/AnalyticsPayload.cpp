@@ -30,13 +30,15 @@ AnalyticsPayload::AnalyticsPayload(EventParameters json) : m_json(std::move(json
 }
 
 AnalyticsPayload& AnalyticsPayload::Add(std::string_view key, const std::optional<std::string>& value) {
-    RefusePresent(key);
-    m_json[std::string(key)] = value ? EventParameters(*value) : EventParameters(nullptr);
+    Insert(key, value ? EventParameters(*value) : EventParameters(nullptr));
     return *this;
 }
 
-void AnalyticsPayload::RefusePresent(std::string_view key) const {
-    if (Contains(key)) throw base::ArgumentException("An item with the same key has already been added. Key: " + std::string(key), "key");
+void AnalyticsPayload::Insert(std::string_view key, EventParameters value) {
+    auto& object = m_json.get_ref<EventParameters::object_t&>();
+    if (!object.emplace(std::string(key), std::move(value)).second) {
+        throw base::ArgumentException("An item with the same key has already been added. Key: " + std::string(key), "key");
+    }
 }
 
 }  // namespace Quarn::Analytics

@@ -28,13 +28,18 @@ std::string AnalyticsText(base::DateTime when);
 
 class AnalyticsPayload {
 public:
-    AnalyticsPayload() : m_json(EventParameters::object()) {}
+    // Room for the standard payload's keys and an event's own, so building does not regrow.
+    AnalyticsPayload() : m_json(EventParameters::object()) { m_json.get_ref<EventParameters::object_t&>().reserve(64); }
     explicit AnalyticsPayload(EventParameters json);
 
     template <typename T>
     AnalyticsPayload& Add(std::string_view key, const T& value) {
-        RefusePresent(key);
-        m_json[std::string(key)] = Convert(value);
+        Insert(key, EventParameters(Convert(value)));
+        return *this;
+    }
+    // A text the caller no longer needs moves in.
+    AnalyticsPayload& Add(std::string_view key, std::string&& value) {
+        Insert(key, EventParameters(std::move(value)));
         return *this;
     }
     // A null text goes in as JSON null.
@@ -54,7 +59,8 @@ public:
     EventParameters Json() && { return std::move(m_json); }
 
 private:
-    void RefusePresent(std::string_view key) const;
+    // One scan of the keys: the insert itself finds a present key.
+    void Insert(std::string_view key, EventParameters value);
 
     static double Convert(float value) { return AnalyticsDouble(value); }
     static std::string Convert(const base::Guid& value) { return AnalyticsText(value); }

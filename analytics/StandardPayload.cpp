@@ -37,38 +37,39 @@ void AddCardMarket(AnalyticsPayload& payload, std::vector<CardMarketItem> items)
     // Lowest rarity first; equal rarities keep the store's order, so the keys do not shuffle
     // from one event to the next.
     std::stable_sort(items.begin(), items.end(), [](const CardMarketItem& a, const CardMarketItem& b) { return a.rarity < b.rarity; });
-    for (std::size_t i = 0; i < items.size(); ++i) payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", items[i].itemId);
+    for (std::size_t i = 0; i < items.size(); ++i) payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", std::move(items[i].itemId));
 }
 
 }  // namespace
 
 void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const {
     kiln::ProfilerSample sample(StandardPayloadMarker());
-    const StandardPlayerFacts facts = m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{};
+    // A copy of its own: its texts move into the payload.
+    StandardPlayerFacts facts = m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{};
     payload.Add("NumSessions", NumSessions())
         .Add("GameTime", TotalGameTime() / 3600.0f)
-        .Add("UserId", facts.userId.empty() ? std::string("None") : facts.userId)
+        .Add("UserId", facts.userId.empty() ? std::string("None") : std::move(facts.userId))
         .Add("CumulativeRunsToday", GetIntStat(k_racesToday, 0))
         .Add("SoftCurrencyBalance", facts.softCurrency)
         .Add("HardCurrencyBalance", facts.hardCurrency)
         .Add("CCBalance", facts.ccPoints)
         .Add("LegacyPointsBalance", facts.legacyPoints)
-        .Add("PersonalisedAds", facts.personalisedAds)
+        .Add("PersonalisedAds", std::move(facts.personalisedAds))
         .Add("RacesFinishedClient", facts.racesFinished)
         .Add("Flags", facts.flags)
         .Add("CurrentSeries", facts.highestSeriesReached + 1);
     for (std::size_t i = 0; i < 3; ++i) {
         const bool present = i < facts.cohorts.size() && facts.cohorts[i];
-        payload.Add("CohortAB" + std::to_string(i + 1), present ? *facts.cohorts[i] : std::string());
+        payload.Add("CohortAB" + std::to_string(i + 1), present ? std::move(*facts.cohorts[i]) : std::string());
     }
     payload.Add("DevicePowerLevel", facts.devicePowerLevel);
     if (facts.leagueDivision) payload.Add("League.Tier", *facts.leagueDivision + 1);
-    payload.Add("DataCentre", facts.region);
+    payload.Add("DataCentre", std::move(facts.region));
     if (facts.totalMedals) payload.Add("WKND.totalMedals", *facts.totalMedals);
     for (std::size_t i = 0; i < 3; ++i) {
         payload.Add("ProfileMedal" + std::to_string(i + 1), i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
     }
-    payload.Add("IsSpinnersEnabled", facts.spinnersEnabled).Add("PlayerSocialName", facts.socialName);
+    payload.Add("IsSpinnersEnabled", facts.spinnersEnabled).Add("PlayerSocialName", std::move(facts.socialName));
     if (facts.club) AddClub(payload, *facts.club);
     if (facts.pitPass) AddPitPass(payload, *facts.pitPass);
     payload.Add("GoldenUsername", facts.goldenUsername);
@@ -76,7 +77,7 @@ void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const
         payload.Add("CreatorCode", *facts.creatorCode);
         if (!facts.creatorCodeName.empty()) payload.Add("CreatorCodeName", facts.creatorCodeName);
     }
-    if (facts.cardMarket) AddCardMarket(payload, *facts.cardMarket);
+    if (facts.cardMarket) AddCardMarket(payload, std::move(*facts.cardMarket));
     for (const auto& [type, minutes] : facts.powerUpMinutesLeft) payload.Add(type + "Time", std::max(minutes, 0.0));
     payload.Add("Season", facts.season);
     if (facts.collection) {
@@ -84,7 +85,7 @@ void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const
             .Add("CollectionCumulativePointsNextMilestone", facts.collection->nextMilestonePoints)
             .Add("CollectionCurrentMilestone", facts.collection->currentMilestone);
     }
-    payload.Add("AgeSegment", facts.ageSegment);
+    payload.Add("AgeSegment", std::move(facts.ageSegment));
 }
 
 }  // namespace Quarn::Analytics
