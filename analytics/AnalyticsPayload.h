@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Quarn::Analytics {
 
@@ -29,7 +30,11 @@ std::string AnalyticsText(base::DateTime when);
 class AnalyticsPayload {
 public:
     // Room for the standard payload's keys and an event's own, so building does not regrow.
-    AnalyticsPayload() : m_json(EventParameters::object()) { m_json.get_ref<EventParameters::object_t&>().reserve(64); }
+    AnalyticsPayload() : m_json(EventParameters::object()) {
+        m_json.get_ref<EventParameters::object_t&>().reserve(64);
+        m_keyHashes.reserve(64);
+        m_slots.assign(128, 0);
+    }
     explicit AnalyticsPayload(EventParameters json);
 
     template <typename T>
@@ -47,11 +52,11 @@ public:
     // Replaces or appends (the few events whose Part says so).
     template <typename T>
     AnalyticsPayload& Set(std::string_view key, const T& value) {
-        m_json[std::string(key)] = Convert(value);
+        Put(key, EventParameters(Convert(value)));
         return *this;
     }
     // Removes a key; appending it again puts it last.
-    void Remove(std::string_view key) { m_json.erase(std::string(key)); }
+    void Remove(std::string_view key);
     bool Contains(std::string_view key) const { return m_json.contains(std::string(key)); }
     bool Empty() const { return m_json.empty(); }
 
@@ -59,8 +64,14 @@ public:
     EventParameters Json() && { return std::move(m_json); }
 
 private:
-    // One scan of the keys: the insert itself finds a present key.
+    // The keys are found through a small hash table (a payload holds some sixty keys, and a
+    // scan of them all per insert was most of a standard payload's cost); only a matching
+    // hash compares the texts.
     void Insert(std::string_view key, EventParameters value);
+    void Put(std::string_view key, EventParameters value);
+    // The index of the key, or none.
+    std::optional<std::size_t> Find(std::string_view key, std::size_t hash) const;
+    void Reindex();
 
     static double Convert(float value) { return AnalyticsDouble(value); }
     static std::string Convert(const base::Guid& value) { return AnalyticsText(value); }
@@ -72,7 +83,13 @@ private:
         return EventParameters(value);
     }
 
+    void Index(std::size_t at);
+
     EventParameters m_json;
+    std::vector<std::size_t> m_keyHashes;  // one per key, in the object's order
+    // Open addressing over the hashes: each slot holds a key's index + 1, 0 when empty; at
+    // most half full.
+    std::vector<uint32_t> m_slots;
 };
 
 }  // namespace Quarn::Analytics

@@ -38,6 +38,22 @@ TEST(AnalyticsPayloadTest, ValuesKeepTheirTypesAndAKeyGoesInOnce) {
     EXPECT_EQ(Keys(payload.Json()).back(), "Ratio");
 }
 
+TEST(AnalyticsPayloadTest, APresentKeyIsFoundPastTheFirstHundredKeysAndAfterARemove) {
+    AnalyticsPayload payload;
+    for (int i = 0; i < 300; ++i) payload.Add("Key" + std::to_string(i), i);
+    for (int i = 0; i < 300; i += 37) EXPECT_THROW(payload.Add("Key" + std::to_string(i), 0), base::ArgumentException) << i;
+    payload.Remove("Key5");
+    payload.Add("Key5", 5);
+    payload.Set("Key7", 70);
+    payload.Set("Extra", 1);
+    EXPECT_THROW(payload.Add("Extra", 2), base::ArgumentException);
+    EXPECT_EQ(payload.Json().size(), 301u);
+    EXPECT_EQ(payload.Json()["Key7"], 70);
+    EXPECT_EQ(Keys(payload.Json())[299], "Key5");
+    AnalyticsPayload wrapped(EventParameters{{"session_id", "s"}});
+    EXPECT_THROW(wrapped.Add("session_id", "t"), base::ArgumentException);
+}
+
 TEST_F(CollectorEventsTest, AFailingBuilderDropsOnlyItsOwnEventAndSaysWhy) {
     managerMissing = true;
     collector->CurrencySpent(QZCurrencyType::SoftCurrency, 50, "RaceEntry");
