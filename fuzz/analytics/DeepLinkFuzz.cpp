@@ -19,8 +19,9 @@
 namespace {
 
 struct World {
-    std::shared_ptr<Quarn::Analytics::RecordingAnalyticsProvider> provider =
-        std::make_shared<Quarn::Analytics::RecordingAnalyticsProvider>(1);
+    // Answers to the attribution provider's bit, so it hears "eventsName" too.
+    std::shared_ptr<Quarn::Analytics::RecordingAnalyticsProvider> provider = std::make_shared<Quarn::Analytics::RecordingAnalyticsProvider>(
+        Quarn::Analytics::ProviderMaskBit(Quarn::Analytics::AnalyticsProviderKind::Appsflyer));
     Quarn::Analytics::QuarnAnalytics front;
     std::unique_ptr<Quarn::Analytics::GameAnalyticsCollector> collector;
 
