@@ -149,11 +149,33 @@ void GameAnalyticsCollector::SocialButtonPressed(const std::string& destination)
 }
 
 void GameAnalyticsCollector::UserUpdateEvent() {
-    const LedgerSums sums = SumLedgerPurchases();
-    SetFloatStat(k_cashSpent, sums.total, true);
-    // The product-analytics user properties; the rest of the picture waits for its managers.
-    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
-    if (analytics) analytics->LogUserUpdate(EventParameters{{"TotalSpend", sums.total}}, ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+    // Under the same guard as the events: a failing builder costs this update only, never the
+    // purchase or the screen that asked for it.
+    try {
+        AnalyticsPayload properties;
+        AddStandardPayload(properties);
+        const LedgerSums sums = SumLedgerPurchases();
+        SetFloatStat(k_cashSpent, sums.total, true);
+        properties.Add("TotalSpend", sums.total);
+        QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+        if (!analytics) return;
+        analytics->LogUserUpdate(properties.Json(), ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+        // The app-analytics properties, to the app-analytics and crash-reporting providers.
+        const StandardPlayerFacts facts = m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{};
+        AnalyticsPayload app;
+        app.Add("UserID", facts.userId)
+            .Add("SoftCurrencyBalance", facts.softCurrency)
+            .Add("HardCurrencyBalance", facts.hardCurrency)
+            .Add("CCBalance", facts.ccPoints)
+            .Add("CurrentSeries", facts.highestSeriesReached + 1)
+            .Add("TotalSpend", GetFloatStat(k_cashSpent, 0.0f))
+            .Add("DataCentre", facts.region);
+        analytics->LogUserUpdate(app.Json(), ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics) |
+                                                 ProviderMaskBit(AnalyticsProviderKind::FirebaseCrashlytics));
+    } catch (const std::exception& e) {
+        ++m_droppedEvents;
+        pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: dropped the user properties: ") + e.what());
+    }
 }
 
 std::string GameAnalyticsCollector::FlowRegion() const {
