@@ -8,8 +8,10 @@
 // added twice, a missing manager or record) logs the event's name and reason and drops that
 // event alone, so the race's finish handler or the store's purchase completion that raised it
 // goes on. The standard payload (StandardPayload.cpp) is the stats and the player's facts the
-// composition root reads from Game's rows (`playerFacts`). Economy events: EconomyEvents.cpp; error and deep-link
-// events: ErrorEvents.cpp.
+// composition root reads from Game's rows (`playerFacts`). One source file per event family:
+// EconomyEvents.cpp (currency, flags, boosts), StoreEvents.cpp (purchase funnel, offers),
+// RaceEvents.cpp (matchmaking to race end, connection), ErrorEvents.cpp (server errors, deep
+// links), DataPlatformEvents.cpp (the data platform's typed events).
 
 #include "analytics/AnalyticsCollector.h"
 #include "analytics/AnalyticsPayload.h"
