@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 namespace Quarn::Analytics {
 namespace {
@@ -149,17 +148,34 @@ void GameAnalyticsCollector::SocialButtonPressed(const std::string& destination)
     Send("Social.Button", EventParameters{{"Destination", destination}});
 }
 
-void GameAnalyticsCollector::KDPDisconnect() {
-    if (!m_settings.signedInWithSave || !m_settings.signedInWithSave()) return;
-    Send("DISCONNECT", EventParameters::object(), ProviderMaskBit(AnalyticsProviderKind::KelvoraDataPlatform));
-}
-
 void GameAnalyticsCollector::UserUpdateEvent() {
-    const LedgerSums sums = SumLedgerPurchases();
-    SetFloatStat(k_cashSpent, sums.total, true);
-    // The product-analytics user properties; the rest of the picture waits for its managers.
-    QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
-    if (analytics) analytics->LogUserUpdate(EventParameters{{"TotalSpend", sums.total}}, ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+    // Under the same guard as the events: a failing builder costs this update only, never the
+    // purchase or the screen that asked for it.
+    try {
+        AnalyticsPayload properties;
+        AddStandardPayload(properties);
+        const LedgerSums sums = SumLedgerPurchases();
+        SetFloatStat(k_cashSpent, sums.total, true);
+        properties.Add("TotalSpend", sums.total);
+        QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
+        if (!analytics) return;
+        analytics->LogUserUpdate(properties.Json(), ProviderMaskBit(AnalyticsProviderKind::Amplitude));
+        // The app-analytics properties, to the app-analytics and crash-reporting providers.
+        const StandardPlayerFacts facts = m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{};
+        AnalyticsPayload app;
+        app.Add("UserID", facts.userId)
+            .Add("SoftCurrencyBalance", facts.softCurrency)
+            .Add("HardCurrencyBalance", facts.hardCurrency)
+            .Add("CCBalance", facts.ccPoints)
+            .Add("CurrentSeries", facts.highestSeriesReached + 1)
+            .Add("TotalSpend", GetFloatStat(k_cashSpent, 0.0f))
+            .Add("DataCentre", facts.region);
+        analytics->LogUserUpdate(app.Json(), ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics) |
+                                                 ProviderMaskBit(AnalyticsProviderKind::FirebaseCrashlytics));
+    } catch (const std::exception& e) {
+        ++m_droppedEvents;
+        pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: dropped the user properties: ") + e.what());
+    }
 }
 
 std::string GameAnalyticsCollector::FlowRegion() const {
@@ -212,41 +228,83 @@ void GameAnalyticsCollector::ApplyLatestABTestData() {
 }
 
 void GameAnalyticsCollector::AddPurchaseToLedger(float price) {
-    const std::string old = base::ReadWholeFile(m_ledgerPath).value_or("");
     pitlune::QZLogUtil::Log(k_logSectionName, "AnalyticsCollector: Adding purchase to ledger");
-    const std::string line = std::to_string(SecondsSince2016(Now())) + "," + PriceText(price) + "\n";
-    // Written whole through a temporary file, so a crash keeps the old ledger; a failure
-    // reaches the caller (the store's purchase handler).
-    base::WriteFileDurably(m_ledgerPath, line + old);
+    const std::string line = LedgerLine(SecondsSince2016(Now()), price);
+    // Written whole through a temporary file, so a crash keeps the old ledger. A failure is
+    // logged, not thrown: the store's purchase handler has granted the purchase already. A
+    // ledger that cannot be read is not written over, so its older purchases stay.
+    try {
+        const std::string old = base::ReadWholeFile(m_ledgerPath).value_or("");
+        base::WriteFileDurably(m_ledgerPath, line + old);
+    } catch (const std::exception& e) {
+        pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: ledger write failed: ") + e.what());
+    }
 }
 
 LedgerSums GameAnalyticsCollector::SumLedgerPurchases() const {
-    LedgerSums sums;
-    const std::optional<std::string> text = base::ReadWholeFile(m_ledgerPath);
-    if (!text) return sums;
-    const uint32_t now = SecondsSince2016(Now());
-    std::istringstream lines(*text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto comma = line.find(',');
-        if (comma == std::string::npos) break;
-        uint32_t seconds = 0;
-        float price = 0.0f;
-        const char* begin = line.data();
-        const auto s = std::from_chars(begin, begin + comma, seconds);
-        const auto p = std::from_chars(begin + comma + 1, begin + line.size(), price);
-        if (s.ec != std::errc() || s.ptr != begin + comma || p.ec != std::errc()) break;  // the sums so far stand
-        const uint32_t age = now - seconds;  // a purchase dated in the future wraps to a huge age
-        if (age <= 2592000u) {
-            sums.day30 += price;
-            if (age <= 604800u) {
-                sums.day7 += price;
-                ++sums.count;
-            }
-        }
-        sums.total += price;
+    std::optional<std::string> text;
+    try {
+        text = base::ReadWholeFile(m_ledgerPath);
+    } catch (const std::exception& e) {
+        pitlune::QZLogUtil::LogError(k_logSectionName, std::string("AnalyticsCollector: ledger read failed: ") + e.what());
     }
-    return sums;
+    if (!text) return {};
+    return SumLedgerText(*text, SecondsSince2016(Now()), [](std::string_view) {
+        pitlune::QZLogUtil::LogWarning(k_logSectionName, "AnalyticsCollector: skipped an unreadable ledger line");
+    });
+}
+
+void GameAnalyticsCollector::SendGuarded(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& build,
+                                         uint32_t mask) {
+    EventParameters parameters;
+    try {
+        AnalyticsPayload payload;
+        build(payload);
+        parameters = std::move(payload).Json();
+    } catch (const std::exception& e) {
+        ++m_droppedEvents;
+        pitlune::QZLogUtil::LogError(k_logSectionName, "AnalyticsCollector: dropped " + eventName + ": " + e.what());
+        return;
+    }
+    Send(eventName, std::move(parameters), mask);
+}
+
+std::string GameAnalyticsCollector::GetStringStat(const std::string& key, const std::string& defaultValue) const {
+    return m_stats->HasKey(key) ? m_stats->GetString(key, defaultValue) : defaultValue;
+}
+void GameAnalyticsCollector::SetStringStat(const std::string& key, const std::string& value, bool save) {
+    m_stats->SetString(key, value);
+    if (save) m_stats->Save(false);
+}
+void GameAnalyticsCollector::AppendStringStat(const std::string& key, const std::string& suffix, bool save) {
+    SetStringStat(key, GetStringStat(key, "") + suffix, save);
+}
+void GameAnalyticsCollector::AddChangeInIntStat(AnalyticsPayload& payload, const std::string& key, int32_t newValue) {
+    const int32_t old = GetIntStat(key, 0);
+    SetIntStat(key, newValue, true);
+    payload.Add(key, static_cast<int64_t>(newValue) - old);
+}
+void GameAnalyticsCollector::AddChangeInFloatStat(AnalyticsPayload& payload, const std::string& key, float newValue) {
+    const float old = GetFloatStat(key, 0.0f);
+    SetFloatStat(key, newValue, true);
+    payload.Add(key, newValue - old);
+}
+void GameAnalyticsCollector::ResetRacesWon() {
+    SetIntStat(k_totalRaces, 1, true);
+    SetIntStat(k_totalRacesWon, 0, true);
+}
+
+void GameAnalyticsCollector::OnPurchaseComplete(const std::string& productId, bool isActualSale) {
+    if (!isActualSale) return;  // a restore or a re-delivery was counted when it was sold
+    IncrementIntStat("NumPurchased_" + productId, 1, true);
+    const std::string priceText = m_settings.referencePrice ? m_settings.referencePrice(productId) : std::string();
+    if (priceText.empty()) return;
+    float price = 0.0f;
+    const auto read = std::from_chars(priceText.data(), priceText.data() + priceText.size(), price);
+    if (read.ec != std::errc() || !std::isfinite(price)) price = 0.0f;
+    if (price <= 0.0f) return;
+    IncrementFloatStat(k_cashSpent, price, true);
+    AddPurchaseToLedger(price);
 }
 
 void GameAnalyticsCollector::Send(const std::string& eventName, EventParameters parameters, uint32_t mask) {

@@ -21,6 +21,14 @@ public:
     virtual void StartSession() {}
     virtual void LogEvent(const std::string& eventName, const EventParameters& parameters) = 0;
     virtual void LogUserProperties(const EventParameters& properties) { (void)properties; }
+    // Typed data-platform event objects (their fields as a JSON object); only the data
+    // platform's provider consumes them.
+    virtual bool ConsumesJsonObjects() const { return false; }
+    virtual void LogJsonObject(const std::string& eventName, const EventParameters& object) {
+        (void)eventName;
+        (void)object;
+    }
+    virtual void SetUserID(const std::string& userId) { (void)userId; }
 };
 
 // Keeps every event it is sent, in order.
@@ -34,7 +42,13 @@ public:
         events.emplace_back(eventName, parameters);
     }
     void LogUserProperties(const EventParameters& properties) override { userProperties.push_back(properties); }
+    bool ConsumesJsonObjects() const override { return consumesJsonObjects; }
+    void LogJsonObject(const std::string& eventName, const EventParameters& object) override { jsonObjects.emplace_back(eventName, object); }
+    void SetUserID(const std::string& userId) override { userIds.push_back(userId); }
     std::vector<std::pair<std::string, EventParameters>> events;
+    std::vector<std::pair<std::string, EventParameters>> jsonObjects;
+    std::vector<std::string> userIds;
+    bool consumesJsonObjects = false;
     std::vector<EventParameters> userProperties;
     int initialised = 0;
     int sessions = 0;

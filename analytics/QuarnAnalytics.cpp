@@ -74,6 +74,7 @@ void QuarnAnalytics::Reset() {
 }
 
 void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) {
+    if (!m_sampledForEvents) return;
     EventParameters payload = parameters;
     if (payload.is_object() && !payload.empty() && !payload.contains("session_id")) {
         payload["session_id"] = m_sessionId;
@@ -91,6 +92,20 @@ void QuarnAnalytics::LogUserUpdate(const EventParameters& properties, uint32_t p
         if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
         Guarded("user properties", [&] { provider->LogUserProperties(properties); });
     }
+}
+
+void QuarnAnalytics::LogJsonObject(const std::string& eventName, const EventParameters& object, uint32_t providerMask) {
+    if (!m_sampledForEvents) return;
+    for (const auto& provider : m_providers) {
+        if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
+        if (!provider->ConsumesJsonObjects()) continue;
+        Guarded(eventName, [&] { provider->LogJsonObject(eventName, object); });
+    }
+}
+
+void QuarnAnalytics::SetUserID(const std::string& userId) {
+    if (userId.empty()) return;
+    for (const auto& provider : m_providers) Guarded("set user id", [&] { provider->SetUserID(userId); });
 }
 
 std::string QuarnAnalytics::GetABTestAttributeString(const std::string& attribute, const std::string& defaultValue) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The analytics front: the configured providers, each event fanned out to those the provider
-// mask names (an empty mask: all of them). A provider that fails is noted and the event goes
+// mask names (an empty mask: all of them), while the session is sampled for events. A provider that fails is noted and the event goes
 // on to the others; nothing reaches the caller. A non-empty payload gets the session fields
 // ("session_id", "event_order") unless it has a "session_id" already; the event counter moves
 // once per logged event.
@@ -35,11 +35,16 @@ public:
     }
     void StartSession() override { ++sessionsStarted; }
     void LogUserProperties(const EventParameters& properties) override { userProperties.push_back(properties); }
+    bool ConsumesJsonObjects() const override { return m_kind == AnalyticsProviderKind::KelvoraDataPlatform; }
+    void LogJsonObject(const std::string& eventName, const EventParameters& object) override { jsonObjects.emplace_back(eventName, object); }
+    void SetUserID(const std::string& userId) override { userIds.push_back(userId); }
     AnalyticsProviderKind Kind() const { return m_kind; }
     const char* Name() const { return ProviderName(m_kind); }
 
     std::vector<std::pair<std::string, EventParameters>> events;
     std::vector<EventParameters> userProperties;
+    std::vector<std::pair<std::string, EventParameters>> jsonObjects;
+    std::vector<std::string> userIds;
     int initialised = 0;
     int sessionsStarted = 0;
 
@@ -72,6 +77,14 @@ public:
 
     // User properties: no session fields, no counter step.
     void LogUserUpdate(const EventParameters& properties, uint32_t providerMask = kAllProviders);
+    // A typed data-platform event object, to the masked providers that consume such objects.
+    void LogJsonObject(const std::string& eventName, const EventParameters& object, uint32_t providerMask = kAllProviders);
+    // A non-empty user id goes to every provider.
+    void SetUserID(const std::string& userId);
+    // Whether this session is sampled for events (the data platform's sampling decides); while
+    // it is not, Log and LogJsonObject send nothing.
+    void SetSampledForEvents(bool sampled) { m_sampledForEvents = sampled; }
+    bool SampledForEvents() const { return m_sampledForEvents; }
 
     bool HasReceivedABTestData() const override { return m_abTestData.has_value(); }
     std::map<std::string, std::string> ABTestData() const override { return m_abTestData.value_or(std::map<std::string, std::string>{}); }
@@ -125,6 +138,7 @@ private:
     int32_t m_eventId = 0;
     bool m_initialised = false;
     bool m_attributionInited = false;
+    bool m_sampledForEvents = true;
     base::Event<> m_abTestDataReceived;
     static inline base::Event<bool, const AttributionData&> s_onAppOpenAttribution;
     static inline base::Event<bool, const AttributionData&> s_onConversionDataReceived;

@@ -174,16 +174,25 @@ TEST_F(CollectorTest, TheLedgerRoundTripsNewestFirstAndSumsByAge) {
     EXPECT_FLOAT_EQ(sums.day30, 0.99f + 4.99f);
     EXPECT_FLOAT_EQ(sums.total, 0.99f + 4.99f + 9.99f);
 
-    // A line that does not parse ends the summing; what came before stands.
-    base::WriteFileDurably(collector->LedgerPath(), "345081600,0.99\nbroken\n341884800,9.99\n");
+    // A line that does not parse is skipped; the purchases before and after it still count.
+    base::WriteFileDurably(collector->LedgerPath(), "345081600,0.99\nbroken\n,\n341884800,9.99\n");
     sums = collector->SumLedgerPurchases();
-    EXPECT_FLOAT_EQ(sums.total, 0.99f);
+    EXPECT_FLOAT_EQ(sums.total, 0.99f + 9.99f);
+    EXPECT_EQ(sums.count, 1);
 
     collector->UserUpdateEvent();
-    EXPECT_FLOAT_EQ(collector->GetFloatStat("CashSpentTotal", 0.0f), 0.99f);
+    EXPECT_FLOAT_EQ(collector->GetFloatStat("CashSpentTotal", 0.0f), 0.99f + 9.99f);
     auto amplitude = services->Front()->ProviderOfKind(Kind::Amplitude);
     ASSERT_EQ(amplitude->userProperties.size(), 1u);
-    EXPECT_TRUE(services->Front()->ProviderOfKind(Kind::FirebaseAnalytics)->userProperties.empty());
+    EXPECT_EQ(amplitude->userProperties[0]["TotalSpend"].get<double>(), 10.98);  // the float's shortest text
+    // The app-analytics picture goes to the app-analytics and crash-reporting providers only.
+    for (const Kind kind : {Kind::FirebaseAnalytics, Kind::FirebaseCrashlytics}) {
+        const auto& properties = services->Front()->ProviderOfKind(kind)->userProperties;
+        ASSERT_EQ(properties.size(), 1u);
+        EXPECT_EQ(properties[0]["UserID"], "");
+        EXPECT_EQ(properties[0]["CurrentSeries"], 1);
+    }
+    EXPECT_TRUE(services->Front()->ProviderOfKind(Kind::Appsflyer)->userProperties.empty());
 }
 
 TEST_F(CollectorTest, TheBootTimerPlayTimeAndPause) {

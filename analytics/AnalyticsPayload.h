@@ -1,0 +1,95 @@
+#pragma once
+// The payload of one analytics event: keys in insertion order, each added once. A key that is
+// already present fails with an ArgumentException naming it, so two builders that both think
+// they own a key are found instead of one silently overwriting the other; the collector's
+// guard then drops that one event (GameAnalyticsCollector::SendGuarded).
+//
+// Values keep their types. A float goes in as the double of its shortest text (0.1f is sent as
+// 0.1, not 0.100000001), GUIDs as lower-case canonical text, date-times as UTC round-trip "O"
+// text; enumerations are added as their member names by the caller.
+
+#include "analytics/IAnalyticsProvider.h"
+
+#include "base/DateTime.h"
+#include "base/Guid.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace Quarn::Analytics {
+
+// The double a provider should see for a float value.
+double AnalyticsDouble(float value);
+std::string AnalyticsText(const base::Guid& guid);
+std::string AnalyticsText(base::DateTime when);
+
+class AnalyticsPayload {
+public:
+    // Room for the standard payload's keys and an event's own, so building does not regrow.
+    AnalyticsPayload() : m_json(EventParameters::object()) {
+        m_json.get_ref<EventParameters::object_t&>().reserve(64);
+        m_keyHashes.reserve(64);
+        m_slots.assign(128, 0);
+    }
+    explicit AnalyticsPayload(EventParameters json);
+
+    template <typename T>
+    AnalyticsPayload& Add(std::string_view key, const T& value) {
+        Insert(key, EventParameters(Convert(value)));
+        return *this;
+    }
+    // A text the caller no longer needs moves in.
+    AnalyticsPayload& Add(std::string_view key, std::string&& value) {
+        Insert(key, EventParameters(std::move(value)));
+        return *this;
+    }
+    // A null text goes in as JSON null.
+    AnalyticsPayload& Add(std::string_view key, const std::optional<std::string>& value);
+    // Replaces or appends (the few events whose Part says so).
+    template <typename T>
+    AnalyticsPayload& Set(std::string_view key, const T& value) {
+        Put(key, EventParameters(Convert(value)));
+        return *this;
+    }
+    // Removes a key; appending it again puts it last.
+    void Remove(std::string_view key);
+    bool Contains(std::string_view key) const { return m_json.contains(std::string(key)); }
+    bool Empty() const { return m_json.empty(); }
+
+    const EventParameters& Json() const& { return m_json; }
+    EventParameters Json() && { return std::move(m_json); }
+
+private:
+    // The keys are found through a small hash table (a payload holds some sixty keys, and a
+    // scan of them all per insert was most of a standard payload's cost); only a matching
+    // hash compares the texts.
+    void Insert(std::string_view key, EventParameters value);
+    void Put(std::string_view key, EventParameters value);
+    // The index of the key, or none.
+    std::optional<std::size_t> Find(std::string_view key, std::size_t hash) const;
+    void Reindex();
+
+    static double Convert(float value) { return AnalyticsDouble(value); }
+    static std::string Convert(const base::Guid& value) { return AnalyticsText(value); }
+    static std::string Convert(base::DateTime value) { return AnalyticsText(value); }
+    static std::string Convert(const char* value) { return value; }
+    template <typename T>
+    static EventParameters Convert(const T& value) {
+        static_assert(!std::is_enum_v<T>, "add an enumeration as its member name");
+        return EventParameters(value);
+    }
+
+    void Index(std::size_t at);
+
+    EventParameters m_json;
+    std::vector<std::size_t> m_keyHashes;  // one per key, in the object's order
+    // Open addressing over the hashes: each slot holds a key's index + 1, 0 when empty; at
+    // most half full.
+    std::vector<uint32_t> m_slots;
+};
+
+}  // namespace Quarn::Analytics

@@ -1,0 +1,91 @@
+// The standard payload: the picture of the player most events begin with. Keys go in the
+// order the dashboards expect; a missing row leaves its conditional keys out.
+#include "analytics/GameAnalyticsCollector.h"
+
+#include "engine/Profiler.h"
+
+#include <algorithm>
+
+namespace Quarn::Analytics {
+namespace {
+
+const kiln::ProfilerMarker& StandardPayloadMarker() {
+    static const kiln::ProfilerMarker marker("Analytics.AddStandardPayload", kiln::ProfilerCategory::Scripts);
+    return marker;
+}
+
+std::string MedalText(const std::optional<RecentMedalFacts>& medal) {
+    if (!medal) return {};
+    return medal->seasonId + "," + medal->themeName + "," + medal->medalId + "," + medal->difficulty + "," + medal->medalTier;
+}
+
+void AddClub(AnalyticsPayload& payload, const ClubFacts& club) {
+    payload.Add("ClubName", club.name).Add("ClubID", club.id).Add("ClubTotalReputation", club.totalReputation);
+    if (club.playerReputation && club.memberRole) {
+        payload.Add("ClubPlayerReputation", *club.playerReputation).Add("ClubRank", std::to_string(*club.memberRole));
+    }
+    payload.Add("ClubDivision", club.division);
+}
+
+void AddPitPass(AnalyticsPayload& payload, const PitPassFacts& pass) {
+    if (pass.unusedTrophies) payload.Add("CurrentExhibitionUnusedTrophiesBalance", *pass.unusedTrophies);
+    if (pass.trophies) payload.Add("CurrentExhibitionTrophiesBalance", *pass.trophies);
+    payload.Add("LastUnlockedMilestone", pass.lastUnlockedMilestone).Add("LastUnlockedMilestoneExhibition", pass.eventIndex);
+}
+
+void AddCardMarket(AnalyticsPayload& payload, std::vector<CardMarketItem> items) {
+    // Lowest rarity first; equal rarities keep the store's order, so the keys do not shuffle
+    // from one event to the next.
+    std::stable_sort(items.begin(), items.end(), [](const CardMarketItem& a, const CardMarketItem& b) { return a.rarity < b.rarity; });
+    for (std::size_t i = 0; i < items.size(); ++i) payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", std::move(items[i].itemId));
+}
+
+}  // namespace
+
+void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const {
+    kiln::ProfilerSample sample(StandardPayloadMarker());
+    // A copy of its own: its texts move into the payload.
+    StandardPlayerFacts facts = m_settings.playerFacts ? m_settings.playerFacts() : StandardPlayerFacts{};
+    payload.Add("NumSessions", NumSessions())
+        .Add("GameTime", TotalGameTime() / 3600.0f)
+        .Add("UserId", facts.userId.empty() ? std::string("None") : std::move(facts.userId))
+        .Add("CumulativeRunsToday", GetIntStat(k_racesToday, 0))
+        .Add("SoftCurrencyBalance", facts.softCurrency)
+        .Add("HardCurrencyBalance", facts.hardCurrency)
+        .Add("CCBalance", facts.ccPoints)
+        .Add("LegacyPointsBalance", facts.legacyPoints)
+        .Add("PersonalisedAds", std::move(facts.personalisedAds))
+        .Add("RacesFinishedClient", facts.racesFinished)
+        .Add("Flags", facts.flags)
+        .Add("CurrentSeries", facts.highestSeriesReached + 1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool present = i < facts.cohorts.size() && facts.cohorts[i];
+        payload.Add("CohortAB" + std::to_string(i + 1), present ? std::move(*facts.cohorts[i]) : std::string());
+    }
+    payload.Add("DevicePowerLevel", facts.devicePowerLevel);
+    if (facts.leagueDivision) payload.Add("League.Tier", *facts.leagueDivision + 1);
+    payload.Add("DataCentre", std::move(facts.region));
+    if (facts.totalMedals) payload.Add("WKND.totalMedals", *facts.totalMedals);
+    for (std::size_t i = 0; i < 3; ++i) {
+        payload.Add("ProfileMedal" + std::to_string(i + 1), i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
+    }
+    payload.Add("IsSpinnersEnabled", facts.spinnersEnabled).Add("PlayerSocialName", std::move(facts.socialName));
+    if (facts.club) AddClub(payload, *facts.club);
+    if (facts.pitPass) AddPitPass(payload, *facts.pitPass);
+    payload.Add("GoldenUsername", facts.goldenUsername);
+    if (facts.creatorCode) {
+        payload.Add("CreatorCode", *facts.creatorCode);
+        if (!facts.creatorCodeName.empty()) payload.Add("CreatorCodeName", facts.creatorCodeName);
+    }
+    if (facts.cardMarket) AddCardMarket(payload, std::move(*facts.cardMarket));
+    for (const auto& [type, minutes] : facts.powerUpMinutesLeft) payload.Add(type + "Time", std::max(minutes, 0.0));
+    payload.Add("Season", facts.season);
+    if (facts.collection) {
+        payload.Add("CollectionCumulativePoints", facts.collection->cumulativePoints)
+            .Add("CollectionCumulativePointsNextMilestone", facts.collection->nextMilestonePoints)
+            .Add("CollectionCurrentMilestone", facts.collection->currentMilestone);
+    }
+    payload.Add("AgeSegment", std::move(facts.ageSegment));
+}
+
+}  // namespace Quarn::Analytics
