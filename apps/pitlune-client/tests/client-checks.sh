@@ -64,8 +64,9 @@ if [[ "$(grep -c '^request: ' "$work/out.txt")" == 3 && "$(count 'POST api/game/
 else
     echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+# An unreachable region service counts the age gate as required (the timed-out answer): it is answered here.
 check "unreachable backend" 1 '^boot stopped at step 4 \(login\): .*https://127\.0\.0\.1:9/.*\(status 0\)$' \
-    "$client" --backend https://127.0.0.1:9/ --step-timeout 5
+    "$client" --backend https://127.0.0.1:9/ --step-timeout 5 --age-gate 2
 check "a sync that never answers" 1 '^boot stopped at step 10 \(sync\): .*\(status 0\)$' \
     "$client" --step-timeout 2 --script api/game/sync_v2=hold
 check "a 406 then a failed content refetch" 1 '^boot stopped at step 8 \(analytics sync\): .*\(status 503\)$' \
@@ -87,7 +88,7 @@ else
     echo "FAIL the missing member waited"; grep '^step 7' "$work/out.txt"; failures=$((failures + 1))
 fi
 check "unreachable backend: each attempt listed with status 0" 1 '^request: POST reg/factory: status 0$' \
-    "$client" --backend https://127.0.0.1:9/ --step-timeout 5
+    "$client" --backend https://127.0.0.1:9/ --step-timeout 5 --age-gate 2
 
 # --mock: the recorded content reply answers, the rest goes to the fixture.
 replies="$(dirname "$0")/data/recorded-replies"
@@ -116,7 +117,7 @@ else
     echo "FAIL wiring"; grep -E '^(service|text): ' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
 # A failed boot ends with its line on stderr too.
-if "$client" --backend https://127.0.0.1:9/ --step-timeout 2 --quiet 2>"$work/err.txt" >/dev/null; then
+if "$client" --backend https://127.0.0.1:9/ --step-timeout 2 --age-gate 2 --quiet 2>"$work/err.txt" >/dev/null; then
     echo "FAIL the unreachable backend booted"; failures=$((failures + 1))
 elif grep -q '^boot stopped at step 4 (login)' "$work/err.txt"; then
     echo "ok   the failed boot's line goes to stderr"
