@@ -183,4 +183,15 @@ void Campaign::OpenCtaTarget(const CampaignLinkSettings& settings, const Campaig
     OpenUrl(target, actions);
 }
 
+void Campaign::AttachImages(const ImageDownload& download, const CampaignImageLimits& limits) {
+    auto log = [this](const std::string& m) { Log(k_logError, m); };
+    m_mainImage = std::make_unique<CampaignImageSlot>("CampaignImage_" + Id(), m_details.assetUrl, download, limits, log);
+    m_thumbnail = std::make_unique<CampaignImageSlot>("CampaignThumb_" + Id(), m_details.thumbnailUrl, download, limits, log);
+}
+
+bool Campaign::IsViewable() const {
+    if (!m_mainImage || !m_mainImage->IsLoaded()) return false;
+    return !HasCreativeTextureThumbnail() || (m_thumbnail && m_thumbnail->IsLoaded());
+}
+
 }  // namespace pitlune::marketing

@@ -4,6 +4,7 @@
 // screens, the campaign manager and the test scenes read it.
 
 #include "platform/data/marketing/CampaignDetails.h"
+#include "platform/data/marketing/CampaignImages.h"
 
 #include <functional>
 #include <string>
@@ -76,6 +77,14 @@ public:
     std::string GetCtaTarget(DevicePlatform platform) const;
     void OpenCtaTarget(const CampaignLinkSettings& settings, const CampaignActions& actions) const;
 
+    // The images, downloaded through the transport once attached (the client attaches them).
+    void AttachImages(const ImageDownload& download, const CampaignImageLimits& limits);
+    CampaignImageSlot* MainImage() const { return m_mainImage.get(); }
+    CampaignImageSlot* Thumbnail() const { return m_thumbnail.get(); }
+    bool HasCreativeTextureThumbnail() const { return m_details.thumbnailUrl && !m_details.thumbnailUrl->empty(); }
+    // The main image is loaded and, when there is a thumbnail URL, the thumbnail too.
+    bool IsViewable() const;
+
 private:
     void OpenUrl(const std::string& url, const CampaignActions& actions) const;
     void Log(int level, const std::string& message) const;
@@ -83,6 +92,7 @@ private:
     CampaignDetails m_details;
     CampaignLog m_log;
     std::optional<std::string> m_title, m_message, m_button, m_readMore, m_readMoreLink;
+    std::unique_ptr<CampaignImageSlot> m_mainImage, m_thumbnail;
 };
 
 }  // namespace pitlune::marketing

@@ -33,6 +33,7 @@ QZCampaignManager::QZCampaignManager(QuarnCampaigns& client, QZCampaignManagerSe
     : m_client(client), m_services(std::move(services)) {
     m_client.SetUserAdvertisingID(m_services.advertisingId);
     m_delayedStartBegan = m_services.gameTime();
+    if (!m_services.isViewable) m_services.isViewable = [](const Campaign& c) { return c.IsViewable(); };
     m_subscription = m_client.CampaignsUpdated.Subscribe(
         [this](const CampaignList& list, bool succeeded) { OnCampaignsUpdated(list, succeeded); });
 }
@@ -92,7 +93,10 @@ void QZCampaignManager::OnCampaignsUpdated(const CampaignList& list, bool succee
         keep(m_services.save->m_previewedCampaigns);
         if (m_services.writeSave) m_services.writeSave();
     }
-    if (m_client.CampaignCount(IntentType::InboxMessage) > 0 && m_services.loadImages) m_services.loadImages();
+    if (m_client.CampaignCount(IntentType::InboxMessage) > 0) {
+        if (m_services.loadImages) m_services.loadImages();
+        else m_client.LoadImages();
+    }
     m_imageWaitLookAt = m_services.gameTime();
 }
 

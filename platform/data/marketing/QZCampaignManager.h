@@ -24,9 +24,10 @@ struct QZCampaignManagerServices {
     std::function<void(const std::optional<std::string>& title, int64_t activatedMs)> campaignPreviewed;
     std::function<std::optional<std::string>()> userId;  // set after login
     std::string advertisingId;
-    // Main image loaded and, when it has a thumbnail URL, the thumbnail too.
+    // Main image loaded and, when it has a thumbnail URL, the thumbnail too (the campaign's
+    // own images when empty).
     std::function<bool(const Campaign&)> isViewable;
-    std::function<void()> loadImages;
+    std::function<void()> loadImages;  // the client's LoadImages when empty
     std::function<double()> gameTime;  // seconds
     std::function<void(const std::string&)> log;
     // How long the delayed start waits for the remote configuration and the player's id.

@@ -56,7 +56,10 @@ void QuarnCampaigns::SetFirebaseReadyAndStartGetCampaigns() {
     BeginRefreshTask();
 }
 
-void QuarnCampaigns::StopGettingCampaigns() { m_taskRunning = false; }
+void QuarnCampaigns::StopGettingCampaigns(bool unloadImages) {
+    m_taskRunning = false;
+    if (unloadImages) UnloadImages(true, true);
+}
 
 void QuarnCampaigns::ForceRefresh() {
     m_taskRunning = false;
@@ -64,8 +67,25 @@ void QuarnCampaigns::ForceRefresh() {
     BeginRefreshTask();
 }
 
+void QuarnCampaigns::LoadImages() {
+    if (CampaignCount(IntentType::InboxMessage) < 1) return;
+    for (const auto& c : m_campaigns) {
+        if (c->MainImage() && !c->MainImage()->IsLoaded()) c->MainImage()->Get({});
+        if (c->Thumbnail() && !c->Thumbnail()->IsLoaded()) c->Thumbnail()->Get({});
+    }
+}
+
+void QuarnCampaigns::UnloadImages(bool mainTextures, bool thumbnails) {
+    if (CampaignCount(IntentType::InboxMessage) < 1) return;
+    for (const auto& c : m_campaigns) {
+        if (mainTextures && c->MainImage()) c->MainImage()->Unload();
+        if (thumbnails && c->Thumbnail()) c->Thumbnail()->Unload();
+    }
+}
+
 void QuarnCampaigns::DestroyCampaigns() {
     if (CampaignCount(IntentType::InboxMessage) < 1) return;
+    UnloadImages(true, true);
     m_campaigns.clear();
     m_destroyed = true;
 }
@@ -120,7 +140,15 @@ void QuarnCampaigns::OnReply(bool ok, const std::string& body) {
     CampaignList fresh;
     for (auto& record : *records) {
         if (!record || !record->id || record->id->empty()) continue;
-        fresh.push_back(std::make_shared<Campaign>(std::move(*record), m_services.log));
+        auto campaign = std::make_shared<Campaign>(std::move(*record), m_services.log);
+        if (m_services.imageDownload) {
+            campaign->AttachImages(m_services.imageDownload, m_services.imageLimits);
+            if (m_services.loadCreativeImagesOnCreation) {
+                campaign->MainImage()->Get({});
+                if (campaign->HasCreativeTextureThumbnail()) campaign->Thumbnail()->Get({});
+            }
+        }
+        fresh.push_back(std::move(campaign));
     }
     m_campaigns = std::move(fresh);
     CampaignsUpdated.Invoke(m_campaigns, true);

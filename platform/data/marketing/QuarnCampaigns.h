@@ -39,6 +39,11 @@ struct QuarnCampaignsServices {
     // Unscaled game time in seconds.
     std::function<double()> now;
     CampaignLog log;
+    // The campaigns' image downloads (none: campaigns carry no images) and their limits.
+    ImageDownload imageDownload;
+    CampaignImageLimits imageLimits;
+    // Designer setting: start loading the images as soon as a campaign is created.
+    bool loadCreativeImagesOnCreation = false;
 };
 
 class QuarnCampaigns {
@@ -57,9 +62,12 @@ public:
     void SetUserAdvertisingID(const std::string& id) { m_userAdvertisingId = id; }
     void StartGettingCampaigns();
     void SetFirebaseReadyAndStartGetCampaigns();
-    void StopGettingCampaigns();
+    void StopGettingCampaigns(bool unloadImages = false);
     void ForceRefresh();
     void DestroyCampaigns();
+    // Only while at least one inbox campaign is current.
+    void LoadImages();
+    void UnloadImages(bool mainTextures, bool thumbnails);
 
     int32_t& RefreshTime() { return m_refreshTime; }
     bool IsRefreshing() const { return m_taskRunning; }

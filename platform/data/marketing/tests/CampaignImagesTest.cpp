@@ -98,3 +98,63 @@ TEST(CampaignImageSlotTest, NoUrlAnswersAtOnceAndFailuresGiveNone) {
 
 }  // namespace
 }  // namespace pitlune::marketing
+
+#include "platform/data/marketing/QZCampaignManager.h"
+
+namespace pitlune::marketing {
+namespace {
+
+// The manager over a client whose campaigns download their images: the badge counts a
+// campaign once its images are in, and the inbox refresh comes a second after the last one.
+TEST(CampaignImagesInTheInbox, ViewableCountAndRefreshAfterTheLastImage) {
+    auto folder = std::filesystem::temp_directory_path() / ("campaign-inbox-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    double clock = 1;
+    std::function<void(bool, const std::string&)> reply;
+    Downloads d;
+    QuarnCampaignsServices cs;
+    cs.remoteConfigValues = [] { return std::vector<std::pair<std::string, std::string>>{{"QPCampaign", "x"}}; };
+    cs.fetchRemoteConfig = [](std::function<void(bool)>) { return true; };
+    cs.post = [&](const std::string&, const std::map<std::string, std::string>&, const std::string&,
+                  std::function<void(bool, const std::string&)> r) { reply = std::move(r); };
+    cs.now = [&] { return clock; };
+    cs.imageDownload = d.Download();
+    QuarnCampaigns client(ServerSettings{}, folder, cs);
+    CampaignSaveRecords save;
+    int refreshes = 0;
+    QZCampaignManagerServices ms;
+    ms.save = &save;
+    ms.routeRefreshCampaignInbox = [&] { ++refreshes; };
+    ms.userId = [] { return std::optional<std::string>("p"); };
+    ms.gameTime = [&] { return clock; };
+    QZCampaignManager manager(client, ms);
+    manager.IncrementFirebaseFetchCount();
+    manager.Update();
+    client.Update();
+    ASSERT_TRUE(reply);
+    reply(true, R"([{"id":"a","intent":"InboxMessage","assetUrl":"https://i/a.png","thumbnailUrl":"https://i/a-t.png"},
+                    {"id":"b","intent":"InboxMessage","assetUrl":"https://i/b.png"}])");
+    ASSERT_EQ(d.started.size(), 3u);  // a, a's thumbnail, b
+    EXPECT_EQ(manager.ViewableUnopenedCampaignCount(), 0);
+    const std::string png = PngBytes(4, 4);
+    d.started[2]->done(png, "");
+    d.started[0]->done(png, "");
+    EXPECT_EQ(manager.ViewableUnopenedCampaignCount(), 1);  // a still waits for its thumbnail
+    manager.Update();  // a look: not every image is in
+    clock += 1;
+    manager.Update();
+    d.started[1]->done(png, "");
+    EXPECT_EQ(manager.ViewableUnopenedCampaignCount(), 2);
+    clock += 1;
+    manager.Update();  // the look that sees every image
+    EXPECT_EQ(refreshes, 0);
+    clock += 1;
+    manager.Update();
+    EXPECT_EQ(refreshes, 1);
+    client.UnloadImages(true, false);
+    EXPECT_EQ(manager.ViewableUnopenedCampaignCount(), 0);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace pitlune::marketing
