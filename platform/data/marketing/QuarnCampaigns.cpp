@@ -5,6 +5,11 @@
 
 namespace pitlune::marketing {
 
+ServerSettings QZQuarnCampaignsSettings(const std::string& productionOrigin, std::string credential) {
+    ServerSettings s{productionOrigin, productionOrigin, productionOrigin, productionOrigin, std::move(credential)};
+    return s;
+}
+
 QuarnCampaigns::QuarnCampaigns(ServerSettings settings, std::filesystem::path dataFolder, QuarnCampaignsServices services)
     : m_server(std::move(settings)), m_services(std::move(services)),
       m_seen(std::move(dataFolder), [this](const std::string& m) { Log(k_logError, m); }) {}

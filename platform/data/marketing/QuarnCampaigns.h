@@ -46,6 +46,10 @@ struct QuarnCampaignsServices {
     bool loadCreativeImagesOnCreation = false;
 };
 
+// The game's client talks to the production service whatever environment is selected: every
+// origin is the production one (the client never selects an environment, so it uses Dev's).
+ServerSettings QZQuarnCampaignsSettings(const std::string& productionOrigin, std::string credential);
+
 class QuarnCampaigns {
 public:
     static constexpr const char* k_getCampaignsEndpoint = "campaigns/v1/getCampaignsById";

@@ -1,4 +1,5 @@
 #include "platform/data/marketing/Campaign.h"
+#include "platform/data/marketing/QuarnCampaigns.h"
 #include "platform/data/marketing/QuarnServer.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,11 @@ TEST(QuarnServerBase, UrlsAndHeader) {
     EXPECT_EQ(server.GetEndpointServerUrl("a"), "https://dev.example/a");
     EXPECT_EQ(QuarnServer(ServerSettings{}).GetEndpointServerUrl("e"), "/e");
     EXPECT_EQ(server.FormatAuthHeader(), (std::map<std::string, std::string>{{"Authorization", " Basic dXNlcjpwYTU1OndvcmQ="}}));
+    QuarnServer game(QZQuarnCampaignsSettings("https://campaigns.prod", "user:x"));
+    for (auto env : {ServerEnvironments::Dev, ServerEnvironments::Local, ServerEnvironments::Sandbox, ServerEnvironments::Production}) {
+        game.SetSelectedServer(env);
+        EXPECT_EQ(game.GetEndpointServerUrl("e"), "https://campaigns.prod/e");
+    }
     EXPECT_EQ(Base64(""), "");
     EXPECT_EQ(Base64("f"), "Zg==");
     EXPECT_EQ(Base64("fo"), "Zm8=");
