@@ -129,7 +129,11 @@ void QuarnCampaigns::ParseCampaigns() {
         return;
     }
     m_services.post(m_server.GetEndpointServerUrl(k_getCampaignsEndpoint), m_server.FormatAuthHeader(),
-                    RequestBody(ids), [this](bool ok, const std::string& body) { OnReply(ok, body); });
+                    RequestBody(ids), [this, alive = std::weak_ptr<std::atomic<bool>>(m_updateCampaigns)](
+                                       bool ok, const std::string& body) {
+                        // A reply after the client is gone is dropped.
+                        if (alive.lock()) OnReply(ok, body);
+                    });
 }
 
 void QuarnCampaigns::OnReply(bool ok, const std::string& body) {
