@@ -133,6 +133,14 @@ TEST_F(CampaignsFixture, FailedOrUnreadableReplyKeepsCampaignsAndSeenRecords) {
     EXPECT_EQ(client->Seen().Records().size(), 1u);
 }
 
+TEST_F(CampaignsFixture, ReplyAfterTheClientIsGoneIsDropped) {
+    values = Values{{"QPCampaign1", "a"}};
+    Parse();
+    client.reset();
+    posts[0].reply(true, R"([{"id":"a"}])");  // under ASan a use after free would stop here
+    SUCCEED();
+}
+
 TEST_F(CampaignsFixture, FetchCompletedOnAWorkerIsParsedOnTheNextFrame) {
     values = Values{{"QPCampaign1", "a"}};
     clock = 5;
