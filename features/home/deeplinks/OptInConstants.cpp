@@ -1,0 +1,86 @@
+#include "features/home/deeplinks/OptInConstants.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pitlune::optin {
+namespace {
+
+bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+bool IsLocalChar(char c) {
+    return IsAlnum(c) || std::string_view("!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos;
+}
+
+bool IsLabel(std::string_view label) {
+    if (label.empty() || !IsAlnum(label.front()) || !IsAlnum(label.back())) return false;
+    return std::all_of(label.begin(), label.end(), [](char c) { return IsAlnum(c) || c == '-'; });
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t v = 0;
+        for (size_t j = 0; j < 3; ++j) v = (v << 8) | (j < n ? uint8_t(bytes[i + j]) : 0u);
+        for (size_t j = 0; j < 4; ++j) out += j <= n ? k[(v >> (18 - 6 * j)) & 63] : '=';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> GetCountryISOCode(std::string_view countryName) {
+    for (size_t i = 0; i < k_countryCount; ++i) {
+        std::string_view name(kCountryList[i]);
+        if (name.size() == countryName.size() &&
+            std::equal(name.begin(), name.end(), countryName.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return std::string(kCountryISOCodesList[i]);
+    }
+    return std::nullopt;
+}
+
+std::optional<SubmissionEndpoint> EndpointFor(HostType host, const OptInSettings& settings) {
+    switch (host) {
+        case HostType::Dev:
+        case HostType::Dev2026: return settings.dev;
+        case HostType::Test:
+        case HostType::Test2: return settings.test;
+        case HostType::Prod: return settings.prod;
+        default: return std::nullopt;
+    }
+}
+
+std::string AuthorizationHeader(const std::string& password) { return "Basic " + Base64("pitlune:" + password); }
+
+bool IsValidEmail(std::string_view text) {
+    const size_t at = text.find('@');
+    if (at == std::string_view::npos) return false;
+    // Local part: runs joined by single dots.
+    std::string_view local = text.substr(0, at);
+    size_t start = 0;
+    while (true) {
+        size_t dot = local.find('.', start);
+        std::string_view run = local.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (run.empty() || !std::all_of(run.begin(), run.end(), IsLocalChar)) return false;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    // Domain: at least two labels.
+    std::string_view domain = text.substr(at + 1);
+    size_t labels = 0;
+    start = 0;
+    while (true) {
+        size_t dot = domain.find('.', start);
+        if (!IsLabel(domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start))) return false;
+        ++labels;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return labels >= 2;
+}
+
+}  // namespace pitlune::optin
