@@ -186,7 +186,7 @@ void DebugPanel::DrawBody(DebugGui& gui) {
                 } catch (const std::exception& e) {
                     gui.Label("Error in the code! See console!");
                     gui.Label(e.what());
-                    if (m_services.logException) m_services.logException(e.what());
+                    if (m_services.logException) m_services.logException(e);
                 }
             }
             gui.EndScroll();

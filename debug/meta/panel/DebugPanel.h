@@ -8,6 +8,7 @@
 #include "debug/meta/panel/DebugGui.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     struct Services {
         std::function<float()> unscaledTime;                 // constant within a frame
         std::function<void(bool active)> setUiEventSystemActive;
-        std::function<void(const std::string&)> logException;  // the engine's log
+        std::function<void(const std::exception&)> logException;  // the engine's log
         std::function<void()> routeInitialised;              // BOOT_DebugPanelInitialized, persistent
     };
 

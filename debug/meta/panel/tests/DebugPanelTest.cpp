@@ -14,7 +14,7 @@ protected:
     DebugPanelTest() {
         services.unscaledTime = [this] { return time; };
         services.setUiEventSystemActive = [this](bool active) { uiActive.push_back(active); };
-        services.logException = [this](const std::string& what) { logged.push_back(what); };
+        services.logException = [this](const std::exception& e) { logged.push_back(e.what()); };
         panel = std::make_unique<DebugPanel>(services);
         panel->SetDrawingEnabled(true);
         visibility = DebugPanel::VisibilityChanged().Subscribe([this](bool open) { changes.push_back(open); });
