@@ -7,6 +7,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pitlune {
 
@@ -96,7 +97,7 @@ void DebugGui::BeginPass(float width, float height, const DebugPointer& pointer,
     io.MousePos = ImVec2(pointer.x, pointer.y);
     io.MouseDown[0] = pointer.down;
     io.FontGlobalScale = m_scale;
-    m_items.clear();
+    m_itemCount = 0;
     m_index = 0;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -115,16 +116,23 @@ void DebugGui::EndPass() {
 
 void DebugGui::SetScale(float scale) { m_scale = scale > 0 ? scale : 1.0f; }
 
-std::string DebugGui::NextId(const std::string& caption) {
+const std::string& DebugGui::NextId(const std::string& caption) {
     m_id.assign(caption);
     m_id += "##";
-    m_id += std::to_string(m_index++);
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%zu", m_index++);
+    m_id.append(digits, static_cast<size_t>(length));
     return m_id;
 }
 
 const std::vector<DebugTextRun>& DebugGui::Runs(const std::string& richText) {
     auto found = m_runCache.find(richText);
     if (found != m_runCache.end()) return found->second;
+    // Texts that change every pass (counters, clocks) would grow the cache without end.
+    if (m_runCache.size() >= k_maxCachedTexts) {
+        m_runCache.clear();
+        m_plainCache.clear();
+    }
     kiln::RichTextParser parser;
     parser.Parse(Decode(richText), true, 0, nullptr);
     std::vector<DebugTextRun> runs;
@@ -146,7 +154,14 @@ const std::vector<DebugTextRun>& DebugGui::Runs(const std::string& richText) {
 void DebugGui::LogLast(const char* kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor) {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
-    m_items.push_back({kind, caption, {min.x, min.y, max.x - min.x, max.y - min.y}, enabled, color, textColor});
+    if (m_itemCount == m_items.size()) m_items.emplace_back();
+    DebugGuiItem& item = m_items[m_itemCount++];
+    item.kind.assign(kind);
+    item.caption.assign(caption);
+    item.rect = {min.x, min.y, max.x - min.x, max.y - min.y};
+    item.enabled = enabled;
+    item.color = color;
+    item.textColor = textColor;
 }
 
 bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect, uint32_t background, bool enabled) {
@@ -205,7 +220,7 @@ void DebugGui::BeginScroll(float& scrollY) {
 void DebugGui::EndScroll() { ImGui::EndChild(); }
 
 const DebugGuiItem* DebugGui::Find(const std::string& caption, size_t nth) const {
-    for (const auto& item : m_items)
+    for (const auto& item : Items())
         if (item.caption == caption && nth-- == 0) return &item;
     return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,17 +72,21 @@ public:
     // Sets the global scale of everything drawn (the panel's logical width).
     void SetScale(float scale);
 
-    const std::vector<DebugGuiItem>& Items() const { return m_items; }
+    // The items of this pass (the log's entries are reused from pass to pass, so a steady GUI
+    // allocates nothing after its first pass).
+    std::span<const DebugGuiItem> Items() const { return {m_items.data(), m_itemCount}; }
     const DebugGuiItem* Find(const std::string& caption, size_t nth = 0) const;
     const std::vector<DebugTextRun>& Runs(const std::string& richText);
     ImGuiContext* Context() const { return m_context; }
 
 private:
-    std::string NextId(const std::string& caption);
+    const std::string& NextId(const std::string& caption);
     void LogLast(const char* kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor);
 
     ImGuiContext* m_context = nullptr;
     std::vector<DebugGuiItem> m_items;
+    size_t m_itemCount = 0;
+    static constexpr size_t k_maxCachedTexts = 4096;
     std::unordered_map<std::string, std::vector<DebugTextRun>> m_runCache;
     std::unordered_map<std::string, std::string> m_plainCache;
     size_t m_index = 0;
