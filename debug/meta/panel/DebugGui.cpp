@@ -40,7 +40,8 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// UTF-8 to code points; a byte that does not start a valid sequence stands for itself.
+// UTF-8 to code points; a byte that does not start a valid sequence, and a NUL (which would cut
+// the GUI's C-string ids short), become the replacement character.
 std::u32string Decode(const std::string& text) {
     std::u32string out;
     out.reserve(text.size());
@@ -59,7 +60,7 @@ std::u32string Decode(const std::string& text) {
             if ((n >> 6) != 2) ok = false;
             c = (c << 6) | (n & 0x3F);
         }
-        if (!ok || c > 0x10FFFF) {
+        if (!ok || c > 0x10FFFF || c == 0) {
             out += char32_t(0xFFFD);
             ++i;
             continue;

@@ -181,5 +181,16 @@ TEST(DebugGuiTest, EqualCaptionsDifferAndRichTextRuns) {
     EXPECT_NE(gui.Find("Quarn ID: x"), nullptr);
 }
 
+TEST(DebugGuiTest, ANulInACaptionIsReplacedNotCutShort) {
+    DebugGui gui;
+    const std::string caption("\0<b>x</b", 9);
+    gui.BeginPass(400, 300, {}, 0.016f);
+    gui.Button(caption);  // an id cut at the NUL would be empty and stop the GUI
+    gui.Label(caption);
+    gui.EndPass();
+    ASSERT_EQ(gui.Items().size(), 2u);
+    EXPECT_EQ(gui.Items()[0].caption.substr(0, 3), "\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace pitlune
