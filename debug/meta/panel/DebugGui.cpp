@@ -1,0 +1,229 @@
+#include "debug/meta/panel/DebugGui.h"
+
+#include "base/Utf16.h"
+#include "engine/ui/RichText.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pitlune {
+
+namespace {
+
+uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | uint32_t(a);
+}
+
+ImVec4 ToImColor(uint32_t rgba) {
+    return ImVec4(float((rgba >> 24) & 0xFF) / 255.0f, float((rgba >> 16) & 0xFF) / 255.0f,
+                  float((rgba >> 8) & 0xFF) / 255.0f, float(rgba & 0xFF) / 255.0f);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-8 to code points; a byte that does not start a valid sequence, and a NUL (which would cut
+// the GUI's C-string ids short), become the replacement character.
+std::u32string Decode(const std::string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + size_t(length) > text.size()) {
+            out += char32_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? b : b & (0x7F >> length);
+        bool ok = true;
+        for (int k = 1; k < length; ++k) {
+            const auto n = static_cast<unsigned char>(text[i + size_t(k)]);
+            if ((n >> 6) != 2) ok = false;
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (!ok || c > 0x10FFFF || c == 0) {
+            out += char32_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        out += c;
+        i += size_t(length);
+    }
+    return out;
+}
+
+}  // namespace
+
+DebugGui::DebugGui() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    m_context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(m_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->AddFontDefault();
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->SetTexID(nullptr);
+    ImGui::SetCurrentContext(previous ? previous : m_context);
+}
+
+DebugGui::~DebugGui() { ImGui::DestroyContext(m_context); }
+
+void DebugGui::BeginPass(float width, float height, const DebugPointer& pointer, float deltaTime) {
+    ImGui::SetCurrentContext(m_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(std::max(width, 1.0f), std::max(height, 1.0f));
+    io.DeltaTime = deltaTime > 0 ? deltaTime : 1.0f / 60.0f;
+    io.MousePos = ImVec2(pointer.x, pointer.y);
+    io.MouseDown[0] = pointer.down;
+    io.FontGlobalScale = m_scale;
+    m_itemCount = 0;
+    m_index = 0;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 0));
+    ImGui::Begin("##DebugPanel", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+}
+
+void DebugGui::EndPass() {
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::Render();
+}
+
+void DebugGui::SetScale(float scale) { m_scale = scale > 0 ? scale : 1.0f; }
+
+const std::string& DebugGui::NextId(const std::string& caption) {
+    m_id.assign(caption);
+    m_id += "##";
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%zu", m_index++);
+    m_id.append(digits, static_cast<size_t>(length));
+    return m_id;
+}
+
+const std::vector<DebugTextRun>& DebugGui::Runs(const std::string& richText) {
+    auto found = m_runCache.find(richText);
+    if (found != m_runCache.end()) return found->second;
+    // Texts that change every pass (counters, clocks) would grow the cache without end.
+    if (m_runCache.size() >= k_maxCachedTexts) {
+        m_runCache.clear();
+        m_plainCache.clear();
+    }
+    kiln::RichTextParser parser;
+    parser.Parse(Decode(richText), true, 0, nullptr);
+    std::vector<DebugTextRun> runs;
+    std::string plain;
+    for (const auto& c : parser.GetCharacters()) {
+        const bool bold = (c.style & static_cast<uint8_t>(kiln::RichFontStyles::Bold)) != 0;
+        const uint32_t color = c.hasColor ? Pack(c.color.r, c.color.g, c.color.b, c.color.a) : 0xFFFFFFFFu;
+        const float size = c.size.Resolve(13.0f);
+        if (runs.empty() || runs.back().bold != bold || runs.back().hasColor != c.hasColor || runs.back().color != color ||
+            runs.back().size != size)
+            runs.push_back({"", bold, c.hasColor, color, size});
+        AppendUtf8(runs.back().text, c.character);
+        AppendUtf8(plain, c.character);
+    }
+    m_plainCache[richText] = plain;
+    return m_runCache.emplace(richText, std::move(runs)).first->second;
+}
+
+void DebugGui::LogLast(const char* kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor) {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    if (m_itemCount == m_items.size()) m_items.emplace_back();
+    DebugGuiItem& item = m_items[m_itemCount++];
+    item.kind.assign(kind);
+    item.caption.assign(caption);
+    item.rect = {min.x, min.y, max.x - min.x, max.y - min.y};
+    item.enabled = enabled;
+    item.color = color;
+    item.textColor = textColor;
+}
+
+bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect, uint32_t background, bool enabled) {
+    const auto& runs = Runs(caption);
+    const std::string& plain = m_plainCache[caption];
+    if (rect) ImGui::SetCursorScreenPos(ImVec2(rect->x, rect->y));
+    if (background != 0) ImGui::PushStyleColor(ImGuiCol_Button, ToImColor(background));
+    if (!enabled) ImGui::BeginDisabled();
+    const uint32_t textColor = !runs.empty() && runs.front().hasColor ? runs.front().color : 0xFFFFFFFFu;
+    ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(textColor));
+    const bool pressed = ImGui::Button(NextId(plain).c_str(), rect ? ImVec2(rect->width, rect->height) : ImVec2(0, 0));
+    ImGui::PopStyleColor();
+    if (!enabled) ImGui::EndDisabled();
+    if (background != 0) ImGui::PopStyleColor();
+    LogLast("button", plain, enabled, background != 0 ? background : 0xFFFFFFFFu, textColor);
+    return pressed && enabled;
+}
+
+bool DebugGui::InvisibleButton(const DebugRect& rect) {
+    ImGui::SetCursorScreenPos(ImVec2(rect.x, rect.y));
+    const bool pressed = ImGui::InvisibleButton(NextId("").c_str(), ImVec2(std::max(rect.width, 1.0f), std::max(rect.height, 1.0f)));
+    LogLast("invisible", "", true, 0x00000000u, 0x00000000u);
+    return pressed;
+}
+
+void DebugGui::Label(const std::string& richText) {
+    const auto& runs = Runs(richText);
+    ImGui::BeginGroup();
+    bool first = true;
+    for (const auto& run : runs) {
+        if (!first) ImGui::SameLine(0, 0);
+        first = false;
+        ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(run.color));
+        ImGui::TextUnformatted(run.text.data(), run.text.data() + run.text.size());
+        ImGui::PopStyleColor();
+    }
+    if (runs.empty()) ImGui::TextUnformatted("");
+    ImGui::EndGroup();
+    LogLast("label", m_plainCache[richText], true, 0xFFFFFFFFu, runs.empty() ? 0xFFFFFFFFu : runs.front().color);
+}
+
+bool DebugGui::TextField(const std::string& caption, std::string& text) {
+    const bool changed = ImGui::InputText(NextId(caption).c_str(), &text);
+    LogLast("field", caption, true, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    return changed;
+}
+
+void DebugGui::SameLine() { ImGui::SameLine(); }
+void DebugGui::Space(float height) { ImGui::Dummy(ImVec2(0, height)); }
+
+void DebugGui::BeginScroll(float& scrollY) {
+    ImGui::BeginChild(NextId("##scroll").c_str(), ImVec2(0, 0), false);
+    scrollY = ImGui::GetScrollY();
+}
+
+void DebugGui::EndScroll() { ImGui::EndChild(); }
+
+const DebugGuiItem* DebugGui::Find(const std::string& caption, size_t nth) const {
+    for (const auto& item : Items())
+        if (item.caption == caption && nth-- == 0) return &item;
+    return nullptr;
+}
+
+}  // namespace pitlune

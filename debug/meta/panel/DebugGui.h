@@ -1,0 +1,97 @@
+#pragma once
+// The one adapter every debug control goes through: Dear ImGui underneath, rich-text captions
+// resolved by the engine's parser (bold, colour, size per run, cached by text), ImGui ids made
+// from the caption and a running index so equal captions stay apart, and a per-pass log of the
+// items drawn (kind, caption, rect, enabled, colours) that tests read to find and press them.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct ImGuiContext;
+
+namespace pitlune {
+
+struct DebugRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    float CentreX() const { return x + width * 0.5f; }
+    float CentreY() const { return y + height * 0.5f; }
+};
+
+struct DebugPointer {
+    float x = -1, y = -1;
+    bool down = false;
+};
+
+struct DebugGuiItem {
+    std::string kind;     // "button", "label", "field"
+    std::string caption;  // the shown text, tags removed
+    DebugRect rect;
+    bool enabled = true;
+    uint32_t color = 0xFFFFFFFFu;       // the control's background (RGBA), white when none
+    uint32_t textColor = 0xFFFFFFFFu;  // the first run's colour
+};
+
+// One run of a rich-text caption: text of one style.
+struct DebugTextRun {
+    std::string text;
+    bool bold = false;
+    bool hasColor = false;
+    uint32_t color = 0xFFFFFFFFu;
+    float size = 13.0f;
+};
+
+class DebugGui {
+public:
+    DebugGui();
+    ~DebugGui();
+    DebugGui(const DebugGui&) = delete;
+    DebugGui& operator=(const DebugGui&) = delete;
+
+    // Opens one frame of the GUI over a screen of this size, with the pointer as given.
+    void BeginPass(float width, float height, const DebugPointer& pointer, float deltaTime);
+    void EndPass();
+
+    // A button at its place in the flow, or at a fixed rect; true when pressed this pass.
+    bool Button(const std::string& caption, std::optional<DebugRect> rect = std::nullopt, uint32_t background = 0,
+                bool enabled = true);
+    // A control that draws nothing but answers a press in its rect.
+    bool InvisibleButton(const DebugRect& rect);
+    void Label(const std::string& richText);
+    bool TextField(const std::string& caption, std::string& text);
+    void SameLine();
+    void Space(float height);
+    // A scroll region filling the rest of the window.
+    void BeginScroll(float& scrollY);
+    void EndScroll();
+    // Sets the global scale of everything drawn (the panel's logical width).
+    void SetScale(float scale);
+
+    // The items of this pass (the log's entries are reused from pass to pass, so a steady GUI
+    // allocates nothing after its first pass).
+    std::span<const DebugGuiItem> Items() const { return {m_items.data(), m_itemCount}; }
+    const DebugGuiItem* Find(const std::string& caption, size_t nth = 0) const;
+    const std::vector<DebugTextRun>& Runs(const std::string& richText);
+    ImGuiContext* Context() const { return m_context; }
+
+private:
+    const std::string& NextId(const std::string& caption);
+    void LogLast(const char* kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor);
+
+    ImGuiContext* m_context = nullptr;
+    std::vector<DebugGuiItem> m_items;
+    size_t m_itemCount = 0;
+    static constexpr size_t k_maxCachedTexts = 4096;
+    std::unordered_map<std::string, std::vector<DebugTextRun>> m_runCache;
+    std::unordered_map<std::string, std::string> m_plainCache;
+    size_t m_index = 0;
+    float m_scale = 1.0f;
+    std::string m_id;
+};
+
+}  // namespace pitlune

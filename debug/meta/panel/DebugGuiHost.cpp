@@ -1,0 +1,26 @@
+#include "debug/meta/panel/DebugGuiHost.h"
+
+namespace pitlune {
+
+void DebugGuiHost::OnBeforeEndOfFrame() {
+    const kiln::Screen& screen = m_engine.GetScreen();
+    const kiln::Input& input = m_engine.GetInput();
+    const float width = static_cast<float>(screen.GetWidth());
+    const float height = static_cast<float>(screen.GetHeight());
+    DebugPointer pointer;
+    if (input.GetTouchCount() > 0) {
+        const auto& touch = input.GetTouch(0);
+        const bool down = touch.phase != kiln::TouchPhase::Ended && touch.phase != kiln::TouchPhase::Canceled;
+        pointer = {touch.position.x, height - touch.position.y, down};
+    } else {
+        const auto position = input.GetMousePosition();
+        pointer = {position.x, height - position.y, input.GetMouseButton(0)};
+    }
+    m_gui.BeginPass(width, height, pointer, m_engine.GetTime().GetUnscaledDeltaTime());
+    if (m_panel) m_panel->OnGUI(m_gui, width, height);
+    for (const auto& drawer : m_drawers) drawer(m_gui, width, height);
+    m_gui.EndPass();
+    ++m_frames;
+}
+
+}  // namespace pitlune
