@@ -1,10 +1,42 @@
 #pragma once
 // Interface header: the UI side of one session, made new when the session restarts.
-// Plain data the home feature widens when it is built.
+// Screens and overlays read it through Game::UiSessionState() each time they need it and keep no
+// copy, so a restart (which replaces the instance) resets the bars, the crate slots and the counter.
 
+#include <array>
 #include <cstdint>
 
 namespace pitlune {
+
+// The top bar's currency animation state: the balances last shown and the ones to count to.
+struct TopBarState {
+    int64_t PreviousSoftCurrency = 0;
+    int64_t CurrentSoftCurrency = 0;
+    int64_t PreviousPremiumCurrency = 0;
+    int64_t CurrentPremiumCurrency = 0;
+    bool ShouldAnimateCoins = false;
+    bool ShouldAnimateCash = false;
+    int32_t CoinsChange = 0;
+    int32_t CashChange = 0;
+    // True until the bar has shown the balances once after the boot.
+    bool m_fromBoot = true;
+};
+
+// One crate slot's entrance state on the home screen.
+struct UICrateSlotState {
+    int32_t Id = 0;
+    bool IsFirstRefresh = true;
+    bool HasTransitionedIn = false;
+};
+
+// The four crate slots' entrance states, ids 0 to 3.
+struct UICratesSlotStateManager {
+    static constexpr int k_slotCount = 4;
+    UICratesSlotStateManager() {
+        for (int i = 0; i < k_slotCount; ++i) Slots[static_cast<std::size_t>(i)].Id = i;
+    }
+    std::array<UICrateSlotState, k_slotCount> Slots;
+};
 
 struct UiSessionState {
     // The legacy-points counter: the balance last shown and the one to count up to.
@@ -12,7 +44,14 @@ struct UiSessionState {
         int64_t PreviousBalance = 0;
         int64_t CurrentBalance = 0;
     };
+
+    TopBarState UiTopBarState;
+    UICratesSlotStateManager UiCratesSlotStateManager;
+    // The composition root sets both balances to the player's points at the boot.
     CounterState LegacyPointsCounter;
+
+    CounterState& UiLegacyPointsState() { return LegacyPointsCounter; }
+    const CounterState& UiLegacyPointsState() const { return LegacyPointsCounter; }
 };
 
 }  // namespace pitlune

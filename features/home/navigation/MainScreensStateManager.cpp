@@ -1,0 +1,71 @@
+#include "features/home/navigation/MainScreensStateManager.h"
+
+namespace pitlune {
+
+void MainScreensStateManager::GoToHomeScreen() { ChangeScreenTo(ScreenNames::HomeScreen, {}); }
+
+void MainScreensStateManager::GoToCardsScreen() {
+    ChangeScreenTo(ScreenNames::CardsScreen, ScreenPayload(std::make_shared<UICardScreenData>()));
+}
+
+void MainScreensStateManager::GoToStoreScreen(const WebStoreData& webStoreData, StoreSection section,
+                                              int32_t offerIndex, StoreScrollMode scrollMode,
+                                              std::any objectivesEventStoreData) {
+    auto data = std::make_shared<UIStoreScreenData>();
+    data->m_webStoreData = webStoreData;
+    data->m_section = section;
+    data->m_offerIndex = offerIndex;
+    data->m_scrollMode = scrollMode;
+    data->m_objectivesEventStoreData = std::move(objectivesEventStoreData);
+    ChangeScreenTo(ScreenNames::StoreScreen, ScreenPayload(data));
+}
+
+void MainScreensStateManager::GoToObjectivesScreen(std::any campaign, std::any storeItems,
+                                                   std::function<int64_t()> currentPoints,
+                                                   std::function<int64_t()> campaignEnd,
+                                                   const std::string& screenTrigger, int32_t section,
+                                                   const std::map<std::string, std::string>& analyticsPayload) {
+    auto data = std::make_shared<UIObjectivesScreenData>();
+    data->m_campaign = std::move(campaign);
+    data->m_storeItems = std::move(storeItems);
+    data->m_currentObjectivePoints = std::move(currentPoints);
+    data->m_campaignEndTicks = std::move(campaignEnd);
+    data->m_section = section;
+    ChangeScreenTo(ScreenNames::ObjectivesScreen, ScreenPayload(data));
+    if (m_services.LogObjectivesScreenViewed) m_services.LogObjectivesScreenViewed(screenTrigger, analyticsPayload);
+}
+
+void MainScreensStateManager::GoToClubsScreen() {
+    if (!Ask(m_services.IsInClub)) return ChangeScreenTo(ScreenNames::ClubJoinCreateScreen, {});
+    if (Ask(m_services.HasExhibitionResultsReady)) return ChangeScreenTo(ScreenNames::ClubsExhibitionResultsScreen, {});
+    if (Ask(m_services.IsExhibitionRunning) && Ask(m_services.IsClubLeaderboardReady)) {
+        std::vector<std::any> changed;
+        if (m_services.IsAnyRepDiff && m_services.IsAnyRepDiff(changed)) {
+            auto data = std::make_shared<ClubsActivityUpdateData>();
+            data->m_changedMembers = std::move(changed);
+            return ChangeScreenTo(ScreenNames::ClubsActivityUpdateScreen, ScreenPayload(data));
+        }
+        if (Ask(m_services.HasClubLeaderboardDataChanged)) {
+            return ChangeScreenTo(ScreenNames::ClubsActivityUpdateScreen, {});
+        }
+    }
+    ChangeScreenTo(ScreenNames::ClubScreen, {});
+}
+
+void MainScreensStateManager::ChangeScreenTo(ScreenNames destination, const EventParameter& payload) {
+    const ScreenNames current = m_services.CurrentScreen ? m_services.CurrentScreen() : ScreenNames::None;
+    // The car customisation screen saves and closes its own work first, then moves on.
+    if (current == ScreenNames::CarCustomisationScreen) {
+        if (m_services.RouteExitCarCustomisation) m_services.RouteExitCarCustomisation(destination, payload);
+        return;
+    }
+    if (destination == ScreenNames::StoreScreen && current == ScreenNames::StoreScreen && payload.has_value()) {
+        if (const auto store = PayloadRecord<UIStoreScreenData>(payload)) {
+            if (m_services.ShowOpenStore) m_services.ShowOpenStore(store->m_section, store->m_offerIndex);
+            return;
+        }
+    }
+    if (m_services.RouteGoToScreen) m_services.RouteGoToScreen(EventPayloadGoToScreen(destination, payload, true));
+}
+
+}  // namespace pitlune

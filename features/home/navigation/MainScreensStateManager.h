@@ -1,0 +1,103 @@
+#pragma once
+// The one navigation entry between the main screens (home, cards, store, clubs, objectives): the
+// bottom bar, the top bar's currency buttons and other features' popups move through it. It
+// builds each screen's data record, picks the clubs screen from the club's state, and lets the car
+// customisation screen finish its own exit before any move away from it.
+
+#include "ui/core/ScreenPayloads.h"
+#include "ui/core/UIEnums.h"
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+// The store's scroll modes and sections as the store screen reads them.
+enum class StoreScrollMode : int32_t { Scroll = 0, JumpToPosition = 1 };
+enum class StoreSection : int32_t { None = 0, Crates = 1, Offers = 2, Cash = 3, Coins = 4 };
+
+// The web store's free-gift state the store screen shows.
+struct WebStoreData {
+    bool FreeGiftPanelVisible = false;
+    bool FreeGiftButtonVisible = false;
+    std::string FreeGiftMetadata;
+};
+
+class UIStoreScreenData : public QuarnScreenData {
+public:
+    WebStoreData m_webStoreData;
+    StoreSection m_section = StoreSection::None;
+    int32_t m_offerIndex = -1;
+    StoreScrollMode m_scrollMode = StoreScrollMode::JumpToPosition;
+    std::any m_objectivesEventStoreData;
+};
+
+class UICardScreenData : public QuarnScreenData {
+public:
+    // OnboardingFlowType.None: the cards screen opens without an onboarding flow.
+    int32_t m_onboardingFlowType = 0;
+};
+
+class UIObjectivesScreenData : public QuarnScreenData {
+public:
+    std::any m_campaign;
+    std::any m_storeItems;
+    std::function<int64_t()> m_currentObjectivePoints;
+    std::function<int64_t()> m_campaignEndTicks;
+    int32_t m_section = 0;
+};
+
+// What the manager needs of its neighbours; the composition root fills it. Each may stay empty:
+// an empty screen getter reads as no current screen, an empty club query as "not in a club".
+struct MainScreensServices {
+    std::function<ScreenNames()> CurrentScreen;
+    // Routes QuarnUIEventCode.GoToScreen.
+    std::function<void(const EventPayloadGoToScreen&)> RouteGoToScreen;
+    // Routes the car customisation screen's exit with [destination, payload].
+    std::function<void(ScreenNames, const EventParameter&)> RouteExitCarCustomisation;
+    // Tells the open store to show a section and offer.
+    std::function<void(StoreSection, int32_t offerIndex)> ShowOpenStore;
+    std::function<void(const std::string& trigger, const std::map<std::string, std::string>&)> LogObjectivesScreenViewed;
+
+    // The clubs manager's state (Part of the clubs feature).
+    std::function<bool()> IsInClub;
+    std::function<bool()> HasExhibitionResultsReady;
+    std::function<bool()> IsExhibitionRunning;
+    std::function<bool()> IsClubLeaderboardReady;
+    // Fills the members whose reputation changed; true when there is any.
+    std::function<bool(std::vector<std::any>&)> IsAnyRepDiff;
+    std::function<bool()> HasClubLeaderboardDataChanged;
+};
+
+// The changed members a move to the clubs activity screen carries.
+class ClubsActivityUpdateData : public QuarnScreenData {
+public:
+    std::vector<std::any> m_changedMembers;
+};
+
+class MainScreensStateManager {
+public:
+    explicit MainScreensStateManager(MainScreensServices services) : m_services(std::move(services)) {}
+
+    void GoToHomeScreen();
+    void GoToCardsScreen();
+    void GoToStoreScreen(const WebStoreData& webStoreData, StoreSection section, int32_t offerIndex,
+                         StoreScrollMode scrollMode, std::any objectivesEventStoreData = {});
+    void GoToObjectivesScreen(std::any campaign, std::any storeItems, std::function<int64_t()> currentPoints,
+                              std::function<int64_t()> campaignEnd, const std::string& screenTrigger,
+                              int32_t section, const std::map<std::string, std::string>& analyticsPayload);
+    void GoToClubsScreen();
+    void ChangeScreenTo(ScreenNames destination, const EventParameter& payload);
+
+private:
+    static bool Ask(const std::function<bool()>& query) { return query && query(); }
+
+    MainScreensServices m_services;
+};
+
+}  // namespace pitlune
