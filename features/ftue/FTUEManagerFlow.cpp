@@ -2,6 +2,7 @@
 // for the tap or the unblock event, advance (skipping what does not apply) and finish.
 
 #include "features/ftue/FTUEManager.h"
+#include "features/ftue/FTUEMigration.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,8 @@ std::string FTUEManager::GetResumeStepFromConfig(const std::string& userStepId) 
 
 void FTUEManager::MigrateAndResume() {
     const std::string user = m_save.m_currentFTUEStep;
-    const std::string resume = GetResumeStepFromConfig(user);
+    std::string resume = GetResumeStepFromConfig(user);
+    if (m_configuration) resume = FTUEMigration::Migrate(resume, *m_configuration, *this);
     if (m_configuration && m_configuration->IsFirstStep(resume)) IsFirstTimeUser = true;
     Log("Get step resume point: [" + user + "] => [" + resume + "]");
     ResumeFromStep(resume);

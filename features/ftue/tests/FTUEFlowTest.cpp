@@ -194,3 +194,53 @@ TEST(FTUEFlow, AnUnknownStepLeavesTheFlowIdle) {
 
 }  // namespace
 }  // namespace pitlune::test
+
+namespace pitlune::test {
+namespace {
+
+FTUEStepConfig Writes(std::string id, EFTUEServerFlag f, EFTUEFlagState s, std::string resume = "") {
+    FTUEStepConfig step = Step(std::move(id), "", EFTUELocalFlag::NONE, {"T"});
+    step.m_setServerFlag = true;
+    step.m_serverFlag = f;
+    step.m_serverFlagState = s;
+    step.m_resumeStep.Value = std::move(resume);
+    return step;
+}
+
+// Starter cards awarded, no driver upgraded: the saved step moves to the extended flow's end.
+TEST(FTUEMigration, TheDriverUpgradeSection) {
+    using F = EFTUEServerFlag;
+    using S = EFTUEFlagState;
+    struct Case {
+        const char* name;
+        std::map<std::string, int32_t> flags;
+        const char* saved;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"starter cards only", {{"StarterCardsAwarded", 2}}, "Cards", "Upgrade"},
+        {"driver upgraded", {{"StarterCardsAwarded", 2}, {"FTUEDriverUpgraded", 2}}, "Cards", "Cards"},
+        {"easy races done", {{"StarterCardsAwarded", 2}, {"EasyRaces", 2}}, "Cards", ""},
+        {"no starter cards", {}, "Cards", "Cards"},
+    };
+    for (const Case& k : cases) {
+        Rig rig;
+        auto end = Step("FTUE_END", "");
+        end.m_resumeStep.Value = "FTUE_END";
+        rig.config.m_steps = {Writes("Intro", F::StarterCardsAwarded, S::Started),
+                              Writes("Cards", F::StarterCardsAwarded, S::Completed, "Cards"),
+                              Writes("Upgrade", F::FTUEDriverUpgraded, S::Completed),
+                              Writes("Extended", F::ExtendedFTUELastStepCompleted, S::Completed, "Upgrade"), end};
+        rig.Make();
+        rig.save.m_currentFTUEStep = k.saved;
+        auto p = std::make_shared<FTUEProgressDTO>();
+        p->ftueFlags = k.flags;
+        rig.m->SetFlagsFromServer(p);
+        rig.save.m_currentFTUEStep = rig.save.m_currentFTUEStep == "FTUE_END" ? "FTUE_END" : k.saved;
+        rig.m->MigrateAndResume();
+        EXPECT_EQ(rig.m->CurrentStepId(), k.loaded) << k.name;
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::test
