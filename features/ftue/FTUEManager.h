@@ -53,6 +53,8 @@ struct FTUEManagerServices {
     std::function<void()> disposeUnblock;
     std::function<void()> kdpProgressFinished;
     std::function<void()> onAdvancedStep;
+    // MatchMakingManager.CreateFTUEMatch with the practice race's setup and laps.
+    std::function<void(const LocalRaceConfig&, int laps)> createFtueMatch;
 };
 
 class FTUEManager : public IFTUEFlagsReceiver {
@@ -84,6 +86,8 @@ public:
     void FinishFTUE();
     void Restart();
     void ForceFinishFTUEDueToSeasonChange() { FinishFTUE(); }
+    // The practice race of the season; false (logged) when the configuration holds no setup.
+    bool CreateTrainingMatch(int userSeason);
     static bool KeepsDialog(const FTUEStepConfig& from, const FTUEStepConfig& to);
 
     const std::string& CurrentStepId() const { return m_currentStepId; }

@@ -238,6 +238,17 @@ void FTUEManager::FinishFTUE() {
     WriteSave();
 }
 
+bool FTUEManager::CreateTrainingMatch(int userSeason) {
+    Log("CreateTrainingMatch");
+    const LocalRaceConfig* setup = m_configuration ? m_configuration->GetTrainingRaceConfig(userSeason) : nullptr;
+    if (!setup) {
+        LogError("No practice race setup for season " + std::to_string(userSeason));
+        return false;
+    }
+    if (m_services.createFtueMatch) m_services.createFtueMatch(*setup, FTUEPracticeRaceLaps());
+    return true;
+}
+
 void FTUEManager::Restart() {
     m_save.m_currentFTUEStep.clear();
     WriteSave();

@@ -181,6 +181,17 @@ TEST(FTUEFlow, OfflineFreezesTheRaceAndTheTimer) {
     EXPECT_FLOAT_EQ(rig.speeds.back(), 1.0f);
 }
 
+TEST(FTUEFlow, TheTrainingMatchNeedsASetup) {
+    Rig rig;
+    rig.Make();
+    EXPECT_FALSE(rig.m->CreateTrainingMatch(2));  // an empty training list: no local race
+    EXPECT_FALSE(rig.errors.empty());
+    LocalRaceConfig practice;
+    practice.name = "Practice_S1";
+    rig.config.m_trainingRace = {practice};
+    EXPECT_TRUE(rig.m->CreateTrainingMatch(2));  // falls back to entry 0
+}
+
 TEST(FTUEFlow, AnUnknownStepLeavesTheFlowIdle) {
     Rig rig;
     Basic(rig);
