@@ -2,7 +2,7 @@
 // reads or is refused, never a crash; after the flags are taken the saved step is one of the
 // configuration's steps (or the unchanged empty step), and a stored configuration is valid.
 
-#include "base/JsonReader.h"
+#include "base/JsonWireReader.h"
 #include "features/ftue/EasyRacesManager.h"
 #include "features/ftue/FTUEManager.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FTUEManager manager(save, {});
     manager.InitFlags(&config);
     try {
-        auto progress = std::make_shared<FTUEProgressDTO>(base::ReadJson<FTUEProgressDTO>(text, "fuzz"));
+        std::shared_ptr<FTUEProgressDTO> progress = base::ReadWire<FTUEProgressDTO>(text, "fuzz");
         manager.SetFlagsFromServer(progress);
     } catch (const std::exception&) {
     }
