@@ -1,0 +1,162 @@
+#pragma once
+// Trigger-based tutorials after the first-run flow: a tutorial names the moment it may start,
+// conditions that must all hold and steps run one after the other, one step per frame poll.
+// Each step type keeps its configured fields in a record (`Config`) that a run copies into a
+// fresh step, so run-time fields start at their defaults on every run.
+
+#include "backend/api/FTUEFlags.h"
+#include "backend/persistence/Save.h"
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::Tutorials {
+
+enum class TutorialTrigger : int32_t {
+    None = 0,
+    OnHomeScreenShow = 1,
+    OnAutomaticPitStop = 2,
+    OnRaceStarted = 3,
+    OnCardsScreenComponentsOverlayShow = 4,
+    OnWhatsNewPopupClosed = 5,
+    OnObjectivesScreenOpened = 6,
+    OnSeriesItemUnlock = 7,
+};
+
+enum class DataKey : int32_t { None = 0, DriverIndex = 1, TyreType = 2 };
+
+using RunData = std::map<DataKey, std::any>;
+
+// What tutorials reach of the game; an empty member is a missing service.
+struct TutorialServices {
+    Save* save = nullptr;
+    std::function<EFTUEFlagState(EFTUEServerFlag)> ftueFlagState;
+    std::function<void(EFTUEServerFlag, EFTUEFlagState)> setServerFlag;  // no callbacks
+    // The local player's car of a driver index in the current race: none without race or car;
+    // the callback answers whether it is in the pit lane.
+    std::function<std::optional<std::function<bool()>>(int driverIndex)> playerCarInPitLane;
+    // The narrator overlay: brought up on request, loaded when ready, its dialog up until the
+    // player dismisses it. An overlay that never loads is given up after overlayLoadLimitSeconds.
+    std::function<void()> requestNarratorOverlay;
+    std::function<bool()> narratorOverlayLoaded;
+    std::function<void(const std::string& messageKey)> showNarratorDialog;
+    std::function<bool()> narratorDialogVisible;
+    std::function<void()> closeNarratorDialog;
+    float overlayLoadLimitSeconds = 10.0f;
+    // The race client's confirmed pit stops (driver index, tyre type) on the event router.
+    std::function<void(std::function<void(int driverIndex, int tyreType)>)> subscribeConfirmPitStop;
+    std::function<void()> disposeConfirmPitStop;
+    std::function<void(const std::string& section, const std::string& text)> log;
+    std::function<void(const std::string& section, const std::string& text)> logError;
+};
+
+class TutorialStep {
+public:
+    virtual ~TutorialStep() = default;
+    // A fresh step of the same type with the same configured fields.
+    virtual std::unique_ptr<TutorialStep> Fresh() const = 0;
+    // False ends the run (a step that cannot run without what an earlier step stored).
+    virtual bool Setup(const std::string& logSection, RunData& data, const TutorialServices& services);
+    virtual void ShowStep() {}
+    virtual void Dispose() {}
+    // Polled once per frame with the frame time until true.
+    virtual bool HasFinished(float deltaTime) = 0;
+    virtual std::string TutorialLabel() const = 0;
+    // Set by a step that found it cannot go on: the run ends after this step.
+    bool m_failed = false;
+
+protected:
+    void Log(const std::string& text) const;
+    void LogError(const std::string& text) const;
+    std::string m_logSection;
+    RunData* m_data = nullptr;
+    const TutorialServices* m_services = nullptr;
+};
+
+// Shared Fresh(): copies the configured record only.
+template <typename Derived>
+class StepOf : public TutorialStep {
+public:
+    std::unique_ptr<TutorialStep> Fresh() const override {
+        auto copy = std::make_unique<Derived>();
+        copy->m_config = static_cast<const Derived&>(*this).m_config;
+        return copy;
+    }
+};
+
+class TutorialCondition {
+public:
+    virtual ~TutorialCondition() = default;
+    virtual bool ShouldShow(const TutorialServices& services) const = 0;
+};
+
+class FTUEServerFlagState : public TutorialCondition {
+public:
+    EFTUEServerFlag _serverFeatureFlagKey = EFTUEServerFlag::None;
+    EFTUEFlagState _flagState = EFTUEFlagState::NotStarted;
+    bool ShouldShow(const TutorialServices& s) const override;
+};
+
+class SaveState : public TutorialCondition {
+public:
+    TutorialKey m_saveKey = TutorialKey::AutomaticPitStopTutorial;
+    bool m_state = false;
+    bool ShouldShow(const TutorialServices& s) const override;
+};
+
+class HasReachedSeries : public TutorialCondition {
+public:
+    int m_targetSeriesIndex = 0;
+    bool ShouldShow(const TutorialServices& s) const override;
+};
+
+class Tutorial {
+public:
+    std::string m_name;
+    bool m_editorOnly = false;
+    TutorialTrigger m_tutorialTrigger = TutorialTrigger::None;
+    std::vector<std::shared_ptr<TutorialCondition>> m_conditions;
+    std::vector<std::shared_ptr<TutorialStep>> m_steps;  // an element may be empty
+    bool m_forceShow = false;
+
+    std::string LogSectionName() const { return "Tutorial::" + m_name; }
+    bool IsRunning() const { return m_running; }
+    bool ShouldShow(const TutorialServices& s) const;
+    void StartTutorial(const TutorialServices& s);
+    // One frame of the run.
+    void Update(float deltaTime);
+    void Dispose();
+
+private:
+    bool BeginStep();
+    void Finish();
+
+    const TutorialServices* m_services = nullptr;
+    bool m_running = false;
+    size_t m_index = 0;
+    size_t m_count = 0;
+    RunData m_data;
+    std::unique_ptr<TutorialStep> m_currentStep;
+};
+
+// Starts the first showable tutorial of a routed trigger unless one of that trigger runs.
+class TutorialsManager {
+public:
+    TutorialsManager(std::vector<std::shared_ptr<Tutorial>> available, TutorialServices services, bool inEditor = false);
+    void StartAvailableTutorial(TutorialTrigger trigger);
+    void Update(float deltaTime);
+    void Dispose();
+    const std::vector<TutorialTrigger>& SubscribedTriggers() const { return m_triggers; }
+
+private:
+    TutorialServices m_services;
+    std::map<TutorialTrigger, std::vector<std::shared_ptr<Tutorial>>> m_tutorialsPerTrigger;
+    std::vector<TutorialTrigger> m_triggers;  // one subscription per distinct trigger
+};
+
+}  // namespace pitlune::Tutorials
