@@ -2,6 +2,7 @@
 // late, fade-outs, music fades and stops, levels on the mixer, popup sounds.
 
 #include "media/audio/QuarnAudioManager.h"
+#include "media/audio/ScreenAudioPlayer.h"
 #include "media/audio/testing/RecordingAudio.h"
 
 #include "engine/testing/TestWorld.h"
@@ -323,6 +324,43 @@ TEST(AudioManagerTest, AmbienceSwapsItsLoopAndWaitsForALateClip) {
     EXPECT_EQ(rig.ambientSource->GetClip(), nullptr);
     rig.manager->PlayAmbient({.m_id = "Nope"});
     EXPECT_EQ(rig.world.Messages().back().message, "Ambient audio clip 'Nope' not found! ");
+}
+
+TEST(ScreenAudioPlayerTest, PlaysAfterItsDelayAndAgainWhenTheCratePopupCloses) {
+    Rig rig({Resource("Tab_Press", {"tab"})}, ChannelOverflowHandling::None, {Resource("FrontendMusic", {"front"})}, {}, 1);
+    rig.manager->Start();
+    bool open = true, crate = false;
+    ScreenAudioPlayer player(*rig.manager, {[&] { return open; }, [&] { return crate; }}, 0.45f);
+    player.m_soundClip = "Tab_Press";
+    player.m_musicClip = "FrontendMusic";
+    player.m_musicChannelOptions = ScreenAudioPlayer::EMusicChannelOptions::Second;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) player.Update(0.1f);
+    };
+    frames(5);
+    EXPECT_FALSE(rig.Slot(0, 0).IsPlaying());  // the delay has not run out
+    frames(1);
+    EXPECT_TRUE(rig.Slot(0, 0).IsPlaying());
+    ASSERT_NE(rig.music2->GetClip(), nullptr);  // the second source
+    EXPECT_EQ(rig.music1->GetClip(), nullptr);
+
+    rig.manager->StopAllSounds();
+    frames(10);
+    EXPECT_FALSE(rig.Slot(0, 0).IsPlaying());  // once per opening
+    crate = true;
+    frames(2);
+    crate = false;
+    frames(5);
+    EXPECT_FALSE(rig.Slot(0, 0).IsPlaying());
+    frames(1);
+    EXPECT_TRUE(rig.Slot(0, 0).IsPlaying());  // back after the popup, after the delay
+
+    rig.manager->StopAllSounds();
+    open = false;
+    frames(1);
+    open = true;
+    frames(6);
+    EXPECT_TRUE(rig.Slot(0, 0).IsPlaying());  // re-opened: played again
 }
 
 }  // namespace
