@@ -22,6 +22,8 @@ public:
     // unscaledTime: the engine's unscaled time in seconds, read when a slot starts.
     AudioChannel(std::vector<std::shared_ptr<AudioSource>> sources, std::function<float()> unscaledTime,
                  ChannelOverflowHandling overflow = ChannelOverflowHandling::KillOldest);
+    AudioChannel(const AudioChannel&) = delete;  // waiting plays hold on to this channel
+    AudioChannel& operator=(const AudioChannel&) = delete;
 
     void PlayOneShotSound(AudioResource& resource, const AudioEventParams& params);
     int32_t FindFreeSlot() const;

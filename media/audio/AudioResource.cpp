@@ -29,7 +29,7 @@ void AudioResource::Load() {
     m_isLoaded = true;
     if (!name || name->empty() || !m_loader) return;
     m_loadingName = *name;
-    std::weak_ptr<int> alive = m_alive;
+    std::weak_ptr<int> alive = m_alive.token;
     m_loader(*name, [this, alive](std::shared_ptr<AudioClip> clip) {
         if (alive.lock()) OnResourceLoaded(std::move(clip));
     });
@@ -56,7 +56,7 @@ void AudioResource::OnResourceLoaded(std::shared_ptr<AudioClip> clip) {
 void AudioResource::Unload() {
     m_audioClip.reset();
     m_isLoaded = false;
-    m_alive = std::make_shared<int>(0);
+    m_alive.token = std::make_shared<int>(0);
 }
 
 }  // namespace pitlune::audio

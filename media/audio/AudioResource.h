@@ -52,7 +52,18 @@ private:
     std::vector<int32_t> m_channelIndicies;
     ClipLoader m_loader;
     IndexDraw m_draw;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // a late completion after Unload is ignored
+    // A late completion after Unload, or after this resource is gone, is ignored. A copy gets a
+    // token of its own, so completions meant for the original never reach it.
+    struct LifeToken {
+        std::shared_ptr<int> token = std::make_shared<int>(0);
+        LifeToken() = default;
+        LifeToken(const LifeToken&) {}
+        LifeToken& operator=(const LifeToken&) {
+            token = std::make_shared<int>(0);
+            return *this;
+        }
+    };
+    LifeToken m_alive;
 };
 
 }  // namespace pitlune::audio

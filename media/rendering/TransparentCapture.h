@@ -26,7 +26,8 @@ struct TransparentCapture {
     static kiln::CaptureImage Combine(const kiln::CaptureImage& onBlack, const kiln::CaptureImage& onWhite);
 
     // Encodes and replaces the file durably (never a half file); a failure is logged as an error
-    // and returned. With a worker, the write runs there and only its log reports the outcome.
+    // and returned. With a worker, the write runs there and only the log (which must outlive the
+    // job) reports the outcome.
     using Worker = std::function<void(std::function<void()>)>;
     static bool SavePng(const kiln::CaptureImage& image, const std::filesystem::path& file, kiln::EngineLog& log,
                         const Worker& worker = {});
