@@ -1,0 +1,61 @@
+#pragma once
+// The race scene's shader constants: track wetness, cloud cover and brightness published as
+// global shader values, eased to the weather's targets over one second, following the race's
+// wetness, and switched with the race cameras (fog off in the overview, shadow distance by
+// camera). The race reaches it through the hooks of ShaderConstsRace.
+
+#include "sim/race/RaceEnums.h"
+
+#include <functional>
+#include <vector>
+
+namespace kiln {
+class Engine;
+}
+
+namespace pitlune {
+
+struct ShaderConstsRace {
+    std::function<float()> trackWetness;
+    std::function<pitlune::WeatherType()> currentWeather;
+};
+
+class ShaderConsts {
+public:
+    static constexpr float k_rampDuration = 1.0f;
+
+    explicit ShaderConsts(kiln::Engine& engine);
+
+    float m_entireTrackGlobalDarken = 0.2f;
+    float m_cloudCover = 0.0f;
+    float m_trackWetness = 0.0f;
+    float m_globalDarken = 1.0f;
+    bool EnableCloudShadows = false;
+    bool EnableOccludedSilhouette = false;
+
+    void UpdateShaderVars();
+    // The race began: follow its wetness and weather until it finishes.
+    void OnRaceBegun(ShaderConstsRace race);
+    void OnWeatherChanged();
+    void OnRaceFinished();
+    // Once per frame: the ramps, then the race's wetness.
+    void Update(float dt);
+    void SetEntireTrackCameraActive(bool active);
+    void SetPitStopCameraActive(bool active);
+    bool Subscribed() const { return m_race.trackWetness != nullptr; }
+
+private:
+    struct Ramp {
+        float* value;
+        float start, end, elapsed;
+    };
+    void FollowWetness();
+
+    kiln::Engine& m_engine;
+    ShaderConstsRace m_race;
+    std::vector<Ramp> m_ramps;
+    bool m_entireTrackCamActive = false;
+    bool m_fogActive = false;
+};
+
+}  // namespace pitlune
