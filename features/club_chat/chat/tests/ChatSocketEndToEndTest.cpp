@@ -121,7 +121,8 @@ TEST(ChatSocketEndToEndTest, AHandshakeThatNeverEndsFailsItsTryAndADropReconnect
     rig.fixture.ResetAll();
     ASSERT_TRUE(rig.Run([&] { return !rig.manager->SocketConnected(); }, 5.0));
     ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }, 10.0));
-    EXPECT_GE(rig.fixture.OpenedTotal(), 2);
+    // The fixture counts the open on its own thread, which may come after the client's view.
+    EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenedTotal() >= 2; })) << rig.fixture.OpenedTotal();
 }
 
 }  // namespace
