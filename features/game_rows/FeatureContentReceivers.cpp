@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/RowGroups.h"
 #include "features/store/spin/SpinnerState.h"
 
 namespace pitlune {
@@ -52,12 +53,14 @@ void FeatureContentReceivers::SetPitPassThemes(const decltype(R::pitPassThemeMet
 void FeatureContentReceivers::SetCollectionMilestones(const decltype(R::collectionPoints)& points,
                                                       const decltype(R::collectionMilestones)& milestones) {
     m_base->SetCollectionMilestones(points, milestones);
+    rows::TakeCollectionMilestones(points, milestones);
 }
 void FeatureContentReceivers::SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)& loadouts) {
     m_base->SetDefaultLoadouts(loadouts);
 }
 void FeatureContentReceivers::SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)& config) {
     m_base->SetSeasonRefreshConfig(config);
+    rows::TakeSeasonRefreshConfig(config);
 }
 
 }  // namespace pitlune

@@ -1,7 +1,8 @@
 #pragma once
 // The latest content as the feature rows take it: every part goes first to the receivers the
-// composition made (the feature flags, ...), then the cards, the crates and the spin game's wheels to the
-// rows of the running game that hold them.
+// composition made (the feature flags, ...), then the cards, the crates, the spin game's wheels, the season
+// refresh configuration and the collection milestones to the rows of the running game that hold
+// them.
 
 #include "backend/persistence/GameContent.h"
 

@@ -7,6 +7,8 @@
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
+#include "features/game_rows/RowGroups.h"
+#include "features/game_rows/RowSupport.h"
 #include "foundation/LRUCache.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
@@ -26,19 +28,11 @@ using SpinnerStateRow = store::SpinnerState;
 
 constexpr std::string_view kSection = "FeatureRows";
 
-base::DateTime ServerTime() { return Game::ServerTime(); }
-
-Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
-
-// Queued for the save manager's disk thread: a row's change never makes the frame wait.
-void WriteSave() {
-    if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
-}
-
-int32_t UserSeason() {
-    SessionState* session = Game::BackendSessionState();
-    return session != nullptr ? session->UserSeason : 0;
-}
+using rows::Borrowed;
+using rows::CurrentSave;
+using rows::ServerTime;
+using rows::UserSeason;
+using rows::WriteSave;
 
 // The sync hands the pit pass its record as a shared pointer; the manager reads it in place.
 class PitPassSyncReceiver final : public ISyncPitPass {
@@ -84,13 +78,19 @@ private:
     CardManager& m_manager;
 };
 
-// A receiver over a row the game owns: the sync holds it without owning it.
-template <class Interface, class Row>
-std::shared_ptr<Interface> Borrowed(Row* row) {
-    return std::shared_ptr<Interface>(std::shared_ptr<void>(), static_cast<Interface*>(row));
-}
-
 }  // namespace
+
+namespace rows {
+namespace {
+FeatureRowSettings& MutableSettings() {
+    static FeatureRowSettings settings;
+    return settings;
+}
+}  // namespace
+const FeatureRowSettings& Settings() { return MutableSettings(); }
+}  // namespace rows
+
+void SetFeatureRowSettings(FeatureRowSettings settings) { rows::MutableSettings() = std::move(settings); }
 
 void RegisterFeatureRows(GameRowFactories& factories) {
     factories.Register<12>([](GameBuildContext&) {
@@ -171,6 +171,8 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         };
         return EventSubscriberDisposable::Create<CrateRecordQueueingCache>(services);
     });
+    rows::RegisterEconomyRows(factories);
+    rows::RegisterEventRows(factories);
 }
 
 void ConnectFeatureSync(SyncReceivers& receivers) {
@@ -199,6 +201,8 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     if (auto* queue = dynamic_cast<CrateRecordQueueingCache*>(Game::CrateRecordQueueingCache())) {
         receivers.crateQueue = std::make_shared<CrateQueueSyncReceiver>(*queue);
     }
+    rows::ConnectEconomySync(receivers);
+    rows::ConnectEventSync(receivers);
 }
 
 std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
@@ -215,6 +219,16 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
     add("crates", r.crates != nullptr);
     add("crate queue", r.crateQueue != nullptr);
     std::vector<std::string> lines{"sync receivers: " + (names.empty() ? std::string("none") : names)};
+    // The store, season and event rows' parts, in the order the sync hands them out.
+    names.clear();
+    add("season score", r.seasonScoreCalculator != nullptr);
+    add("grand slam", r.grandSlam != nullptr);
+    add("offers", r.offers != nullptr);
+    add("sprint races", r.sprintRaces != nullptr);
+    add("creator codes", r.devad != nullptr);
+    add("power-ups", r.powerUps != nullptr);
+    add("collection milestones", r.collectionMilestones != nullptr);
+    lines.push_back("sync receivers (store, season and events): " + (names.empty() ? std::string("none") : names));
     if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
         size_t held = 0;
         for (const auto& driver : cards->Drivers()) held += driver && cards->DoesOwnCard(driver->GUID) ? 1 : 0;
@@ -226,6 +240,9 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
     if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
         lines.push_back("crates: " + std::to_string(crates->Crates().size()) + " kinds in the catalogue, " +
                         std::to_string(crates->NumCrates()) + " in the slots");
+    }
+    for (auto describe : {rows::DescribeEconomyRows, rows::DescribeEventRows}) {
+        for (std::string& line : describe(r)) lines.push_back(std::move(line));
     }
     return lines;
 }

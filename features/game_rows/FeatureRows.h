@@ -9,6 +9,9 @@
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
+#include "features/season/SeasonRefreshConfig.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -16,8 +19,11 @@
 namespace pitlune {
 
 // Registers the rows of the features this library builds: 12 RaceWeekendManager,
-// 14 LeaderboardManager, 17 MedalManager, 18 CardManager, 25 SpinnerState, 26 CrateManager,
-// 36 PitPassManager and 41 CrateRecordQueueingCache.
+// 14 LeaderboardManager, 15 OffersManager, 16 OffersNetworkManager, 17 MedalManager,
+// 18 CardManager, 20 StoreManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
+// 23 SeasonCCStore, 25 SpinnerState, 26 CrateManager, 36 PitPassManager,
+// 37 SprintRacesManager, 38 DevadCreatorCodeManager, 39 CollectionMilestonesManager,
+// 41 CrateRecordQueueingCache, 43 PowerUpsManager and 50 ChampionsGrandSlamManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 void RegisterFeatureRows(GameRowFactories& factories);
 
@@ -26,8 +32,23 @@ void RegisterFeatureRows(GameRowFactories& factories);
 // owning them: call it again after a restart remade the rows.
 void ConnectFeatureSync(SyncReceivers& receivers);
 
-// What the rows hold, one line each: "sync receivers: cards, ..." (those ConnectFeatureSync
-// filled) and "cards: D drivers and C components in the catalogue, H held".
+// What the rows hold, one line each: "sync receivers: cards, ..." and "sync receivers (store,
+// season and events): offers, ..." (those ConnectFeatureSync filled), then a line per row
+// ("cards: D drivers and C components in the catalogue, H held", "offers: ...", ...).
 std::vector<std::string> DescribeFeatureRows(const SyncReceivers& receivers);
+
+// What the program's build has of the rows' neighbours outside the game. Set before the game
+// wakes; the rows made at each wake read it.
+struct FeatureRowSettings {
+    // The designers' season asset (the highest season the build can play, the score tables and
+    // milestones the content falls back on). Without it no season is supported and the boot's
+    // season check would stop every player, so row 22 SeasonScoreCalculator stays empty.
+    std::optional<SeasonRefreshConfig> seasonAsset;
+    // Whether the program makes the platform store (the "QuarnStore" and "IAPManager"
+    // singletons). The store manager is ready only once the platform store is set up, so
+    // without one row 20 StoreManager stays empty and the boot skips the store step.
+    bool platformStore = false;
+};
+void SetFeatureRowSettings(FeatureRowSettings settings);
 
 }  // namespace pitlune

@@ -3,6 +3,8 @@
 // ends with exit 1 within the step limits, naming what it waited for.
 
 #include "apps/pitlune-client/ClientRun.h"
+#include "features/game_rows/FeatureRows.h"
+#include "features/store/platform/QuarnStore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -167,6 +170,79 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
     EXPECT_NE(text.compare(cards, 17, "\ncards: 0 drivers"), 0) << text.substr(cards, 120);
     // The race weekend manager asks about each expired record before the sync counts as ready.
     EXPECT_NE(text.find("step 12 (race weekend bundles) end"), std::string::npos) << text;
+}
+
+// The line of --dump-wiring that starts with the prefix, without the prefix; empty when none.
+std::string WiringLine(const std::string& text, const std::string& prefix) {
+    const size_t start = text.find("\n" + prefix);
+    if (start == std::string::npos) return {};
+    const size_t from = start + 1 + prefix.size();
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+// A platform store whose product list is in at once and which knows no product.
+class ReadyPlatformStore final : public store::IStoreStrategy {
+public:
+    ReadyPlatformStore() { HasProductList = true; }
+    std::string CurrencyCode() const override { return "USD"; }
+    void Init(const store::StoreConfiguration&) override {}
+    void Destroy() override {}
+    bool StartPurchase(const std::string&) override { return false; }
+    void RestorePurchases() override {}
+    void FinishPendingTransactions() override {}
+    void FinalisePendingPurchase(const std::string&) override {}
+    void RequestProducts(bool) override {}
+    bool AddProduct(const std::shared_ptr<store::Product>&) override { return false; }
+    std::shared_ptr<store::Product> GetProduct(const std::string&) const override { return nullptr; }
+    store::ProductMap& GetProductList() override { return m_products; }
+    bool RemoveProduct(const std::string&) override { return false; }
+    void RemoveAllProducts() override {}
+    void ProductPurchased(const std::string&) override {}
+    bool IsPurchaseActualSale(const std::string&) const override { return false; }
+
+private:
+    store::ProductMap m_products;
+};
+
+// The store, offers, season, sprint, milestone, power-up and grand slam managers are rows too,
+// reached through their accessors, and the heavy player's sync reaches each. The build's
+// season asset and platform store are the test's: the fixture's player plays season 422.
+TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    FeatureRowSettings settings;
+    settings.seasonAsset.emplace();
+    settings.seasonAsset->m_highestSupportedSeason = 1000;
+    settings.seasonAsset->m_highestAnnouncedSeasonYear = 2030;
+    settings.platformStore = true;
+    SetFeatureRowSettings(settings);
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    store::QuarnStore platformStore(std::make_unique<ReadyPlatformStore>(), nullptr);
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-economy-rows-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    std::cout << text;
+    for (const char* row : {"15 OffersManager", "16 OffersNetworkManager", "20 StoreManager", "22 SeasonScoreCalculator",
+                            "23 SeasonCCStore", "37 SprintRacesManager", "38 DevadCreatorCodeManager",
+                            "39 CollectionMilestonesManager", "43 PowerUpsManager", "50 ChampionsGrandSlamManager"}) {
+        EXPECT_NE(WiringLine(text, "rows: ").find(row), std::string::npos) << row << "\n" << text;
+    }
+    EXPECT_EQ(WiringLine(text, "sync receivers (store, season and events): "),
+              "season score, grand slam, offers, sprint races, creator codes, power-ups, collection milestones")
+        << text;
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The groups of feature rows, each with its factories, its part of the full sync and what
+// `--dump-wiring` says of it. FeatureRows.cpp calls them in row order.
+
+#include "app/game/GameRows.h"
+#include "backend/sync/SyncReceivers.h"
+#include "features/game_rows/FeatureRows.h"
+
+#include <string>
+#include <vector>
+
+namespace pitlune::rows {
+
+// What SetFeatureRowSettings gave.
+const FeatureRowSettings& Settings();
+
+// 15 OffersManager, 16 OffersNetworkManager, 20 StoreManager, 38 DevadCreatorCodeManager,
+// 43 PowerUpsManager; their sync parts: offers, creator code, power-ups.
+void RegisterEconomyRows(GameRowFactories& factories);
+void ConnectEconomySync(SyncReceivers& receivers);
+std::vector<std::string> DescribeEconomyRows(const SyncReceivers& receivers);
+
+// 22 SeasonScoreCalculator, 23 SeasonCCStore, 37 SprintRacesManager,
+// 39 CollectionMilestonesManager, 50 ChampionsGrandSlamManager; their sync parts: season
+// score, sprint races, collection milestones, grand slam.
+void RegisterEventRows(GameRowFactories& factories);
+
+void ConnectEventSync(SyncReceivers& receivers);
+std::vector<std::string> DescribeEventRows(const SyncReceivers& receivers);
+// The latest content's parts for those rows: the season refresh configuration and the
+// collection milestones with their points tables.
+void TakeSeasonRefreshConfig(const std::shared_ptr<SeasonRefreshConfigDTO>& config);
+void TakeCollectionMilestones(const base::WireRecordArray<AssetCollectionPointsDTO>& points,
+                              const base::WireRecordArray<CollectionMilestoneDTO>& milestones);
+
+}  // namespace pitlune::rows
