@@ -129,12 +129,15 @@ public:
     void SetContent(const base::WireRecordArray<CollectionMilestoneDTO>* milestones,
                     const base::WireRecordArray<AssetCollectionPointsDTO>* points) {
         m_manager.SetDataFromContentLatest(milestones, points);
+        m_contentMilestones = milestones != nullptr && *milestones ? (*milestones)->size() : 0;
     }
+    size_t ContentMilestones() const { return m_contentMilestones; }
 
 private:
     CollectionMilestonesManager m_manager;
     bool m_enabled = false;
     int32_t m_season = -1;
+    size_t m_contentMilestones = 0;
 };
 
 CollectionMilestonesRow* Milestones() { return dynamic_cast<CollectionMilestonesRow*>(Game::CollectionMilestonesManager()); }
@@ -247,11 +250,16 @@ std::vector<std::string> DescribeEventRows(const SyncReceivers&) {
     if (auto* calculator = dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator())) {
         lines.push_back(std::string("season score: ") + SeasonStageName(calculator->CurrentSeasonStage()) + ", " +
                         std::to_string(calculator->MilestoneDataList().size()) + " milestones, seasons up to " +
-                        std::to_string(calculator->HighestSupportedSeason()));
+                        std::to_string(calculator->HighestSupportedSeason()) + ", announced year " +
+                        std::to_string(calculator->HighestAnnouncedSeasonYear()));
     }
     if (auto* grandSlam = dynamic_cast<ChampionsGrandSlamManager*>(Game::ChampionsGrandSlamManager())) {
+        const ChampionsGrandSlamQualificationResult qualified = grandSlam->HasQualified;
         lines.push_back(std::string("grand slam: ") + (grandSlam->IsEnabled ? "on" : "off") + ", " +
-                        GrandSlamStateName(grandSlam->GetCurrentState()));
+                        GrandSlamStateName(grandSlam->GetCurrentState()) + ", " +
+                        (qualified == ChampionsGrandSlamQualificationResult::Qualified      ? "qualified"
+                         : qualified == ChampionsGrandSlamQualificationResult::NotQualified ? "not qualified"
+                                                                                             : "qualification not set"));
     }
     if (SprintRacesManagerWrapper* sprint = Sprint()) {
         SprintRacesManagerImpl* active = sprint->Active();
@@ -260,10 +268,12 @@ std::vector<std::string> DescribeEventRows(const SyncReceivers&) {
     }
     if (CollectionMilestonesRow* milestones = Milestones()) {
         std::shared_ptr<CollectionMilestonesData> data;
-        const bool held = milestones->Active() != nullptr && milestones->Active()->TryGetCollectionMilestonesData(data) && data;
-        lines.push_back(std::string("collection milestones: ") + (milestones->Enabled() ? "on" : "off") + ", season " +
+        CollectionMilestonesManager* active = milestones->Active();
+        const bool held = active != nullptr && active->TryGetCollectionMilestonesData(data) && data;
+        lines.push_back(std::string("collection milestones: ") + (milestones->Enabled() ? "on" : "off") + ", " +
+                        std::to_string(milestones->ContentMilestones()) + " in the content, season " +
                         std::to_string(milestones->Season()) + ", " +
-                        std::to_string(held ? data->Milestones.size() : 0) + " milestones set up");
+                        std::to_string(held ? data->Milestones.size() : 0) + " set up");
     }
     return lines;
 }

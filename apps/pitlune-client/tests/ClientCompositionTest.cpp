@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -234,7 +234,6 @@ TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPa
     std::filesystem::remove_all(data);
     const std::string text = out.str();
     ASSERT_EQ(outcome.exitCode, 0) << text;
-    std::cout << text;
     for (const char* row : {"15 OffersManager", "16 OffersNetworkManager", "20 StoreManager", "22 SeasonScoreCalculator",
                             "23 SeasonCCStore", "37 SprintRacesManager", "38 DevadCreatorCodeManager",
                             "39 CollectionMilestonesManager", "43 PowerUpsManager", "50 ChampionsGrandSlamManager"}) {
@@ -243,6 +242,23 @@ TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPa
     EXPECT_EQ(WiringLine(text, "sync receivers (store, season and events): "),
               "season score, grand slam, offers, sprint races, creator codes, power-ups, collection milestones")
         << text;
+    // What each row took: the sync's offers, the boot's catalogue, the sync's next season
+    // (index 151) and grand slam qualification, the content's collection milestones. The
+    // sample's power-ups have all expired and its flags keep sprint races, creator codes and
+    // milestones off, so their rows answer as switched off.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"offers: ", R"(\d+ receipts and [1-9]\d* offers held, \d+ active)"},
+        {"store: ", R"(ready, [1-9]\d* items)"},
+        {"season score: ", R"(in progress, \d+ milestones, seasons up to 1000, announced year 2170)"},
+        {"grand slam: ", R"(off, coming soon, qualified)"},
+        {"power-ups: ", R"(0 running)"},
+        {"sprint races: ", R"(off, not participating)"},
+        {"creator codes: ", R"(off, no code model)"},
+        {"collection milestones: ", R"(off, [1-9]\d* in the content, season -1, 0 set up)"},
+    };
+    for (const auto& [prefix, pattern] : expected) {
+        EXPECT_TRUE(std::regex_match(WiringLine(text, prefix), std::regex(pattern))) << prefix << WiringLine(text, prefix);
+    }
 }
 
 }  // namespace
