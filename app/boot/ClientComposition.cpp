@@ -425,6 +425,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     // composition root and the boot (whose platform objects are gone) and the persistent boot
     // events (a game would take the last run's milestones as its own).
     Game::Setup() = GameSetup{};
+    // A finished boot's flag too: the next game's managers would take it for loaded (the race
+    // weekends' 30 s passes instead of the boot's 0.1 s ones).
+    Game::IsLoaded = false;
     BootSetup::Get().settings = BootSettings{};
     BootSetup::Get().designers = BootDesignerValues{};
     BootSetup::Get().services = BootServices{};

@@ -8,6 +8,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/PowerUpsCacheText.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
@@ -17,8 +18,6 @@
 #include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "wire/core/messages/CatalogueReplies.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -105,45 +104,6 @@ private:
     PowerUpsManager& m_manager;
 };
 
-// The save keeps the power-ups' minutes granted to the current run and the expired popup's
-// hide-until time, under the cache's member names.
-constexpr const char* kDurationsKey = "m_powerUpTypeForDurationDictionary";
-constexpr const char* kHiddenUntilKey = "m_expiredPopupHiddenUntil";
-
-PowerUpsInfoCache ReadPowerUpsCache(const Save* save) {
-    PowerUpsInfoCache cache;
-    if (save == nullptr || save->m_powerUpsInfoCache.IsNull() || save->m_powerUpsInfoCache.Text().empty()) return cache;
-    const nlohmann::json json = nlohmann::json::parse(save->m_powerUpsInfoCache.Text(), nullptr, false);
-    if (!json.is_object()) {
-        QZLogUtil::LogError(kSection, "The saved power-ups cache is no JSON object; it starts empty.");
-        return cache;
-    }
-    if (auto durations = json.find(kDurationsKey); durations != json.end() && durations->is_object()) {
-        for (const auto& [key, minutes] : durations->items()) {
-            char* end = nullptr;
-            const long type = std::strtol(key.c_str(), &end, 10);
-            const auto powerUp = static_cast<PowerUpType>(type);
-            if (end == key.c_str() || *end != '\0' || !PowerUpExtensions::IsValid(powerUp) || !minutes.is_number()) {
-                QZLogUtil::LogError(kSection, "The saved power-ups cache names no power-up as \"" + key + "\"; skipped.");
-                continue;
-            }
-            cache.SetDurationPowerUp(powerUp, minutes.get<double>());
-        }
-    }
-    if (auto hidden = json.find(kHiddenUntilKey); hidden != json.end() && hidden->is_string()) {
-        if (auto until = base::DateTime::TryParseIso(hidden->get<std::string>())) cache.m_expiredPopupHiddenUntil = *until;
-    }
-    return cache;
-}
-
-std::string WritePowerUpsCache(const PowerUpsInfoCache& cache) {
-    nlohmann::json durations = nlohmann::json::object();
-    for (const auto& [type, minutes] : cache.m_powerUpTypeForDurationDictionary) {
-        durations[std::to_string(static_cast<int32_t>(type))] = minutes;
-    }
-    return nlohmann::json{{kDurationsKey, durations}, {kHiddenUntilKey, cache.m_expiredPopupHiddenUntil.ToIsoString()}}.dump();
-}
-
 // The power-ups row: the manager and the cache it works on, loaded from the save when the row
 // is made and written back with the save on each change.
 struct PowerUpsRow {
@@ -153,7 +113,7 @@ struct PowerUpsRow {
 
 std::shared_ptr<IPowerUpsManager> MakePowerUps(GameBuildContext& context) {
     auto row = std::make_shared<PowerUpsRow>();
-    row->cache = ReadPowerUpsCache(CurrentSave());
+    row->cache = ReadPowerUpsCache(CurrentSave() != nullptr ? &CurrentSave()->m_powerUpsInfoCache : nullptr);
     PowerUpsServices services;
     services.timer = FeatureRowsFrame::On(context.GameObject()).RealClock();
     // The game owns its time provider for as long as it holds the row.

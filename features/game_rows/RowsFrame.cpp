@@ -20,13 +20,18 @@ void FrameWakeups::Cancel(uint64_t handle) {
 void FrameWakeups::Poll() {
     if (m_entries.empty()) return;
     const double now = m_now();
-    // One at a time, earliest first: a wake may add or cancel others.
-    while (true) {
-        auto due = std::min_element(m_entries.begin(), m_entries.end(),
-                                    [](const Entry& a, const Entry& b) { return a.due < b.due; });
-        if (due == m_entries.end() || due->due > now) return;
-        std::function<void()> wake = std::move(due->wake);
-        m_entries.erase(due);
+    // What is due now, earliest first (equals in the order asked). A wake asked for meanwhile
+    // waits for the next frame, so one that keeps asking again at once can't hold the frame.
+    m_due.clear();
+    for (const Entry& entry : m_entries) {
+        if (entry.due <= now) m_due.emplace_back(entry.due, entry.handle);
+    }
+    std::stable_sort(m_due.begin(), m_due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [due, handle] : m_due) {
+        auto entry = std::find_if(m_entries.begin(), m_entries.end(), [handle](const Entry& e) { return e.handle == handle; });
+        if (entry == m_entries.end()) continue;  // cancelled by an earlier wake
+        std::function<void()> wake = std::move(entry->wake);
+        m_entries.erase(entry);
         if (wake) wake();
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kiln { class GameObject; }
@@ -17,7 +18,7 @@ namespace kiln { class GameObject; }
 namespace pitlune::rows {
 
 // Wake-ups on one clock, run from the frame in the order they fall due. A wake may ask for
-// another; one cancelled before it falls due never runs.
+// another (run from a later frame at the earliest); one cancelled before it runs never runs.
 class FrameWakeups final : public IRealtimeTimer {
 public:
     explicit FrameWakeups(std::function<double()> now) : m_now(std::move(now)) {}
@@ -36,6 +37,7 @@ private:
     };
     std::function<double()> m_now;
     std::vector<Entry> m_entries;
+    std::vector<std::pair<double, uint64_t>> m_due;  // kept between frames: a poll allocates nothing
     uint64_t m_nextHandle = 1;
 };
 
