@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsServices.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
+#include "race/live/ClientTrackData.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -72,6 +73,15 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
 
 std::string DefaultTextsFolder() { return PITLUNE_CLIENT_TEXTS_DIR; }
 
+pitlune::FeatureRowSettings ProgramRowSettings() {
+    static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/");
+    static const auto tracks = QZSimulation::FullTrackList::Load(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json");
+    pitlune::FeatureRowSettings settings;
+    settings.bakedSimData = baked;
+    settings.trackList = tracks;
+    return settings;
+}
+
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<EmbeddedBackend> fixture;
     std::string url = options.backend;
@@ -90,6 +100,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     // and not listed as a request line, included), or what the client finished against a
     // running backend.
     if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestLines().size()); };
+    pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::ClientOutcome outcome = pitlune::RunComposedClient(options.client, parties, out, err);
     if (fixture) fixture->ReleaseHeld();
     return outcome;

@@ -7,6 +7,7 @@
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
 #include "app/boot/ClientComposition.h"
+#include "features/game_rows/FeatureRows.h"
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,10 @@ private:
 
 // The translation tables the program reads unless --texts names others (data/client/texts).
 std::string DefaultTextsFolder();
+
+// What the program's build has of the feature rows' neighbours: the designers' baked simulation
+// data and the track list (data/design, data/client), loaded once per process.
+pitlune::FeatureRowSettings ProgramRowSettings();
 
 // Runs one boot; writes its lines to `out`, the line of a failed boot also to `err`.
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err);

@@ -25,6 +25,7 @@ void FeatureContentReceivers::SetCardDefinitions(const decltype(R::carparts)& ca
 void FeatureContentReceivers::SetSimulationData(const decltype(R::trackData)& tracks, const decltype(R::gameRules)& rules,
                                                 const decltype(R::trackAILoadouts)& aiLoadouts) {
     m_base->SetSimulationData(tracks, rules, aiLoadouts);
+    rows::TakeSimulationData(tracks, rules, aiLoadouts);
 }
 void FeatureContentReceivers::SetSeries(const decltype(R::series)& series) { m_base->SetSeries(series); }
 void FeatureContentReceivers::SetCrates(const decltype(R::crates)& crates) {

@@ -172,6 +172,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         return EventSubscriberDisposable::Create<CrateRecordQueueingCache>(services);
     });
     rows::RegisterEconomyRows(factories);
+    rows::RegisterRaceRows(factories);
     rows::RegisterEventRows(factories);
 }
 
@@ -203,6 +204,7 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     }
     rows::ConnectEconomySync(receivers);
     rows::ConnectEventSync(receivers);
+    rows::ConnectRaceSync(receivers);
 }
 
 std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
@@ -221,6 +223,7 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
     std::vector<std::string> lines{"sync receivers: " + (names.empty() ? std::string("none") : names)};
     // The store, season and event rows' parts, in the order the sync hands them out.
     names.clear();
+    add("simulation data", r.simData != nullptr);
     add("season score", r.seasonScoreCalculator != nullptr);
     add("grand slam", r.grandSlam != nullptr);
     add("offers", r.offers != nullptr);
@@ -228,7 +231,7 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
     add("creator codes", r.devad != nullptr);
     add("power-ups", r.powerUps != nullptr);
     add("collection milestones", r.collectionMilestones != nullptr);
-    lines.push_back("sync receivers (store, season and events): " + (names.empty() ? std::string("none") : names));
+    lines.push_back("sync receivers (simulation, store, season and events): " + (names.empty() ? std::string("none") : names));
     if (auto* cards = dynamic_cast<CardManager*>(Game::CardManager())) {
         size_t held = 0;
         for (const auto& driver : cards->Drivers()) held += driver && cards->DoesOwnCard(driver->GUID) ? 1 : 0;
@@ -241,7 +244,7 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
         lines.push_back("crates: " + std::to_string(crates->Crates().size()) + " kinds in the catalogue, " +
                         std::to_string(crates->NumCrates()) + " in the slots");
     }
-    for (auto describe : {rows::DescribeEconomyRows, rows::DescribeEventRows}) {
+    for (auto describe : {rows::DescribeRaceRows, rows::DescribeEconomyRows, rows::DescribeEventRows}) {
         for (std::string& line : describe(r)) lines.push_back(std::move(line));
     }
     return lines;

@@ -11,10 +11,16 @@
 #include "backend/sync/SyncReceivers.h"
 #include "features/season/SeasonRefreshConfig.h"
 
+#include <memory>
 #include <optional>
 
 #include <string>
 #include <vector>
+
+namespace QZSimulation {
+class LocalSimData;
+struct FullTrackList;
+}  // namespace QZSimulation
 
 namespace pitlune {
 
@@ -23,7 +29,8 @@ namespace pitlune {
 // 18 CardManager, 20 StoreManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
 // 23 SeasonCCStore, 25 SpinnerState, 26 CrateManager, 36 PitPassManager,
 // 37 SprintRacesManager, 38 DevadCreatorCodeManager, 39 CollectionMilestonesManager,
-// 41 CrateRecordQueueingCache, 43 PowerUpsManager and 50 ChampionsGrandSlamManager.
+// 41 CrateRecordQueueingCache, 43 PowerUpsManager, 46 SimDataManager (as FeatureRowSettings
+// allows) and 50 ChampionsGrandSlamManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 void RegisterFeatureRows(GameRowFactories& factories);
 
@@ -48,6 +55,11 @@ struct FeatureRowSettings {
     // singletons). The store manager is ready only once the platform store is set up, so
     // without one row 20 StoreManager stays empty and the boot skips the store step.
     bool platformStore = false;
+    // The designers' baked simulation data and the app's track list
+    // (`LocalSimData::LoadFromDesign`, `FullTrackList::Load`), loaded once by the program; without
+    // them row 46 SimDataManager stays empty.
+    std::shared_ptr<const QZSimulation::LocalSimData> bakedSimData;
+    std::shared_ptr<const QZSimulation::FullTrackList> trackList;
 };
 void SetFeatureRowSettings(FeatureRowSettings settings);
 

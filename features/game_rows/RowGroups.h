@@ -33,4 +33,12 @@ void TakeSeasonRefreshConfig(const std::shared_ptr<SeasonRefreshConfigDTO>& conf
 void TakeCollectionMilestones(const base::WireRecordArray<AssetCollectionPointsDTO>& points,
                               const base::WireRecordArray<CollectionMilestoneDTO>& milestones);
 
+// 46 SimDataManager (with the baked data FeatureRowSettings gives); its sync part: simulation
+// data; its content: the tracks, rules and AI loadouts.
+void RegisterRaceRows(GameRowFactories& factories);
+void ConnectRaceSync(SyncReceivers& receivers);
+std::vector<std::string> DescribeRaceRows(const SyncReceivers& receivers);
+void TakeSimulationData(const base::WireRecordArray<TrackDataDTO>& tracks, const base::WireRecordArray<GameRulesDTO>& rules,
+                        const base::WireRecordArray<AiStatsConfigDTO>& aiLoadouts);
+
 }  // namespace pitlune::rows

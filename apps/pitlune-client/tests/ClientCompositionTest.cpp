@@ -205,10 +205,11 @@ private:
 };
 
 // The store, offers, season, sprint, milestone, power-up and grand slam managers are rows too,
-// reached through their accessors, and the heavy player's sync reaches each. The build's
-// season asset and platform store are the test's: the fixture's player plays season 422.
+// with the simulation data, reached through their accessors, and the heavy player's sync
+// reaches each. The build's season asset and platform store are the test's: the fixture's
+// player plays season 422.
 TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPartsOfTheSync) {
-    FeatureRowSettings settings;
+    FeatureRowSettings settings = ProgramRowSettings();
     settings.seasonAsset.emplace();
     settings.seasonAsset->m_highestSupportedSeason = 1000;
     settings.seasonAsset->m_highestAnnouncedSeasonYear = 2030;
@@ -235,18 +236,19 @@ TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPa
     const std::string text = out.str();
     ASSERT_EQ(outcome.exitCode, 0) << text;
     for (const char* row : {"15 OffersManager", "16 OffersNetworkManager", "20 StoreManager", "22 SeasonScoreCalculator",
-                            "23 SeasonCCStore", "37 SprintRacesManager", "38 DevadCreatorCodeManager",
+                            "23 SeasonCCStore", "37 SprintRacesManager", "46 SimDataManager", "38 DevadCreatorCodeManager",
                             "39 CollectionMilestonesManager", "43 PowerUpsManager", "50 ChampionsGrandSlamManager"}) {
         EXPECT_NE(WiringLine(text, "rows: ").find(row), std::string::npos) << row << "\n" << text;
     }
-    EXPECT_EQ(WiringLine(text, "sync receivers (store, season and events): "),
-              "season score, grand slam, offers, sprint races, creator codes, power-ups, collection milestones")
+    EXPECT_EQ(WiringLine(text, "sync receivers (simulation, store, season and events): "),
+              "simulation data, season score, grand slam, offers, sprint races, creator codes, power-ups, collection milestones")
         << text;
-    // What each row took: the sync's offers, the boot's catalogue, the sync's next season
+    // What each row took: the content's tracks, the sync's offers, the boot's catalogue, the sync's next season
     // (index 151) and grand slam qualification, the content's collection milestones. The
     // sample's power-ups have all expired and its flags keep sprint races, creator codes and
     // milestones off, so their rows answer as switched off.
     const std::vector<std::pair<std::string, std::string>> expected = {
+        {"simulation data: ", R"([1-9]\d* tracks from the content, [1-9]\d* baked, track AI loadouts off)"},
         {"offers: ", R"(\d+ receipts and [1-9]\d* offers held, \d+ active)"},
         {"store: ", R"(ready, [1-9]\d* items)"},
         {"season score: ", R"(in progress, \d+ milestones, seasons up to 1000, announced year 2170)"},
