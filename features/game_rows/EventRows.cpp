@@ -17,6 +17,7 @@
 #include "app/QZEventCode.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,13 @@ public:
 
 std::shared_ptr<ISeasonCCStore> MakeCCStore() {
     SeasonCCStore::Services services;
+    services.loadingPopup = [](bool open) {
+        if (open) {
+            QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        } else {
+            QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        }
+    };
     services.doesOwnCard = [](const std::string& guid) { return Cards() != nullptr && Cards()->DoesOwnCard(guid); };
     services.send = [](const std::string& guid, std::function<void(const CCPurchaseResponse&)> onSuccess,
                        std::function<void(int32_t, const std::string&)> onFailure) {
