@@ -16,7 +16,6 @@
 #include "features/store/offers/OffersNetworkManager.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
-#include "foundation/logging/QZLogUtil.h"
 #include "wire/core/messages/CatalogueReplies.h"
 
 #include <memory>
@@ -30,7 +29,6 @@ using store::OffersManager;
 using store::OffersNetworkManager;
 using store::StoreManager;
 
-constexpr std::string_view kSection = "FeatureRows";
 
 CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 CrateManager* Crates() { return dynamic_cast<CrateManager*>(Game::CrateManager()); }
