@@ -131,6 +131,8 @@ bool TestAppRun::Click(kiln::GameObject& control, std::string& error) {
     RunFrames(1);
     input.ReleaseMouseButton(0);
     RunFrames(1);
+    // One frame more, so what the click enabled has started before the next step looks.
+    RunFrames(1);
     return true;
 }
 
