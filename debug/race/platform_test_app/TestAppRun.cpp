@@ -138,6 +138,9 @@ bool TestAppRun::Click(kiln::GameObject& control, std::string& error) {
 
 bool TestAppRun::Step(const ScriptStep& step, std::string& error) {
     if (step.verb == ScriptVerb::Wait) {
+        // A wait also waits for the threads the app started (each ends at once), since the
+        // virtual clock runs far ahead of them and their log lines would come late or never.
+        Testing::Analytics::JoinTriggerThreads();
         RunFrames(static_cast<int>(std::ceil(step.seconds * m_options.framesPerSecond)));
         return true;
     }
@@ -209,6 +212,7 @@ int TestAppRun::Run(const std::vector<ScriptStep>& steps) {
             return 1;
         }
     }
+    Testing::Analytics::JoinTriggerThreads();
     RunFrames(m_options.settleFrames);
     return 0;
 }

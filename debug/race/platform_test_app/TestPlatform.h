@@ -8,7 +8,7 @@
 
 #include "engine/Engine.h"
 #include "platform/social/notifications/AndroidNotificationStrategy.h"
-#include "platform/social/notifications/testing/ScriptedLocalNotificationService.h"
+#include "debug/race/platform_test_app/ScriptedNotifications.h"
 
 #include <map>
 
@@ -42,7 +42,7 @@ public:
     // The notifications facade over the scripted phone service (its clock follows the run's).
     pitlune::notifications::AndroidNotificationStrategy& Notifications();
     bool HasNotifications() const { return m_notifications != nullptr; }
-    pitlune::notifications::testing::ScriptedLocalNotificationService& NotificationService() { return m_notificationService; }
+    ScriptedNotificationService& NotificationService() { return m_notificationService; }
     // None until the boot creates it.
     TestAnalytics* Analytics() { return m_analytics.get(); }
     TestAnalytics& CreateAnalytics();
@@ -58,7 +58,7 @@ private:
     SupportFacade m_support;
     PushFacade m_push;
     std::unique_ptr<TestAnalytics> m_analytics;
-    pitlune::notifications::testing::ScriptedLocalNotificationService m_notificationService;
+    ScriptedNotificationService m_notificationService;
     std::map<std::string, std::string> m_notificationPrefs;
     std::unique_ptr<pitlune::notifications::AndroidNotificationStrategy> m_notifications;
     std::vector<base::EventHandle> m_coreLogs;
