@@ -1,5 +1,6 @@
 #include "debug/race/platform_test_app/tests/TestAppFixture.h"
 
+#include "debug/race/platform_test_app/AdsStoreScreens.h"
 #include "debug/race/platform_test_app/AnalyticsScreens.h"
 #include "debug/race/platform_test_app/HarnessScreens.h"
 
@@ -69,6 +70,28 @@ TEST(AdsScreen, WithoutARewardedZoneNoPlacementRequestIsMade) {
     run.Do("press QuarnPlatform/Menu/Ads\npress " + k_screen + "Ads/ShowRewardedVideoForPlacement\nwait 0.2");
     EXPECT_EQ(run.Count("Attempting to show an ad"), 0);
     EXPECT_TRUE(run.app->Platform().Ads().shown.empty());
+}
+
+TEST(StoreScreen, ShowsTheStorefrontOnlyOnIos) {
+    const struct {
+        const char* platform;
+        const char* country;  // the label's text after set-up
+        bool iosPanel;
+    } cases[] = {{"iOS", "GBR", true}, {"Android", "", false}};
+    for (const auto& c : cases) {
+        PlatformScript script;
+        script.platform = c.platform;
+        AppRun run(script);
+        run.Boot();
+        run.Do("press QuarnPlatform/Menu/Store\nwait 0.2");
+        EXPECT_EQ(run.app->Find(k_screen + "Store/IOSStorefront") != nullptr, c.iosPanel) << c.platform;
+        EXPECT_EQ(run.app->Find(k_screen + "Store/AndroidStorefront") != nullptr, !c.iosPanel) << c.platform;
+        kiln::GameObject* screen = run.app->Find(k_screen + "Store");
+        ASSERT_NE(screen, nullptr);
+        const auto* store = screen->GetComponent<Testing::Store::Store>();
+        ASSERT_TRUE(store->m_storefrontCountry);
+        EXPECT_EQ(store->m_storefrontCountry->GetText(), c.country) << c.platform;
+    }
 }
 
 // The analytics screen's sends, read back from the descriptors.
