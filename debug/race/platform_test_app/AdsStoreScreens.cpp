@@ -44,7 +44,7 @@ void Ads::Awake() {
     if (kiln::Dropdown* d = m_rewardedVideoAdZone.Get()) d->AddOptions(rewarded);
     if (kiln::Dropdown* d = m_interstitialAdZone.Get()) d->AddOptions(interstitial);
     if (kiln::Dropdown* gdpr = m_gdprOptions.Get()) {
-        m_gdprListener = static_cast<int>(gdpr->onValueChanged.AddListener([self](int value) { if (self) self->OnGDPRValueChanged(value); }));
+        gdpr->onValueChanged.AddListener([self](int value) { if (self) self->OnGDPRValueChanged(value); });
         std::vector<std::string> names;
         for (int value = 0; value <= 4; ++value) names.push_back(GDPRConsentName(static_cast<GDPRConsent>(value)));
         gdpr->AddOptions(names);

@@ -46,7 +46,6 @@ private:
     // The selected option's text; none when the dropdown has no option.
     static std::optional<std::string> SelectedText(const kiln::Ref<kiln::Dropdown>& dropdown);
     std::vector<base::EventHandle> m_handlers;
-    int m_gdprListener = -1;
 };
 
 }  // namespace Ads

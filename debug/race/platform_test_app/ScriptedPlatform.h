@@ -156,7 +156,7 @@ public:
 
     std::vector<std::string> shown;  // "<kind>:<placement>" per show request
     std::vector<int32_t> consents;
-    std::vector<bool> optOuts;
+    std::vector<bool> optOuts;  // Initialize's flag, then each opt-out call's
     int debuggerOpened = 0;
     int initialised = 0;
 

@@ -31,6 +31,20 @@ std::string DescriptorName(ProviderDescriptor descriptor) {
     return "Unknown";
 }
 
+std::optional<Quarn::Analytics::AnalyticsProviderKind> GameProviderKind(ProviderDescriptor descriptor) {
+    using Kind = Quarn::Analytics::AnalyticsProviderKind;
+    switch (descriptor) {
+        case ProviderDescriptor::Amplitude: return Kind::Amplitude;
+        case ProviderDescriptor::Appsflyer: return Kind::Appsflyer;
+        case ProviderDescriptor::FirebaseAnalytics: return Kind::FirebaseAnalytics;
+        case ProviderDescriptor::FirebaseCrashlytics: return Kind::FirebaseCrashlytics;
+        case ProviderDescriptor::QuarnSupport: return Kind::QuarnSupport;
+        case ProviderDescriptor::KelvoraDataPlatform: return Kind::KelvoraDataPlatform;
+        case ProviderDescriptor::Editor: break;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 DescriptorSettings ReadSettings(const std::string& name, const std::filesystem::path& dataFolder) {

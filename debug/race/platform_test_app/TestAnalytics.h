@@ -28,6 +28,8 @@ enum class ProviderDescriptor : int32_t {
 const std::vector<ProviderDescriptor>& AllProviderDescriptors();
 // "AmplitudeAnalyticsProvider", ..., "EditorAnalyticsProvider", ...
 std::string DescriptorName(ProviderDescriptor descriptor);
+// The game configuration's kind of the descriptor; none for the editor's provider.
+std::optional<Quarn::Analytics::AnalyticsProviderKind> GameProviderKind(ProviderDescriptor descriptor);
 // The crash reporter's name in a provider mask.
 inline constexpr const char* k_crashReporterMaskName = "FirebaseCrashyltics";
 

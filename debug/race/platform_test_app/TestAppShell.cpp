@@ -72,8 +72,7 @@ void Boot::OnStart() {
     if (m_started) return;  // the start control starts the platform once
     m_started = true;
     pitlune::QuarnCore::Create();
-    kiln::GameObject& tracking = GetEngine().CreateGameObject("AppTracking");
-    (void)tracking;
+    GetEngine().CreateGameObject("AppTrackingAuthorization");
     TestPlatform& platform = TestPlatform::Current();
     if (!IsAppTrackingPermissionRequired(platform.Script())) {
         InitializeQuarnAnalytics();
@@ -104,9 +103,14 @@ void Boot::InitializeQuarnAnalytics() {
         {&m_enableKDP, ProviderDescriptor::KelvoraDataPlatform},
     };
     std::vector<ProviderDescriptor> descriptors;
-    std::vector<Quarn::Analytics::AnalyticsProviderKind> kinds;  // the configuration's record
     for (const auto& [toggle, descriptor] : order) {
         if (IsOn(*toggle)) descriptors.push_back(descriptor);
+    }
+    // The configuration names the game's provider kinds; the editor's provider has none and is
+    // carried by the descriptor list, which is what the facade registers.
+    std::vector<Quarn::Analytics::AnalyticsProviderKind> kinds;
+    for (const ProviderDescriptor descriptor : descriptors) {
+        if (const auto kind = GameProviderKind(descriptor)) kinds.push_back(*kind);
     }
     const auto configuration =
         Quarn::Analytics::AnalyticsConfigurationBuilder()
