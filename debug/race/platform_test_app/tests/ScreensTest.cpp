@@ -3,6 +3,8 @@
 #include "debug/race/platform_test_app/AdsStoreScreens.h"
 #include "debug/race/platform_test_app/AnalyticsScreens.h"
 #include "debug/race/platform_test_app/HarnessScreens.h"
+#include "platform/data/DataManagers.h"
+#include "platform/social/consent/CCPAConsent.h"
 
 #include "engine/Engine.h"
 #include "engine/ui/Text.h"
@@ -224,6 +226,16 @@ TEST(CoreScreen, NoneChangesNothingAndEarlierValuesShowAtTheStart) {
     EXPECT_EQ(run.Get<kiln::Text>(k_screen + "Core/CurrentUserId")->GetText(), "Invalid user id");
     run.Do("type " + k_screen + "Core/UserIdInput u-1\npress " + k_screen + "Core/SetUserId\nwait 0.5");
     EXPECT_EQ(run.Get<kiln::Text>(k_screen + "Core/AppSetId")->GetText(), "5a1c0000-0000-4000-8000-00000000a5e7");
+}
+
+TEST(CoreScreen, ADecisionAndUserIdRecordedEarlierShowAtTheStart) {
+    AppRun run;
+    run.Boot();
+    pitlune::CCPAConsent::LimitDataUse();
+    run.app->Engine().CreateGameObject("Details").AddComponent<pitlune::UserDetails>().SetId("earlier-id");
+    run.Do("press QuarnPlatform/Menu/Core");
+    EXPECT_EQ(run.Get<kiln::Text>(k_screen + "Core/DataUsageDecision")->GetText(), "LimitedDataUse");
+    EXPECT_EQ(run.Get<kiln::Text>(k_screen + "Core/CurrentUserId")->GetText(), "earlier-id");
 }
 
 TEST(CoreScreen, AnAppSetIdThatNeverArrivesLeavesTheLabel) {
