@@ -48,6 +48,17 @@ void Resources::RegisterTemplate(std::string path, TemplateBuilder builder) {
     m_templates[std::move(path)] = std::move(builder);
 }
 
+std::vector<std::string> Resources::GetTemplatePaths(std::string_view folder) const {
+    std::vector<std::string> paths;
+    for (const auto& [path, builder] : m_templates) {
+        (void)builder;
+        const bool inside = folder.empty() || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                                               path[folder.size()] == '/');
+        if (inside) paths.push_back(path);
+    }
+    return paths;
+}
+
 void Resources::RegisterAsset(std::string path, AssetFactory factory) {
     m_cache.erase(path);
     m_factories[std::move(path)] = std::move(factory);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace kiln {
 
@@ -97,6 +98,9 @@ public:
     // and children. Registering a path again replaces the earlier entry.
     void RegisterTemplate(std::string path, TemplateBuilder builder);
     void RegisterAsset(std::string path, AssetFactory factory);
+    // The registered template paths under the folder ("UI" holds "UI/Menu"; empty: every
+    // folder), in path order: how code finds the templates that carry a component.
+    std::vector<std::string> GetTemplatePaths(std::string_view folder = {}) const;
 
     // The asset at the path when it exists and is a T; null otherwise.
     template <typename T = Asset>
