@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsServices.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
+#include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -51,9 +52,20 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    parties.registerRows = RegisterFeatureRows;
-    parties.connectSync = ConnectFeatureSync;
-    parties.describeFeatures = DescribeFeatureRows;
+    PlatformRowParties platformRows{&m_parts->social, &m_parts->data};
+    parties.registerRows = [platformRows](GameRowFactories& factories) {
+        RegisterFeatureRows(factories);
+        RegisterPlatformRows(factories, platformRows);
+    };
+    parties.connectSync = [](SyncReceivers& receivers) {
+        ConnectFeatureSync(receivers);
+        ConnectPlatformSync(receivers);
+    };
+    parties.describeFeatures = [](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = DescribeFeatureRows(receivers);
+        for (std::string& line : DescribePlatformRows(receivers)) lines.push_back(std::move(line));
+        return lines;
+    };
     parties.wrapContentReceivers = [](std::shared_ptr<ContentReceiversOfGame> base) -> std::shared_ptr<ContentReceiversOfGame> {
         return std::make_shared<FeatureContentReceivers>(std::move(base));
     };
