@@ -53,8 +53,9 @@ void RewardedAdsRow::MakeManager() {
 }
 
 void RewardedAdsRow::UpdateAdProgress() {
-    // The game calls this only after the first sync, which comes after the boot made the facade.
-    if (!m_manager) MakeManager();
+    // The game calls this only after the first sync, which comes after the boot made the facade;
+    // a facade made again (or gone) gets a watch routine of its own.
+    if (!m_manager || (m_findFacade && m_findFacade() != m_facade)) MakeManager();
     if (m_facade != nullptr) {
         if (kiln::Engine* engine = kiln::Engine::TryCurrent()) m_facade->Update(engine->GetTime().GetUnscaledDeltaTime());
     }
@@ -81,13 +82,16 @@ void NotificationsRow::OnApplicationFocus(bool focused) {
 }
 
 void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) {
-    if (!m_manager) {
-        Save* save = m_save ? m_save() : nullptr;
-        if (save == nullptr) {
-            if (m_services.logError) m_services.logError("Easy races: a sync arrived without a save; its counts are dropped.");
-            return;
-        }
+    Save* save = m_save ? m_save() : nullptr;
+    if (save == nullptr) {
+        if (m_services.logError) m_services.logError("Easy races: a sync arrived without a save; its counts are dropped.");
+        return;
+    }
+    // The manager edits the save it was made on: a save replaced since (another account's
+    // data wiped) gets a manager of its own.
+    if (!m_manager || save != m_madeOn) {
         m_manager = std::make_unique<EasyRacesManager>(*save, m_services);
+        m_madeOn = save;
     }
     m_manager->UpdateEasyRacesStateFromServer(progress);
 }

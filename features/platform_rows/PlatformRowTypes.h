@@ -72,8 +72,9 @@ private:
     int32_t m_focusChanges = 0;
 };
 
-// Row 7: the easy races. The manager edits the save in place, so it is made when the first
-// sync arrives with a save loaded; a restart's new row makes its own.
+// Row 7: the easy races. The manager edits the save in place, so it is made when a sync
+// arrives with a save loaded, and again when the save was replaced; a restart's new row makes
+// its own.
 class EasyRacesRow final : public IEasyRacesManager, public ISyncEasyRaces {
 public:
     EasyRacesRow(std::function<Save*()> save, EasyRacesServices services)
@@ -85,6 +86,7 @@ private:
     std::function<Save*()> m_save;
     EasyRacesServices m_services;
     std::unique_ptr<EasyRacesManager> m_manager;
+    Save* m_madeOn = nullptr;
 };
 
 // Row 45: the tutorials, disposed on restart.
