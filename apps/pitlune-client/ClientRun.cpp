@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsServices.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
@@ -14,7 +15,7 @@ struct ClientPlatform::Parts {
     explicit Parts(PlatformSocialSettings settings) : social(std::move(settings)) {}
     PlatformSocialServices social;
     PlatformDataServices data;
-    Quarn::Analytics::AnalyticsServices analytics;
+    Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
 };
 
