@@ -1,6 +1,9 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 
+#include "app/game/Game.h"
 #include "engine/Engine.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ClaimMessages.h"
 
@@ -99,6 +102,27 @@ void EasyRacesRow::UpdateEasyRacesStateFromServer(const std::shared_ptr<FTUEProg
 void TutorialsRow::Dispose() {
     if (m_manager) m_manager->Dispose();
 }
+
+AccountLinkerRow::AccountLinkerRow(AccountLinker::Services services) {
+    services.host = this;
+    m_linker = std::make_unique<AccountLinker>(std::move(services));
+}
+
+void AccountLinkerRow::OpenLoadingPopup() { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); }
+
+void AccountLinkerRow::CloseLoadingPopup() { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); }
+
+void AccountLinkerRow::OpenSocialLoginPopup(const SocialLoginPopupData& data) {
+    // Never the conflicting account's token: only the outcome reaches the log.
+    QZLogUtil::LogWarning(AccountLinker::kSection, "No social-login popup in this build; the link ended in state " +
+                                                       std::to_string(static_cast<int32_t>(data.State)));
+}
+
+void AccountLinkerRow::AccountRecovered(const std::string& localQuarnId, const std::string& recoveredQuarnId) {
+    QZLogUtil::Log(AccountLinker::kSection, "Account recovered: " + localQuarnId + " -> " + recoveredQuarnId);
+}
+
+void AccountLinkerRow::RestartGame() { Game::Restart(); }
 
 void PlatformRowsFrame::Update() {
     ++m_frames;

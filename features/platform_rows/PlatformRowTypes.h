@@ -4,6 +4,7 @@
 // Private to this room (the describer and the tests read them).
 
 #include "app/game/GameRows.h"
+#include "backend/rest/AccountLinker.h"
 #include "backend/sync/SyncReceivers.h"
 #include "engine/Component.h"
 #include "features/ftue/EasyRacesManager.h"
@@ -139,6 +140,28 @@ public:
 private:
     NoStoreReviewService m_review;
     support::AppRating m_rating;
+};
+
+// Row 10: the account linker, with the game's side of what it shows. The social-login popup
+// that shows a link's outcome and the first-run sign-in overlay are not built yet: the popup's
+// data is logged, the overlay counts as closed; the server-error text has no key yet (empty);
+// "Account.Recovered" is logged, the collector has no such event.
+class AccountLinkerRow final : public IAccountLinker, private IAccountLinkerHost {
+public:
+    explicit AccountLinkerRow(AccountLinker::Services services);
+    void SetupLoginSuccessListener() override { m_linker->SetupLoginSuccessListener(); }
+    AccountLinker& Get() { return *m_linker; }
+
+private:
+    void OpenLoadingPopup() override;
+    void CloseLoadingPopup() override;
+    void OpenSocialLoginPopup(const SocialLoginPopupData& data) override;
+    bool IsFirstRunSocialLoginOverlayOpen() const override { return false; }
+    std::string ServerErrorText() const override { return {}; }
+    void AccountRecovered(const std::string& localQuarnId, const std::string& recoveredQuarnId) override;
+    void RestartGame() override;
+
+    std::unique_ptr<AccountLinker> m_linker;
 };
 
 // The per-frame work of the rows that have some and no frame of their own in `Game`: the

@@ -269,6 +269,12 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     f.Register<3>([social](GameBuildContext& context) { return MakeNotifications(context, social); });
     f.Register<6>([social](GameBuildContext&) { return MakeRewardedAds(social); });
     f.Register<7>([](GameBuildContext&) { return MakeEasyRaces(); });
+    f.Register<10>([](GameBuildContext& context) {
+        AccountLinker::Services services;
+        services.loginManager = context.FindBelowGame<LoginManager>(false);
+        services.backend = [] { return Game::Setup().backend ? Game::Setup().backend() : nullptr; };
+        return std::make_shared<AccountLinkerRow>(std::move(services));
+    });
     f.Register<19>([](GameBuildContext&) { return std::make_shared<UINotificationsRow>(); });
     f.Register<24>([](GameBuildContext&) { return MakeAppRating(); });
     f.Register<33>([](GameBuildContext&) { return MakeMainScreens(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The platform's managers and the home and first-run managers as rows of the composition root
 // (beside features/game_rows): 3 NotificationManager, 6 RewardedAdsManager, 7 EasyRacesManager,
-// 19 UINotificationManager, 24 AppRating, 33 MainScreensStateManager, 45 TutorialsManager and
+// 10 AccountLinker, 19 UINotificationManager, 24 AppRating, 33 MainScreensStateManager, 45 TutorialsManager and
 // 51 WhatsNewPopupManager; the campaigns of row 32 (made by the platform data services) get
 // their services and their frame here. Their neighbours come from `Game` and the rows made
 // before them; a neighbour this build lacks leaves its callback empty.

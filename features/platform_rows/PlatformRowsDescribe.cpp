@@ -82,6 +82,7 @@ std::string HomeLine() {
                                  (whatsNew != nullptr && whatsNew->Get().IsWhatsNewFlowInProgress() ? " (flow running)" : ""));
     add(dynamic_cast<UINotificationsRow*>(Game::UINotificationManager()) != nullptr, "row 19 UINotificationManager");
     add(dynamic_cast<AppRatingRow*>(Game::AppRating()) != nullptr, "row 24 AppRating");
+    add(dynamic_cast<AccountLinkerRow*>(Game::AccountLinker()) != nullptr, "row 10 AccountLinker");
     return line;
 }
 

@@ -135,13 +135,16 @@ TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_NE(ids[0], "device");
 }
 
-// The feature managers are rows of the program's game and take their parts of the full sync:
-// the fixture's heavy player (every section filled) reaches the home screen through them, on
-// the real clock the in-process fixture keeps.
-TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+// The fixture's heavy player booted to its first screen in a fresh data folder (named from the
+// prefix), with what --dump-wiring prints.
+struct WiredBoot {
+    ClientOutcome outcome;
+    std::string text;
+};
+
+WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-rows-" + std::to_string(::getpid()));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
     options.client.dataFolder = data.string();
@@ -150,10 +153,19 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    WiredBoot boot;
+    boot.outcome = RunComposedClient(options.client, parties, out, err);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
-    const std::string text = out.str();
+    boot.text = out.str();
+    return boot;
+}
+
+// The feature managers are rows of the program's game and take their parts of the full sync:
+// the fixture's heavy player (every section filled) reaches the home screen through them, on
+// the real clock the in-process fixture keeps.
+TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-rows-");
     ASSERT_EQ(outcome.exitCode, 0) << text;
     for (const char* row : {"12 RaceWeekendManager", "14 LeaderboardManager", "17 MedalManager", "18 CardManager",
                             "25 SpinnerState", "26 CrateManager", "36 PitPassManager", "41 CrateRecordQueueingCache"}) {
@@ -173,21 +185,7 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
 // listed, reached through their accessors (the describer reads them so), and those that take a
 // part of the full sync hold it.
 TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsOfTheSync) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-platform-rows-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.dumpWiring = true;
-    ClientPlatform platform(fixture->BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture->ReleaseHeld();
-    std::filesystem::remove_all(data);
-    const std::string text = out.str();
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-platform-rows-");
     ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_NE(text.find("first screen: HomeScreen"), std::string::npos) << text;
 
@@ -195,7 +193,7 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
     ASSERT_NE(rows, std::string::npos) << text;
     const std::string rowLine = text.substr(rows + 1, text.find('\n', rows + 1) - rows - 1);
     for (const char* row : {"3 NotificationManager", "6 RewardedAdsManager", "7 EasyRacesManager", "9 PersonalisedAdsConsentManager",
-                            "19 UINotificationManager", "24 AppRating", "32 QZCampaignManager", "33 MainScreensStateManager",
+                            "10 AccountLinker", "19 UINotificationManager", "24 AppRating", "32 QZCampaignManager", "33 MainScreensStateManager",
                             "45 TutorialsManager", "49 ABTestManager", "51 WhatsNewPopupManager"}) {
         EXPECT_NE(rowLine.find(row), std::string::npos) << row << "\n" << rowLine;
     }
@@ -213,7 +211,7 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         {"notifications: ", {"row 3 NotificationManager active", "reminders read"}},
         {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 0 triggers"}},
         {"home: ", {"row 33 MainScreensStateManager", "row 51 WhatsNewPopupManager", "row 19 UINotificationManager",
-                    "row 24 AppRating"}},
+                    "row 24 AppRating", "row 10 AccountLinker"}},
         {"campaigns: ", {"row 32 QZCampaignManager waiting"}},
         {"platform sync receivers: ", {"easy races, rewarded ads"}},
     };
