@@ -16,6 +16,7 @@
 #include "platform/social/PlatformSocialServices.h"
 #include "ui/core/QuarnScreenManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -130,7 +131,12 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
         state.showLocalNotifications = save != nullptr && save->m_showLocalNotifications;
         state.serverNow = Game::ServerTime().ToUnixTimeMilliseconds() / 1000;
         state.localNow = LocalNow();
-        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) state.numCrates = crates->NumCrates();
+        // The crates' part; the league's, the race weekends' and the card trades' are not read yet.
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+            state.numCrates = crates->NumCrates();
+            state.freeCrateAvailable = crates->IsFreeCrateAvailable();
+            state.secondsUntilNextFreeCrate = static_cast<int64_t>(std::max(0.0, crates->SecondsUntilNextFreeCrate()));
+        }
         state.cardManagerExists = Game::CardManager() != nullptr;
         return state;
     });
