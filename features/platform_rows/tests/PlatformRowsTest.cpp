@@ -1,6 +1,7 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "backend/persistence/Save.h"
+#include "engine/testing/TestWorld.h"
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ClaimMessages.h"
 
@@ -129,6 +130,52 @@ TEST(PlatformRowsTest, EasyRacesFollowTheCurrentSave) {
     row.UpdateEasyRacesStateFromServer(progress);
     EXPECT_NE(row.Manager(), made);
     EXPECT_EQ(row.Manager()->EasyRacesEntered(), 5);
+}
+
+// The reminders read the game's state at the moment focus changes: a loss schedules from that
+// state (nothing while an ad is on screen or with reminders off), a return cancels them all.
+TEST(PlatformRowsTest, RemindersAreBuiltFromTheStateAtEachFocusChange) {
+    kiln::testing::TestWorld world;
+    int removed = 0;
+    std::vector<std::string> scheduled;
+    std::optional<bool> showingAd = false;
+    notifications::ReminderServices services;
+    services.addLocalNotification = [&](const std::string& name, const std::string&, const std::string&, int64_t,
+                                        const notifications::NotificationData&, int32_t) { scheduled.push_back(name); };
+    services.removeAllLocalNotifications = [&] { ++removed; };
+    services.isShowingAd = [&] { return showingAd; };
+    notifications::ReminderDefinitions definitions;
+    definitions.m_notLoggedInForAWhile.m_sNotificationName = "come-back";
+    notifications::ReminderState state;
+    state.saveLoaded = true;
+    state.showLocalNotifications = true;
+    int reads = 0;
+    auto& row = world.GetEngine().CreateGameObject("NotificationManager").AddComponent<NotificationsRow>();
+    row.OnApplicationFocus(false);  // not configured yet: nothing reached
+    row.Configure(std::make_unique<notifications::NotificationManager>(definitions, services), [&] {
+        ++reads;
+        return state;
+    });
+
+    row.OnApplicationFocus(false);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(removed, 1);
+    ASSERT_FALSE(scheduled.empty());
+    EXPECT_EQ(scheduled.front(), "come-back");
+
+    scheduled.clear();
+    row.OnApplicationFocus(true);
+    EXPECT_EQ(removed, 2);
+    showingAd = true;
+    row.OnApplicationFocus(false);
+    showingAd = std::nullopt;  // no ads facade (a TV)
+    row.OnApplicationFocus(false);
+    showingAd = false;
+    state.showLocalNotifications = false;
+    row.OnApplicationFocus(false);
+    EXPECT_TRUE(scheduled.empty());
+    EXPECT_EQ(row.FocusChanges(), 6);
+    EXPECT_EQ(reads, 5);
 }
 
 }  // namespace
