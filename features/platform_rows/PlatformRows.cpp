@@ -9,7 +9,10 @@
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "analytics/GameAnalyticsCollector.h"
 #include "features/crates/CrateManager.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/PlatformDataServices.h"
@@ -267,6 +270,32 @@ void ConfigureCampaigns(PlatformDataServices* data) {
     data->CampaignManager()->Configure(std::move(settings));
 }
 
+// The consent flow's age group for the data platform's session start; none before an age gate
+// was answered (the sync then sends "N/A").
+class ConsentAgeReceiver final : public ISyncConsent {
+public:
+    std::optional<std::string> AgeGroupText() const override {
+        if (!ConsentManager::Exists()) return std::nullopt;
+        const AgeGroup group = ConsentManager::Get()->SelectedAgeGroup();
+        if (group == AgeGroup::None) return std::nullopt;
+        return ToAgeGroupUIString(group);
+    }
+};
+
+// The data platform's session start goes to the game's collector.
+class CollectorSyncReceiver final : public ISyncAnalytics {
+public:
+    explicit CollectorSyncReceiver(std::shared_ptr<Quarn::Analytics::GameAnalyticsCollector> collector)
+        : m_collector(std::move(collector)) {}
+    void KDPStartSession(const std::string& quarnId, int64_t registrationUnixMilliseconds, bool isNewPlayer,
+                         const std::string& ageRange) override {
+        m_collector->KDPStartSession(quarnId, registrationUnixMilliseconds, isNewPlayer, ageRange);
+    }
+
+private:
+    std::shared_ptr<Quarn::Analytics::GameAnalyticsCollector> m_collector;
+};
+
 }  // namespace
 
 void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
@@ -305,6 +334,10 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
     }
     if (auto* rewardedAds = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager())) {
         receivers.rewardedAds = std::shared_ptr<ISyncRewardedAds>(std::shared_ptr<void>(), rewardedAds);
+    }
+    receivers.consent = std::make_shared<ConsentAgeReceiver>();
+    if (auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector)) {
+        receivers.analytics = std::make_shared<CollectorSyncReceiver>(std::move(collector));
     }
 }
 

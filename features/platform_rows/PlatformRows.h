@@ -28,8 +28,9 @@ struct PlatformRowParties {
 
 void RegisterPlatformRows(GameRowFactories& factories, PlatformRowParties parties);
 
-// Points the sync's receivers at the rows of the current game (easy races, rewarded ads); call
-// it before every full sync, since a restart remakes the rows.
+// Points the sync's receivers at the rows of the current game (easy races, rewarded ads), the
+// consent flow's age group and the game's analytics collector; call it before every full sync,
+// since a restart remakes the rows.
 void ConnectPlatformSync(SyncReceivers& receivers);
 
 // What the rows hold after the boot, one line per group ("ads: ...", "notifications: ...",

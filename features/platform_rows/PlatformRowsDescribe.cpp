@@ -107,6 +107,8 @@ std::vector<std::string> DescribePlatformRows(const SyncReceivers& r) {
     };
     add("easy races", dynamic_cast<EasyRacesRow*>(r.easyRaces.get()) != nullptr);
     add("rewarded ads", dynamic_cast<RewardedAdsRow*>(r.rewardedAds.get()) != nullptr);
+    add("consent", r.consent != nullptr);
+    add("analytics", r.analytics != nullptr);
     return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), CampaignsLine(),
             "platform sync receivers: " + (names.empty() ? std::string("none") : names)};
 }

@@ -213,7 +213,7 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         {"home: ", {"row 33 MainScreensStateManager", "row 51 WhatsNewPopupManager", "row 19 UINotificationManager",
                     "row 24 AppRating", "row 10 AccountLinker"}},
         {"campaigns: ", {"row 32 QZCampaignManager waiting"}},
-        {"platform sync receivers: ", {"easy races, rewarded ads"}},
+        {"platform sync receivers: ", {"easy races, rewarded ads, consent, analytics"}},
     };
     for (const Group& group : groups) {
         const size_t at = text.find(std::string("\n") + group.prefix);
