@@ -28,10 +28,10 @@ public:
     }
     // Counts each app-services remote-config delivery in the campaign manager (its fetch
     // count) while it exists; a later call replaces the connection.
-    void ConnectCampaignFetchCount(std::shared_ptr<pitlune::QZCampaignManager> campaigns) {
+    void ConnectCampaignFetchCount(std::shared_ptr<pitlune::IQZCampaignManager> campaigns) {
         m_campaignSubscription = QuarnAnalytics::FirebaseRemoteConfigReceived().Subscribe(
-            [weak = std::weak_ptr<pitlune::QZCampaignManager>(campaigns)](const std::map<std::string, std::string>& values) {
-                if (const auto held = weak.lock()) held->OnFirebaseRemoteConfigReceived(values);
+            [weak = std::weak_ptr<pitlune::IQZCampaignManager>(campaigns)](const std::map<std::string, std::string>&) {
+                if (const auto held = weak.lock()) held->IncrementFirebaseFetchCount();
             });
     }
     IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }

@@ -274,7 +274,7 @@ namespace {
 
 TEST_F(CollectorTest, APayerPredictionIsSentOncePerInstallAndDeliveriesAreCounted) {
     auto services = MakeServices();
-    auto campaigns = std::make_shared<pitlune::QZCampaignManager>();
+    auto campaigns = std::make_shared<pitlune::CampaignManager>();
     services->ConnectCampaignFetchCount(campaigns);
     services->Front()->ApplyRemoteConfigValues({{"will_pay", "False"}});
     services->Front()->ApplyRemoteConfigValues({{"will_pay", "True"}});

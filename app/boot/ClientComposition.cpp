@@ -423,11 +423,10 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
 
     // A composition starts from nothing a run before it left in this process: the setup of the
     // composition root and the boot (whose platform objects are gone) and the persistent boot
-    // events (a game would take the last run's milestones as its own).
-    Game::Setup() = GameSetup{};
-    // A finished boot's flag too: the next game's managers would take it for loaded (the race
-    // weekends' 30 s passes instead of the boot's 0.1 s ones).
+    // events (a game would take the last run's milestones as its own); a game counts as loaded
+    // only once this run's boot ends (the race weekends' boot pace reads it).
     Game::IsLoaded = false;
+    Game::Setup() = GameSetup{};
     BootSetup::Get().settings = BootSettings{};
     BootSetup::Get().designers = BootDesignerValues{};
     BootSetup::Get().services = BootServices{};

@@ -4,6 +4,8 @@
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
 #include "race/live/ClientTrackData.h"
+#include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -14,7 +16,7 @@ struct ClientPlatform::Parts {
     explicit Parts(PlatformSocialSettings settings) : social(std::move(settings)) {}
     PlatformSocialServices social;
     PlatformDataServices data;
-    Quarn::Analytics::AnalyticsServices analytics;
+    Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
 };
 
@@ -52,9 +54,20 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    parties.registerRows = RegisterFeatureRows;
-    parties.connectSync = ConnectFeatureSync;
-    parties.describeFeatures = DescribeFeatureRows;
+    PlatformRowParties platformRows{&m_parts->social, &m_parts->data};
+    parties.registerRows = [platformRows](GameRowFactories& factories) {
+        RegisterFeatureRows(factories);
+        RegisterPlatformRows(factories, platformRows);
+    };
+    parties.connectSync = [](SyncReceivers& receivers) {
+        ConnectFeatureSync(receivers);
+        ConnectPlatformSync(receivers);
+    };
+    parties.describeFeatures = [](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = DescribeFeatureRows(receivers);
+        for (std::string& line : DescribePlatformRows(receivers)) lines.push_back(std::move(line));
+        return lines;
+    };
     parties.wrapContentReceivers = [](std::shared_ptr<ContentReceiversOfGame> base) -> std::shared_ptr<ContentReceiversOfGame> {
         return std::make_shared<FeatureContentReceivers>(std::move(base));
     };

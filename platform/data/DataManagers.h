@@ -1,13 +1,15 @@
 #pragma once
 // The platform data managers the boot uses: the remote configuration over its service
-// implementation, the campaign manager, the user details component and the
-// in-app messaging manager (the A/B tests are in ABTestManager.h). The campaigns service and the
-// marketing-messaging SDK are not in this build: the managers record what the boot asks of them.
+// implementation, the campaign manager, the user details component and the in-app messaging
+// manager (the A/B tests are in ABTestManager.h); the campaigns and in-app messages are those of
+// platform/data/marketing.
 
 #include "platform/data/IPlatformDataServices.h"
 
 #include "base/Event.h"
 #include "engine/Component.h"
+#include "platform/data/marketing/InAppMessaging.h"
+#include "platform/data/marketing/QZCampaignManager.h"
 
 #include <map>
 #include <memory>
@@ -35,18 +37,34 @@ private:
     std::shared_ptr<kiln::AsyncOperation> m_lastFetch;
 };
 
-class QZCampaignManager final : public IQZCampaignManager {
+// The game's campaigns behind row 32: `marketing::QZCampaignManager` over the campaigns client.
+// The composition gives both their services before the game wakes (Configure); row 32's wiring
+// (Init) then makes the client and the manager afresh, and Update steps both once a frame.
+// Without a game clock the campaigns stay off (logged).
+struct CampaignSettings {
+    marketing::ServerSettings server;
+    std::filesystem::path dataFolder;
+    marketing::QuarnCampaignsServices client;
+    marketing::QZCampaignManagerServices manager;
+};
+
+class CampaignManager final : public IQZCampaignManager {
 public:
+    void Configure(CampaignSettings settings) { m_settings = std::move(settings); }
     void Init() override;
     int32_t FirebaseFetchCount() const override { return m_firebaseFetchCount; }
-    void IncrementFirebaseFetchCount() override { ++m_firebaseFetchCount; }
-    // Each app-services remote-config delivery (the analytics facade's received event).
-    void OnFirebaseRemoteConfigReceived(const std::map<std::string, std::string>& values);
-    int32_t InitCount() const { return m_initCount; }
+    void IncrementFirebaseFetchCount() override;
+    void Update();
+    // None before Init and when the campaigns are off.
+    marketing::QuarnCampaigns* Client() { return m_client.get(); }
+    marketing::QZCampaignManager* Manager() { return m_manager.get(); }
 
 private:
+    CampaignSettings m_settings;
+    // The manager holds the client by reference: made after it, gone before it.
+    std::unique_ptr<marketing::QuarnCampaigns> m_client;
+    std::unique_ptr<marketing::QZCampaignManager> m_manager;
     int32_t m_firebaseFetchCount = 0;
-    int32_t m_initCount = 0;
 };
 
 // The user details component, added to the game object: the static user id and its listeners.
@@ -60,16 +78,18 @@ private:
     static inline std::string s_userId;
 };
 
-// Uses the marketing-messaging handler for Braze; no such SDK is in this build, so every
-// provider gets the disabled handler.
-class InAppMessagingManager final : public IInAppMessagingManager {
+// The in-app messages behind the boot's interface: `marketing::InAppMessagingManager`, enabled
+// for the marketing-messaging provider. Its services (the SDK's display, the screens' facts)
+// are the program's; each may stay empty.
+class InAppMessaging final : public IInAppMessagingManager {
 public:
-    InAppMessagingManager(InAppMessagingProvider provider, EventRouter& router);
-    bool IsEnabled() const override { return false; }
-    InAppMessagingProvider RequestedProvider() const { return m_provider; }
+    InAppMessaging(InAppMessagingProvider provider, marketing::InAppMessagingServices services);
+    bool IsEnabled() const override { return m_enabled; }
+    marketing::InAppMessagingManager& Manager() { return m_manager; }
 
 private:
-    InAppMessagingProvider m_provider;
+    bool m_enabled;
+    marketing::InAppMessagingManager m_manager;
 };
 
 }  // namespace pitlune

@@ -46,7 +46,9 @@ public:
     pitlune::AppServices& Suite() { return m_appServices; }
     CrashReportHandler& Crash() { return m_crashReporter; }
     const std::shared_ptr<pitlune::FeatureFlagsManager>& Flags() const { return m_featureFlags; }
-    const std::shared_ptr<QZCampaignManager>& CampaignManager() const { return m_campaigns; }
+    const std::shared_ptr<pitlune::CampaignManager>& CampaignManager() const { return m_campaigns; }
+    // The in-app messages' services, for the managers made after it is set.
+    void SetInAppMessagingServices(marketing::InAppMessagingServices services) { m_inAppServices = std::move(services); }
     const std::shared_ptr<ABTestManager>& ABTestManagerImpl() const { return m_abTests; }
 
 private:
@@ -55,7 +57,8 @@ private:
     std::shared_ptr<RemoteConfigManager> m_remoteConfig;
     std::shared_ptr<pitlune::FeatureFlagsManager> m_featureFlags;
     std::shared_ptr<ABTestManager> m_abTests;
-    std::shared_ptr<QZCampaignManager> m_campaigns = std::make_shared<QZCampaignManager>();
+    std::shared_ptr<pitlune::CampaignManager> m_campaigns = std::make_shared<pitlune::CampaignManager>();
+    marketing::InAppMessagingServices m_inAppServices;
 };
 
 }  // namespace pitlune

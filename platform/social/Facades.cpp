@@ -1,26 +1,15 @@
 #include "platform/social/Facades.h"
 
-#include "foundation/logging/QZLogUtil.h"
-
 namespace pitlune {
 
-void QuarnAds::Initialize(bool optOutOfPersonalizedAds, bool useDefaultImpl) {
-    ++initialised;
-    m_optOut = optOutOfPersonalizedAds;
-    m_strategyName = useDefaultImpl ? "NoAdProviderStrategy" : "MaxAdsStrategy";
-    QZLogUtil::Log("QuarnAds", "Initialised with " + m_strategyName + (m_optOut ? ", personalised ads opted out." : "."));
-}
-
-QuarnSupport::ScreenConfiguration QuarnSupport::BuildConfiguration(const std::vector<std::string>& extraTags) {
-    ScreenConfiguration configuration;
-    if (m_updateMetadata.HandlerCount() > 0) m_updateMetadata.Invoke(configuration.customMetadata, configuration.tags);
-    configuration.tags.insert(configuration.tags.end(), extraTags.begin(), extraTags.end());
-    return configuration;
-}
-
-void QuarnSupport::ShowFAQQuestion(const std::string& id) {
-    shownConfigurations.push_back(BuildConfiguration());
-    shownQuestions.push_back(id);
+SupportDesk::SupportDesk(support::QuarnSupport::Settings settings, support::QuarnSupport::Services services)
+    : m_desk(std::move(settings), std::move(services)) {
+    m_forward = m_desk.UpdateMetadata().Subscribe([this](support::SupportConfig& metadata, std::vector<std::string>& tags) {
+        if (!m_updateMetadata.HasHandlers()) return;
+        Metadata table;
+        m_updateMetadata.Invoke(table, tags);
+        for (const auto& [key, value] : table) metadata[key] = value;
+    });
 }
 
 }  // namespace pitlune

@@ -1,15 +1,15 @@
 #pragma once
-// The notifications, ads and support facades and the do-not-sell switch. No notification,
-// advertising-mediation or support-desk SDK exists on this machine: each facade is a scene
-// singleton that records what it is asked (the boot's checks read it) and answers with its
-// settings.
+// The notifications facade, and the support desk as the composition root reaches it. No
+// notification SDK exists on this machine: the notifications facade is a scene singleton that
+// records what it is asked (the boot's checks read it). The ads facade is `ads::QuarnAds`
+// (platform/social/ads), which the platform social services make.
 
 #include "platform/social/ISocialServices.h"
+#include "platform/social/support/QuarnSupport.h"
 
 #include "app/QuarnSingleton.h"
 
 #include <string>
-#include <vector>
 
 namespace pitlune {
 
@@ -24,48 +24,21 @@ public:
     int initialised = 0;
 };
 
-class QuarnAds final : public QuarnSingleton<QuarnAds>, public IQuarnAds {
+// The support desk (`support::QuarnSupport`) behind the composition root's interface: each
+// screen's configuration asks the game's metadata subscribers with an empty table and tag
+// list, and the table's entries become the configuration's custom metadata.
+class SupportDesk final : public IQuarnSupport {
 public:
-    static constexpr std::string_view k_fullTypeName = "QuarnAds";
-    // The strategy without ad provider when useDefaultImpl (an age-restricted player), else
-    // the mediation strategy.
-    void Initialize(bool optOutOfPersonalizedAds, bool useDefaultImpl) override;
-    void SetGDPRConsent(GDPRConsent consent) override { consents.push_back(consent); }
-    void SetCreativeDebuggerEnabled(bool enabled) override { creativeDebuggerEnabled = enabled; }
-
-    const std::string& StrategyName() const { return m_strategyName; }
-    bool OptOutOfPersonalizedAds() const { return m_optOut; }
-    int initialised = 0;
-    std::vector<GDPRConsent> consents;
-    bool creativeDebuggerEnabled = true;
-
-private:
-    std::string m_strategyName;
-    bool m_optOut = false;
-};
-
-class QuarnSupport final : public QuarnSingleton<QuarnSupport>, public IQuarnSupport {
-public:
-    static constexpr std::string_view k_fullTypeName = "QuarnSupport";
-    // What a support screen is opened with: the subscribers' metadata and their tags followed by
-    // the caller's extra tags.
-    struct ScreenConfiguration {
-        Metadata customMetadata;
-        std::vector<std::string> tags;
-    };
+    SupportDesk(support::QuarnSupport::Settings settings, support::QuarnSupport::Services services);
 
     MetadataEvent& UpdateMetadata() override { return m_updateMetadata; }
-    // Opens one FAQ entry with a fresh configuration (recorded in shownConfigurations).
-    void ShowFAQQuestion(const std::string& id) override;
-    // A fresh configuration: new empty metadata and tags, filled by the UpdateMetadata
-    // subscribers, then the extra tags appended.
-    ScreenConfiguration BuildConfiguration(const std::vector<std::string>& extraTags = {});
-
-    std::vector<std::string> shownQuestions;
-    std::vector<ScreenConfiguration> shownConfigurations;
+    void ShowFAQQuestion(const std::string& id) override { m_desk.ShowFAQQuestion(id); }
+    support::QuarnSupport& Desk() { return m_desk; }
 
 private:
     MetadataEvent m_updateMetadata;
+    support::QuarnSupport m_desk;
+    base::ScopedEventHandle m_forward;
 };
 
 }  // namespace pitlune

@@ -13,25 +13,23 @@ IQuarnNotifications& PlatformSocialServices::CreateNotifications() { return *Qua
 
 IQuarnAds* PlatformSocialServices::CreateAds() {
     if (m_adsDisabled) return nullptr;
-    return QuarnAds::Create();
+    if (!m_ads) m_ads = std::make_unique<ads::QuarnAds>(m_settings.ads, m_settings.adsServices);
+    return m_ads.get();
 }
 
-IQuarnAds* PlatformSocialServices::Ads() {
-    if (m_adsDisabled || !QuarnAds::Exists()) return nullptr;
-    return QuarnAds::Get();
-}
+IQuarnAds* PlatformSocialServices::Ads() { return AdsFacade(); }
 
-void PlatformSocialServices::DisableAdsCreation() {
-    m_adsDisabled = true;
-    QuarnAds::SetLazyCreate(false);
-}
+void PlatformSocialServices::DisableAdsCreation() { m_adsDisabled = true; }
 
 void PlatformSocialServices::DestroyAds() {
-    QuarnAds::Destroy();
+    m_ads.reset();
     m_adsDisabled = false;
 }
 
-IQuarnSupport& PlatformSocialServices::CreateSupport() { return *QuarnSupport::Create(); }
+IQuarnSupport& PlatformSocialServices::CreateSupport() {
+    if (!m_support) m_support = std::make_unique<SupportDesk>(m_settings.support, m_settings.supportServices);
+    return *m_support;
+}
 
 QuarnCmpEndpointCollection PlatformSocialServices::CmpEndpoints(const std::string& applicationIdentifier) const {
     const auto url = [&](const std::string& host) { return host + k_cmpPath + applicationIdentifier; };

@@ -9,6 +9,7 @@
 #include "platform/social/consent/ConsentManager.h"
 #include "platform/social/Facades.h"
 #include "platform/social/PersonalisedAdsConsent.h"
+#include "platform/social/ads/QuarnAds.h"
 #include "platform/social/consent/RegionRestrictions.h"
 
 #include <functional>
@@ -30,6 +31,13 @@ struct PlatformSocialSettings {
     // The consent SDK the consent platform drives; none on this machine, so the consent
     // platform fails to start and every service is kept from tracking.
     std::shared_ptr<IConsentSdk> consentSdk;
+    // The ads facade's designer values and strategies. No mediation SDK exists on this machine:
+    // the desktop program's mock strategy serves the ads unless a device strategy is given.
+    ads::QuarnAds::Settings ads;
+    ads::QuarnAds::Services adsServices{true, nullptr, {}};
+    // The support desk's designer values and its SDK (none here: nothing reaches one).
+    support::QuarnSupport::Settings support;
+    support::QuarnSupport::Services supportServices;
 };
 
 class PlatformSocialServices final : public IPlatformSocialServices, public IConsentServices {
@@ -46,7 +54,7 @@ public:
     bool IsAdsCreationDisabled() const override { return m_adsDisabled; }
     void DestroyAds() override;
     IQuarnSupport& CreateSupport() override;
-    IQuarnSupport* Support() override { return QuarnSupport::Exists() ? QuarnSupport::Get() : nullptr; }
+    IQuarnSupport* Support() override { return m_support.get(); }
     ICCPAConsent& GetCCPAConsent() override { return m_ccpa; }
     std::shared_ptr<IPersonalisedAdsConsentManager> GetPersonalisedAdsConsentManager() override { return m_personalisedAds; }
 
@@ -70,6 +78,9 @@ public:
     const std::shared_ptr<AppTrackingAuthorization>& Tracking() const { return m_tracking; }
     const std::shared_ptr<DataProcessors>& LastDataProcessors() const { return m_dataProcessors; }
     const std::shared_ptr<PersonalisedAdsConsentManager>& PersonalisedAds() const { return m_personalisedAds; }
+    // The facades made (none before their Create and after DestroyAds).
+    ads::QuarnAds* AdsFacade() { return m_adsDisabled ? nullptr : m_ads.get(); }
+    SupportDesk* Desk() { return m_support.get(); }
     // The tracking answers the delayed consent strategy reports (allowed); the analytics
     // collector's ATTAuthorisation with source AdWatched.
     std::function<void(bool allowTracking)> onAdTrackingAnswered;
@@ -82,6 +93,8 @@ private:
     std::shared_ptr<DataProcessors> m_dataProcessors;
     std::shared_ptr<PersonalisedAdsConsentManager> m_personalisedAds = std::make_shared<PersonalisedAdsConsentManager>();
     CCPAConsentSwitch m_ccpa;
+    std::unique_ptr<ads::QuarnAds> m_ads;
+    std::unique_ptr<SupportDesk> m_support;
     bool m_adsDisabled = false;
 };
 

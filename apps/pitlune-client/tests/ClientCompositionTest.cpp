@@ -138,13 +138,16 @@ TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_NE(ids[0], "device");
 }
 
-// The feature managers are rows of the program's game and take their parts of the full sync:
-// the fixture's heavy player (every section filled) reaches the home screen through them, on
-// the real clock the in-process fixture keeps.
-TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+// The fixture's heavy player booted to its first screen in a fresh data folder (named from the
+// prefix), with what --dump-wiring prints.
+struct WiredBoot {
+    ClientOutcome outcome;
+    std::string text;
+};
+
+WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-rows-" + std::to_string(::getpid()));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
     options.client.dataFolder = data.string();
@@ -153,10 +156,19 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    WiredBoot boot;
+    boot.outcome = RunComposedClient(options.client, parties, out, err);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
-    const std::string text = out.str();
+    boot.text = out.str();
+    return boot;
+}
+
+// The feature managers are rows of the program's game and take their parts of the full sync:
+// the fixture's heavy player (every section filled) reaches the home screen through them, on
+// the real clock the in-process fixture keeps.
+TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-rows-");
     ASSERT_EQ(outcome.exitCode, 0) << text;
     for (const char* row : {"12 RaceWeekendManager", "14 LeaderboardManager", "17 MedalManager", "18 CardManager",
                             "25 SpinnerState", "26 CrateManager", "36 PitPassManager", "41 CrateRecordQueueingCache"}) {
@@ -261,6 +273,49 @@ TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPa
     for (const auto& [prefix, pattern] : expected) {
         EXPECT_TRUE(std::regex_match(WiringLine(text, prefix), std::regex(pattern))) << prefix << WiringLine(text, prefix);
     }
+}
+
+// The platform's and the home's managers booted with the heavy player: each group's rows are
+// listed, reached through their accessors (the describer reads them so), and those that take a
+// part of the full sync hold it.
+TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-platform-rows-");
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_NE(text.find("first screen: HomeScreen"), std::string::npos) << text;
+
+    const size_t rows = text.find("\nrows: ");
+    ASSERT_NE(rows, std::string::npos) << text;
+    const std::string rowLine = text.substr(rows + 1, text.find('\n', rows + 1) - rows - 1);
+    for (const char* row : {"3 NotificationManager", "6 RewardedAdsManager", "7 EasyRacesManager", "9 PersonalisedAdsConsentManager",
+                            "10 AccountLinker", "19 UINotificationManager", "24 AppRating", "32 QZCampaignManager", "33 MainScreensStateManager",
+                            "45 TutorialsManager", "49 ABTestManager", "51 WhatsNewPopupManager"}) {
+        EXPECT_NE(rowLine.find(row), std::string::npos) << row << "\n" << rowLine;
+    }
+
+    // Per group: its line, and what it must say. The heavy player's sync brings the three ad
+    // features' progress and caps and the easy races' counts (60 entered, 374 won); the ads
+    // are the desktop's mock strategy; the reminders' component is active after the boot.
+    struct Group {
+        const char* prefix;
+        std::vector<const char*> says;
+    };
+    const Group groups[] = {
+        {"ads: ", {"row 6 RewardedAdsManager over EditorStrategy", "watch to earn 433 watched of 42", "boost 319 watched of 354",
+                   "crate timer 295 watched of 205", "syncs taken ", "row 9 consent asked before: "}},
+        {"notifications: ", {"row 3 NotificationManager active", "reminders read"}},
+        {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 0 triggers"}},
+        {"home: ", {"row 33 MainScreensStateManager", "row 51 WhatsNewPopupManager", "row 19 UINotificationManager",
+                    "row 24 AppRating", "row 10 AccountLinker"}},
+        {"campaigns: ", {"row 32 QZCampaignManager waiting"}},
+        {"platform sync receivers: ", {"easy races, rewarded ads, consent, analytics"}},
+    };
+    for (const Group& group : groups) {
+        const size_t at = text.find(std::string("\n") + group.prefix);
+        ASSERT_NE(at, std::string::npos) << group.prefix << "\n" << text;
+        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        for (const char* said : group.says) EXPECT_NE(line.find(said), std::string::npos) << said << "\n" << line;
+    }
+    EXPECT_EQ(text.find("syncs taken 0"), std::string::npos) << text;
 }
 
 }  // namespace

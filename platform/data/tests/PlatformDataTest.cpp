@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <unistd.h>
 
 #include "base/DurableFile.h"
 
@@ -172,13 +173,29 @@ TEST(PlatformDataServicesTest, TheAppInstanceExistsAtOnceAndRemoteConfigIsComple
 
     services.ABTests()->Init();
     EXPECT_TRUE(services.ABTestManagerImpl()->IsInitialised());
+    // Without a game clock the campaigns stay off; the deliveries are counted all the same, and
+    // a later start with a clock hands them to the manager.
+    services.Campaigns()->IncrementFirebaseFetchCount();
     services.Campaigns()->Init();
-    services.CampaignManager()->OnFirebaseRemoteConfigReceived({{"k", "v"}});
-    services.CampaignManager()->OnFirebaseRemoteConfigReceived({});
+    EXPECT_EQ(services.CampaignManager()->Manager(), nullptr);
+    services.Campaigns()->IncrementFirebaseFetchCount();
     EXPECT_EQ(services.Campaigns()->FirebaseFetchCount(), 2);
+    double now = 0;
+    CampaignSettings campaigns;
+    campaigns.dataFolder = std::filesystem::temp_directory_path() / ("pitlune-campaigns-" + std::to_string(::getpid()));
+    campaigns.client.now = [&now] { return now; };
+    campaigns.manager.gameTime = [&now] { return now; };
+    campaigns.manager.userId = [] { return std::optional<std::string>("user-1"); };
+    services.CampaignManager()->Configure(campaigns);
+    services.Campaigns()->Init();
+    ASSERT_NE(services.CampaignManager()->Manager(), nullptr);
+    services.CampaignManager()->Update();
+    EXPECT_EQ(services.CampaignManager()->Manager()->CurrentState(), marketing::QZCampaignManager::State::Running);
+    std::filesystem::remove_all(campaigns.dataFolder);
 
+    // The marketing-messaging provider enables the in-app messages; none leaves them off.
     EventRouter router;
-    EXPECT_FALSE(services.MakeInAppMessagingManager(InAppMessagingProvider::Braze, router)->IsEnabled());
+    EXPECT_TRUE(services.MakeInAppMessagingManager(InAppMessagingProvider::Braze, router)->IsEnabled());
     EXPECT_FALSE(services.MakeInAppMessagingManager(InAppMessagingProvider::None, router)->IsEnabled());
 
     services.CrashReporter().SetLogBufferSize(25);

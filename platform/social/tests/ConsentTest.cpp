@@ -25,6 +25,55 @@ const std::string k_path = std::string("api/cmp/cmp_restrictions/") + k_appId;
 
 class Runner : public kiln::Component {};
 
+// The device strategy of these tests: records what the facade initialised it with.
+struct StrategyRecord {
+    std::optional<bool> optOut;
+    int made = 0;
+};
+
+class RecordingAdStrategy final : public ads::IAdProviderStrategy {
+public:
+    explicit RecordingAdStrategy(StrategyRecord& record) : m_record(record) { ++m_record.made; }
+    bool IsShowingAd() const override { return false; }
+    void SetIsShowingAd(bool) override {}
+    void Initialize(const ads::Configuration& configuration) override { m_record.optOut = configuration.OptOutPersonalizedAds; }
+    void Shutdown() override {}
+    ads::ShowAdResult ShowAd(const std::string&, ads::AdType) override { return ads::ShowAdResult::NoCachedAd; }
+    ads::ShowAdResult ShowAd(ads::AdType) override { return ads::ShowAdResult::NoCachedAd; }
+    bool IsAdTypeAvailable(ads::AdType) override { return false; }
+    bool IsAdZoneAvailable(const std::string&) override { return false; }
+    void CacheAd(ads::AdType) override {}
+    void SetGDPRConsent(ads::GDPRConsent) override {}
+    ads::GDPRConsent GetGDPRConsent() const override { return ads::GDPRConsent::Unknown; }
+    void SetDoNotSellData(bool) override {}
+    void SetAgeRestricted(bool) override {}
+    void OptOutOfPersonalizedAds(bool optOut) override { m_record.optOut = optOut; }
+    void SetUserId(const std::string&) override {}
+    bool HideAd(ads::AdType) override { return false; }
+    void OnApplicationPause(bool) override {}
+
+private:
+    StrategyRecord& m_record;
+};
+
+// The support SDK of these tests: the single-FAQ screens it was asked to open.
+class RecordingSupportSdk final : public support::ISupportSdk {
+public:
+    struct Shown {
+        std::string question;
+        support::SupportConfig config;
+    };
+    void Install(const std::string&, const std::string&, const support::SupportConfig&) override {}
+    void Login(const std::map<std::string, std::string>&) override {}
+    void RegisterPushToken(const std::string&) override {}
+    void HandlePushNotification(const support::SupportConfig&) override {}
+    void ShowFAQs(const support::SupportConfig&) override {}
+    void ShowFAQSection(const std::string&, const support::SupportConfig&) override {}
+    void ShowSingleFAQ(const std::string& id, const support::SupportConfig& config) override { shown.push_back({id, config}); }
+    void ShowConversation(const support::SupportConfig&) override {}
+    std::vector<Shown> shown;
+};
+
 // The engine on a virtual clock, the player preferences, the REST service over the fixture
 // backend's TLS, and the platform social services with their hosts on the fixture.
 class ConsentTest : public ::testing::Test {
@@ -42,6 +91,12 @@ protected:
         settings.prodCmpHost = "https://prod.example/";
         settings.utcNow = [this] { return now; };
         settings.consentSdk = sdk;
+        // The device strategy (the mediation SDK's place) and a support SDK, both recording.
+        settings.adsServices.inEditor = false;
+        settings.adsServices.makeDeviceStrategy = [this](ads::AdsEvents&) -> std::unique_ptr<ads::IAdProviderStrategy> {
+            return std::make_unique<RecordingAdStrategy>(strategy);
+        };
+        settings.supportServices.sdk = &supportSdk;
         PrivacyConsent::ResetProcessState();
         CCPAConsent::ResetProcessState();
         services = std::make_unique<PlatformSocialServices>(settings);
@@ -49,10 +104,7 @@ protected:
     }
     ~ConsentTest() override {
         ConsentManager::Destroy();
-        QuarnAds::Destroy();
-        QuarnAds::SetLazyCreate(true);
         QuarnNotifications::Destroy();
-        QuarnSupport::Destroy();
         QuarnPlayerPrefs::Destroy();
         QuarnCore::g_fOSVersion = 0.0f;
         RestService::SetTransport(nullptr);
@@ -106,6 +158,8 @@ protected:
     testing::FixtureBackend backend;
     std::shared_ptr<testing::ScriptedConsentSdk> sdk = std::make_shared<testing::ScriptedConsentSdk>();
     base::DateTime now{2026, 12, 29, 12, 0, 0, base::DateTimeKind::Utc};
+    StrategyRecord strategy;
+    RecordingSupportSdk supportSdk;
     std::unique_ptr<PlatformSocialServices> services;
     Runner* runner = nullptr;
 };
@@ -411,9 +465,9 @@ TEST_F(ConsentTest, TheAdsOptOutTable) {
         int32_t option = static_cast<int32_t>(c.saved);
         IQuarnAds* ads = InitialiseAdsFacade(*services, false, option);
         ASSERT_NE(ads, nullptr);
-        EXPECT_EQ(QuarnAds::Get()->OptOutOfPersonalizedAds(), c.optOut) << static_cast<int>(c.status) << static_cast<int>(c.saved);
+        EXPECT_EQ(strategy.optOut, c.optOut) << static_cast<int>(c.status) << static_cast<int>(c.saved);
         EXPECT_EQ(option, static_cast<int32_t>(c.stored));
-        EXPECT_FALSE(QuarnAds::Get()->creativeDebuggerEnabled);
+        EXPECT_FALSE(services->AdsFacade()->CreativeDebuggerEnabled());
         services->DestroyAds();
     }
 }
@@ -424,8 +478,8 @@ TEST_F(ConsentTest, NoAdsFacadeOnTVAndTheAgeRestrictedGetNoProvider) {
     EXPECT_TRUE(services->IsAdsCreationDisabled());
     EXPECT_EQ(services->Ads(), nullptr);
     EXPECT_EQ(services->CreateAds(), nullptr);
-    EXPECT_EQ(QuarnAds::Get(), nullptr);  // lazy creation is off too
-    EXPECT_FALSE(QuarnAds::Exists());
+    EXPECT_EQ(services->AdsFacade(), nullptr);
+    EXPECT_EQ(strategy.made, 0);
 
     // A restart switches creation back on; a child (restricted by the consent flow) gets the
     // strategy without ad provider.
@@ -441,7 +495,8 @@ TEST_F(ConsentTest, NoAdsFacadeOnTVAndTheAgeRestrictedGetNoProvider) {
     Run(services->GetConsentManager().StartConsentFlow({}, {}, {}));
     IQuarnAds* ads = InitialiseAdsFacade(*services, false, option);
     ASSERT_NE(ads, nullptr);
-    EXPECT_EQ(QuarnAds::Get()->StrategyName(), "NoAdProviderStrategy");
+    EXPECT_NE(dynamic_cast<ads::NoAdProviderStrategy*>(services->AdsFacade()->Provider()), nullptr);
+    EXPECT_EQ(strategy.made, 0);
 }
 
 TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
@@ -455,7 +510,8 @@ TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
     IQuarnSupport& support = services->CreateSupport();
     EXPECT_EQ(&services->CreateSupport(), &support);
     support.ShowFAQQuestion("faq-1");
-    EXPECT_EQ(QuarnSupport::Get()->shownQuestions, std::vector<std::string>{"faq-1"});
+    ASSERT_EQ(supportSdk.shown.size(), 1u);
+    EXPECT_EQ(supportSdk.shown[0].question, "faq-1");
 
     std::vector<CCPAConsent::CCPADecision> decisions;
     auto& ccpa = world.GetEngine().CreateGameObject("Ads").AddComponent<CCPAConsent>();
@@ -471,32 +527,34 @@ TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
 // screen collected never reaches the next, and the caller's extra tags come after the
 // subscribers' own.
 TEST_F(ConsentTest, EachSupportScreenCollectsFreshMetadataAndTags) {
-    services->CreateSupport();
-    QuarnSupport& support = *QuarnSupport::Get();
-    const QuarnSupport::ScreenConfiguration alone = support.BuildConfiguration({"extra"});
-    EXPECT_TRUE(alone.customMetadata.empty()) << "no subscriber";
-    EXPECT_EQ(alone.tags, std::vector<std::string>{"extra"});
+    SupportDesk& desk = static_cast<SupportDesk&>(services->CreateSupport());
+    const std::vector<std::string> extra{"extra"};
+    const support::SupportConfig alone = desk.Desk().GetInstallConfig(&extra);
+    EXPECT_FALSE(alone.contains("customMetadata")) << "no subscriber";
+    EXPECT_EQ(alone["tags"], support::SupportConfig(extra));
 
     int series = 3;
     std::vector<size_t> seenOnEntry;
-    base::ScopedEventHandle handle = support.UpdateMetadata().Subscribe(
+    base::ScopedEventHandle handle = desk.UpdateMetadata().Subscribe(
         [&](IQuarnSupport::Metadata& metadata, std::vector<std::string>& tags) {
             seenOnEntry.push_back(metadata.size() + tags.size());
             metadata["series"] = std::to_string(series);
             tags.push_back("vip2");
         });
-    support.ShowFAQQuestion("1278");
+    desk.ShowFAQQuestion("1278");
     series = 4;
-    support.ShowFAQQuestion("1279");
-    const QuarnSupport::ScreenConfiguration withExtra = support.BuildConfiguration({"trigger-account-deletion-bot"});
+    desk.ShowFAQQuestion("1279");
+    const std::vector<std::string> deletion{"trigger-account-deletion-bot"};
+    const support::SupportConfig withExtra = desk.Desk().GetInstallConfig(&deletion);
 
     EXPECT_EQ(seenOnEntry, (std::vector<size_t>{0, 0, 0}));
-    ASSERT_EQ(support.shownConfigurations.size(), 2u);
-    EXPECT_EQ(support.shownConfigurations[0].customMetadata, (IQuarnSupport::Metadata{{"series", "3"}}));
-    EXPECT_EQ(support.shownConfigurations[1].customMetadata, (IQuarnSupport::Metadata{{"series", "4"}}));
-    EXPECT_EQ(support.shownConfigurations[1].tags, std::vector<std::string>{"vip2"});
-    EXPECT_EQ(withExtra.tags, (std::vector<std::string>{"vip2", "trigger-account-deletion-bot"}));
-    EXPECT_EQ(support.shownQuestions, (std::vector<std::string>{"1278", "1279"}));
+    ASSERT_EQ(supportSdk.shown.size(), 2u);
+    EXPECT_EQ(supportSdk.shown[0].question, "1278");
+    EXPECT_EQ(supportSdk.shown[1].question, "1279");
+    EXPECT_EQ(supportSdk.shown[0].config["customMetadata"], (support::SupportConfig{{"series", "3"}}));
+    EXPECT_EQ(supportSdk.shown[1].config["customMetadata"], (support::SupportConfig{{"series", "4"}}));
+    EXPECT_EQ(supportSdk.shown[1].config["tags"], support::SupportConfig(std::vector<std::string>{"vip2"}));
+    EXPECT_EQ(withExtra["tags"], support::SupportConfig(std::vector<std::string>{"vip2", "trigger-account-deletion-bot"}));
 }
 
 }  // namespace

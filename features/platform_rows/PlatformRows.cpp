@@ -1,0 +1,344 @@
+#include "features/platform_rows/PlatformRows.h"
+
+#include "features/platform_rows/PlatformRowTypes.h"
+
+#include "app/game/Game.h"
+#include "app/QZEventCode.h"
+#include "app/game/GameBuildContext.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "analytics/GameAnalyticsCollector.h"
+#include "features/crates/CrateManager.h"
+#include "platform/social/consent/AgeStrategies.h"
+#include "platform/social/consent/ConsentManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/data/PlatformDataServices.h"
+#include "platform/social/PlatformSocialServices.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace pitlune {
+namespace {
+
+constexpr std::string_view kSection = "PlatformRows";
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+// Queued for the save manager's disk thread: a row's change never makes the frame wait.
+void WriteSave() {
+    if (CurrentSave() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+}
+
+void Log(const std::string& line) { QZLogUtil::Log(kSection, line); }
+void LogError(const std::string& line) { QZLogUtil::LogError(kSection, line); }
+
+int32_t UserSeason() {
+    SessionState* session = Game::BackendSessionState();
+    return session != nullptr ? session->UserSeason : 0;
+}
+
+double UnscaledSeconds() {
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    return engine != nullptr ? engine->GetTime().GetUnscaledTimeAsDouble() : 0.0;
+}
+
+ScreenNames CurrentScreenName() {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return screen != nullptr ? screen->ScreenName() : ScreenNames::None;
+}
+
+// Local wall-clock seconds counted from 1970-01-01 00:00 local time.
+int64_t LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<int64_t>(now) + local.tm_gmtoff;
+}
+
+IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
+
+// Row 6.
+std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* social) {
+    ads::RewardedAdsManager::Services services;
+    services.confirmTrackingConsent = [](std::function<void()> next) {
+        if (IPersonalisedAdsConsentManager* consent = Game::PersonalisedAdsConsentManager()) {
+            consent->ConfirmTrackingConsent(std::move(next));
+        } else if (next) {
+            next();
+        }
+    };
+    services.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
+    services.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+    services.showAdvertErrorPopup = [](int32_t code, const std::string& error) {
+        LogError("Rewarded ad failed: " + std::to_string(code) + " " + error);
+        QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
+    };
+    services.showAdvertUnavailablePopup = [](const std::string& placement) {
+        Log("No rewarded ad ready for " + placement);
+        QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
+    };
+    services.countAdWatched = [] {
+        if (Save* save = CurrentSave()) {
+            ++save->m_adsWatchedCounter;
+            WriteSave();
+        }
+    };
+    services.log = Log;
+    ads::RewardedAdsHandlerServices handlers;
+    handlers.serverNow = [] { return Game::ServerTime().ToUnixTimeMilliseconds() / 1000; };
+    handlers.advertStateChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged); };
+    handlers.log = Log;
+    // The refresh and claim requests (get, post) and the retry's timer are not given: the
+    // backend client has no rewarded-ad calls yet, so the handlers hold what the sync brings.
+    return std::make_shared<RewardedAdsRow>([social] { return social != nullptr ? social->AdsFacade() : nullptr; },
+                                            std::move(services), handlers);
+}
+
+// Row 3: a component on its own object below the game, inactive until the boot's end.
+std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& context, PlatformSocialServices* social) {
+    notifications::ReminderDefinitions definitions;
+    const std::string path = std::string(PITLUNE_CLIENT_DATA_DIR) + "/local_notifications.json";
+    try {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        definitions = notifications::ParseReminderDefinitions(text.str());
+    } catch (const std::exception& e) {
+        LogError("No reminders: " + path + " does not read: " + e.what());
+        return nullptr;
+    }
+    notifications::ReminderServices services;
+    // No local-notification service exists on this machine: nothing is scheduled or removed.
+    services.localise = [](const std::string& key) { return Game::Localise(std::string_view(key)); };
+    services.isShowingAd = [social]() -> std::optional<bool> {
+        ads::QuarnAds* facade = social != nullptr ? social->AdsFacade() : nullptr;
+        if (facade == nullptr) return std::nullopt;
+        return facade->IsShowingAd();
+    };
+    services.log = Log;
+    kiln::GameObject& object = kiln::Engine::Current().CreateGameObject("NotificationManager", &context.GameObject());
+    object.SetActive(false);
+    auto& row = object.AddComponent<NotificationsRow>();
+    row.Configure(std::make_unique<notifications::NotificationManager>(std::move(definitions), std::move(services)), [] {
+        notifications::ReminderState state;
+        Save* save = CurrentSave();
+        state.saveLoaded = save != nullptr;
+        state.showLocalNotifications = save != nullptr && save->m_showLocalNotifications;
+        state.serverNow = Game::ServerTime().ToUnixTimeMilliseconds() / 1000;
+        state.localNow = LocalNow();
+        // The crates' part; the league's, the race weekends' and the card trades' are not read yet.
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) {
+            state.numCrates = crates->NumCrates();
+            state.freeCrateAvailable = crates->IsFreeCrateAvailable();
+            state.secondsUntilNextFreeCrate = static_cast<int64_t>(std::max(0.0, crates->SecondsUntilNextFreeCrate()));
+        }
+        state.cardManagerExists = Game::CardManager() != nullptr;
+        return state;
+    });
+    // Scene components live with their objects: the row holds it without owning it.
+    return std::shared_ptr<INotificationManager>(std::shared_ptr<void>(), &row);
+}
+
+// Row 7.
+std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
+    EasyRacesServices services;
+    services.userSeason = UserSeason;
+    services.highestSeriesReached = [] {
+        Save* save = CurrentSave();
+        return save != nullptr ? save->GetCurrentSeries() : 0;
+    };
+    // The first-run manager is not composed yet: its easy-race phase reads as over, and no
+    // easy match can be made (matchmaking is not a row of this build).
+    services.writeSave = WriteSave;
+    services.log = Log;
+    services.logError = LogError;
+    return std::make_shared<EasyRacesRow>(CurrentSave, std::move(services));
+}
+
+// Row 45: no tutorial is authored in data/client yet, so none is subscribed.
+std::shared_ptr<ITutorialsManager> MakeTutorials() {
+    Tutorials::TutorialServices services;
+    services.save = CurrentSave();
+    services.log = [](const std::string& section, const std::string& text) { QZLogUtil::Log(section, text); };
+    services.logError = [](const std::string& section, const std::string& text) { QZLogUtil::LogError(section, text); };
+    return std::make_shared<TutorialsRow>(std::make_unique<Tutorials::TutorialsManager>(
+        std::vector<std::shared_ptr<Tutorials::Tutorial>>{}, std::move(services)));
+}
+
+// Row 33. The clubs' state, the store's section jump, the car customisation's exit and the
+// objectives' screen event are not composed yet and stay empty.
+std::shared_ptr<IMainScreensStateManager> MakeMainScreens() {
+    MainScreensServices services;
+    services.CurrentScreen = CurrentScreenName;
+    services.RouteGoToScreen = [](const EventPayloadGoToScreen& payload) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::GoToScreen, EventParameter(payload));
+    };
+    return std::make_shared<MainScreensRow>(std::move(services));
+}
+
+// Row 51: no what's-new configuration is authored yet, and its popups are not built as
+// screens: the open callbacks stay empty.
+std::shared_ptr<IWhatsNewPopupManager> MakeWhatsNew() {
+    WhatsNewServices services;
+    services.IsFTUEInProgress = [] {
+        IFTUEManager* ftue = Ftue();
+        return ftue != nullptr && ftue->IsFTUEInProgress();
+    };
+    services.IsAnyPopupOpen = [] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsAnyPopupOpen();
+    };
+    services.IsHomeScreenCurrent = [] { return CurrentScreenName() == ScreenNames::HomeScreen; };
+    services.HasSeenWhatsNewPopup = [](const std::string& id) {
+        Save* save = CurrentSave();
+        return save != nullptr && save->HasSeenWhatsNewPopup(id);
+    };
+    services.SetWhatsNewPopupAsSeen = [](const std::string& id) {
+        if (Save* save = CurrentSave()) {
+            save->SetWhatsNewPopupAsSeen(id, true);
+            WriteSave();
+        }
+    };
+    services.IsLocalisationKey = [](std::string_view key) { return Game::LocaliseKeyExists(key); };
+    services.LogWarning = [](const std::string& line) { QZLogUtil::LogWarning(kSection, line); };
+    services.LogError = LogError;
+    return std::make_shared<WhatsNewRow>(WhatsNewPopupDatabase(std::vector<WhatsNewPopupConfig>{}), std::move(services));
+}
+
+// Row 24. The claim's request and the races-won count are not composed yet (empty).
+std::shared_ptr<IAppRating> MakeAppRating() {
+    support::AppRating::Services services;
+    services.hasOpenedNativeRating = [] {
+        Save* save = CurrentSave();
+        return save != nullptr && save->m_hasOpenedNativeRating;
+    };
+    services.setHasOpenedNativeRating = [](bool opened) {
+        if (Save* save = CurrentSave()) {
+            save->m_hasOpenedNativeRating = opened;
+            WriteSave();
+        }
+    };
+    services.lastTimeSeenRatingPopup = []() -> std::optional<int64_t> {
+        Save* save = CurrentSave();
+        if (save == nullptr || save->m_lastTimeSeenRatingPopup == base::DateTime::MinValue) return std::nullopt;
+        return save->m_lastTimeSeenRatingPopup.ToUnixTimeMilliseconds() / 1000;
+    };
+    services.setLastTimeSeenRatingPopup = [](int64_t seconds) {
+        if (Save* save = CurrentSave()) {
+            save->m_lastTimeSeenRatingPopup = base::DateTime::FromUnixTimeSeconds(seconds);
+            WriteSave();
+        }
+    };
+    services.localNow = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    services.userFlags = []() -> uint32_t {
+        SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? static_cast<uint32_t>(session->UserFlagsMask) : 0u;
+    };
+    services.openRateTheGamePopup = [] { QuarnScreenManager::OpenPopup(PopupNames::RateTheGamePopup); };
+    services.log = Log;
+    return std::make_shared<AppRatingRow>(std::move(services));
+}
+
+// Row 32's services: the game clock, the player's id and the log. The suite's remote
+// configuration has no values on this machine and no campaigns endpoint is configured, so the
+// campaign ids never arrive and nothing is posted; the save keeps its own opened and previewed
+// lists, which the manager's set records do not reach yet.
+void ConfigureCampaigns(PlatformDataServices* data) {
+    if (data == nullptr || !data->CampaignManager()) return;
+    CampaignSettings settings;
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    if (engine != nullptr) settings.dataFolder = engine->GetApplication().GetPersistentDataPath();
+    settings.client.now = UnscaledSeconds;
+    settings.client.log = [](int level, const std::string& line) {
+        if (level >= 2) QZLogUtil::LogError(kSection, line);
+        else QZLogUtil::Log(kSection, line);
+    };
+    settings.manager.gameTime = UnscaledSeconds;
+    settings.manager.userId = []() -> std::optional<std::string> {
+        const std::string& id = UserDetails::UserId();
+        return id.empty() ? std::nullopt : std::optional<std::string>(id);
+    };
+    settings.manager.log = Log;
+    data->CampaignManager()->Configure(std::move(settings));
+}
+
+// The consent flow's age group for the data platform's session start; none before an age gate
+// was answered (the sync then sends "N/A").
+class ConsentAgeReceiver final : public ISyncConsent {
+public:
+    std::optional<std::string> AgeGroupText() const override {
+        if (!ConsentManager::Exists()) return std::nullopt;
+        const AgeGroup group = ConsentManager::Get()->SelectedAgeGroup();
+        if (group == AgeGroup::None) return std::nullopt;
+        return ToAgeGroupUIString(group);
+    }
+};
+
+// The data platform's session start goes to the game's collector.
+class CollectorSyncReceiver final : public ISyncAnalytics {
+public:
+    explicit CollectorSyncReceiver(std::shared_ptr<Quarn::Analytics::GameAnalyticsCollector> collector)
+        : m_collector(std::move(collector)) {}
+    void KDPStartSession(const std::string& quarnId, int64_t registrationUnixMilliseconds, bool isNewPlayer,
+                         const std::string& ageRange) override {
+        m_collector->KDPStartSession(quarnId, registrationUnixMilliseconds, isNewPlayer, ageRange);
+    }
+
+private:
+    std::shared_ptr<Quarn::Analytics::GameAnalyticsCollector> m_collector;
+};
+
+}  // namespace
+
+void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
+    PlatformSocialServices* social = parties.social;
+    PlatformDataServices* data = parties.data;
+    f.Register<3>([social](GameBuildContext& context) { return MakeNotifications(context, social); });
+    f.Register<6>([social](GameBuildContext&) { return MakeRewardedAds(social); });
+    f.Register<7>([](GameBuildContext&) { return MakeEasyRaces(); });
+    f.Register<10>([](GameBuildContext& context) {
+        AccountLinker::Services services;
+        services.loginManager = context.FindBelowGame<LoginManager>(false);
+        services.backend = [] { return Game::Setup().backend ? Game::Setup().backend() : nullptr; };
+        return std::make_shared<AccountLinkerRow>(std::move(services));
+    });
+    f.Register<19>([](GameBuildContext&) { return std::make_shared<UINotificationsRow>(); });
+    f.Register<24>([](GameBuildContext&) { return MakeAppRating(); });
+    f.Register<33>([](GameBuildContext&) { return MakeMainScreens(); });
+    f.Register<45>([](GameBuildContext&) { return MakeTutorials(); });
+    // Before row 32's wiring starts the campaigns at each wake.
+    ConfigureCampaigns(data);
+    f.Register<51>([data](GameBuildContext& context) {
+        // The last of these rows: the frame of the rows that have no frame of their own in `Game`.
+        auto& frame = context.GameObject().AddComponent<PlatformRowsFrame>();
+        frame.step = [data](float deltaTime) {
+            if (auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager())) tutorials->Update(deltaTime);
+            if (data != nullptr && data->CampaignManager()) data->CampaignManager()->Update();
+        };
+        return MakeWhatsNew();
+    });
+}
+
+void ConnectPlatformSync(SyncReceivers& receivers) {
+    // The rows live as long as the game; the receivers hold them without owning them.
+    if (auto* easyRaces = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager())) {
+        receivers.easyRaces = std::shared_ptr<ISyncEasyRaces>(std::shared_ptr<void>(), easyRaces);
+    }
+    if (auto* rewardedAds = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager())) {
+        receivers.rewardedAds = std::shared_ptr<ISyncRewardedAds>(std::shared_ptr<void>(), rewardedAds);
+    }
+    receivers.consent = std::make_shared<ConsentAgeReceiver>();
+    if (auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector)) {
+        receivers.analytics = std::make_shared<CollectorSyncReceiver>(std::move(collector));
+    }
+}
+
+}  // namespace pitlune
