@@ -54,16 +54,21 @@ void PitPassDebugRequests::DebugClaimPrize(int32_t prizeLevel, bool premium, std
     SendForPlayerData(k_claimPrize, std::move(payload), std::move(onClaimed));
 }
 
-// Each reply's player data decides the next claim; a pass with nothing claimable ends it.
-void PitPassDebugRequests::DebugClaimAllPendingMilestoneRewards() {
+// Each reply's player data decides the next claim; a pass with nothing claimable ends it, and
+// so does a reply that leaves the same track of the same milestone claimable (a refused claim
+// would otherwise be sent for ever).
+void PitPassDebugRequests::DebugClaimAllPendingMilestoneRewards() { ClaimNext(-1, false); }
+
+void PitPassDebugRequests::ClaimNext(int32_t lastIndex, bool lastPremium) {
     const auto pass = m_manager ? m_manager->Current() : nullptr;
     if (!pass || !pass->PlayerData()) return;
     const int32_t index = pass->GetFirstClaimableMilestoneIndex();
     if (index < 0) return;
-    const bool premium = pass->PlayerData()->IsPremiumUnlocked &&
-                         pass->PlayerData()->HasMilestoneRewardBeenClaimed(index + 1, QZ::PitPass::ClaimType::Free);
+    // Prize levels are milestone positions; the free track is claimed before the premium one.
+    const bool premium = pass->PlayerData()->HasMilestoneRewardBeenClaimed(index, QZ::PitPass::ClaimType::Free);
+    if (index == lastIndex && premium == lastPremium) return;
     auto* self = this;
-    DebugClaimPrize(index + 1, premium, [self] { self->DebugClaimAllPendingMilestoneRewards(); });
+    DebugClaimPrize(index, premium, [self, index, premium] { self->ClaimNext(index, premium); });
 }
 
 DebugPitPass::DebugPitPass(DebugGui& gui, DebugPitPassServices services)

@@ -39,6 +39,7 @@ public:
     void DebugClearAllClubmateGifts() { SendForPlayerData(k_clearAllGifts); }
 
 private:
+    void ClaimNext(int32_t lastIndex, bool lastPremium);
     Payload PassPayload() const;
     void SendForPlayerData(const char* path, Payload payload, std::function<void()> then);
     void SendForPlayerData(const char* path) { SendForPlayerData(path, PassPayload(), nullptr); }
