@@ -1,6 +1,6 @@
 #include "debug/meta/progression/DebugMedals.h"
 
-#include "debug/meta/progression/tests/SectionRig.h"
+#include "debug/meta/progression/testing/SectionRig.h"
 #include "wire/core/messages/DebugMessages.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 
 #include "base/JsonWireReader.h"
 #include "debug/meta/progression/FakePitPass.h"
-#include "debug/meta/progression/tests/SectionRig.h"
+#include "debug/meta/progression/testing/SectionRig.h"
 
 #include <gtest/gtest.h>
 

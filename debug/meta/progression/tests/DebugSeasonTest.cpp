@@ -1,6 +1,6 @@
 #include "debug/meta/progression/DebugSeason.h"
 
-#include "debug/meta/progression/tests/SectionRig.h"
+#include "debug/meta/progression/testing/SectionRig.h"
 #include "engine/HeadlessHost.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "debug/meta/progression/DebugSprintRaces.h"
 
-#include "debug/meta/progression/tests/SectionRig.h"
+#include "debug/meta/progression/testing/SectionRig.h"
 
 #include <gtest/gtest.h>
 
