@@ -78,7 +78,6 @@ private:
     bool _isAllUIVisible = true;
     bool _isDriverUIVisible = true;
     bool _isTopHUDVisible = true;
-    float _boostSectionScrollPos = 0;
     std::optional<std::vector<std::string>> _hotkeysList;
 };
 

@@ -161,8 +161,24 @@ void UIRaceDebugOverlay::Refresh() {
         DrawRacingLine();
         DrawOtherCars();
         DrawHitBoxes();
+        PlaceMarkers();
     }
     DrawTrackLine();
+}
+
+void UIRaceDebugOverlay::PlaceMarkers() {
+    // The simulation's 2D points stand in the world at (x, 0, y); the look-ahead one is raised
+    // a metre above the car.
+    const auto target = m_servercar->Debug.TargetPos;
+    m_lookAhead = {true, {target.x, 1.0f, target.y}};
+    const auto at = [](const ServerCar* car) {
+        const auto p = car->Transform.Position();
+        return kiln::Vector3{p.x, 0.0f, p.y};
+    };
+    const auto& slow = m_servercar->SlowDownForCar();
+    m_slowDown = slow.HasTarget && slow.Car ? RaceDebugMarker{true, at(slow.Car)} : RaceDebugMarker{};
+    const ServerCar* overtake = m_servercar->CarToOvertake();
+    m_overtake = overtake ? RaceDebugMarker{true, at(overtake)} : RaceDebugMarker{};
 }
 
 kiln::Vector2 UIRaceDebugOverlay::ToRenderer(float x, float z) const {

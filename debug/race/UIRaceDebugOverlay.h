@@ -54,6 +54,12 @@ struct RaceDebugOverlayRenderers {
     kiln::UILineRenderer* carsNotColliding = nullptr;
 };
 
+// A marker of the overlay: where it stands in the world and whether it shows.
+struct RaceDebugMarker {
+    bool shown = false;
+    kiln::Vector3 position;
+};
+
 // "<color=#rrggbbaa>text</color>" with each channel clamped to [0, 1], scaled and rounded.
 std::string ColouredText(const std::string& text, float r, float g, float b, float a);
 
@@ -95,6 +101,11 @@ public:
     bool HitBoxesShown() const { return m_showCarHitboxes; }
     bool InfoVisible() const { return m_isInfoVisible; }
     QZSimulation::ClientCar* SelectedCar() const { return m_car; }
+    // The selected car's steering target, the car it slows down for and the car it wants to
+    // overtake.
+    const RaceDebugMarker& LookAheadMarker() const { return m_lookAhead; }
+    const RaceDebugMarker& SlowDownMarker() const { return m_slowDown; }
+    const RaceDebugMarker& OvertakeMarker() const { return m_overtake; }
     const std::vector<std::pair<int32_t, CarDebugFlag>>& OtherCars() const { return m_otherCars; }
 
 private:
@@ -107,6 +118,7 @@ private:
     void DrawOtherCars();
     void DrawHitBoxes();
     void DrawTrackLine();
+    void PlaceMarkers();
     kiln::Vector2 ToRenderer(float x, float z) const;
 
     // Page text helpers: append one line to the buffer.
@@ -142,6 +154,7 @@ private:
     std::vector<kiln::Vector2> m_blocking, m_blocked, m_slow;
     std::vector<std::pair<int32_t, CarDebugFlag>> m_otherCars;
     kiln::Vector2 m_carScreen;
+    RaceDebugMarker m_lookAhead, m_slowDown, m_overtake;
 };
 
 }  // namespace pitlune

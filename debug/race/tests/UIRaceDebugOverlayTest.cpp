@@ -50,6 +50,15 @@ TEST_F(OverlayTest, EveryPageOfOneCarMatchesItsCommittedText) {
     std::stringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(pages.str(), expected.str());
+
+    // At this tick the car slows down for the car ahead: a slow-down segment and its marker.
+    const auto* target = Host().Cars->CarAtIndex(overlay->SelectedCar()->CarIndex()).SlowDownForCar().Car;
+    ASSERT_NE(target, nullptr);
+    const std::vector<std::pair<int32_t, CarDebugFlag>> slowing{{target->CarIndex(), CarDebugFlag::Slowing}};
+    EXPECT_EQ(overlay->OtherCars(), slowing);
+    EXPECT_TRUE(overlay->SlowDownMarker().shown);
+    EXPECT_TRUE(overlay->LookAheadMarker().shown);
+    EXPECT_EQ(overlay->LookAheadMarker().position.y, 1.0f);
 }
 
 TEST_F(OverlayTest, PagingWrapsBothWays) {
