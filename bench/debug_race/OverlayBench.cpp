@@ -83,3 +83,4 @@ void BM_RaceUpdateTick(benchmark::State& state) {
 BENCHMARK(BM_RaceUpdateTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();

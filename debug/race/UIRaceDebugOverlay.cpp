@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 
 namespace pitlune {
@@ -28,6 +29,7 @@ constexpr Rgba k_grey{0.5f, 0.5f, 0.5f, 1}, k_white{1, 1, 1, 1}, k_red{1, 0, 0, 
     k_cyan{0, 1, 1, 1}, k_yellow{1, 0.92156863f, 0.015686275f, 1};
 
 std::string Coloured(const std::string& text, Rgba c) { return ColouredText(text, c.r, c.g, c.b, c.a); }
+void Put(std::string& out, std::string_view text, Rgba c) { AppendColoured(out, text, c.r, c.g, c.b, c.a); }
 
 // from + (to - from) x t, t = (v - a) / (b - a) clamped to [0, 1] (0 when a = b).
 Rgba Gradient(float v, float a, float b, Rgba from, Rgba to) {
@@ -39,7 +41,27 @@ Rgba Gradient(float v, float a, float b, Rgba from, Rgba to) {
 int32_t Rounded(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
 int32_t Kph(float metresPerSecond) { return Rounded(metresPerSecond * 3.6f); }
 
-std::string N2(float value) { return value == 0.0f ? std::string("0") : base::Format("{0:N2}", value); }
+// "N2": two decimals with thousands groups; 0 reads "0" (the format "N0").
+std::string_view N2(char (&out)[64], float value) {
+    if (value == 0.0f) return "0";
+    char raw[48];
+    const auto end = std::to_chars(raw, raw + sizeof raw, value, std::chars_format::fixed, 2).ptr;
+    const char* digits = raw[0] == '-' ? raw + 1 : raw;
+    const char* point = std::find(digits, static_cast<const char*>(end), '.');
+    char* o = out;
+    if (digits != raw) *o++ = '-';
+    for (const char* d = digits; d < point; ++d) {
+        *o++ = *d;
+        const auto left = point - d - 1;
+        if (left > 0 && left % 3 == 0) *o++ = ',';
+    }
+    for (const char* d = point; d < end; ++d) *o++ = *d;
+    return {out, static_cast<size_t>(o - out)};
+}
+
+std::string_view Int(char (&out)[16], int32_t value) {
+    return {out, static_cast<size_t>(std::to_chars(out, out + sizeof out, value).ptr - out)};
+}
 
 constexpr const char* k_statCodes[] = {"SPD", "COR", "POW", "PIT", "QLF", "OVR", "BLC", "TYR", "RST", "DRS"};
 constexpr const char* k_pageTitles[] = {"Car General Info", "Speed Info",  "Cornering Info",
@@ -54,15 +76,24 @@ const char* DirectionName(SpanDirection direction) {
     }
 }
 
-std::string Percent(float fraction) { return std::to_string(Rounded(fraction * 100.0f)) + "%"; }
 
 }  // namespace
 
-std::string ColouredText(const std::string& text, float r, float g, float b, float a) {
+void AppendColoured(std::string& out, std::string_view text, float r, float g, float b, float a) {
     const auto channel = [](float v) { return static_cast<unsigned>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     char hex[9];
     std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", channel(r), channel(g), channel(b), channel(a));
-    return "<color=#" + std::string(hex, 8) + ">" + text + "</color>";
+    out += "<color=#";
+    out.append(hex, 8);
+    out += '>';
+    out += text;
+    out += "</color>";
+}
+
+std::string ColouredText(const std::string& text, float r, float g, float b, float a) {
+    std::string out;
+    AppendColoured(out, text, r, g, b, a);
+    return out;
 }
 
 UIRaceDebugOverlay::UIRaceDebugOverlay(RaceDebugOverlayServices services, RaceDebugOverlayRenderers renderers)
@@ -95,8 +126,8 @@ void UIRaceDebugOverlay::KeepSelectionInRace() {
     // A car of an earlier race is never read: one the current race does not hold is dropped.
     auto* race = m_services.race.Race();
     if (m_car) {
-        const auto& cars = race ? race->Cars.AllCars() : std::vector<std::shared_ptr<ClientCar>>{};
-        const bool held = std::any_of(cars.begin(), cars.end(), [this](const auto& car) { return car.get() == m_car; });
+        const bool held = race && std::any_of(race->Cars.AllCars().begin(), race->Cars.AllCars().end(),
+                                              [this](const auto& car) { return car.get() == m_car; });
         if (!held) m_car = nullptr;
     }
     if (!m_car) OnSwitchDriver();
@@ -141,7 +172,10 @@ void UIRaceDebugOverlay::RefreshSessionText() {
         m_sessionInfo = "Local Debug Race";
     }
     auto* race = m_services.race.Race();
-    if (race && race->GetTickSmoother()) m_sessionInfo += "\n" + race->GetTickSmoother()->DebugString();
+    if (race && race->GetTickSmoother()) {
+        m_sessionInfo += '\n';
+        m_sessionInfo += race->GetTickSmoother()->DebugString();
+    }
 }
 
 void UIRaceDebugOverlay::Refresh() {
@@ -188,62 +222,131 @@ kiln::Vector2 UIRaceDebugOverlay::ToRenderer(float x, float z) const {
 
 // ---- page text ----
 
-void UIRaceDebugOverlay::Titled(const std::string& title, const std::string& content) {
-    m_infoContentStrBuilder += "<b>" + title + "</b>: " + content + "\n";
+void UIRaceDebugOverlay::Open(std::string_view title) {
+    m_infoContentStrBuilder += "<b>";
+    m_infoContentStrBuilder += title;
+    m_infoContentStrBuilder += "</b>: ";
 }
 
-void UIRaceDebugOverlay::FloatLine(const std::string& title, float value) {
-    Titled(title, Coloured(N2(value), value > 0 ? k_white : k_grey));
+void UIRaceDebugOverlay::Colour(std::string_view text, float r, float g, float b, float a) {
+    AppendColoured(m_infoContentStrBuilder, text, r, g, b, a);
 }
 
-void UIRaceDebugOverlay::IntLine(const std::string& title, int32_t value) {
-    Titled(title, Coloured(std::to_string(value), value > 0 ? k_white : k_grey));
+void UIRaceDebugOverlay::Titled(std::string_view title, std::string_view content) {
+    Open(title);
+    m_infoContentStrBuilder += content;
+    m_infoContentStrBuilder += '\n';
 }
 
-void UIRaceDebugOverlay::BoolLine(const std::string& title, bool value) {
-    Titled(title, Coloured(value ? "True" : "False", value ? k_white : k_grey));
+void UIRaceDebugOverlay::FloatLine(std::string_view title, float value) {
+    char digits[64];
+    const Rgba c = value > 0 ? k_white : k_grey;
+    Open(title);
+    Colour(N2(digits, value), c.r, c.g, c.b, c.a);
+    m_infoContentStrBuilder += '\n';
 }
 
-void UIRaceDebugOverlay::SpeedLine(const std::string& title, int32_t kph) {
-    Titled(title, Coloured(std::to_string(kph), Gradient(static_cast<float>(kph), 0, 300, k_grey, k_green)));
+void UIRaceDebugOverlay::IntLine(std::string_view title, int32_t value) {
+    char digits[16];
+    const Rgba c = value > 0 ? k_white : k_grey;
+    Open(title);
+    Colour(Int(digits, value), c.r, c.g, c.b, c.a);
+    m_infoContentStrBuilder += '\n';
+}
+
+void UIRaceDebugOverlay::BoolLine(std::string_view title, bool value) {
+    const Rgba c = value ? k_white : k_grey;
+    Open(title);
+    Colour(value ? "True" : "False", c.r, c.g, c.b, c.a);
+    m_infoContentStrBuilder += '\n';
+}
+
+void UIRaceDebugOverlay::SpeedLine(std::string_view title, int32_t kph) {
+    char digits[16];
+    const Rgba c = Gradient(static_cast<float>(kph), 0, 300, k_grey, k_green);
+    Open(title);
+    Colour(Int(digits, kph), c.r, c.g, c.b, c.a);
+    m_infoContentStrBuilder += '\n';
 }
 
 void UIRaceDebugOverlay::MaxSpeedGroup() { SpeedLine("Max Speed", Kph(m_servercar->MaxSpeed())); }
 void UIRaceDebugOverlay::SpeedGroup() { SpeedLine("Speed", Rounded(m_servercar->Debug.Speed)); }
 
 void UIRaceDebugOverlay::PedalsGroup() {
+    char digits[64];
     const float accelerator = m_servercar->AcceleratorPedal(), brake = m_servercar->BrakePedal();
-    Titled("Accelerator Pedal", Coloured(N2(accelerator), Gradient(accelerator, 0, 1, k_grey, k_green)));
-    Titled("Break Pedal", Coloured(N2(brake), Gradient(brake, 0, 1, k_grey, k_red)));
+    Open("Accelerator Pedal");
+    Put(m_infoContentStrBuilder, N2(digits, accelerator), Gradient(accelerator, 0, 1, k_grey, k_green));
+    m_infoContentStrBuilder += "\n";
+    Open("Break Pedal");
+    Put(m_infoContentStrBuilder, N2(digits, brake), Gradient(brake, 0, 1, k_grey, k_red));
+    m_infoContentStrBuilder += "\n";
 }
 
 void UIRaceDebugOverlay::CongestionGroup() {
+    char digits[16];
     const int32_t congestion = m_servercar->Congestion();
-    Titled("Congestion", Coloured(std::to_string(congestion), Gradient(static_cast<float>(congestion), 0, 3, k_white, k_red)));
+    Open("Congestion");
+    Put(m_infoContentStrBuilder, Int(digits, congestion), Gradient(static_cast<float>(congestion), 0, 3, k_white, k_red));
+    m_infoContentStrBuilder += "\n";
 }
 
 void UIRaceDebugOverlay::BoostGroup() {
     const auto& boost = m_servercar->Boost();
-    Titled("Boost", boost ? Coloured(boost->ToString(), k_white) : Coloured("None", k_grey));
+    Open("Boost");
+    if (boost) {
+        Put(m_infoContentStrBuilder, boost->ToString(), k_white);
+    } else {
+        Put(m_infoContentStrBuilder, "None", k_grey);
+    }
+    m_infoContentStrBuilder += "\n";
 }
 
 void UIRaceDebugOverlay::RaceStartGroup() {
+    char digits[16];
     const int32_t index = m_servercar->RaceStartIndex();
     const bool bonus = m_servercar->IsRaceStartBonusActive();
-    Titled("Race Start Index", Coloured(std::to_string(index), Gradient(static_cast<float>(index), 23, 0, k_grey, k_yellow)) +
-                                   " | <b>Bonus</b>: " + Coloured(bonus ? "True" : "False", bonus ? k_white : k_grey));
+    Open("Race Start Index");
+    Put(m_infoContentStrBuilder, Int(digits, index), Gradient(static_cast<float>(index), 23, 0, k_grey, k_yellow));
+    m_infoContentStrBuilder += " | <b>Bonus</b>: ";
+    Put(m_infoContentStrBuilder, bonus ? "True" : "False", bonus ? k_white : k_grey);
+    m_infoContentStrBuilder += "\n";
 }
 
-std::string UIRaceDebugOverlay::StatString(ECarStat stat) const {
+void UIRaceDebugOverlay::AppendStatString(ECarStat stat) {
+    // Appended piece by piece: the page is rebuilt every frame.
+    std::string& out = m_infoContentStrBuilder;
     const auto data = m_servercar->GetStatCalculationData(stat, true);
-    std::string text = std::string("<b>[") + k_statCodes[static_cast<int32_t>(stat)] + "]</b> " +
-                       Coloured(Percent(data.BaseValue()), Gradient(data.BaseValue(), 0, 1, k_grey, k_white));
-    if (data.BaseValue() != data.FinalValue()) {
-        if (data.BoostBonus() > 0) text += " <b><color=green>(+B[" + Percent(data.BoostBonus()) + "])</color></b>";
-        if (data.RaceStartBonus() > 0)
-            text += " <b><color=yellow>(+R[" + Percent(data.RaceStartBonus()) + "])</color></b>";
+    const auto percent = [&out](float fraction) {
+        char digits[16];
+        out += Int(digits, Rounded(fraction * 100.0f));
+        out += '%';
+    };
+    out += "<b>[";
+    out += k_statCodes[static_cast<int32_t>(stat)];
+    out += "]</b> ";
+    char digits[16];
+    const std::string_view base = Int(digits, Rounded(data.BaseValue() * 100.0f));
+    const Rgba c = Gradient(data.BaseValue(), 0, 1, k_grey, k_white);
+    char hex[9];
+    const auto channel = [](float v) { return static_cast<unsigned>(std::nearbyint(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+    out += "<color=#";
+    out.append(hex, 8);
+    out += '>';
+    out += base;
+    out += "%</color>";
+    if (data.BaseValue() == data.FinalValue()) return;
+    if (data.BoostBonus() > 0) {
+        out += " <b><color=green>(+B[";
+        percent(data.BoostBonus());
+        out += "])</color></b>";
     }
-    return text;
+    if (data.RaceStartBonus() > 0) {
+        out += " <b><color=yellow>(+R[";
+        percent(data.RaceStartBonus());
+        out += "])</color></b>";
+    }
 }
 
 void UIRaceDebugOverlay::BuildPage() {
@@ -253,7 +356,8 @@ void UIRaceDebugOverlay::BuildPage() {
     auto* local = m_services.race.LocalRace();
     switch (DebugCategoryIndex()) {
         case DebugInfoCategoryType::CarInfo: {
-            m_infoContentStrBuilder += m_car->ObjectName() + "\n";
+            m_infoContentStrBuilder += m_car->ObjectName();
+            m_infoContentStrBuilder += '\n';
             const int32_t rank = m_car->RaceRank();
             Titled("Rank", Coloured("<b>" + ExtensionMethods::Extensions::ToOrdinal(rank) + "</b>", Gradient(static_cast<float>(rank), 24, 1, k_grey, k_yellow)));
             SpeedGroup();
@@ -342,8 +446,11 @@ void UIRaceDebugOverlay::BuildPage() {
             BoostGroup();
             RaceStartGroup();
             m_infoContentStrBuilder += "<b>Stats</b>\n";
-            for (int32_t stat = 0; stat < 10; ++stat)
-                m_infoContentStrBuilder += "\t" + StatString(static_cast<ECarStat>(stat)) + "\n";
+            for (int32_t stat = 0; stat < 10; ++stat) {
+                m_infoContentStrBuilder += '\t';
+                AppendStatString(static_cast<ECarStat>(stat));
+                m_infoContentStrBuilder += '\n';
+            }
             break;
         case DebugInfoCategoryType::RaceInfo:
             IntLine("Seed", local && local->RaceState() && local->RaceState()->LookupTable

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quarn::Core::UDP {
@@ -62,6 +63,7 @@ struct RaceDebugMarker {
 
 // "<color=#rrggbbaa>text</color>" with each channel clamped to [0, 1], scaled and rounded.
 std::string ColouredText(const std::string& text, float r, float g, float b, float a);
+void AppendColoured(std::string& out, std::string_view text, float r, float g, float b, float a);
 
 class UIRaceDebugOverlay {
 public:
@@ -122,18 +124,20 @@ private:
     kiln::Vector2 ToRenderer(float x, float z) const;
 
     // Page text helpers: append one line to the buffer.
-    void Titled(const std::string& title, const std::string& content);
-    void FloatLine(const std::string& title, float value);
-    void IntLine(const std::string& title, int32_t value);
-    void BoolLine(const std::string& title, bool value);
-    void SpeedLine(const std::string& title, int32_t kph);
+    void Open(std::string_view title);
+    void Colour(std::string_view text, float r, float g, float b, float a);
+    void Titled(std::string_view title, std::string_view content);
+    void FloatLine(std::string_view title, float value);
+    void IntLine(std::string_view title, int32_t value);
+    void BoolLine(std::string_view title, bool value);
+    void SpeedLine(std::string_view title, int32_t kph);
     void MaxSpeedGroup();
     void SpeedGroup();
     void PedalsGroup();
     void CongestionGroup();
     void BoostGroup();
     void RaceStartGroup();
-    std::string StatString(ECarStat stat) const;
+    void AppendStatString(ECarStat stat);
 
     RaceDebugOverlayServices m_services;
     RaceDebugOverlayRenderers m_renderers;
