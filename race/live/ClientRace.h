@@ -364,7 +364,6 @@ private:
     std::map<std::string, int32_t> m_purchaseBoostCounts;
     std::optional<std::string> m_pendingPurchase;
     float m_purchasePopupAge = 0.0f;
-    bool m_hasDebugFinished = false;
     RaceMessageQueue m_messages;
     std::unique_ptr<TickSmoother> m_tickSmoother;
     // The newest server tick given to the smoother: shown at the finish, which the smoother's
@@ -390,6 +389,7 @@ private:
     bool m_disposed = false;
 #if PITLUNE_DEBUG_TOOLS
     DebugRaceHotkeys m_debugHotkeys;
+    bool m_hasDebugFinished = false;
 #endif
 };
 
