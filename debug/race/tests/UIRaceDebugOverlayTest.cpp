@@ -190,3 +190,44 @@ TEST_F(OverlayTest, HitBoxesAreFourSegmentsPerCarSplitByCollision) {
 
 }  // namespace
 }  // namespace pitlune::testing
+
+namespace pitlune::testing {
+namespace {
+
+// A car in a duel: the overlay draws a label over its opponent, by its role.
+TEST_F(OverlayTest, ADuelingCarGetsItsOpponentLabelled) {
+    StartRace();
+    QZSimulation::ClientCar* dueling = nullptr;
+    ASSERT_TRUE(race.Stand.StepUntil(
+        [&] {
+            for (const auto& car : Client().Cars.AllCars()) {
+                if (car->IsSafetyCar()) continue;
+                const auto& host = Host().Cars->CarAtIndex(car->CarIndex());
+                if (host.IsDueling() && host.DuelOpponent()) {
+                    dueling = car.get();
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000));
+    services.selectedCar = [&dueling] { return dueling; };
+    overlay = std::make_unique<UIRaceDebugOverlay>(services, renderers);
+    overlay->Refresh();
+    const auto& host = Host().Cars->CarAtIndex(dueling->CarIndex());
+    const bool attacking = host.DuelRole() == QZSimulation::EDuelRole::Attacker;
+    const auto& others = overlay->OtherCars();
+    ASSERT_FALSE(others.empty());
+    EXPECT_EQ(others.back(), (std::pair{host.DuelOpponent()->CarIndex(), attacking ? CarDebugFlag::Attacking : CarDebugFlag::Defending}));
+    DebugGui gui;
+    gui.BeginPass(1024, 768, {}, 0.02f);
+    overlay->DrawLabels(gui);
+    gui.EndPass();
+    const auto* label = gui.Find(attacking ? "ATTACKING" : "DEFENDING");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->kind, "label");
+    EXPECT_EQ(label->textColor, attacking ? 0xFF0000FFu : 0x00FF00FFu);
+}
+
+}  // namespace
+}  // namespace pitlune::testing
