@@ -19,6 +19,7 @@ using QZSimulation::EDuelOutcome;
 using QZSimulation::EDuelRole;
 using QZSimulation::ServerCar;
 using QZSimulation::SpanDirection;
+using pitlune::DrsAutoActivationStrategy;
 
 namespace {
 
@@ -366,6 +367,7 @@ void UIRaceDebugOverlay::BuildPage() {
             FloatLine("Battery Delta", car.LastPowerUnitBatteryDelta);
             FloatLine("Tyre Duration Scale", car.GetDriverTyreWearScale());
             FloatLine("Tyre Wear Delta", car.LastTickTyreWear);
+            FloatLine("Strong Stat Buff", car.TrackProfileModifiersCache.StrongStatBuff);
             FloatLine("Curr Best Line", car.Debug.BestLine);
             BoostGroup();
             RaceStartGroup();
@@ -463,7 +465,30 @@ void UIRaceDebugOverlay::BuildPage() {
             const bool hasDrs = local && local->Cars && local->Cars->IsDrsInstalledOn(car.CarIndex());
             BoolLine("Has DRS Stat", hasDrs);
             if (!hasDrs) break;
-            BoolLine("Is Active", car.DrsBuff.IsActive());
+            BoolLine("Is In DRS Reach", car.IsInDrsReach());
+            const bool active = car.DrsBuff.IsActive();
+            BoolLine("Is Active", active);
+            if (active) {
+                FloatLine("Boost Time Left", car.DrsTimers.BoostTimeCurrent);
+            } else if (car.DrsTimers.CooldownCurrent > 0) {
+                FloatLine("Cooldown Time Left", car.DrsTimers.CooldownCurrent);
+            }
+            const auto& drs = local->Rules->DrsConfig;
+            const int32_t needed = drs.ActivationConfig.RaceStartConfig.NumberOfCompletedLaps;
+            if (car.CurrentLap() - 1 < needed)
+                Titled("Activation Laps Completed:", base::Format("{0}/{1}", car.CurrentLap() - 1, needed));
+            const bool autoDrs = car.HasAccessToAutoDrs();
+            BoolLine("Has Access to Auto DRS", autoDrs);
+            if (!autoDrs) break;
+            const ECarType type = car.Type();
+            const auto strategy = type == ECarType::Player ? drs.AIConfig.PlayersStrategy.AutoActivationStrategy
+                                  : type == ECarType::AIBot ? drs.AIConfig.RivalsStrategy.AutoActivationStrategy
+                                  : type == ECarType::AI    ? drs.AIConfig.BotsStrategy.AutoActivationStrategy
+                                                            : DrsAutoActivationStrategy::None;
+            Titled("Auto DRS strategy", strategy == DrsAutoActivationStrategy::WhenReady            ? "WhenReady"
+                                        : strategy == DrsAutoActivationStrategy::WhenOnLongStraight ? "WhenOnLongStraight"
+                                                                                                     : "None");
+            if (strategy == DrsAutoActivationStrategy::WhenOnLongStraight) BoolLine("Is On Long Straight", car.IsOnLongStraight());
             break;
         }
     }
