@@ -31,6 +31,9 @@
 #include "race/live/ClientCarManager.h"
 #include "race/live/ClientRaceEventChecker.h"
 #include "race/live/ClientStatTracker.h"
+#if PITLUNE_DEBUG_TOOLS
+#include "race/live/DebugRaceHotkeys.h"
+#endif
 #include "race/live/ClientRaceServices.h"
 #include "race/live/ClientRaceTeamsData.h"
 #include "race/live/Emotes.h"
@@ -122,9 +125,27 @@ public:
     void CmdPurchaseBoosts(const std::string& storeEntryGuid);
     void CmdForfeitRace();
     void CmdConnectionQualityChanged(pitlune::ConnectionQuality quality, int16_t packetLoss, int16_t latency);
+#if PITLUNE_DEBUG_TOOLS
+    // ---- debug commands (the debug panel's): a host applies them only when its race allows
+    // debug commands; a team or driver without a car makes a car command do nothing ----
     void CmdDebugMakeThisFinalLap();
+    void CmdDebugMakeThisPenultimateLap();
+    // Once per race; later calls do nothing.
     void CmdDebugWinMatch();
     void CmdDebugLoseMatch();
+    void CmdDebugDrawMatch(bool playerWins);
+    void CmdDebugWinBestLapTime();
+    void CmdDebugSetWeather(pitlune::WeatherType weather);
+    void CmdDebugSetPowerUnitBattery(int32_t teamIndex, int32_t driverIndex, float level);
+    void CmdDebugSetTyreCondition(int32_t teamIndex, int32_t driverIndex, float condition);
+    void CmdDebugSetTyres(int32_t teamIndex, int32_t driverIndex, pitlune::ETyreType tyreType, float condition);
+    void CmdDebugCrashCar(int32_t teamIndex, int32_t driverIndex);
+    void CmdDebugDisableReliabilityBreakdowns();
+    void CmdDebugDisableCollisionBreakdowns();
+    void CmdDebugSetBotStatBuff(int32_t percentage);
+    std::vector<std::string> GetHotkeysDescriptions() const { return m_debugHotkeys.GetHotkeyListDescriptions(); }
+    DebugRaceHotkeys& DebugHotkeys() { return m_debugHotkeys; }
+#endif
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
     void UpdateDrsState(int32_t driverIndex, pitlune::ServerCarDrsState state);
     // The player's answers to the driver advice (the router's ShowDriverFeedback,
@@ -343,7 +364,6 @@ private:
     std::map<std::string, int32_t> m_purchaseBoostCounts;
     std::optional<std::string> m_pendingPurchase;
     float m_purchasePopupAge = 0.0f;
-    bool m_hasDebugFinished = false;
     RaceMessageQueue m_messages;
     std::unique_ptr<TickSmoother> m_tickSmoother;
     // The newest server tick given to the smoother: shown at the finish, which the smoother's
@@ -367,6 +387,10 @@ private:
     bool m_autoPitStopTutorialEnded = false;
     pitlune::EventRouter::Handler2 m_driverFeedbackHandler;
     bool m_disposed = false;
+#if PITLUNE_DEBUG_TOOLS
+    DebugRaceHotkeys m_debugHotkeys;
+    bool m_hasDebugFinished = false;
+#endif
 };
 
 }  // namespace QZSimulation

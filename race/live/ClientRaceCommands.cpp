@@ -5,7 +5,6 @@
 #include "base/Format.h"
 #include "base/Guid.h"
 #include "net/realtime/race/ConnectionQualityChangeMessage.h"
-#include "net/realtime/race/DebugEndMatch.h"
 #include "net/realtime/race/EmptyMessages.h"
 #include "net/realtime/race/PurchaseBoosts.h"
 #include "net/realtime/race/QualifyingPlayerReadyUp.h"
@@ -151,19 +150,6 @@ void ClientRace::CmdForfeitRace() {
 void ClientRace::CmdConnectionQualityChanged(pitlune::ConnectionQuality quality, int16_t packetLoss, int16_t latency) {
     SendNetworkedMessage(std::make_shared<ConnectionQualityChangeMessage>(quality, packetLoss, latency));
 }
-
-void ClientRace::CmdDebugMakeThisFinalLap() {
-    LapCount = HighestLap;
-    SendNetworkedMessage(std::make_shared<DebugMakeThisFinalLap>());
-}
-
-void ClientRace::CmdDebugWinMatch() {
-    if (m_hasDebugFinished) return;
-    m_hasDebugFinished = true;
-    SendNetworkedMessage(std::make_shared<DebugEndMatch>(m_playerTeamIndex, false));
-}
-
-void ClientRace::CmdDebugLoseMatch() { SendNetworkedMessage(std::make_shared<DebugEndMatch>(RivalTeamIndex, false)); }
 
 void ClientRace::UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style) {
     const ClientCar* car = Cars.GetLocalPlayerCar(driverIndex);

@@ -84,6 +84,8 @@ void DebugPanel::UnregisterSection(const std::string& sName) {
 
 void DebugPanel::ChangeSectionName(const std::string& previousName, const std::string& newName) {
     if (!g_instance) return;
+    // The open section stays open under its new name (a section may rename itself while drawn).
+    if (g_instance->m_openedName == previousName) g_instance->m_openedName = newName;
     for (auto& section : g_instance->m_debugSections) {
         if (section.sName != previousName) continue;
         section.sName = newName;
