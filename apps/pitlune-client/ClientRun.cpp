@@ -1,6 +1,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "features/club_rows/ClubRows.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -51,9 +52,19 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    parties.registerRows = RegisterFeatureRows;
-    parties.connectSync = ConnectFeatureSync;
-    parties.describeFeatures = DescribeFeatureRows;
+    parties.registerRows = [](GameRowFactories& factories) {
+        RegisterFeatureRows(factories);
+        RegisterClubRows(factories, ClubRowsSettings{PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json", ""});
+    };
+    parties.connectSync = [](SyncReceivers& receivers) {
+        ConnectFeatureSync(receivers);
+        ConnectClubSync(receivers);
+    };
+    parties.describeFeatures = [](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = DescribeFeatureRows(receivers);
+        for (std::string& line : DescribeClubRows(receivers)) lines.push_back(std::move(line));
+        return lines;
+    };
     parties.wrapContentReceivers = [](std::shared_ptr<ContentReceiversOfGame> base) -> std::shared_ptr<ContentReceiversOfGame> {
         return std::make_shared<FeatureContentReceivers>(std::move(base));
     };
