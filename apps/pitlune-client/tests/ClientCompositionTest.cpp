@@ -136,10 +136,8 @@ TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
     EXPECT_NE(ids[0], "device");
 }
 
-// The feature managers are rows of the program's game and take their parts of the full sync:
-// the fixture's heavy player (every section filled) reaches the home screen through them, on
-// the real clock the in-process fixture keeps.
-TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+// The fixture's heavy player booted to its first screen on the real clock, with the wiring dump.
+BootRun BootHeavyPlayer() {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-rows-" + std::to_string(::getpid()));
@@ -151,10 +149,22 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    BootRun run;
+    run.outcome = RunComposedClient(options.client, parties, out, err);
     fixture->ReleaseHeld();
     std::filesystem::remove_all(data);
-    const std::string text = out.str();
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// The feature managers are rows of the program's game and take their parts of the full sync:
+// the fixture's heavy player (every section filled) reaches the home screen through them, on
+// the real clock the in-process fixture keeps.
+TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    const BootRun run = BootHeavyPlayer();
+    const ClientOutcome& outcome = run.outcome;
+    const std::string& text = run.out;
     ASSERT_EQ(outcome.exitCode, 0) << text;
     for (const char* row : {"12 RaceWeekendManager", "14 LeaderboardManager", "17 MedalManager", "18 CardManager",
                             "25 SpinnerState", "26 CrateManager", "36 PitPassManager", "41 CrateRecordQueueingCache"}) {
@@ -177,21 +187,9 @@ TEST(ClientCompositionTest, TheFeatureManagersAreRowsThatTakeTheirPartsOfTheSync
 // the club's, to the club manager's row, which is not built: the chat keeps its defaults and,
 // counting the player as out of a club, its socket closed.
 TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirPartsOfTheSync) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-club-rows-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.dumpWiring = true;
-    ClientPlatform platform(fixture->BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture->ReleaseHeld();
-    std::filesystem::remove_all(data);
-    const std::string text = out.str();
+    const BootRun run = BootHeavyPlayer();
+    const ClientOutcome& outcome = run.outcome;
+    const std::string& text = run.out;
     ASSERT_EQ(outcome.exitCode, 0) << text;
     ASSERT_FALSE(outcome.screenStack.empty());
     EXPECT_EQ(outcome.screenStack.back(), "HomeScreen") << text;
