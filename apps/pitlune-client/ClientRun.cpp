@@ -1,6 +1,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "features/club_rows/ClubRows.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
 #include "race/live/ClientTrackData.h"
@@ -57,14 +58,17 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data};
     parties.registerRows = [platformRows](GameRowFactories& factories) {
         RegisterFeatureRows(factories);
+        RegisterClubRows(factories, ClubRowsSettings{PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json", ""});
         RegisterPlatformRows(factories, platformRows);
     };
     parties.connectSync = [](SyncReceivers& receivers) {
         ConnectFeatureSync(receivers);
+        ConnectClubSync(receivers);
         ConnectPlatformSync(receivers);
     };
     parties.describeFeatures = [](const SyncReceivers& receivers) {
         std::vector<std::string> lines = DescribeFeatureRows(receivers);
+        for (std::string& line : DescribeClubRows(receivers)) lines.push_back(std::move(line));
         for (std::string& line : DescribePlatformRows(receivers)) lines.push_back(std::move(line));
         return lines;
     };

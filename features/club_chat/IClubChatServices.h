@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pitlune {
@@ -40,29 +41,41 @@ public:
     virtual ~IClubChatAnalyticsCollector() = default;
 };
 
-// One entry of a finished club tournament's results.
+// What the boot's first screen reads of the club tournament. The boot sits below the
+// features, so it cannot name the tournament manager's models
+// (features/club_chat/tournaments: `ClubTournamentInfoModel`, `ClubTournamentMemberResultModel`,
+// `ClubTournamentClaimPrizeInfoModel`); the row that holds the manager answers in these terms,
+// read from the manager's event model at each call.
+
+// One pending result of a finished tournament, named by its event.
 struct ClubTournamentResult {
     std::string TournamentId;
 };
 
-// What a finished tournament has for the player: results to show, a reward still to claim.
+// The event model as the boot needs it: results to show, a reward still to claim, and the
+// pending results in the manager's order.
 struct ClubTournamentEventModel {
     bool HasResults = false;
     bool HasOldRewardToClaim = false;
     std::vector<ClubTournamentResult> Results;
 };
 
-// The prizes a claim returned, as the results screen shows them.
+// The prizes a claim returned. `Claim` holds the manager's whole claim model for the results
+// screen, which sits above the boot and knows its type; the boot only passes it on.
 struct ClubTournamentPrizeInfo {
+    ClubTournamentPrizeInfo(std::string tournamentId = {}, std::shared_ptr<const void> claim = {})
+        : TournamentId(std::move(tournamentId)), Claim(std::move(claim)) {}
     std::string TournamentId;
+    std::shared_ptr<const void> Claim;
 };
 
 class IClubTournamentManager {
 public:
     virtual ~IClubTournamentManager() = default;
-    // The current tournament event; none when there is none.
+    // The current tournament event; none when there is none (and from a row that does not
+    // hold the tournament manager).
     virtual std::shared_ptr<const ClubTournamentEventModel> EventModel() const { return nullptr; }
-    // Claims the prizes of one result; exactly one callback runs.
+    // Claims the prizes of one result; exactly one callback runs (without a manager: the failure).
     virtual void ClaimPrizes(const ClubTournamentResult& result,
                              std::function<void(std::shared_ptr<const ClubTournamentPrizeInfo>)> onSuccess,
                              std::function<void()> onFailure) {

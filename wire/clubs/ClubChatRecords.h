@@ -200,6 +200,12 @@ using QZChatTermsAndConditionsResponse = ChatTermsAndConditionsResponse<pitlune:
 using QZClubChatPlayerDataResponse = ClubChatPlayerDataResponse<pitlune::QZUserAppProfile>;
 using QZClubChatLogResponse = ClubChatLogResponse<pitlune::QZUserAppProfile>;
 
+// The development mock names stored replies by these simple names.
+PITLUNE_REPLY_TYPE(ChatAvailabilityResponse);
+PITLUNE_REPLY_TYPE(ChatTermsAndConditionsResponse);
+PITLUNE_REPLY_TYPE(ClubChatPlayerDataResponse);
+PITLUNE_REPLY_TYPE(ClubChatLogResponse);
+
 }  // namespace Quarn::Clubs::Chat::ServerResponses
 
 // Compiled once in ClubChatRecordsWire.cpp, the tests' helpers in ClubChatRecordsWireTesting.cpp.

@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace pitlune::client {
 namespace {
@@ -316,6 +317,41 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         for (const char* said : group.says) EXPECT_NE(line.find(said), std::string::npos) << said << "\n" << line;
     }
     EXPECT_EQ(text.find("syncs taken 0"), std::string::npos) << text;
+}
+
+// The club chat, its analytics, the club tournaments and the objectives are rows reached
+// through their accessors (the dump's lines are read through them) and hold their parts of the
+// heavy player's sync: the tournament section (dropped by the dummy manager while the feature
+// is off), the objective campaigns and points. The sync hands the chat its part together with
+// the club's, to the club manager's row, which is not built: the chat keeps its defaults and,
+// counting the player as out of a club, its socket closed.
+TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirPartsOfTheSync) {
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-club-rows-");
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_FALSE(outcome.screenStack.empty());
+    EXPECT_EQ(outcome.screenStack.back(), "HomeScreen") << text;
+    auto has = [&text](const std::string& line) { return text.find(line) != std::string::npos; };
+    struct Group {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Group> groups = {
+        {"chat", {"28 ClubChatGraph", "29 ChatAnalyticsCollector", "\nclub chat: ", ", socket closed\n"}},
+        {"tournaments", {"40 ClubTournamentManager", "\nclub tournaments: the dummy manager, 1 sections received, event none\n"}},
+        {"objectives", {"44 ObjectivesManager", "\nobjectives: "}},
+    };
+    for (const Group& group : groups) {
+        SCOPED_TRACE(group.name);
+        for (const std::string& line : group.lines) EXPECT_TRUE(has(line)) << line << "\n" << text;
+    }
+    EXPECT_TRUE(has("club rows: club chat, chat analytics, club tournaments, objectives\n")) << text;
+    EXPECT_TRUE(has("club sync receivers: club chat, objectives, club tournaments\n")) << text;
+    // The objectives' part: the sample's campaigns and its 1196 points.
+    const size_t objectives = text.find("\nobjectives: ");
+    ASSERT_NE(objectives, std::string::npos);
+    const std::string line = text.substr(objectives + 1, text.find('\n', objectives + 1) - objectives - 1);
+    EXPECT_EQ(line.find("objectives: 0 campaigns"), std::string::npos) << line;
+    EXPECT_NE(line.find(", 1196 points"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -32,6 +32,26 @@ std::optional<QZChatMessageType> TryConvert(Clubs::DTOs::ClubNotificationType ty
     return std::nullopt;
 }
 
+namespace {
+
+// The record's optional lists as the entry keeps them: an absent list is none, as on the wire.
+template <class T>
+std::shared_ptr<std::vector<T>> Shared(const std::optional<std::vector<T>>& list) {
+    return list ? std::make_shared<std::vector<T>>(*list) : nullptr;
+}
+
+std::shared_ptr<std::vector<Chat::ProfanityResult>> Hits(
+    const base::WireRecordArray<Chat::ProfanityResult>& hits) {
+    if (!hits) return nullptr;
+    auto out = std::make_shared<std::vector<Chat::ProfanityResult>>();
+    for (const auto& hit : *hits) {
+        if (hit) out->push_back(*hit);
+    }
+    return out;
+}
+
+}  // namespace
+
 ChatEntryModel::ChatEntryModel()
     : ProfanityResult(std::make_shared<std::vector<Chat::ProfanityResult>>()),
       LastReportReasons(std::make_shared<std::vector<ClubChatReportType>>()),
@@ -43,14 +63,14 @@ ChatEntryModel::ChatEntryModel(const ClubChatLogObject& record)
       Region(record.Region),
       MessageTime(record.MessageTime),
       ClubChatMessageType(record.ClubChatMessageType),
-      Content(record.Content),
-      ProfanityResult(record.ProfanityResult),
+      Content(record.Content.value_or("")),
+      ProfanityResult(Hits(record.ProfanityResult)),
       NumReports(record.NumReports),
-      LastReportReasons(record.LastReportReasons),
-      LastReportQuarnIds(record.LastReportQuarnIds),
-      OriginalMessage(record.OriginalMessage),
-      AdminDisplayName(record.AdminDisplayName),
-      AdminEmail(record.AdminEmail) {}
+      LastReportReasons(Shared(record.LastReportReasons)),
+      LastReportQuarnIds(Shared(record.LastReportQuarnIds)),
+      OriginalMessage(record.OriginalMessage.value_or("")),
+      AdminDisplayName(record.AdminDisplayName.value_or("")),
+      AdminEmail(record.AdminEmail.value_or("")) {}
 
 bool ChatEntryModel::Equals(const ChatEntryModel* other) const {
     if (other == nullptr) return false;

@@ -83,9 +83,9 @@ ChatEntryPtr MakeWelcomeMessageModel() {
     record.MessageTime = base::DateTime::MinValue;
     record.Content = "CLUB_CHAT_FIRST_MESSAGE";
     record.ClubChatMessageType = static_cast<int32_t>(QZChatMessageType::Unowned_Localised_Text);
-    record.ProfanityResult = std::make_shared<std::vector<ProfanityResult>>();
-    record.LastReportReasons = std::make_shared<std::vector<ClubChatReportType>>();
-    record.LastReportQuarnIds = std::make_shared<std::vector<base::Guid>>();
+    record.ProfanityResult.emplace();
+    record.LastReportReasons.emplace();
+    record.LastReportQuarnIds.emplace();
     return std::make_shared<ChatEntryModel>(record);
 }
 

@@ -328,10 +328,10 @@ void ClubChatManager::OnSocketMessage(pitlune::EventValue event, const pitlune::
     switch (event.As<ChatEventCode>()) {
         case ChatEventCode::Network_ReceivedBadClientRequestMessage:
             if (const auto* m = std::any_cast<std::shared_ptr<BadClientRequestMessage>>(&payload); m && *m) {
-                m_logger->LogError("Received BadClientRequestMessage. Description: " + (*m)->Message +
+                m_logger->LogError("Received BadClientRequestMessage. Description: " + (*m)->Message.value_or("") +
                                    ". Client MessageId: " + std::to_string((*m)->ClientMessageId));
                 EventRouter::Global().RouteEvent(ChatEventCode::Chat_BadClientRequestMessageReceived,
-                                                 pitlune::EventParameter(std::vector<std::any>{(*m)->Message, (*m)->ClientMessageId}));
+                                                 pitlune::EventParameter(std::vector<std::any>{(*m)->Message.value_or(""), (*m)->ClientMessageId}));
             }
             break;
         case ChatEventCode::Network_ReceivedChatMessage:
@@ -383,7 +383,7 @@ void ClubChatManager::OnChatHistory(const ChatHistoryMessage& message, bool init
         m_storage.ClearMessages();
     }
     std::vector<ChatEntryPtr> entries;
-    for (const auto& record : message.Message->Logs) {
+    for (const auto& record : message.Message->LogList()) {
         if (!record) continue;
         auto entry = std::make_shared<ChatEntryModel>(*record);
         entries.push_back(entry);

@@ -48,8 +48,10 @@ std::shared_ptr<QZChatMemberModel> QZChatMemberModel::MakeFromDTO(const QZ::Club
     return member;
 }
 
-nlohmann::ordered_json HistoryRequestBody(int32_t maxMessages, base::DateTime searchStart,
-                                          const std::shared_ptr<Clubs::DTOs::TableContinuationToken>& token) {
+namespace {
+
+template <class Token>
+nlohmann::ordered_json RequestBody(int32_t maxMessages, base::DateTime searchStart, const std::shared_ptr<Token>& token) {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["MaxMessages"] = maxMessages;
     body["SearchStart"] = searchStart.ToString("O");
@@ -62,6 +64,18 @@ nlohmann::ordered_json HistoryRequestBody(int32_t maxMessages, base::DateTime se
         body["Token"] = nullptr;
     }
     return body;
+}
+
+}  // namespace
+
+nlohmann::ordered_json HistoryRequestBody(int32_t maxMessages, base::DateTime searchStart,
+                                          const std::shared_ptr<Clubs::DTOs::TableContinuationToken>& token) {
+    return RequestBody(maxMessages, searchStart, token);
+}
+
+nlohmann::ordered_json HistoryRequestBody(int32_t maxMessages, base::DateTime searchStart,
+                                          const std::shared_ptr<Chat::DTOs::TableContinuationToken>& token) {
+    return RequestBody(maxMessages, searchStart, token);
 }
 
 QZClubChatNotificationMessagesHandler::QZClubChatNotificationMessagesHandler(
@@ -87,7 +101,7 @@ void QZClubChatNotificationMessagesHandler::Subscribe() {
     SubscribeTo(pitlune::ClubEventCode::Network_ReceivedMoreNotificationHistory, H(this, &Self::OnNotificationHistory));
 }
 
-ServerResponses::MoreNotificationHistoryMessage& QZClubChatNotificationMessagesHandler::Previous() const {
+Clubs::ServerResponses::MoreNotificationHistoryMessage& QZClubChatNotificationMessagesHandler::Previous() const {
     if (!m_previous) {
         m_previous.emplace();
         m_previous->MaxMessages = m_managerConfig.MaxHistoryMessagesCount;
@@ -120,7 +134,7 @@ void QZClubChatNotificationMessagesHandler::AddLive(const std::shared_ptr<IClubM
 }
 
 void QZClubChatNotificationMessagesHandler::OnMemberJoined(pitlune::EventValue, const pitlune::EventParameter& payload) {
-    using Join = ServerResponses::MemberJoinMessage<QZ::Clubs::QZClubMember>;
+    using Join = Clubs::ServerResponses::MemberJoinMessage<QZ::Clubs::QZClubMember>;
     const auto* message = std::any_cast<std::shared_ptr<Join>>(&payload);
     if (!message || !*message || !(*message)->clubMember) return;
     AddLive(QZChatMemberModel::MakeFromDTO(*(*message)->clubMember), QZChatMessageType::Notification_MemberJoined, -1,
@@ -172,7 +186,7 @@ bool QZClubChatNotificationMessagesHandler::NeedsAnotherPage(const Clubs::DTOs::
 
 void QZClubChatNotificationMessagesHandler::OnNotificationHistory(pitlune::EventValue,
                                                                   const pitlune::EventParameter& payload) {
-    const auto* message = std::any_cast<std::shared_ptr<ServerResponses::NotificationHistoryMessage>>(&payload);
+    const auto* message = std::any_cast<std::shared_ptr<Clubs::ServerResponses::NotificationHistoryMessage>>(&payload);
     if (!message || !*message || !(*message)->Message) return;
     const Clubs::DTOs::ClubNotificationLogContinuationObject& page = *(*message)->Message;
     std::vector<ChatEntryPtr> entries;

@@ -81,7 +81,7 @@ protected:
     void Subscribe() override;
 
 private:
-    ServerResponses::MoreNotificationHistoryMessage& Previous() const;
+    Clubs::ServerResponses::MoreNotificationHistoryMessage& Previous() const;
     void Send(int32_t maxMessages, base::DateTime searchStart,
               const std::shared_ptr<Clubs::DTOs::TableContinuationToken>& token);
     void AddLive(const std::shared_ptr<IClubMemberModel>& member, QZChatMessageType kind, int32_t role,
@@ -96,12 +96,15 @@ private:
     std::shared_ptr<pitlune::ILogger> m_logger;
     ClubChatManagerConfig m_managerConfig;
     HistoryReady m_ready;
-    mutable std::optional<ServerResponses::MoreNotificationHistoryMessage> m_previous;
+    mutable std::optional<Clubs::ServerResponses::MoreNotificationHistoryMessage> m_previous;
     int m_pagesThisBatch = 0;
 };
 
 // A history request's body: "MaxMessages", "SearchStart" (ISO 8601), "Token" (record or null).
+// The notification history (10003) and the chat history (10002) each send back their own token.
 nlohmann::ordered_json HistoryRequestBody(int32_t maxMessages, base::DateTime searchStart,
                                           const std::shared_ptr<Clubs::DTOs::TableContinuationToken>& token);
+nlohmann::ordered_json HistoryRequestBody(int32_t maxMessages, base::DateTime searchStart,
+                                          const std::shared_ptr<Chat::DTOs::TableContinuationToken>& token);
 
 }  // namespace Quarn::Clubs::Chat

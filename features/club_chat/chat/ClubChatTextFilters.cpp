@@ -51,8 +51,8 @@ std::string ClubChatServerProfanityHandler::Censor(std::string_view message,
     std::string text(message);
     if (!results) return text;
     for (const ProfanityResult& result : *results) {
-        if (result.Word.empty()) continue;
-        text = ReplaceWholeWord(text, result.Word);
+        if (!result.Word || result.Word->empty()) continue;
+        text = ReplaceWholeWord(text, *result.Word);
     }
     return text;
 }

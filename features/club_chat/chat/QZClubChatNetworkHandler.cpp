@@ -2,7 +2,8 @@
 
 #include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
-#include "features/club_chat/chat/ChatReplies.h"
+#include "features/club_chat/chat/ChatRecords.h"
+#include "wire/core/messages/LoginMessages.h"
 
 namespace Quarn::Clubs::Chat {
 
@@ -29,15 +30,15 @@ void Send(const Endpoint& endpoint, std::optional<pitlune::Payload> payload, std
     if (!request->Execute() && onFailure) onFailure(-1, "The request was not sent");
 }
 
-ClubChatPlayerDataResponse PlayerData(const Wire::ClubChatPlayerDataResponse& reply) { return {reply.clubChatPlayerData}; }
+ClubChatPlayerDataResponse PlayerData(const Wire::QZClubChatPlayerDataResponse& reply) { return {reply.clubChatPlayerData}; }
 
 }  // namespace
 
 void QZClubChatNetworkHandler::GetServiceAvailability(SuccessCallback<ChatAvailabilityResponse> onSuccess,
                                                       FailureCallback onFailure) {
-    Send<Wire::ChatAvailabilityResponse>(
+    Send<Wire::QZChatAvailabilityResponse>(
         EndPoints::k_getChatServiceAvailability, std::nullopt,
-        [onSuccess](const Wire::ChatAvailabilityResponse& r) {
+        [onSuccess](const Wire::QZChatAvailabilityResponse& r) {
             if (onSuccess) {
                 onSuccess({r.chatAvailable, r.clubChatPlayerData, r.termsAndConditionsLastUpdated, r.maxMessageLength});
             }
@@ -47,9 +48,9 @@ void QZClubChatNetworkHandler::GetServiceAvailability(SuccessCallback<ChatAvaila
 
 void QZClubChatNetworkHandler::GetTermsAndConditionsText(SuccessCallback<ChatTermsAndConditionsResponse> onSuccess,
                                                          FailureCallback onFailure) {
-    Send<Wire::ChatTermsAndConditionsResponse>(
+    Send<Wire::QZChatTermsAndConditionsResponse>(
         EndPoints::k_getChatTermsAndConditions, std::nullopt,
-        [onSuccess](const Wire::ChatTermsAndConditionsResponse& r) {
+        [onSuccess](const Wire::QZChatTermsAndConditionsResponse& r) {
             if (onSuccess) onSuccess({r.termsAndConditions.value_or("")});
         },
         std::move(onFailure));
@@ -57,9 +58,9 @@ void QZClubChatNetworkHandler::GetTermsAndConditionsText(SuccessCallback<ChatTer
 
 void QZClubChatNetworkHandler::AcceptTermAndConditions(SuccessCallback<ClubChatPlayerDataResponse> onSuccess,
                                                        FailureCallback onFailure) {
-    Send<Wire::ClubChatPlayerDataResponse>(
+    Send<Wire::QZClubChatPlayerDataResponse>(
         EndPoints::k_postChatAcceptTermsAndConditions, pitlune::Payload::object(),
-        [onSuccess](const Wire::ClubChatPlayerDataResponse& r) {
+        [onSuccess](const Wire::QZClubChatPlayerDataResponse& r) {
             if (onSuccess) onSuccess(PlayerData(r));
         },
         std::move(onFailure));
@@ -67,9 +68,9 @@ void QZClubChatNetworkHandler::AcceptTermAndConditions(SuccessCallback<ClubChatP
 
 void QZClubChatNetworkHandler::MutePlayer(const base::Guid& player, SuccessCallback<ClubChatPlayerDataResponse> onSuccess,
                                           FailureCallback onFailure) {
-    Send<Wire::ClubChatPlayerDataResponse>(
+    Send<Wire::QZClubChatPlayerDataResponse>(
         EndPoints::k_postChatMutePlayer, MuteBody(player),
-        [onSuccess](const Wire::ClubChatPlayerDataResponse& r) {
+        [onSuccess](const Wire::QZClubChatPlayerDataResponse& r) {
             if (onSuccess) onSuccess(PlayerData(r));
         },
         std::move(onFailure));
@@ -78,9 +79,9 @@ void QZClubChatNetworkHandler::MutePlayer(const base::Guid& player, SuccessCallb
 void QZClubChatNetworkHandler::UnmutePlayer(const base::Guid& player,
                                             SuccessCallback<ClubChatPlayerDataResponse> onSuccess,
                                             FailureCallback onFailure) {
-    Send<Wire::ClubChatPlayerDataResponse>(
+    Send<Wire::QZClubChatPlayerDataResponse>(
         EndPoints::k_postChatUnmutePlayer, MuteBody(player),
-        [onSuccess](const Wire::ClubChatPlayerDataResponse& r) {
+        [onSuccess](const Wire::QZClubChatPlayerDataResponse& r) {
             if (onSuccess) onSuccess(PlayerData(r));
         },
         std::move(onFailure));

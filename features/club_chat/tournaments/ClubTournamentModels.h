@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-// Their own namespace until the club chat's stand-ins (features/club_chat/IClubChatServices.h)
-// give way to them: the stand-ins take some of these names in pitlune.
+// Their own namespace: pitlune holds the boot's smaller view of a tournament under some of these
+// names (features/club_chat/IClubChatServices.h), which row 40 answers from these models.
 namespace QZ::ClubTournaments {
 
 using namespace pitlune;  // the wire records, RewardData, the time provider

@@ -87,8 +87,9 @@ TEST(ChatSocketEndToEndTest, HistoryEnvelopesAndABanOverTls) {
     ASSERT_TRUE(rig.Run([&] { return rig.events.Count(ChatEventCode::Network_ReceivedChatHistoryMessage) == 1; }));
     const auto page = std::any_cast<std::shared_ptr<ChatHistoryMessage>>(
         rig.events.Last(ChatEventCode::Network_ReceivedChatHistoryMessage)->payload);
-    ASSERT_EQ(page->Message->Logs.size(), 1u);
-    EXPECT_EQ(page->Message->Logs[0]->Content, "welcome back");
+    ASSERT_TRUE(page->Message->Logs);
+    ASSERT_EQ(page->Message->Logs->size(), 1u);
+    EXPECT_EQ((*page->Message->Logs)[0]->Content, "welcome back");
     EXPECT_FALSE(page->Message->Token);
 
     ChatPayload text = ChatPayload::object();

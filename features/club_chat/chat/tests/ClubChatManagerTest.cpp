@@ -266,7 +266,7 @@ std::shared_ptr<ChatHistoryMessage> Page(std::vector<std::shared_ptr<ClubChatLog
     page->Message = std::make_shared<ClubChatLogContinuationObject>();
     page->Message->Logs = std::move(logs);
     page->Message->SearchStart = base::DateTime(2026, 1, 1, base::DateTimeKind::Utc);
-    if (token) page->Message->Token = std::make_shared<Quarn::Clubs::DTOs::TableContinuationToken>();
+    if (token) page->Message->Token = std::make_shared<Quarn::Clubs::Chat::DTOs::TableContinuationToken>();
     return page;
 }
 
@@ -450,7 +450,7 @@ TEST(ChatTabControllerTest, StatesWelcomePagingModerationAndLeaving) {
     moderated->Message->MessageId = rig.storage->ChatMessages().back()->MessageId;
     moderated->Message->MessageTime = rig.storage->ChatMessages().back()->MessageTime;
     moderated->Message->Content = "***";
-    moderated->Message->LastReportQuarnIds = std::make_shared<std::vector<base::Guid>>(std::vector<base::Guid>{own});
+    moderated->Message->LastReportQuarnIds = std::vector<base::Guid>{own};
     rig.Route(ChatEventCode::Network_ReceivedModeratedServerChatMessage, moderated);
     EXPECT_EQ(contents().back(), "localised CLUB_CHAT_REPORTED_MESSAGE");
     EXPECT_EQ(rig.lastSeen, moderated->Message->MessageId);

@@ -2,7 +2,7 @@
 // forms, the typed replies handed on, failures passed unchanged; and the availability cooldown.
 
 #include "backend/request/testing/RecordingRequestHandler.h"
-#include "features/club_chat/chat/ChatReplies.h"
+#include "features/club_chat/chat/ChatRecords.h"
 #include "features/club_chat/chat/QZClubChatNetworkHandler.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST(QZClubChatNetworkHandlerTest, RepliesAreHandedOnAndFailuresPassUnchanged) {
     Rig rig;
     ChatAvailabilityResponse got;
     rig.handler.GetServiceAvailability([&](const ChatAvailabilityResponse& r) { got = r; }, {});
-    auto reply = std::make_shared<ServerResponses::ChatAvailabilityResponse>();
+    auto reply = std::make_shared<ServerResponses::QZChatAvailabilityResponse>();
     reply->chatAvailable = true;
     reply->maxMessageLength = 140;
     reply->clubChatPlayerData = std::make_shared<Quarn::Clubs::Chat::DTOs::ClubChatPlayerDataObject>();

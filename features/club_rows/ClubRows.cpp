@@ -1,0 +1,314 @@
+#include "features/club_rows/ClubRows.h"
+
+#include "app/game/Game.h"
+#include "app/game/GameBuildContext.h"
+#include "backend/persistence/SaveManager.h"
+#include "base/DurableFile.h"
+#include "engine/Engine.h"
+#include "features/club_chat/chat/ClubChatManager.h"
+#include "features/club_chat/chat/ClubMemberCache.h"
+#include "features/club_chat/chat/QZClubChatNetworkHandler.h"
+#include "features/club_rows/ClubTournamentRow.h"
+#include "features/clubs/game/QZClubChatAnalyticsCollector.h"
+#include "features/clubs/socket/ServerDetails.h"
+#include "features/progression/objectives/ObjectivesManager.h"
+#include "foundation/QZCoroutineScheduler.h"
+#include "foundation/RouterSubscription.h"
+#include "foundation/logging/QZLogUtil.h"
+
+#include <chrono>
+#include <memory>
+
+namespace pitlune {
+namespace {
+
+namespace Chat = Quarn::Clubs::Chat;
+using QZ::Clubs::GameSocketEndpoint;
+using Quarn::SocketNetwork::GameSocketManager;
+
+constexpr std::string_view kSection = "ClubRows";
+
+// The rows' routines start and stop on the engine's shared runner, as the game's scheduler's
+// do, through a scheduler each row owns: the game drops its own scheduler before its rows, and
+// these managers stop their routines as they go.
+std::shared_ptr<ICoroutineScheduler> RowScheduler() { return std::make_shared<QZCoroutineScheduler>(); }
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+// Queued for the save manager's disk thread: a row's change never makes the frame wait.
+void WriteSave() {
+    if (CurrentSave() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+}
+
+// The game's time provider, held by the rows without owning it: the game makes it before
+// these rows.
+template <class T>
+std::shared_ptr<T> Unowned(T& object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
+}
+
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The websocket endpoints from the design file; a missing or bad file leaves the table empty
+// (logged), so no socket is made and the chat stays closed.
+std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsocketServerDetails>> Endpoints(
+    const std::string& file) {
+    std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsocketServerDetails>> table;
+    if (file.empty()) return table;
+    const std::optional<std::string> text = base::ReadWholeFile(file);
+    if (!text) {
+        QZLogUtil::LogError(kSection, "The socket endpoint table " + file + " could not be read.");
+        return table;
+    }
+    try {
+        for (const auto& [endpoint, details] : QZ::Clubs::ReadEndpointTable(*text, "game_sockets.json")) {
+            table[endpoint] = details;
+        }
+    } catch (const std::exception& error) {
+        QZLogUtil::LogError(kSection, std::string("The socket endpoint table was refused: ") + error.what());
+    }
+    return table;
+}
+
+// Everything row 28 makes: the socket manager the club and chat sockets share, and the chat's
+// parts in the order they depend on each other (destroyed in reverse). The socket manager's
+// live sockets are ticked once per frame by a routine of the row's own.
+struct ChatParts {
+    std::shared_ptr<ICoroutineScheduler> scheduler = RowScheduler();
+    std::shared_ptr<GameSocketManager> sockets;
+    Chat::ClubChatMessageHandlerFactory factory{EventRouter::Global()};
+    std::unique_ptr<Chat::ClubChatMessagesStorage> storage;
+    std::unique_ptr<Chat::QZClubChatMessagesProvider> provider;
+    Chat::ClubChatMessageHistorySynchroniser synchroniser;
+    Chat::QZClubChatNetworkHandler rest;
+    Chat::FunctionCooldownCalculator cooldown = Chat::FunctionCooldownCalculator::Game();
+    std::unique_ptr<Chat::ClubChatSocketManager> socket;
+    std::unique_ptr<Chat::QZClubChatNotificationMessagesHandler> notifications;
+    std::unique_ptr<Chat::ClubChatManager> manager;
+    kiln::Coroutine pump;
+
+    ~ChatParts() {
+        if (!pump.IsEmpty()) scheduler->Stop(pump);
+        manager.reset();
+        notifications.reset();
+        socket.reset();
+    }
+};
+
+// Ends by itself once the row is gone.
+kiln::Task PumpSockets(std::weak_ptr<GameSocketManager> weak) {
+    while (const std::shared_ptr<GameSocketManager> sockets = weak.lock()) {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) sockets->Update(engine->GetTime().GetUnscaledDeltaTime());
+        co_await kiln::WaitForNextFrame();
+    }
+}
+
+std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const ClubRowsSettings& settings) {
+    auto parts = std::make_shared<ChatParts>();
+    Quarn::SocketNetwork::GameWebSocketSettings socketSettings;
+    socketSettings.caFile = settings.caFile;
+    parts->sockets = std::make_shared<GameSocketManager>(socketSettings);
+    parts->sockets->FillAvailableEndpoints(Endpoints(settings.socketEndpointsFile));
+
+    Chat::QZClubChatMessagesPersistentStorage::Save lastSeen;
+    lastSeen.lastSeenChatMessageId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->m_lastSeenChatMessageId : base::Guid();
+    };
+    lastSeen.storeLastSeenChatMessageIdAndSave = [](const base::Guid& id) {
+        if (Save* save = CurrentSave()) {
+            save->m_lastSeenChatMessageId = id;
+            WriteSave();
+        }
+    };
+    parts->storage =
+        Chat::ClubChatMessagesStorage::MakeDefault(std::make_shared<Chat::QZClubChatMessagesPersistentStorage>(lastSeen));
+    // The member look-up asks the club manager (row 27), which is not built: members are known
+    // only from the club's notifications.
+    parts->provider =
+        std::make_unique<Chat::QZClubChatMessagesProvider>(*parts->storage, std::make_shared<Chat::ClubMemberCache>());
+
+    const ICurrentTimeProvider& time = context.TimeProvider();
+    ICoroutineScheduler& scheduler = *parts->scheduler;
+    parts->socket = EventSubscriberDisposable::Create<Chat::ClubChatSocketManager>(
+        parts->factory, *parts->sockets, GameSocketEndpoint::ClubChat, scheduler, time, RealSeconds,
+        context.MakeLogger("ClubChatSocketManager"), Chat::ClubChatSocketManager::Settings{});
+    // The notification pages are asked for over the club socket, which row 27 owns: not built,
+    // so the send stays empty.
+    parts->notifications = EventSubscriberDisposable::Create<Chat::QZClubChatNotificationMessagesHandler>(
+        *parts->storage, *parts->provider, parts->synchroniser, Chat::QZClubChatNotificationMessagesHandler::ClubSocketSend{},
+        time, context.MakeLogger("QZClubChatNotificationMessagesHandler"), Chat::ClubChatManagerConfig{});
+
+    Chat::ChatBanSave ban;
+    ban.chatBlocked = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr && save->m_chatBlocked;
+    };
+    ban.storeChatBlockedAndSave = [](bool blocked) {
+        if (Save* save = CurrentSave()) {
+            save->m_chatBlocked = blocked;
+            WriteSave();
+        }
+    };
+    // The club state comes from the club manager (row 27, not built) and the age gate from the
+    // consent flow (above the features, not handed in): both stay empty, so the gate counts the
+    // player as out of a club and the socket stays closed.
+    parts->manager = EventSubscriberDisposable::Create<Chat::ClubChatManager>(
+        Chat::ClubChatManager::Collaborators{*parts->storage, parts->rest, *parts->socket, Chat::ClubStateProvider{},
+                                             *parts->notifications, parts->synchroniser, *parts->provider, time,
+                                             parts->cooldown, scheduler, context.MakeLogger("ClubChatManager"),
+                                             std::move(ban), Chat::ChatAgeGate{}},
+        Chat::ClubChatManagerConfig{});
+    parts->pump = scheduler.Start(PumpSockets(parts->sockets));
+
+    auto graph = std::make_shared<ClubChatGraph>();
+    graph->manager = std::shared_ptr<IClubChatManager>(parts, parts->manager.get());
+    graph->socketManager = std::shared_ptr<ISocketManager>(parts, parts->socket.get());
+    return graph;
+}
+
+// Row 29: the chat's counters in the save and its analytics events, fed from the chat's own
+// events. The analytics collector lives above the features and is not handed in, so the
+// events are counted in the save but not sent.
+class ChatAnalyticsRow final : public IClubChatAnalyticsCollector {
+public:
+    ChatAnalyticsRow() : m_collector(Services()) {
+        using Handler2 = EventRouter::Handler2;
+        m_message = RouterSubscription(EventRouter::Global(),
+                                       Handler2([this](EventValue, const EventParameter& payload) { OnMessage(payload); }),
+                                       std::vector<EventValue>{Chat::ChatEventCode::Chat_ChatMessageReceived});
+        m_ban = RouterSubscription(EventRouter::Global(),
+                                   Handler2([this](EventValue, const EventParameter& payload) {
+                                       m_collector.OnPlayerBanStatusChanged(payload);
+                                   }),
+                                   std::vector<EventValue>{Chat::ChatEventCode::PlayerBanStatusChanged});
+    }
+
+    Quarn::Clubs::QZClubChatAnalyticsCollector& Collector() { return m_collector; }
+
+private:
+    static Quarn::Clubs::QZClubChatAnalyticsServices Services() {
+        Quarn::Clubs::QZClubChatAnalyticsServices services;
+        services.serverTime = [] { return Game::ServerTime(); };
+        services.save = CurrentSave;
+        services.persistSave = WriteSave;
+        return services;
+    }
+    void OnMessage(const EventParameter& payload) {
+        if (const auto* entry = std::any_cast<Chat::ChatEntryPtr>(&payload); entry && *entry) {
+            m_collector.OnChatMessageReceived((*entry)->QuarnId,
+                                              static_cast<QZ::Clubs::QZChatMessageType>((*entry)->ClubChatMessageType));
+        }
+    }
+
+    Quarn::Clubs::QZClubChatAnalyticsCollector m_collector;
+    RouterSubscription m_message;
+    RouterSubscription m_ban;
+};
+
+std::shared_ptr<IObjectivesManager> MakeObjectives(GameBuildContext& context) {
+    Objectives::ObjectivesManagerServices services;
+    services.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
+    // Not filled, as their neighbours are not built or not reachable from here: the badge
+    // store, the analytics collector and the pit pass hand-over. The completion of ended
+    // campaigns converts their points to coins behind the points-to-coins popup, whose view is
+    // not built: until it is, the completions wait (the home-screen test, the loading popup and
+    // the popup stay empty), and each sync lists the ended campaigns again.
+    return std::make_shared<Objectives::ObjectivesManager>(RowScheduler(),
+                                                           Unowned<const ICurrentTimeProvider>(context.TimeProvider()),
+                                                           std::move(services));
+}
+
+// The sync hands each part to a receiver; these forward it to the row's manager.
+class ClubChatSyncReceiver final : public ISyncClubChat {
+public:
+    explicit ClubChatSyncReceiver(Chat::ClubChatManager& manager) : m_manager(manager) {}
+    void ParseSyncResponse(bool chatAvailable, int32_t maxMessageLength,
+                           const std::shared_ptr<Chat::DTOs::ClubChatPlayerDataObject>& data) override {
+        m_manager.ParseSyncResponse(chatAvailable, maxMessageLength, data);
+    }
+
+private:
+    Chat::ClubChatManager& m_manager;
+};
+
+class ObjectivesSyncReceiver final : public ISyncObjectives {
+public:
+    explicit ObjectivesSyncReceiver(Objectives::ObjectivesManager& manager) : m_manager(manager) {}
+    void HandleSyncResponse(const std::shared_ptr<ObjectiveSyncDTO>& sync) override { m_manager.HandleSyncResponse(sync); }
+
+private:
+    Objectives::ObjectivesManager& m_manager;
+};
+
+class TournamentsSyncReceiver final : public ISyncClubTournaments {
+public:
+    explicit TournamentsSyncReceiver(ClubTournamentRow& row) : m_row(row) {}
+    void ParseTournament(const std::shared_ptr<ClubTournamentInfoDTO>& info) override {
+        if (info) m_row.ParseTournament(*info);
+    }
+
+private:
+    ClubTournamentRow& m_row;
+};
+
+Chat::ClubChatManager* ChatManager() { return dynamic_cast<Chat::ClubChatManager*>(Game::ClubChatManager()); }
+
+}  // namespace
+
+void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
+    factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
+    factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });
+    factories.Register<40>([](GameBuildContext& context) { return MakeClubTournamentRow(context); });
+    factories.Register<44>([](GameBuildContext& context) { return MakeObjectives(context); });
+}
+
+void ConnectClubSync(SyncReceivers& receivers) {
+    if (Chat::ClubChatManager* chat = ChatManager()) receivers.clubChat = std::make_shared<ClubChatSyncReceiver>(*chat);
+    if (auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager())) {
+        receivers.objectives = std::make_shared<ObjectivesSyncReceiver>(*objectives);
+    }
+    if (auto* tournaments = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager())) {
+        receivers.clubTournaments = std::make_shared<TournamentsSyncReceiver>(*tournaments);
+    }
+}
+
+std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {
+    std::string rows;
+    auto add = [](std::string& names, const char* name, bool present) {
+        if (present) names += (names.empty() ? "" : ", ") + std::string(name);
+    };
+    add(rows, "club chat", ChatManager() != nullptr);
+    add(rows, "chat analytics", dynamic_cast<ChatAnalyticsRow*>(Game::ChatAnalyticsCollector()) != nullptr);
+    add(rows, "club tournaments", dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager()) != nullptr);
+    add(rows, "objectives", dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager()) != nullptr);
+    std::string receivers;
+    add(receivers, "club chat", r.clubChat != nullptr);
+    add(receivers, "objectives", r.objectives != nullptr);
+    add(receivers, "club tournaments", r.clubTournaments != nullptr);
+    std::vector<std::string> lines{"club rows: " + (rows.empty() ? std::string("none") : rows),
+                                   "club sync receivers: " + (receivers.empty() ? std::string("none") : receivers)};
+    if (Chat::ClubChatManager* chat = ChatManager()) {
+        lines.push_back(std::string("club chat: service ") + (chat->ChatServiceAvailable() ? "available" : "unavailable") +
+                        ", " + std::to_string(chat->MaxMessageLength()) + " characters a message, player data " +
+                        (chat->ChatPlayerDataObject() ? "held" : "none") + ", socket " +
+                        (chat->IsSocketConnectionEstablished() ? "open" : "closed"));
+    }
+    if (auto* tournaments = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager())) {
+        const auto& manager = tournaments->Manager();
+        const bool real = &manager.Implementation() == &manager.Actual();
+        const auto model = manager.EventModel();
+        const std::string event = model && model->ClubTournament ? model->ClubTournament->Name : std::string("none");
+        lines.push_back(std::string("club tournaments: ") + (real ? "the real manager" : "the dummy manager") + ", " +
+                        std::to_string(tournaments->SectionsReceived()) + " sections received, event " + event);
+    }
+    if (auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager())) {
+        lines.push_back("objectives: " + std::to_string(objectives->Campaigns().size()) + " campaigns, " +
+                        std::to_string(objectives->GetCurrentObjectivePoints()) + " points");
+    }
+    return lines;
+}
+
+}  // namespace pitlune

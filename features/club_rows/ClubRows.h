@@ -1,0 +1,39 @@
+#pragma once
+// The club chat, its analytics, the club tournaments and the objectives as rows of the
+// composition root (rows 28, 29, 40 and 44), registered by the program that links them, as
+// features/game_rows does for the other features.
+//
+//     RegisterClubRows(factories, ClubRowsSettings{endpointsFile, caFile});
+//     ConnectClubSync(receivers);   // before every full sync
+//
+// Row 27 (the game's club manager) has no implementation yet: it stays empty, and with it the
+// chat's club state (the chat counts the player as out of a club, so its socket stays closed)
+// and the notification requests that go over the club socket.
+
+#include "app/game/GameRows.h"
+#include "backend/sync/SyncReceivers.h"
+
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+struct ClubRowsSettings {
+    // The websocket endpoint table (data/client/game_sockets.json); empty: no endpoint, so no
+    // socket is ever made.
+    std::string socketEndpointsFile;
+    // The certificates the socket servers' must chain to; empty: the system's.
+    std::string caFile;
+};
+
+void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {});
+
+// Points the sync's club chat, club tournament and objectives receivers at the rows of the
+// current game; a receiver whose row is empty is left as it is. Call it again after a
+// restart remade the rows.
+void ConnectClubSync(SyncReceivers& receivers);
+
+// "club rows: ..." (the rows made) and "club sync receivers: ..." (those ConnectClubSync filled).
+std::vector<std::string> DescribeClubRows(const SyncReceivers& receivers);
+
+}  // namespace pitlune
