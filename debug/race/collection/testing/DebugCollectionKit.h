@@ -114,10 +114,17 @@ public:
         Pass({r.CentreX(), r.CentreY(), false});
         return true;
     }
-    // Opens the panel and the page of this title.
+    // Opens the panel and the page of this title (back to the grid first from another page).
     void Open(const std::string& title) {
-        if (!panel->IsVisible()) ASSERT_TRUE(Press("Open Debug"));
+        if (!panel->IsVisible()) {
+            ASSERT_TRUE(Press("Open Debug"));
+        }
+        if (m_openTitle == title) return;
+        if (!m_openTitle.empty()) {
+            ASSERT_TRUE(Press(m_openTitle)) << m_openTitle;
+        }
         ASSERT_TRUE(Press(title)) << title;
+        m_openTitle = title;
         Pass();
     }
     const DebugGuiItem* Find(const std::string& caption, size_t nth = 0) const { return gui.Find(caption, nth); }
@@ -136,6 +143,7 @@ public:
 
 private:
     float m_time = 0;
+    std::string m_openTitle;
 };
 
 }  // namespace pitlune::testing
@@ -181,7 +189,7 @@ public:
     CardWorld() {
         CardManagerServices services;
         services.userSeason = [this] { return season; };
-        cards = std::make_unique<CardManager>(services);
+        cards = std::make_unique<CardManager>(services, WideRules());
         requests = std::make_shared<RequestCardRequests>();
         CardTradingServices trading;
         trading.requests = requests;
@@ -192,6 +200,21 @@ public:
         for (CarpartType type : kParts) parts->push_back(PartDto(StarterPart(type), type, Rarity::Starter, 1, 1));
         drivers->push_back(DriverDto("starter-d1", "Sam Starter", Rarity::Starter, 1, 1));
         drivers->push_back(DriverDto("starter-d2", "Sue Starter", Rarity::Starter, 1, 1));
+    }
+
+    // Stats up to 100, so the test's own cards keep the stats they are given.
+    static std::shared_ptr<GameRules> WideRules() {
+        auto rules = std::make_shared<GameRules>();
+        auto& mm = rules->MinMaxStats;
+        mm.MinimumSingleComponentStat = 1;
+        mm.MaximumSingleComponentStat = 100;
+        mm.MinimumDriverStat = 1;
+        for (auto* stat : {&mm.MaxedStatValues.Overtaking, &mm.MaxedStatValues.Defending,
+                           &mm.MaxedStatValues.TyreManagement, &mm.MaxedStatValues.RaceStart}) {
+            stat->Base = 100;
+        }
+        mm.MaxedStatValues.Qualifying.BaseDriver = 100;
+        return rules;
     }
 
     static std::string StarterPart(CarpartType type) { return "starter-" + std::to_string(static_cast<int32_t>(type)); }

@@ -98,9 +98,9 @@ TEST_F(DebugCratesTest, AddingFillsTheSlotsUntilTheServerReturnsNoRecord) {
         ASSERT_TRUE(harness.Press("+S2"));
         const size_t index = rig.requests.calls.size() - 1;
         ASSERT_EQ(rig.requests.calls[index].Url, "debug/api/content/addcrate");
-        EXPECT_EQ(rig.requests.calls[index].Payload->at("crateId"), CrateGuid(2));
+        EXPECT_EQ(rig.requests.calls[index].Payload->at("crateId"), CrateGuid(12));  // Gold, listed first
         auto reply = std::make_shared<CrateRecordChangeResponse>();
-        if (slot < 4) reply->crateRecord = MakeRecordDto("rec-" + std::to_string(slot), CrateGuid(2), slot);
+        if (slot < 4) reply->crateRecord = MakeRecordDto("rec-" + std::to_string(slot), CrateGuid(12), slot);
         rig.requests.Succeed(index, reply);
     }
     EXPECT_EQ(rig.manager->NumCrates(), 4);
