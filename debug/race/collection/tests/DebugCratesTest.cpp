@@ -2,29 +2,29 @@
 
 #include "backend/api/BackendAPI.h"
 #include "debug/race/collection/testing/DebugCollectionKit.h"
-#include "features/crates/tests/CratesRig.h"
+#include "debug/race/collection/testing/CrateWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace pitlune {
 namespace {
 
-using test::CrateGuid;
-using test::MakeCrateDto;
-using test::MakeRecordDto;
+using testing::CrateGuid;
+using testing::CrateDto;
+using testing::CrateRecordDto;
 
 class DebugCratesTest : public ::testing::Test {
 protected:
     DebugCratesTest() {
         base::WireRecordArray<CrateDTO> content = std::vector<std::shared_ptr<CrateDTO>>{};
-        for (int32_t series = 7; series >= 0; --series) content->push_back(MakeCrateDto(CrateGuid(series), CrateType::Standard, series));
-        for (int32_t series = 0; series < 7; ++series) content->push_back(MakeCrateDto(CrateGuid(10 + series), CrateType::Gold, series));
-        content->push_back(MakeCrateDto(CrateGuid(20), CrateType::Free, 0));
-        content->push_back(MakeCrateDto(CrateGuid(21), CrateType::Race, 0));
-        content->push_back(MakeCrateDto(CrateGuid(22), CrateType::FTUE, 0));
-        rig.manager->SetDataFromServer(content);
+        for (int32_t series = 7; series >= 0; --series) content->push_back(CrateDto(CrateGuid(series), CrateType::Standard, series));
+        for (int32_t series = 0; series < 7; ++series) content->push_back(CrateDto(CrateGuid(10 + series), CrateType::Gold, series));
+        content->push_back(CrateDto(CrateGuid(20), CrateType::Free, 0));
+        content->push_back(CrateDto(CrateGuid(21), CrateType::Race, 0));
+        content->push_back(CrateDto(CrateGuid(22), CrateType::FTUE, 0));
+        crateWorld.manager->SetDataFromServer(content);
         BackendAPIServices api;
-        api.crates = rig.manager.get();
+        api.crates = crateWorld.manager.get();
         BackendAPI::SetServices(api);
         crates.Start();
         slots.Start();
@@ -41,13 +41,13 @@ protected:
     }
 
     testing::PanelHarness harness;
-    test::CratesRig rig;  // after the harness: its recorder takes the requests
+    testing::CrateWorld crateWorld;
     std::vector<std::shared_ptr<UIOpenCratePopup::Data>> popups;
-    DebugCrates crates{harness.gui, {[this] { return rig.manager.get(); }, [] { return 12; }, {},
+    DebugCrates crates{harness.gui, {[this] { return crateWorld.manager.get(); }, [] { return 12; }, {},
                                      [this](const UIOpenCratePopup::Data& data) {
                                          popups.push_back(std::make_shared<UIOpenCratePopup::Data>(data));
                                      }}};
-    DebugCrateSlots slots{harness.gui, [this] { return rig.manager.get(); }};
+    DebugCrateSlots slots{harness.gui, [this] { return crateWorld.manager.get(); }};
 };
 
 TEST_F(DebugCratesTest, GroupsAreOrderedBySeriesAndBreakAfterSixUnlessOnlyOneIsLeft) {
@@ -96,14 +96,14 @@ TEST_F(DebugCratesTest, AddingFillsTheSlotsUntilTheServerReturnsNoRecord) {
     for (int32_t slot = 0; slot < 5; ++slot) {
         harness.Open("Crates");
         ASSERT_TRUE(harness.Press("+S2"));
-        const size_t index = rig.requests.calls.size() - 1;
-        ASSERT_EQ(rig.requests.calls[index].Url, "debug/api/content/addcrate");
-        EXPECT_EQ(rig.requests.calls[index].Payload->at("crateId"), CrateGuid(12));  // Gold, listed first
+        const size_t index = harness.requests.calls.size() - 1;
+        ASSERT_EQ(harness.requests.calls[index].Url, "debug/api/content/addcrate");
+        EXPECT_EQ(harness.requests.calls[index].Payload->at("crateId"), CrateGuid(12));  // Gold, listed first
         auto reply = std::make_shared<CrateRecordChangeResponse>();
-        if (slot < 4) reply->crateRecord = MakeRecordDto("rec-" + std::to_string(slot), CrateGuid(12), slot);
-        rig.requests.Succeed(index, reply);
+        if (slot < 4) reply->crateRecord = CrateRecordDto("rec-" + std::to_string(slot), CrateGuid(12), slot);
+        harness.requests.Succeed(index, reply);
     }
-    EXPECT_EQ(rig.manager->NumCrates(), 4);
+    EXPECT_EQ(crateWorld.manager->NumCrates(), 4);
     bool warned = false;
     for (const auto& m : harness.world.Messages()) warned |= m.message.find("Null crate returned - slots full?") != std::string::npos;
     EXPECT_TRUE(warned);
@@ -113,13 +113,13 @@ TEST_F(DebugCratesTest, AddingFillsTheSlotsUntilTheServerReturnsNoRecord) {
 }
 
 TEST_F(DebugCratesTest, SlotLabelsShowAnEmptySlotAndAShrinkingUnlockDuration) {
-    rig.manager->SetCrateRecordFromServerRecordAndRefreshSlots(
-        MakeRecordDto("rec-u", CrateGuid(1), 1, test::kEpoch + base::TimeSpan::FromHours(2)));
+    crateWorld.manager->SetCrateRecordFromServerRecordAndRefreshSlots(
+        CrateRecordDto("rec-u", CrateGuid(1), 1, testing::kCrateEpoch + base::TimeSpan::FromHours(2)));
     harness.Open("Crate Slots");
     EXPECT_NE(harness.Find("No Crate"), nullptr);
     EXPECT_NE(harness.Find("Unlock State: IsUnlocking"), nullptr);
     EXPECT_NE(harness.Find("Unlock Duration: 02:00:00"), nullptr);
-    rig.now = test::kEpoch + base::TimeSpan::FromMinutes(30);
+    crateWorld.now = testing::kCrateEpoch + base::TimeSpan::FromMinutes(30);
     harness.Pass();
     EXPECT_NE(harness.Find("Unlock Duration: 01:30:00"), nullptr);
 }
@@ -130,7 +130,7 @@ TEST_F(DebugCratesTest, TimerAndFreeCrateButtonsSendTheirNumbers) {
     ASSERT_TRUE(harness.Press("Set 99%"));
     ASSERT_TRUE(harness.Press("0 Free Crates"));
     ASSERT_TRUE(harness.Press("2 Free Crates"));
-    const auto& calls = rig.requests.calls;
+    const auto& calls = harness.requests.calls;
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].Url, "debug/api/content/cratetimereduction");
     EXPECT_EQ(calls[0].Payload->at("crateTimeReduction"), 0);
@@ -156,7 +156,7 @@ TEST_F(DebugCratesTest, FakeOpeningsHandMadeUpRewardsToThePopup) {
     ASSERT_TRUE(harness.Press("Fake Open"));
     ASSERT_EQ(popups.size(), 3u);
     EXPECT_EQ(popups[2]->Rewards().at(0)->Rewards->at(0)->Amount, 100);
-    EXPECT_TRUE(rig.requests.calls.empty());
+    EXPECT_TRUE(harness.requests.calls.empty());
 }
 
 }  // namespace
