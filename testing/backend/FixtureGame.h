@@ -118,6 +118,7 @@ public:
     std::shared_ptr<FixtureCrates> crates;
     void RegisterCrateRoutes();
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
+    void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);
