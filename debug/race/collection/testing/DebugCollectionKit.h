@@ -214,6 +214,9 @@ public:
             stat->Base = 100;
         }
         mm.MaxedStatValues.Qualifying.BaseDriver = 100;
+        for (auto* stat : {&mm.MaxedStatValues.Speed, &mm.MaxedStatValues.Cornering, &mm.MaxedStatValues.PowerUnit}) {
+            stat->Base = 600;  // six parts of up to 100
+        }
         return rules;
     }
 
