@@ -1,7 +1,9 @@
 #include "testing/backend/FixtureDebugEconomy.h"
 
+#include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureGame.h"
 
+#include <algorithm>
 #include <string>
 
 namespace pitlune::testing {
@@ -44,12 +46,52 @@ bool UpdateStats(nlohmann::ordered_json& user, const nlohmann::json& body) {
     return true;
 }
 
+// "addcrate": a record of that crate in the first free slot of four; none when all are full.
+nlohmann::ordered_json AddCrate(FixtureCrates& crates, const std::string& quarnId, const std::string& crateId) {
+    const auto records = crates.Records(quarnId);
+    for (int slot = 0; slot < 4; ++slot) {
+        const bool taken = std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.slot == slot; });
+        if (taken) continue;
+        FixtureCrates::Record record;
+        record.id = "debug-crate-" + std::to_string(records.size() + 1) + "-" + std::to_string(slot);
+        record.crateId = crateId;
+        for (const auto& definition : crates.Content()) {
+            if (definition.id == crateId) record.type = definition.type;
+        }
+        record.slot = slot;
+        crates.PutRecord(quarnId, record);
+        return {{"crateRecord",
+                 {{"id", record.id}, {"crateId", crateId}, {"slotIndex", slot}, {"type", record.type}, {"expiryDate", nullptr}}}};
+    }
+    return {{"crateRecord", nullptr}};
+}
+
 }  // namespace
 
 void FixtureGame::RegisterDebugEconomyRoutes() {
     routes.push_back([this](const std::string& method, const std::string& path, const std::string& bearer,
                             const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         if (method != "POST") return std::nullopt;
+        const nlohmann::json input = body.is_object() ? body : nlohmann::json::object();
+        if (path == Paths::kAddCrate || path == Paths::kCrateTimeReduction || path == Paths::kSetFreeCrates) {
+            Player& player = PlayerOf(bearer, claims);
+            if (path == Paths::kAddCrate) {
+                if (!crates) return Refused(503, "No crates.");
+                return WithUser(player, AddCrate(*crates, player.quarnId, Text(input, "crateId")));
+            }
+            if (path == Paths::kCrateTimeReduction) {
+                player.user["crateTimeReduction"] = input.value("crateTimeReduction", 0);
+                return WithUser(player, nlohmann::ordered_json::object());
+            }
+            // -1 leaves none to claim; n gives n claimable, counted back from now.
+            const int count = input.value("crateCount", 0);
+            if (crates) {
+                const int64_t back = count < 0 ? 0 : static_cast<int64_t>(count) * FixtureCrates::kSecondsPerFreeCrate * 1000;
+                crates->SetFreeCrateClaimMs(player.quarnId, crates->NowMs() - back);
+            }
+            player.user["freeCrates"] = count;
+            return WithUser(player, nlohmann::ordered_json::object());
+        }
         const bool ours = path == Paths::kUpdateStats || path == Paths::kSetRacesWon ||
                           path == Paths::kTriggerSystemics || path == Paths::kUnlockLivery ||
                           path == Paths::kRemoveCard;

@@ -1,5 +1,6 @@
 // The fixture backend's debug routes as the collection pages' requests reach it.
 
+#include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureDebugEconomy.h"
 #include "testing/backend/FixtureGame.h"
 
@@ -12,6 +13,7 @@ namespace {
 struct FixtureRig {
     FixtureRig() {
         game.enabled = true;
+        game.RegisterCrateRoutes();
         game.RegisterDebugEconomyRoutes();
     }
     std::pair<int, nlohmann::json> Post(const std::string& path, const nlohmann::json& body) {
@@ -44,6 +46,19 @@ TEST(FixtureDebugEconomyTest, TheOtherCheatsLeaveTheirMarkOnThePlayer) {
               nlohmann::json::array({"d-abe"}));
     rig.Post("debug/api/user/triggersystemics", nlohmann::json(nullptr));
     EXPECT_EQ(rig.Post("debug/api/user/triggersystemics", nlohmann::json(nullptr)).second["user"]["systemicsTriggered"], 2);
+}
+
+TEST(FixtureDebugEconomyTest, AddedCratesFillTheFourSlotsThenNoneComes) {
+    FixtureRig rig;
+    const std::string crate = FixtureCrates::CrateGuid(3);
+    for (int slot = 0; slot < 4; ++slot) {
+        const auto reply = rig.Post("debug/api/content/addcrate", {{"crateId", crate}}).second;
+        EXPECT_EQ(reply["crateRecord"]["slotIndex"], slot);
+        EXPECT_EQ(reply["crateRecord"]["crateId"], crate);
+    }
+    EXPECT_TRUE(rig.Post("debug/api/content/addcrate", {{"crateId", crate}}).second["crateRecord"].is_null());
+    EXPECT_EQ(rig.Post("debug/api/content/cratetimereduction", {{"crateTimeReduction", 25}}).second["user"]["crateTimeReduction"], 25);
+    EXPECT_EQ(rig.Post("debug/api/content/crates/setuserfreecrates", {{"crateCount", -1}}).second["user"]["freeCrates"], -1);
 }
 
 }  // namespace
