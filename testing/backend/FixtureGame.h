@@ -119,6 +119,7 @@ public:
     void RegisterCrateRoutes();
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     void RegisterDebugProgressionRoutes();  // seasons, medals, pit pass and frames (FixtureDebugProgression.cpp)
+    void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

@@ -163,6 +163,7 @@ void DebugGui::LogLast(const char* kind, const std::string& caption, bool enable
     item.enabled = enabled;
     item.color = color;
     item.textColor = textColor;
+    item.focused = false;
 }
 
 bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect, uint32_t background, bool enabled) {
@@ -207,6 +208,19 @@ void DebugGui::Label(const std::string& richText) {
 bool DebugGui::TextField(const std::string& caption, std::string& text) {
     const bool changed = ImGui::InputText(NextId(caption).c_str(), &text);
     LogLast("field", caption, true, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    return changed;
+}
+
+bool DebugGui::TextArea(const std::string& caption, std::string& text, bool takeFocus) {
+    const std::string& id = NextId(caption);
+    // Not while a control is held (the area itself keeps the focus then): a button pressed
+    // beside the area must get its click.
+    if (takeFocus && !ImGui::IsAnyItemActive()) {
+        ImGui::SetKeyboardFocusHere();
+    }
+    const bool changed = ImGui::InputTextMultiline(id.c_str(), &text);
+    LogLast("area", caption, true, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    m_items[m_itemCount - 1].focused = ImGui::IsItemActive();
     return changed;
 }
 

@@ -35,6 +35,7 @@ struct DebugGuiItem {
     bool enabled = true;
     uint32_t color = 0xFFFFFFFFu;       // the control's background (RGBA), white when none
     uint32_t textColor = 0xFFFFFFFFu;  // the first run's colour
+    bool focused = false;               // a text control holding the keyboard focus
 };
 
 // One run of a rich-text caption: text of one style.
@@ -64,6 +65,8 @@ public:
     bool InvisibleButton(const DebugRect& rect);
     void Label(const std::string& richText);
     bool TextField(const std::string& caption, std::string& text);
+    // A multi-line text area; with `takeFocus` it takes the keyboard focus in this pass.
+    bool TextArea(const std::string& caption, std::string& text, bool takeFocus);
     void SameLine();
     void Space(float height);
     // A scroll region filling the rest of the window.

@@ -402,6 +402,14 @@ void CardManager::ConsumeBoosts(const std::string& guid, int32_t count) {
     }
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
+void CardManager::DebugOnly_DropCardRecord(const std::string& guid) {
+    if (m_cardRecords.erase(guid) == 0) return;
+    std::erase(m_recordOrder, guid);
+    RouteCardsChanged();
+}
+#endif
+
 void CardManager::RouteCardsChanged() {
     m_lastCardsChangedTime = Now();
     EventRouter::Global().RouteEvent(QZEventCode::CardsChanged);

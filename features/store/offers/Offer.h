@@ -120,7 +120,9 @@ public:
     bool IsAvailable(base::DateTime now) const;
     bool IsValid(base::DateTime now) const;
     // A hook of the debug panel; it changes nothing.
+#ifdef PITLUNE_DEBUG_TOOLS
     void Debug_SetExpiryDate(base::DateTime) {}
+#endif
 
 private:
     base::DateTime m_offerEnd;

@@ -255,6 +255,7 @@ std::string SpinnerState::FormatGeneralDateTime(base::DateTime time) {
     return text;
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
 void SpinnerState::DebugSetNextFreeSpinUseFromResponse(base::DateTime next) {
     m_nextFreeSpinUse = next;
     RouteUsesChanged();
@@ -314,5 +315,6 @@ void SpinnerState::Debug_AddGoldSpinTicket(int32_t desiredNumber) {
         .Build()
         ->Execute();
 }
+#endif
 
 }  // namespace pitlune::store
