@@ -5,6 +5,7 @@
 // pass down and one up, as a finger would.
 
 #include "debug/meta/panel/DebugPanel.h"
+#include "debug/meta/panel/testing/PanelPresser.h"
 #include "debug/race/DebugRaceServices.h"
 #include "net/realtime/race/QZMessageTypes.h"
 #include "race/live/testing/ClientRaceStand.h"
@@ -60,32 +61,11 @@ private:
     std::shared_ptr<QZSimulation::INetworkingClient> m_inner;
 };
 
-class PanelDriver {
+class PanelDriver : public PanelPresser {
 public:
-    PanelDriver() {
-        DebugPanel::Services services;
-        services.unscaledTime = [this] { return m_time; };
-        services.logException = [this](const std::exception& e) { Errors.push_back(e.what()); };
-        Panel = std::make_unique<DebugPanel>(services);
-        Panel->SetDrawingEnabled(true);
-    }
-    void Pass(DebugPointer pointer = {}) {
-        m_time += 0.02f;
-        Gui.BeginPass(Width, Height, pointer, 0.02f);
-        Panel->OnGUI(Gui, Width, Height);
-        Gui.EndPass();
-    }
-    // Presses the nth control of that caption; false when it is not drawn.
-    bool Press(const std::string& caption, size_t nth = 0) {
-        Pass();
-        const DebugGuiItem* item = Gui.Find(caption, nth);
-        if (!item) return false;
-        const DebugRect r = item->rect;
-        Pass({r.CentreX(), r.CentreY(), false});
-        Pass({r.CentreX(), r.CentreY(), true});
-        Pass({r.CentreX(), r.CentreY(), false});
-        return true;
-    }
+    // Tall enough that the whole control set stands on screen.
+    PanelDriver() : PanelPresser(1600, 6000) {}
+
     // Opens the panel on a section; the panel keeps its open section when it closes.
     bool Open(const std::string& section) {
         if (!Panel->IsVisible() && !Press("Open Debug")) return false;
@@ -112,14 +92,9 @@ public:
         return buttons;
     }
 
-    // Tall enough that the whole control set stands on screen.
-    float Width = 1600, Height = 6000;
-    DebugGui Gui;
-    std::unique_ptr<DebugPanel> Panel;
-    std::vector<std::string> Errors;
-
-private:
-    float m_time = 0;
+    DebugGui& Gui = gui;
+    std::unique_ptr<DebugPanel>& Panel = panel;
+    std::vector<std::string>& Errors = exceptions;
 };
 
 // A local race: the host's race is the stand's server race, debug commands allowed.

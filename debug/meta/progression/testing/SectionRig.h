@@ -5,6 +5,7 @@
 #include "backend/request/testing/RecordingRequestHandler.h"
 #include "debug/meta/panel/DebugPanel.h"
 #include "debug/meta/panel/DebugSectionBehaviour.h"
+#include "debug/meta/panel/testing/PanelPresser.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +15,10 @@
 
 namespace pitlune::testing {
 
-class SectionRig {
+class SectionRig : public PanelPresser {
 public:
-    SectionRig() {
-        DebugPanel::Services services;
-        services.unscaledTime = [this] { return time; };
-        services.logException = [this](const std::exception& e) { exceptions.push_back(e.what()); };
-        panel = std::make_unique<DebugPanel>(services);
-        panel->SetDrawingEnabled(true);
-    }
+    SectionRig() : PanelPresser(1024, 4000) {}
 
-    void Pass(DebugPointer pointer = {}) {
-        time += 0.02f;
-        gui.BeginPass(1024, 4000, pointer, 0.02f);
-        panel->OnGUI(gui, 1024, 4000);
-        gui.EndPass();
-    }
-    // True when the caption was drawn and pressed.
-    bool Press(const std::string& caption, size_t nth = 0) {
-        Pass();
-        const DebugGuiItem* item = gui.Find(caption, nth);
-        if (!item) return false;
-        const DebugRect r = item->rect;
-        Pass({r.CentreX(), r.CentreY(), false});
-        Pass({r.CentreX(), r.CentreY(), true});
-        Pass({r.CentreX(), r.CentreY(), false});
-        return true;
-    }
     void Open(DebugSectionBehaviour& section) {
         section.Start();
         ASSERT_TRUE(Press("Open Debug"));
@@ -63,10 +41,6 @@ public:
         return gui.Find(caption);
     }
 
-    float time = 0;
-    std::vector<std::string> exceptions;
-    DebugGui gui;
-    std::unique_ptr<DebugPanel> panel;
     RecordingRequestHandler requests;
 };
 

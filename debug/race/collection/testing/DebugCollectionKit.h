@@ -6,6 +6,7 @@
 #include "backend/request/EndPoints.h"
 #include "backend/request/testing/RecordingRequestHandler.h"
 #include "debug/meta/panel/DebugPanel.h"
+#include "debug/meta/panel/testing/PanelPresser.h"
 #include "engine/testing/TestWorld.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/loadouts/LoadoutManager.h"
@@ -79,41 +80,16 @@ inline std::shared_ptr<CardRecordDTO> RecordDto(const std::string& id, int32_t w
 }
 
 // A panel on a tall screen, its GUI, an engine and the recording request handler.
-class PanelHarness {
+class PanelHarness : public PanelPresser {
 public:
     static constexpr float kWidth = 1400, kHeight = 6000;
 
-    PanelHarness() {
-        DebugPanel::Services services;
-        services.unscaledTime = [this] { return m_time; };
-        panel = std::make_unique<DebugPanel>(services);
-        panel->SetDrawingEnabled(true);
-        RequestHandlerWrapper::GlobalRequestHandler = &requests;
-    }
+    PanelHarness() : PanelPresser(kWidth, kHeight) { RequestHandlerWrapper::GlobalRequestHandler = &requests; }
     ~PanelHarness() {
         QZStaticCoroutine::ImmediatelyStopAllCoroutines();
         RequestHandlerWrapper::GlobalRequestHandler = nullptr;
     }
 
-    // One GUI pass and one engine frame (tasks waiting on replies resume there).
-    void Pass(DebugPointer pointer = {}) {
-        m_time += 0.02f;
-        gui.BeginPass(kWidth, kHeight, pointer, 0.02f);
-        panel->OnGUI(gui, kWidth, kHeight);
-        gui.EndPass();
-        world.RunFrame();
-    }
-    // Presses the nth control with this caption; false when it is not on screen.
-    bool Press(const std::string& caption, size_t nth = 0) {
-        Pass();
-        const DebugGuiItem* item = gui.Find(caption, nth);
-        if (!item) return false;
-        const DebugRect r = item->rect;
-        Pass({r.CentreX(), r.CentreY(), false});
-        Pass({r.CentreX(), r.CentreY(), true});
-        Pass({r.CentreX(), r.CentreY(), false});
-        return true;
-    }
     // Opens the panel and the page of this title (back to the grid first from another page).
     void Open(const std::string& title) {
         if (!panel->IsVisible()) {
@@ -138,11 +114,12 @@ public:
 
     kiln::testing::TestWorld world;
     RecordingRequestHandler requests;
-    DebugGui gui;
-    std::unique_ptr<DebugPanel> panel;
+
+protected:
+    // One engine frame after each pass: tasks waiting on replies resume there.
+    void AfterPass() override { world.RunFrame(); }
 
 private:
-    float m_time = 0;
     std::string m_openTitle;
 };
 
