@@ -70,7 +70,10 @@ protected:
         object.SetActive(true);
         return component;
     }
-    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+    // Frames until done or the bound. The download runs on the transport's and the part writer's
+    // threads against a real server, so the bound is generous: on a loaded machine 3000 frames
+    // (about a second) ran out before a resumed download had finished.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 15000) {
         for (int i = 0; i < maxFrames && !done(); ++i) {
             host->RunFrames(1, 30.0);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
