@@ -101,6 +101,20 @@ private:
     std::condition_variable m_wake;
 };
 
+// A bound on a wait for work on real sockets and threads, in wall-clock time rather than in a
+// count of polls: a sanitizer build on a machine loaded by a parallel test run polls far fewer
+// times a second, and a count that allows a second on a quiet machine is then too short. Used as
+// `for (WallBound more; more() && !done;) ...`; the bound is only reached when the wait fails.
+class WallBound {
+public:
+    explicit WallBound(std::chrono::seconds limit = std::chrono::seconds(30))
+        : m_end(std::chrono::steady_clock::now() + limit) {}
+    bool operator()() const { return std::chrono::steady_clock::now() < m_end; }
+
+private:
+    std::chrono::steady_clock::time_point m_end;
+};
+
 // A valid 2x2 RGBA PNG, the real image the fixture packs.
 const std::string& SamplePng();
 

@@ -31,7 +31,7 @@ protected:
     }
     template <class Op>
     void Wait(const std::shared_ptr<Op>& operation) {
-        for (int i = 0; i < 5000 && !operation->IsDone(); ++i) {
+        for (pitlune::testing::WallBound more; more() && !operation->IsDone();) {
             system.Step();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

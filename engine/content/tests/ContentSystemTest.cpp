@@ -96,7 +96,7 @@ protected:
     }
     template <class Op>
     bool Wait(const std::shared_ptr<Op>& operation) {
-        for (int i = 0; i < 5000 && !operation->IsDone(); ++i) {
+        for (pitlune::testing::WallBound more; more() && !operation->IsDone();) {
             system->Step();
             if (!operation->IsDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -217,7 +217,7 @@ TEST_F(ContentSystemTest, ABundleStillBeingFlushedCountsAsCachedAndGetsItsHashFi
     EXPECT_EQ(fixture.RequestCount(Bundle("Crates.bundle")), 1);
 
     latch->Release();
-    for (int i = 0; i < 5000 && !std::filesystem::exists(cache / "Crates.bundle.hash"); ++i) {
+    for (pitlune::testing::WallBound more; more() && !std::filesystem::exists(cache / "Crates.bundle.hash");) {
         system->Step();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -286,7 +286,7 @@ struct PostedQueue {
 bool InitialiseThrough(ContentSystem& system, PostedQueue& queue) {
     system.SetMainThreadPoster(queue.Poster());
     auto initialise = system.InitializeAsync();
-    for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
+    for (pitlune::testing::WallBound more; more() && !initialise->IsDone();) {
         system.Step();
         queue.RunAll();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -313,7 +313,7 @@ TEST_F(ContentSystemTest, LoadsAndTheCatalogueCompleteThroughThePosterInStartOrd
     system->Step();  // hands the three known addresses to the worker; the unknown one fails now
     EXPECT_EQ(order, std::vector<std::string>{"Crates/missing.json"});
     EXPECT_EQ(system->WorkInFlight(), 3u);
-    for (int i = 0; i < 5000 && queue.Size() < 3; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (pitlune::testing::WallBound more; more() && queue.Size() < 3;) std::this_thread::sleep_for(std::chrono::microseconds(200));
     system->Step();  // the results wait in the owner's queue, not in Step
     EXPECT_FALSE(loads[0].Operation().IsDone());
     EXPECT_EQ(queue.RunAll(), 3u);
@@ -358,7 +358,7 @@ TEST_F(ContentSystemTest, QueriesEndWhenAskedAndAKnownAssetIsReadFromTheCallOn) 
 
     ASSERT_TRUE(Wait(system->DownloadDependenciesAsync("Crates")));
     ContentHandle palette = system->LoadAssetAsync({"Crates/palette.json"});
-    for (int i = 0; i < 5000 && queue.Size() == 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (pitlune::testing::WallBound more; more() && queue.Size() == 0;) std::this_thread::sleep_for(std::chrono::microseconds(200));
     EXPECT_EQ(queue.Size(), 1u);
     EXPECT_FALSE(palette.Operation().IsDone());  // still ends on the main thread, through the queue
     queue.RunAll();
@@ -381,7 +381,7 @@ TEST_F(ContentSystemTest, TheCatalogueIsReadWhenItArrivesWithoutWaitingForAStep)
         const auto initialise = receiving.InitializeAsync();
         EXPECT_EQ(receiving.WorkInFlight(), 1u);
         if (!reachable) {
-            for (int i = 0; i < 5000 && !initialise->IsDone(); ++i) {
+            for (pitlune::testing::WallBound more; more() && !initialise->IsDone();) {
                 receiving.Step();
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
@@ -391,7 +391,7 @@ TEST_F(ContentSystemTest, TheCatalogueIsReadWhenItArrivesWithoutWaitingForAStep)
             EXPECT_EQ(receiving.WorkInFlight(), 0u);
             continue;
         }
-        for (int i = 0; i < 5000 && queue.Size() == 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (pitlune::testing::WallBound more; more() && queue.Size() == 0;) std::this_thread::sleep_for(std::chrono::microseconds(200));
         ASSERT_EQ(queue.Size(), 1u);
         EXPECT_FALSE(initialise->IsDone());
         queue.RunAll();
@@ -428,7 +428,7 @@ protected:
         return system;
     }
     static bool StepUntil(ContentSystem& system, const std::function<bool()>& done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
+        for (pitlune::testing::WallBound more; more() && !done();) {
             system.Step();
             if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -475,7 +475,7 @@ TEST_F(ContentSystemStreamingTest, BundlesAreWrittenAsTheyArriveAndNothingHalfWr
         ASSERT_TRUE(PartWayThrough(*system, download));
         EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
         system.reset();  // the transfer is cancelled with the system
-        for (int i = 0; i < 5000 && !PartFiles(cache).empty(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (pitlune::testing::WallBound more; more() && !PartFiles(cache).empty();) std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_TRUE(PartFiles(cache).empty());
         EXPECT_FALSE(std::filesystem::exists(cache / "Crates.bundle"));
     }
@@ -612,7 +612,7 @@ TEST_F(ContentSystemStreamingTest, BundlesNamedBeforeTheCatalogueStartWhenItIsRe
         if (c.onWorker) {
             // No Step: the result is queued once the worker has read the catalogue (and started
             // the early transfers first).
-            for (int i = 0; i < 25000 && queue.Size() == 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            for (pitlune::testing::WallBound more; more() && queue.Size() == 0;) std::this_thread::sleep_for(std::chrono::microseconds(200));
             ASSERT_EQ(queue.Size(), 1u);
             EXPECT_FALSE(system.IsInitialised());
             EXPECT_EQ(transport->StartedCount(), 1u + c.early);
@@ -676,7 +676,7 @@ TEST_F(ContentSystemStreamingTest, BundlesNamedBeforeTheCatalogueStartWhenItIsRe
             return false;
         }));
         system.reset();
-        for (int i = 0; i < 5000 && !PartFiles(cache).empty(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (pitlune::testing::WallBound more; more() && !PartFiles(cache).empty();) std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_TRUE(PartFiles(cache).empty());
         EXPECT_FALSE(std::filesystem::exists(cache / "MedalFlags.bundle"));
         EXPECT_TRUE(std::filesystem::exists(cache / "Crates.bundle"));
