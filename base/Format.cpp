@@ -547,9 +547,9 @@ std::string FormatArg(const Arg& arg, std::string_view format) {
     return {};
 }
 
-std::string FormatComposite(std::string_view format, std::span<const Arg> args) {
-    std::string out;
-    out.reserve(format.size() + 16 * args.size());
+namespace {
+
+void AppendComposite(std::string& out, std::string_view format, std::span<const Arg> args) {
     std::size_t pos = 0;
     const std::size_t length = format.size();
     const auto fail = [] { throw FormatException(kBadComposite); };
@@ -622,7 +622,25 @@ std::string FormatComposite(std::string_view format, std::span<const Arg> args) 
         if (static_cast<std::size_t>(index) >= args.size()) throw FormatException(kBadIndex);
         AppendAligned(out, FormatArg(args[static_cast<std::size_t>(index)], itemFormat), alignment);
     }
+}
+
+}  // namespace
+
+std::string FormatComposite(std::string_view format, std::span<const Arg> args) {
+    std::string out;
+    out.reserve(format.size() + 16 * args.size());
+    AppendComposite(out, format, args);
     return out;
+}
+
+void FormatCompositeTo(std::string& out, std::string_view format, std::span<const Arg> args) {
+    const std::size_t before = out.size();
+    try {
+        AppendComposite(out, format, args);
+    } catch (...) {
+        out.resize(before);  // a malformed format appends nothing
+        throw;
+    }
 }
 
 }  // namespace base::format_detail

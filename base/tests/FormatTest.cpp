@@ -1,5 +1,6 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/FormatTo.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,18 @@ TEST(Format, CompositeSyntax) {
         EXPECT_STREQ(e.what(),
                      "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
     }
+}
+
+// FormatTo appends what Format returns to a kept buffer, and a malformed format leaves the
+// buffer as it was (the per-frame read-outs reuse it across frames).
+TEST(Format, AppendsToACallersBufferAndLeavesItWholeOnAFault) {
+    std::string out = "RTT: ";
+    base::FormatTo(out, "{0:F1} ms|{1,-4}|{0:P0}", 0.5f, "ab");
+    EXPECT_EQ(out, "RTT: " + base::Format("{0:F1} ms|{1,-4}|{0:P0}", 0.5f, "ab"));
+    const std::string before = out;
+    EXPECT_THROW(base::FormatTo(out, "ok {0} then {1}", 1), base::FormatException);
+    EXPECT_THROW(base::FormatTo(out, "{0} {", 1), base::FormatException);
+    EXPECT_EQ(out, before);
 }
 
 TEST(Format, OtherValueKinds) {

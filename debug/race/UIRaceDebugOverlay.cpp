@@ -1,6 +1,7 @@
 #include "debug/race/UIRaceDebugOverlay.h"
 
 #include "base/Format.h"
+#include "base/FormatTo.h"
 #include "foundation/utilities/Extensions.h"
 #include "net/realtime/transport/SessionInfo.h"
 #include "race/live/scene/RaceManager.h"
@@ -31,6 +32,14 @@ constexpr Rgba k_grey{0.5f, 0.5f, 0.5f, 1}, k_white{1, 1, 1, 1}, k_red{1, 0, 0, 
 
 std::string Coloured(const std::string& text, Rgba c) { return ColouredText(text, c.r, c.g, c.b, c.a); }
 void Put(std::string& out, std::string_view text, Rgba c) { AppendColoured(out, text, c.r, c.g, c.b, c.a); }
+// A page line "<b>title</b>: " with its coloured text, written into the page's kept buffer.
+void TitledColoured(std::string& out, std::string_view title, std::string_view text, Rgba c) {
+    out += "<b>";
+    out += title;
+    out += "</b>: ";
+    Put(out, text, c);
+    out += '\n';
+}
 
 // from + (to - from) x t, t = (v - a) / (b - a) clamped to [0, 1] (0 when a = b).
 Rgba Gradient(float v, float a, float b, Rgba from, Rgba to) {
@@ -162,20 +171,21 @@ void UIRaceDebugOverlay::RefreshSessionText() {
     auto* session = m_services.sessionInfo ? m_services.sessionInfo() : nullptr;
     if (session) {
         const int64_t now = m_services.utcMilliseconds ? m_services.utcMilliseconds() : 0;
-        m_sessionInfo = base::Format("Player {0} in Session {1}", session->playerId, session->sessionID);
+        m_sessionInfo.clear();
+        base::FormatTo(m_sessionInfo, "Player {0} in Session {1}", session->playerId, session->sessionID);
         m_sessionInfo += session->DebugInfoToString(now);
-        m_sessionInfo += "\nRTT: " + base::FormatValue(session->runningExponentialRTT.load());
+        base::FormatTo(m_sessionInfo, "\nRTT: {0}", session->runningExponentialRTT.load());
     } else if (m_services.inFtuePracticeRace && m_services.inFtuePracticeRace()) {
-        m_sessionInfo = "FTUE Practice Race";
+        m_sessionInfo.assign("FTUE Practice Race");
     } else if (m_services.onEasyRace && m_services.onEasyRace()) {
-        m_sessionInfo = "Easy Race";
+        m_sessionInfo.assign("Easy Race");
     } else {
-        m_sessionInfo = "Local Debug Race";
+        m_sessionInfo.assign("Local Debug Race");
     }
     auto* race = m_services.race.Race();
     if (race && race->GetTickSmoother()) {
         m_sessionInfo += '\n';
-        m_sessionInfo += race->GetTickSmoother()->DebugString();
+        race->GetTickSmoother()->AppendDebugString(m_sessionInfo);
     }
 }
 
@@ -360,7 +370,11 @@ void UIRaceDebugOverlay::BuildPage() {
             m_infoContentStrBuilder += m_car->ObjectName();
             m_infoContentStrBuilder += '\n';
             const int32_t rank = m_car->RaceRank();
-            Titled("Rank", Coloured("<b>" + ExtensionMethods::Extensions::ToOrdinal(rank) + "</b>", Gradient(static_cast<float>(rank), 24, 1, k_grey, k_yellow)));
+            const std::string ordinal = ExtensionMethods::Extensions::ToOrdinal(rank);  // short: no allocation
+            char bold[48];
+            const int written = std::snprintf(bold, sizeof bold, "<b>%s</b>", ordinal.c_str());
+            TitledColoured(m_infoContentStrBuilder, "Rank", {bold, static_cast<size_t>(std::clamp(written, 0, static_cast<int>(sizeof bold) - 1))},
+                           Gradient(static_cast<float>(rank), 24, 1, k_grey, k_yellow));
             SpeedGroup();
             CongestionGroup();
             FloatLine("Battery Drain Scale", -car.GetPowerUnitBatteryDrainagePerLap());
@@ -408,7 +422,7 @@ void UIRaceDebugOverlay::BuildPage() {
                 SpeedLine("Other car speed", Rounded(target->Debug.Speed));
                 SpeedLine("Max speed to car", Kph(car.Debug.MaxSpeedToOtherCar));
             } else {
-                Titled("Slow Down 4 Car", Coloured("None", k_grey));
+                TitledColoured(m_infoContentStrBuilder, "Slow Down 4 Car", "None", k_grey);
             }
             break;
         }
@@ -428,9 +442,9 @@ void UIRaceDebugOverlay::BuildPage() {
             FloatLine("Duel Cooldown", car.DebugDuelCooldown());
             BoolLine("Is Dueling", car.IsDueling());
             const EDuelRole role = car.Debug.LastDuelRole;
-            Titled("Last Duel Role", Coloured(std::string(EnumName(role)), role == EDuelRole::Attacker   ? k_red
+            TitledColoured(m_infoContentStrBuilder, "Last Duel Role", EnumName(role), role == EDuelRole::Attacker   ? k_red
                                                                            : role == EDuelRole::Defender ? k_cyan
-                                                                                                          : k_grey));
+                                                                                                          : k_grey);
             FloatLine("Last Duel Score", car.Debug.LastDuelScore);
             const EDuelOutcome outcome = car.LastDuelOutcome();
             const bool won = (role == EDuelRole::Attacker && outcome == EDuelOutcome::AttackWin) ||
@@ -439,7 +453,7 @@ void UIRaceDebugOverlay::BuildPage() {
                                        : outcome == EDuelOutcome::Timeout || outcome == EDuelOutcome::Error ? k_yellow
                                        : won                                                              ? k_green
                                                                                                           : k_red;
-            Titled("Last Duel Outcome", Coloured(std::string(EnumName(outcome)), outcomeColour));
+            TitledColoured(m_infoContentStrBuilder, "Last Duel Outcome", EnumName(outcome), outcomeColour);
             Titled("RaceStart Bonus Used / Curr",
                    base::Format("{0:N1}/{1:N1}", car.Debug.LastDuelRaceStartBonus, car.Debug.CurrDuelRaceStartBonus));
             break;

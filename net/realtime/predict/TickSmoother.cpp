@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
+#include "base/FormatTo.h"
 #include "net/realtime/race/NullNetworking.h"
 #include "sim/cars/ServerCarFactory.h"
 #include "sim/cars/SpanCarMap.h"
@@ -270,12 +271,17 @@ float TickSmoother::Gaps() const {
 }
 
 std::string TickSmoother::DebugString() const {
-    std::string text = "Smoothing: With Jitter Fix";
-    text += base::Format("\nJitter buffer: {0}", m_jitterBufferLength);
-    text += base::Format("\nPrediction: {0}/{1}", m_predictions, MaxPredictionLength);
-    text += base::Format("\nJitter: {0:P}", Jitter());
-    text += base::Format("\nGaps: {0:P}", Gaps());
+    std::string text;
+    AppendDebugString(text);
     return text;
+}
+
+void TickSmoother::AppendDebugString(std::string& out) const {
+    out += "Smoothing: With Jitter Fix";
+    base::FormatTo(out, "\nJitter buffer: {0}", m_jitterBufferLength);
+    base::FormatTo(out, "\nPrediction: {0}/{1}", m_predictions, MaxPredictionLength);
+    base::FormatTo(out, "\nJitter: {0:P}", Jitter());
+    base::FormatTo(out, "\nGaps: {0:P}", Gaps());
 }
 
 }  // namespace QZSimulation

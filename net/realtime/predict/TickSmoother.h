@@ -70,6 +70,8 @@ public:
     float Jitter() const;
     float Gaps() const;
     std::string DebugString() const;
+    // The same text appended to a kept buffer (the race debug overlay rebuilds it every frame).
+    void AppendDebugString(std::string& out) const;
 
     ServerCarManager& CarManager() const { return *m_carManager; }
     const std::shared_ptr<SharedRaceState>& RaceState() const { return m_raceState; }
