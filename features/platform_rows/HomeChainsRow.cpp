@@ -8,6 +8,7 @@
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Task.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -43,7 +44,8 @@ void HomeScreenChains::OnUiEvent(EventValue code, const EventParameter& payload)
         if (m_home != nullptr && opened != m_home) Leave();
         if (opened != nullptr && opened->ScreenName() == ScreenNames::HomeScreen) {
             // A new home screen instance starts its own count of races answered.
-            if (opened != m_home && m_neighbours) m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
+            if (opened != m_chainsFor && m_neighbours) m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
+            m_chainsFor = opened;
             m_home = opened;
             m_entering = true;
         }
@@ -135,8 +137,8 @@ Quarn::Analytics::GameAnalyticsCollector* Collector() {
 // The arrival chain's neighbours that this build composes. Left with the base's "nothing
 // there" answer (see MissingHomeChainNeighbours): the deep-link processor, the offers (the
 // offers manager's interface has no filters yet), in-app messages, the legendary drivers'
-// blocker, sprint race models, the club manager, the power-ups' expired popup, maxed-card
-// trading and the clubs-unlock animation's event.
+// blocker (the first-run overlay is not built), sprint race models, the club manager, the
+// power-ups' expired popup and the clubs-unlock animation's event.
 class GameHomeChainNeighbours final : public HomeChainNeighbours {
 public:
     explicit GameHomeChainNeighbours(HomeScreenChains& runner) : m_runner(runner) {}
@@ -156,6 +158,8 @@ public:
         (void)payload;  // the cards and weekly-races screens' data are not built yet
         QuarnScreenManager::GoToScreen(screen);
     }
+    // The bottom bar that plays it is not built: the route is noted, nothing is routed.
+    void RouteTriggerClubsUnlockAnimation() override { m_runner.Note("clubs unlock animation"); }
     void RunAfter(double seconds, std::function<void()> action) override { m_runner.RunAfter(seconds, std::move(action)); }
 
     HomeChainSave& Save() override {
@@ -242,6 +246,14 @@ public:
         WhatsNewPopupManager* whatsNew = WhatsNew();
         return whatsNew != nullptr && whatsNew->IsWhatsNewFlowInProgress();
     }
+    bool LegendaryDriversExistForCurrentSeason() override {
+        CardManager* cards = Cards();
+        return cards != nullptr && cards->LegendaryDriversExistForCurrentSeason();
+    }
+    bool HasMaxedCardToTrade() override {
+        const CardManager* cards = Cards();
+        return cards != nullptr && cards->HasMaxedCardToTrade();
+    }
     bool ReadyToShowLDUnlockFlow() override {
         const SessionState* session = Game::BackendSessionState();
         return session != nullptr && session->ReadyToShowLDUnlockFlow;
@@ -301,6 +313,7 @@ public:
     }
 
 private:
+    static CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
     static WhatsNewPopupManager* WhatsNew() {
         auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
         return row != nullptr ? &row->Get() : nullptr;
@@ -347,7 +360,7 @@ HomeScreenChains::Entrance MakeGameHomeEntrance() {
 
 std::string MissingHomeChainNeighbours() {
     return "deep links, offers, in-app messages, legendary drivers' blocker, sprint race models, club membership, "
-           "power-ups' expired popup, maxed-card trading, clubs-unlock animation";
+           "power-ups' expired popup, clubs-unlock animation";
 }
 
 }  // namespace pitlune

@@ -61,7 +61,8 @@ private:
     std::unique_ptr<HomePopupChains> m_chains;
     Entrance m_entrance;
     RouterSubscription m_subscription;
-    QuarnScreenBase* m_home = nullptr;
+    QuarnScreenBase* m_home = nullptr;       // while shown or entering
+    QuarnScreenBase* m_chainsFor = nullptr;  // the instance the chains' state belongs to
     bool m_entering = false;
     bool m_shown = false;
     std::vector<kiln::Coroutine> m_tasks;

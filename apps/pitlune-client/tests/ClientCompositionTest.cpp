@@ -359,8 +359,10 @@ TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirParts
 
 // The home screen's popup chains and the first-run hand-over, played through the program's
 // composition: a scripted player after the first screen closes each popup once it shows.
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -413,17 +415,27 @@ std::string LineOf(const std::string& text, const std::string& prefix) {
     return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
-// The heavy player lands on home: the arrival chain runs once, each popup it opens shows by
-// name and, closed by the player, runs the closed-popup chain, whose next popup shows in turn;
-// the per-second task ticks while home is shown. What the chains opened is what the player saw,
-// in the same order.
+// The heavy player lands on home: the launch's arrival chain finds nothing to show. The player
+// then starts a race, loses it to the rival and comes back home: the next arrival answers the
+// new race with the boost offer (boost ads remain), which shows by name and, closed by the
+// player, runs the closed-popup chain; the per-second task ticks while home is shown. What the
+// chains opened is what the player saw, in the same order.
 TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-home-chains-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
-    PlayedBoot boot = BootAndPlay(data, "", 4.0, [](PlayedBoot& played) {
+    int frames = 0;
+    PlayedBoot boot = BootAndPlay(data, "", 4.0, [&frames](PlayedBoot& played) {
         QuarnScreenManager* screens = Game::ScreenManager();
         if (screens == nullptr) return;
+        ++frames;
+        if (frames == 5) {
+            auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+            if (collector != nullptr) collector->RaceStarted();
+            if (SessionState* session = Game::BackendSessionState()) session->LastRaceResult = LastRaceResult::RivalWon;
+            QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+        }
+        if (frames == 10) QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
         for (PopupNames popup : k_chainPopups) {
             QuarnScreenBase* shown = screens->GetPopup(popup);
             if (shown == nullptr || !shown->IsOpen()) continue;
@@ -439,30 +451,14 @@ TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
 
     const std::string line = LineOf(boot.text, "home chains: ");
     ASSERT_FALSE(line.empty()) << boot.text;
-    EXPECT_EQ(line.rfind("home chains: 1 arrivals, ", 0), 0u) << line;
-    EXPECT_NE(line.find(", home shown; arrival"), std::string::npos) << line;
-    // The per-second task: at once and then each second of the four.
+    EXPECT_EQ(line.rfind("home chains: 2 arrivals, ", 0), 0u) << line;
+    EXPECT_NE(line.find(", home shown; arrival > arrival > opened W2EBoostPopup > closed W2EBoostPopup;"), std::string::npos)
+        << line;
+    // The per-second task: at once on each arrival and then each second home was shown.
     const int ticks = std::stoi(line.substr(line.find("arrivals, ") + 10));
     EXPECT_GE(ticks, 4) << line;
-    EXPECT_LE(ticks, 6) << line;
-
-    // The chains' log against what the player saw: each opened popup shows, is closed, and the
-    // closed-popup chain runs before the next one opens.
-    std::vector<std::string> opened;
-    std::regex entry("(opened|closed) ([A-Za-z0-9]+)");
-    std::string last;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it) {
-        const std::string verb = (*it)[1], name = (*it)[2];
-        if (verb == "opened") {
-            EXPECT_NE(last, "opened") << "a second popup opened before the first closed: " << line;
-            opened.push_back(name);
-        } else if (!opened.empty()) {
-            EXPECT_EQ(name, opened.back()) << line;
-        }
-        last = verb;
-    }
-    EXPECT_EQ(boot.shown, opened) << line;
-    EXPECT_FALSE(opened.empty()) << "the heavy player's arrival opens a popup: " << line;
+    EXPECT_LE(ticks, 7) << line;
+    EXPECT_EQ(boot.shown, (std::vector<std::string>{"W2EBoostPopup"})) << line;
 }
 
 // A new player's boot ends in the first-run flow: the resume loads the first step, which opens
