@@ -120,6 +120,11 @@ Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current()
 
 QuarnScreenManager* Screens() { return Game::ScreenManager(); }
 
+bool CachedSeasonRewards() {
+    const Save* save = CurrentSave();
+    return save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
+}
+
 bool AnyPopupOpen() {
     QuarnScreenManager* screens = Screens();
     return screens != nullptr && screens->IsAnyPopupOpen();
@@ -197,10 +202,7 @@ public:
         IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
         return ftue != nullptr && ftue->IsFtueRunning();
     }
-    bool HasCachedSeasonRewards() override {
-        const pitlune::Save* save = CurrentSave();
-        return save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
-    }
+    bool HasCachedSeasonRewards() override { return CachedSeasonRewards(); }
     std::optional<bool> ActivateEasyRacesAndReadFinished() override {
         auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
         EasyRacesManager* manager = row != nullptr ? row->Manager() : nullptr;
@@ -333,9 +335,7 @@ HomeScreenChains::Entrance MakeGameHomeEntrance() {
     HomeScreenChains::Entrance entrance;
     entrance.raceWeekendResultsWaiting = [] {
         IRaceWeekendManager* weekends = Game::RaceWeekendManager();
-        const Save* save = CurrentSave();
-        const bool cachedRewards = save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
-        return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !cachedRewards && !AnyPopupOpen();
+        return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !CachedSeasonRewards() && !AnyPopupOpen();
     };
     // Home closes at once with its bars, and the race weekend manager shows the results.
     entrance.doRaceWeekendFlow = [] {

@@ -157,8 +157,8 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
         Save* save = CurrentSave();
         return save != nullptr ? save->GetCurrentSeries() : 0;
     };
-    // The first-run manager is not composed yet: its easy-race phase reads as over, and no
-    // easy match can be made (matchmaking is not a row of this build).
+    // The first-run manager's easy-race phase is not given to the easy races yet: it reads as
+    // over, and no easy match can be made (matchmaking is not a row of this build).
     services.writeSave = WriteSave;
     services.log = Log;
     services.logError = LogError;
