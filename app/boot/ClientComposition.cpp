@@ -656,6 +656,15 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
             }
         }
     }
+    if (outcome.exitCode == 0 && options.secondsAfterFirstScreen > 0.0) {
+        const double until = engine.GetTime().GetRealtimeSinceStartupAsDouble() + options.secondsAfterFirstScreen;
+        while (engine.GetTime().GetRealtimeSinceStartupAsDouble() < until) {
+            hostEngine.RunFrames(1, options.framesPerSecond);
+            ++frame;
+            connectivity->Poll(engine.GetTime().GetRealtimeSinceStartupAsDouble());
+            if (parties.afterFirstScreenFrame) parties.afterFirstScreenFrame();
+        }
+    }
     outcome.frames = frame;
     outcome.cpuSeconds = CpuSeconds() - cpuStart;
     outcome.processCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;

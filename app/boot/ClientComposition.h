@@ -58,6 +58,9 @@ struct ClientOptions {
     // After the first screen: print the installed services and a sample of the texts shown
     // (the home screen's and a yes/no popup's), one per line.
     bool dumpWiring = false;
+    // Frames run on after the first screen before the run ends (what the first screen starts:
+    // the home screen's popups, the first-run flow's steps); 0: the run ends at it.
+    double secondsAfterFirstScreen = 0.0;
 };
 
 // The recorded-replies folder of a mock: DIR/replies.json, an array of
@@ -102,6 +105,8 @@ struct ClientParties {
     std::function<void(const std::vector<FeatureFlagInfoDTO>&)> setFeatureFlagDatabase;
     // Called once the engine exists, before the game is added (a test's hooks).
     std::function<void(kiln::HeadlessHost&)> onEngine;
+    // Called after each frame run after the first screen (a test's player).
+    std::function<void()> afterFirstScreenFrame;
     // The rows of the features the program links, registered after the composition's own
     // (features/game_rows), and the hook that points the sync's receivers at them before each
     // full sync; none: those rows stay empty and the sync hands their parts to nobody.

@@ -28,13 +28,21 @@ namespace pitlune {
 
 namespace {
 
+// The first-run flow's intro screen and the popups the home screen's chains open are plain
+// templates too, so a headless run shows them by name.
 constexpr ScreenNames k_screens[] = {ScreenNames::BootScreen,       ScreenNames::SplashScreen,
                                      ScreenNames::HomeScreen,       ScreenNames::SeasonRefreshCompleteScreen,
                                      ScreenNames::LeagueEndedScreen, ScreenNames::SpinnerScreen,
-                                     ScreenNames::ClubTournamentResultsScreen};
+                                     ScreenNames::ClubTournamentResultsScreen, ScreenNames::FTUEIntroScreenFacebook};
 constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::LoadingPopup,
                                    PopupNames::TermsAndConditionsPopup, PopupNames::SeasonChangeServerDown,
-                                   PopupNames::NewContentPopup,     PopupNames::RaceLockErrorPopup};
+                                   PopupNames::NewContentPopup,     PopupNames::RaceLockErrorPopup,
+                                   PopupNames::SeasonScoreArrivedPopup, PopupNames::SeasonScoreAnnouncementPopup,
+                                   PopupNames::NewSpecialOfferPopup, PopupNames::HomeScreenOffersPopup,
+                                   PopupNames::SocialLoginPopup,    PopupNames::RateTheGamePopup,
+                                   PopupNames::OptInPopup,          PopupNames::W2EBoostPopup,
+                                   PopupNames::TradingIntroductionPopup, PopupNames::WeeklyRacesEnrollPopup,
+                                   PopupNames::WeeklyRacesRewardPopup};
 
 kiln::GameObject& Child(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
     kiln::GameObject& child = engine.CreateGameObject(name, &parent);

@@ -19,6 +19,7 @@ struct ClientPlatform::Parts {
     PlatformDataServices data;
     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
+    std::string firstRunConfiguration;
 };
 
 namespace {
@@ -34,6 +35,7 @@ PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
     : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl))) {
     Parts* parts = m_parts.get();
+    parts->firstRunConfiguration = options.firstRunConfiguration;
     // The age gate: picked at once from the option, or left open (the run then ends naming it).
     parts->social.GameGate()->onShown = [parts, group = options.ageGroup](QZAgeGateStrategy& gate) {
         if (group) {
@@ -55,7 +57,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    PlatformRowParties platformRows{&m_parts->social, &m_parts->data};
+    PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows](GameRowFactories& factories) {
         RegisterFeatureRows(factories);
         RegisterClubRows(factories, ClubRowsSettings{PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json", ""});

@@ -26,6 +26,8 @@ struct ProgramOptions {
     // a shown age gate ends the run).
     bool allowTracking = false;
     std::optional<int> ageGroup;
+    // The first-run flow's configuration file; empty: none (the flow never runs).
+    std::string firstRunConfiguration;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1

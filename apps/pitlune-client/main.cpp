@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
                    "the remote log's token comes from PITLUNE_REMOTE_LOG_TOKEN or the token file in the data folder "
                    "(default remote-log-token); without host or token the remote log is off")
         ->check(CLI::ExistingFile);
+    app.add_option("--first-run", options.firstRunConfiguration,
+                   "The first-run flow's configuration (JSON steps); without it the flow never runs")
+        ->check(CLI::ExistingFile);
     app.add_flag("--dump-wiring", client.dumpWiring,
                  "After the first screen, print the installed services, the device id and a sample of the texts shown");
     app.add_option("--script", scripts,

@@ -1,5 +1,7 @@
 #include "features/platform_rows/PlatformRows.h"
 
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
@@ -155,8 +157,8 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
         Save* save = CurrentSave();
         return save != nullptr ? save->GetCurrentSeries() : 0;
     };
-    // The first-run manager is not composed yet: its easy-race phase reads as over, and no
-    // easy match can be made (matchmaking is not a row of this build).
+    // The first-run manager's easy-race phase is not given to the easy races yet: it reads as
+    // over, and no easy match can be made (matchmaking is not a row of this build).
     services.writeSave = WriteSave;
     services.log = Log;
     services.logError = LogError;
@@ -296,6 +298,19 @@ private:
     std::shared_ptr<Quarn::Analytics::GameAnalyticsCollector> m_collector;
 };
 
+// The first-run configuration the program names; none (logged) when it does not read.
+std::optional<FTUEConfiguration> ReadFirstRun(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    std::optional<FTUEConfiguration> configuration = file ? ReadFirstRunConfiguration(text.str(), error) : std::nullopt;
+    if (!file) error = "it does not open";
+    if (!configuration) LogError("No first-run flow: " + path + ": " + error);
+    return configuration;
+}
+
 }  // namespace
 
 void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
@@ -313,11 +328,21 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     f.Register<19>([](GameBuildContext&) { return std::make_shared<UINotificationsRow>(); });
     f.Register<24>([](GameBuildContext&) { return MakeAppRating(); });
     f.Register<33>([](GameBuildContext&) { return MakeMainScreens(); });
-    f.Register<45>([](GameBuildContext&) { return MakeTutorials(); });
+    // The first-run manager is a component beside the rows: the boot reaches it through the
+    // game's setup, the home chains and the what's-new flow through the game object.
+    auto firstRun = std::make_shared<std::optional<FTUEConfiguration>>(ReadFirstRun(parties.firstRunConfiguration));
+    Game::Setup().ftue = []() -> IFTUEManager* { return ComposedFirstRun(); };
+    f.Register<45>([firstRun](GameBuildContext& context) {
+        auto& row = context.GameObject().AddComponent<FirstRunRow>();
+        row.Configure(*firstRun, MakeGameFtueServices(row), CurrentSave);
+        return MakeTutorials();
+    });
     // Before row 32's wiring starts the campaigns at each wake.
     ConfigureCampaigns(data);
     f.Register<51>([data](GameBuildContext& context) {
         // The last of these rows: the frame of the rows that have no frame of their own in `Game`.
+        auto& chains = context.GameObject().AddComponent<HomeScreenChains>();
+        chains.Configure(MakeGameHomeChainNeighbours(chains), MakeGameHomeEntrance());
         auto& frame = context.GameObject().AddComponent<PlatformRowsFrame>();
         frame.step = [data](float deltaTime) {
             if (auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager())) tutorials->Update(deltaTime);
@@ -334,6 +359,9 @@ void ConnectPlatformSync(SyncReceivers& receivers) {
     }
     if (auto* rewardedAds = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager())) {
         receivers.rewardedAds = std::shared_ptr<ISyncRewardedAds>(std::shared_ptr<void>(), rewardedAds);
+    }
+    if (FirstRunRow* firstRun = ComposedFirstRun()) {
+        receivers.ftue = std::shared_ptr<ISyncFtue>(std::shared_ptr<void>(), firstRun);
     }
     receivers.consent = std::make_shared<ConsentAgeReceiver>();
     if (auto collector = std::dynamic_pointer_cast<Quarn::Analytics::GameAnalyticsCollector>(Game::Setup().analyticsCollector)) {

@@ -2,6 +2,8 @@
 
 #include "features/platform_rows/PlatformRows.h"
 
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
@@ -68,7 +70,25 @@ std::string FirstRunLine() {
     } else {
         line += "; no row 45";
     }
-    return line;
+    const FirstRunRow* firstRun = ComposedFirstRun();
+    if (firstRun == nullptr) return line + "; no first-run manager";
+    if (!firstRun->HasConfiguration()) return line + "; first-run manager without a configuration";
+    const FTUEManager* manager = firstRun->Manager();
+    line += "; first-run manager " + firstRun->ConfigurationName();
+    if (manager == nullptr) return line + " without a save";
+    return line + (manager->IsFtueRunning() ? " running at " + manager->CurrentStepId() : std::string(" not running"));
+}
+
+// What the chains did since the boot, and the neighbours this build leaves empty.
+std::string HomeChainsLine() {
+    Game* game = Game::Instance();
+    const HomeScreenChains* chains = game != nullptr ? game->GetGameObject().GetComponent<HomeScreenChains>() : nullptr;
+    if (chains == nullptr) return "home chains: none";
+    std::string log;
+    for (const std::string& entry : chains->Log()) log += (log.empty() ? "" : " > ") + entry;
+    return "home chains: " + std::to_string(chains->Arrivals()) + " arrivals, " + std::to_string(chains->Ticks()) +
+           " ticks" + (chains->IsHomeShown() ? ", home shown" : "") + "; " + (log.empty() ? "nothing run" : log) +
+           "; without " + MissingHomeChainNeighbours();
 }
 
 std::string HomeLine() {
@@ -109,7 +129,8 @@ std::vector<std::string> DescribePlatformRows(const SyncReceivers& r) {
     add("rewarded ads", dynamic_cast<RewardedAdsRow*>(r.rewardedAds.get()) != nullptr);
     add("consent", r.consent != nullptr);
     add("analytics", r.analytics != nullptr);
-    return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), CampaignsLine(),
+    add("first run", dynamic_cast<FirstRunRow*>(r.ftue.get()) != nullptr);
+    return {AdsLine(), NotificationsLine(), FirstRunLine(), HomeLine(), HomeChainsLine(), CampaignsLine(),
             "platform sync receivers: " + (names.empty() ? std::string("none") : names)};
 }
 

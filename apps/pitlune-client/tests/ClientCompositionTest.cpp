@@ -356,3 +356,148 @@ TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirParts
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The home screen's popup chains and the first-run hand-over, played through the program's
+// composition: a scripted player after the first screen closes each popup once it shows.
+#include "analytics/GameAnalyticsCollector.h"
+#include "app/QZEventCode.h"
+#include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
+#include "foundation/EventRouter.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <fstream>
+
+namespace pitlune::client {
+namespace {
+
+// The popups the home chains open in this build.
+constexpr PopupNames k_chainPopups[] = {
+    PopupNames::SeasonScoreArrivedPopup, PopupNames::SeasonScoreAnnouncementPopup, PopupNames::NewSpecialOfferPopup,
+    PopupNames::HomeScreenOffersPopup,   PopupNames::SocialLoginPopup,             PopupNames::RateTheGamePopup,
+    PopupNames::OptInPopup,              PopupNames::W2EBoostPopup,                PopupNames::TradingIntroductionPopup,
+    PopupNames::WeeklyRacesEnrollPopup,  PopupNames::WeeklyRacesRewardPopup};
+
+struct PlayedBoot {
+    ClientOutcome outcome;
+    std::string text;
+    std::vector<std::string> shown;  // the popups the player saw open, in order
+};
+
+// Boots the fixture's heavy player in the folder (kept), runs `seconds` after the first screen
+// and lets `play` act after each of those frames.
+PlayedBoot BootAndPlay(const std::filesystem::path& data, const std::string& firstRun, double seconds,
+                       std::function<void(PlayedBoot&)> play) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    options.client.secondsAfterFirstScreen = seconds;
+    options.firstRunConfiguration = firstRun;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    PlayedBoot boot;
+    parties.afterFirstScreenFrame = [&boot, &play] {
+        if (play) play(boot);
+    };
+    std::ostringstream out, err;
+    boot.outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    boot.text = out.str();
+    return boot;
+}
+
+std::string LineOf(const std::string& text, const std::string& prefix) {
+    const size_t at = text.find("\n" + prefix);
+    if (at == std::string::npos) return {};
+    return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+// The heavy player lands on home: the launch's arrival chain finds nothing to show. The player
+// then starts a race, loses it to the rival and comes back home: the next arrival answers the
+// new race with the boost offer (boost ads remain), which shows by name and, closed by the
+// player, runs the closed-popup chain; the per-second task ticks while home is shown. What the
+// chains opened is what the player saw, in the same order.
+TEST(ClientCompositionTest, TheHeavyPlayerAtHomeRunsThePopupChainsInOrder) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-home-chains-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    int frames = 0;
+    PlayedBoot boot = BootAndPlay(data, "", 4.0, [&frames](PlayedBoot& played) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        if (screens == nullptr) return;
+        ++frames;
+        if (frames == 5) {
+            auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+            if (collector != nullptr) collector->RaceStarted();
+            if (SessionState* session = Game::BackendSessionState()) session->LastRaceResult = LastRaceResult::RivalWon;
+            QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+        }
+        if (frames == 10) QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        for (PopupNames popup : k_chainPopups) {
+            QuarnScreenBase* shown = screens->GetPopup(popup);
+            if (shown == nullptr || !shown->IsOpen()) continue;
+            played.shown.emplace_back(UIEnumName(popup));
+            QuarnScreenManager::ClosePopup(popup);
+        }
+    });
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    EXPECT_NE(boot.text.find("first screen: HomeScreen"), std::string::npos) << boot.text;
+    ASSERT_FALSE(boot.outcome.screenStack.empty());
+    EXPECT_EQ(boot.outcome.screenStack.back(), "HomeScreen") << "every popup was closed";
+
+    const std::string line = LineOf(boot.text, "home chains: ");
+    ASSERT_FALSE(line.empty()) << boot.text;
+    EXPECT_EQ(line.rfind("home chains: 2 arrivals, ", 0), 0u) << line;
+    EXPECT_NE(line.find(", home shown; arrival > arrival > opened W2EBoostPopup > closed W2EBoostPopup;"), std::string::npos)
+        << line;
+    // The per-second task: at once on each arrival and then each second home was shown.
+    const int ticks = std::stoi(line.substr(line.find("arrivals, ") + 10));
+    EXPECT_GE(ticks, 4) << line;
+    EXPECT_LE(ticks, 7) << line;
+    EXPECT_EQ(boot.shown, (std::vector<std::string>{"W2EBoostPopup"})) << line;
+}
+
+// A new player's boot ends in the first-run flow: the resume loads the first step, which opens
+// the intro screen, and the boot leaves the screen to the flow. The player then starts the flow
+// (the intro's event), which runs to its end; the next boot on the same data resumes nothing and
+// ends at the home screen.
+TEST(ClientCompositionTest, ANewPlayersBootEndsInTheFirstRunFlowAndAReturningPlayersAtHome) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-first-run-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::string configuration = (data.parent_path() / ("pitlune-first-run-" + std::to_string(::getpid()) + ".json")).string();
+    std::ofstream(configuration) << R"({"name": "FirstRunCheck", "steps": [
+        {"id": "Intro", "nextStep": "BackFromTraining", "openScreen": "FTUEIntroScreenFacebook",
+         "userHasActionToPerform": true, "unblockEvent": 33},
+        {"id": "BackFromTraining", "nextStep": "FTUE_END", "resumeStep": "BackFromTraining", "localFlag": 9},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END"}]})";
+
+    bool started = false;
+    PlayedBoot first = BootAndPlay(data, configuration, 1.0, [&started](PlayedBoot&) {
+        if (started) return;
+        started = true;
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+    });
+    ASSERT_EQ(first.outcome.exitCode, 0) << first.text;
+    EXPECT_NE(first.text.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << first.text;
+    EXPECT_EQ(first.text.find("TermsAndConditionsPopup"), std::string::npos) << "the flow asks for the terms itself";
+    EXPECT_NE(LineOf(first.text, "first run: ").find("first-run manager FirstRunCheck not running"), std::string::npos)
+        << "the flow ran to its end after the player started it\n" << first.text;
+    EXPECT_NE(LineOf(first.text, "platform sync receivers: ").find("first run"), std::string::npos) << first.text;
+
+    PlayedBoot second = BootAndPlay(data, configuration, 0.0, nullptr);
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(configuration);
+    ASSERT_EQ(second.outcome.exitCode, 0) << second.text;
+    EXPECT_NE(second.text.find("\nfirst screen: HomeScreen\n"), std::string::npos) << second.text;
+    EXPECT_NE(LineOf(second.text, "first run: ").find("first-run manager FirstRunCheck not running"), std::string::npos)
+        << second.text;
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -3,7 +3,10 @@
 // the home screen one implementation over the managers; every member has a "nothing there"
 // answer so that a feature not composed yet never opens anything.
 
+#include "backend/rest/AccountLinker.h"
+#include "backend/sync/SessionState.h"
 #include "base/DateTime.h"
+#include "features/season/ISeasonServices.h"
 #include "ui/core/UIEnums.h"
 
 #include <any>
@@ -15,11 +18,12 @@
 
 namespace pitlune {
 
-enum class SeasonStage : int32_t { None = 0, ScoreHubOpen = 1, NextSeasonAnnounced = 2 };
+// The season stage, the last race's result and the social-login popup's data are the game's own
+// (the season feature, the session state, the account linker), so the composition root passes
+// them through unchanged.
 enum class SeasonScoreAnnouncementState : int32_t { ShowJoinTheDiscussionButton = 0, ShowCCStoreButton = 1 };
 enum class HomeScreenOffersType : int32_t { DailyDeals = 0, DriverUnlock = 1 };
-enum class SocialLoginState : int32_t { Idle = 0 };
-enum class LastRaceResult : int32_t { None = 0, PlayerWon = 1, RivalWon = 2 };
+using SocialLoginState = SocialLoginPopupData::ELoginState;
 
 // The save fields the chains read and write (the composition root maps them to the save).
 struct HomeChainSave {
@@ -44,12 +48,6 @@ struct HomeScreenOffersData {
     std::vector<std::string> OfferIds;
     bool WithGroups = false;
     HomeScreenOffersType Type = HomeScreenOffersType::DailyDeals;
-};
-struct SocialLoginPopupData {
-    SocialLoginState State = SocialLoginState::Idle;
-    std::any Rewards;
-    // The conflict token travels only in the popup's data, never in the save.
-    std::string ConflictAccessToken;
 };
 
 class HomeChainNeighbours {
@@ -84,7 +82,7 @@ public:
     virtual void InvokeCachedDeepLinkAction() {}
 
     // Seasons.
-    virtual SeasonStage CurrentSeasonStage() { return SeasonStage::None; }
+    virtual SeasonStage CurrentSeasonStage() { return SeasonStage::InProgress; }
     virtual int32_t HighestAnnouncedSeasonYear() { return 0; }
     virtual int64_t ChampionshipPoints() { return 0; }
 
@@ -127,7 +125,7 @@ public:
     virtual bool PowerUpsShouldShowExpiredPopup() { return false; }
     virtual void PowerUpsShowExpiredPopup() {}
     virtual bool HasBoostAdsRemaining() { return false; }
-    virtual LastRaceResult LastRace() { return LastRaceResult::None; }
+    virtual LastRaceResult LastRace() { return LastRaceResult::NotRaced; }
     virtual bool HasMaxedCardToTrade() { return false; }
     virtual base::DateTime NextAssetsTradeTimestamp() { return base::DateTime(); }
 

@@ -27,7 +27,7 @@ public:
     bool popupOpen = false, ftueRunning = false, cachedRewards = false, deepLink = false;
     std::optional<bool> easyFinished;
     bool easyActive = false;
-    SeasonStage stage = SeasonStage::None;
+    SeasonStage stage = SeasonStage::InProgress;
     int32_t year = 0;
     int64_t ccPoints = 0;
     std::vector<std::string> compensations, storeOffers, driverUnlockNew;

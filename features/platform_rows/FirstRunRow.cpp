@@ -1,0 +1,224 @@
+#include "features/platform_rows/FirstRunRow.h"
+
+#include "app/QZEventCode.h"
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/GestureController.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pitlune {
+namespace {
+
+constexpr std::string_view kSection = "FTUEManager";
+
+// A member name of a UI enumeration; None when absent, an error when unknown.
+template <typename E>
+bool ReadName(const nlohmann::json& step, const char* key, E& into, std::string& error) {
+    if (!step.contains(key)) return true;
+    const std::string name = step.at(key).get<std::string>();
+    const auto member = UIEnumFromName<E>(name);
+    if (!member) {
+        error = std::string("unknown ") + key + " \"" + name + "\"";
+        return false;
+    }
+    into = *member;
+    return true;
+}
+
+bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error) {
+    step.m_id = j.at("id").get<std::string>();
+    step.m_nextStep.Value = j.value("nextStep", std::string());
+    step.m_resumeStep.Value = j.value("resumeStep", std::string());
+    if (!ReadName(j, "openScreen", step.m_openScreen, error) || !ReadName(j, "openOverlay", step.m_openOverlay, error) ||
+        !ReadName(j, "openPopup", step.m_openPopup, error) || !ReadName(j, "shownOnScreen", step.m_shownOnScreen, error)) {
+        error = "step " + step.m_id + ": " + error;
+        return false;
+    }
+    step.m_localFTUEFlag = static_cast<EFTUELocalFlag>(j.value("localFlag", 0));
+    step.m_delay = j.value("delay", 0.0f);
+    step.m_userHasActionToPerform = j.value("userHasActionToPerform", false);
+    step.m_unblockEvent = j.value("unblockEvent", -1);
+    step.m_texts = j.value("texts", std::vector<std::string>{});
+    step.m_setServerFlag = j.value("setServerFlag", false);
+    if (j.contains("serverFlag")) {
+        const std::string name = j.at("serverFlag").get<std::string>();
+        const std::optional<EFTUEServerFlag> flag = ParseFTUEServerFlag(name);
+        if (!flag) {
+            error = "step " + step.m_id + ": unknown serverFlag \"" + name + "\"";
+            return false;
+        }
+        step.m_serverFlag = *flag;
+    }
+    const int state = j.value("serverFlagState", 0);
+    if (state < 0 || state > 2) {
+        error = "step " + step.m_id + ": serverFlagState " + std::to_string(state) + " is outside 0..2";
+        return false;
+    }
+    step.m_serverFlagState = static_cast<EFTUEFlagState>(state);
+    step.m_analyticsEvent = j.value("analyticsEvent", std::string());
+    step.m_analyticsIndex = j.value("analyticsIndex", 0);
+    return true;
+}
+
+}  // namespace
+
+std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error) {
+    FTUEConfiguration configuration;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text);
+        configuration.m_name = j.value("name", std::string("FTUEConfiguration"));
+        configuration.m_practiceRaceLaps = j.value("practiceRaceLaps", configuration.m_practiceRaceLaps);
+        for (const nlohmann::json& step : j.at("steps")) {
+            FTUEStepConfig read;
+            if (!ReadStep(step, read, error)) return std::nullopt;
+            configuration.m_steps.push_back(std::move(read));
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    if (configuration.m_steps.empty()) {
+        error = "no steps";
+        return std::nullopt;
+    }
+    // The designers' check, naming the first id that is not a step.
+    if (!configuration.ValidateSetup()) {
+        for (const FTUEStepConfig& step : configuration.Steps()) {
+            for (const std::string& id : {step.ResumeStepId(), step.NextStepId()}) {
+                if (!id.empty() && !configuration.ContainsStep(id)) {
+                    error = "step " + step.m_id + " names " + id + ", which is not a step";
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    return configuration;
+}
+
+void FirstRunRow::Configure(std::optional<FTUEConfiguration> configuration, FTUEManagerServices services,
+                            std::function<Save*()> save) {
+    m_configuration = std::move(configuration);
+    if (m_configuration) m_configuration->logError = services.logError;
+    m_services = std::move(services);
+    m_save = std::move(save);
+}
+
+const std::string& FirstRunRow::ConfigurationName() const {
+    static const std::string none;
+    return m_configuration ? m_configuration->m_name : none;
+}
+
+FTUEManager* FirstRunRow::Made() {
+    Save* save = m_save ? m_save() : nullptr;
+    if (save == nullptr) return nullptr;
+    if (save != m_madeOn) {
+        // A replaced save (a restart, a recovered account) starts a manager of its own.
+        m_manager = std::make_unique<FTUEManager>(*save, m_services);
+        m_manager->InitFlags(m_configuration ? &*m_configuration : nullptr);
+        m_madeOn = save;
+    }
+    return m_manager.get();
+}
+
+// The A/B test of configurations has no groups authored here: the default configuration holds.
+void FirstRunRow::Init(IABTestManager*) {
+    m_manager.reset();
+    m_madeOn = nullptr;
+}
+
+void FirstRunRow::MigrateAndResume() {
+    if (!m_configuration) return;
+    if (FTUEManager* manager = Made()) manager->MigrateAndResume();
+}
+
+void FirstRunRow::SetFlagsFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) {
+    if (FTUEManager* manager = Made()) manager->SetFlagsFromServer(progress);
+}
+
+// Without a configuration there is no flow to be in: the practice race, the gating and the
+// resume answer as for a player who finished it.
+bool FirstRunRow::IsFTUEInPracticeRace() const {
+    return m_configuration && m_manager && m_manager->IsFtueRunning() && m_manager->IsFTUEInPracticeRace();
+}
+bool FirstRunRow::IsFTUEInProgress() const { return m_configuration && m_manager && m_manager->IsFTUEInProgress(); }
+bool FirstRunRow::IsOnEasyRaceOnboardingSection() const { return m_manager && m_manager->IsOnEasyRaceOnboardingSection(); }
+bool FirstRunRow::CanOpenFreeCrate() const { return !m_configuration || !m_manager || m_manager->CanOpenFreeCrate(); }
+bool FirstRunRow::IsFtueRunning() const { return m_manager && m_manager->IsFtueRunning(); }
+
+void FirstRunRow::Restart() {
+    if (m_manager) m_manager->Restart();
+}
+void FirstRunRow::Hide() {
+    if (m_manager) m_manager->Hide();
+}
+void FirstRunRow::ForceFinishFTUEDueToSeasonChange() {
+    if (m_manager) m_manager->ForceFinishFTUEDueToSeasonChange();
+}
+
+void FirstRunRow::Update() {
+    if (m_manager && m_configuration) m_manager->Update(GetEngine().GetTime().GetDeltaTime());
+}
+
+void FirstRunRow::SubscribeUnblock(MultiplayerEventCodeValue code, std::function<void()> fired) {
+    m_unblock = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([fired = std::move(fired)] {
+                                       if (fired) fired();
+                                   }),
+                                   std::vector<EventValue>{static_cast<MultiplayerEventCode>(code)});
+}
+
+FirstRunRow* ComposedFirstRun() {
+    Game* game = Game::Instance();
+    return game != nullptr ? game->GetGameObject().GetComponent<FirstRunRow>() : nullptr;
+}
+
+FTUEManager* ComposedFtueManager() {
+    FirstRunRow* row = ComposedFirstRun();
+    return row != nullptr && row->HasConfiguration() ? row->Manager() : nullptr;
+}
+
+FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
+    FTUEManagerServices s;
+    s.writeSave = [] {
+        if (SaveManager::HasInstance() && SaveManager::Current() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+    };
+    s.log = [](const std::string& line) { QZLogUtil::Log(kSection, line); };
+    s.logError = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    s.isOnline = [] { return Game::IsOnline; };
+    s.showLocalNotifications = [] {
+        const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        return save != nullptr && save->m_showLocalNotifications;
+    };
+    s.routeCurrencyChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::CurrencyChanged); };
+    s.subscribeUnblock = [&row](MultiplayerEventCodeValue code, std::function<void()> fired) {
+        row.SubscribeUnblock(code, std::move(fired));
+    };
+    s.disposeUnblock = [&row] { row.DisposeUnblock(); };
+    FTUEStepWorld& w = s.step;
+    w.currentScreen = [] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        QuarnScreenBase* screen = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        return screen != nullptr ? screen->ScreenName() : ScreenNames::None;
+    };
+    w.waitingForScreens = [] { return GestureController::WaitingForScreens(); };
+    w.isPopupOpen = [](PopupNames popup) {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsPopupOpen(popup);
+    };
+    w.goToScreen = [](ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); };
+    w.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
+    w.closeOverlay = [](OverlayNames overlay) { QuarnScreenManager::CloseOverlay(overlay); };
+    w.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
+    w.closePopup = [](PopupNames popup) { QuarnScreenManager::ClosePopup(popup); };
+    w.hasClientRace = [] { return Game::Race() != nullptr; };
+    return s;
+}
+
+}  // namespace pitlune

@@ -1,0 +1,91 @@
+#pragma once
+// The first-run manager in the program: a component on the game object that the boot reaches
+// through `Game::Setup().ftue`. The manager edits the save in place, so it is made over the save
+// loaded when it is first needed (the sync's flags or the boot's resume) and again for a
+// replaced save. Its steps come from the first-run configuration file the program names; without
+// one the flow has no steps and never runs, and the boot goes on to the home screen.
+//
+// The hand-over at the boot's end: the resume loads the saved step (the first step for a new
+// player), the step opens its screen, and the boot's first-screen choice leaves the screen to
+// the flow while its practice part runs; a player whose saved step is the last one resumes
+// nothing and reaches home.
+
+#include "backend/sync/SyncReceivers.h"
+#include "engine/Component.h"
+#include "features/ftue/FTUEManager.h"
+#include "features/ftue/IFtueServices.h"
+#include "foundation/RouterSubscription.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pitlune {
+
+// Reads a first-run configuration: {"name", "practiceRaceLaps", "steps": [{"id", "nextStep",
+// "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
+// "delay", "userHasActionToPerform", "unblockEvent", "texts", "setServerFlag", "serverFlag",
+// "serverFlagState", "analyticsEvent", "analyticsIndex"}]}. Screens, overlays, popups and the
+// server flag are named by their member names; the local flag, the unblock event and the flag
+// state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
+// member; the designers' check (`ValidateSetup`) must pass too.
+std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error);
+
+class FirstRunRow final : public kiln::Component, public IFTUEManager, public ISyncFtue {
+public:
+    // The configuration (none: the flow has no steps) and the manager's neighbours; the save
+    // is read when the manager is made.
+    void Configure(std::optional<FTUEConfiguration> configuration, FTUEManagerServices services,
+                   std::function<Save*()> save);
+
+    // IFTUEManager.
+    void Init(IABTestManager* abTestManager) override;
+    void MigrateAndResume() override;
+    bool IsFTUEInPracticeRace() const override;
+    bool IsFTUEInProgress() const override;
+    bool IsOnEasyRaceOnboardingSection() const override;
+    bool CanOpenFreeCrate() const override;
+    bool IsFtueRunning() const override;
+    void Restart() override;
+    void Hide() override;
+    void ForceFinishFTUEDueToSeasonChange() override;
+    // The overlay and the card equipping are not composed yet.
+    void ForceDestroyImmediateFtueUi() override {}
+    void EquipDefaultCards() override {}
+
+    // ISyncFtue: the sync's flags, before the resume.
+    void SetFlagsFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) override;
+
+    void Update() override;
+
+    // None before a save was loaded (or without a configuration's use).
+    FTUEManager* Manager() { return m_manager.get(); }
+    const FTUEManager* Manager() const { return m_manager.get(); }
+    bool HasConfiguration() const { return m_configuration.has_value(); }
+    const std::string& ConfigurationName() const;
+
+    // The current step's unblock event on the router (one at a time).
+    void SubscribeUnblock(MultiplayerEventCodeValue code, std::function<void()> fired);
+    void DisposeUnblock() { m_unblock.Dispose(); }
+
+private:
+    FTUEManager* Made();
+
+    std::optional<FTUEConfiguration> m_configuration;
+    FTUEManagerServices m_services;
+    std::function<Save*()> m_save;
+    std::unique_ptr<FTUEManager> m_manager;
+    Save* m_madeOn = nullptr;
+    RouterSubscription m_unblock;
+};
+
+// The composed first-run manager of the live game, or none.
+FirstRunRow* ComposedFirstRun();
+FTUEManager* ComposedFtueManager();
+
+// The neighbours of the game's manager: the screen manager's routes, the save's writes, the
+// online state, the unblock events on the router; the overlay, the practice race and the
+// backend's flag writes are not composed yet (empty).
+FTUEManagerServices MakeGameFtueServices(FirstRunRow& row);
+
+}  // namespace pitlune

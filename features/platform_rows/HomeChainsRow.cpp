@@ -1,0 +1,366 @@
+#include "features/platform_rows/HomeChainsRow.h"
+
+#include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+
+#include "analytics/GameAnalyticsCollector.h"
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
+#include "engine/Task.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenBase.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <algorithm>
+
+namespace pitlune {
+
+void HomeScreenChains::Configure(std::unique_ptr<HomeChainNeighbours> neighbours, Entrance entrance) {
+    m_neighbours = std::move(neighbours);
+    m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
+    m_entrance = std::move(entrance);
+}
+
+void HomeScreenChains::OnEnable() {
+    m_subscription = RouterSubscription(
+        EventRouter::Global(), EventRouter::Handler2([this](EventValue code, const EventParameter& p) { OnUiEvent(code, p); }),
+        std::vector<EventValue>{QuarnUIEventCode::ScreenOpened, QuarnUIEventCode::OnHasTransitionedIn,
+                                QuarnUIEventCode::OnPopupClosed});
+}
+
+void HomeScreenChains::OnDisable() {
+    m_subscription.Dispose();
+    Leave();
+}
+
+void HomeScreenChains::OnUiEvent(EventValue code, const EventParameter& payload) {
+    if (code.Is<QuarnUIEventCode>() && code.As<QuarnUIEventCode>() == QuarnUIEventCode::ScreenOpened) {
+        const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
+        QuarnScreenBase* opened = screen != nullptr ? *screen : nullptr;
+        // Another screen opening is the start of home's exit.
+        if (m_home != nullptr && opened != m_home) Leave();
+        if (opened != nullptr && opened->ScreenName() == ScreenNames::HomeScreen) {
+            // A new home screen instance starts its own count of races answered.
+            if (opened != m_chainsFor && m_neighbours) m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
+            m_chainsFor = opened;
+            m_home = opened;
+            m_entering = true;
+        }
+        return;
+    }
+    if (code.As<QuarnUIEventCode>() == QuarnUIEventCode::OnHasTransitionedIn) {
+        // Every screen and popup raises it; home's comes first after its own opening.
+        if (m_entering && m_home != nullptr && m_home->IsOpen()) EntranceEnded();
+        return;
+    }
+    if (!m_shown || !m_chains) return;
+    const std::optional<PopupNames> closed = NameOf<PopupNames>(payload);
+    Note("closed " + std::string(UIEnumName(closed.value_or(PopupNames::None))));
+    m_chains->OnClosePopupChecks(closed.value_or(PopupNames::None));
+}
+
+void HomeScreenChains::EntranceEnded() {
+    m_entering = false;
+    if (!m_chains) return;
+    ++m_arrivals;
+    if (m_entrance.raceWeekendResultsWaiting && m_entrance.raceWeekendResultsWaiting()) {
+        Note("race weekend results");
+        if (m_entrance.doRaceWeekendFlow) m_entrance.doRaceWeekendFlow();
+        return;
+    }
+    m_shown = true;
+    Note("arrival");
+    m_chains->OpenRelevantPopups();
+    // The chain may have sent the player elsewhere at once.
+    if (m_shown && IsActiveAndEnabled()) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
+}
+
+void HomeScreenChains::Leave() {
+    m_entering = false;
+    m_home = nullptr;
+    if (!m_shown) return;
+    m_shown = false;
+    for (const kiln::Coroutine& task : m_tasks) StopCoroutine(task);
+    m_tasks.clear();
+}
+
+void HomeScreenChains::Update() {
+    if (m_home != nullptr && !m_home->IsOpen() && !m_entering) Leave();
+}
+
+void HomeScreenChains::RunAfter(double seconds, std::function<void()> action) {
+    if (!m_shown || !IsActiveAndEnabled()) return;
+    m_tasks.push_back(StartCoroutine(Delayed(*this, seconds, std::move(action))));
+}
+
+void HomeScreenChains::Note(std::string line) {
+    if (m_log.size() >= k_logLimit) m_log.erase(m_log.begin());
+    m_log.push_back(std::move(line));
+}
+
+kiln::Task HomeScreenChains::EverySecond(HomeScreenChains& self) {
+    while (true) {
+        ++self.m_ticks;
+        if (self.m_entrance.everySecond) self.m_entrance.everySecond();
+        co_await kiln::WaitForSeconds(k_tickSeconds);
+    }
+}
+
+kiln::Task HomeScreenChains::Delayed(HomeScreenChains& self, double seconds, std::function<void()> action) {
+    co_await kiln::WaitForSeconds(static_cast<float>(seconds));
+    if (self.m_shown && action) action();
+}
+
+namespace {
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+QuarnScreenManager* Screens() { return Game::ScreenManager(); }
+
+bool CachedSeasonRewards() {
+    const Save* save = CurrentSave();
+    return save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
+}
+
+bool AnyPopupOpen() {
+    QuarnScreenManager* screens = Screens();
+    return screens != nullptr && screens->IsAnyPopupOpen();
+}
+
+bool FeatureEnabled(FeatureFlagKey key) {
+    IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    return flags != nullptr && flags->IsFeatureEnabled(key);
+}
+
+Quarn::Analytics::GameAnalyticsCollector* Collector() {
+    return dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+}
+
+// The arrival chain's neighbours that this build composes. Left with the base's "nothing
+// there" answer (see MissingHomeChainNeighbours): the deep-link processor, the offers (the
+// offers manager's interface has no filters yet), in-app messages, the legendary drivers'
+// blocker (the first-run overlay is not built), sprint race models, the club manager, the
+// power-ups' expired popup and the clubs-unlock animation's event.
+class GameHomeChainNeighbours final : public HomeChainNeighbours {
+public:
+    explicit GameHomeChainNeighbours(HomeScreenChains& runner) : m_runner(runner) {}
+
+    bool IsAnyPopupOpen() override { return AnyPopupOpen(); }
+    void OpenPopup(PopupNames popup, std::any payload) override {
+        m_runner.Note("opened " + std::string(UIEnumName(popup)));
+        if (payload.has_value()) {
+            EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                             EventParameter(EventParameterArray{EventParameter(popup), std::move(payload)}));
+        } else {
+            QuarnScreenManager::OpenPopup(popup);
+        }
+    }
+    void GoToScreen(ScreenNames screen, std::any payload) override {
+        m_runner.Note("went to " + std::string(UIEnumName(screen)));
+        (void)payload;  // the cards and weekly-races screens' data are not built yet
+        QuarnScreenManager::GoToScreen(screen);
+    }
+    // The bottom bar that plays it is not built: the route is noted, nothing is routed.
+    void RouteTriggerClubsUnlockAnimation() override { m_runner.Note("clubs unlock animation"); }
+    void RunAfter(double seconds, std::function<void()> action) override { m_runner.RunAfter(seconds, std::move(action)); }
+
+    HomeChainSave& Save() override {
+        if (const pitlune::Save* save = CurrentSave()) {
+            m_save.m_seasonScoreArrivedShown = save->m_seasonScoreArrivedShown;
+            m_save.m_seasonScoreAnnouncementShown = save->m_seasonScoreAnnouncementShown;
+            m_save.m_seasonChangeReminderDate = save->m_seasonChangeReminderDate;
+            m_save.m_offerPopupHiddenUntil = save->m_offerPopupHiddenUntil;
+            m_save.m_optInPopupSeen = save->m_optInPopupSeen;
+            m_save.m_hasShownMaxAssetTradeIntro = save->m_hasShownMaxAssetTradeIntro;
+            m_save.m_hasSeenSprintRacesAutoIntroPopup = save->m_hasSeenSprintRacesAutoIntroPopup;
+            m_save.m_hasOpenedClubsFirstTime = save->m_hasOpenedClubsFirstTime;
+        }
+        return m_save;
+    }
+    // The chains change the fields, then save: the change goes into the save and is queued for
+    // the save manager's disk thread.
+    void SaveNow() override {
+        pitlune::Save* save = CurrentSave();
+        if (save == nullptr) return;
+        save->m_seasonScoreArrivedShown = m_save.m_seasonScoreArrivedShown;
+        save->m_seasonScoreAnnouncementShown = m_save.m_seasonScoreAnnouncementShown;
+        save->m_seasonChangeReminderDate = m_save.m_seasonChangeReminderDate;
+        save->m_offerPopupHiddenUntil = m_save.m_offerPopupHiddenUntil;
+        save->m_optInPopupSeen = m_save.m_optInPopupSeen;
+        save->m_hasShownMaxAssetTradeIntro = m_save.m_hasShownMaxAssetTradeIntro;
+        save->m_hasSeenSprintRacesAutoIntroPopup = m_save.m_hasSeenSprintRacesAutoIntroPopup;
+        save->m_hasOpenedClubsFirstTime = m_save.m_hasOpenedClubsFirstTime;
+        SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+    }
+    base::DateTime ServerTime() override { return Game::ServerTime(); }
+    base::DateTime UtcNow() override { return base::DateTime::UtcNow(); }
+
+    bool IsFtueRunning() override {
+        IFTUEManager* ftue = Game::Setup().ftue ? Game::Setup().ftue() : nullptr;
+        return ftue != nullptr && ftue->IsFtueRunning();
+    }
+    bool HasCachedSeasonRewards() override { return CachedSeasonRewards(); }
+    std::optional<bool> ActivateEasyRacesAndReadFinished() override {
+        auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+        EasyRacesManager* manager = row != nullptr ? row->Manager() : nullptr;
+        if (manager == nullptr) return std::nullopt;
+        manager->ActivateStoredConfigOrDefault();
+        return manager->HasFinishedEasyRaces();
+    }
+    bool AreEasyRacesActive() override {
+        const FTUEManager* ftue = ComposedFtueManager();
+        return ftue != nullptr && ftue->AreEasyRacesActive();
+    }
+    bool IsSocialLoginRewardClaimed() override {
+        const FTUEManager* ftue = ComposedFtueManager();
+        return ftue != nullptr && ftue->IsServerFTUEFlagCompleted(EFTUEServerFlag::SocialLoginRewardClaimed);
+    }
+
+    SeasonStage CurrentSeasonStage() override {
+        const Game* game = Game::Instance();
+        return game != nullptr ? game->CurrentSeasonStage() : SeasonStage::InProgress;
+    }
+    int32_t HighestAnnouncedSeasonYear() override {
+        const Game* game = Game::Instance();
+        return game != nullptr ? game->HighestAnnouncedSeasonYear() : 0;
+    }
+    int64_t ChampionshipPoints() override {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->CCPoints : 0;
+    }
+
+    bool TryShowWhatsNewPopup() override {
+        WhatsNewPopupManager* whatsNew = WhatsNew();
+        if (whatsNew == nullptr || !whatsNew->ShouldTriggerPopup()) return false;
+        whatsNew->ShowPopup();
+        return true;
+    }
+    bool TryShowDynamicWhatsNewPopup() override {
+        WhatsNewPopupManager* whatsNew = WhatsNew();
+        if (whatsNew == nullptr || !whatsNew->ShouldTriggerDynamicPopup()) return false;
+        whatsNew->ShowDynamicPopup();
+        return true;
+    }
+    bool IsWhatsNewFlowInProgress() override {
+        WhatsNewPopupManager* whatsNew = WhatsNew();
+        return whatsNew != nullptr && whatsNew->IsWhatsNewFlowInProgress();
+    }
+    bool LegendaryDriversExistForCurrentSeason() override {
+        CardManager* cards = Cards();
+        return cards != nullptr && cards->LegendaryDriversExistForCurrentSeason();
+    }
+    bool HasMaxedCardToTrade() override {
+        const CardManager* cards = Cards();
+        return cards != nullptr && cards->HasMaxedCardToTrade();
+    }
+    bool ReadyToShowLDUnlockFlow() override {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr && session->ReadyToShowLDUnlockFlow;
+    }
+    void SetLDUnlockFlowAsSeen() override {
+        if (SessionState* session = Game::BackendSessionState()) session->SetLDUnlockFlowAsSeen();
+    }
+
+    bool CanTakePartInSprintRaces() override {
+        ISprintRacesManager* sprint = Game::SprintRacesManager();
+        return sprint != nullptr && sprint->CanParticipate();
+    }
+    bool RaceWeekendHasResultsToShow() override {
+        IRaceWeekendManager* weekends = Game::RaceWeekendManager();
+        return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr;
+    }
+    void DoRaceWeekendFlow() override { MakeGameHomeEntrance().doRaceWeekendFlow(); }
+
+    bool ClubsEnabled() override { return FeatureEnabled(FeatureFlagKey::ClubsEnabled); }
+    bool HasReachedClubsLeagueRequirement() override {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr && session->HasReachedClubsLeagueRequirement();
+    }
+    bool AppRatingShouldShowPopup() override {
+        auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating());
+        return rating != nullptr && rating->Get().ShouldShowPopup();
+    }
+    void AppRatingTryToShowRatePopup() override {
+        m_runner.Note("rating prompt");
+        if (auto* rating = dynamic_cast<AppRatingRow*>(Game::AppRating())) rating->Get().TryToShowRatePopup();
+    }
+    bool HasBoostAdsRemaining() override {
+        auto* ads = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
+        ads::RewardedAdsManager* manager = ads != nullptr ? ads->Manager() : nullptr;
+        return manager != nullptr && manager->HasAdsRemaining(ads::RewardedAdType::BoostAd);
+    }
+    LastRaceResult LastRace() override {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->LastRaceResult : LastRaceResult::NotRaced;
+    }
+    base::DateTime NextAssetsTradeTimestamp() override {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->NextAssetsTradeTimestamp : base::DateTime::MaxValue;
+    }
+
+    bool IsAssociatedWithSocialNetwork() override {
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        return backend != nullptr && backend->CheckAssociation(QuarnSocial::ESocialProvider::k_eFacebook);
+    }
+    int64_t AnalyticsSessionCount() override {
+        const auto* collector = Collector();
+        return collector != nullptr ? collector->NumSessions() : 0;
+    }
+    int64_t RacesStartedToday() override {
+        const auto* collector = Collector();
+        return collector != nullptr ? collector->GetRacesStartedToday() : 0;
+    }
+
+private:
+    static CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+    static WhatsNewPopupManager* WhatsNew() {
+        auto* row = dynamic_cast<WhatsNewRow*>(Game::WhatsNewPopupManager());
+        return row != nullptr ? &row->Get() : nullptr;
+    }
+
+    HomeScreenChains& m_runner;
+    HomeChainSave m_save;
+};
+
+}  // namespace
+
+std::unique_ptr<HomeChainNeighbours> MakeGameHomeChainNeighbours(HomeScreenChains& runner) {
+    return std::make_unique<GameHomeChainNeighbours>(runner);
+}
+
+HomeScreenChains::Entrance MakeGameHomeEntrance() {
+    HomeScreenChains::Entrance entrance;
+    entrance.raceWeekendResultsWaiting = [] {
+        IRaceWeekendManager* weekends = Game::RaceWeekendManager();
+        return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !CachedSeasonRewards() && !AnyPopupOpen();
+    };
+    // Home closes at once with its bars, and the race weekend manager shows the results.
+    entrance.doRaceWeekendFlow = [] {
+        IRaceWeekendManager* weekends = Game::RaceWeekendManager();
+        auto results = weekends != nullptr ? weekends->GetFirstResultsToShow() : nullptr;
+        if (!results) return;
+        if (QuarnScreenManager* screens = Screens()) {
+            if (QuarnScreenBase* home = screens->GetScreen(ScreenNames::HomeScreen)) home->CloseImmediate(false);
+        }
+        for (OverlayNames bar : {OverlayNames::TopBar, OverlayNames::BottomBar, OverlayNames::PlayerBar}) {
+            QuarnScreenManager::CloseOverlay(bar);
+        }
+        weekends->ShowRaceWeekendResults(std::move(results));
+    };
+    // The crate manager's free-crate check (it routes the change); the offers' expiry check and
+    // the screen's own crate, watch-to-earn and carousel refreshes are not built yet.
+    entrance.everySecond = [] {
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->CheckForFreeCratesAvailability();
+    };
+    return entrance;
+}
+
+std::string MissingHomeChainNeighbours() {
+    return "deep links, offers, in-app messages, legendary drivers' blocker, sprint race models, club membership, "
+           "power-ups' expired popup, clubs-unlock animation";
+}
+
+}  // namespace pitlune
