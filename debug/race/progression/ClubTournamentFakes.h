@@ -36,7 +36,7 @@ public:
     using PendingPrize = QZ::ClubTournaments::ClubTournamentPendingPrizeModel<Entry>;
 
     static constexpr int32_t k_prizeDefinitions = 13;  // one per club division
-    static constexpr int64_t k_maxScore = 999999999;
+    static constexpr int32_t k_maxScore = 999999999;
 
     explicit ClubTournamentFakes(ClubTournamentFakeInputs inputs) : m_in(std::move(inputs)) {}
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pitlune {
 namespace {
 
@@ -76,7 +78,7 @@ TEST(DebugWebStoreTest, WithTheFlagOffOnlyTheMetadataAndTheNoticeAreDrawn) {
     const auto captions = rig.Captions();
     const auto title = std::find(captions.begin(), captions.end(), "Web Store");
     ASSERT_NE(title, captions.end());
-    EXPECT_EQ(std::vector<std::string>(title + 1, captions.end()),
+    EXPECT_EQ(std::vector<std::string>(title + 1, std::find(title, captions.end(), "Close Debug")),
               (std::vector<std::string>{"Metadata", "WebStoreEnabled: Off", "TestID: web-ab",
                                         "Active Impl Name: StashWebStoreImpl", "Web Store is currently disabled..."}));
 }

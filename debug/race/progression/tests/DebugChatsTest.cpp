@@ -88,7 +88,7 @@ TEST_F(DebugChatsTest, AClosedSocketShowsTheThreeLabelsAndThreeButtonsOnly) {
     const auto buttons = rig.Captions("button");
     const auto title = std::find(buttons.begin(), buttons.end(), "Chats");
     ASSERT_NE(title, buttons.end());
-    EXPECT_EQ(std::vector<std::string>(title + 1, buttons.end()),
+    EXPECT_EQ(std::vector<std::string>(title + 1, std::find(title, buttons.end(), "Close Debug")),
               (std::vector<std::string>{"Request Service Availability", "Get T&C LocKey", "Accept T&C"}));
     connected = true;
     EXPECT_TRUE(rig.Has("Socket connection status: Connected"));

@@ -288,8 +288,12 @@ TEST_F(DebugClubTournamentTest, SimulatedReputationShowsTheGainForTwoSecondsThen
             seenClub = model->ClubLeaderboardEntries[3]->m_score;
             seenMember = model->MemberLeaderboardEntries[1]->m_score;
         };
-        if (!rig.panel->IsVisible()) ASSERT_TRUE(rig.Press("Open Debug"));
-        if (!rig.Has("Simulate reputation change on home screen")) ASSERT_TRUE(rig.Press(section->Title()));
+        if (!rig.panel->IsVisible()) {
+            ASSERT_TRUE(rig.Press("Open Debug"));
+        }
+        if (!rig.Has("Simulate reputation change on home screen")) {
+            ASSERT_TRUE(rig.Press(section->Title()));
+        }
         ASSERT_TRUE(rig.Press("Simulate reputation change on home screen"));
         EXPECT_FALSE(rig.panel->IsVisible());
         EXPECT_EQ(manager.persistent->LastSeenClubReputation, 0);

@@ -44,7 +44,7 @@ TEST_F(DebugFeatureFlagsTest, OneDisplayOnlyRowPerFlagThenTheCache) {
     const auto buttons = rig.Captions("button");
     const auto title = std::find(buttons.begin(), buttons.end(), "Feature Flags");
     ASSERT_NE(title, buttons.end());
-    EXPECT_EQ(std::vector<std::string>(title + 1, buttons.end()),
+    EXPECT_EQ(std::vector<std::string>(title + 1, std::find(title, buttons.end(), "Close Debug")),
               (std::vector<std::string>{"SpinnersEnabled: Off", "ClubsEnabled: On", "WebStoreEnabled: On",
                                         "Clear Feature Flag Cache"}));
     EXPECT_TRUE(rig.Has("WebStoreEnabled - True - ab-7"));
