@@ -79,18 +79,25 @@ FixtureClubLeague::Gift& FixtureClubLeague::AddGift(const std::string& quarnId, 
     return gifts[quarnId].emplace_back(std::move(g));
 }
 
+// The fixture's player ids are not GUIDs; the inbox records name the receiver by one.
+std::string FixtureClubLeague::ReceiverId(const std::string& quarnId) {
+    auto& id = m_receiverIds[quarnId];
+    if (id.empty()) id = NewId();
+    return id;
+}
+
 nlohmann::ordered_json FixtureClubLeague::InboxBody(const std::string& quarnId) {
     nlohmann::ordered_json messages = nlohmann::ordered_json::array();
     for (const Message& m : inbox[quarnId]) {
         if (m.expiry <= Now()) continue;
-        messages.push_back({{"receiverQuarnId", quarnId}, {"messageId", m.messageId}, {"senderQuarnId", m.senderId},
+        messages.push_back({{"receiverQuarnId", ReceiverId(quarnId)}, {"messageId", m.messageId}, {"senderQuarnId", m.senderId},
                             {"clubId", m.clubId}, {"clubName", m.clubName}, {"inboxMessageType", m.type},
                             {"text", m.text}, {"expiryDateTime", Iso(m.expiry)}, {"createdDateTime", Iso(m.created)},
                             {"senderSocialName", m.senderName}, {"title", m.title}, {"senderRole", m.senderRole}});
     }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Gift& g : gifts[quarnId]) {
-        list.push_back({{"receiverId", quarnId}, {"pitPassId", g.pitPassId}, {"id", g.id}, {"messageId", g.messageId},
+        list.push_back({{"receiverId", ReceiverId(quarnId)}, {"pitPassId", g.pitPassId}, {"id", g.id}, {"messageId", g.messageId},
                         {"senderId", g.senderId}, {"senderSocialName", g.senderName},
                         {"claimedAt", g.claimedAt ? nlohmann::ordered_json(Iso(*g.claimedAt)) : nullptr},
                         {"sentAt", Iso(g.sentAt)}});

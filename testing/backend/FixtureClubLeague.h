@@ -111,8 +111,10 @@ private:
     const Exhibition* Running() const;
     int64_t Now() const;
     std::string NewId();
+    std::string ReceiverId(const std::string& quarnId);
 
     int m_nextId = 1;
+    std::map<std::string, std::string> m_receiverIds;
 };
 
 }  // namespace pitlune::testing

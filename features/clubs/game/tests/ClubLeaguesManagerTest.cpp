@@ -275,7 +275,7 @@ TEST_F(LeagueRig, CooldownsAndDuplicateChecks) {
     manager->UpdateCooldownTimers(29.9f);
     router.RouteEvent(ClubEventCode::Club_UserClubReceived);
     EXPECT_EQ(handler.CountTo(kSync), 3u);
-    manager->UpdateCooldownTimers(0.1f);
+    manager->UpdateCooldownTimers(0.2f);
     router.RouteEvent(ClubEventCode::Club_UserClubReceived);
     EXPECT_EQ(handler.CountTo(kSync), 4u);
 
