@@ -234,13 +234,21 @@ void ClubLeaderboardManager::SetExhibitionDataFromServer(const std::shared_ptr<Q
     }
     ExhibitionClubData = nullptr;
     // Only a reply with an exhibition has an end to watch; a watcher started without one
-    // would end at once and must not keep the slot of the next exhibition's watcher.
-    if (Exhibition && !m_watcherRunning) StartExhibitionEndWatcher();
+    // would end at once and must not keep the slot of the next exhibition's watcher. An end
+    // already watched is not watched again: a server still naming the ended exhibition would
+    // otherwise be asked for a sync at each reply.
+    if (Exhibition && !m_watcherRunning && !AlreadyWatched(*Exhibition)) StartExhibitionEndWatcher();
     if (Exhibition && m_services.cacheExhibitionIndex) m_services.cacheExhibitionIndex(Exhibition->index);
     OnLeaderboardDataChanged();
 }
 
+bool ClubLeaderboardManager::AlreadyWatched(const QZExhibition& exhibition) const {
+    return m_watchedEnd && m_watchedEnd->first == exhibition.id.value_or(std::string()) &&
+           m_watchedEnd->second == exhibition.endDate;
+}
+
 void ClubLeaderboardManager::StartExhibitionEndWatcher() {
+    m_watchedEnd.emplace(Exhibition->id.value_or(std::string()), Exhibition->endDate);
     const int32_t delay = m_services.randomRange ? m_services.randomRange(1, 29) : 1;
     m_watcherRunning = true;
     // The first check runs inside Start: a watcher that ends there has already cleared the

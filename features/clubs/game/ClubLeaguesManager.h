@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pitlune {
 
@@ -145,6 +146,7 @@ private:
 
     void OnClubSyncSuccess(const std::shared_ptr<ClubLeagueSyncResponse>& reply);
     void SetExhibitionDataFromServer(const std::shared_ptr<QZExhibition>& exhibition);
+    bool AlreadyWatched(const QZExhibition& exhibition) const;
     void StartExhibitionEndWatcher();
     // The watcher's final step: both cool-downs cleared, a sync, the handle dropped.
     void OnExhibitionEndWatcherFinished();
@@ -166,6 +168,7 @@ private:
     base::DateTime m_nextLeaderboardRefreshTime = base::DateTime::MinValue;
     kiln::Coroutine m_onExhibitionEndCoroutine;
     bool m_watcherRunning = false;
+    std::optional<std::pair<std::string, base::DateTime>> m_watchedEnd;  // id and end of the last watched
     bool m_hasLeaderboardRows = false;
 };
 

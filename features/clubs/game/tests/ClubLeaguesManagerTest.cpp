@@ -1,11 +1,11 @@
 #include "features/clubs/game/ClubLeaguesManager.h"
 
-#include "foundation/tests/TaskTestSupport.h"  // before pitlune::testing is declared
-
 #include "app/QZEventCode.h"
 #include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/clubs/IClubServices.h"
 #include "foundation/QZStaticCoroutine.h"
+
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,30 @@ std::shared_ptr<QZExhibitionLeaderboardEntry> Entry(const std::string& clubId, i
     return e;
 }
 
+// An engine on a virtual clock, current for the test's life, for the tasks of the runner.
+class VirtualClockTest : public ::testing::Test {
+protected:
+    VirtualClockTest() : engine(Config(clock)) { kiln::Engine::SetCurrent(&engine); }
+    ~VirtualClockTest() override { kiln::Engine::SetCurrent(nullptr); }
+    void Frame(double seconds) {
+        clock->Advance(seconds);
+        engine.RunFrame();
+    }
+
+    std::shared_ptr<kiln::VirtualTimeSource> clock = std::make_shared<kiln::VirtualTimeSource>();
+    kiln::Engine engine;
+
+private:
+    static kiln::EngineConfig Config(const std::shared_ptr<kiln::VirtualTimeSource>& source) {
+        kiln::EngineConfig config;
+        config.timeSource = source;
+        return config;
+    }
+};
+
 // The league on the engine's virtual clock: the server time moves with the frames; requests are
 // recorded and count as active or queued until the test answers, fails or abandons them.
-class LeagueRig : public EngineTest {
+class LeagueRig : public VirtualClockTest {
 protected:
     LeagueRig() {
         club->ClubId = base::Guid::NewGuid();
@@ -234,12 +255,18 @@ TEST_F(LeagueRig, EveryExhibitionGetsItsEndWatcher) {
     ASSERT_EQ(handler.CountTo(kSync), 3u);
     EXPECT_EQ(manager->SyncCooldown(), 0.0f);  // cleared by the watcher's end
 
+    // The server still naming the ended exhibition starts no second watcher (no sync storm).
+    Answer(kSync, SyncReply(MakeExhibition("06:00:00", "08:00:00")));
+    EXPECT_EQ(handler.CountTo(kSync), 3u);
+    manager->UpdateCooldownTimers(60.0f);
+    manager->ClubLeagueSync();
+
     // The next exhibition gets a watcher of its own, which fires after its end.
     Answer(kSync, SyncReply(MakeExhibition("09:00:00", "10:00:05")));
     EXPECT_TRUE(manager->IsWatchingExhibitionEnd());
     manager->UpdateCooldownTimers(60.0f);
     Seconds(5 + delay + 1);
-    EXPECT_EQ(handler.CountTo(kSync), 4u);
+    EXPECT_EQ(handler.CountTo(kSync), 5u);
     EXPECT_FALSE(manager->IsWatchingExhibitionEnd());
 }
 

@@ -1,11 +1,11 @@
 #include "features/clubs/inbox/ClubsInboxManager.h"
 
-#include "foundation/tests/TaskTestSupport.h"  // before pitlune::testing is declared
-
 #include "app/QZEventCode.h"
 #include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/clubs/IClubServices.h"
 #include "foundation/QZStaticCoroutine.h"
+
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +128,29 @@ TEST(QZInboxMessageParserTest, GiftsOfTheCurrentPitPassOnly) {
     EXPECT_EQ(gift.SenderName, "Mate");
 }
 
+// An engine on a virtual clock, current for the test's life, for the tasks of the runner.
+class VirtualClockTest : public ::testing::Test {
+protected:
+    VirtualClockTest() : engine(Config(clock)) { kiln::Engine::SetCurrent(&engine); }
+    ~VirtualClockTest() override { kiln::Engine::SetCurrent(nullptr); }
+    void Frame(double seconds) {
+        clock->Advance(seconds);
+        engine.RunFrame();
+    }
+
+    std::shared_ptr<kiln::VirtualTimeSource> clock = std::make_shared<kiln::VirtualTimeSource>();
+    kiln::Engine engine;
+
+private:
+    static kiln::EngineConfig Config(const std::shared_ptr<kiln::VirtualTimeSource>& source) {
+        kiln::EngineConfig config;
+        config.timeSource = source;
+        return config;
+    }
+};
+
 // The inbox on the engine's virtual clock, its requests recorded, its save in memory.
-class InboxRig : public pitlune::EngineTest {
+class InboxRig : public VirtualClockTest {
 protected:
     InboxRig() { Make(); }
     ~InboxRig() override {
