@@ -198,7 +198,8 @@ void ClubLeaderboardManager::ForceClubLeagueSync() {
 
 void ClubLeaderboardManager::ClubLeagueSync() {
     if (!InClub() || m_currentSyncRequestCooldownTime > 0.0f) return;
-    m_clubLeaderboardNetworkHandler.TryRequestClubLeagueSync([this](const auto& reply) { OnClubSyncSuccess(reply); });
+    m_clubLeaderboardNetworkHandler.TryRequestClubLeagueSync(
+        WhileAlive([this](const std::shared_ptr<ClubLeagueSyncResponse>& reply) { OnClubSyncSuccess(reply); }));
 }
 
 void ClubLeaderboardManager::OnClubSyncSuccess(const std::shared_ptr<ClubLeagueSyncResponse>& reply) {
@@ -215,11 +216,12 @@ void ClubLeaderboardManager::OnClubSyncSuccess(const std::shared_ptr<ClubLeagueS
         ExhibitionResult = reply->result;
     } else if (reply->register_ && reply->exhibition) {
         m_clubLeaderboardNetworkHandler.RegisterForExhibition(
-            reply->exhibition->id.value_or(std::string()), UserClubId(), [this](const auto& registered) {
+            reply->exhibition->id.value_or(std::string()), UserClubId(),
+            WhileAlive([this](const std::shared_ptr<ClubRegisterForExhibitionResponse>& registered) {
                 if (!registered) return;
                 QZLogUtil::Log(kSection, "Club Was Registered For Exhibition");
                 SetExhibitionClubDataFromServer(registered->clubData);
-            });
+            }));
     } else {
         SetExhibitionClubDataFromServer(reply->clubData);
     }
@@ -273,7 +275,10 @@ void ClubLeaderboardManager::SetExhibitionClubDataFromServer(const std::shared_p
 void ClubLeaderboardManager::RequestLeaderboard() {
     m_clubLeaderboardNetworkHandler.RequestLeaderboardDataForClub(
         Exhibition, ExhibitionClubData->bucketId.value_or(std::string()),
-        [this](const auto& exhibition, const auto& reply) { ReceiveExhibitionLeaderboardResponse(exhibition, reply); });
+        WhileAlive([this](const std::shared_ptr<QZExhibition>& exhibition,
+                          const std::shared_ptr<pitlune::ReceiveExhibitionLeaderboardResponse>& reply) {
+            ReceiveExhibitionLeaderboardResponse(exhibition, reply);
+        }));
 }
 
 void ClubLeaderboardManager::GetExhibitionLeaderboardData() {
@@ -350,12 +355,12 @@ void ClubLeaderboardManager::OnLeaderboardDataChanged() {
 }
 
 void ClubLeaderboardManager::ClaimExhibitionResult() {
-    m_clubLeaderboardNetworkHandler.ClaimExhibitionResult([this](const auto&) {
+    m_clubLeaderboardNetworkHandler.ClaimExhibitionResult(WhileAlive([this](const std::shared_ptr<ProfileResponse>&) {
         ExhibitionResultsReady = false;
         ExhibitionResult = nullptr;
         ResetCooldownTimers();
         ClubLeagueSync();
-    });
+    }));
 }
 
 void ClubLeaderboardManager::SetDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions) {

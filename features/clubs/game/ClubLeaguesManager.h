@@ -157,6 +157,15 @@ private:
     void OnLeaderboardDataChanged();
     void SetDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions);
 
+    // Replies that arrive after the manager is gone find this expired and do nothing.
+    template <class F>
+    auto WhileAlive(F f) {
+        return [life = std::weak_ptr<int>(m_life), f = std::move(f)](const auto&... args) {
+            if (!life.expired()) f(args...);
+        };
+    }
+
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     ClubLeaguesServices m_services;
     ClubDivisionTable m_divisions;
     std::unique_ptr<QZExhibitionLeaderboard> m_exhibitionLeaderboard;

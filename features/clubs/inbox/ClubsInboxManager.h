@@ -44,11 +44,11 @@ public:
             return;
         }
         typename pitlune::Request<TInboxSyncResponse>::Builder(pitlune::GetEndpoint(k_clubInbox))
-            .WithSuccessCallback([this](const std::shared_ptr<TInboxSyncResponse>& reply) {
-                if (reply) ReceiveMessages(reply);
+            .WithSuccessCallback([this, life = std::weak_ptr<int>(m_life)](const std::shared_ptr<TInboxSyncResponse>& reply) {
+                if (reply && !life.expired()) ReceiveMessages(reply);
             })
-            .WithFailureCallback([this](int32_t, const std::string&) {
-                m_router.RouteEvent(ClubInboxEventCode::SyncFailed);
+            .WithFailureCallback([this, life = std::weak_ptr<int>(m_life)](int32_t, const std::string&) {
+                if (!life.expired()) m_router.RouteEvent(ClubInboxEventCode::SyncFailed);
             })
             .WithQuietRequest(false)
             .Build()
@@ -62,6 +62,7 @@ protected:
 
     pitlune::IRequestHandler* m_networkRequestHandler;
     pitlune::EventRouter& m_router;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);  // a reply after the inbox is gone does nothing
 };
 
 }  // namespace QuarnClubsInbox

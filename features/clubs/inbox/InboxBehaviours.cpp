@@ -170,22 +170,22 @@ void JoinClubBehaviour::ShowLeaveClubPopup() {
         return;
     }
     auto data = std::make_shared<ClubLeavePopupData>();
-    data->CustomLeaveAction = [this] {
+    data->CustomLeaveAction = WhileAlive([this] {
         if (!m_services.leaveCurrentClubThenAcceptInviteForNewClub) return;
         LeaveThenAcceptCallbacks callbacks;
-        callbacks.onLeaveSuccess = [this] { OpenPopup(PopupNames::LoadingPopup); };
-        callbacks.onAcceptSuccess = [this] {
+        callbacks.onLeaveSuccess = WhileAlive([this] { OpenPopup(PopupNames::LoadingPopup); });
+        callbacks.onAcceptSuccess = WhileAlive([this] {
             ClosePopup(PopupNames::LoadingPopup);
             HideMessage();
             Dispose();
-        };
-        callbacks.onAcceptFailure = [this](ClubInviteStatus status) {
+        });
+        callbacks.onAcceptFailure = WhileAlive([this](ClubInviteStatus status) {
             ClosePopup(PopupNames::LoadingPopup);
             HandleInviteAcceptFailed(status);
-        };
-        callbacks.onRequestFailure = [this] { ClosePopup(PopupNames::LoadingPopup); };
+        });
+        callbacks.onRequestFailure = WhileAlive([this] { ClosePopup(PopupNames::LoadingPopup); });
         m_services.leaveCurrentClubThenAcceptInviteForNewClub(m_messageId, m_club, "Inbox", std::move(callbacks));
-    };
+    });
     OpenPopup(PopupNames::ClubPopup_LeaveClub, data);
 }
 

@@ -147,6 +147,15 @@ protected:
     void SubscribeAction(pitlune::EventValue success, std::function<void(const pitlune::EventParameter&)> onSuccess,
                          pitlune::EventValue failure, std::function<void(const pitlune::EventParameter&)> onFailure);
 
+    // Wraps a callback that a popup or the club manager may call after the row is gone.
+    template <class F>
+    auto WhileAlive(F f) {
+        return [life = std::weak_ptr<int>(m_life), f = std::move(f)](auto&&... args) {
+            if (!life.expired()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     InboxBehaviourServices m_services;
     std::optional<pitlune::RouterSubscription> m_onActionSuccessSubscription;
     std::optional<pitlune::RouterSubscription> m_onActionFailureSubscription;

@@ -333,6 +333,11 @@ TEST_F(LeagueRig, LeavingAbandonsTheLeagueRequestsInFlight) {
     EXPECT_EQ(abandoned, (std::vector<std::string>{kSync, kClaim, "api/game/clubleagues/ex1/b2"}));
     EXPECT_FALSE(Open(kSync).has_value());
     EXPECT_EQ(manager->NetworkHandler().LastLeaderboardRequest(), "api/game/clubleagues/ex1/b2");
+
+    // A reply that arrives after the manager is gone does nothing.
+    manager->ForceClubLeagueSync();
+    manager.reset();
+    Answer(kSync, SyncReply(MakeExhibition("09:00:00", "12:00:00")));
 }
 
 TEST_F(LeagueRig, FakeResultsNeedALeaderboardAndABucket) {

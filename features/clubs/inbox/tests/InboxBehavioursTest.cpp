@@ -168,6 +168,38 @@ TEST(JoinClubBehaviourTest, JoiningAnyClubHidesTheInvitation) {
 }
 
 // Answering a join request: the notice per status, after accepting and after declining.
+// Leaving the current club first: the popup's action and the club manager's callbacks, which
+// may come after the row (and its behaviour) is gone and then do nothing.
+TEST(JoinClubBehaviourTest, LeaveThenAcceptOutlivingTheRow) {
+    GameLog game;
+    game.inClub = true;
+    std::vector<std::string> calls;
+    LeaveThenAcceptCallbacks held;
+    auto services = game.Services();
+    services.leaveCurrentClubThenAcceptInviteForNewClub = [&](const base::Guid&, std::shared_ptr<QZClubModel>,
+                                                              const std::string& source, LeaveThenAcceptCallbacks cb) {
+        calls.push_back(source);
+        held = std::move(cb);
+    };
+    auto behaviour = std::make_unique<JoinClubBehaviour>(JoinInviteMessage(*Record(1)), services);
+    behaviour->AcceptMessage();
+    game.Found(3, 0);
+    const auto data = std::dynamic_pointer_cast<ClubLeavePopupData>(game.lastData);
+    ASSERT_NE(data, nullptr);
+    data->CustomLeaveAction();
+    EXPECT_EQ(calls, std::vector<std::string>{"Inbox"});
+    held.onLeaveSuccess();
+    held.onAcceptFailure(ClubInviteStatus::MessageNoLongerExists);
+    EXPECT_EQ(game.hidden.size(), 1u);
+    EXPECT_EQ(game.popups.back(), "-LoadingPopup");
+
+    behaviour.reset();
+    data->CustomLeaveAction();
+    held.onAcceptSuccess();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(game.hidden.size(), 1u);
+}
+
 TEST(JoinRequestMessageBehaviourTest, FailureTables) {
     struct Case {
         ClubInviteStatus status;
