@@ -76,6 +76,8 @@ enum class ClubEventCode : int32_t {
 
 // The game's own club events.
 enum class QZClubEventCode : int32_t {
+    NetworkClaimClubmateGiftSuccess = 0,  // payload: the claim's reply
+    NetworkClaimClubmateGiftFailed = 1,   // the claim ended without a reply, or failed
     Network_ReceivedPitPassActivatedMessage = 2,
 };
 

@@ -1,0 +1,147 @@
+#pragma once
+// The clubs inbox: one GET of the whole inbox, the records parsed into message objects, the
+// messages the player dealt with kept hidden (in the save, until their expiry), the active list
+// newest first, rebuilt by a one-second check once its next message has expired; the clubmate
+// gifts of the current pit pass, unseen counts, pending invites and invite analytics. The club
+// manager owns one and fills ClubsInboxServices. Main thread only.
+
+#include "backend/persistence/Save.h"
+#include "backend/request/Request.h"
+#include "features/clubs/game/ClubsInboxMessages.h"
+#include "features/clubs/inbox/ClubsInboxMessageKinds.h"
+#include "foundation/EventRouter.h"
+#include "foundation/ICoroutineScheduler.h"
+#include "foundation/RouterSubscription.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "wire/clubs/ClubInboxRecords.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace QuarnClubsInbox {
+
+enum class ClubInboxEventCode : int32_t {
+    UnParsedMessagesUpdated = 0,  // payload: the sync reply (or its message array)
+    InboxMessagesUpdated = 1,
+    SyncFailed = 2,
+};
+
+// Sends the inbox sync; the reply is routed, unparsed, to whichever inbox listens.
+template <class TInboxSyncResponse>
+class InboxNetworkManager {
+public:
+    static constexpr const char* k_clubInbox = "api/game/clubs/inbox";
+
+    InboxNetworkManager(pitlune::IRequestHandler* handler, pitlune::EventRouter& router)
+        : m_networkRequestHandler(handler), m_router(router) {}
+    virtual ~InboxNetworkManager() = default;
+
+    void SyncInbox() {
+        if (m_networkRequestHandler == nullptr) {
+            pitlune::QZLogUtil::LogError("Inbox Network Manager - NetworkRequestHandler was null!");
+            return;
+        }
+        typename pitlune::Request<TInboxSyncResponse>::Builder(pitlune::GetEndpoint(k_clubInbox))
+            .WithSuccessCallback([this, life = std::weak_ptr<int>(m_life)](const std::shared_ptr<TInboxSyncResponse>& reply) {
+                if (reply && !life.expired()) ReceiveMessages(reply);
+            })
+            .WithFailureCallback([this, life = std::weak_ptr<int>(m_life)](int32_t, const std::string&) {
+                if (!life.expired()) m_router.RouteEvent(ClubInboxEventCode::SyncFailed);
+            })
+            .WithQuietRequest(false)
+            .Build()
+            ->Execute(m_networkRequestHandler);
+    }
+
+protected:
+    virtual void ReceiveMessages(const std::shared_ptr<TInboxSyncResponse>& reply) {
+        m_router.RouteEvent(ClubInboxEventCode::UnParsedMessagesUpdated, pitlune::EventParameter(reply));
+    }
+
+    pitlune::IRequestHandler* m_networkRequestHandler;
+    pitlune::EventRouter& m_router;
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);  // a reply after the inbox is gone does nothing
+};
+
+}  // namespace QuarnClubsInbox
+
+namespace QZ::Clubs {
+
+// What the inbox reads of the club manager and the game. Empty members read as: the global
+// router, the device's UTC time, not in a club, everything allowed, no pit pass, no analytics.
+struct ClubsInboxServices {
+    pitlune::IRequestHandler* requestHandler = nullptr;
+    pitlune::EventRouter* router = nullptr;
+    std::function<base::DateTime()> serverTime;  // Game.ServerTime
+    std::function<pitlune::Save&()> save;        // required
+    std::function<void()> saveNow;               // SaveManager.Save()
+    std::function<bool()> isUserInClub;
+    std::function<std::shared_ptr<const QZClubModel>()> userClub;
+    std::function<bool()> canAccessClubInboxUserMessages;  // the consent manager's age group rule
+    std::function<std::shared_ptr<pitlune::PitPassDTO>()> currentPitPass;  // Game.TryGetCurrentPitPass
+    // "Club.InviteReceived": the inviter's id, the inviter's role name, the club's id and name.
+    std::function<void(const std::string& inviterId, const std::string& roleName, const std::string& clubId,
+                       const std::string& clubName)>
+        logInviteReceived;
+    pitlune::ICoroutineScheduler* scheduler = nullptr;  // the process-wide runner when null
+};
+
+class QZClubsInboxManager {
+public:
+    static constexpr const char* k_logSectionName = "QZClubsInboxManager";
+    static inline double MessageCooldownTimeHours = 2.0;
+
+    using Message = QuarnClubsInbox::ClubsInboxActiveList::Message;
+
+    explicit QZClubsInboxManager(ClubsInboxServices services);
+    ~QZClubsInboxManager();
+    QZClubsInboxManager(const QZClubsInboxManager&) = delete;
+    QZClubsInboxManager& operator=(const QZClubsInboxManager&) = delete;
+
+    // Loads the cleared ids, drops the lapsed ones, saves them and starts the one-second check.
+    void Init();
+    void SyncInbox() { CurrentInboxNetworkManager.SyncInbox(); }
+    void HideMessage(const base::Guid& messageId, const base::DateTime& expiry);
+    Message GetInboxMessageAtIndex(int32_t index) const { return m_active.GetInboxMessageAtIndex(index); }
+    int32_t ActiveMessageCount() const { return m_active.ActiveMessageCount(); }
+    const std::vector<Message>& ActiveMessages() const { return m_active.Active(); }
+    const Message& NextMessageToExpire() const { return m_active.NextMessageToExpire(); }
+    void Dispose();
+
+    int32_t GetUnseenClubsMessages() const;
+    void SetCurrentMessagesAsSeen();
+    bool HasPendingInviteToClub(const base::Guid& clubId) const { return GetPendingInviteToClubMessageId(clubId) != base::Guid(); }
+    base::Guid GetPendingInviteToClubMessageId(const base::Guid& clubId) const;
+    void SendUnseenInviteAnalytics();
+
+    int32_t CurrentClaimedGifts = 0;
+    int64_t PitPassActivationPayout = 0;
+
+    QuarnClubsInbox::InboxNetworkManager<QZInboxSyncResponse> CurrentInboxNetworkManager;
+
+private:
+    friend kiln::Task InboxMessageCheck(QZClubsInboxManager* inbox);
+
+    base::DateTime ServerTime() const;
+    pitlune::EventRouter& Router() const;
+    pitlune::ICoroutineScheduler& Scheduler() const;
+    pitlune::Save& SaveData() const { return m_services.save(); }
+    void Persist() const;
+    void Subscribe();
+    void OnMessagesUpdated(const pitlune::EventParameter& payload);
+    void OnMessageSendSuccess();
+    void BuildActiveMessageList();
+
+    ClubsInboxServices m_services;
+    QZInboxMessageParser m_inboxMessageParser;
+    std::map<base::Guid, base::DateTime> m_clearedMessages;
+    QuarnClubsInbox::ClubsInboxActiveList m_active;
+    bool m_synced = false;
+    std::vector<pitlune::RouterSubscription> m_subscriptions;
+    kiln::Coroutine m_messageCheckCoroutine;
+    bool m_checkRunning = false;
+};
+
+}  // namespace QZ::Clubs
