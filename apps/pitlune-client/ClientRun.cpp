@@ -10,6 +10,9 @@
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "debug/composition/DebugComposition.h"
+#endif
 
 namespace pitlune::client {
 
@@ -19,6 +22,7 @@ struct ClientPlatform::Parts {
     PlatformDataServices data;
     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
+    bool debugPanelDrawing = false;
 };
 
 namespace {
@@ -34,6 +38,7 @@ PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
     : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl))) {
     Parts* parts = m_parts.get();
+    parts->debugPanelDrawing = options.debugPanel;
     // The age gate: picked at once from the option, or left open (the run then ends naming it).
     parts->social.GameGate()->onShown = [parts, group = options.ageGroup](QZAgeGateStrategy& gate) {
         if (group) {
@@ -85,6 +90,11 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
             manager->SetDatabaseFromContentLatest(&flags);
         }
     };
+#ifdef PITLUNE_DEBUG_TOOLS
+    parties.composeTools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
+        return pitlune::ComposeDebugPanel(host.GetEngine(), drawing);
+    };
+#endif
     return parties;
 }
 

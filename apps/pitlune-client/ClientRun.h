@@ -26,6 +26,8 @@ struct ProgramOptions {
     // a shown age gate ends the run).
     bool allowTracking = false;
     std::optional<int> ageGroup;
+    // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
+    bool debugPanel = false;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1
