@@ -1,5 +1,6 @@
 // The progression, event and club cheats (debug/meta/progression, debug/race/progression).
 
+#include "app/QZEventCode.h"
 #include "backend/api/BackendAPI.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
@@ -194,7 +195,7 @@ void ComposeClubs(DebugComposition& composition) {
     clubs.managerPresent = [] { return Game::QZClubManager() != nullptr; };
     clubs.currentDivision = CurrentDivision;
     clubs.writeSave = WriteSave;
-    clubs.localise = Localise;
+    clubs.localise = debug_neighbours::Localise;
     clubs.randomRange = RandomRange;
     composition.Add<DebugClubs>({"isUserInClub", "club", "members", "canSendInvites", "cache", "cacheForWrite",
                                  "routeMembersReceived", "leaveClub", "createClub", "joinClub", "invitePlayer", "searchClubById",

@@ -69,7 +69,9 @@ void ComposeCollection(DebugComposition& composition) {
         const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
         return calculator != nullptr ? calculator->HighestSupportedSeason() : 0;
     };
-    composition.Add<DebugCards>({"loadouts"}, cards);
+    std::vector<std::string> titles = {DebugCards::DriversSectionTitle};
+    for (const auto type : DebugCards::s_supportedCarpartTypes) titles.emplace_back(DebugCards::SectionTitle(type));
+    composition.AddPages<DebugCards>(titles, {"loadouts"}, cards);
 
     DebugCratesServices crates;
     crates.crates = Crates;
@@ -97,7 +99,7 @@ void ComposeRaceSections(DebugComposition& composition) {
 
     DebugMultiplayerServices multiplayer;
     multiplayer.race = RaceServices();
-    multiplayer.localise = Localise;
+    multiplayer.localise = debug_neighbours::Localise;
     multiplayer.utcMilliseconds = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
@@ -110,7 +112,7 @@ void ComposeRaceSections(DebugComposition& composition) {
     composition.Add<DebugMatchLog>({"sessionLogs"}, std::function<std::vector<std::string>()>{});
 
     DebugTrackSelectionServices tracks;
-    tracks.localise = Localise;
+    tracks.localise = debug_neighbours::Localise;
     composition.Add<DebugTrackSelection>({"fakeServer", "seriesList"}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});

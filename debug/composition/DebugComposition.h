@@ -51,22 +51,33 @@ public:
     // the members of its services left empty.
     template <class Section, class... Args>
     Section& Add(std::vector<std::string> unfilled, Args&&... args) {
-        auto section = std::make_unique<Section>(m_host.Gui(), std::forward<Args>(args)...);
-        Section& made = *section;
-        made.Start();
+        Section& made = Make<Section>(std::forward<Args>(args)...);
         m_unfilled.emplace_back(made.Title(), std::move(unfilled));
-        m_sections.push_back(std::move(section));
+        return made;
+    }
+    // The same for an object that registers several pages under these titles.
+    template <class Pages, class... Args>
+    Pages& AddPages(const std::vector<std::string>& titles, const std::vector<std::string>& unfilled, Args&&... args) {
+        Pages& made = Make<Pages>(std::forward<Args>(args)...);
+        for (const std::string& title : titles) m_unfilled.emplace_back(title, unfilled);
         return made;
     }
 
 private:
+    template <class Section, class... Args>
+    Section& Make(Args&&... args) {
+        auto section = std::make_shared<Section>(m_host.Gui(), std::forward<Args>(args)...);
+        section->Start();
+        m_sections.push_back(section);
+        return *section;
+    }
     void Recompose();
     void OnFrame();
 
     kiln::Engine& m_engine;
     DebugGuiHost& m_host;
     std::unique_ptr<DebugPanel> m_panel;
-    std::vector<std::unique_ptr<DebugSectionBehaviour>> m_sections;
+    std::vector<std::shared_ptr<void>> m_sections;  // each made section, of its own type
     std::vector<std::pair<std::string, std::vector<std::string>>> m_unfilled;
     std::vector<std::function<void()>> m_frameWork;
     std::function<void(DebugComposition&)> m_compose;
