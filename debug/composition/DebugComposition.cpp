@@ -4,6 +4,7 @@
 #include "app/game/GameEventCodes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "foundation/EventRouter.h"
 
 namespace pitlune {
@@ -13,6 +14,19 @@ DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
     DebugPanel::Services services;
     services.unscaledTime = [&engine] { return engine.GetTime().GetUnscaledTime(); };
     services.logException = [](const std::exception& e) { kiln::Debug::LogException(e); };
+    // While the panel is open the game's UI takes no touches: its event system's object is
+    // switched off, and the same object on again at closing (if it still stands).
+    auto eventSystem = std::make_shared<kiln::Ref<kiln::GameObject>>();
+    services.setUiEventSystemActive = [&engine, eventSystem](bool active) {
+        if (!active) {
+            kiln::EventSystem* current = kiln::EventSystem::Current(engine);
+            *eventSystem = current != nullptr ? &current->GetGameObject() : nullptr;
+            if (kiln::GameObject* object = eventSystem->Get()) object->SetActive(false);
+        } else if (kiln::GameObject* object = eventSystem->Get()) {
+            object->SetActive(true);
+            *eventSystem = nullptr;
+        }
+    };
     services.routeInitialised = [] { EventRouter::Global().RoutePersistentEvent(EventValue(BootCodes::BOOT_DebugPanelInitialized)); };
     m_panel = std::make_unique<DebugPanel>(std::move(services));
     m_panel->SetDrawingEnabled(drawing);
