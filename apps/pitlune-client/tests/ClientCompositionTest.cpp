@@ -361,6 +361,7 @@ TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirParts
 #include "app/game/Game.h"
 #include "backend/sync/SessionState.h"
 #include "debug/composition/DebugComposition.h"
+#include "testing/backend/FixtureBackend.h"
 
 #include <algorithm>
 #include <chrono>
@@ -422,10 +423,40 @@ struct DebugPanelBoot {
     std::vector<std::string> fixtureRequests;
 };
 
-// Boots the heavy player to its first screen with the program's debug panel; `atHome` drives
-// the panel there.
-DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+// The fixture's backend as the program starts it, or with its game side on (a stateful player
+// whose debug routes change it; the sync keeps the sample's sections around that player).
+class DebugFixture {
+public:
+    explicit DebugFixture(bool gameSide) {
+        if (gameSide) {
+            m_stateful = std::make_unique<testing::FixtureBackend>();
+            m_stateful->EnableGameSide();
+        } else {
+            m_embedded = StartEmbeddedFixture({});
+        }
+    }
+    std::string BaseUrl() const { return m_stateful ? m_stateful->BaseUrl() : m_embedded->BaseUrl(); }
+    std::string CaFile() const { return m_stateful ? m_stateful->CaFile() : m_embedded->CaFile(); }
+    std::vector<std::string> RequestLines() const {
+        if (!m_stateful) return m_embedded->RequestLines();
+        std::vector<std::string> lines;
+        for (const auto& request : m_stateful->Requests()) lines.push_back(request.method + " " + request.path);
+        return lines;
+    }
+    void ReleaseHeld() {
+        if (m_stateful) m_stateful->ReleaseHeld();
+        if (m_embedded) m_embedded->ReleaseHeld();
+    }
+
+private:
+    std::unique_ptr<testing::FixtureBackend> m_stateful;
+    std::unique_ptr<EmbeddedBackend> m_embedded;
+};
+
+// Boots the fixture's player to its first screen with the program's debug panel; `atHome`
+// drives the panel there.
+DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome, bool gameSide = false) {
+    auto fixture = std::make_unique<DebugFixture>(gameSide);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-debug-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -463,7 +494,7 @@ size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 // The currency cheat and two season cheats pressed at the home screen reach the fixture's debug
-// routes, and their replies move the game's state: the soft balance by 1000, the schedule's
+// routes (its game side on), and their replies move the game's state: the soft balance by 1000, the schedule's
 // server season by one (a testing season for the account), the account's season by one.
 TEST(ClientCompositionTest, TheDebugPanelsCheatsReachTheFixtureAndChangeTheGame) {
     struct Seen {
@@ -493,10 +524,10 @@ TEST(ClientCompositionTest, TheDebugPanelsCheatsReachTheFixtureAndChangeTheGame)
         seen.pressedAccount = panel.Press("+", 1);
         panel.FramesUntil([&] { return Game::BackendSessionState()->UserSeason != seen.userSeasonBefore; });
         seen.userSeasonAfter = Game::BackendSessionState()->UserSeason;
-    });
+    }, true);
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
     EXPECT_TRUE(seen.openedCurrency && seen.pressedSoft) << "the Currency section and its +1K SC button are drawn";
-    EXPECT_EQ(seen.softAfter, seen.softBefore + 1000);
+    EXPECT_EQ(seen.softAfter, seen.softBefore + 1000) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
     EXPECT_TRUE(seen.openedSeasons && seen.pressedOverride && seen.pressedAccount) << "the Season Change section and both + buttons";
     EXPECT_EQ(seen.serverSeasonAfter, seen.serverSeasonBefore + 1);
     EXPECT_EQ(seen.userSeasonAfter, seen.userSeasonBefore + 1);
