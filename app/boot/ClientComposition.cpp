@@ -586,6 +586,8 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         content->SetReceivers(std::move(receivers));
     }
 
+    std::unique_ptr<ClientTools> tools = parties.composeTools ? parties.composeTools(hostEngine) : nullptr;
+
     bool termsAnswered = false;
     int64_t frame = 0;
     while (true) {
@@ -656,6 +658,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
             }
         }
     }
+    if (tools && outcome.exitCode == 0) tools->AtFirstScreen(hostEngine);
     if (outcome.exitCode == 0 && options.secondsAfterFirstScreen > 0.0) {
         const double until = engine.GetTime().GetRealtimeSinceStartupAsDouble() + options.secondsAfterFirstScreen;
         while (engine.GetTime().GetRealtimeSinceStartupAsDouble() < until) {
@@ -695,6 +698,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         if (auto* sync = dynamic_cast<SyncRow*>(Game::SyncManager()); sync && parties.describeFeatures) {
             for (const std::string& line : parties.describeFeatures(sync->Receivers())) out << line << "\n";
         }
+        if (tools) {
+            for (const std::string& line : tools->Describe()) out << line << "\n";
+        }
         for (const auto& [where, text] : SampleTexts(engine)) {
             out << "text: " << where << ": " << text << (LooksLikeKey(text) ? " (raw key)" : "") << "\n";
         }
@@ -704,7 +710,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
 
     // The engine's preferences outlive the run (the boot screen's look reads them at the next start).
     engine.GetPrefs().Save();
-    // Down in order: the game, the backend, the engine; the process-wide look-ups go with them.
+    // Down in order: the tools over the game, the game, the backend, the engine; the
+    // process-wide look-ups go with them.
+    tools.reset();
     if (Game* game = Game::Instance()) kiln::DestroyImmediate(&game->GetGameObject());
     facade.reset();
     LocalisationServices::Install({});

@@ -87,6 +87,17 @@ struct ClientDialog {
     std::string flag;     // the option that answers it ("--age-gate")
 };
 
+// Tools the program composes over the running game (the debug panel, in builds with it): made
+// once the game's rows exist and destroyed before the game is.
+class ClientTools {
+public:
+    virtual ~ClientTools() = default;
+    // Once the first screen is reached, before --dump-wiring prints (a test drives the tools here).
+    virtual void AtFirstScreen(kiln::HeadlessHost& host) { (void)host; }
+    // Lines for --dump-wiring.
+    virtual std::vector<std::string> Describe() const { return {}; }
+};
+
 // What is outside the client. The pointers outlive the run.
 struct ClientParties {
     std::string backendUrl;  // a URL prefix ending in "/"
@@ -118,6 +129,8 @@ struct ClientParties {
     // Lines that say what the feature rows hold after the boot, given the sync's receivers
     // (for --dump-wiring).
     std::function<std::vector<std::string>(const SyncReceivers&)> describeFeatures;
+    // The tools over the game (see ClientTools); none when empty.
+    std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> composeTools;
 };
 
 struct ClientOutcome {

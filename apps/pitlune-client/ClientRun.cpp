@@ -10,6 +10,9 @@
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "debug/composition/DebugComposition.h"
+#endif
 
 namespace pitlune::client {
 
@@ -20,6 +23,7 @@ struct ClientPlatform::Parts {
     Quarn::Analytics::AnalyticsServices analytics{PlatformCollectorSettings()};
     bool ageGateUnanswered = false;
     std::string firstRunConfiguration;
+    bool debugPanelDrawing = false;
 };
 
 namespace {
@@ -36,6 +40,7 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
     : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl))) {
     Parts* parts = m_parts.get();
     parts->firstRunConfiguration = options.firstRunConfiguration;
+    parts->debugPanelDrawing = options.debugPanel;
     // The age gate: picked at once from the option, or left open (the run then ends naming it).
     parts->social.GameGate()->onShown = [parts, group = options.ageGroup](QZAgeGateStrategy& gate) {
         if (group) {
@@ -87,6 +92,11 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
             manager->SetDatabaseFromContentLatest(&flags);
         }
     };
+#ifdef PITLUNE_DEBUG_TOOLS
+    parties.composeTools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
+        return pitlune::ComposeDebugPanel(host.GetEngine(), drawing);
+    };
+#endif
     return parties;
 }
 

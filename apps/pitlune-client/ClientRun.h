@@ -28,6 +28,8 @@ struct ProgramOptions {
     std::optional<int> ageGroup;
     // The first-run flow's configuration file; empty: none (the flow never runs).
     std::string firstRunConfiguration;
+    // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
+    bool debugPanel = false;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1

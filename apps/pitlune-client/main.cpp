@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
                    "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
                    "[{\"endpoint\": PATH, \"response\": FILE, \"type\": REPLY}]; other requests go to the backend");
     app.add_flag("--quiet", client.quiet, "Print only the outcome line");
+#ifdef PITLUNE_DEBUG_TOOLS
+    app.add_flag("--debug-panel", options.debugPanel, "Draw the debug panel (its \"Open Debug\" button) from the start");
+#endif
     try {
         app.parse(argc, argv);
         for (const std::string& script : scripts) {

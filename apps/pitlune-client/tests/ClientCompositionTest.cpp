@@ -501,3 +501,201 @@ TEST(ClientCompositionTest, ANewPlayersBootEndsInTheFirstRunFlowAndAReturningPla
 
 }  // namespace
 }  // namespace pitlune::client
+
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
+#include "debug/composition/DebugComposition.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace pitlune::client {
+namespace {
+
+// The program's debug panel over the fixture's heavy player at its home screen: the panel is
+// drawn through the engine's GUI host and pressed through the engine's input, as a finger would
+// (the pointer on a control's logged rectangle, down, up). The fixture keeps the real clock, so
+// every wait for a reply is bounded by wall-clock time.
+class PanelAtHome {
+public:
+    explicit PanelAtHome(kiln::HeadlessHost& host, DebugComposition& debug) : m_host(host), m_debug(debug) {
+        // Tall enough for the whole grid of sections.
+        m_host.SetScreenSize(1024, 2048);
+        m_debug.Panel().SetDrawingEnabled(true);
+        Frames(2);
+    }
+    void Frames(int count) { m_host.RunFrames(count, 30.0); }
+    // Presses the nth control with this caption; false when the panel does not draw it.
+    bool Press(const std::string& caption, size_t nth = 0) {
+        Frames(1);
+        const DebugGuiItem* item = m_debug.Host().Gui().Find(caption, nth);
+        if (item == nullptr) return false;
+        kiln::Input& input = m_host.GetEngine().GetInput();
+        const float height = static_cast<float>(m_host.GetEngine().GetScreen().GetHeight());
+        input.SetMousePosition({item->rect.CentreX(), height - item->rect.CentreY()});
+        Frames(1);
+        input.PressMouseButton(0);
+        Frames(1);
+        input.ReleaseMouseButton(0);
+        Frames(1);
+        return true;
+    }
+    // Opens the panel and one of its sections from the grid.
+    bool OpenSection(const std::string& title) {
+        if (!DebugPanel::IsOpen() && !Press("Open Debug")) return false;
+        return Press(title);
+    }
+    // Runs frames until the condition holds, for at most 30 s of wall-clock time.
+    bool FramesUntil(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frames(1);
+        }
+        return true;
+    }
+
+private:
+    kiln::HeadlessHost& m_host;
+    DebugComposition& m_debug;
+};
+
+struct DebugPanelBoot {
+    ClientOutcome outcome;
+    std::string text;
+    std::vector<std::string> fixtureRequests;
+};
+
+// The fixture's backend as the program starts it, or with its game side on (a stateful player
+// whose debug routes change it; the sync keeps the sample's sections around that player).
+class DebugFixture {
+public:
+    explicit DebugFixture(bool gameSide) {
+        if (gameSide) {
+            m_stateful = std::make_unique<testing::FixtureBackend>();
+            m_stateful->EnableGameSide();
+        } else {
+            m_embedded = StartEmbeddedFixture({});
+        }
+    }
+    std::string BaseUrl() const { return m_stateful ? m_stateful->BaseUrl() : m_embedded->BaseUrl(); }
+    std::string CaFile() const { return m_stateful ? m_stateful->CaFile() : m_embedded->CaFile(); }
+    std::vector<std::string> RequestLines() const {
+        if (!m_stateful) return m_embedded->RequestLines();
+        std::vector<std::string> lines;
+        for (const auto& request : m_stateful->Requests()) lines.push_back(request.method + " " + request.path);
+        return lines;
+    }
+    void ReleaseHeld() {
+        if (m_stateful) m_stateful->ReleaseHeld();
+        if (m_embedded) m_embedded->ReleaseHeld();
+    }
+
+private:
+    std::unique_ptr<testing::FixtureBackend> m_stateful;
+    std::unique_ptr<EmbeddedBackend> m_embedded;
+};
+
+// Boots the fixture's player to its first screen with the program's debug panel; `atHome`
+// drives the panel there.
+DebugPanelBoot BootWithDebugPanel(const std::function<void(PanelAtHome&)>& atHome, bool gameSide = false) {
+    auto fixture = std::make_unique<DebugFixture>(gameSide);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-debug-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    // The program's own composition, with the test's presses at the home screen.
+    auto programTools = parties.composeTools;
+    EXPECT_TRUE(static_cast<bool>(programTools)) << "the program composes the debug panel in builds with the debug tools";
+    parties.composeTools = [programTools, atHome](kiln::HeadlessHost& host) -> std::unique_ptr<ClientTools> {
+        std::unique_ptr<ClientTools> tools = programTools(host);
+        auto* debug = dynamic_cast<DebugComposition*>(tools.get());
+        if (debug != nullptr) {
+            debug->atFirstScreen = [debug, atHome](kiln::HeadlessHost& at) {
+                PanelAtHome panel(at, *debug);
+                atHome(panel);
+            };
+        }
+        return tools;
+    };
+    std::ostringstream out, err;
+    DebugPanelBoot boot;
+    boot.outcome = RunComposedClient(options.client, parties, out, err);
+    boot.fixtureRequests = fixture->RequestLines();
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    boot.text = out.str();
+    return boot;
+}
+
+size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The currency cheat and two season cheats pressed at the home screen reach the fixture's debug
+// routes (its game side on), and their replies move the game's state: the soft balance by 1000, the schedule's
+// server season by one (a testing season for the account), the account's season by one.
+TEST(ClientCompositionTest, TheDebugPanelsCheatsReachTheFixtureAndChangeTheGame) {
+    struct Seen {
+        int64_t softBefore = -1, softAfter = -1;
+        int32_t serverSeasonBefore = 0, serverSeasonAfter = 0;
+        int32_t userSeasonBefore = 0, userSeasonAfter = 0;
+        bool openedCurrency = false, pressedSoft = false, openedSeasons = false, pressedOverride = false,
+             pressedAccount = false;
+    } seen;
+    const DebugPanelBoot boot = BootWithDebugPanel([&seen](PanelAtHome& panel) {
+        SessionState* session = Game::BackendSessionState();
+        ASSERT_NE(session, nullptr);
+        seen.softBefore = session->SoftCurrency;
+        seen.openedCurrency = panel.OpenSection("Currency");
+        seen.pressedSoft = panel.Press("+1K SC");
+        panel.FramesUntil([&] { return Game::BackendSessionState()->SoftCurrency != seen.softBefore; });
+        seen.softAfter = Game::BackendSessionState()->SoftCurrency;
+
+        // Back to the grid (the open section's title button), then the seasons.
+        panel.Press("Currency");
+        seen.openedSeasons = panel.OpenSection("Season Change");
+        seen.serverSeasonBefore = Game::SeasonSchedule().CurrentSeason;
+        seen.pressedOverride = panel.Press("+", 0);
+        panel.FramesUntil([&] { return Game::SeasonSchedule().CurrentSeason != seen.serverSeasonBefore; });
+        seen.serverSeasonAfter = Game::SeasonSchedule().CurrentSeason;
+        seen.userSeasonBefore = Game::BackendSessionState()->UserSeason;
+        seen.pressedAccount = panel.Press("+", 1);
+        panel.FramesUntil([&] { return Game::BackendSessionState()->UserSeason != seen.userSeasonBefore; });
+        seen.userSeasonAfter = Game::BackendSessionState()->UserSeason;
+    }, true);
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    EXPECT_TRUE(seen.openedCurrency && seen.pressedSoft) << "the Currency section and its +1K SC button are drawn";
+    EXPECT_EQ(seen.softAfter, seen.softBefore + 1000) << boot.text.substr(boot.text.size() > 4000 ? boot.text.size() - 4000 : 0);
+    EXPECT_TRUE(seen.openedSeasons && seen.pressedOverride && seen.pressedAccount) << "the Season Change section and both + buttons";
+    EXPECT_EQ(seen.serverSeasonAfter, seen.serverSeasonBefore + 1);
+    EXPECT_EQ(seen.userSeasonAfter, seen.userSeasonBefore + 1);
+    // One request per press, no more.
+    EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/user/updatestats"), 2u);
+    EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/user/seasonoverride"), 1u);
+}
+
+// --dump-wiring names the composed sections, and the members left empty where the game has no
+// neighbour for them.
+TEST(ClientCompositionTest, TheDumpNamesTheDebugPanelsSections) {
+    const DebugPanelBoot boot = BootWithDebugPanel([](PanelAtHome&) {});
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    const std::string sections = WiringLine(boot.text, "debug panel: ");
+    for (const char* title : {"Currency", "Season Change", "Save File Manager", "Race", "Series & Flags", "Crates", "Spinners",
+                              "Pit Pass", "Clubs", "Multiplayer"}) {
+        EXPECT_NE(sections.find(title), std::string::npos) << title << "\n" << sections;
+    }
+    const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
+    EXPECT_NE(unfilled.find("Series & Flags (seriesList)"), std::string::npos) << unfilled;
+    EXPECT_EQ(unfilled.find("Currency ("), std::string::npos) << "the currency section has every neighbour\n" << unfilled;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+#endif  // PITLUNE_DEBUG_TOOLS

@@ -1,0 +1,130 @@
+// The sections of no single feature (save slots, memory, deep links) and the wallet and
+// collection cheats of debug/meta/collection.
+
+#include "debug/composition/DebugComposition.h"
+#include "debug/composition/GameNeighbours.h"
+#include "debug/meta/DebugDeepLinks.h"
+#include "debug/meta/DebugLocalSaveManager.h"
+#include "debug/meta/DebugMemoryInfo.h"
+#include "debug/meta/collection/DebugCreatorCode.h"
+#include "debug/meta/collection/DebugLoadouts.h"
+#include "debug/meta/collection/DebugLocalCurrency.h"
+#include "debug/meta/collection/DebugMarketing.h"
+#include "debug/meta/collection/DebugOffers.h"
+#include "debug/meta/collection/DebugPlayerStats.h"
+#include "debug/meta/collection/DebugRewardsPages.h"
+#include "debug/meta/collection/DebugSpinner.h"
+#include "engine/Engine.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
+#include "features/store/offers/OffersManager.h"
+#include "features/store/spin/SpinnerState.h"
+
+namespace pitlune {
+
+using namespace debug_neighbours;
+
+namespace {
+
+CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
+CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
+
+void ComposeSaveSlots(DebugComposition& composition) {
+    SaveSlotSettings settings;
+    settings.dataFolder = Game::DataPath();
+    SaveSlotServices slots;
+    slots.log = [](const std::string& line) { QZLogUtil::Log("DebugLocalSaveManager", line); };
+    DebugLocalSaveServices services;
+    services.currentQuarnId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->GetQuarnId() : std::string();
+    };
+    services.userSeason = UserSeason;
+    services.utcNow = [] { return base::DateTime::UtcNow(); };
+    services.time = [] { return static_cast<float>(kiln::Engine::Current().GetTime().GetUnscaledTime()); };
+    services.forceSave = [] { SaveManager::Save(); };
+    services.restartAfterLoad = [] {
+        DebugPanel::Close();
+        Game::Restart();
+    };
+    auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "lastPlayedVersion", "hostType", "hostUrl",
+                                            "tokenType", "copyToClipboard", "openUrl", "clearSave"},
+                                           settings, slots, services);
+    composition.AddFrameWork([&slotsSection] { slotsSection.Update(); });
+}
+
+}  // namespace
+
+void ComposeMetaSections(DebugComposition& composition) {
+    ComposeSaveSlots(composition);
+    composition.Add<DebugMemoryInfo>({});
+    DebugDeepLinkServices links;
+    links.goToHomeScreen = [] { GoToScreen(ScreenNames::HomeScreen); };
+    composition.Add<DebugDeepLinks>({"processDeepLink", "userClubId"}, links);
+}
+
+void ComposeCollectionSections(DebugComposition& composition) {
+    composition.Add<DebugLocalCurrency>({}, [] { return Session(); });
+
+    DebugLoadoutsServices loadouts;
+    loadouts.cards = Cards;
+    loadouts.session = Session;
+    composition.Add<DebugLoadouts>({"loadouts", "randomIndex"}, loadouts);
+
+    DebugSpinnerServices spinner;
+    spinner.spinner = [] { return As<store::SpinnerState>(Game::SpinnerState()); };
+    spinner.crates = Crates;
+    spinner.serverTime = ServerTime;
+    spinner.highestSeriesReached = HighestSeriesReached;
+    spinner.goToSpinnerScreen = [] { GoToScreen(ScreenNames::SpinnerScreen); };
+    composition.Add<DebugSpinner>({"teamBrandingCount", "brandingMaterialName"}, spinner);
+
+    composition.Add<DebugLiveries>({"database"}, std::function<LiveriesDatabase*()>{});
+
+    DebugLegendaryDriversServices legendary;
+    legendary.save = CurrentSave;
+    legendary.writeSave = WriteSave;
+    legendary.session = Session;
+    legendary.goToCarCustomisation = [] { GoToScreen(ScreenNames::CarCustomisationScreen); };
+    legendary.goToHome = [] { GoToScreen(ScreenNames::HomeScreen); };
+    composition.Add<DebugLegendaryDriversFeature>({"winsRequired"}, legendary);
+
+    DebugTradingServices trading;
+    trading.cards = Cards;
+    trading.openPopup = OpenPopup;
+    composition.Add<DebugTrading>({"openNotEnoughAssetsPopup"}, trading);
+
+    DebugOffersServices offers;
+    offers.currentOffers = [](DebugOffersServices::Filter filter) {
+        const auto* manager = As<store::OffersManager>(Game::OffersManager());
+        return manager != nullptr ? manager->GetCurrentOffers(filter) : DebugOffersServices::Receipts{};
+    };
+    offers.serverTime = ServerTime;
+    offers.isAnyPopupOpen = [] {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsAnyPopupOpen();
+    };
+    composition.Add<DebugOffers>({"rebuildOfferData", "processDeepLink", "openOptIn", "openNewSpecialOffer", "optInSeen",
+                                  "optInResponse", "copyToClipboard"},
+                                 offers);
+
+    DebugMarketingServices marketing;
+    marketing.cards = Cards;
+    marketing.userSeason = UserSeason;
+    composition.Add<DebugMarketing>({"playerName", "rivalName", "openCratePopup", "randomRange"}, marketing);
+
+    DebugPlayerStatsServices stats;
+    stats.ownPlayerId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->GetQuarnId() : std::string();
+    };
+    composition.Add<DebugPlayerStats>({"fetchPlayerStats"}, stats);
+
+    DebugCreatorCodeServices creator;
+    creator.manager = [] { return As<store::IDevadCreatorCodeManager>(Game::DevadCreatorCodeManager()); };
+    creator.registrationEnabled = [] { return FeatureEnabled(FeatureFlagKey::DevadCreatorRegistrationEnabled); };
+    composition.Add<DebugDevadCreatorCode>({}, creator);
+    composition.Add<DebugRewardedAds>({});
+}
+
+}  // namespace pitlune

@@ -1,0 +1,225 @@
+// The progression, event and club cheats (debug/meta/progression, debug/race/progression).
+
+#include "app/QZEventCode.h"
+#include "backend/api/BackendAPI.h"
+#include "debug/composition/DebugComposition.h"
+#include "debug/composition/GameNeighbours.h"
+#include "debug/meta/progression/DebugLoadoutChallenge.h"
+#include "debug/meta/progression/DebugMedals.h"
+#include "debug/meta/progression/DebugPitPass.h"
+#include "debug/meta/progression/DebugSeason.h"
+#include "debug/meta/progression/DebugSeasonScore.h"
+#include "debug/meta/progression/DebugSprintRaces.h"
+#include "debug/race/progression/DebugChampionsGrandSlam.h"
+#include "debug/race/progression/DebugClubs.h"
+#include "debug/race/progression/DebugClubsInbox.h"
+#include "debug/race/progression/DebugCollectionMilestones.h"
+#include "debug/race/progression/DebugSeriesSections.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
+#include "features/race_events/sprint/SprintRacesManagerWrapper.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/LeaderboardManager.h"
+
+#include <random>
+
+namespace pitlune {
+
+using namespace debug_neighbours;
+
+namespace {
+
+CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
+RaceWeekendManager* RaceWeekends() { return As<RaceWeekendManager>(Game::RaceWeekendManager()); }
+SeasonScoreCalculator* Calculator() { return As<SeasonScoreCalculator>(Game::SeasonScoreCalculator()); }
+LeaderboardManager* Leaderboards() { return As<LeaderboardManager>(Game::LeaderboardManager()); }
+
+int32_t CurrentDivision() {
+    LeaderboardManager* boards = Leaderboards();
+    return boards != nullptr ? static_cast<int32_t>(boards->CurrentDivision()) : 0;
+}
+
+// A whole number in [low, high) from one generator of the process (the engine has no random
+// source of its own yet); `low` when the range is empty.
+int32_t RandomRange(int32_t low, int32_t high) {
+    static std::mt19937 generator{20260101};
+    if (high <= low) return low;
+    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
+}
+
+void ComposeSeasons(DebugComposition& composition) {
+    DebugSeasonServices season;
+    season.schedule = &Game::SeasonSchedule();
+    season.calculator = Calculator();
+    season.userSeason = UserSeason;
+    season.save = CurrentSave;
+    season.writeSave = [] { SaveManager::Save(); };
+    season.changeUserSeason = [](int32_t delta) { BackendAPI::Debug_ChangeUserSeason(delta); };
+    season.startOnGame = [](kiln::Task task) {
+        if (Game* game = Game::Instance()) game->StartCoroutine(std::move(task));
+    };
+    season.restartGame = [] { Game::Restart(); };
+    season.logError = LogError;
+    season.logException = [](const std::string& message) { QZLogUtil::LogError("DebugSeason", message); };
+    composition.Add<DebugSeason>({"handleSeasonRefresh", "setHasJustLaunchedApp", "equipTestLoadout"}, season);
+
+    DebugSeasonScoreServices score;
+    score.calculator = Calculator();
+    score.setRacesCompleted = [](int32_t count, std::function<void()> done) { BackendAPI::Debug_SetRacesCompleted(count, std::move(done)); };
+    score.setRacesWon = [](int32_t count, std::function<void()> done) { BackendAPI::Debug_SetRacesWon(count, std::move(done)); };
+    score.logError = [](const std::string& message) { QZLogUtil::LogError(message); };
+    composition.Add<DebugSeasonScore>({"openHub", "openCategoryPopup", "openLoadingPopup", "closeLoadingPopup"}, score);
+}
+
+void ComposeEvents(DebugComposition& composition) {
+    DebugLoadoutChallengeServices challenge;
+    challenge.currentRaceWeekend = []() -> std::shared_ptr<RaceWeekendData> {
+        RaceWeekendManager* manager = RaceWeekends();
+        return manager != nullptr ? manager->CurrentRaceWeekend() : nullptr;
+    };
+    challenge.currentPlayerData = []() -> std::shared_ptr<RaceWeekendPlayerData> {
+        RaceWeekendManager* manager = RaceWeekends();
+        return manager != nullptr ? manager->CurrentRaceWeekendPlayerData() : nullptr;
+    };
+    challenge.isRaceWeekendActive = [] {
+        RaceWeekendManager* manager = RaceWeekends();
+        return manager != nullptr && manager->IsRaceWeekendActive();
+    };
+    challenge.getCard = [](const std::string& guid, int32_t level) -> std::shared_ptr<Card> {
+        CardManager* cards = Cards();
+        return cards != nullptr ? cards->GetCard(guid, level) : nullptr;
+    };
+    challenge.cardLevel = [](const std::string& guid) {
+        CardManager* cards = Cards();
+        return cards != nullptr ? cards->GetCardRecordLevel(guid) : 0;
+    };
+    challenge.logError = [](const std::string& message) { QZLogUtil::LogError(message); };
+    composition.Add<DebugLoadoutChallenge>({"debugUpgradeCard", "upgradeDriverInLoadouts", "upgradeComponentInLoadouts"}, challenge);
+
+    DebugMedalsServices medals;
+    medals.userSeason = UserSeason;
+    medals.serverTime = ServerTime;
+    medals.randomRange = RandomRange;
+    medals.logError = LogError;
+    composition.Add<DebugMedals>({"paletteLoaded", "grandPrixPalette", "subscribePaletteLoaded", "difficultyName", "medalTierName",
+                                  "hasMedal", "addPlayerMedal", "clearProfileMedals"},
+                                 medals);
+
+    DebugSprintRacesServices sprint;
+    sprint.manager = []() -> SprintRacesManagerImpl* {
+        auto* wrapper = As<SprintRacesManagerWrapper>(Game::SprintRacesManager());
+        return wrapper != nullptr ? wrapper->Active() : nullptr;
+    };
+    sprint.fakeInputs = [] {
+        SprintRaceFakeInputs inputs;
+        inputs.serverTime = ServerTime;
+        inputs.randomRange = RandomRange;
+        inputs.newGuid = [] { return base::Guid::NewGuid(); };
+        if (const Save* save = CurrentSave()) inputs.playerId = save->GetQuarnIdGuid();
+        if (const SessionState* session = Session()) inputs.region = session->Region.value_or("");
+        return inputs;
+    };
+    composition.Add<DebugSprintRaces>({"openPreEnrolmentPopup", "openEventScreen", "openHelpPopup", "openRewardPopup",
+                                       "openEventEndedPopup"},
+                                      sprint);
+
+    DebugPitPassServices pass;
+    pass.manager = As<QZ::PitPass::PitPassManager>(Game::PitPassManager());
+    pass.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::PitPassEnabled); };
+    composition.Add<DebugPitPass>({"openMilestoneScreen", "purchasePremiumPitPass", "openWelcomePopup", "openLeavingPopup"}, pass);
+}
+
+void ComposeSeries(DebugComposition& composition) {
+    DebugFlagsServices flags;
+    flags.seriesFlags = [](int32_t series) {
+        const SessionState* session = Session();
+        return session != nullptr ? session->GetSeriesFlags(series) : 0;
+    };
+    flags.highestSeriesReached = HighestSeriesReached;
+    flags.changeSeriesFlags = [](int32_t series, int32_t value, std::function<void()> done) {
+        BackendAPI::Debug_ChangeSeriesFlags(series, value, std::move(done));
+    };
+    flags.changeCurrentSeries = [](int32_t series) { BackendAPI::Debug_ChangeCurrentSeries(series); };
+    flags.resetSeenNewSeries = [] {
+        if (Save* save = CurrentSave()) save->ResetSeenNewSeries();
+    };
+    flags.resetTrackProfilesOnboarding = [] {
+        if (Save* save = CurrentSave()) {
+            save->m_hasSeenTrackProfilesOnboarding = false;
+            WriteSave();
+        }
+    };
+    composition.Add<DebugFlags>({"seriesList"}, flags);
+
+    DebugFramesServices frames;
+    frames.playerFrameId = [] {
+        const SessionState* session = Session();
+        return session != nullptr && session->FrameId ? *session->FrameId : std::string();
+    };
+    frames.changePlayerProfileFrame = [](const std::string& frame) { BackendAPI::Debug_ChangePlayerProfileFrame(frame); };
+    frames.setRivalFrameId = [](const std::string& frame) {
+        if (auto rival = Game::RivalProfile()) rival->SetFrameID(frame);
+    };
+    frames.routeRivalInfoUpdated = [] { EventRouter::Global().RouteEvent(MultiplayerEventCode::RivalInfoUpdated); };
+    composition.Add<DebugFrames>({}, frames);
+
+    DebugChampionsGrandSlamServices grandSlam;
+    grandSlam.manager = As<ChampionsGrandSlamManager>(Game::ChampionsGrandSlamManager());
+    grandSlam.userSeason = UserSeason;
+    grandSlam.recordLevel = [](const std::string& guid) {
+        CardManager* cards = Cards();
+        return cards != nullptr ? cards->GetCardRecordLevel(guid) : 0;
+    };
+    grandSlam.numberOfDivisions = [] {
+        LeaderboardManager* boards = Leaderboards();
+        return boards != nullptr ? boards->NumberOfDivisions() : 0;
+    };
+    grandSlam.currentDivision = CurrentDivision;
+    grandSlam.changeCurrentLeague = [](int32_t delta) { BackendAPI::Debug_ChangeCurrentLeague(delta); };
+    grandSlam.logWarning = [](const std::string& message) { QZLogUtil::LogWarning(message); };
+    composition.Add<DebugChampionsGrandSlam>({"cards", "maxLevelLegendaryDriversThisSeason", "cardsWithPropertiesThisSeason",
+                                              "maxUpgradeCards"},
+                                             grandSlam);
+
+    DebugCollectionMilestonesServices milestones;
+    milestones.managerPresent = [] { return Game::CollectionMilestonesManager() != nullptr; };
+    milestones.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::CollectionMilestonesEnabled); };
+    composition.Add<DebugCollectionMilestones>({"data", "createFakeData", "openMilestonesScreen", "addCollectionPoints",
+                                                "claimAllPending"},
+                                               milestones);
+}
+
+void ComposeClubs(DebugComposition& composition) {
+    DebugClubsServices clubs;
+    clubs.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::ClubsEnabled); };
+    clubs.managerPresent = [] { return Game::QZClubManager() != nullptr; };
+    clubs.currentDivision = CurrentDivision;
+    clubs.writeSave = WriteSave;
+    clubs.localise = debug_neighbours::Localise;
+    clubs.randomRange = RandomRange;
+    composition.Add<DebugClubs>({"isUserInClub", "club", "members", "canSendInvites", "cache", "cacheForWrite",
+                                 "routeMembersReceived", "leaveClub", "createClub", "joinClub", "invitePlayer", "searchClubById",
+                                 "saveCurrentRepToCache", "shareClub", "fakeExhibitionResults"},
+                                clubs);
+
+    DebugClubsInboxServices inbox;
+    inbox.playerId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->GetQuarnIdGuid() : base::Guid();
+    };
+    inbox.serverTime = ServerTime;
+    composition.Add<DebugClubsInbox>({"syncInbox", "club", "canSendMessages", "routeUnparsedMessages", "sendMessage",
+                                      "setMessageCooldownHours"},
+                                     inbox);
+}
+
+}  // namespace
+
+void ComposeProgressionSections(DebugComposition& composition) {
+    ComposeSeasons(composition);
+    ComposeEvents(composition);
+    ComposeSeries(composition);
+    ComposeClubs(composition);
+}
+
+}  // namespace pitlune

@@ -1,0 +1,122 @@
+// The race-side sections of debug/race and the card and crate cheats of debug/race/collection.
+
+#include "debug/composition/DebugComposition.h"
+#include "debug/composition/GameNeighbours.h"
+#include "debug/race/DebugCrashSections.h"
+#include "debug/race/DebugMultiplayer.h"
+#include "debug/race/DebugRaceControls.h"
+#include "debug/race/DebugRaceSections.h"
+#include "debug/race/DebugTrackSelection.h"
+#include "debug/race/collection/DebugBoosts.h"
+#include "debug/race/collection/DebugCardStats.h"
+#include "debug/race/collection/DebugCards.h"
+#include "debug/race/collection/DebugCrates.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
+
+#include <chrono>
+
+namespace pitlune {
+
+using namespace debug_neighbours;
+
+namespace {
+
+CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
+CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
+
+// The members a race's neighbours would fill that this game has no owner for.
+const std::vector<std::string> kRaceUnfilled = {"localRace", "featureRace", "toggleFootageCaptureMode", "focusCar",
+                                                "focusOnPlayerDriver", "setBoost", "setRivalBoost"};
+
+DebugRaceServices RaceServices() {
+    DebugRaceServices race;
+    race.race = [] { return As<QZSimulation::ClientRace>(Game::Race()); };
+    race.raceMode = [] { return Game::RaceMode(); };
+    race.route = [](EventValue event, const EventParameter& parameter) { EventRouter::Global().RouteEvent(event, parameter); };
+    race.goToScreen = GoToScreen;
+    race.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
+    race.closeOverlay = [](OverlayNames overlay) { QuarnScreenManager::CloseOverlay(overlay); };
+    race.isOverlayOpen = [](OverlayNames overlay) {
+        const QuarnScreenManager* screens = Game::ScreenManager();
+        return screens != nullptr && screens->IsOverlayOpen(overlay);
+    };
+    race.boostCards = [] {
+        std::vector<DebugBoostCard> boosts;
+        if (CardManager* cards = Cards()) {
+            for (const auto& boost : cards->Boosts()) boosts.push_back({boost->GUID, boost->Name});
+        }
+        return boosts;
+    };
+    race.boostName = [](const std::string& guid) {
+        CardManager* cards = Cards();
+        const auto boost = cards != nullptr ? cards->GetBoostCard(guid) : nullptr;
+        return boost != nullptr ? boost->Name : std::string();
+    };
+    race.commentary = [] { return As<QZSimulation::Commentary>(Game::Commentary()); };
+    return race;
+}
+
+template <class Section>
+void AddRaceSection(DebugComposition& composition) {
+    composition.Add<Section>(kRaceUnfilled, RaceServices());
+}
+
+void ComposeCollection(DebugComposition& composition) {
+    DebugCardsServices cards;
+    cards.cards = Cards;
+    cards.highestSupportedSeason = [] {
+        const ISeasonScoreCalculator* calculator = Game::SeasonScoreCalculator();
+        return calculator != nullptr ? calculator->HighestSupportedSeason() : 0;
+    };
+    std::vector<std::string> titles = {DebugCards::DriversSectionTitle};
+    for (const auto type : DebugCards::s_supportedCarpartTypes) titles.emplace_back(DebugCards::SectionTitle(type));
+    composition.AddPages<DebugCards>(titles, {"loadouts"}, cards);
+
+    DebugCratesServices crates;
+    crates.crates = Crates;
+    composition.Add<DebugCrates>({"buffedCrateTimeReduction", "forceOpenCrates", "openCratePopup"}, crates);
+    composition.Add<DebugCrateSlots>({}, std::function<CrateManager*()>(Crates));
+
+    DebugBoostsServices boosts;
+    boosts.cards = Cards;
+    composition.Add<DebugBoosts>({"localisedName"}, boosts);
+
+    DebugCardStatsServices stats;
+    stats.cards = Cards;
+    stats.userSeason = UserSeason;
+    composition.Add<DebugCardStats>({"loadouts", "openCardStatsPopup"}, stats);
+}
+
+}  // namespace
+
+void ComposeRaceSections(DebugComposition& composition) {
+    AddRaceSection<DebugRaceControls>(composition);
+    AddRaceSection<DebugRaceBoostEffects>(composition);
+    AddRaceSection<DebugCommentary>(composition);
+    AddRaceSection<DebugFeedback>(composition);
+    AddRaceSection<DebugEmotes>(composition);
+
+    DebugMultiplayerServices multiplayer;
+    multiplayer.race = RaceServices();
+    multiplayer.localise = debug_neighbours::Localise;
+    multiplayer.utcMilliseconds = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    std::vector<std::string> unfilled = kRaceUnfilled;
+    for (const char* member : {"sessionInfo", "handleDisconnection", "writeLogs", "trackData", "raceSeed", "debugOpponentType",
+                               "debugSetOpponentType"}) {
+        unfilled.emplace_back(member);
+    }
+    composition.Add<DebugMultiplayer>(unfilled, multiplayer);
+    composition.Add<DebugMatchLog>({"sessionLogs"}, std::function<std::vector<std::string>()>{});
+
+    DebugTrackSelectionServices tracks;
+    tracks.localise = debug_neighbours::Localise;
+    composition.Add<DebugTrackSelection>({"fakeServer", "seriesList"}, tracks);
+    composition.Add<DebugCrashlytics>({});
+    composition.Add<DebugLeaderboard>({});
+    ComposeCollection(composition);
+}
+
+}  // namespace pitlune

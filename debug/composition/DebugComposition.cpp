@@ -1,0 +1,97 @@
+#include "debug/composition/DebugComposition.h"
+
+#include "app/game/Game.h"
+#include "app/game/GameEventCodes.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "foundation/EventRouter.h"
+
+namespace pitlune {
+
+DebugComposition::DebugComposition(kiln::Engine& engine, bool drawing)
+    : m_engine(engine), m_host(engine.GetExtension<DebugGuiHost>()) {
+    DebugPanel::Services services;
+    services.unscaledTime = [&engine] { return engine.GetTime().GetUnscaledTime(); };
+    services.logException = [](const std::exception& e) { kiln::Debug::LogException(e); };
+    // While the panel is open the game's UI takes no touches: its event system's object is
+    // switched off, and the same object on again at closing (if it still stands).
+    auto eventSystem = std::make_shared<kiln::Ref<kiln::GameObject>>();
+    services.setUiEventSystemActive = [&engine, eventSystem](bool active) {
+        if (!active) {
+            kiln::EventSystem* current = kiln::EventSystem::Current(engine);
+            *eventSystem = current != nullptr ? &current->GetGameObject() : nullptr;
+            if (kiln::GameObject* object = eventSystem->Get()) object->SetActive(false);
+        } else if (kiln::GameObject* object = eventSystem->Get()) {
+            object->SetActive(true);
+            *eventSystem = nullptr;
+        }
+    };
+    services.routeInitialised = [] { EventRouter::Global().RoutePersistentEvent(EventValue(BootCodes::BOOT_DebugPanelInitialized)); };
+    m_panel = std::make_unique<DebugPanel>(std::move(services));
+    m_panel->SetDrawingEnabled(drawing);
+    m_host.SetPanel(m_panel.get());
+    m_host.AddDrawer([self = std::weak_ptr<DebugComposition*>(m_self)](DebugGui&, float, float) {
+        if (const auto alive = self.lock()) (*alive)->OnFrame();
+    });
+}
+
+void DebugComposition::SetComposer(std::function<void(DebugComposition&)> compose) {
+    m_compose = std::move(compose);
+    Recompose();
+}
+
+void DebugComposition::Recompose() {
+    m_frameWork.clear();
+    m_sections.clear();
+    m_unfilled.clear();
+    m_game = Game::Instance();
+    if (m_compose) m_compose(*this);
+}
+
+// After the panel's pass, so no section is destroyed while it draws.
+void DebugComposition::OnFrame() {
+    const Game* game = Game::Instance();
+    if (m_compose && game != nullptr && game != m_game) Recompose();
+    for (const auto& work : m_frameWork) work();
+}
+
+DebugComposition::~DebugComposition() {
+    m_self.reset();
+    m_host.SetPanel(nullptr);
+    m_frameWork.clear();
+    m_sections.clear();
+}
+
+std::vector<std::string> DebugComposition::SectionTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& [title, unfilled] : m_unfilled) titles.push_back(title);
+    return titles;
+}
+
+std::vector<std::string> DebugComposition::Describe() const {
+    std::string sections;
+    std::string unfilled;
+    for (const auto& [title, members] : m_unfilled) {
+        sections += (sections.empty() ? "" : ", ") + title;
+        if (members.empty()) continue;
+        std::string list;
+        for (const std::string& member : members) list += (list.empty() ? "" : ", ") + member;
+        unfilled += (unfilled.empty() ? "" : "; ") + title + " (" + list + ")";
+    }
+    return {"debug panel: " + std::to_string(m_unfilled.size()) + " sections: " + sections,
+            "debug panel unfilled: " + (unfilled.empty() ? std::string("none") : unfilled)};
+}
+
+std::unique_ptr<DebugComposition> ComposeDebugPanel(kiln::Engine& engine, bool drawing) {
+    auto composition = std::make_unique<DebugComposition>(engine, drawing);
+    composition->SetComposer([](DebugComposition& sections) {
+        ComposeMetaSections(sections);
+        ComposeCollectionSections(sections);
+        ComposeProgressionSections(sections);
+        ComposeRaceSections(sections);
+    });
+    return composition;
+}
+
+}  // namespace pitlune

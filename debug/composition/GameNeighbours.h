@@ -1,0 +1,58 @@
+#pragma once
+// What the sections' services read of the running game, looked up at each call: a row or a
+// manager the game lacks gives null, and the sections draw or do nothing for it.
+
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/data/IPlatformDataServices.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <string>
+
+namespace pitlune::debug_neighbours {
+
+inline SessionState* Session() { return Game::BackendSessionState(); }
+
+inline Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+// Queued for the save manager's disk thread.
+inline void WriteSave() {
+    if (CurrentSave() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
+}
+
+inline int32_t UserSeason() {
+    const SessionState* session = Session();
+    return session != nullptr ? session->UserSeason : 0;
+}
+
+inline int32_t HighestSeriesReached() {
+    const Save* save = CurrentSave();
+    return save != nullptr ? save->GetCurrentSeries() : 0;
+}
+
+inline base::DateTime ServerTime() { return Game::ServerTime(); }
+
+// The row behind the accessor as the concrete manager the sections take; null when the row is
+// empty or another kind.
+template <class Manager, class Interface>
+Manager* As(Interface* row) {
+    return dynamic_cast<Manager*>(row);
+}
+
+inline void LogError(const std::string& section, const std::string& message) { QZLogUtil::LogError(section, message); }
+
+inline std::string Localise(const std::string& key) { return Game::Localise(std::string_view(key)); }
+
+// The platform's feature flag; off without a flag manager.
+inline bool FeatureEnabled(FeatureFlagKey key) {
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    return flags != nullptr && flags->IsFeatureEnabled(key);
+}
+
+inline void GoToScreen(ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); }
+inline void OpenPopup(PopupNames popup) { QuarnScreenManager::OpenPopup(popup); }
+
+}  // namespace pitlune::debug_neighbours
