@@ -148,6 +148,7 @@ std::shared_ptr<DriverDTO> Driver(const std::string& id, int32_t levels) {
     dto->id = id;
     dto->name = id + " Driver";
     dto->cardType = 1;
+    dto->rarity = static_cast<int32_t>(Rarity::Common);  // starter drivers are the first run's
     dto->season = 1;
     dto->driverStatsPerLevel.emplace();
     for (int32_t i = 0; i < levels; ++i) {
