@@ -222,21 +222,29 @@ void SendThroughBackend(QuarnBackend& backend, MatchMakingRequest request) {
 }
 
 TeamLoadoutData HeldCardsLoadout(const CardManager& cards) {
-    TeamLoadoutData loadout;
+    // Levels come from the held records, as the saved loadouts' do.
+    auto held = [&cards](const std::string& guid) { return CardIdentifier(guid, cards.GetCardRecordLevel(guid)); };
+    std::vector<CardIdentifier> drivers;
+    for (const auto& driver : cards.Drivers()) {
+        if (!driver || !cards.DoesOwnCard(driver->GUID)) continue;
+        const bool listed = std::any_of(drivers.begin(), drivers.end(), [&](const CardIdentifier& d) { return d.Guid == driver->GUID; });
+        if (!listed) drivers.push_back(held(driver->GUID));
+    }
     // Stable: among equal levels the catalogue's order holds.
-    auto drivers = cards.GetOwnedDrivers();
-    std::stable_sort(drivers.begin(), drivers.end(), [](const auto& a, const auto& b) { return a->Level > b->Level; });
-    if (drivers.size() > 0) loadout.m_driver1Component = CardIdentifier(drivers[0]->GUID, drivers[0]->Level);
-    if (drivers.size() > 1) loadout.m_driver2Component = CardIdentifier(drivers[1]->GUID, drivers[1]->Level);
+    std::stable_sort(drivers.begin(), drivers.end(), [](const CardIdentifier& a, const CardIdentifier& b) { return a.Level > b.Level; });
+    TeamLoadoutData loadout;
+    if (drivers.size() > 0) loadout.m_driver1Component = drivers[0];
+    if (drivers.size() > 1) loadout.m_driver2Component = drivers[1];
     using Part = ComponentCard::CarpartType;
     const std::pair<Part, CardIdentifier*> places[] = {
         {Part::FrontWing, &loadout.m_frontWingComponent}, {Part::RearWing, &loadout.m_rearWingComponent},
         {Part::Suspension, &loadout.m_suspensionComponent}, {Part::Brakes, &loadout.m_brakesComponent},
         {Part::Engine, &loadout.m_engineComponent},       {Part::Gearbox, &loadout.m_gearboxComponent}};
-    for (const auto& component : cards.GetOwnedComponents()) {
+    for (const auto& component : cards.Components()) {
+        if (!component || !cards.DoesOwnCard(component->GUID)) continue;
+        const CardIdentifier card = held(component->GUID);
         for (const auto& [part, place] : places) {
-            if (component->ComponentType() != part) continue;
-            if (place->Guid.empty() || component->Level > place->Level) *place = CardIdentifier(component->GUID, component->Level);
+            if (component->ComponentType() == part && (place->Guid.empty() || card.Level > place->Level)) *place = card;
         }
     }
     return loadout;
