@@ -1,9 +1,11 @@
-// The simulation data row: the designers' baked races and the content's, which every race of
-// the client reads its rules, tracks and AI teams from.
+// The race rows: the simulation data (the designers' baked races and the content's, which every
+// race of the client reads its rules, tracks and AI teams from) and the matchmaking
+// (MatchMakingRow.cpp), which makes the races.
 
 #include "features/game_rows/RowGroups.h"
 
 #include "app/game/Game.h"
+#include "features/game_rows/MatchMakingRow.h"
 #include "features/game_rows/RowSupport.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
@@ -51,6 +53,7 @@ std::vector<T> Values(const base::WireRecordArray<T>& records) {
 }  // namespace
 
 void RegisterRaceRows(GameRowFactories& factories) {
+    RegisterMatchMakingRow(factories);
     const FeatureRowSettings& settings = Settings();
     if (!settings.bakedSimData || !settings.trackList) return;
     factories.Register<46>([baked = settings.bakedSimData, tracks = settings.trackList](GameBuildContext&) {
@@ -67,6 +70,7 @@ void RegisterRaceRows(GameRowFactories& factories) {
 
 void ConnectRaceSync(SyncReceivers& receivers) {
     if (SimDataManager* simData = SimData()) receivers.simData = std::make_shared<SimDataSyncReceiver>(*simData);
+    ConnectMatchMakingRow();
 }
 
 void TakeSimulationData(const base::WireRecordArray<TrackDataDTO>& tracks, const base::WireRecordArray<GameRulesDTO>& rules,
@@ -85,6 +89,7 @@ std::vector<std::string> DescribeRaceRows(const SyncReceivers&) {
                         std::to_string(simData->GetLocalSimData()->AllBakedTrackDatas.size()) + " baked, track AI loadouts " +
                         (simData->IsTrackAILoadoutsEnabled ? "on" : "off"));
     }
+    for (std::string& line : DescribeMatchMakingRow()) lines.push_back(std::move(line));
     return lines;
 }
 

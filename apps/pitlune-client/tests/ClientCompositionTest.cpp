@@ -699,3 +699,302 @@ TEST(ClientCompositionTest, TheDumpNamesTheDebugPanelsSections) {
 }  // namespace
 }  // namespace pitlune::client
 #endif  // PITLUNE_DEBUG_TOOLS
+
+// ---- a duel started through the game's matchmaking row ----
+
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/MatchMakingRow.h"
+#include "net/realtime/race/ClientToServerNetworking.h"
+#include "net/realtime/transport/KilnQuarnUDPClient.h"
+#include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/testing/DesignContent.h"
+#include "sim/race/JsonDataProvider.h"
+#include "testing/MatchedRaceHost.h"
+#include "testing/RaceLinkRig.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <iostream>
+#include <set>
+
+namespace pitlune::client {
+namespace {
+
+using QZSimulation::ClientRace;
+using QZSimulation::MatchMakingManager;
+
+std::string SourceFolder() { return std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path().string(); }
+std::string DesignFolder() { return SourceFolder() + "/data/design/"; }
+
+// The race's servers beside the booted game: the fixture backend's game side allocating races on
+// the race server's host, which runs on a stepped session clock; the game's matchmaking row
+// reaches them with the phone's session kept here, so each frame waits (bounded) until what one
+// side sent has reached the other.
+struct RowDuel {
+    static constexpr int64_t k_stepMilliseconds = 11;
+
+    RowDuel() : host(HostSettings(fixture, clock)) {
+        fixture.EnableGameSide();
+        fixture.SetStaleRoundupCalls(1);
+        fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
+            return host.Allocate(id, path, payload);
+        });
+        rows::MatchMakingRowSettings settings;
+        // The frames run faster than real time: the look-up is given a minute of them.
+        settings.limits.resolveTimeLimitSeconds = 60.0;
+        settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+        settings.runOnWorker = [](std::function<void()> job) { job(); };
+        settings.sessionClock = clock;
+        settings.makeNetworkingClient = [this](IClientNetworkReceiver* receiver, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)> onError) {
+            phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
+                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), phoneLog, onError);
+            return std::shared_ptr<QZSimulation::INetworkingClient>(phone);
+        };
+        settings.unloadTrack = [this](std::function<void()> done) {
+            ++unloads;
+            done();
+        };
+        settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
+        rows::SetMatchMakingRowSettings(std::move(settings));
+    }
+    ~RowDuel() { rows::SetMatchMakingRowSettings({}); }
+
+    static testing::MatchedRaceHostSettings HostSettings(testing::FixtureBackend& fixture,
+                                                         std::shared_ptr<testing::SteppedSessionClock> clock) {
+        testing::MatchedRaceHostSettings settings;
+        settings.designFolder = DesignFolder();
+        settings.backendBaseUrl = fixture.BaseUrl();
+        settings.caFile = fixture.CaFile();
+        settings.serviceToken = fixture.ServiceToken();
+        settings.clock = std::move(clock);
+        settings.race.laps = 1;
+        settings.race.aiTeams = 2;
+        return settings;
+    }
+
+    ClientRace* Race() const { return dynamic_cast<ClientRace*>(Game::Race()); }
+
+    // One frame of the game, the host's due passes and, every third, the race's fixed step (the
+    // race scene's part: the track loaded, the qualifying animation done).
+    void Frame(kiln::HeadlessHost& engine) {
+        ++frames;
+        clock->Advance(k_stepMilliseconds);
+        testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); }, std::chrono::milliseconds(1000));
+        Settle(true);
+        host.Step();
+        engine.RunFrames(1, 1000.0);
+        ClientRace* race = Race();
+        if (race != nullptr && !trackLoaded) {
+            trackLoaded = true;
+            auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+            race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+                JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+            race->CmdPlayerReadyForQualifying();
+        }
+        if (race != nullptr && frames % 3 == 0) {
+            if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+            race->FixedUpdate(0.033f);
+            const RaceMode mode = race->GetRaceMode();
+            if (!qualified && mode != RaceMode::None && mode != RaceMode::WaitingForConnection) {
+                qualified = true;
+                dynamic_cast<MatchMakingManager*>(Game::MatchMaking())->OnEnterQualifying();
+            }
+        }
+        Settle(false);
+    }
+
+    bool FramesUntil(kiln::HeadlessHost& engine, const std::function<bool()>& done, int64_t maxFrames) {
+        for (int64_t i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame(engine);
+        }
+        return done();
+    }
+
+    void Settle(bool serverToPhone) {
+        ClientRace* race = Race();
+        if (!phone || host.RaceCount() == 0 || race == nullptr || race->NetworkingStopped()) return;
+        const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
+        if (udp == nullptr) return;
+        testing::WaitUntil(
+            [&] {
+                return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
+                                     : host.Host().Client(0).BytesReceived() >= udp->BytesSent();
+            },
+            std::chrono::milliseconds(1000));
+    }
+
+    testing::FixtureBackend fixture;
+    std::shared_ptr<testing::SteppedSessionClock> clock = std::make_shared<testing::SteppedSessionClock>();
+    testing::MatchedRaceHost host;
+    std::shared_ptr<testing::RecordingLogger> phoneLog = std::make_shared<testing::RecordingLogger>();
+    std::shared_ptr<QZSimulation::ClientToServerNetworking> phone;
+    int64_t frames = 0;
+    int32_t unloads = 0;
+    bool trackLoaded = false;
+    bool qualified = false;
+};
+
+// What the duel did, read once the game is gone.
+struct RowDuelOutcome {
+    bool played = false;
+    std::optional<bool> found;
+    int64_t softBefore = 0;
+    int64_t softAfterWager = 0;
+    bool unresolvedDuringRace = false;
+    RaceResult result = RaceResult::Draw;
+    std::vector<MatchMakingManager::RaceWinnings> winnings;
+    std::string lastMatchId;
+    bool raceGoneAfterEnd = false;
+    int32_t endCallbacks = 0;
+};
+
+// Plays the duel on the booted game: the search through row 13, the race to its finish and the
+// server's report, the round-up, the end of the match.
+void PlayDuelThroughTheRow(RowDuel& duel, kiln::HeadlessHost& engine, RowDuelOutcome& outcome) {
+    auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+    ASSERT_NE(manager, nullptr) << "row 13 is a matchmaking manager";
+    SessionState* session = Game::BackendSessionState();
+    ASSERT_NE(session, nullptr);
+    // The content's road circuit as the race server's design data holds it.
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    ASSERT_NE(simData, nullptr);
+    ASSERT_EQ(manager->SimData(), simData) << "the row reaches the simulation data made after it";
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    simData->IsTrackAILoadoutsEnabled = true;
+    // The sample player's deck names none of the content's cards: the player is given two of its
+    // drivers and a component of each part, which the search's loadout is made of.
+    auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+    ASSERT_NE(cards, nullptr);
+    auto deck = std::make_shared<CardDeckDTO>();
+    deck->drivers.emplace();
+    deck->carparts.emplace();
+    auto hold = [](base::WireRecordArray<CardRecordDTO>& records, const std::string& guid) {
+        for (const auto& record : *records)
+            if (record->cardId == guid) return;
+        auto record = std::make_shared<CardRecordDTO>();
+        record->cardId = guid;
+        record->level = 0;
+        record->amount = 1;
+        records->push_back(record);
+    };
+    for (const auto& driver : cards->Drivers())
+        if (deck->drivers->size() < 2 && driver->CardRarity != Rarity::Legendary && cards->IsDriver(driver->GUID))
+            hold(deck->drivers, driver->GUID);
+    std::set<ComponentCard::CarpartType> parts;
+    for (const auto& component : cards->Components())
+        if (cards->IsComponent(component->GUID) && parts.insert(component->ComponentType()).second)
+            hold(deck->carparts, component->GUID);
+    std::string firstDriver;
+    for (const auto& driver : cards->Drivers())
+        if (firstDriver.empty() && driver->CardRarity != Rarity::Legendary && cards->IsDriver(driver->GUID)) firstDriver = driver->GUID;
+    cards->SetDeckFromServer(deck);
+    ASSERT_EQ(deck->drivers->size(), 2u) << cards->Drivers().size() << " drivers in the catalogue";
+    ASSERT_TRUE(cards->DoesOwnCard(firstDriver)) << firstDriver;
+    const size_t requestsBefore = duel.fixture.Requests().size();
+    outcome.softBefore = session->SoftCurrency;
+    ASSERT_TRUE(manager->CanStartMatchmaking());
+    manager->FindMatch(QZSimulation::MatchmakeType::Duel, [&](bool ok) { outcome.found = ok; });
+    ASSERT_TRUE(duel.FramesUntil(engine, [&] { return outcome.found.has_value(); }, 3000))
+        << "no answer to the search; the loadout's first driver " << rows::HeldCardsLoadout(*cards).m_driver1Component.Guid
+        << ", held " << cards->DoesOwnCard(firstDriver) << ", the card manager still row 18 "
+        << (dynamic_cast<CardManager*>(Game::CardManager()) == cards) << [&] {
+               std::string paths;
+               const auto requests = duel.fixture.Requests();
+               for (size_t i = requestsBefore; i < requests.size(); ++i) paths += " " + requests[i].path;
+               return paths;
+           }();
+    ASSERT_TRUE(*outcome.found) << "the search failed; races allocated: " << duel.host.RaceCount();
+    ASSERT_NE(duel.Race(), nullptr) << "Game.Race is the connected race";
+    outcome.softAfterWager = session->SoftCurrency;
+    outcome.unresolvedDuringRace = SaveManager::Current()->m_hadUnresolvedRace;
+
+    ASSERT_TRUE(duel.FramesUntil(engine, [&] { return duel.Race()->GetRaceMode() == RaceMode::Finished; }, 200000));
+    outcome.result = duel.Race()->GetServerRaceResult();
+    auto reported = [&] {
+        for (const auto& match : duel.fixture.RecordedMatches())
+            if (match.endpoint.rfind("service/api/game/endmatch", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_TRUE(duel.FramesUntil(engine, reported, 20000)) << "the race server reported the match";
+    manager->WaitForWinnings([&](const MatchMakingManager::RaceWinnings& w) { outcome.winnings.push_back(w); });
+    // The round-up is unchanged once (scripted), then tells the match: 5 s of real time apart.
+    ASSERT_TRUE(duel.FramesUntil(engine, [&] { return !outcome.winnings.empty(); }, 20000));
+    outcome.lastMatchId = session->LastMatchId;
+    manager->EndMatch([&] { ++outcome.endCallbacks; });
+    outcome.raceGoneAfterEnd = Game::Race() == nullptr;
+    outcome.played = true;
+}
+
+// The boot reaches the home screen with row 13 composed; a duel started through it runs against
+// the fixture backend and the race server's host on the stepped session clock: the wager is
+// taken from the session's balance, the race is `Game.Race` until the match ends, and the
+// round-up's winnings are what the backend recorded.
+// Disabled until the card manager holds the content's drivers: every driver of the fixture's
+// content reads as no driver there (IsDriver is false for all 16, so a deck naming them adds no
+// record), the player can hold none, and the race-ready check refuses the race ("The player's
+// Selected Loadout contains drivers they do not own.").
+TEST(ClientCompositionTest, DISABLED_ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsWinnings) {
+    RowDuel duel;
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-row-duel-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(duel.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    // The game's log lines of matchmaking and the race, for the failure messages.
+    std::vector<std::string> raceLog;
+    base::EventHandle logHandle;
+    parties.onEngine = [&](kiln::HeadlessHost& host) {
+        engine = &host;
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe([&raceLog](const std::string& line, const std::string&, kiln::LogType) {
+            if (line.find("MatchMaking") != std::string::npos || line.find("ClientRace") != std::string::npos) raceLog.push_back(line);
+        });
+    };
+    // The wiring dump runs after the first screen with the game still up: the duel is played there.
+    RowDuelOutcome outcome;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayDuelThroughTheRow(duel, *engine, outcome);
+        if (!outcome.played)
+            for (const std::string& line : raceLog) std::cerr << "game log: " << line << "\n";
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(boot.exitCode, 0) << text;
+    EXPECT_NE(text.find("first screen: HomeScreen"), std::string::npos) << text;
+    EXPECT_NE(WiringLine(text, "rows: ").find("13 MatchMaking"), std::string::npos) << text;
+    EXPECT_EQ(WiringLine(text, "matchmaking: ").rfind("remote, state 0, ", 0), 0u) << text;
+    EXPECT_NE(WiringLine(text, "matchmaking: ").find("duel wager 100, simulation data on"), std::string::npos) << text;
+    ASSERT_TRUE(outcome.played);
+
+    EXPECT_EQ(outcome.softAfterWager, outcome.softBefore - 100) << "the wager taken from the session's balance";
+    EXPECT_TRUE(outcome.unresolvedDuringRace);
+    ASSERT_EQ(outcome.winnings.size(), 1u);
+    EXPECT_EQ(duel.fixture.RequestsTo("api/game/raceroundup_v2").size(), 2u) << "unchanged once, then the match";
+    EXPECT_EQ(outcome.lastMatchId, duel.host.MatchId(0));
+    EXPECT_EQ(outcome.winnings[0].CurrencyChange,
+              outcome.result == RaceResult::PlayerWon ? testing::FixtureBackend::kRaceWinSoftCurrency : 0);
+    EXPECT_TRUE(outcome.raceGoneAfterEnd) << "Game.Race is empty after the end of the match";
+    EXPECT_EQ(duel.unloads, 1);
+    EXPECT_EQ(outcome.endCallbacks, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client

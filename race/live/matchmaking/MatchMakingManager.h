@@ -199,6 +199,9 @@ public:
     const MatchRequest* CurrentMatchRequest() const { return m_matchRequest.get(); }
     int32_t GetWinningsRetriesRemaining() const { return m_getWinningsRetriesRemaining; }
     const MatchMakingSettings& Settings() const { return m_settings; }
+    // The race's tracks and AI teams: the game makes its simulation data after this manager.
+    void SetSimData(SimDataManager* simData) { m_services.simData = simData; }
+    SimDataManager* SimData() const { return m_services.simData; }
     // The search's payload as sent (for the backend's record).
     const std::string& LastPayload() const { return m_lastPayload; }
 

@@ -1,0 +1,278 @@
+// The matchmaking row: the manager composed over the game's backend client, session, save and
+// rows. The row is made before the simulation data (row 46), so the race's tracks are pointed
+// at once the rows are all made (ConnectMatchMakingRow, before each full sync).
+
+#include "features/game_rows/MatchMakingRow.h"
+
+#include "app/game/Game.h"
+#include "backend/request/Payload.h"
+#include "backend/rest/QuarnBackend.h"
+#include "engine/Engine.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/RowSupport.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "race/live/SimDataManager.h"
+#include "wire/core/messages/ChangeContext.h"
+
+#include <algorithm>
+
+namespace pitlune::rows {
+namespace {
+
+using QZSimulation::ClientRaceLogLevel;
+using QZSimulation::MatchMakingManager;
+using QZSimulation::MatchMakingRequest;
+using QZSimulation::MatchmakeType;
+
+// Retries after the first attempt; the game's own requests get as many.
+constexpr int32_t kDefaultRetries = 3;
+
+MatchMakingRowSettings& MutableSettings() {
+    static MatchMakingRowSettings settings;
+    return settings;
+}
+
+MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::MatchMaking()); }
+
+QuarnBackend* Backend() {
+    const GameSetup& setup = Game::Setup();
+    return setup.backend ? setup.backend() : nullptr;
+}
+
+void Log(ClientRaceLogLevel level, std::string_view text) {
+    if (level == ClientRaceLogLevel::Error) {
+        QZLogUtil::LogError(MatchMakingManager::k_logSectionName, text);
+    } else if (level == ClientRaceLogLevel::Warning) {
+        QZLogUtil::LogWarning(MatchMakingManager::k_logSectionName, text);
+    } else {
+        QZLogUtil::Log(MatchMakingManager::k_logSectionName, text);
+    }
+}
+
+CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
+
+TeamLoadoutData ActiveLoadout() {
+    const MatchMakingRowSettings& settings = MutableSettings();
+    if (settings.activeLoadout) return settings.activeLoadout();
+    CardManager* cards = Cards();
+    return cards != nullptr ? HeldCardsLoadout(*cards) : TeamLoadoutData{};
+}
+
+bool DriversOwned(const CardManager& cards, const TeamLoadoutData& loadout) {
+    for (const CardIdentifier* driver : {&loadout.m_driver1Component, &loadout.m_driver2Component}) {
+        if (!driver->Guid.empty() && !cards.DoesOwnCard(driver->Guid)) return false;
+    }
+    return !loadout.m_driver1Component.Guid.empty();
+}
+
+// The race weekend tier the player entered, none outside a race weekend.
+std::shared_ptr<RaceWeekendDifficultyTier> CurrentTier() {
+    auto* weekends = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+    if (weekends == nullptr || !weekends->CurrentRaceWeekend()) return nullptr;
+    return weekends->GetCurrentPlayerDifficultyTier(*weekends->CurrentRaceWeekend());
+}
+
+int32_t CurrentSeries() {
+    Save* save = CurrentSave();
+    return save != nullptr ? save->GetCurrentSeries() : 0;
+}
+
+std::optional<int64_t> Wager(MatchmakeType type) {
+    if (type == MatchmakeType::GP) {
+        const auto tier = CurrentTier();
+        if (!tier) return std::nullopt;
+        return tier->PricePerRace;
+    }
+    const MatchMakingRowSettings& settings = MutableSettings();
+    if (!settings.seriesWager) return std::nullopt;
+    return settings.seriesWager(CurrentSeries());
+}
+
+QZSimulation::ServerRaceTeamsServices Teams() {
+    QZSimulation::ServerRaceTeamsServices teams;
+    teams.currentSeriesIndex = CurrentSeries;
+    teams.seriesAiLoadouts = MutableSettings().seriesAiLoadouts;
+    teams.activeLoadout = ActiveLoadout;
+    teams.raceWeekendTier = []() -> std::optional<QZSimulation::RaceWeekendEventDifficultyTierIndex> {
+        const auto tier = CurrentTier();
+        if (!tier || tier->DifficultyIndex < 0 || tier->DifficultyIndex > 3) return std::nullopt;
+        return static_cast<QZSimulation::RaceWeekendEventDifficultyTierIndex>(tier->DifficultyIndex);
+    };
+    teams.userId = [] {
+        QuarnBackend* backend = Backend();
+        return backend != nullptr ? backend->UserId() : std::string();
+    };
+    teams.log = Log;
+    return teams;
+}
+
+QZSimulation::MatchMakingServices Services() {
+    const MatchMakingRowSettings& settings = MutableSettings();
+    QZSimulation::MatchMakingServices services;
+    services.sendRequest = [](MatchMakingRequest request) {
+        QuarnBackend* backend = Backend();
+        if (backend == nullptr) {
+            if (request.onFailure) request.onFailure(-1, "No backend client.");
+            return;
+        }
+        SendThroughBackend(*backend, std::move(request));
+    };
+    services.isRequestActiveOrQueued = [](std::string_view path) {
+        QuarnBackend* backend = Backend();
+        return backend != nullptr && backend->IsRequestActiveOrQueued(std::string(path));
+    };
+    services.abandonFirstRequestWithURL = [](std::string_view path) {
+        QuarnBackend* backend = Backend();
+        return backend != nullptr && backend->AbandonFirstRequestWithURL(std::string(path), true);
+    };
+    services.engineTime = [] {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        return engine != nullptr ? engine->GetTime().GetTimeAsDouble() : 0.0;
+    };
+    services.realTime = [] {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        return engine != nullptr ? engine->GetTime().GetRealtimeSinceStartupAsDouble() : 0.0;
+    };
+    services.resolveHost = settings.resolveHost;
+    services.runOnWorker = settings.runOnWorker;
+    services.backendBaseUrl = [] {
+        QuarnBackend* backend = Backend();
+        return backend != nullptr ? backend->Host() : std::string();
+    };
+    services.sessionClock = settings.sessionClock;
+    services.makeNetworkingClient = settings.makeNetworkingClient;
+    services.softCurrency = [] {
+        SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->SoftCurrency : int64_t{0};
+    };
+    services.setSoftCurrency = [](int64_t value, std::string_view reason) {
+        SessionState* session = Game::BackendSessionState();
+        if (session == nullptr) return;
+        session->UpdateSoftCurrency(value, ChangeContext::Builder().WithCurrencyDecreaseReason(std::string(reason)).Build());
+    };
+    services.lastMatchId = [] {
+        SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->LastMatchId : std::string();
+    };
+    services.setLastMatchId = [](const std::string& id) {
+        if (SessionState* session = Game::BackendSessionState()) session->LastMatchId = id;
+    };
+    services.setUnresolvedRace = [](bool unresolved) {
+        Save* save = CurrentSave();
+        if (save == nullptr || save->m_hadUnresolvedRace == unresolved) return;
+        save->m_hadUnresolvedRace = unresolved;
+        WriteSave();
+    };
+    services.highestSeriesReached = CurrentSeries;
+    services.wager = Wager;
+    services.driversInSelectedLoadoutOwned = [] {
+        CardManager* cards = Cards();
+        return cards != nullptr && DriversOwned(*cards, ActiveLoadout());
+    };
+    services.loadoutsSupportedByLocalCardContent = [](const QZSimulation::ClientRaceTeamsData& teams) {
+        CardManager* cards = Cards();
+        if (cards == nullptr) return false;
+        std::vector<TeamLoadoutData> loadouts;
+        for (const auto& team : teams.AllTeams())
+            if (team) loadouts.push_back(team->LoadoutData);
+        return cards->IsLoadoutSupportedByLocalCardContent(loadouts);
+    };
+    services.teams = Teams();
+    services.setGameRace = [](std::shared_ptr<QZSimulation::ClientRace> race) { Game::SetRace(std::move(race)); };
+    services.unloadTrack = settings.unloadTrack;
+    services.raceServices.log = Log;
+    services.raceServices.writeSave = WriteSave;
+    services.log = Log;
+    return services;
+}
+
+}  // namespace
+
+void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSettings() = std::move(settings); }
+
+int32_t RetriesFor(const MatchMakingRequest& request) {
+    return request.endpoint == MatchMakingManager::k_raceRoundupEndpoint ? kDefaultRetries : 0;
+}
+
+void SendThroughBackend(QuarnBackend& backend, MatchMakingRequest request) {
+    std::optional<Payload> body;
+    if (request.method != "GET") {
+        body = DecodePayloadObject(request.payloadJson.empty() ? std::string_view("{}") : request.payloadJson);
+        if (!body) {
+            if (request.onFailure) request.onFailure(-1, "The request's payload is not a JSON object.");
+            return;
+        }
+    }
+    const int32_t retries = RetriesFor(request);
+    auto shared = std::make_shared<MatchMakingRequest>(std::move(request));
+    backend.Execute(
+        shared->endpoint, body,
+        [shared](const std::optional<Payload>& reply) {
+            if (!reply) {
+                if (shared->onFailure) shared->onFailure(-1, "The reply is not a JSON object.");
+                return;
+            }
+            if (shared->onSuccess) shared->onSuccess(EncodePayload(*reply));
+        },
+        [shared](int32_t status, const std::string& message) {
+            if (shared->onFailure) shared->onFailure(status, message);
+        },
+        retries);
+}
+
+TeamLoadoutData HeldCardsLoadout(const CardManager& cards) {
+    // Levels come from the held records, as the saved loadouts' do.
+    auto held = [&cards](const std::string& guid) { return CardIdentifier(guid, cards.GetCardRecordLevel(guid)); };
+    std::vector<CardIdentifier> drivers;
+    for (const auto& driver : cards.Drivers()) {
+        if (!driver || !cards.DoesOwnCard(driver->GUID)) continue;
+        const bool listed = std::any_of(drivers.begin(), drivers.end(), [&](const CardIdentifier& d) { return d.Guid == driver->GUID; });
+        if (!listed) drivers.push_back(held(driver->GUID));
+    }
+    // Stable: among equal levels the catalogue's order holds.
+    std::stable_sort(drivers.begin(), drivers.end(), [](const CardIdentifier& a, const CardIdentifier& b) { return a.Level > b.Level; });
+    TeamLoadoutData loadout;
+    if (drivers.size() > 0) loadout.m_driver1Component = drivers[0];
+    if (drivers.size() > 1) loadout.m_driver2Component = drivers[1];
+    using Part = ComponentCard::CarpartType;
+    const std::pair<Part, CardIdentifier*> places[] = {
+        {Part::FrontWing, &loadout.m_frontWingComponent}, {Part::RearWing, &loadout.m_rearWingComponent},
+        {Part::Suspension, &loadout.m_suspensionComponent}, {Part::Brakes, &loadout.m_brakesComponent},
+        {Part::Engine, &loadout.m_engineComponent},       {Part::Gearbox, &loadout.m_gearboxComponent}};
+    for (const auto& component : cards.Components()) {
+        if (!component || !cards.DoesOwnCard(component->GUID)) continue;
+        const CardIdentifier card = held(component->GUID);
+        for (const auto& [part, place] : places) {
+            if (component->ComponentType() == part && (place->Guid.empty() || card.Level > place->Level)) *place = card;
+        }
+    }
+    return loadout;
+}
+
+void RegisterMatchMakingRow(GameRowFactories& factories) {
+    factories.Register<13>([](GameBuildContext&) {
+        auto manager = std::make_shared<MatchMakingManager>(Services(), MutableSettings().limits);
+        manager->SwitchMode(MatchMakingManager::Mode::Remote);
+        return manager;
+    });
+}
+
+void ConnectMatchMakingRow() {
+    if (MatchMakingManager* manager = Manager()) manager->SetSimData(dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager()));
+}
+
+std::vector<std::string> DescribeMatchMakingRow() {
+    MatchMakingManager* manager = Manager();
+    if (manager == nullptr) return {};
+    const TeamLoadoutData loadout = ActiveLoadout();
+    int32_t cards = 0;
+    for (const CardIdentifier& card : loadout.ToCardIdentifierArray()) cards += card.Guid.empty() ? 0 : 1;
+    const std::optional<int64_t> wager = Wager(MatchmakeType::Duel);
+    return {"matchmaking: " + std::string(manager->IsLocalMatch ? "local" : "remote") + ", state " +
+            std::to_string(static_cast<int32_t>(manager->GetMatchmakingState())) + ", " + std::to_string(cards) +
+            " of 8 cards in the loadout, duel wager " + (wager ? std::to_string(*wager) : std::string("unknown")) +
+            ", simulation data " + (manager->SimData() != nullptr ? "on" : "off")};
+}
+
+}  // namespace pitlune::rows

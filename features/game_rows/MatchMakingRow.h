@@ -1,0 +1,62 @@
+#pragma once
+// Row 13 MatchMaking: the matchmaking manager as a row of `Game`. Its backend requests go
+// through the game's backend client (the bridge below), its balances, last match and
+// unresolved-race flag are the session's and the save's, its wager the current series' or the
+// race weekend tier's, its loadouts and cards the card manager's (row 18), its tracks and AI
+// teams the simulation data's (row 46), and the race it makes is `Game.Race`.
+
+#include "app/game/GameRows.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+class QuarnBackend;
+class CardManager;
+}  // namespace pitlune
+
+namespace pitlune::rows {
+
+// What the game does not hold: the program's parts of a match. Unset members keep the
+// manager's defaults (the system resolver on a thread of its own, a phone UDP client, the
+// system clock, no track unload).
+struct MatchMakingRowSettings {
+    QZSimulation::MatchMakingSettings limits;
+    std::function<std::vector<std::string>(const std::string& host)> resolveHost;
+    std::function<void(std::function<void()>)> runOnWorker;
+    std::shared_ptr<Quarn::Core::UDP::ISessionClock> sessionClock;
+    decltype(QZSimulation::MatchMakingServices::makeNetworkingClient) makeNetworkingClient;
+    std::function<void(std::function<void()>)> unloadTrack;
+    // The wager of a series by index (the designers' series list); none: the series is unknown.
+    std::function<std::optional<int64_t>(int32_t seriesIndex)> seriesWager;
+    // The AI teams of a series by index; empty: the simulation data's.
+    std::function<std::vector<TeamLoadoutData>(int32_t seriesIndex)> seriesAiLoadouts;
+    // The player's selected loadout; empty: the card manager's strongest held cards.
+    std::function<TeamLoadoutData()> activeLoadout;
+};
+void SetMatchMakingRowSettings(MatchMakingRowSettings settings);
+
+// Bridges a request of the manager's to the backend client: a GET without a body, a POST of
+// the payload's JSON object; the reply reaches onSuccess as JSON text, a failure (or a reply
+// that is not a JSON object) onFailure with its status once the client's retries are spent.
+// A payload that is not a JSON object fails at once with status -1, nothing sent.
+void SendThroughBackend(QuarnBackend& backend, QZSimulation::MatchMakingRequest request);
+// The client's retries of a request after its first attempt: none for a matchmaking search (a
+// repeat could hold a second race on the server), the game's usual 3 for the others.
+int32_t RetriesFor(const QZSimulation::MatchMakingRequest& request);
+
+// The selected loadout made of the cards held: the two highest-level drivers and, per part,
+// the highest-level component (ties go to the catalogue's order); a place with none held
+// stays empty.
+TeamLoadoutData HeldCardsLoadout(const CardManager& cards);
+
+void RegisterMatchMakingRow(GameRowFactories& factories);
+// Points the row at the rows made after it (the simulation data).
+void ConnectMatchMakingRow();
+std::vector<std::string> DescribeMatchMakingRow();
+
+}  // namespace pitlune::rows

@@ -1,0 +1,210 @@
+// The matchmaking row's own parts: its requests through the game's backend client (the REST
+// client against the fixture backend, on a virtual clock) and the loadout it sends when the
+// program gives none.
+
+#include "backend/rest/testing/RestRig.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/MatchMakingRow.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace pitlune::rows {
+namespace {
+
+using QZSimulation::MatchMakingRequest;
+using testing::RestRig;
+using testing::ScriptedReply;
+
+struct BridgeOutcome {
+    int calls = 0;
+    std::string reply;
+    int64_t status = 0;
+    std::string message;
+};
+
+std::shared_ptr<BridgeOutcome> Send(QuarnBackend& backend, std::string endpoint, std::string method, std::string payload) {
+    auto outcome = std::make_shared<BridgeOutcome>();
+    MatchMakingRequest request;
+    request.endpoint = std::move(endpoint);
+    request.method = std::move(method);
+    request.payloadJson = std::move(payload);
+    request.onSuccess = [outcome](const std::string& reply) {
+        ++outcome->calls;
+        outcome->reply = reply;
+    };
+    request.onFailure = [outcome](int64_t status, const std::string& message) {
+        ++outcome->calls;
+        outcome->status = status;
+        outcome->message = message;
+    };
+    SendThroughBackend(backend, std::move(request));
+    return outcome;
+}
+
+// Each request through the backend client, as the fixture receives it and as its callbacks end.
+TEST(MatchMakingRowTest, RequestsReachTheBackendAsTheManagerWroteThemAndEndInOneCallback) {
+    struct Case {
+        const char* name;
+        std::string endpoint;
+        std::string method;
+        std::string payload;
+        std::vector<ScriptedReply> script;
+        // What the fixture received: the method, the body (empty: none) and how many attempts.
+        std::string receivedMethod;
+        std::string receivedBody;
+        size_t attempts;
+        // How it ends: the reply's "lastMatchId", else the failure's status.
+        std::string replyMatchId;
+        int64_t failureStatus;
+    };
+    auto reply = [](int32_t status, std::string body) {
+        ScriptedReply scripted;
+        scripted.status = status;
+        scripted.body = std::move(body);
+        return scripted;
+    };
+    const std::string search = R"({"seriesIndex":2,"loadout":{"RearWing":"a","Driver1":"d","Driver2":null}})";
+    const std::vector<Case> cases = {
+        {"a search posts its payload with its keys in order", "api/game/matchmake_v2", "POST", search,
+         {reply(200, R"({"lastMatchId":"m-1"})")}, "POST", search, 1, "m-1", 0},
+        {"the round-up is a GET without a body", "api/game/raceroundup_v2", "GET", "", {reply(200, R"({"lastMatchId":"m-2"})")},
+         "GET", "", 1, "m-2", 0},
+        // A repeated search could hold a second race on the race server: it goes once.
+        {"a failed search is not repeated", "api/game/matchmake_v2", "POST", search, {reply(500, R"({"message":"down"})")},
+         "POST", search, 1, "", 500},
+        {"a failed round-up is retried, then fails with its status", "api/game/raceroundup_v2", "GET", "",
+         {reply(503, "{}"), reply(503, "{}"), reply(503, "{}"), reply(503, "{}")}, "GET", "", 4, "", 503},
+        {"a reply that is not an object is a failure", "api/game/raceroundup_v2", "GET", "", {reply(200, "[1,2]")}, "GET", "",
+         1, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestRig rig;
+        rig.Start();
+        for (const ScriptedReply& scripted : c.script) rig.backend.Script(c.endpoint, scripted);
+        auto outcome = Send(*rig.facade, c.endpoint, c.method, c.payload);
+        ASSERT_TRUE(rig.RunUntil([&] { return outcome->calls > 0; }, 120.0));
+        rig.RunFor(1.0);
+        EXPECT_EQ(outcome->calls, 1);
+        std::vector<testing::RecordedRequest> received;
+        for (const auto& request : rig.backend.Requests())
+            if (request.path == c.endpoint) received.push_back(request);
+        ASSERT_EQ(received.size(), c.attempts);
+        EXPECT_EQ(received.front().method, c.receivedMethod);
+        EXPECT_EQ(received.front().body, c.receivedBody);
+        if (!c.replyMatchId.empty()) {
+            EXPECT_EQ(nlohmann::json::parse(outcome->reply).value("lastMatchId", ""), c.replyMatchId) << outcome->reply;
+        } else {
+            EXPECT_EQ(outcome->status, c.failureStatus) << outcome->message;
+        }
+    }
+}
+
+TEST(MatchMakingRowTest, APayloadThatIsNotAnObjectFailsAtOnceWithNothingSent) {
+    RestRig rig;
+    rig.Start();
+    for (const char* payload : {"[1]", "{\"seriesIndex\":", "7"}) {
+        SCOPED_TRACE(payload);
+        auto outcome = Send(*rig.facade, "api/game/matchmake_v2", "POST", payload);
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(outcome->status, -1);
+    }
+    rig.RunFor(1.0);
+    EXPECT_EQ(rig.backend.Requests().size(), 0u);
+}
+
+std::shared_ptr<GameRules> Rules() {
+    auto rules = std::make_shared<GameRules>();
+    rules->MinMaxStats.MinimumSingleComponentStat = 1;
+    rules->MinMaxStats.MaximumSingleComponentStat = 100;
+    rules->MinMaxStats.MinimumDriverStat = 1;
+    return rules;
+}
+
+std::shared_ptr<CarComponentDTO> Component(const std::string& id, int32_t partType, int32_t levels) {
+    auto dto = std::make_shared<CarComponentDTO>();
+    dto->id = id;
+    dto->name = id;
+    dto->season = 1;
+    dto->carPartType = partType;
+    dto->carPartStatsPerLevel.emplace();
+    for (int32_t i = 0; i < levels; ++i) {
+        auto stats = std::make_shared<CarComponentStatsDTO>();
+        stats->speed = stats->cornering = stats->powerUnit = stats->qualifying = stats->drs = 10;
+        stats->pitStopTime = 1.0f;
+        stats->cardsToUpgrade = 5;
+        dto->carPartStatsPerLevel->push_back(stats);
+    }
+    return dto;
+}
+
+std::shared_ptr<DriverDTO> Driver(const std::string& id, int32_t levels) {
+    auto dto = std::make_shared<DriverDTO>();
+    dto->id = id;
+    dto->name = id + " Driver";
+    dto->cardType = 1;
+    dto->rarity = static_cast<int32_t>(Rarity::Common);  // starter drivers are the first run's
+    dto->season = 1;
+    dto->driverStatsPerLevel.emplace();
+    for (int32_t i = 0; i < levels; ++i) {
+        auto stats = std::make_shared<DriverStatsDTO>();
+        stats->overtaking = stats->blocking = stats->qualifying = stats->tyreUse = stats->raceStart = 10;
+        stats->cardsToUpgrade = 4;
+        dto->driverStatsPerLevel->push_back(stats);
+    }
+    return dto;
+}
+
+std::shared_ptr<CardRecordDTO> Held(const std::string& id, int32_t wireLevel) {
+    auto dto = std::make_shared<CardRecordDTO>();
+    dto->cardId = id;
+    dto->level = wireLevel;
+    dto->amount = 1;
+    return dto;
+}
+
+// Without the program's loadout the search sends the strongest cards held: the two best drivers,
+// the best component per part, ties to the catalogue's first; unheld cards never, and a part
+// with nothing held stays empty (the race-ready check then refuses the race).
+TEST(MatchMakingRowTest, TheHeldCardsLoadoutTakesTheStrongestHeldCardOfEachPlace) {
+    CardManagerServices services;
+    services.userSeason = [] { return 1; };
+    CardManager cards(services, Rules());
+    base::WireRecordArray<CarComponentDTO> components;
+    components.emplace();
+    // Part types: 0 gearbox, 1 brakes, 2 engine, 3 suspension, 4 front wing, 5 rear wing.
+    for (const auto& [id, part] : std::vector<std::pair<std::string, int32_t>>{
+             {"gearbox", 0}, {"brakes", 1}, {"engine-a", 2}, {"engine-b", 2}, {"engine-unheld", 2}, {"wing-a", 4}, {"wing-b", 4}}) {
+        components->push_back(Component(id, part, 5));
+    }
+    base::WireRecordArray<DriverDTO> drivers;
+    drivers.emplace();
+    for (const char* id : {"low", "tie-first", "tie-second", "top", "unheld"}) drivers->push_back(Driver(id, 5));
+    base::WireRecordArray<BoostCardDTO> boosts;
+    boosts.emplace();
+    cards.SetCardDefinitions(components, drivers, boosts);
+    auto deck = std::make_shared<CardDeckDTO>();
+    deck->carparts = std::vector<std::shared_ptr<CardRecordDTO>>{Held("gearbox", 0), Held("brakes", 1), Held("engine-a", 1), Held("engine-b", 3), Held("wing-a", 2),
+                                                                 Held("wing-b", 2)};
+    deck->drivers = std::vector<std::shared_ptr<CardRecordDTO>>{Held("low", 0), Held("tie-first", 2), Held("tie-second", 2), Held("top", 4)};
+    cards.SetDeckFromServer(deck);
+
+    const TeamLoadoutData loadout = HeldCardsLoadout(cards);
+    EXPECT_EQ(loadout.m_driver1Component.Guid, "top");
+    EXPECT_EQ(loadout.m_driver2Component.Guid, "tie-first");
+    EXPECT_EQ(loadout.m_engineComponent.Guid, "engine-b");
+    EXPECT_EQ(loadout.m_engineComponent.Level, cards.GetCardRecordLevel("engine-b"));
+    EXPECT_EQ(loadout.m_frontWingComponent.Guid, "wing-a");
+    EXPECT_EQ(loadout.m_gearboxComponent.Guid, "gearbox");
+    EXPECT_EQ(loadout.m_brakesComponent.Guid, "brakes");
+    EXPECT_TRUE(loadout.m_rearWingComponent.Guid.empty());
+    EXPECT_TRUE(loadout.m_suspensionComponent.Guid.empty());
+}
+
+}  // namespace
+}  // namespace pitlune::rows
