@@ -101,7 +101,10 @@ public:
     }
 
     // One frame of the socket side: drains the message handler and steps the connection's tasks.
-    void SocketNetworkUpdate(float unscaledDeltaTime) { m_socket.Update(unscaledDeltaTime); }
+    void SocketNetworkUpdate(float unscaledDeltaTime) {
+        m_socket.Update(unscaledDeltaTime);
+        AfterSocketNetworkUpdate();
+    }
 
     bool IsUserInClub() const { return m_userClub && m_userClub->Club; }
     const UserClubPtr& UserClub() const { return m_userClub; }
@@ -274,6 +277,9 @@ protected:
         kiln::Engine* engine = kiln::Engine::TryCurrent();
         return engine ? engine->GetTime().GetUnscaledDeltaTime() : 0.0f;
     }
+
+    // Runs after each frame of the socket side.
+    virtual void AfterSocketNetworkUpdate() {}
 
     void SetMemberCache(std::unique_ptr<MemberCache> cache) { m_memberCache = std::move(cache); }
     MemberCache* GetMemberCache() const { return m_memberCache.get(); }

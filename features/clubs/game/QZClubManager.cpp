@@ -176,10 +176,25 @@ void QZClubManager::OnApplicationPaused(const EventParameter& payload) {
         if (SocketClosed()) return;
         CloseSocketConnectionSync();
         m_reopenSocketConnectionOnUnpause = true;
-    } else if (m_reopenSocketConnectionOnUnpause && CanTrySocketConnection()) {
+    } else if (m_reopenSocketConnectionOnUnpause && IsUserInClub()) {
+        // The close made at the pause is taken down on the next frame; until then the socket
+        // is not ready, and the reopen waits for it.
         m_reopenSocketConnectionOnUnpause = false;
-        OpenSocketConnection();
+        m_reopenWhenSocketReady = true;
+        AfterSocketNetworkUpdate();
     }
+}
+
+void QZClubManager::AfterSocketNetworkUpdate() {
+    if (!m_reopenWhenSocketReady) return;
+    if (!IsUserInClub()) {
+        m_reopenWhenSocketReady = false;
+        m_reopenSocketConnectionOnUnpause = true;
+        return;
+    }
+    if (!CanTrySocketConnection()) return;
+    m_reopenWhenSocketReady = false;
+    OpenSocketConnection();
 }
 
 void QZClubManager::DropStoredResults() {

@@ -30,6 +30,7 @@
 
 namespace QZ::Clubs {
 
+using pitlune::ClubDivisionData;
 using QZClubManagerBase = Quarn::Clubs::ClubManager<QZUserClub, QZClub, QZClubModel, QZClubMember, QZClubMemberModel>;
 
 struct QZClubManagerServices {
@@ -108,7 +109,7 @@ public:
     bool IsUserInClub() const override { return QZClubManagerBase::IsUserInClub(); }
     base::Guid ClubId() const override { return IsUserInClub() ? m_userClub->Club->ClubId : base::Guid(); }
     void SendSocketMessage(int32_t messageType, const nlohmann::ordered_json& payload) override {
-        QZClubManagerBase::SendSocketMessage(static_cast<ClubSendMessageType>(messageType), payload);
+        QZClubManagerBase::SendSocketMessage(static_cast<Quarn::Clubs::ClubSendMessageType>(messageType), payload);
     }
 
     // --- ISyncClubs: the full sync's club part -------------------------------------------
@@ -174,6 +175,7 @@ protected:
     void OnReceivedUserClubSync(pitlune::EventValue evt, const pitlune::EventParameter& parameter) override;
     base::DateTime CurrentServerTime() const override;
     void BeforeMemberRoleChange(const QZClubMemberModel& member, int32_t newRole) override;
+    void AfterSocketNetworkUpdate() override;
 
 private:
     template <typename F>
@@ -202,6 +204,8 @@ private:
     bool m_hasStoredSearchResults = false;
     std::vector<base::Guid> m_clubIDsThatWereRecentlyDeleted;
     bool m_reopenSocketConnectionOnUnpause = false;
+    // A resume came while the paused close was still being taken down: reopen once it is.
+    bool m_reopenWhenSocketReady = false;
     std::shared_ptr<pitlune::IClubsInboxManager> m_clubsInboxManager;
     std::shared_ptr<pitlune::IClubLeaderboardManager> m_clubLeaderboardManager;
     std::string m_joinSource;

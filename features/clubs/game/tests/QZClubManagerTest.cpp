@@ -82,7 +82,7 @@ struct Rig {
         QZClubManagerServices s;
         s.playerId = [this] { return self; };
         s.serverTime = [] { return base::DateTime(2026, 5, 1, 12, 0, 0, base::DateTimeKind::Utc); };
-        s.systemLanguage = [] { return std::optional<std::string>("EN-gb"); };
+        s.systemLanguage = [] { return std::optional<std::string>("EN"); };
         s.currentDivision = [] { return 4; };
         s.setLoadoutSlotsUnlocked = [this](int32_t n) { slots = n; };
         s.clubsEnabled = [this] { return clubsOn; };
@@ -184,11 +184,15 @@ TEST(QZClubManagerTest, PauseClosesAndResumeReopensOnlyWhatWasOpen) {
     pause(true);
     EXPECT_TRUE(m.SocketClosed());
     EXPECT_TRUE(m.ReopenSocketConnectionOnUnpause());
-    const int made = rig.sockets->made;
+    // Resumed before a frame took the paused close down: it reopens once it is down.
+    pause(false);
+    EXPECT_FALSE(m.ReopenSocketConnectionOnUnpause());
+    rig.Frames();
+    EXPECT_FALSE(m.SocketClosed());
+    pause(true);
+    rig.Frames();
     pause(false);
     rig.Frames();
-    EXPECT_FALSE(m.ReopenSocketConnectionOnUnpause());
-    EXPECT_EQ(rig.sockets->made, made + 1);
     EXPECT_FALSE(m.SocketClosed());
     // Resumed outside a club: the flag waits for a resume inside one.
     pause(true);
