@@ -130,6 +130,9 @@ public:
     // The player's own member model in the user club, or none.
     virtual MemberModelPtr UserClubMemberData() const = 0;
 
+    // The socket provider the club socket comes from (the chat's socket shares it).
+    const std::shared_ptr<SocketNetwork::IGameSocketProvider>& GameSocketManager() const { return m_gameSocketManager; }
+
     // The socket side (the connection decides when it may open and which channels are live).
     ClubSocketConnection& Socket() { return m_socket; }
     const ClubSocketConnection& Socket() const { return m_socket; }
