@@ -292,6 +292,19 @@ std::vector<const FixtureClubRest::Club*> FixtureClubRest::Search(const Json& do
     return found;
 }
 
+bool FixtureClubRest::Serves(const std::string& path) {
+    static const char* const kExact[] = {
+        "api/game/clubs/search",        "api/game/clubs/joinclub",          "api/game/clubs/leaveclub",
+        "api/game/clubs/create",        "api/game/clubs/update",            "api/game/clubs/kickmember",
+        "api/game/clubs/promotemember", "api/game/clubs/demotemember",      "api/game/clubs/invite",
+        "api/game/clubs/acceptinvite",  "api/game/clubs/declineinvite",     "api/game/clubs/joinrequest",
+        "api/game/clubs/acceptjoinrequest", "api/game/clubs/declinejoinrequest", "api/game/clubs/clubinboxmessage"};
+    for (const char* exact : kExact) {
+        if (path == exact) return true;
+    }
+    return path.rfind("api/game/club/", 0) == 0 || path.rfind("api/game/clubs/getmembers/", 0) == 0;
+}
+
 std::optional<FixtureClubRest::Answer> FixtureClubRest::Handle(const std::string& path, const Json& body,
                                                                 const std::string& quarnId) {
     std::string changed;
@@ -416,8 +429,7 @@ void FixtureGame::RegisterClubRestRoutes() {
     FixtureClubRest::SetLatest(store);
     routes.push_back([this, store](const std::string& method, const std::string& path, const std::string& bearer,
                                    const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
-        const bool clubPath = path.rfind("api/game/club", 0) == 0 && path.rfind("api/game/clubs/chat", 0) != 0 &&
-                              path != "api/game/clubs/inbox";
+        const bool clubPath = FixtureClubRest::Serves(path);
         const bool sync = method == "GET" && path == "api/game/sync_v2";
         if (!clubPath && !sync) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);

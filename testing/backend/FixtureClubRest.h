@@ -75,6 +75,8 @@ public:
     static nlohmann::ordered_json ConfigJson();
     nlohmann::ordered_json SyncMessage(const std::string& clubId, const std::string& quarnId) const;
 
+    // Whether the path is one of the club paths above.
+    static bool Serves(const std::string& path);
     // The answer of a club path for a player (quarn id as the fixture knows it), or none.
     std::optional<Answer> Handle(const std::string& path, const nlohmann::json& body, const std::string& quarnId);
 
