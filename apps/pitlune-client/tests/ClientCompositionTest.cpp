@@ -365,10 +365,11 @@ TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirParts
 namespace pitlune::client {
 namespace {
 
-// The heavy player's sync with the player's club and the clubs configuration in it, scripted as
-// the sync's reply: the sync hands both to the club manager (row 27), whose line of the dump
-// shows the player in that club with the clubs' sync receiver set.
-TEST(ClientCompositionTest, TheClubManagerRowTakesTheClubOfTheSync) {
+// The club manager is row 27 and the clubs' sync receiver is set before the sync. The sync hands
+// it the club only while the clubs feature flag is on; the fixture's content leaves the flag
+// off, so the heavy player's sync, scripted here with a club of its own, leaves the player in
+// no club and the club socket closed.
+TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFlag) {
     const std::string clubId = "6f9619ff-8b86-4011-b42d-00c04fc964ff";
     const std::string club = R"({"clubId":")" + clubId +
                              R"(","name":"Apex","numMembers":2,"joinType":0,"clubDivision":0,"lastActive":"2026-01-01T00:00:00Z",)"
@@ -400,7 +401,8 @@ TEST(ClientCompositionTest, TheClubManagerRowTakesTheClubOfTheSync) {
     const std::string text = out.str();
     ASSERT_EQ(outcome.exitCode, 0) << text << err.str();
     EXPECT_NE(text.find("27 QZClubManager"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nclub manager: in club " + clubId + ", sync receiver set, socket "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nclub manager: in no club, sync receiver set, socket closed\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(clubId), std::string::npos) << text;
 }
 
 }  // namespace
