@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
 #include "features/club_chat/chat/ClubChatManager.h"
@@ -10,6 +11,8 @@
 #include "features/club_chat/chat/QZClubChatNetworkHandler.h"
 #include "features/club_rows/ClubTournamentRow.h"
 #include "features/clubs/game/QZClubChatAnalyticsCollector.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/game/QZClubNetworkRequestHandler.h"
 #include "features/clubs/socket/ServerDetails.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "foundation/QZCoroutineScheduler.h"
@@ -72,6 +75,98 @@ std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsoc
     return table;
 }
 
+// Row 27: the game's club manager with the websocket manager the club and chat sockets share,
+// its own scheduler for its per-frame routine and the routine that ticks the live sockets.
+struct ClubManagerParts {
+    std::shared_ptr<ICoroutineScheduler> scheduler = RowScheduler();
+    std::shared_ptr<GameSocketManager> sockets;
+    std::unique_ptr<QZ::Clubs::QZClubManager> manager;
+    kiln::Coroutine pump;
+
+    ~ClubManagerParts() {
+        if (!pump.IsEmpty()) scheduler->Stop(pump);
+        manager.reset();
+    }
+};
+
+kiln::Task PumpSockets(std::weak_ptr<GameSocketManager> weak);
+
+std::shared_ptr<GameSocketManager> MakeSockets(const ClubRowsSettings& settings) {
+    Quarn::SocketNetwork::GameWebSocketSettings socketSettings;
+    socketSettings.caFile = settings.caFile;
+    auto sockets = std::make_shared<GameSocketManager>(socketSettings);
+    sockets->FillAvailableEndpoints(Endpoints(settings.socketEndpointsFile));
+    return sockets;
+}
+
+std::optional<pitlune::ClubInformationCache> ReadInformationCache() {
+    const Save* save = CurrentSave();
+    return save != nullptr ? pitlune::ClubInformationCache::FromSave(save->m_clubInformationCache) : std::nullopt;
+}
+
+void WriteInformationCache(const std::optional<pitlune::ClubInformationCache>& cache) {
+    Save* save = CurrentSave();
+    if (save == nullptr) return;
+    if (!cache) {
+        if (save->m_clubInformationCache.IsNull()) return;
+        save->m_clubInformationCache = base::JsonText();
+        WriteSave();
+        return;
+    }
+    if (pitlune::ClubInformationCache::StoreInSave(save->m_clubInformationCache, *cache)) WriteSave();
+}
+
+// What the club manager reaches of the game. Not filled, as their owners are not reachable
+// from here or not built: the club league (division data, position, exhibitions, cool-downs),
+// the first-run flow's clubs step, the analytics collector, the screens and popups, and the
+// series and power-up figures of a series win.
+QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
+    QZ::Clubs::QZClubManagerServices s;
+    std::weak_ptr<ICoroutineScheduler> weak = scheduler;
+    s.startCoroutine = [weak](kiln::Task routine) {
+        auto runner = weak.lock();
+        return runner ? runner->Start(std::move(routine)) : kiln::Coroutine{};
+    };
+    s.stopCoroutine = [weak](kiln::Coroutine handle) {
+        if (auto runner = weak.lock(); runner && !handle.IsEmpty()) runner->Stop(handle);
+    };
+    s.serverTime = [] { return Game::ServerTime(); };
+    s.playerId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? base::Guid::TryParse(save->m_quarnId).value_or(base::Guid()) : base::Guid();
+    };
+    s.systemLanguage = []() -> std::optional<std::string> {
+        std::string language = Quarn::Clubs::ClubModel::GetDefaultLocale();
+        if (language.empty()) return std::nullopt;
+        return language;
+    };
+    s.currentDivision = [] {
+        const SessionState* state = Game::BackendSessionState();
+        return state != nullptr ? state->CurrentDivision : 0;
+    };
+    s.setLoadoutSlotsUnlocked = [](int32_t slots) {
+        if (SessionState* state = Game::BackendSessionState()) state->LoadoutSlotsUnlocked = slots;
+    };
+    s.clubsEnabled = [] {
+        IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::ClubsEnabled);
+    };
+    s.readInformationCache = ReadInformationCache;
+    s.writeInformationCache = WriteInformationCache;
+    return s;
+}
+
+std::shared_ptr<IQZClubManager> MakeClubManager(const ClubRowsSettings& settings) {
+    auto parts = std::make_shared<ClubManagerParts>();
+    parts->sockets = MakeSockets(settings);
+    parts->manager = EventSubscriberDisposable::Create<QZ::Clubs::QZClubManager>(
+        parts->sockets, std::make_shared<QZ::Clubs::QZClubNetworkRequestHandler>(), ClubManagerServices(parts->scheduler));
+    parts->pump = parts->scheduler->Start(PumpSockets(parts->sockets));
+    return std::shared_ptr<IQZClubManager>(parts, parts->manager.get());
+}
+
+QZ::Clubs::QZClubManager* ClubManager() { return dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager()); }
+
 // Everything row 28 makes: the socket manager the club and chat sockets share, and the chat's
 // parts in the order they depend on each other (destroyed in reverse). The socket manager's
 // live sockets are ticked once per frame by a routine of the row's own.
@@ -107,10 +202,12 @@ kiln::Task PumpSockets(std::weak_ptr<GameSocketManager> weak) {
 
 std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const ClubRowsSettings& settings) {
     auto parts = std::make_shared<ChatParts>();
-    Quarn::SocketNetwork::GameWebSocketSettings socketSettings;
-    socketSettings.caFile = settings.caFile;
-    parts->sockets = std::make_shared<GameSocketManager>(socketSettings);
-    parts->sockets->FillAvailableEndpoints(Endpoints(settings.socketEndpointsFile));
+    // The club manager (row 27) owns the shared socket manager and ticks it; without it the
+    // chat makes and ticks its own.
+    auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(context.Row<27>());
+    if (clubs != nullptr) parts->sockets = std::dynamic_pointer_cast<GameSocketManager>(clubs->GameSocketManager());
+    const bool ownSockets = parts->sockets == nullptr;
+    if (ownSockets) parts->sockets = MakeSockets(settings);
 
     Chat::QZClubChatMessagesPersistentStorage::Save lastSeen;
     lastSeen.lastSeenChatMessageId = [] {
@@ -125,8 +222,7 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
     };
     parts->storage =
         Chat::ClubChatMessagesStorage::MakeDefault(std::make_shared<Chat::QZClubChatMessagesPersistentStorage>(lastSeen));
-    // The member look-up asks the club manager (row 27), which is not built: members are known
-    // only from the club's notifications.
+    // Members are known from the club's notifications and live events.
     parts->provider =
         std::make_unique<Chat::QZClubChatMessagesProvider>(*parts->storage, std::make_shared<Chat::ClubMemberCache>());
 
@@ -135,10 +231,13 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
     parts->socket = EventSubscriberDisposable::Create<Chat::ClubChatSocketManager>(
         parts->factory, *parts->sockets, GameSocketEndpoint::ClubChat, scheduler, time, RealSeconds,
         context.MakeLogger("ClubChatSocketManager"), Chat::ClubChatSocketManager::Settings{});
-    // The notification pages are asked for over the club socket, which row 27 owns: not built,
-    // so the send stays empty.
+    // The notification pages are asked for over the club socket, which row 27 owns.
+    Chat::QZClubChatNotificationMessagesHandler::ClubSocketSend clubSend;
+    if (clubs != nullptr) {
+        clubSend = [clubs](int32_t type, const nlohmann::ordered_json& payload) { clubs->SendSocketMessage(type, payload); };
+    }
     parts->notifications = EventSubscriberDisposable::Create<Chat::QZClubChatNotificationMessagesHandler>(
-        *parts->storage, *parts->provider, parts->synchroniser, Chat::QZClubChatNotificationMessagesHandler::ClubSocketSend{},
+        *parts->storage, *parts->provider, parts->synchroniser, std::move(clubSend),
         time, context.MakeLogger("QZClubChatNotificationMessagesHandler"), Chat::ClubChatManagerConfig{});
 
     Chat::ChatBanSave ban;
@@ -152,16 +251,21 @@ std::shared_ptr<ClubChatGraph> MakeChatGraph(GameBuildContext& context, const Cl
             WriteSave();
         }
     };
-    // The club state comes from the club manager (row 27, not built) and the age gate from the
-    // consent flow (above the features, not handed in): both stay empty, so the gate counts the
-    // player as out of a club and the socket stays closed.
+    // The club state comes from the club manager (row 27; without it the gate counts the
+    // player as out of a club). The age gate belongs to the consent flow (above the features,
+    // not handed in): empty, so allowed.
+    Chat::ClubStateProvider clubState;
+    if (clubs != nullptr) {
+        clubState.isUserInClub = [clubs] { return clubs->IsUserInClub(); };
+        clubState.clubId = [clubs] { return clubs->ClubId(); };
+    }
     parts->manager = EventSubscriberDisposable::Create<Chat::ClubChatManager>(
-        Chat::ClubChatManager::Collaborators{*parts->storage, parts->rest, *parts->socket, Chat::ClubStateProvider{},
+        Chat::ClubChatManager::Collaborators{*parts->storage, parts->rest, *parts->socket, std::move(clubState),
                                              *parts->notifications, parts->synchroniser, *parts->provider, time,
                                              parts->cooldown, scheduler, context.MakeLogger("ClubChatManager"),
                                              std::move(ban), Chat::ChatAgeGate{}},
         Chat::ClubChatManagerConfig{});
-    parts->pump = scheduler.Start(PumpSockets(parts->sockets));
+    if (ownSockets) parts->pump = scheduler.Start(PumpSockets(parts->sockets));
 
     auto graph = std::make_shared<ClubChatGraph>();
     graph->manager = std::shared_ptr<IClubChatManager>(parts, parts->manager.get());
@@ -234,6 +338,20 @@ private:
     Chat::ClubChatManager& m_manager;
 };
 
+class ClubsSyncReceiver final : public ISyncClubs {
+public:
+    explicit ClubsSyncReceiver(QZ::Clubs::QZClubManager& manager) : m_manager(manager) {}
+    void ReceiveClubsConfig(const std::shared_ptr<QZ::Clubs::ClubsConfigObject>& config) override {
+        m_manager.ReceiveClubsConfig(config);
+    }
+    void ProcessClubServerResponse(const std::shared_ptr<QZ::Clubs::QZClub>& club) override {
+        m_manager.ProcessClubServerResponse(club);
+    }
+
+private:
+    QZ::Clubs::QZClubManager& m_manager;
+};
+
 class ObjectivesSyncReceiver final : public ISyncObjectives {
 public:
     explicit ObjectivesSyncReceiver(Objectives::ObjectivesManager& manager) : m_manager(manager) {}
@@ -259,6 +377,7 @@ Chat::ClubChatManager* ChatManager() { return dynamic_cast<Chat::ClubChatManager
 }  // namespace
 
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
+    factories.Register<27>([settings](GameBuildContext&) { return MakeClubManager(settings); });
     factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
     factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });
     factories.Register<40>([](GameBuildContext& context) { return MakeClubTournamentRow(context); });
@@ -266,6 +385,7 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
 }
 
 void ConnectClubSync(SyncReceivers& receivers) {
+    if (QZ::Clubs::QZClubManager* clubs = ClubManager()) receivers.clubs = std::make_shared<ClubsSyncReceiver>(*clubs);
     if (Chat::ClubChatManager* chat = ChatManager()) receivers.clubChat = std::make_shared<ClubChatSyncReceiver>(*chat);
     if (auto* objectives = dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager())) {
         receivers.objectives = std::make_shared<ObjectivesSyncReceiver>(*objectives);
@@ -290,6 +410,11 @@ std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {
     add(receivers, "club tournaments", r.clubTournaments != nullptr);
     std::vector<std::string> lines{"club rows: " + (rows.empty() ? std::string("none") : rows),
                                    "club sync receivers: " + (receivers.empty() ? std::string("none") : receivers)};
+    if (QZ::Clubs::QZClubManager* clubs = ClubManager()) {
+        lines.push_back(std::string("club manager: ") + (clubs->IsUserInClub() ? "in club " + clubs->ClubId().ToString() : "in no club") +
+                        ", sync receiver " + (r.clubs != nullptr ? "set" : "not set") + ", socket " +
+                        (clubs->Socket().SocketConnected() ? "open" : "closed"));
+    }
     if (Chat::ClubChatManager* chat = ChatManager()) {
         lines.push_back(std::string("club chat: service ") + (chat->ChatServiceAvailable() ? "available" : "unavailable") +
                         ", " + std::to_string(chat->MaxMessageLength()) + " characters a message, player data " +

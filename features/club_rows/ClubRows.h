@@ -1,14 +1,14 @@
 #pragma once
-// The club chat, its analytics, the club tournaments and the objectives as rows of the
-// composition root (rows 28, 29, 40 and 44), registered by the program that links them, as
-// features/game_rows does for the other features.
+// The game's club manager, the club chat, its analytics, the club tournaments and the
+// objectives as rows of the composition root (rows 27, 28, 29, 40 and 44), registered by the
+// program that links them, as features/game_rows does for the other features.
 //
 //     RegisterClubRows(factories, ClubRowsSettings{endpointsFile, caFile});
 //     ConnectClubSync(receivers);   // before every full sync
 //
-// Row 27 (the game's club manager) has no implementation yet: it stays empty, and with it the
-// chat's club state (the chat counts the player as out of a club, so its socket stays closed)
-// and the notification requests that go over the club socket.
+// Row 27 owns the websocket manager the club and chat sockets share; the chat reads the
+// player's club from it and asks for its notification pages over the club socket. The clubs
+// inbox and the club league are not handed to it yet.
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
@@ -28,7 +28,7 @@ struct ClubRowsSettings {
 
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {});
 
-// Points the sync's club chat, club tournament and objectives receivers at the rows of the
+// Points the sync's clubs, club chat, club tournament and objectives receivers at the rows of the
 // current game; a receiver whose row is empty is left as it is. Call it again after a
 // restart remade the rows.
 void ConnectClubSync(SyncReceivers& receivers);

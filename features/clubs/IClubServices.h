@@ -6,6 +6,8 @@
 #include "app/game/IDisposable.h"
 #include "base/Guid.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 
 namespace pitlune {
@@ -79,6 +81,22 @@ enum class QZClubEventCode : int32_t {
     NetworkClaimClubmateGiftSuccess = 0,  // payload: the claim's reply
     NetworkClaimClubmateGiftFailed = 1,   // the claim ended without a reply, or failed
     Network_ReceivedPitPassActivatedMessage = 2,
+};
+
+// What the club chat reads of the player's club.
+class IClubStateProvider {
+public:
+    virtual ~IClubStateProvider() = default;
+    virtual bool IsUserInClub() const = 0;
+    // The empty GUID outside a club.
+    virtual base::Guid ClubId() const = 0;
+};
+
+// Sends one message over the club socket (nothing while it is not connected).
+class ISocketMessageDispatcher {
+public:
+    virtual ~ISocketMessageDispatcher() = default;
+    virtual void SendSocketMessage(int32_t messageType, const nlohmann::ordered_json& payload) = 0;
 };
 
 class IClubLeaderboardManager {

@@ -122,6 +122,7 @@ public:
     void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
     void RegisterDebugClubRoutes();  // club tournament debug paths and the chat rules (FixtureDebugClubs.cpp)
     void RegisterClubLeagueRoutes();  // the clubs inbox, gifts and club league (FixtureClubLeague.cpp)
+    void RegisterClubRestRoutes();  // the club paths on a club store (FixtureClubRest.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

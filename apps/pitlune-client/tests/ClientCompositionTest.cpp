@@ -998,3 +998,54 @@ TEST(ClientCompositionTest, DISABLED_ADuelStartedThroughTheGamesMatchmakingRowPl
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The club manager's row (27) against the in-process fixture.
+#include "testing/backend/FixtureBackend.h"
+
+#include <fstream>
+
+namespace pitlune::client {
+namespace {
+
+// The club manager is row 27 and the clubs' sync receiver is set before the sync. The sync hands
+// it the club only while the clubs feature flag is on; the fixture's content leaves the flag
+// off, so the heavy player's sync, scripted here with a club of its own, leaves the player in
+// no club and the club socket closed.
+TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFlag) {
+    const std::string clubId = "6f9619ff-8b86-4011-b42d-00c04fc964ff";
+    const std::string club = R"({"clubId":")" + clubId +
+                             R"(","name":"Apex","numMembers":2,"joinType":0,"clubDivision":0,"lastActive":"2026-01-01T00:00:00Z",)"
+                             R"("clubBadge":{"foregroundIcon":1,"foregroundColor":1,"backgroundIcon":1,"backgroundColor":1,"outlineColor":1}})";
+    std::string sync = testing::FixtureBackend::SampleReply("sync_heavy_player.json");
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "club", club);
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "clubsConfig", R"({"clubMaxMembers":25,"clubCreationCost":100})");
+    const std::filesystem::path body =
+        std::filesystem::temp_directory_path() / ("pitlune-client-club-sync-" + std::to_string(::getpid()) + ".json");
+    {
+        std::ofstream file(body, std::ios::binary);
+        file << sync;
+    }
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/sync_v2", "200:" + body.string()}});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-club-manager-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(body);
+    const std::string text = out.str();
+    ASSERT_EQ(outcome.exitCode, 0) << text << err.str();
+    EXPECT_NE(text.find("27 QZClubManager"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nclub manager: in no club, sync receiver set, socket closed\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(clubId), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,0 +1,357 @@
+#include "features/clubs/game/QZClubManager.h"
+
+#include "app/QZEventCode.h"
+#include "foundation/RouterSubscription.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace QZ::Clubs {
+
+namespace {
+
+using pitlune::ClubEventCode;
+using pitlune::EventParameter;
+using pitlune::EventRouter;
+using pitlune::QZEventCode;
+using Quarn::Clubs::ClubCreationResult;
+using Quarn::Clubs::ClubJoinResult;
+using Quarn::Clubs::ClubLeaveReason;
+
+constexpr const char* kPopupInboxHub = "InboxHub";
+constexpr const char* kPopupJoinedClub = "JoinedClubPopup";
+constexpr const char* kScreenClub = "ClubScreen";
+
+QZClubManagerBase::Parts MakeParts(std::shared_ptr<Quarn::SocketNetwork::IGameSocketProvider> sockets,
+                                   std::shared_ptr<Quarn::Clubs::INetworkRequestHandler> requests,
+                                   Quarn::Clubs::ClubSocketConnection::Settings socketSettings) {
+    QZClubManagerBase::Parts parts;
+    parts.networkRequestHandler = std::move(requests);
+    parts.messageHandlerFactory = std::make_shared<Quarn::Clubs::QZClubMessageHandlerFactory>(EventRouter::Global());
+    parts.userClubFactory = std::make_unique<QZUserClubFactory>();
+    parts.clubModelFactory = std::make_unique<QZClubModelFactory>();
+    parts.memberModelFactory = std::make_unique<QZClubMemberModelFactory>();
+    parts.gameSocketManager = std::move(sockets);
+    parts.socketSettings = socketSettings;
+    return parts;
+}
+
+template <typename T>
+const T* As(const EventParameter& payload) {
+    return std::any_cast<T>(&payload);
+}
+
+}  // namespace
+
+QZClubManager::QZClubManager(CreationKey key, std::shared_ptr<Quarn::SocketNetwork::IGameSocketProvider> sockets,
+                             std::shared_ptr<Quarn::Clubs::INetworkRequestHandler> requests,
+                             QZClubManagerServices services, Quarn::Clubs::ClubSocketConnection::Settings socketSettings)
+    : QZClubManagerBase(key, MakeParts(std::move(sockets), std::move(requests), socketSettings)),
+      m_services(std::move(services)) {
+    SetMemberCache(std::make_unique<MemberCache>(k_memberCacheExpiryTimeInSeconds));
+}
+
+QZClubManager::~QZClubManager() { Dispose(); }
+
+void QZClubManager::Own(pitlune::EventValue value, void (QZClubManager::*handler)(const EventParameter&)) {
+    m_ownSubscriptions.emplace_back(
+        EventRouter::Global(),
+        EventRouter::Handler2([this, handler](pitlune::EventValue, const EventParameter& payload) { (this->*handler)(payload); }),
+        std::vector<pitlune::EventValue>{value});
+}
+
+void QZClubManager::Init() {
+    QZClubManagerBase::Init();
+    m_ownSubscriptions.clear();
+    Own(QZEventCode::ApplicationPaused, &QZClubManager::OnApplicationPaused);
+    Own(ClubEventCode::Club_UserClubCreated, &QZClubManager::OnUserCreatedClub);
+    Own(ClubEventCode::Club_UserClubJoined, &QZClubManager::OnUserJoinedClub);
+    Own(ClubEventCode::Club_UserWillLeaveClub, &QZClubManager::OnUserWillLeaveClub);
+    Own(ClubEventCode::Network_ReceivedLeaveClub, &QZClubManager::OnUserLeftClub);
+    Own(ClubEventCode::Club_UserClubReceived, &QZClubManager::OnUserClubReceived);
+    Own(ClubEventCode::Network_ClubSocketOpen, &QZClubManager::OnSocketConnected);
+    Own(ClubEventCode::Club_MemberRoleChanged, &QZClubManager::OnReceivedMemberRoleChanged);
+    Own(ClubEventCode::Network_ReceivedKickMember, &QZClubManager::OnKickedMember);
+    Own(ClubEventCode::Network_ReceivedDemoteMember, &QZClubManager::OnReceivedDemoteMember);
+}
+
+void QZClubManager::Dispose() {
+    QZClubManagerBase::Dispose();
+    m_ownSubscriptions.clear();
+    if (auto* inbox = dynamic_cast<pitlune::IDisposable*>(m_clubsInboxManager.get())) inbox->Dispose();
+    m_clubsInboxManager.reset();
+    if (auto* league = dynamic_cast<pitlune::IDisposable*>(m_clubLeaderboardManager.get())) league->Dispose();
+    m_clubLeaderboardManager.reset();
+    SetMemberCache(nullptr);
+}
+
+kiln::Coroutine QZClubManager::StartCoroutine(kiln::Task routine) {
+    return m_services.startCoroutine ? m_services.startCoroutine(std::move(routine)) : kiln::Coroutine{};
+}
+
+void QZClubManager::StopCoroutine(kiln::Coroutine handle) {
+    if (m_services.stopCoroutine) m_services.stopCoroutine(handle);
+}
+
+base::DateTime QZClubManager::CurrentServerTime() const {
+    return m_services.serverTime ? m_services.serverTime() : base::DateTime::UtcNow();
+}
+
+void QZClubManager::Log(const std::string& name, const QZClubManagerServices::Attributes& attributes) const {
+    if (m_services.logAnalytics) m_services.logAnalytics(name, attributes);
+}
+
+void QZClubManager::SetLoadoutSlots(int32_t slots) const {
+    if (m_services.setLoadoutSlotsUnlocked) m_services.setLoadoutSlotsUnlocked(slots);
+}
+
+// --- sync ------------------------------------------------------------------------------------
+
+void QZClubManager::ReceiveClubsConfig(const std::shared_ptr<ClubsConfigObject>& config) {
+    if (!config) return;
+    m_clubsConfig = *config;
+    Route(ClubEventCode::Club_ConfigReceived, config);
+}
+
+void QZClubManager::ReceiveClubPlayerData(const std::shared_ptr<ClubPlayerDataObject>& playerData) {
+    if (!playerData || !m_userClub) return;
+    m_userClub->TotalPoints = playerData->clubPoints;
+    Route(ClubEventCode::Club_UserClubPointsUpdated, m_userClub);
+}
+
+void QZClubManager::OnReceivedUserClubSync(pitlune::EventValue, const EventParameter& parameter) {
+    const auto message = PayloadAs<QZClubSyncMessage>(parameter);
+    if (!message) return;
+    // Without its club the message cannot be applied: the socket stays unsynced.
+    if (!message->club) {
+        Quarn::Clubs::LogClubManagerError("Club Manager - a club sync message without a club was ignored");
+        return;
+    }
+    ReceiveClub(*message->club);
+    ReceiveClubsConfig(message->clubsConfig);
+    ReceiveClubMembers(message->clubMembers);
+    ReceiveClubMembersStatus(message->memberStatus);
+    ReceiveClubMembersLeaderboard(message->clubLeaderboard);
+    ReceiveClubPlayerData(message->clubPlayerData);
+    SetUserClubSynced();
+}
+
+// --- membership ------------------------------------------------------------------------------
+
+QZClubManager::MemberPtr QZClubManager::UserClubMemberData() const {
+    if (!m_userClub || !m_services.playerId) return nullptr;
+    return m_userClub->Member(m_services.playerId());
+}
+
+bool QZClubManager::UnableToLeaveClub() const {
+    const MemberPtr self = UserClubMemberData();
+    return self && self->ClubRole() == QZClubRole::President && m_userClub->ClubMembers().size() > 1;
+}
+
+const ClubDivisionData* QZClubManager::GetUserClubDivisionData() const {
+    if (!IsUserInClub() || !m_services.divisionData) return nullptr;
+    return m_services.divisionData(m_userClub->Club->ClubDivision);
+}
+
+void QZClubManager::ApplyDivisionLoadoutSlots() const { SetLoadoutSlots(pitlune::LoadoutSlotsFor(GetUserClubDivisionData())); }
+
+void QZClubManager::ReceiveClub(const QZClub& club) {
+    QZClubManagerBase::ReceiveClub(club);
+    ApplyDivisionLoadoutSlots();
+}
+
+void QZClubManager::OnUserClubReceived(const EventParameter&) {
+    if (CanTrySocketConnection()) OpenSocketConnection();
+}
+
+void QZClubManager::OnSocketConnected(const EventParameter&) {
+    JoinChannel({static_cast<int32_t>(Quarn::Clubs::ClubSocketChannel::MemberStatus),
+                 static_cast<int32_t>(Quarn::Clubs::ClubSocketChannel::ClubLeaderboard)});
+}
+
+void QZClubManager::OnApplicationPaused(const EventParameter& payload) {
+    const bool* paused = As<bool>(payload);
+    if (!paused) return;
+    if (*paused) {
+        if (SocketClosed()) return;
+        CloseSocketConnectionSync();
+        m_reopenSocketConnectionOnUnpause = true;
+    } else if (m_reopenSocketConnectionOnUnpause && IsUserInClub()) {
+        // The close made at the pause is taken down on the next frame; until then the socket
+        // is not ready, and the reopen waits for it.
+        m_reopenSocketConnectionOnUnpause = false;
+        m_reopenWhenSocketReady = true;
+        AfterSocketNetworkUpdate();
+    }
+}
+
+void QZClubManager::AfterSocketNetworkUpdate() {
+    if (!m_reopenWhenSocketReady) return;
+    if (!IsUserInClub()) {
+        m_reopenWhenSocketReady = false;
+        m_reopenSocketConnectionOnUnpause = true;
+        return;
+    }
+    if (!CanTrySocketConnection()) return;
+    m_reopenWhenSocketReady = false;
+    OpenSocketConnection();
+}
+
+void QZClubManager::DropStoredResults() {
+    m_searchResults.reset();
+    m_hasStoredSearchResults = false;
+}
+
+void QZClubManager::OnUserCreatedClub(const EventParameter& payload) {
+    const auto* result = As<ClubCreationResult>(payload);
+    if (!result || *result != ClubCreationResult::Success) return;
+    DropStoredResults();
+    if (m_userClub) Log("Club.Create", {});
+    if (m_services.markClubsStepDone) m_services.markClubsStepDone();
+    Log("Currency.Spent", {{"currency", "HardCurrency"},
+                           {"amount", std::to_string(m_clubsConfig.clubCreationCost)},
+                           {"purchaseType", "ClubCreationFee"}});
+}
+
+void QZClubManager::OnUserJoinedClub(const EventParameter& payload) {
+    const auto* result = As<ClubJoinResult>(payload);
+    if (!result || *result != ClubJoinResult::Success) return;
+    DropStoredResults();
+    if (m_services.resetLeagueCooldownTimers) m_services.resetLeagueCooldownTimers();
+    if (m_userClub) Log("Club.Join", {{"joinSource", m_joinSource}});
+    if (m_services.markClubsStepDone) m_services.markClubsStepDone();
+}
+
+void QZClubManager::OnUserWillLeaveClub(const EventParameter& payload) {
+    const auto* values = As<std::vector<std::any>>(payload);
+    if (!values || values->empty()) return;
+    const auto* club = std::any_cast<std::shared_ptr<QZClubModel>>(&(*values)[0]);
+    if (!club || !*club) return;
+    ClubLeaveReason reason = ClubLeaveReason::None;
+    if (values->size() > 1) {
+        if (const auto* given = std::any_cast<ClubLeaveReason>(&(*values)[1])) reason = *given;
+    }
+    Log("Club.Leave", {{"reason", std::to_string(static_cast<int32_t>(reason))}});
+    if (m_services.resetLeagueCooldownTimers) m_services.resetLeagueCooldownTimers();
+    SetLoadoutSlots(1);
+    if (m_services.writeInformationCache) m_services.writeInformationCache(std::nullopt);
+    if ((*club)->NumMembers == 1) AddClubIdToRecentlyDeletedList((*club)->ClubId);
+}
+
+void QZClubManager::OnUserLeftClub(const EventParameter&) {
+    if (m_services.abandonQueuedLeagueRequests) m_services.abandonQueuedLeagueRequests();
+}
+
+void QZClubManager::JoinClubAfterAcceptingInvite(const std::shared_ptr<QZClubModel>& model, const std::string& joinSource) {
+    m_joinSource = joinSource;
+    EnsureUserClub().Club = model;
+    ApplyDivisionLoadoutSlots();
+    Route(ClubEventCode::Club_UserClubReceived, m_userClub);
+    Route(ClubEventCode::Club_UserClubJoined, ClubJoinResult::Success);
+    if (m_services.closePopup) m_services.closePopup(kPopupInboxHub);
+    if (m_services.goToScreen) m_services.goToScreen(kScreenClub);
+    if (m_services.openPopup) m_services.openPopup(kPopupJoinedClub, std::any(ClubJoinCreateConfirmData{model, false}));
+}
+
+void QZClubManager::LeaveCurrentClubThenAcceptInviteForNewClub(
+    const base::Guid& inviteMessageId, const std::shared_ptr<QZClubModel>& model, const std::string& joinSource,
+    std::function<void(const std::shared_ptr<Quarn::Clubs::ServerResponses::LeaveClubResponse<QZClub>>&)> leaveClubSuccess,
+    InboxReplyCallback inviteAcceptSuccess, InboxReplyCallback inviteAcceptFailed, pitlune::FailureCallbackFn requestFailed) {
+    auto accepted = [this, model, joinSource, inviteAcceptSuccess](
+                        const std::shared_ptr<Quarn::Clubs::ServerResponses::InboxStatusResponse>& reply) {
+        if (inviteAcceptSuccess) inviteAcceptSuccess(reply);
+        JoinClubAfterAcceptingInvite(model, joinSource);
+    };
+    NetworkLeaveClub(
+        [this, inviteMessageId, leaveClubSuccess, accepted, inviteAcceptFailed, requestFailed](const auto& reply) {
+            if (leaveClubSuccess) leaveClubSuccess(reply);
+            NetworkAcceptClubInvite(inviteMessageId, accepted, inviteAcceptFailed, requestFailed);
+        },
+        requestFailed);
+}
+
+std::vector<QZClubManager::MemberPtr> QZClubManager::GetSortedMembersArray(const std::vector<MemberPtr>& members) {
+    std::vector<MemberPtr> sorted = members;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const MemberPtr& a, const MemberPtr& b) {
+        if (a->Points != b->Points) return a->Points > b->Points;
+        return a->DisplayName.value_or("") < b->DisplayName.value_or("");
+    });
+    return sorted;
+}
+
+pitlune::Payload QZClubManager::CreateClubPayload(const QZClubModel& club) {
+    pitlune::Payload payload = QZClubManagerBase::CreateClubPayload(club);
+    payload["minWeeklyLeagueDivision"] = club.MinWeeklyLeagueDivision;
+    payload["location"] = club.Location.value_or("");
+    const QZClubBadge& badge = club.ClubBadge;
+    payload["clubBadge"] = pitlune::Payload{{"foregroundIcon", badge.foregroundIcon},
+                                            {"foregroundColor", badge.foregroundColor},
+                                            {"backgroundIcon", badge.backgroundIcon},
+                                            {"backgroundColor", badge.backgroundColor},
+                                            {"outlineColor", badge.outlineColor}};
+    return payload;
+}
+
+void QZClubManager::MemberLeftClub(const base::Guid& clubMemberId) {
+    if (const MemberPtr member = m_userClub->Member(clubMemberId)) {
+        Route(QZEventCode::ClubMemberLeftClub, std::shared_ptr<Quarn::Clubs::IClubMemberModel>(member));
+    }
+    QZClubManagerBase::MemberLeftClub(clubMemberId);
+}
+
+void QZClubManager::OnMemberPromoted(const MemberPtr& member) {
+    // Only the President can make a President: the player steps down to Captain.
+    const MemberPtr self = UserClubMemberData();
+    if (member && member->ClubRole() == QZClubRole::President && self) self->Role = static_cast<int32_t>(QZClubRole::Captain);
+    QZClubManagerBase::OnMemberPromoted(member);
+    if (member) {
+        Log("Club.RankChange",
+            {{"memberId", member->QuarnId.ToString()}, {"role", std::to_string(member->Role)}, {"changeType", "Promoted"}});
+    }
+}
+
+void QZClubManager::BeforeMemberRoleChange(const QZClubMemberModel& member, int32_t) {
+    m_previousRole = std::make_pair(member.QuarnId, member.Role);
+}
+
+void QZClubManager::OnReceivedMemberRoleChanged(const EventParameter& payload) {
+    const auto* model = As<MemberPtr>(payload);
+    if (!model || !*model || !m_userClub) {
+        m_previousRole.reset();
+        return;
+    }
+    const MemberPtr held = m_userClub->Member((*model)->QuarnId);
+    if (!held) return;
+    // The role before the change: the one the socket handler saw before writing the new one.
+    int32_t previous = held->Role;
+    if (m_previousRole && m_previousRole->first == held->QuarnId) previous = m_previousRole->second;
+    m_previousRole.reset();
+    held->Role = (*model)->Role;
+    Route(ClubEventCode::Club_MembersStatusReceived, m_userClub->ClubMembers());
+    Route(QZEventCode::ClubMemberRoleUpdated,
+          std::vector<std::any>{std::shared_ptr<Quarn::Clubs::IClubMemberModel>(*model), previous, held->Role});
+}
+
+void QZClubManager::OnKickedMember(const EventParameter& payload) {
+    const auto* values = As<std::vector<std::any>>(payload);
+    if (!values || values->size() < 2) return;
+    const auto* member = std::any_cast<MemberPtr>(&(*values)[1]);
+    if (!member || !*member) return;
+    Log("Club.Member.Kicked", {{"memberId", (*member)->QuarnId.ToString()}, {"points", std::to_string((*member)->Points)}});
+}
+
+void QZClubManager::OnReceivedDemoteMember(const EventParameter& payload) {
+    const auto* values = As<std::vector<std::any>>(payload);
+    if (!values || values->empty()) return;
+    const auto record = PayloadAs<QZClubMember>((*values)[0]);
+    if (!record) return;
+    Log("Club.RankChange",
+        {{"memberId", record->quarnId.ToString()}, {"role", std::to_string(record->role)}, {"changeType", "Demoted"}});
+}
+
+bool QZClubManager::IsClubIdInRecentlyDeletedList(const base::Guid& clubId) const {
+    return std::find(m_clubIDsThatWereRecentlyDeleted.begin(), m_clubIDsThatWereRecentlyDeleted.end(), clubId) !=
+           m_clubIDsThatWereRecentlyDeleted.end();
+}
+
+}  // namespace QZ::Clubs

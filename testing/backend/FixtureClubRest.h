@@ -1,0 +1,104 @@
+#pragma once
+// The fixture backend's clubs over REST: a club store (clubs with their members, roles and
+// points) and the club paths on it: search (the document's match, term, wildcard and range
+// filters, "now-7d/d" dates, "fromIndex" and "maxResults"), look-up by id, join (every
+// result: full, another club, invite only, closed, not found), create (the profanity word
+// "badword" fails name or description), update, leave, the member lists, kick, promote,
+// demote, the inbox answers and the club message. The full sync carries the player's club
+// and the clubs configuration while the player is in a club.
+//
+// A player's member id is its quarn id when that is a GUID, else a GUID made from it. The
+// store is served while the game side is on; the newest backend's store is Latest(). Its own
+// lock makes it safe from the test's thread; onChange runs (under no lock) after every change
+// the routes make, so a test can push the change over the club socket fixture.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::testing {
+
+class FixtureClubRest {
+public:
+    struct Member {
+        std::string quarnId;  // a GUID text
+        std::string displayName;
+        int role = 0;  // 3 President, 2 Captain, 1 ViceCaptain, 0 Member
+        int64_t points = 0;
+        bool online = false;
+    };
+    struct Club {
+        std::string clubId;
+        std::string name;
+        std::string description;
+        std::string locale = "en";
+        std::string location = "WORLD";
+        std::string shortcode;
+        int joinType = 0;  // 0 open, 1 invite only, 2 closed
+        int clubDivision = 0;
+        int minWeeklyLeagueDivision = 0;
+        int clubRep = 0;
+        int64_t lastActiveMs = 0;
+        std::vector<Member> members;
+    };
+    struct Answer {
+        int status = 200;
+        nlohmann::ordered_json body;
+    };
+
+    static constexpr int kMaxMembers = 25;
+    static constexpr int kCreationCost = 100;
+
+    // The store of the newest fixture backend (none before the first).
+    static std::shared_ptr<FixtureClubRest> Latest();
+    static void SetLatest(std::shared_ptr<FixtureClubRest> store);
+
+    // The member id of a fixture player.
+    static std::string MemberId(const std::string& quarnId);
+
+    void SetNowMs(int64_t nowMs);
+    // Adds a club (a new id when clubId is empty) and answers its id.
+    std::string AddClub(Club club);
+    void AddMember(const std::string& clubId, Member member);
+    std::optional<Club> ClubById(const std::string& clubId) const;
+    std::optional<std::string> ClubOf(const std::string& quarnId) const;
+
+    // The club record, the clubs configuration and the club socket's Sync body of a club.
+    nlohmann::ordered_json ClubJson(const std::string& clubId) const;
+    static nlohmann::ordered_json ConfigJson();
+    nlohmann::ordered_json SyncMessage(const std::string& clubId, const std::string& quarnId) const;
+
+    // Whether the path is one of the club paths above.
+    static bool Serves(const std::string& path);
+    // The answer of a club path for a player (quarn id as the fixture knows it), or none.
+    std::optional<Answer> Handle(const std::string& path, const nlohmann::json& body, const std::string& quarnId);
+
+    // Every search document received, in order.
+    std::vector<nlohmann::json> Searches() const;
+
+    std::function<void(const std::string& clubId)> onChange;
+
+private:
+    Club* Find(const std::string& clubId);
+    Club* ClubOfMember(const std::string& memberId);
+    nlohmann::ordered_json ClubJsonOf(const Club& club) const;
+    static nlohmann::ordered_json MemberJson(const Member& member, bool withSocketKeys);
+    std::vector<const Club*> Search(const nlohmann::json& document) const;
+    std::optional<Answer> HandleLocked(const std::string& path, const nlohmann::json& body, const std::string& me,
+                                       std::string& changed);
+
+    mutable std::mutex m_mutex;
+    std::vector<Club> m_clubs;
+    std::vector<nlohmann::json> m_searches;
+    int64_t m_nowMs = 1767225600000;  // 2026-01-01
+    int m_nextId = 0;
+};
+
+}  // namespace pitlune::testing
