@@ -120,6 +120,7 @@ public:
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     void RegisterDebugProgressionRoutes();  // seasons, medals, pit pass and frames (FixtureDebugProgression.cpp)
     void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
+    void RegisterWebStoreRoutes();  // the web store and the players' statistics (FixtureWebStore.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

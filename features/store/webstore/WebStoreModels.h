@@ -17,6 +17,9 @@
 
 namespace pitlune::store {
 
+// Routed without a payload whenever the provider's HasUnclaimedPurchases changes value.
+enum class WebStoreEventCode : int32_t { HasUnclaimedPurchasesChanged = 0 };
+
 // A popup is allowed for a context when neither is None and every bit of the context is allowed.
 bool IsPopupAllowed(WebStoreAuthenticateContext current, WebStoreAuthenticateContext allowed);
 const char* ContextName(WebStoreAuthenticateContext context);
