@@ -14,7 +14,6 @@
 #include "foundation/EventRouter.h"
 #include "foundation/QZStaticCoroutine.h"
 #include "foundation/logging/QZLogUtil.h"
-#include "platform/data/IPlatformDataServices.h"
 #include "race/live/SimDataManager.h"
 
 #include <memory>
