@@ -1,4 +1,5 @@
 #include "backend/request/testing/RecordingRequestHandler.h"
+#include "base/JsonReader.h"
 #include "engine/Engine.h"
 #include "features/store/webstore/WebStoreManager.h"
 #include "foundation/QZStaticCoroutine.h"
@@ -306,6 +307,23 @@ TEST(WebStoreSettingsRules, APopupShowsOnlyForAContextInTheAllowedSet) {
     EXPECT_FALSE(IsPopupAllowed(C::InSession, C::Boot));
     EXPECT_FALSE(IsPopupAllowed(C::None, C::All));
     EXPECT_FALSE(IsPopupAllowed(C::All, C::Boot));
+}
+
+TEST(WebStoreSettingsRules, ARemoteObjectReplacesOnlyTheMembersItNames) {
+    WebStoreSettings designers;
+    designers.StashWebStoreURL = "https://designers.example/store";
+    designers.UISettings.MaxBonusRewardsToShow = 3;
+    WebStoreSettings laid = designers;
+    base::ReadJsonInto(laid, R"({"DefaultProviderWhenEnabled":0,"UISettings":{"SettingsTargetPage":1},
+                                 "NetworkSettings":{"DefaultClaimedPurchasesToFetch":10}})",
+                       "WebStoreSettings");
+    EXPECT_EQ(laid.DefaultProviderWhenEnabled, WebStoreProvider::Disabled);
+    EXPECT_EQ(laid.UISettings.SettingsTargetPage, WebStoreTargetPage::STORE);
+    EXPECT_EQ(laid.UISettings.MaxBonusRewardsToShow, 3);
+    EXPECT_EQ(laid.UISettings.ContextWhereDeepLinkAuthenticateSuccessPopupsAllowed, WebStoreAuthenticateContext::Boot);
+    EXPECT_EQ(laid.NetworkSettings.DefaultClaimedPurchasesToFetch, 10);
+    EXPECT_TRUE(laid.NetworkSettings.IsClaimPurchaseQuiet);
+    EXPECT_EQ(laid.StashWebStoreURL, "https://designers.example/store");
 }
 
 }  // namespace

@@ -217,7 +217,8 @@ kiln::Task StashWebStoreImpl::AuthenticateWebStoreDeepLink(std::string appsFlyer
                                                                       pending->Succeeded<QuarnResponse>(pending, onSuccess),
                                                                       Pending::Failed(pending));
     if (!queued) pending->Fail(0, "The request was not queued.");
-    co_await WaitForReply(pending);
+    kiln::Task wait = WaitForReply(pending);
+    co_await wait;
 }
 
 kiln::Task StashWebStoreImpl::CheckForUnclaimedPurchases(WebStoreSettings s) {
@@ -238,7 +239,8 @@ kiln::Task StashWebStoreImpl::CheckForUnclaimedPurchases(WebStoreSettings s) {
         Handler(), s.NetworkSettings.IsCheckForUnclaimedPurchasesQuiet,
         pending->Succeeded<WebStoreCheckForUnclaimedPurchasesResponse>(pending, onSuccess), Pending::Failed(pending));
     if (!queued) pending->Fail(0, "The request was not queued.");
-    co_await WaitForReply(pending);
+    kiln::Task wait = WaitForReply(pending);
+    co_await wait;
 }
 
 kiln::Task StashWebStoreImpl::FetchUnclaimedPurchases(WebStoreSettings s) {
@@ -264,7 +266,8 @@ kiln::Task StashWebStoreImpl::FetchUnclaimedPurchases(WebStoreSettings s) {
         Handler(), s.NetworkSettings.IsFetchUnclaimedPurchasesQuiet,
         pending->Succeeded<WebStoreFetchUnclaimedPurchasesResponse>(pending, onSuccess), Pending::Failed(pending));
     if (!queued) pending->Fail(0, "The request was not queued.");
-    co_await WaitForReply(pending);
+    kiln::Task wait = WaitForReply(pending);
+    co_await wait;
 }
 
 kiln::Task StashWebStoreImpl::FetchClaimedPurchases(int32_t numberToFetch, WebStoreSettings s) {
@@ -290,7 +293,8 @@ kiln::Task StashWebStoreImpl::FetchClaimedPurchases(int32_t numberToFetch, WebSt
         Handler(), numberToFetch, s.NetworkSettings.IsFetchClaimedPurchasesQuiet,
         pending->Succeeded<WebStoreFetchClaimedPurchasesResponse>(pending, onSuccess), Pending::Failed(pending));
     if (!queued) pending->Fail(0, "The request was not queued.");
-    co_await WaitForReply(pending);
+    kiln::Task wait = WaitForReply(pending);
+    co_await wait;
 }
 
 kiln::Task StashWebStoreImpl::ClaimPurchase(std::shared_ptr<WebStoreUnclaimedPurchase> purchase, WebStoreSettings s) {
@@ -314,7 +318,8 @@ kiln::Task StashWebStoreImpl::ClaimPurchase(std::shared_ptr<WebStoreUnclaimedPur
                                                               pending->Succeeded<WebStoreClaimPurchaseResponse>(pending, onSuccess),
                                                               Pending::Failed(pending));
     if (!queued) pending->Fail(0, "The request was not queued.");
-    co_await WaitForReply(pending);
+    kiln::Task wait = WaitForReply(pending);
+    co_await wait;
 }
 
 void StashWebStoreImpl::MarkFreeGiftAsUnclaimed() {

@@ -53,7 +53,8 @@ kiln::Task WebStoreManager::Initialise() {
         LastDeepLinkActivated.clear();
         co_return;
     }
-    co_await AuthenticateWebStoreDeepLink(launch, WebStoreAuthenticateContext::Boot);
+    kiln::Task link = AuthenticateWebStoreDeepLink(launch, WebStoreAuthenticateContext::Boot);
+    co_await link;
 }
 
 void WebStoreManager::OnDeepLinkActivated(const std::string& deepLink) {
