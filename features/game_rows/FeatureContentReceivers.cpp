@@ -47,7 +47,10 @@ void FeatureContentReceivers::SetSpinnerRewards(const decltype(R::spinners)& spi
     if (auto* spinner = dynamic_cast<store::SpinnerState*>(Game::SpinnerState())) spinner->GetRewardsFromContentLatest(spinners);
 }
 
-void FeatureContentReceivers::SetBoostStats(const decltype(R::boostStats)& stats) { m_base->SetBoostStats(stats); }
+void FeatureContentReceivers::SetBoostStats(const decltype(R::boostStats)& stats) {
+    m_base->SetBoostStats(stats);
+    rows::TakeBoostStats(stats);
+}
 void FeatureContentReceivers::SetPitPassThemes(const decltype(R::pitPassThemeMetadata)& themes) {
     m_base->SetPitPassThemes(themes);
 }

@@ -174,6 +174,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
     rows::RegisterEconomyRows(factories);
     rows::RegisterRaceRows(factories);
     rows::RegisterEventRows(factories);
+    rows::RegisterStatsRows(factories);
 }
 
 void ConnectFeatureSync(SyncReceivers& receivers) {
@@ -205,6 +206,7 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     rows::ConnectEconomySync(receivers);
     rows::ConnectEventSync(receivers);
     rows::ConnectRaceSync(receivers);
+    rows::ConnectStatsSync(receivers);
 }
 
 std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
@@ -244,7 +246,7 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
         lines.push_back("crates: " + std::to_string(crates->Crates().size()) + " kinds in the catalogue, " +
                         std::to_string(crates->NumCrates()) + " in the slots");
     }
-    for (auto describe : {rows::DescribeRaceRows, rows::DescribeEconomyRows, rows::DescribeEventRows}) {
+    for (auto describe : {rows::DescribeRaceRows, rows::DescribeEconomyRows, rows::DescribeEventRows, rows::DescribeStatsRows}) {
         for (std::string& line : describe(r)) lines.push_back(std::move(line));
     }
     return lines;

@@ -26,11 +26,11 @@ namespace pitlune {
 
 // Registers the rows of the features this library builds: 12 RaceWeekendManager,
 // 14 LeaderboardManager, 15 OffersManager, 16 OffersNetworkManager, 17 MedalManager,
-// 18 CardManager, 20 StoreManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
+// 18 CardManager, 20 StoreManager, 21 PlayerStatsManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
 // 23 SeasonCCStore, 25 SpinnerState, 26 CrateManager, 36 PitPassManager,
 // 37 SprintRacesManager, 38 DevadCreatorCodeManager, 39 CollectionMilestonesManager,
-// 41 CrateRecordQueueingCache, 43 PowerUpsManager, 46 SimDataManager (as FeatureRowSettings
-// allows) and 50 ChampionsGrandSlamManager.
+// 41 CrateRecordQueueingCache, 42 BoostStatsCache, 43 PowerUpsManager, 46 SimDataManager (as FeatureRowSettings
+// allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager and 52 WebStoreManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 void RegisterFeatureRows(GameRowFactories& factories);
 

@@ -41,4 +41,11 @@ std::vector<std::string> DescribeRaceRows(const SyncReceivers& receivers);
 void TakeSimulationData(const base::WireRecordArray<TrackDataDTO>& tracks, const base::WireRecordArray<GameRulesDTO>& rules,
                         const base::WireRecordArray<AiStatsConfigDTO>& aiLoadouts);
 
+// 21 PlayerStatsManager, 42 BoostStatsCache, 47 FeatureRacesDataManager, 52 WebStoreManager;
+// their sync part: feature races; their content: the boost statistics.
+void RegisterStatsRows(GameRowFactories& factories);
+void ConnectStatsSync(SyncReceivers& receivers);
+std::vector<std::string> DescribeStatsRows(const SyncReceivers& receivers);
+void TakeBoostStats(const std::shared_ptr<BoostStatsDTO>& stats);
+
 }  // namespace pitlune::rows

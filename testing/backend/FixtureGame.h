@@ -123,6 +123,7 @@ public:
     void RegisterDebugClubRoutes();  // club tournament debug paths and the chat rules (FixtureDebugClubs.cpp)
     void RegisterClubLeagueRoutes();  // the clubs inbox, gifts and club league (FixtureClubLeague.cpp)
     void RegisterClubRestRoutes();  // the club paths on a club store (FixtureClubRest.cpp)
+    void RegisterWebStoreRoutes();  // the web store and the players' statistics (FixtureWebStore.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

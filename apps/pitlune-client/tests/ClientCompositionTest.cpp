@@ -354,6 +354,29 @@ TEST(ClientCompositionTest, TheClubAndObjectiveManagersAreRowsThatTakeTheirParts
     EXPECT_NE(line.find(", 1196 points"), std::string::npos) << line;
 }
 
+
+// The statistics, boost table, feature race and web store managers are rows of the heavy
+// player's boot too: each is listed and reached through its accessor, the feature races take
+// their part of the full sync, the boost table comes from the content, and the boot's web
+// store step runs against the row (the sample's flags say which provider it holds).
+TEST(ClientCompositionTest, TheStatsBoostFeatureRaceAndWebStoreManagersAreRows) {
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-stats-rows-");
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    for (const char* row : {"21 PlayerStatsManager", "42 BoostStatsCache", "47 FeatureRacesDataManager", "52 WebStoreManager"}) {
+        EXPECT_NE(WiringLine(text, "rows: ").find(row), std::string::npos) << row << "\n" << text;
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"player stats: ", R"(none fetched)"},
+        {"boost stats: ", R"(from the content)"},
+        {"feature races: ", R"((on, [1-9]\d*|off, 0) known, \d+ active, sync receiver connected)"},
+        {"web store: ", R"((DisabledWebStoreImpl|StashWebStoreImpl), (no purchases waiting|purchases waiting), \d+ unclaimed fetched)"},
+    };
+    for (const auto& [prefix, pattern] : expected) {
+        EXPECT_TRUE(std::regex_match(WiringLine(text, prefix), std::regex(pattern))) << prefix << WiringLine(text, prefix);
+    }
+    EXPECT_NE(text.find("step 14 (web store) end"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace pitlune::client
 

@@ -1,0 +1,101 @@
+#pragma once
+// A feature race as the client keeps it: one track, a limited window, up to five tiers each
+// with its race challenges and the player's progress on them. Built from the server's sync and
+// race round-up records; the challenge records are shared with the in-race controller, which
+// writes a finished race's progress into them before the server's next answer.
+
+#include "base/DateTime.h"
+#include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "wire/core/messages/FeatureRaceMessages.h"
+#include "wire/core/messages/RewardData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+// One race challenge of a tier and the player's progress on it.
+class ClientRaceChallenge {
+public:
+    RaceChallengeType Type = RaceChallengeType::None;
+    int32_t Amount = 0;
+    int32_t Progress = 0;
+    bool IsServerCompleted = false;
+    bool IsRewardClaimed = false;
+    std::shared_ptr<RewardDataDTO> Reward;  // the first of the challenge's rewards, or none
+
+    // Stored clamped to 0..Amount.
+    void SetProgress(int32_t progress);
+    bool IsCompleted() const { return IsServerCompleted || Progress >= Amount; }
+};
+
+class FeatureRaceDifficulty {
+public:
+    FeatureRaceDifficultyType Type = FeatureRaceDifficultyType::Junior;
+    std::shared_ptr<RewardDataDTO> CompletionBonus;
+    // The same list object is handed to the in-race controller.
+    std::shared_ptr<std::vector<ClientRaceChallenge>> RaceChallenges = std::make_shared<std::vector<ClientRaceChallenge>>();
+    int32_t CompletedRaceChallenges = 0;
+    std::string RaceTitleKey;
+    std::optional<std::string> SecondDriverId;
+
+    int32_t MinSeries() const { return FeatureRaceDifficultyRules::GetMinSeriesFromDifficultyType(Type); }
+    float NormalisedProgress() const;
+    bool HasUnclaimedRewards() const;
+    // Newer server progress, and the server's completed and claimed flags (local progress
+    // that is ahead is kept: the in-race controller wrote it at the finish).
+    void UpdateProgress(const FeatureRaceDifficultyProgressDTO& progress,
+                        const std::function<void(const std::string&)>& logWarning = {});
+    void UpdateTotalProgress();
+};
+
+class FeatureRace {
+public:
+    static constexpr const char* k_logSectionName = "FeatureRace";
+
+    struct BuildServices {
+        // Whether the simulation data knows the track.
+        std::function<bool(const std::string& trackId)> trackExists;
+        std::function<void(const std::string&)> logError;
+        std::function<void(const std::string&)> logWarning;
+    };
+
+    virtual ~FeatureRace() = default;
+
+    // Null when the record cannot make a valid race (unknown track, no tiers, a tier without
+    // challenges); each reason logged.
+    static std::shared_ptr<FeatureRace> TryCreateFromDto(const FeatureRaceDTO& dto, const FeatureRaceUserProgressDTO* progress,
+                                                         const BuildServices& services);
+
+    std::string Id;
+    std::string InternalName;
+    std::string TrackId;
+    bool IsSingleDriverRace = false;
+    std::shared_ptr<IAvailabilityWindow> AvailabilityWindow = std::make_shared<UnboundedAvailabilityWindow>();
+
+    virtual bool IsDebug() const { return false; }
+    bool IsAvailable(base::DateTime serverNow) const { return AvailabilityWindow->IsAvailable(serverNow); }
+    bool HasUnclaimedRewards() const;
+    // Entry n goes to the n-th tier in the order the server listed them.
+    void UpdateRaceChallengeProgress(const base::WireRecordArray<FeatureRaceDifficultyProgressDTO>& difficulties,
+                                     const std::function<void(const std::string&)>& logWarning = {});
+    const std::vector<FeatureRaceDifficultyType>& DifficultyTiers() const { return m_order.DifficultyTiers(); }
+    int32_t IndexOfDifficulty(FeatureRaceDifficultyType type) const { return m_order.IndexOfDifficulty(type); }
+    std::shared_ptr<FeatureRaceDifficulty> TryGetDifficulty(FeatureRaceDifficultyType type) const;
+    // Tiers in the order the source listed them (repeated types dropped).
+    const std::vector<std::shared_ptr<FeatureRaceDifficulty>>& TiersInAddedOrder() const { return m_tiers; }
+
+    // Indexes the tiers by type (a repeated type is logged and dropped) and orders them.
+    void SetupDifficultyTiers(std::vector<std::shared_ptr<FeatureRaceDifficulty>> tiers,
+                              const std::function<void(const std::string&)>& logError = {});
+
+private:
+    std::vector<std::shared_ptr<FeatureRaceDifficulty>> m_tiers;
+    FeatureRaceTierOrder m_order;
+};
+
+}  // namespace pitlune
