@@ -120,6 +120,8 @@ public:
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     void RegisterDebugProgressionRoutes();  // seasons, medals, pit pass and frames (FixtureDebugProgression.cpp)
     void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
+    void RegisterEconomyRoutes();  // the card upgrade (FixtureEconomyRoutes.cpp)
+    void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);
