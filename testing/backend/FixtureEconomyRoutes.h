@@ -29,6 +29,7 @@ inline constexpr FixtureUpgradeCard kFixtureUpgradeCards[] = {
     {"fixture-driver-ace", true, 3, 4},
     {"fixture-part-maxed", false, 1, 3},
     {"fixture-part-scarce", false, 3, 1},
+    {"fixture-driver-veteran", true, 10, 80},
 };
 
 struct FixtureUpgradeCost {

@@ -64,5 +64,19 @@ TEST_F(FixtureEconomyRoutesTest, RefusalsChangeNothing) {
     EXPECT_EQ(done.json["collectionPlayerData"]["currentPoints"], kFixtureCollectionPointsPerUpgrade);
 }
 
+TEST_F(FixtureEconomyRoutesTest, LegacyPointsRunOutBeforeADriversCopies) {
+    rig.backend.SetProfileValue(player, "softCurrency", 100000);
+    // 7, 14, 21 and 28 of the 100 legacy points: the fifth upgrade needs 35 of the 30 left.
+    for (int level = 1; level <= 4; ++level) ASSERT_EQ(Upgrade("fixture-driver-veteran").status, 200) << level;
+    const int64_t coins = Balance("softCurrency");
+    const RouteAnswer refused = Upgrade("fixture-driver-veteran");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(Balance("softCurrency"), coins);
+    // The copies, coins and points were all kept: a part still upgrades, and reports the 30 left.
+    const RouteAnswer part = Upgrade("fixture-part-engine");
+    ASSERT_EQ(part.status, 200) << part.message;
+    EXPECT_EQ(part.json["legacyPoints"], kFixtureStartLegacyPoints - 70);
+}
+
 }  // namespace
 }  // namespace pitlune::testing
