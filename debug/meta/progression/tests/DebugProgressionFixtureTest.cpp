@@ -112,6 +112,7 @@ TEST_F(SprintFixtureTest, TheSectionsRegistrationIsSeenByTheNextSync) {
     const base::Guid bucket = manager->PlayerDataModel()->BucketId();
     ASSERT_TRUE(manager->Cache());
     EXPECT_EQ(manager->Cache()->BucketGuid(), bucket);
+    EXPECT_GE(saves, 1);  // the entry cache is written at once
     EXPECT_FALSE(panel.Has("Manual event registration"));  // registered: the button is gone
     EXPECT_TRUE(panel.Has("Open event screen"));
 
