@@ -124,6 +124,8 @@ public:
     void RegisterClubLeagueRoutes();  // the clubs inbox, gifts and club league (FixtureClubLeague.cpp)
     void RegisterClubRestRoutes();  // the club paths on a club store (FixtureClubRest.cpp)
     void RegisterWebStoreRoutes();  // the web store and the players' statistics (FixtureWebStore.cpp)
+    void RegisterEconomyRoutes();  // the card upgrade (FixtureEconomyRoutes.cpp)
+    void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

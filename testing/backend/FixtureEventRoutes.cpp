@@ -1,0 +1,236 @@
+#include "testing/backend/FixtureEventRoutes.h"
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace pitlune::testing {
+namespace {
+
+FixtureGame::Reply Refused(int status, const std::string& message) {
+    return {status, nlohmann::ordered_json{{"message", message}}.dump()};
+}
+
+int64_t Balance(const nlohmann::ordered_json& user, const char* key) {
+    return user.contains(key) && user[key].is_number_integer() ? user[key].get<int64_t>() : 0;
+}
+
+// A GUID text in its 8-4-4-4-12 form, compared lower-case.
+std::optional<std::string> GuidField(const nlohmann::json& body, const char* key) {
+    static const std::regex guid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return std::nullopt;
+    std::string text = body[key].get<std::string>();
+    if (!std::regex_match(text, guid)) return std::nullopt;
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::optional<int64_t> IntField(const nlohmann::json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || !body[key].is_number_integer()) return std::nullopt;
+    return body[key].get<int64_t>();
+}
+
+std::string Iso(std::chrono::system_clock::time_point at) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(at);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// A GUID of the player's id, stable for the fixture's life (the sprint records carry GUIDs).
+std::string PlayerGuid(const std::string& quarnId, const char* tag) {
+    const std::size_t hash = std::hash<std::string>{}(quarnId + tag);
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012llx", static_cast<unsigned>(hash & 0xffffffffu),
+                  static_cast<unsigned long long>((hash >> 16) & 0xffffffffffffull));
+    return text;
+}
+
+nlohmann::ordered_json CoinReward(int64_t amount) {
+    return {{"itemGUID", nullptr}, {"type", 0}, {"amount", amount}, {"displayIcon", nullptr}};
+}
+
+struct SprintBook {
+    struct Entry {
+        bool registered = false;
+        std::vector<nlohmann::ordered_json> pending;  // SprintRacePendingPrizeDTO objects
+    };
+    std::map<std::string, Entry> players;
+
+    Entry& Of(const std::string& quarnId) {
+        auto [at, made] = players.try_emplace(quarnId);
+        if (made) {
+            at->second.pending.push_back({{"bucketId", kFixtureSprintPastBucketId},
+                                          {"userId", PlayerGuid(quarnId, "user")},
+                                          {"eventId", kFixtureSprintPastEventId},
+                                          {"finalScore", 420},
+                                          {"leaderboardPosition", 2},
+                                          {"numEntrants", 4},
+                                          {"prizes", nlohmann::ordered_json::array({CoinReward(kFixtureSprintPrizeCoins)})}});
+        }
+        return at->second;
+    }
+};
+
+nlohmann::ordered_json SprintEvent() {
+    const auto now = std::chrono::system_clock::now();
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+    const int64_t points[] = {100, 250, 500};
+    for (int64_t i = 0; i < 3; ++i) {
+        steps.push_back({{"index", i},
+                         {"dataVersion", 1},
+                         {"requiredSprintRacePoints", points[i]},
+                         {"sprintRaceRewards", nlohmann::ordered_json::array({CoinReward(1000 * (i + 1))})}});
+    }
+    return {{"bucketSize", 4},
+            {"prizeDefinitions", std::move(steps)},
+            {"id", kFixtureSprintEventId},
+            {"version", 1},
+            {"startDate", Iso(now - std::chrono::hours(1))},
+            {"endDate", Iso(now + std::chrono::hours(24 * 7))},
+            {"name", "Fixture Sprint"},
+            {"description", "The fixture's running sprint event"},
+            {"eventType", 0},
+            {"state", 1}};
+}
+
+nlohmann::ordered_json EntryOf(const std::string& quarnId) {
+    return {{"quarnId", PlayerGuid(quarnId, "user")},
+            {"eventId", kFixtureSprintEventId},
+            {"bucketId", PlayerGuid(quarnId, "bucket")},
+            {"entryDateTime", Iso(std::chrono::system_clock::now())},
+            {"region", "GB"},
+            {"socialId", nullptr},
+            {"displayName", quarnId}};
+}
+
+// The player's bucket: the player first at 0 points, then three bots.
+nlohmann::ordered_json Leaderboard(const std::string& quarnId) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    const std::string bucket = PlayerGuid(quarnId, "bucket");
+    rows.push_back({{"quarnId", PlayerGuid(quarnId, "user")}, {"bucketId", bucket}, {"eventScore", 0},
+                    {"socialName", quarnId}, {"isFake", false}});
+    for (int bot = 1; bot <= 3; ++bot) {
+        rows.push_back({{"quarnId", PlayerGuid(quarnId + "-bot" + std::to_string(bot), "user")}, {"bucketId", bucket},
+                        {"eventScore", 0}, {"socialName", "Bot " + std::to_string(bot)}, {"isFake", true}});
+    }
+    return rows;
+}
+
+nlohmann::ordered_json SprintInfo(const std::string& quarnId, const SprintBook::Entry& entry) {
+    nlohmann::ordered_json info;
+    info["sprintRace"] = SprintEvent();
+    info["sprintRacePlayerData"] = entry.registered ? EntryOf(quarnId) : nlohmann::ordered_json();
+    info["sprintRaceBucketSeriesIndex"] = entry.registered ? kFixtureSprintBucketSeries : 0;
+    info["sprintRaceLeaderboardEntries"] = entry.registered ? Leaderboard(quarnId) : nlohmann::ordered_json::array();
+    info["sprintRaceAllEventPlayerData"] =
+        entry.registered ? nlohmann::ordered_json::array({EntryOf(quarnId)}) : nlohmann::ordered_json::array();
+    info["sprintRacePendingEventPrizes"] = entry.pending;
+    return info;
+}
+
+void Credit(FixtureGame::Player& player, const nlohmann::ordered_json& rewards) {
+    for (const auto& reward : rewards) {
+        const int type = reward.value("type", -1);
+        const int64_t amount = reward.value("amount", int64_t{0});
+        if (type == 0) player.user["softCurrency"] = Balance(player.user, "softCurrency") + amount;
+        if (type == 1) player.user["hardCurrency"] = Balance(player.user, "hardCurrency") + amount;
+    }
+}
+
+std::string ClaimKey(int64_t index) { return "collection.claimed." + std::to_string(index); }
+
+}  // namespace
+
+nlohmann::ordered_json FixtureCollectionPlayerData(FixtureGame::Player& player) {
+    nlohmann::ordered_json claimed = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < std::size(kFixtureCollectionSteps); ++i) claimed.push_back(player.purchased[ClaimKey(i)] > 0);
+    return {{"quarnId", player.quarnId},
+            {"currentPoints", player.purchased["collection.points"]},
+            {"prizeLevelsClaimed", std::move(claimed)}};
+}
+
+void FixtureGame::RegisterEventRoutes() {
+    auto sprints = std::make_shared<SprintBook>();
+    routes.push_back([this, sprints](const std::string& method, const std::string& path, const std::string& bearer,
+                                     const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
+        const bool sprintPath = path == "api/game/sprintrace/register" || path == "api/game/sprintrace/claimprize" ||
+                                (method == "GET" && path == "api/game/sprintrace/player/sync_v2");
+        const bool collectionPath = path == "api/game/collectionmilestones/claimprize" ||
+                                    path == "debug/api/cards/collectionmilestones/addpoints";
+        if (!sprintPath && !collectionPath) return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        if (path == "api/game/sprintrace/player/sync_v2") {
+            return WithUser(player, {{"sprintRaceInfo", SprintInfo(player.quarnId, sprints->Of(player.quarnId))}});
+        }
+        if (path == "api/game/sprintrace/register") {
+            const auto event = GuidField(body, "eventId");
+            if (!event) return Refused(400, "The registration names no eventId GUID.");
+            if (*event != kFixtureSprintEventId) return Refused(404, "No running sprint event " + *event + ".");
+            SprintBook::Entry& entry = sprints->Of(player.quarnId);
+            if (entry.registered) return Refused(400, "Already registered for the sprint event " + *event + ".");
+            entry.registered = true;
+            return WithUser(player, {{"playerData", EntryOf(player.quarnId)},
+                                     {"bucketSeries", kFixtureSprintBucketSeries},
+                                     {"leaderboardEntries", Leaderboard(player.quarnId)}});
+        }
+        if (path == "api/game/sprintrace/claimprize") {
+            const auto event = GuidField(body, "eventId");
+            const auto bucket = GuidField(body, "bucketId");
+            if (!event || !bucket) return Refused(400, "The claim needs an eventId and a bucketId GUID.");
+            SprintBook::Entry& entry = sprints->Of(player.quarnId);
+            for (auto prize = entry.pending.begin(); prize != entry.pending.end(); ++prize) {
+                if ((*prize)["eventId"] != *event || (*prize)["bucketId"] != *bucket) continue;
+                nlohmann::ordered_json claimed = std::move(*prize);
+                entry.pending.erase(prize);
+                Credit(player, claimed["prizes"]);
+                nlohmann::ordered_json reply;
+                reply["prize"] = claimed;
+                reply["rewards"] = claimed["prizes"];
+                reply["crateRewards"] = nlohmann::ordered_json::array();
+                reply["cardRecords"] = nlohmann::ordered_json::array();
+                reply["sprintRacePendingEventPrizes"] = entry.pending;
+                return WithUser(player, std::move(reply));
+            }
+            return Refused(404, "No pending sprint prize of event " + *event + " in bucket " + *bucket + ".");
+        }
+        if (path == "debug/api/cards/collectionmilestones/addpoints") {
+            const auto points = IntField(body, "points");
+            if (!points || *points < 1 || *points > 1000000) return Refused(400, "The points to add must be 1 to 1000000.");
+            player.purchased["collection.points"] += static_cast<int>(*points);
+            return WithUser(player, {{"collectionPlayerData", FixtureCollectionPlayerData(player)}});
+        }
+        const auto index = IntField(body, "index");
+        const auto season = IntField(body, "season");
+        if (!index || !season) return Refused(400, "The claim needs an integer index and season.");
+        if (*season != kFixtureCollectionSeason) {
+            return Refused(400, "No collection milestones in season " + std::to_string(*season) + ".");
+        }
+        if (*index < 0 || *index >= static_cast<int64_t>(std::size(kFixtureCollectionSteps))) {
+            return Refused(404, "No collection milestone " + std::to_string(*index) + ".");
+        }
+        int64_t total = 0;
+        for (int64_t i = 0; i <= *index; ++i) total += kFixtureCollectionSteps[i];
+        if (player.purchased["collection.points"] < total) {
+            return Refused(400, "The collection milestone " + std::to_string(*index) + " is not reached.");
+        }
+        int& claimedBefore = player.purchased[ClaimKey(*index)];
+        if (claimedBefore > 0) return Refused(400, "The collection milestone " + std::to_string(*index) + " is claimed.");
+        claimedBefore = 1;
+        const nlohmann::ordered_json rewards = nlohmann::ordered_json::array({CoinReward(kFixtureCollectionPrizeCoins)});
+        Credit(player, rewards);
+        return WithUser(player, {{"collectionPlayerData", FixtureCollectionPlayerData(player)},
+                                 {"rewards", rewards},
+                                 {"crateRewards", nlohmann::ordered_json::array()},
+                                 {"cardRecords", nlohmann::ordered_json::array()},
+                                 {"unlockedLiveries", nlohmann::ordered_json::array()}});
+    });
+}
+
+}  // namespace pitlune::testing

@@ -1,0 +1,73 @@
+#pragma once
+// A logged-in player of the fixture's game side and plain JSON calls through the real REST
+// client, for the route tests that read exactly what the fixture answered.
+
+#include "backend/rest/testing/RestRig.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pitlune {
+
+struct RouteJsonReply {
+    nlohmann::json json;
+};
+
+template <>
+struct ReplyDecoder<RouteJsonReply> {
+    static std::string Name() { return "RouteJsonReply"; }
+    static std::shared_ptr<RouteJsonReply> Decode(std::string_view text) {
+        return std::make_shared<RouteJsonReply>(RouteJsonReply{nlohmann::json::parse(text)});
+    }
+};
+
+namespace testing {
+
+struct RouteAnswer {
+    bool done = false;
+    int32_t status = 0;
+    std::string message;
+    nlohmann::json json;
+};
+
+class RouteCallRig {
+public:
+    RouteCallRig() {
+        rig.backend.EnableGameSide();
+        rig.Start();
+        rig.facade->LogInWithDeviceId();
+        EXPECT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
+        player = rig.facade->UserId();
+    }
+
+    // A POST with the body, or a GET without one.
+    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
+        auto answer = std::make_shared<RouteAnswer>();
+        rig.facade->Execute<RouteJsonReply>(
+            path, rig.backend.ContentHash(), body,
+            [answer](const std::shared_ptr<RouteJsonReply>& reply) {
+                answer->done = true;
+                answer->status = 200;
+                answer->json = reply->json;
+            },
+            [answer](int32_t status, const std::string& message) {
+                answer->done = true;
+                answer->status = status;
+                answer->message = message;
+            },
+            0);
+        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
+        return *answer;
+    }
+    int64_t Balance(const char* key) { return rig.backend.Profile(player).at(key).get<int64_t>(); }
+
+    RestRig rig;
+    std::string player;
+};
+
+}  // namespace testing
+}  // namespace pitlune
