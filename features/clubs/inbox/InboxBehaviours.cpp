@@ -18,6 +18,13 @@ std::optional<ClubInviteStatus> InviteStatusOf(const EventParameter& payload) {
     return std::nullopt;
 }
 
+// The result the club manager routes with Club_UserClubJoined (a ClubJoinResult), or its number.
+std::optional<Quarn::Clubs::ClubJoinResult> JoinResultOf(const EventParameter& payload) {
+    if (const auto* result = std::any_cast<Quarn::Clubs::ClubJoinResult>(&payload)) return *result;
+    if (const auto* number = std::any_cast<int32_t>(&payload)) return static_cast<Quarn::Clubs::ClubJoinResult>(*number);
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- base
 
 InboxMessageBehaviour::InboxMessageBehaviour(const QuarnClubsInbox::ClientInboxMessage& message,
@@ -96,7 +103,7 @@ JoinClubBehaviour::JoinClubBehaviour(const MessageFromClub& message, InboxBehavi
     // Once the player joins any club, the invitations shown stop offering a join.
     m_userJoinedClubSubscription.emplace(
         On(Router(), ClubEventCode::Club_UserClubJoined, [this](pitlune::EventValue, const EventParameter& payload) {
-            if (InviteStatusOf(payload) == ClubInviteStatus::Success) HideMessage();
+            if (JoinResultOf(payload) == Quarn::Clubs::ClubJoinResult::Success) HideMessage();
         }));
 }
 

@@ -5,6 +5,7 @@
 // its success and failure events for the time of one request, and Dispose drops them. Popups
 // are opened by name; the game's notices (errors, "club is full", ...) through one callback.
 
+#include "features/clubs/core/ClubReplies.h"
 #include "features/clubs/inbox/ClubsInboxMessageKinds.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
@@ -19,19 +20,9 @@
 
 namespace QZ::Clubs {
 
-// The status of an answer to an invitation or a join request, as the club replies carry it.
-enum class ClubInviteStatus : int32_t {
-    Fail = -1,
-    Success = 0,
-    Full = 1,
-    InsufficientRights = 2,
-    CandidateIsAlreadyInDifferentClub = 3,
-    MessageNoLongerExists = 4,
-    MessageAlreadyExists = 5,
-    IneligibleToJoin = 6,
-    ClubNotFound = 7,
-    ClosedClub = 8,
-};
+// The status of an answer to an invitation or a join request: the club replies' own, which the
+// club manager routes with its inbox events, so a behaviour reads the payload the manager sends.
+using ClubInviteStatus = Quarn::Clubs::ClubInviteStatus;
 
 // The game object's club notices (each a popup the game opens with its own texts).
 enum class ClubNotice : int32_t {

@@ -156,9 +156,10 @@ TEST(JoinClubBehaviourTest, AcceptFailureTable) {
 TEST(JoinClubBehaviourTest, JoiningAnyClubHidesTheInvitation) {
     GameLog game;
     JoinClubBehaviour behaviour(JoinInviteMessage(*Record(1)), game.Services());
-    game.router.RouteEvent(ClubEventCode::Club_UserClubJoined, EventParameter(int32_t{-1}));
+    // The club manager routes its join result; a failed join leaves the invitation.
+    game.router.RouteEvent(ClubEventCode::Club_UserClubJoined, EventParameter(Quarn::Clubs::ClubJoinResult::Fail));
     EXPECT_TRUE(game.hidden.empty());
-    game.router.RouteEvent(ClubEventCode::Club_UserClubJoined, EventParameter(int32_t{0}));
+    game.router.RouteEvent(ClubEventCode::Club_UserClubJoined, EventParameter(Quarn::Clubs::ClubJoinResult::Success));
     EXPECT_EQ(game.hidden.size(), 1u);
 
     behaviour.DeclineMessage();
