@@ -140,14 +140,15 @@ TEST(ClientCompositionTest, TheDeviceIdIsMadeOnceAndKeptInTheDataFolder) {
 }
 
 // The fixture's heavy player booted to its first screen in a fresh data folder (named from the
-// prefix), with what --dump-wiring prints.
+// prefix), with what --dump-wiring prints; the scripts replace the fixture's answers on paths.
 struct WiredBoot {
     ClientOutcome outcome;
     std::string text;
 };
 
-WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+WiredBoot BootHeavyPlayerWithWiring(const std::string& folderPrefix,
+                                    const std::vector<std::pair<std::string, std::string>>& scripts = {}) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -232,21 +233,7 @@ TEST(ClientCompositionTest, TheStoreSeasonAndEventManagersAreRowsThatTakeTheirPa
         ~ClearSettings() { SetFeatureRowSettings({}); }
     } clearSettings;
     store::QuarnStore platformStore(std::make_unique<ReadyPlatformStore>(), nullptr);
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-economy-rows-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.dumpWiring = true;
-    ClientPlatform platform(fixture->BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture->ReleaseHeld();
-    std::filesystem::remove_all(data);
-    const std::string text = out.str();
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-economy-rows-");
     ASSERT_EQ(outcome.exitCode, 0) << text;
     for (const char* row : {"15 OffersManager", "16 OffersNetworkManager", "20 StoreManager", "22 SeasonScoreCalculator",
                             "23 SeasonCCStore", "37 SprintRacesManager", "46 SimDataManager", "38 DevadCreatorCodeManager",
@@ -1048,23 +1035,10 @@ TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFl
         std::ofstream file(body, std::ios::binary);
         file << sync;
     }
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/sync_v2", "200:" + body.string()}});
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("pitlune-client-club-manager-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
-    ProgramOptions options;
-    options.client.dataFolder = data.string();
-    options.client.textsFolder = DefaultTextsFolder();
-    options.client.dumpWiring = true;
-    ClientPlatform platform(fixture->BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture->ReleaseHeld();
-    std::filesystem::remove_all(data);
+    const auto [outcome, text] =
+        BootHeavyPlayerWithWiring("pitlune-client-club-manager-", {{"api/game/sync_v2", "200:" + body.string()}});
     std::filesystem::remove(body);
-    const std::string text = out.str();
-    ASSERT_EQ(outcome.exitCode, 0) << text << err.str();
+    ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_NE(text.find("27 QZClubManager"), std::string::npos) << text;
     EXPECT_NE(text.find("\nclub manager: in no club, sync receiver set, socket closed\n"), std::string::npos) << text;
     EXPECT_EQ(text.find(clubId), std::string::npos) << text;

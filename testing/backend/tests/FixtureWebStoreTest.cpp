@@ -4,66 +4,17 @@
 
 #include "backend/rest/testing/RestRig.h"
 #include "testing/backend/FixtureWebStore.h"
+#include "testing/backend/tests/RouteCallRig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace pitlune {
-
-struct WebStoreJsonReply {
-    nlohmann::json json;
-};
-
-template <>
-struct ReplyDecoder<WebStoreJsonReply> {
-    static std::string Name() { return "WebStoreJsonReply"; }
-    static std::shared_ptr<WebStoreJsonReply> Decode(std::string_view text) {
-        return std::make_shared<WebStoreJsonReply>(WebStoreJsonReply{nlohmann::json::parse(text)});
-    }
-};
-
-namespace testing {
+namespace pitlune::testing {
 namespace {
 
-struct Answer {
-    bool done = false;
-    int32_t status = 0;
-    nlohmann::json json;
-};
+using Answer = RouteAnswer;
 
-class FixtureWebStoreTest : public ::testing::Test {
-protected:
-    FixtureWebStoreTest() {
-        rig.backend.EnableGameSide();
-        rig.backendStore = std::make_shared<InMemoryKeyValueStore>();
-        rig.Start();
-        rig.facade->LogInWithDeviceId();
-        EXPECT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
-        player = rig.facade->UserId();
-    }
-
-    Answer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
-        auto answer = std::make_shared<Answer>();
-        rig.facade->Execute<WebStoreJsonReply>(
-            path, rig.backend.ContentHash(), body,
-            [answer](const std::shared_ptr<WebStoreJsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string&) {
-                answer->done = true;
-                answer->status = status;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
-    }
-    int64_t Balance(const char* key) { return rig.backend.Profile(player).at(key).get<int64_t>(); }
-
-    RestRig rig;
-    std::string player;
-};
+class FixtureWebStoreTest : public ::testing::Test, protected RouteCallRig {};
 
 TEST_F(FixtureWebStoreTest, ALinkCodeWorksOnceAndEachPrizeIsCreditedOnce) {
     EXPECT_FALSE(Call("api/game/paddock/hasunclaimedprizes", std::nullopt).json["hasUnclaimedPrizes"].get<bool>());
@@ -102,5 +53,4 @@ TEST_F(FixtureWebStoreTest, PreAuthorisedLinksAreHttpsAndStatisticsAnswerForKnow
 }
 
 }  // namespace
-}  // namespace testing
-}  // namespace pitlune
+}  // namespace pitlune::testing

@@ -5,75 +5,17 @@
 
 #include "backend/rest/RestText.h"
 #include "backend/rest/testing/RestRig.h"
+#include "testing/backend/tests/RouteCallRig.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace pitlune {
-
-// A reply read as plain JSON, so the test sees exactly what the fixture sent.
-struct JsonReply {
-    nlohmann::json json;
-};
-
-template <>
-struct ReplyDecoder<JsonReply> {
-    static std::string Name() { return "JsonReply"; }
-    static std::shared_ptr<JsonReply> Decode(std::string_view text) {
-        return std::make_shared<JsonReply>(JsonReply{nlohmann::json::parse(text)});
-    }
-};
-
-namespace testing {
+namespace pitlune::testing {
 namespace {
 
-struct Answer {
-    bool done = false;
-    int32_t status = 0;
-    std::string message;
-    nlohmann::json json;
-};
+using Answer = RouteAnswer;
 
-class GameSideTest : public ::testing::Test {
-protected:
-    GameSideTest() {
-        rig.backend.EnableGameSide();
-        LogIn();
-    }
-
-    // A new install: a fresh token store, so the token sequence makes a new player.
-    void LogIn() {
-        rig.backendStore = std::make_shared<InMemoryKeyValueStore>();
-        rig.Start();
-        rig.facade->LogInWithDeviceId();
-        ASSERT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
-        player = rig.facade->UserId();
-    }
-
-    Answer Call(const std::string& path, std::optional<Payload> body = Payload::object(),
-                std::optional<std::string> hash = std::nullopt) {
-        auto answer = std::make_shared<Answer>();
-        rig.facade->Execute<JsonReply>(
-            path, hash ? hash : rig.backend.ContentHash(), body,
-            [answer](const std::shared_ptr<JsonReply>& reply) {
-                answer->done = true;
-                answer->status = 200;
-                answer->json = reply->json;
-            },
-            [answer](int32_t status, const std::string& message) {
-                answer->done = true;
-                answer->status = status;
-                answer->message = message;
-            },
-            0);
-        EXPECT_TRUE(rig.RunUntil([&] { return answer->done; })) << path;
-        return *answer;
-    }
-    int64_t Balance(const char* key) { return rig.backend.Profile(player).at(key).get<int64_t>(); }
-
-    RestRig rig;
-    std::string player;
-};
+class GameSideTest : public ::testing::Test, protected RouteCallRig {};
 
 TEST_F(GameSideTest, TheSyncRefusesAStaleContentHashAndCarriesThePlayersProfile) {
     const Answer stale = Call("api/game/sync_v2", std::nullopt, std::string("old-hash"));
@@ -189,5 +131,4 @@ TEST_F(GameSideTest, RewardsEasyRacesAndRecovery) {
 }
 
 }  // namespace
-}  // namespace testing
-}  // namespace pitlune
+}  // namespace pitlune::testing

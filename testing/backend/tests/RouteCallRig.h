@@ -38,17 +38,24 @@ class RouteCallRig {
 public:
     RouteCallRig() {
         rig.backend.EnableGameSide();
+        LogIn();
+    }
+
+    // A new install: a fresh token store, so the token sequence makes a new player.
+    void LogIn() {
+        rig.backendStore = std::make_shared<InMemoryKeyValueStore>();
         rig.Start();
         rig.facade->LogInWithDeviceId();
-        EXPECT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
         player = rig.facade->UserId();
     }
 
-    // A POST with the body, or a GET without one.
-    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object()) {
+    // A POST with the body, or a GET without one; the content hash is the fixture's unless given.
+    RouteAnswer Call(const std::string& path, std::optional<Payload> body = Payload::object(),
+                     std::optional<std::string> hash = std::nullopt) {
         auto answer = std::make_shared<RouteAnswer>();
         rig.facade->Execute<RouteJsonReply>(
-            path, rig.backend.ContentHash(), body,
+            path, hash ? hash : rig.backend.ContentHash(), body,
             [answer](const std::shared_ptr<RouteJsonReply>& reply) {
                 answer->done = true;
                 answer->status = 200;
