@@ -132,6 +132,43 @@ std::optional<std::string> FixtureClubRest::ClubOf(const std::string& quarnId) c
     return std::nullopt;
 }
 
+std::optional<FixtureClubRest::Club> FixtureClubRest::SampleClub() {
+    const auto text = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "club");
+    const Json club = text ? Json::parse(*text, nullptr, false) : Json();
+    if (!club.is_object() || !IsGuid(Text(club, "clubId"))) return std::nullopt;
+    auto number = [&club](const char* key) { return club.contains(key) && club[key].is_number_integer() ? club[key].get<int>() : 0; };
+    Club sample;
+    sample.clubId = Lower(Text(club, "clubId"));
+    sample.name = Text(club, "name");
+    sample.description = Text(club, "description");
+    sample.locale = Text(club, "locale");
+    sample.location = Text(club, "location");
+    sample.shortcode = Text(club, "shortcode");
+    const std::string join = Text(club, "joinType");  // written by name
+    sample.joinType = join == "InviteOnly" ? 1 : join == "Closed" ? 2 : 0;
+    sample.clubDivision = number("clubDivision");
+    sample.minWeeklyLeagueDivision = number("minWeeklyLeagueDivision");
+    sample.clubRep = number("clubRep");
+    if (IsGuid(Text(club, "ownerId"))) sample.members.push_back(Member{Lower(Text(club, "ownerId")), "Owner", 3, 0, false});
+    return sample;
+}
+
+void FixtureClubRest::SetStartingClub(Club club) {
+    const std::string id = club.clubId;
+    AddClub(std::move(club));
+    std::lock_guard lock(m_mutex);
+    m_startingClubId = id;
+}
+
+void FixtureClubRest::MeetPlayer(const std::string& quarnId) {
+    std::lock_guard lock(m_mutex);
+    const std::string me = MemberId(quarnId);
+    if (!m_met.insert(me).second || ClubOfMember(me) != nullptr) return;
+    Club* club = Find(m_startingClubId);
+    if (club == nullptr || static_cast<int>(club->members.size()) >= kMaxMembers) return;
+    club->members.push_back(Member{me, "Player", 0, 0, true});
+}
+
 FixtureClubRest::Club* FixtureClubRest::Find(const std::string& clubId) {
     for (Club& club : m_clubs) {
         if (club.clubId == clubId) return &club;
@@ -426,6 +463,7 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
 // a club (when no content hash is checked: the sync's own answer is kept then).
 void FixtureGame::RegisterClubRestRoutes() {
     auto store = std::make_shared<FixtureClubRest>();
+    if (auto sample = FixtureClubRest::SampleClub()) store->SetStartingClub(std::move(*sample));
     FixtureClubRest::SetLatest(store);
     routes.push_back([this, store](const std::string& method, const std::string& path, const std::string& bearer,
                                    const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
@@ -433,6 +471,7 @@ void FixtureGame::RegisterClubRestRoutes() {
         const bool sync = method == "GET" && path == "api/game/sync_v2";
         if (!clubPath && !sync) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
+        store->MeetPlayer(player.quarnId);
         if (sync) {
             const std::optional<std::string> club = store->ClubOf(player.quarnId);
             if (!club || contentHash) return std::nullopt;

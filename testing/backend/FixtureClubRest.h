@@ -5,7 +5,8 @@
 // result: full, another club, invite only, closed, not found), create (the profanity word
 // "badword" fails name or description), update, leave, the member lists, kick, promote,
 // demote, the inbox answers and the club message. The full sync carries the player's club
-// and the clubs configuration while the player is in a club.
+// and the clubs configuration while the player is in a club; a player starts in the sync
+// sample's club.
 //
 // A player's member id is its quarn id when that is a GUID, else a GUID made from it. The
 // store is served while the game side is on; the newest backend's store is Latest(). Its own
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,13 @@ public:
     std::optional<Club> ClubById(const std::string& clubId) const;
     std::optional<std::string> ClubOf(const std::string& quarnId) const;
 
+    // The club every fixture player starts in: the heavy player's club of the sync sample (each
+    // player the fixture makes begins as that player). The store holds it with its owner; a
+    // player first met by the routes joins it as a member, and stays out once he leaves.
+    static std::optional<Club> SampleClub();
+    void SetStartingClub(Club club);
+    void MeetPlayer(const std::string& quarnId);
+
     // The club record, the clubs configuration and the club socket's Sync body of a club.
     nlohmann::ordered_json ClubJson(const std::string& clubId) const;
     static nlohmann::ordered_json ConfigJson();
@@ -99,6 +108,8 @@ private:
     std::vector<nlohmann::json> m_searches;
     int64_t m_nowMs = 1767225600000;  // 2026-01-01
     int m_nextId = 0;
+    std::string m_startingClubId;
+    std::set<std::string> m_met;  // member ids the routes have met
 };
 
 }  // namespace pitlune::testing

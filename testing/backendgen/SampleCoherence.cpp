@@ -1,11 +1,13 @@
 #include "testing/backendgen/SampleCoherence.h"
 
+#include "backend/api/FTUEFlags.h"
 #include "base/DurableFile.h"
 #include "base/Exceptions.h"
 #include "base/JsonReader.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 namespace pitlune::samples {
@@ -148,6 +150,61 @@ void NameCards(base::WireRecordArray<CardRecordDTO>& records, const std::vector<
     });
 }
 
+// The features composed against the fixture backend; every other flag is off by default.
+constexpr std::array kFlagsOn{FeatureFlagKey::ClubsEnabled, FeatureFlagKey::FeatureRacesEnabled,
+                              FeatureFlagKey::WebStoreEnabled};
+
+// One flag the client knows; the drawn providers keep their priorities and name a provider the
+// client knows (a flag without any takes the server's).
+void FillFlag(FeatureFlagInfoDTO& info, FeatureFlagKey key) {
+    info.key = static_cast<int32_t>(key);
+    info.defaultValue = std::find(kFlagsOn.begin(), kFlagsOn.end(), key) != kFlagsOn.end();
+    info.analyticsName = std::string(base::WireEnumName(key));
+    if (!info.providers || info.providers->empty()) {
+        auto server = std::make_shared<FeatureFlagsProviderPriorityDTO>();
+        server->key = static_cast<int32_t>(FeatureFlagsProviderName::QZServer);
+        info.providers = std::vector{server};
+    }
+    for (auto& provider : *info.providers)
+        if (provider) provider->key = std::abs(provider->key) % 3;  // QZServer, KilnRemoteConfig or Braze
+}
+
+std::vector<FeatureFlagKey> AllFlags() {
+    std::vector<FeatureFlagKey> keys;
+    for (const auto& member : base::kWireEnumMembers<FeatureFlagKey>) keys.push_back(member.value);
+    return keys;
+}
+
+// A player past the first run: every server flag of the first run completed, and no more easy
+// races won than entered.
+void CompleteFirstRun(FTUEProgressDTO& progress) {
+    std::map<std::string, int32_t> flags;
+    for (int32_t flag = 1;; ++flag) {
+        const auto name = FTUEServerFlagName(static_cast<EFTUEServerFlag>(flag));
+        if (!name) break;
+        flags[std::string(*name)] = static_cast<int32_t>(EFTUEFlagState::Completed);
+    }
+    progress.ftueFlags = std::move(flags);
+    const int32_t entered = std::max<int32_t>(1, progress.easyRacesCount.value_or(1));
+    progress.easyRacesCount = entered;
+    progress.easyRacesWinCount = std::min(entered, std::max<int32_t>(0, progress.easyRacesWinCount.value_or(0)));
+}
+
+// The player's club as a club the client can show: a named club in a division and location the
+// client knows, with room for its members; the drawn id, badge and counts stay.
+void CohereClub(QZ::Clubs::QZClub& club, const QZ::Clubs::ClubsConfigObject* config) {
+    constexpr int32_t kDivisions = 13;  // Rookie ... Top100Champions
+    club.clubDivision = std::abs(club.clubDivision) % kDivisions;
+    club.minWeeklyLeagueDivision = std::abs(club.minWeeklyLeagueDivision) % kDivisions;
+    if (!club.name || club.name->empty()) club.name = "Apex Collective";
+    club.locale = "en";
+    club.location = "WORLD";
+    club.hidden = false;
+    club.joinType = Quarn::Clubs::DTOs::ClubJoinType::Open;
+    const int32_t most = config && config->clubMaxMembers > 0 ? config->clubMaxMembers : 25;
+    club.numMembers = 1 + std::abs(club.numMembers) % most;
+}
+
 }  // namespace
 
 DesignCards LoadDesignCards(const std::string& designFolder) {
@@ -167,6 +224,7 @@ void CohereContent(ContentLatestResponse& content, const DesignCards& design) {
         for (auto& loadout : *content.perSeasonDefaultLoadouts)
             if (loadout) loadout = StarterLoadout(content);
     }
+    TakeDesign(content.featureFlagsDatabase, AllFlags(), FillFlag);
 }
 
 void CohereSync(SyncResponse& sync, const ContentLatestResponse& content) {
@@ -184,6 +242,10 @@ void CohereSync(SyncResponse& sync, const ContentLatestResponse& content) {
         if (driver && !season) season = driver->season;
     if (season && sync.currentSeason) sync.currentSeason->index = *season;
     if (season && sync.nextSeason) sync.nextSeason->index = *season + 1;
+    if (!sync.ftueProgress) sync.ftueProgress = std::make_shared<FTUEProgressDTO>();
+    CompleteFirstRun(*sync.ftueProgress);
+    if (!sync.club) sync.club = std::make_shared<QZ::Clubs::QZClub>();
+    CohereClub(*sync.club, sync.clubsConfig.get());
 }
 
 }  // namespace pitlune::samples

@@ -3,7 +3,9 @@
 // client booted on them can race: the content's drivers and car parts are the design data's
 // cards (GUIDs, rarities, series, seasons and stats per level, typed as drivers and car parts),
 // its default loadouts name them, and the heavy player's deck holds content cards at levels
-// they have. The generator's other values stay as drawn.
+// they have. The content turns on the features the fixture backend serves (clubs, feature races,
+// the web store), and the heavy player is past the first run and in a club. The generator's
+// other values stay as drawn.
 
 #include "sim/race/CarComponentExportData.h"
 #include "sim/race/DriverExportData.h"
@@ -27,10 +29,12 @@ DesignCards LoadDesignCards(const std::string& designFolder);
 
 // The content's card arrays become the design cards; a null entry the generator left stays in
 // its place (the client skips it), drawn members the design data does not hold stay as drawn.
+// The feature-flag database names each flag the client knows once, on for the features above.
 void CohereContent(ContentLatestResponse& content, const DesignCards& design);
 
 // The sync's deck names the content's cards, each once, at a level the card has; the season
-// the sync names is the design cards' season.
+// the sync names is the design cards' season; every first-run server flag is completed; the
+// player's club is in a division and location the client knows.
 void CohereSync(SyncResponse& sync, const ContentLatestResponse& content);
 
 }  // namespace pitlune::samples

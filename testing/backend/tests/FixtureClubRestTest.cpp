@@ -103,3 +103,29 @@ TEST(FixtureClubRestTest, CreateAndRights) {
 }
 
 }  // namespace
+
+// Every fixture player starts as the sync sample's heavy player, in his club: the store knows
+// that club with its owner, a player first met joins it, and one who left it stays out (the
+// routes meet him again on each call).
+TEST(FixtureClubRestTest, APlayerStartsInTheSampleClubUntilHeLeavesIt) {
+    const auto sample = FixtureClubRest::SampleClub();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->clubId.size(), 36u);
+    EXPECT_FALSE(sample->name.empty());
+    ASSERT_EQ(sample->members.size(), 1u) << "the sample's owner";
+
+    Store s;
+    s.rest.SetStartingClub(*sample);
+    s.rest.MeetPlayer("p");
+    EXPECT_EQ(s.rest.ClubOf("p"), sample->clubId);
+    EXPECT_EQ(s.rest.ClubJson(sample->clubId)["numMembers"], 2);
+    EXPECT_EQ(s.rest.Handle("api/game/clubs/joinclub", {{"clubId", s.open}}, "p")->body["result"], 2);
+
+    EXPECT_EQ(s.rest.Handle("api/game/clubs/leaveclub", {{"clubId", sample->clubId}}, "p")->status, 200);
+    s.rest.MeetPlayer("p");
+    EXPECT_FALSE(s.rest.ClubOf("p"));
+    // A player already in a club when first met keeps it.
+    s.rest.AddMember(s.invite, {"q", "Q", 0, 0, true});
+    s.rest.MeetPlayer("q");
+    EXPECT_EQ(s.rest.ClubOf("q"), s.invite);
+}
