@@ -28,6 +28,20 @@ struct ClientPlatform::Parts {
 
 namespace {
 
+// The sync asks the content's feature flags by name (the clubs part, the creator codes).
+class SyncFeatureFlags final : public pitlune::ISyncFeatureFlags {
+public:
+    explicit SyncFeatureFlags(std::shared_ptr<IFeatureFlagsManager> flags) : m_flags(std::move(flags)) {}
+    bool IsFeatureEnabled(std::string_view flag) const override {
+        for (const auto& member : base::kWireEnumMembers<FeatureFlagKey>)
+            if (base::WireEnumName(member.value) == flag) return m_flags && m_flags->IsFeatureEnabled(member.value);
+        return false;
+    }
+
+private:
+    std::shared_ptr<IFeatureFlagsManager> m_flags;
+};
+
 PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
@@ -39,7 +53,10 @@ PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
     : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl))) {
     Parts* parts = m_parts.get();
-    parts->firstRunConfiguration = options.firstRunConfiguration;
+    // Without a file named, the first run the game ships (a player past it never sees it).
+    parts->firstRunConfiguration = options.firstRunConfiguration.empty()
+                                       ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/first_run.json")
+                                       : options.firstRunConfiguration;
     parts->debugPanelDrawing = options.debugPanel;
     // The age gate: picked at once from the option, or left open (the run then ends naming it).
     parts->social.GameGate()->onShown = [parts, group = options.ageGroup](QZAgeGateStrategy& gate) {
@@ -68,7 +85,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         RegisterClubRows(factories, ClubRowsSettings{PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json", ""});
         RegisterPlatformRows(factories, platformRows);
     };
-    parties.connectSync = [](SyncReceivers& receivers) {
+    parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
+        receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
         ConnectFeatureSync(receivers);
         ConnectClubSync(receivers);
         ConnectPlatformSync(receivers);

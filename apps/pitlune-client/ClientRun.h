@@ -26,7 +26,7 @@ struct ProgramOptions {
     // a shown age gate ends the run).
     bool allowTracking = false;
     std::optional<int> ageGroup;
-    // The first-run flow's configuration file; empty: none (the flow never runs).
+    // The first-run flow's configuration file; empty: the shipped data/client/first_run.json.
     std::string firstRunConfiguration;
     // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
     bool debugPanel = false;

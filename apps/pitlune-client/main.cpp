@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                    "(default remote-log-token); without host or token the remote log is off")
         ->check(CLI::ExistingFile);
     app.add_option("--first-run", options.firstRunConfiguration,
-                   "The first-run flow's configuration (JSON steps); without it the flow never runs")
+                   "The first-run flow's configuration (JSON steps); default: the shipped data/client/first_run.json")
         ->check(CLI::ExistingFile);
     app.add_flag("--dump-wiring", client.dumpWiring,
                  "After the first screen, print the installed services, the device id and a sample of the texts shown");

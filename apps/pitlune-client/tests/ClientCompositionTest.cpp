@@ -1046,3 +1046,52 @@ TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFl
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The sample's heavy player in his club and past the first run, and a new player's first run,
+// against the in-process fixture with the shipped first-run configuration.
+#include "testing/backend/FixtureBackend.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pitlune::client {
+namespace {
+
+std::string SampleClubId() {
+    const auto club = testing::FixtureBackend::TopLevelText(testing::FixtureBackend::SampleReply("sync_heavy_player.json"), "club");
+    if (!club) return {};
+    return nlohmann::json::parse(*club).value("clubId", std::string());
+}
+
+// The content turns the clubs on, so the heavy player's sync puts him in his club (row 27); the
+// boot still ends at the home screen.
+TEST(ClientCompositionTest, TheHeavyPlayersBootEndsAtHomeInHisClub) {
+    const std::string clubId = SampleClubId();
+    ASSERT_EQ(clubId.size(), 36u) << "the sample's club has a GUID";
+    const auto [outcome, text] = BootHeavyPlayerWithWiring("pitlune-client-in-club-");
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_NE(text.find("\nfirst screen: HomeScreen\n"), std::string::npos) << text;
+    EXPECT_EQ(WiringLine(text, "club manager: ").rfind("in club " + clubId + ", sync receiver set, ", 0), 0u)
+        << WiringLine(text, "club manager: ");
+    EXPECT_EQ(WiringLine(text, "feature races: ").rfind("on, ", 0), 0u) << WiringLine(text, "feature races: ");
+}
+
+// The shipped first-run configuration is the program's default: the heavy player, whose flags
+// say he finished the first run, boots to home with the flow idle; a new player (no flags, an
+// empty deck) boots into the flow's first step, the intro screen.
+TEST(ClientCompositionTest, TheShippedFirstRunLeavesTheHeavyPlayerAtHomeAndStartsANewPlayers) {
+    const auto heavy = BootHeavyPlayerWithWiring("pitlune-client-shipped-first-run-");
+    ASSERT_EQ(heavy.outcome.exitCode, 0) << heavy.text;
+    EXPECT_NE(heavy.text.find("\nfirst screen: HomeScreen\n"), std::string::npos) << heavy.text;
+    EXPECT_NE(WiringLine(heavy.text, "first run: ").find("; first-run manager FirstRun not running"), std::string::npos)
+        << WiringLine(heavy.text, "first run: ");
+
+    const std::string newPlayer = SourceFolder() + "/testing/data/backend/sync_new_player.json";
+    const auto fresh = BootHeavyPlayerWithWiring("pitlune-client-new-player-", {{"api/game/sync_v2", "200:" + newPlayer}});
+    ASSERT_EQ(fresh.outcome.exitCode, 0) << fresh.text;
+    EXPECT_NE(fresh.text.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << fresh.text;
+    EXPECT_NE(WiringLine(fresh.text, "first run: ").find("; first-run manager FirstRun running at Intro"), std::string::npos)
+        << WiringLine(fresh.text, "first run: ");
+}
+
+}  // namespace
+}  // namespace pitlune::client
