@@ -1,3 +1,4 @@
+#include "backend/api/FTUEFlags.h"
 #include "base/JsonWireReader.h"
 #include "base/JsonWireTesting.h"
 #include "base/JsonWireWriter.h"
@@ -186,6 +187,50 @@ TEST(SampleRepliesTest, TheSamplesHoldTheDesignCardsAndTheDeckNamesThem) {
     }
     ASSERT_TRUE(sync->currentSeason && sync->currentSeason->index);
     EXPECT_EQ(*sync->currentSeason->index, design.drivers.front().season);
+}
+
+// The content turns on the features the fixture serves and names each flag the client knows
+// once; the heavy player is past the first run (every server flag completed, which the
+// first-run flow reads as finished) and in a club the client can place.
+TEST(SampleRepliesTest, TheSamplesFlagsFirstRunAndClubAreOnesTheClientKnows) {
+    const auto content = base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse");
+    const auto sync = base::ReadWire<SyncResponse>(ReadSample(kSyncFile), "SyncResponse");
+    ASSERT_TRUE(content && content->featureFlagsDatabase && sync && sync->ftueProgress && sync->club);
+
+    std::map<int32_t, bool> flags;
+    for (const auto& info : *content->featureFlagsDatabase) {
+        if (!info) continue;
+        EXPECT_FALSE(base::WireEnumName(static_cast<FeatureFlagKey>(info->key)).empty()) << info->key;
+        EXPECT_TRUE(flags.emplace(info->key, info->defaultValue).second) << info->key << " is named twice";
+        ASSERT_TRUE(info->providers && !info->providers->empty()) << info->key;
+        for (const auto& provider : *info->providers)
+            if (provider) {
+                EXPECT_TRUE(provider->key >= 0 && provider->key <= 2) << info->key;
+            }
+    }
+    EXPECT_EQ(flags.size(), base::kWireEnumMembers<FeatureFlagKey>.size());
+    std::set<int32_t> on;
+    for (const auto& [key, value] : flags)
+        if (value) on.insert(key);
+    EXPECT_EQ(on, (std::set<int32_t>{static_cast<int32_t>(FeatureFlagKey::ClubsEnabled),
+                                     static_cast<int32_t>(FeatureFlagKey::FeatureRacesEnabled),
+                                     static_cast<int32_t>(FeatureFlagKey::WebStoreEnabled)}));
+
+    const FTUEProgressDTO& progress = *sync->ftueProgress;
+    ASSERT_TRUE(progress.ftueFlags);
+    for (int32_t flag = 1; FTUEServerFlagName(static_cast<EFTUEServerFlag>(flag)); ++flag) {
+        const std::string name(*FTUEServerFlagName(static_cast<EFTUEServerFlag>(flag)));
+        ASSERT_TRUE(progress.ftueFlags->contains(name)) << name;
+        EXPECT_EQ(progress.ftueFlags->at(name), static_cast<int32_t>(EFTUEFlagState::Completed)) << name;
+    }
+    ASSERT_TRUE(progress.easyRacesCount && progress.easyRacesWinCount);
+    EXPECT_LE(*progress.easyRacesWinCount, *progress.easyRacesCount);
+
+    const QZ::Clubs::QZClub& club = *sync->club;
+    EXPECT_NE(club.clubId, base::Guid());
+    EXPECT_FALSE(club.name.value_or("").empty());
+    EXPECT_TRUE(club.clubDivision >= 0 && club.clubDivision <= static_cast<int32_t>(ClubDivision::Top100Champions));
+    EXPECT_EQ(club.location, "WORLD");
 }
 
 }  // namespace
