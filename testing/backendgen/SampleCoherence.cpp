@@ -175,8 +175,8 @@ std::vector<FeatureFlagKey> AllFlags() {
     return keys;
 }
 
-// A player past the first run: every server flag of the first run completed, and no more easy
-// races won than entered.
+// A player past the first run: every server flag of the first run completed (the easy-race
+// counts stay as drawn).
 void CompleteFirstRun(FTUEProgressDTO& progress) {
     std::map<std::string, int32_t> flags;
     for (int32_t flag = 1;; ++flag) {
@@ -185,9 +185,6 @@ void CompleteFirstRun(FTUEProgressDTO& progress) {
         flags[std::string(*name)] = static_cast<int32_t>(EFTUEFlagState::Completed);
     }
     progress.ftueFlags = std::move(flags);
-    const int32_t entered = std::max<int32_t>(1, progress.easyRacesCount.value_or(1));
-    progress.easyRacesCount = entered;
-    progress.easyRacesWinCount = std::min(entered, std::max<int32_t>(0, progress.easyRacesWinCount.value_or(0)));
 }
 
 // The player's club as a club the client can show: a named club in a division and location the
@@ -236,12 +233,6 @@ void CohereSync(SyncResponse& sync, const ContentLatestResponse& content) {
                   return c.carPartStatsPerLevel ? static_cast<int32_t>(c.carPartStatsPerLevel->size()) : 0;
               }));
     NameCards(sync.deck->boosts, HeldCards(content.boosts, [](const BoostCardDTO&) { return 1; }));
-    // The design cards are all of one season: the sync's current season is theirs.
-    std::optional<int32_t> season;
-    for (const auto& driver : content.drivers.value_or(std::vector<std::shared_ptr<DriverDTO>>{}))
-        if (driver && !season) season = driver->season;
-    if (season && sync.currentSeason) sync.currentSeason->index = *season;
-    if (season && sync.nextSeason) sync.nextSeason->index = *season + 1;
     if (!sync.ftueProgress) sync.ftueProgress = std::make_shared<FTUEProgressDTO>();
     CompleteFirstRun(*sync.ftueProgress);
     if (!sync.club) sync.club = std::make_shared<QZ::Clubs::QZClub>();

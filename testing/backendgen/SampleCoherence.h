@@ -32,9 +32,9 @@ DesignCards LoadDesignCards(const std::string& designFolder);
 // The feature-flag database names each flag the client knows once, on for the features above.
 void CohereContent(ContentLatestResponse& content, const DesignCards& design);
 
-// The sync's deck names the content's cards, each once, at a level the card has; the season
-// the sync names is the design cards' season; every first-run server flag is completed; the
-// player's club is in a division and location the client knows.
+// The sync's deck names the content's cards, each once, at a level the card has; every
+// first-run server flag is completed; the player's club is in a division and location the
+// client knows.
 void CohereSync(SyncResponse& sync, const ContentLatestResponse& content);
 
 }  // namespace pitlune::samples

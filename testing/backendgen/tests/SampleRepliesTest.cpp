@@ -185,8 +185,6 @@ TEST(SampleRepliesTest, TheSamplesHoldTheDesignCardsAndTheDeckNamesThem) {
         }
         EXPECT_EQ(named.size(), kind->size()) << "the heavy player holds every content card";
     }
-    ASSERT_TRUE(sync->currentSeason && sync->currentSeason->index);
-    EXPECT_EQ(*sync->currentSeason->index, design.drivers.front().season);
 }
 
 // The content turns on the features the fixture serves and names each flag the client knows
@@ -223,8 +221,6 @@ TEST(SampleRepliesTest, TheSamplesFlagsFirstRunAndClubAreOnesTheClientKnows) {
         ASSERT_TRUE(progress.ftueFlags->contains(name)) << name;
         EXPECT_EQ(progress.ftueFlags->at(name), static_cast<int32_t>(EFTUEFlagState::Completed)) << name;
     }
-    ASSERT_TRUE(progress.easyRacesCount && progress.easyRacesWinCount);
-    EXPECT_LE(*progress.easyRacesWinCount, *progress.easyRacesCount);
 
     const QZ::Clubs::QZClub& club = *sync->club;
     EXPECT_NE(club.clubId, base::Guid());
