@@ -233,6 +233,15 @@ void CohereSync(SyncResponse& sync, const ContentLatestResponse& content) {
                   return c.carPartStatsPerLevel ? static_cast<int32_t>(c.carPartStatsPerLevel->size()) : 0;
               }));
     NameCards(sync.deck->boosts, HeldCards(content.boosts, [](const BoostCardDTO&) { return 1; }));
+    // Each feature race is run on a track of the content (the client refuses one it cannot find).
+    std::vector<std::string> tracks;
+    for (const auto& track : content.trackData.value_or(std::vector<std::shared_ptr<TrackDataDTO>>{}))
+        if (track && track->id && !track->id->empty()) tracks.push_back(*track->id);
+    if (sync.featureRaces && sync.featureRaces->featureRaces && !tracks.empty()) {
+        std::size_t next = 0;
+        for (auto& race : *sync.featureRaces->featureRaces)
+            if (race) race->trackId = tracks[next++ % tracks.size()];
+    }
     if (!sync.ftueProgress) sync.ftueProgress = std::make_shared<FTUEProgressDTO>();
     CompleteFirstRun(*sync.ftueProgress);
     if (!sync.club) sync.club = std::make_shared<QZ::Clubs::QZClub>();
