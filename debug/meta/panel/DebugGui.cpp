@@ -7,7 +7,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace pitlune {
 
@@ -18,6 +18,7 @@ uint32_t Pack(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 ImVec4 ToImColor(uint32_t rgba) {
+    if (rgba == 0xFFFFFFFFu) return ImVec4(1.0f, 1.0f, 1.0f, 1.0f);  // most text; spares four divisions
     return ImVec4(float((rgba >> 24) & 0xFF) / 255.0f, float((rgba >> 16) & 0xFF) / 255.0f,
                   float((rgba >> 8) & 0xFF) / 255.0f, float(rgba & 0xFF) / 255.0f);
 }
@@ -71,6 +72,22 @@ std::u32string Decode(const std::string& text) {
     return out;
 }
 
+// Printable-or-control ASCII without a tag opener: the parser would give one unstyled run of
+// exactly these bytes, so such a caption needs no parse and no cache entry. Anything else
+// (markup, UTF-8 that the decoder may rewrite, a NUL) goes through the parser.
+bool IsMarkupFreeAscii(const std::string& text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b >= 0x80 || b == '<') return false;
+    }
+    return true;
+}
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// Pushing the colour already in force changes nothing drawn, so the controls skip it.
+bool SameColor(const ImVec4& a, const ImVec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 }  // namespace
 
 DebugGui::DebugGui() {
@@ -100,6 +117,7 @@ void DebugGui::BeginPass(float width, float height, const DebugPointer& pointer,
     io.FontGlobalScale = m_scale;
     m_itemCount = 0;
     m_index = 0;
+    m_hintIndex = 0;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -121,44 +139,78 @@ const std::string& DebugGui::NextId(const std::string& caption) {
     m_id.assign(caption);
     m_id += "##";
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%zu", m_index++);
-    m_id.append(digits, static_cast<size_t>(length));
+    const auto end = std::to_chars(digits, digits + sizeof digits, m_index++).ptr;
+    m_id.append(digits, end);
     return m_id;
 }
 
 const std::vector<DebugTextRun>& DebugGui::Runs(const std::string& richText) {
-    auto found = m_runCache.find(richText);
-    if (found != m_runCache.end()) return found->second;
+    if (!IsMarkupFreeAscii(richText)) return Parsed(richText).runs;
+    m_plainText.runs.clear();
+    if (!richText.empty()) m_plainText.runs.push_back({richText, false, false, kWhite, 13.0f});
+    return m_plainText.runs;
+}
+
+// Only captions with markup or non-ASCII text come here (the controls draw the others as they
+// stand): one lookup gives the runs and the shown text.
+const DebugGui::ParsedText& DebugGui::Parsed(const std::string& richText) {
+    const size_t hint = m_hintIndex++;
+    if (hint < m_passHints.size() && m_passHints[hint] && m_passHints[hint]->first == richText)
+        return m_passHints[hint]->second;
+    if (hint >= m_passHints.size()) m_passHints.resize(hint + 1, nullptr);
+    auto found = m_textCache.find(richText);
+    if (found != m_textCache.end()) {
+        m_passHints[hint] = &*found;
+        return found->second;
+    }
     // Texts that change every pass (counters, clocks) would grow the cache without end.
-    if (m_runCache.size() >= k_maxCachedTexts) {
-        m_runCache.clear();
-        m_plainCache.clear();
+    if (m_textCache.size() >= k_maxCachedTexts) {
+        m_textCache.clear();
+        std::fill(m_passHints.begin(), m_passHints.end(), nullptr);
     }
     kiln::RichTextParser parser;
     parser.Parse(Decode(richText), true, 0, nullptr);
-    std::vector<DebugTextRun> runs;
-    std::string plain;
+    ParsedText parsed;
+    auto& runs = parsed.runs;
     for (const auto& c : parser.GetCharacters()) {
         const bool bold = (c.style & static_cast<uint8_t>(kiln::RichFontStyles::Bold)) != 0;
-        const uint32_t color = c.hasColor ? Pack(c.color.r, c.color.g, c.color.b, c.color.a) : 0xFFFFFFFFu;
+        const uint32_t color = c.hasColor ? Pack(c.color.r, c.color.g, c.color.b, c.color.a) : kWhite;
         const float size = c.size.Resolve(13.0f);
         if (runs.empty() || runs.back().bold != bold || runs.back().hasColor != c.hasColor || runs.back().color != color ||
             runs.back().size != size)
             runs.push_back({"", bold, c.hasColor, color, size});
         AppendUtf8(runs.back().text, c.character);
-        AppendUtf8(plain, c.character);
+        AppendUtf8(parsed.plain, c.character);
     }
-    m_plainCache[richText] = plain;
-    return m_runCache.emplace(richText, std::move(runs)).first->second;
+    for (const auto& run : runs) {
+        if (!parsed.shown.empty() && parsed.shown.back().color == run.color) {
+            parsed.shown.back().text += run.text;
+        } else {
+            parsed.shown.push_back(run);
+        }
+    }
+    const auto& entry = *m_textCache.emplace(richText, std::move(parsed)).first;
+    m_passHints[hint] = &entry;
+    return entry.second;
 }
 
-void DebugGui::LogLast(const char* kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor) {
+void DebugGui::ColoredText(const std::string& text, uint32_t color) {
+    const ImVec4 wanted = ToImColor(color);
+    const bool push = !SameColor(ImGui::GetStyleColorVec4(ImGuiCol_Text), wanted);
+    if (push) ImGui::PushStyleColor(ImGuiCol_Text, wanted);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    if (push) ImGui::PopStyleColor();
+}
+
+void DebugGui::LogLast(std::string_view kind, const std::string& caption, bool enabled, uint32_t color,
+                       uint32_t textColor) {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     if (m_itemCount == m_items.size()) m_items.emplace_back();
     DebugGuiItem& item = m_items[m_itemCount++];
-    item.kind.assign(kind);
-    item.caption.assign(caption);
+    // A steady GUI logs the same items pass after pass: comparing is cheaper than rewriting.
+    if (item.kind != kind) item.kind.assign(kind);
+    if (item.caption != caption) item.caption.assign(caption);
     item.rect = {min.x, min.y, max.x - min.x, max.y - min.y};
     item.enabled = enabled;
     item.color = color;
@@ -167,15 +219,21 @@ void DebugGui::LogLast(const char* kind, const std::string& caption, bool enable
 }
 
 bool DebugGui::Button(const std::string& caption, std::optional<DebugRect> rect, uint32_t background, bool enabled) {
-    const auto& runs = Runs(caption);
-    const std::string& plain = m_plainCache[caption];
+    const bool markup = !IsMarkupFreeAscii(caption);
+    const ParsedText* parsed = markup ? &Parsed(caption) : nullptr;
+    const std::string& plain = markup ? parsed->plain : caption;
     if (rect) ImGui::SetCursorScreenPos(ImVec2(rect->x, rect->y));
     if (background != 0) ImGui::PushStyleColor(ImGuiCol_Button, ToImColor(background));
     if (!enabled) ImGui::BeginDisabled();
-    const uint32_t textColor = !runs.empty() && runs.front().hasColor ? runs.front().color : 0xFFFFFFFFu;
-    ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(textColor));
-    const bool pressed = ImGui::Button(NextId(plain).c_str(), rect ? ImVec2(rect->width, rect->height) : ImVec2(0, 0));
-    ImGui::PopStyleColor();
+    const uint32_t textColor = markup && !parsed->runs.empty() && parsed->runs.front().hasColor ? parsed->runs.front().color : kWhite;
+    const bool push = !SameColor(ImGui::GetStyleColorVec4(ImGuiCol_Text), ToImColor(textColor));
+    if (push) ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(textColor));
+    // The running index goes on the id stack rather than into the label ("caption##n"): equal
+    // captions stay apart without building and hashing a longer text for every button.
+    ImGui::PushID(static_cast<int>(m_index++));
+    const bool pressed = ImGui::Button(plain.c_str(), rect ? ImVec2(rect->width, rect->height) : ImVec2(0, 0));
+    ImGui::PopID();
+    if (push) ImGui::PopStyleColor();
     if (!enabled) ImGui::EndDisabled();
     if (background != 0) ImGui::PopStyleColor();
     LogLast("button", plain, enabled, background != 0 ? background : 0xFFFFFFFFu, textColor);
@@ -190,19 +248,23 @@ bool DebugGui::InvisibleButton(const DebugRect& rect) {
 }
 
 void DebugGui::Label(const std::string& richText) {
-    const auto& runs = Runs(richText);
     ImGui::BeginGroup();
+    if (IsMarkupFreeAscii(richText)) {
+        ColoredText(richText, kWhite);
+        ImGui::EndGroup();
+        LogLast("label", richText, true, kWhite, kWhite);
+        return;
+    }
+    const ParsedText& parsed = Parsed(richText);
     bool first = true;
-    for (const auto& run : runs) {
+    for (const auto& run : parsed.shown) {
         if (!first) ImGui::SameLine(0, 0);
         first = false;
-        ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(run.color));
-        ImGui::TextUnformatted(run.text.data(), run.text.data() + run.text.size());
-        ImGui::PopStyleColor();
+        ColoredText(run.text, run.color);
     }
-    if (runs.empty()) ImGui::TextUnformatted("");
+    if (parsed.shown.empty()) ImGui::TextUnformatted("");
     ImGui::EndGroup();
-    LogLast("label", m_plainCache[richText], true, 0xFFFFFFFFu, runs.empty() ? 0xFFFFFFFFu : runs.front().color);
+    LogLast("label", parsed.plain, true, kWhite, parsed.runs.empty() ? kWhite : parsed.runs.front().color);
 }
 
 bool DebugGui::TextField(const std::string& caption, std::string& text) {

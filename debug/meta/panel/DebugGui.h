@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,14 +85,31 @@ public:
 
 private:
     const std::string& NextId(const std::string& caption);
-    void LogLast(const char* kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor);
+    void LogLast(std::string_view kind, const std::string& caption, bool enabled, uint32_t color, uint32_t textColor);
 
     ImGuiContext* m_context = nullptr;
     std::vector<DebugGuiItem> m_items;
     size_t m_itemCount = 0;
+    // A caption's runs and its shown text, parsed once per distinct text. A label draws its
+    // text in `shown`: the runs with neighbours of one colour joined (weight and size are not
+    // drawn), so a line of several bold and plain runs costs one text item, not one per run.
+    struct ParsedText {
+        std::vector<DebugTextRun> runs;
+        std::string plain;
+        std::vector<DebugTextRun> shown;
+    };
+    const ParsedText& Parsed(const std::string& richText);
+    // Draws a text in a colour, pushing the colour only when it is not the current one.
+    static void ColoredText(const std::string& text, uint32_t color);
+
     static constexpr size_t k_maxCachedTexts = 4096;
-    std::unordered_map<std::string, std::vector<DebugTextRun>> m_runCache;
-    std::unordered_map<std::string, std::string> m_plainCache;
+    using CachedText = std::unordered_map<std::string, ParsedText>::value_type;
+    std::unordered_map<std::string, ParsedText> m_textCache;
+    // The entry the n-th parsed caption of the last pass found: a steady GUI asks for the same
+    // captions in the same order, so a comparison with it spares the hash and the lookup.
+    std::vector<const CachedText*> m_passHints;
+    size_t m_hintIndex = 0;
+    ParsedText m_plainText;  // Runs() of a caption that holds no markup, reused
     size_t m_index = 0;
     float m_scale = 1.0f;
     std::string m_id;

@@ -308,17 +308,19 @@ void DebugCards::DrawCard(const std::shared_ptr<Card>& card, CardManager& manage
     }
     m_gui.Label(m_text);
 
+    // Captions as strings made once: every row of a 600-card season draws them each pass.
     static constexpr std::array<int32_t, 4> kAmounts{1, 10, 100, 1000};
-    static constexpr std::array<const char*, 4> kCaptions{"+1", "+10", "+100", "+1,000"};
+    static const std::array<std::string, 4> kCaptions{"+1", "+10", "+100", "+1,000"};
+    static const std::string kRemove = "Remove Card", kUpgrade = "1 x Upgrade", kMaxUpgrade = "Max Upgrade";
     for (size_t i = 0; i < kAmounts.size(); ++i) {
         if (i > 0) m_gui.SameLine();
         if (Button(kCaptions[i], DefaultAddButtonWidth)) DebugAddCard(*card, kAmounts[i]);
     }
     if (ownedLevel > 0) {
         m_gui.SameLine();
-        if (Button("Remove Card", DefaultWideButtonWidth)) DebugRemoveCard(*card);
+        if (Button(kRemove, DefaultWideButtonWidth)) DebugRemoveCard(*card);
     }
-    if (Button("1 x Upgrade", DefaultWideButtonWidth)) {
+    if (Button(kUpgrade, DefaultWideButtonWidth)) {
         // The price first, then the upgrade: the backend client sends them in this order.
         BackendAPI::Debug_ChangeSoftCurrency(coinsToUpgrade);
         BackendAPI::Debug_ChangeLegacyPoints(legacyPointsToUpgrade);
@@ -328,7 +330,7 @@ void DebugCards::DrawCard(const std::shared_ptr<Card>& card, CardManager& manage
         });
     }
     m_gui.SameLine();
-    if (Button("Max Upgrade", DefaultWideButtonWidth)) UpgradeCard(card, ownedLevel, maxLevel);
+    if (Button(kMaxUpgrade, DefaultWideButtonWidth)) UpgradeCard(card, ownedLevel, maxLevel);
     m_gui.Space(6);
 }
 

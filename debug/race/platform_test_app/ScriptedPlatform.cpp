@@ -30,23 +30,7 @@ const std::vector<ESocialProvider>& AllSocialProviders() {
     return all;
 }
 
-std::string SocialProviderName(ESocialProvider provider) {
-    switch (provider) {
-        case ESocialProvider::k_eNone: return "k_eNone";
-        case ESocialProvider::k_eUnassigned: return "k_eUnassigned";
-        case ESocialProvider::k_eFacebook: return "k_eFacebook";
-        case ESocialProvider::k_eTwitter: return "k_eTwitter";
-        case ESocialProvider::k_eGameCenter: return "k_eGameCenter";
-        case ESocialProvider::k_eGameCircle: return "k_eGameCircle";
-        case ESocialProvider::k_eGooglePlayGameServices: return "k_eGooglePlayGameServices";
-        case ESocialProvider::k_eShare: return "k_eShare";
-        case ESocialProvider::k_eGetSocial: return "k_eGetSocial";
-        case ESocialProvider::k_eAmazon: return "k_eAmazon";
-        case ESocialProvider::k_eApple: return "k_eApple";
-        case ESocialProvider::k_eAll: return "k_eAll";
-    }
-    return std::to_string(static_cast<int32_t>(provider));
-}
+std::string SocialProviderName(ESocialProvider provider) { return pitlune::QuarnSocial::ProviderName(provider); }
 
 std::string GDPRConsentName(GDPRConsent consent) {
     switch (consent) {

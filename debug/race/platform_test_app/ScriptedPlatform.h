@@ -5,6 +5,7 @@
 // after the call that caused them. Every facade is process-wide (Current()), created when the
 // run starts and kept across the scene change, as the platform's scene singletons are.
 
+#include "backend/rest/BackendTypes.h"
 #include "base/Event.h"
 
 #include <cstdint>
@@ -19,12 +20,9 @@
 
 namespace QuarnPlatform {
 
-// The social sign-in providers, as flags.
-enum class ESocialProvider : int32_t {
-    k_eNone = 0, k_eUnassigned = 1, k_eFacebook = 2, k_eTwitter = 4, k_eGameCenter = 8, k_eGameCircle = 16,
-    k_eGooglePlayGameServices = 32, k_eShare = 64, k_eGetSocial = 128, k_eAmazon = 256, k_eApple = 512,
-    k_eAll = 268435455,
-};
+// The social sign-in providers, as flags: the backend's own enumeration, whose name table the
+// social screen's choices and log lines read.
+using ESocialProvider = pitlune::QuarnSocial::ESocialProvider;
 // Every value in ascending order, and each one's name ("k_eFacebook").
 const std::vector<ESocialProvider>& AllSocialProviders();
 std::string SocialProviderName(ESocialProvider provider);

@@ -268,6 +268,8 @@ private:
     Card::Type ApplyRecord(const CardRecordDTO& record);
     CardRecord& AddNewCardRecord(const std::string& guid, int32_t count);
     void CheckPreviousSeason(const std::string& guid);
+    // Analytics of an applied upgrade: the spend and the upgrade at the level it left.
+    void ReportUpgradeSpend(const std::string& guid, int64_t pointsGained);
     void RouteCardsChanged();
     void RouteBoostsChanged(bool updateTime);
     std::vector<std::shared_ptr<BoostCard>> BoostsInDisplayOrder() const;

@@ -39,32 +39,27 @@ void CardManager::UpgradeItem(const std::string& guid, std::function<void(bool, 
         return;
     }
     QZLogUtil::Log(kSection, "Upgrade card with guid '" + guid + "'.");
+    auto fail = [onComplete](int32_t status, const std::string& message) {
+        QZLogUtil::LogError(kSection, "Error upgrading a card " + std::to_string(status) + ": " + message);
+        if (onComplete) {
+            onComplete(false, 0);
+        }
+    };
     m_trading.requests->UpgradeCard(
         guid,
-        [this, guid, onComplete](std::shared_ptr<UpgradeCardResponse> reply) {
+        [this, guid, onComplete, fail](std::shared_ptr<UpgradeCardResponse> reply) {
+            // Without the upgraded record nothing changed on our side: the card screens must not
+            // play a level-up, and analytics must not count a spend the client cannot place.
+            if (!reply || !reply->card) {
+                fail(0, "the reply holds no card record for '" + guid + "'");
+                return;
+            }
             std::pair<int64_t, int64_t> points{0, 0};
-            if (m_trading.processCollectionPoints && reply) {
+            if (m_trading.processCollectionPoints) {
                 points = m_trading.processCollectionPoints(reply->collectionPlayerData);
             }
-            if (reply && reply->card) {
-                UpdateCardRecordFromServerAndTriggerEvents(reply->card);
-            }
-            // The prices are those of the level the card was upgraded from.
-            const auto from = GetCard(guid, GetCardRecordLevel(guid) - 1);
-            if (from) {
-                const auto driver = std::dynamic_pointer_cast<DriverCard>(from);
-                const int32_t legacy = driver ? driver->LegacyPointsToUpgrade() : 0;
-                if (m_trading.currencySpent) {
-                    m_trading.currencySpent("SoftCurrency", from->CoinsToUpgrade, "CardUpgrade");
-                    if (driver && legacy > 0) {
-                        m_trading.currencySpent("LegacyPoints", legacy, "CardUpgrade");
-                    }
-                }
-                if (m_trading.upgradePurchased) {
-                    m_trading.upgradePurchased({from->Name, RarityName(from->CardRarity), CardTypeName(from->CardType),
-                                                guid, points.first, from->CoinsToUpgrade, legacy});
-                }
-            }
+            UpdateCardRecordFromServerAndTriggerEvents(reply->card);
+            ReportUpgradeSpend(guid, points.first);
             if (onComplete) {
                 onComplete(true, points.first);
             }
@@ -72,12 +67,27 @@ void CardManager::UpgradeItem(const std::string& guid, std::function<void(bool, 
                 m_trading.collectionPointsGained(points.first, guid, points.second);
             }
         },
-        [onComplete](int32_t status, const std::string& message) {
-            QZLogUtil::LogError(kSection, "Error upgrading a card " + std::to_string(status) + ": " + message);
-            if (onComplete) {
-                onComplete(false, 0);
-            }
-        });
+        fail);
+}
+
+void CardManager::ReportUpgradeSpend(const std::string& guid, int64_t pointsGained) {
+    // The prices are those of the level the card was upgraded from, one below the held level.
+    const auto from = GetCard(guid, GetCardRecordLevel(guid) - 1);
+    if (!from) {
+        return;
+    }
+    const auto driver = std::dynamic_pointer_cast<DriverCard>(from);
+    const int32_t legacy = driver ? driver->LegacyPointsToUpgrade() : 0;
+    if (m_trading.currencySpent) {
+        m_trading.currencySpent("SoftCurrency", from->CoinsToUpgrade, "CardUpgrade");
+        if (driver && legacy > 0) {
+            m_trading.currencySpent("LegacyPoints", legacy, "CardUpgrade");
+        }
+    }
+    if (m_trading.upgradePurchased) {
+        m_trading.upgradePurchased({from->Name, RarityName(from->CardRarity), CardTypeName(from->CardType), guid,
+                                    pointsGained, from->CoinsToUpgrade, legacy});
+    }
 }
 
 std::array<CardManager::CardTradeOption, 3> CardManager::PrepareTradeOptions(const TradeInOptionsResponse& reply) {

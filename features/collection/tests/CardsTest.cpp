@@ -509,6 +509,38 @@ TEST_F(TradingFixture, UpgradeAppliesTheReplyAndReportsTheOldLevelsPrices) {
     EXPECT_EQ(requests->sent.size(), 3u);
 }
 
+TEST_F(TradingFixture, AnUpgradeReplyWithoutTheCardRecordIsAFailureThatChangesNothing) {
+    int processed = 0;
+    int gainedReports = 0;
+    trading.processCollectionPoints = [&](const auto&) {
+        ++processed;
+        return std::pair<int64_t, int64_t>{15, 115};
+    };
+    trading.collectionPointsGained = [&](int64_t, const std::string&, int64_t) { ++gainedReports; };
+    manager->SetTradingServices(trading);
+    EventCounts events;
+    requests->upgrade = std::make_shared<UpgradeCardResponse>();
+    requests->upgrade->collectionPlayerData = std::make_shared<CollectionPlayerDataDTO>();
+
+    bool called = false;
+    bool ok = true;
+    int64_t points = -1;
+    manager->UpgradeItem("engine-12", [&](bool success, int64_t gained) {
+        called = true;
+        ok = success;
+        points = gained;
+    });
+    ASSERT_TRUE(called);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(points, 0);
+    EXPECT_EQ(manager->GetCardRecordLevel("engine-12"), 3);
+    EXPECT_EQ(events[QZEventCode::CardsChanged], 0);
+    EXPECT_EQ(processed, 0);
+    EXPECT_EQ(gainedReports, 0);
+    EXPECT_TRUE(spent.empty());  // no spend at the level below
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(TradingFixture, TradeOptionsAreAlwaysThreeAndThePriceIsSavedOnChange) {
     for (const int count : {2, 5}) {
         requests->options = std::make_shared<TradeInOptionsResponse>();

@@ -289,6 +289,7 @@ void SprintRacesManagerImpl::ParseSync(const std::shared_ptr<SprintRaceInfoDTO>&
         SetEventModel(std::move(model));
     }
     if (info->sprintRacePlayerData) SetPlayerDataModel(SprintRacePlayerDataModel::MakeFromDTO(*info->sprintRacePlayerData));
+    if (info->sprintRacePlayerData && !Cache()) KeepSyncedEntry(info->sprintRaceBucketSeriesIndex);
     SetEventSeries(info->sprintRaceBucketSeriesIndex);
     if (info->sprintRaceAllEventPlayerData) {
         SetAllPlayerDataModels(
@@ -298,6 +299,16 @@ void SprintRacesManagerImpl::ParseSync(const std::shared_ptr<SprintRaceInfoDTO>&
         SetPendingPrizeModels(
             Collection(Build<SprintRacePendingPrizeDTO, SprintRacePendingPrizeModel>(info->sprintRacePendingEventPrizes)));
     }
+}
+
+// A save without the entry's cache (a new device, a reinstall) while the sync reports the
+// player entered in the held event: the cache keeps the bucket's series, which EventSeries and
+// the prize step read; without it they would fall back to the highest series reached. The
+// enrolment was reported where the player entered, so none is reported here.
+void SprintRacesManagerImpl::KeepSyncedEntry(int32_t series) {
+    if (series < 0 || !m_eventModel || !m_playerDataModel) return;
+    if (m_playerDataModel->EventId() != m_eventModel->EventId()) return;
+    StartCache(series, m_eventModel->EventId(), m_playerDataModel->BucketId());
 }
 
 void SprintRacesManagerImpl::ParseRaceRoundup(const std::shared_ptr<SprintRaceInfoDTO>& info) {
@@ -351,13 +362,14 @@ void SprintRacesManagerImpl::RegisterForEvent(base::Guid eventId, std::function<
     std::weak_ptr<bool> alive = m_alive;
     m_network->RegisterForEvent(
         eventId,
-        [this, alive, onSuccess](const std::shared_ptr<SprintRaceRegisterResponse>& reply) {
+        [this, alive, eventId, onSuccess](const std::shared_ptr<SprintRaceRegisterResponse>& reply) {
             if (alive.expired()) return;
             m_isUnlocked = true;
             const int32_t series = reply ? reply->bucketSeries : 0;
             if (reply && reply->playerData) SetPlayerDataModel(SprintRacePlayerDataModel::MakeFromDTO(*reply->playerData));
             const base::Guid bucket = m_playerDataModel ? m_playerDataModel->BucketId() : base::Guid::Empty;
-            const base::Guid event = m_eventModel ? m_eventModel->EventId() : base::Guid::Empty;
+            // The cache belongs to the event registered for, which the held model may not be yet.
+            const base::Guid event = eventId;
             StartCache(series, event, bucket);
             if (reply && reply->leaderboardEntries) {
                 ReplaceParticipants(Build<SprintRaceLeaderboardEntryDTO, SprintRaceParticipantModel>(reply->leaderboardEntries));

@@ -126,6 +126,7 @@ private:
     void LogError(const std::string& line) const;
     void StoreCache(const std::optional<SprintRaceInfoCache>& cache);
     void StartCache(int32_t series, base::Guid eventId, base::Guid bucketId);
+    void KeepSyncedEntry(int32_t series);
     void DropCache();
     void ReplaceParticipants(std::vector<std::shared_ptr<SprintRaceParticipantModel>> participants);
     std::optional<base::Guid> PlayerId() const;

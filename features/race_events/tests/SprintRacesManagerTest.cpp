@@ -76,6 +76,12 @@ struct SprintRacesManager : ::testing::Test {
         s.logError = [this](const std::string& line) { errors.push_back(line); };
         manager = std::make_unique<SprintRacesManagerImpl>(std::make_shared<SprintRacesNetworkHandler>(&requests), s);
     }
+    // A new manager over a save without a cache, as on a second device.
+    void Restart() {
+        save.m_sprintRaceInfoCache = base::JsonText();
+        enrolled = 0;
+        SetUp();
+    }
     int Count(SprintRaceEventCode code) const { return static_cast<int>(std::count(routed.begin(), routed.end(), code)); }
     std::shared_ptr<SprintRaceInfoDTO> RoundUp(std::vector<std::shared_ptr<SprintRaceLeaderboardEntryDTO>> rows,
                                                base::Guid event = kEvent, base::Guid bucket = kBucket) {
@@ -245,6 +251,74 @@ TEST_F(SprintRacesManager, ARefusedOrFailedSyncEndsInTheFailureCallback) {
     int dummyFailures = 0;
     dummy.Sync(nullptr, [&](int32_t status, const std::string&) { dummyFailures += status == 0; });
     EXPECT_EQ(dummyFailures, 1);
+}
+
+TEST_F(SprintRacesManager, ASyncWithoutACacheKeepsTheSeriesOfTheEntryItReports) {
+    // A player entered on another device: this save holds no cache when the sync arrives.
+    struct Case {
+        const char* name;
+        base::Guid entryEvent;
+        int32_t bucketSeries;
+        bool cached;
+        int32_t series;
+    };
+    const Case cases[] = {
+        {"entered in the held event", kEvent, 2, true, 2},
+        {"entered in another event", kNextEvent, 2, false, 1},
+        {"no bucket", kEvent, -1, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        auto info = std::make_shared<SprintRaceInfoDTO>();
+        info->sprintRace = Event(kEvent, now.AddHours(-1), now.AddDays(1), {{1, 300}, {2, 450}});
+        info->sprintRacePlayerData = Entered(c.entryEvent, kBucket);
+        info->sprintRaceBucketSeriesIndex = c.bucketSeries;
+        manager->ParseSync(info, true);
+        ASSERT_EQ(manager->Cache().has_value(), c.cached);
+        if (c.cached) {
+            EXPECT_EQ(manager->Cache()->SprintRaceGuid(), kEvent);
+            EXPECT_EQ(manager->Cache()->BucketGuid(), kBucket);
+        }
+        EXPECT_EQ(manager->EventSeries(), c.series);
+        EXPECT_EQ(manager->GetRequiredPointsForCurrentSeries(manager->EventModel()), c.series == 2 ? 450 : 300);
+        EXPECT_EQ(enrolled, 0);  // the entry was reported where it was made
+    }
+
+    // A later sync still moves the series of the cache it started.
+    auto info = std::make_shared<SprintRaceInfoDTO>();
+    info->sprintRace = Event(kEvent, now.AddHours(-1), now.AddDays(1));
+    info->sprintRacePlayerData = Entered(kEvent, kBucket);
+    info->sprintRaceBucketSeriesIndex = 0;
+    manager->ParseSync(info, true);
+    manager->UpdateLastDisplayedPoints(30);
+    info->sprintRaceBucketSeriesIndex = 1;
+    manager->ParseSync(info, true);
+    EXPECT_EQ(manager->EventSeries(), 1);
+    EXPECT_EQ(manager->GetLastDisplayedPoints(), 30);
+}
+
+TEST_F(SprintRacesManager, ARegistrationCachesTheEventRegisteredFor) {
+    // The held model is the old event; the player registers for the next one.
+    auto info = std::make_shared<SprintRaceInfoDTO>();
+    info->sprintRace = Event(kEvent, now.AddHours(-1), now.AddDays(1));
+    manager->ParseSync(info, true);
+    manager->RegisterForEvent(kNextEvent, nullptr, nullptr);
+    auto reg = std::make_shared<SprintRaceRegisterResponse>();
+    reg->playerData = Entered(kNextEvent, kNextBucket);
+    reg->bucketSeries = 1;
+    requests.Succeed(0, reg);
+    ASSERT_TRUE(manager->Cache());
+    EXPECT_EQ(manager->Cache()->SprintRaceGuid(), kNextEvent);
+    EXPECT_EQ(manager->Cache()->BucketGuid(), kNextBucket);
+
+    // With no event model held the registration still keeps its cache.
+    Restart();
+    manager->RegisterForEvent(kEvent, nullptr, nullptr);
+    reg->playerData = Entered(kEvent, kBucket);
+    requests.Succeed(requests.calls.size() - 1, reg);
+    ASSERT_TRUE(manager->Cache());
+    EXPECT_EQ(manager->Cache()->SprintRaceGuid(), kEvent);
 }
 
 }  // namespace

@@ -192,5 +192,48 @@ TEST(DebugGuiTest, ANulInACaptionIsReplacedNotCutShort) {
     EXPECT_EQ(gui.Items()[0].caption.substr(0, 3), "\xEF\xBF\xBD");
 }
 
+// Plain captions skip the parser and the runs of one colour are drawn as one text: neither may
+// move, rename or recolour an item against the same caption written with weight tags.
+TEST(DebugGuiTest, PlainAndBoldFormsOfACaptionLayOutAlike) {
+    const std::vector<std::pair<std::string, std::string>> captions{
+        {"Series: 2. Level: 1/3", "<b>Series</b>: 2. <b>Level</b>: 1/3"},
+        {"+1", "<b>+1</b>"},
+        {"", "<b></b>"},
+    };
+    auto draw = [&](DebugGui& gui, bool bold) {
+        gui.BeginPass(400, 300, {}, 0.016f);
+        for (const auto& [plain, marked] : captions) {
+            const std::string& caption = bold ? marked : plain;
+            gui.Label(caption);
+            gui.SameLine();
+            gui.Button(plain.empty() ? std::string("x") : caption);
+        }
+        gui.EndPass();
+    };
+    DebugGui plainGui, boldGui;
+    draw(plainGui, false);
+    draw(boldGui, true);
+    ASSERT_EQ(plainGui.Items().size(), boldGui.Items().size());
+    for (size_t i = 0; i < plainGui.Items().size(); ++i) {
+        const DebugGuiItem& a = plainGui.Items()[i];
+        const DebugGuiItem& b = boldGui.Items()[i];
+        SCOPED_TRACE(a.caption);
+        EXPECT_EQ(a.caption, b.caption);
+        EXPECT_EQ(a.rect.x, b.rect.x);
+        EXPECT_EQ(a.rect.y, b.rect.y);
+        EXPECT_EQ(a.rect.width, b.rect.width);
+        EXPECT_EQ(a.rect.height, b.rect.height);
+        EXPECT_EQ(a.textColor, b.textColor);
+    }
+    EXPECT_EQ(plainGui.Runs("Series").front().size, 13.0f);
+
+    // Bytes outside ASCII still go through the decoder: a stray byte is replaced.
+    DebugGui gui;
+    gui.BeginPass(400, 300, {}, 0.016f);
+    gui.Label("a\xFF" "b");
+    gui.EndPass();
+    EXPECT_EQ(gui.Items()[0].caption, "a\xEF\xBF\xBD" "b");
+}
+
 }  // namespace
 }  // namespace pitlune
