@@ -11,8 +11,6 @@
 #include "debug/meta/progression/DebugSeasonScore.h"
 #include "debug/meta/progression/DebugSprintRaces.h"
 #include "debug/race/progression/DebugChampionsGrandSlam.h"
-#include "debug/race/progression/DebugClubs.h"
-#include "debug/race/progression/DebugClubsInbox.h"
 #include "debug/race/progression/DebugCollectionMilestones.h"
 #include "debug/race/progression/DebugSeriesSections.h"
 #include "features/collection/cards/CardManager.h"
@@ -189,37 +187,16 @@ void ComposeSeries(DebugComposition& composition) {
                                                milestones);
 }
 
-void ComposeClubs(DebugComposition& composition) {
-    DebugClubsServices clubs;
-    clubs.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::ClubsEnabled); };
-    clubs.managerPresent = [] { return Game::QZClubManager() != nullptr; };
-    clubs.currentDivision = CurrentDivision;
-    clubs.writeSave = WriteSave;
-    clubs.localise = debug_neighbours::Localise;
-    clubs.randomRange = RandomRange;
-    composition.Add<DebugClubs>({"isUserInClub", "club", "members", "canSendInvites", "cache", "cacheForWrite",
-                                 "routeMembersReceived", "leaveClub", "createClub", "joinClub", "invitePlayer", "searchClubById",
-                                 "saveCurrentRepToCache", "shareClub", "fakeExhibitionResults"},
-                                clubs);
-
-    DebugClubsInboxServices inbox;
-    inbox.playerId = [] {
-        const Save* save = CurrentSave();
-        return save != nullptr ? save->GetQuarnIdGuid() : base::Guid();
-    };
-    inbox.serverTime = ServerTime;
-    composition.Add<DebugClubsInbox>({"syncInbox", "club", "canSendMessages", "routeUnparsedMessages", "sendMessage",
-                                      "setMessageCooldownHours"},
-                                     inbox);
-}
-
 }  // namespace
+
+// The club sections, over rows 27, 28 and 40 (ComposeClubSections.cpp).
+void ComposeClubSections(DebugComposition& composition);
 
 void ComposeProgressionSections(DebugComposition& composition) {
     ComposeSeasons(composition);
     ComposeEvents(composition);
     ComposeSeries(composition);
-    ComposeClubs(composition);
+    ComposeClubSections(composition);
 }
 
 }  // namespace pitlune

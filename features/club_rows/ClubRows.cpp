@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
 #include "backend/persistence/SaveManager.h"
+#include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
 #include "base/DurableFile.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "features/clubs/game/QZClubChatAnalyticsCollector.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubNetworkRequestHandler.h"
+#include "features/clubs/inbox/ClubsInboxManager.h"
 #include "features/clubs/socket/ServerDetails.h"
 #include "features/progression/objectives/ObjectivesManager.h"
 #include "foundation/QZCoroutineScheduler.h"
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <memory>
+#include <random>
 
 namespace pitlune {
 namespace {
@@ -116,10 +119,75 @@ void WriteInformationCache(const std::optional<pitlune::ClubInformationCache>& c
     if (pitlune::ClubInformationCache::StoreInSave(save->m_clubInformationCache, *cache)) WriteSave();
 }
 
+QuarnBackend* Backend() {
+    const GameSetup& setup = Game::Setup();
+    return setup.backend ? setup.backend() : nullptr;
+}
+
+// A whole number in [low, high], both included, from one generator of the row (the delay of
+// the league's end sync; the engine has no random source of its own).
+int32_t RandomBetween(int32_t low, int32_t high) {
+    static std::mt19937 generator{std::random_device{}()};
+    if (high <= low) return low;
+    return std::uniform_int_distribution<int32_t>(low, high)(generator);
+}
+
+// What the club league reads of the game; the club manager adds the membership and its own
+// request road.
+ClubLeaguesServices LeagueServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
+    ClubLeaguesServices s;
+    s.isRequestActiveOrQueued = [](const std::string& path) {
+        QuarnBackend* backend = Backend();
+        return backend != nullptr && backend->IsRequestActiveOrQueued(path);
+    };
+    s.abandonFirstRequestWithUrl = [](const std::string& path, bool failImmediately) {
+        QuarnBackend* backend = Backend();
+        return backend != nullptr && backend->AbandonFirstRequestWithURL(path, failImmediately);
+    };
+    s.serverTime = [] { return Game::ServerTime(); };
+    s.gameExists = [] { return Game::Instance() != nullptr; };
+    s.randomRange = RandomBetween;
+    s.cacheExhibitionIndex = [](int32_t index) {
+        if (Save* save = CurrentSave(); save != nullptr && save->m_cachedExhibitionIndex != index) {
+            save->m_cachedExhibitionIndex = index;
+            WriteSave();
+        }
+    };
+    s.playerId = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->m_quarnId : std::string();
+    };
+    s.scheduler = scheduler.get();
+    return s;
+}
+
+// The inbox reads the save at each use; before one is loaded it works on an empty one that is
+// never written.
+Save& InboxSave() {
+    static Save spare;
+    Save* save = CurrentSave();
+    return save != nullptr ? *save : spare;
+}
+
+// What the clubs inbox reads of the game; the club manager adds the membership and its road.
+// Not filled: the consent flow's age rule (so allowed) and the analytics collector.
+QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
+    QZ::Clubs::ClubsInboxServices s;
+    s.serverTime = [] { return Game::ServerTime(); };
+    s.save = InboxSave;
+    s.saveNow = WriteSave;
+    s.currentPitPass = [] {
+        std::shared_ptr<PitPassDTO> pass;
+        return Game::TryGetCurrentPitPass(pass) ? pass : nullptr;
+    };
+    s.scheduler = scheduler.get();
+    return s;
+}
+
 // What the club manager reaches of the game. Not filled, as their owners are not reachable
-// from here or not built: the club league (division data, position, exhibitions, cool-downs),
-// the first-run flow's clubs step, the analytics collector, the screens and popups, and the
-// series and power-up figures of a series win.
+// from here or not built: the first-run flow's clubs step, the analytics collector, the
+// screens and popups, and the series and power-up figures of a series win. The league and
+// the inbox are the manager's own.
 QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
     QZ::Clubs::QZClubManagerServices s;
     std::weak_ptr<ICoroutineScheduler> weak = scheduler;
@@ -153,6 +221,10 @@ QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoro
     };
     s.readInformationCache = ReadInformationCache;
     s.writeInformationCache = WriteInformationCache;
+    s.league = LeagueServices(scheduler);
+    s.makeClubsInboxManager = [scheduler](QZ::Clubs::QZClubManager& clubs, IRequestHandler& road) {
+        return std::shared_ptr<IClubsInboxManager>(QZ::Clubs::MakeOwnedClubsInbox(clubs, road, InboxServices(scheduler)));
+    };
     return s;
 }
 
@@ -372,6 +444,24 @@ private:
     ClubTournamentRow& m_row;
 };
 
+// "inbox N messages, M unseen; league: exhibition <id> running|ended|none, position P".
+std::string DescribeInboxAndLeague(QZ::Clubs::QZClubManager& clubs) {
+    std::string text;
+    if (const QZ::Clubs::QZClubsInboxManager* inbox = QZ::Clubs::InboxManager(clubs)) {
+        text = "inbox " + std::to_string(inbox->ActiveMessageCount()) + " messages, " +
+               std::to_string(inbox->GetUnseenClubsMessages()) + " unseen";
+    } else {
+        text = "no inbox";
+    }
+    const ClubLeaderboardManager* league = clubs.LeaguesManager();
+    if (league == nullptr) return text + "; no league";
+    std::string exhibition = "none";
+    if (league->Exhibition) {
+        exhibition = league->Exhibition->id.value_or(std::string()) + (league->IsExhibitionRunning() ? " running" : " ended");
+    }
+    return text + "; league: exhibition " + exhibition + ", position " + std::to_string(league->GetUserClubPosition());
+}
+
 Chat::ClubChatManager* ChatManager() { return dynamic_cast<Chat::ClubChatManager*>(Game::ClubChatManager()); }
 
 }  // namespace
@@ -414,6 +504,7 @@ std::vector<std::string> DescribeClubRows(const SyncReceivers& r) {
         lines.push_back(std::string("club manager: ") + (clubs->IsUserInClub() ? "in club " + clubs->ClubId().ToString() : "in no club") +
                         ", sync receiver " + (r.clubs != nullptr ? "set" : "not set") + ", socket " +
                         (clubs->Socket().SocketConnected() ? "open" : "closed"));
+        lines.push_back("club inbox and league: " + DescribeInboxAndLeague(*clubs));
     }
     if (Chat::ClubChatManager* chat = ChatManager()) {
         lines.push_back(std::string("club chat: service ") + (chat->ChatServiceAvailable() ? "available" : "unavailable") +

@@ -1095,3 +1095,28 @@ TEST(ClientCompositionTest, TheShippedFirstRunLeavesTheHeavyPlayerAtHomeAndStart
 
 }  // namespace
 }  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// The club sections take row 27's club manager with the inbox and league it owns, row 28's chat
+// and row 40's tournaments: only what the game has no neighbour for stays empty, and the dump
+// says what the owned inbox and league hold.
+TEST(ClientCompositionTest, TheClubSectionsAndTheClubManagersOwnInboxAndLeague) {
+    const DebugPanelBoot boot = BootWithDebugPanel([](PanelAtHome&) {});
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    const std::string sections = WiringLine(boot.text, "debug panel: ");
+    for (const char* title : {"Clubs", "Clubs Inbox", "Club Tournament", "Chats"}) {
+        EXPECT_NE(sections.find(title), std::string::npos) << title << "\n" << sections;
+    }
+    const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
+    EXPECT_NE(unfilled.find("Clubs (shareClub)"), std::string::npos) << unfilled;
+    EXPECT_EQ(unfilled.find("Clubs Inbox ("), std::string::npos) << unfilled;
+    EXPECT_EQ(unfilled.find("Club Tournament (manager"), std::string::npos) << unfilled;
+    EXPECT_NE(boot.text.find("\nclub inbox and league: inbox 0 messages, 0 unseen; league: exhibition none, position -1\n"),
+              std::string::npos)
+        << boot.text;
+}
+
+}  // namespace
+}  // namespace pitlune::client

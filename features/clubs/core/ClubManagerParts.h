@@ -91,6 +91,10 @@ public:
         return Send(request->MakeCall(), reasons);
     }
 
+    // Sends a request built elsewhere (the clubs inbox's, the club league's) on this road, so
+    // that every club request reaches the backend the same way.
+    bool SendCall(pitlune::RequestCall call) { return Send(std::move(call), std::nullopt); }
+
 protected:
     virtual bool Send(pitlune::RequestCall call, const std::optional<ClubRequestReasons>& reasons) = 0;
 };

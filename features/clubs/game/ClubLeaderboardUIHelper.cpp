@@ -3,6 +3,7 @@
 #include "foundation/logging/QZLogUtil.h"
 
 #include <cmath>
+#include <optional>
 
 namespace pitlune {
 
@@ -22,25 +23,42 @@ bool Reachable(const ClubDivisionTable& table, int32_t divisionId, int32_t nextE
     return false;
 }
 
+// The zones of one division for one exhibition, worked out once: the rows of a leaderboard
+// ask for every rank in turn.
+struct DivisionZones {
+    int32_t t3 = 0, t2 = 0, t1 = 0, boundary = 0;
+    bool up3 = false, up2 = false, up1 = false;
+
+    DivisionZones(int32_t exhibitionIndex, const ClubDivisionData& division, int32_t numRanks, const ClubDivisionTable& table)
+        : t3(ClubLeaderboardUIHelper::ZoneSize(division.PromotionSlotsTier3(), numRanks)),
+          t2(ClubLeaderboardUIHelper::ZoneSize(division.PromotionSlotsTier2(), numRanks)),
+          t1(ClubLeaderboardUIHelper::ZoneSize(division.PromotionSlotsTier1(), numRanks)),
+          boundary(division.RelegationSlots() >= 1
+                       ? numRanks - ClubLeaderboardUIHelper::ZoneSize(division.RelegationSlots(), numRanks)
+                       : 0),
+          up3(Reachable(table, division.Index() + 3, exhibitionIndex + 1)),
+          up2(Reachable(table, division.Index() + 2, exhibitionIndex + 1)),
+          up1(Reachable(table, division.Index() + 1, exhibitionIndex + 1)) {}
+
+    int32_t Change(int32_t rank) const {
+        if (rank <= t3 && t3 > 0 && up3) return 3;
+        if (rank <= t3 + t2 && t3 + t2 > 0 && up2) return 2;
+        if (rank <= t3 + t2 + t1 && t3 + t2 + t1 > 0 && up1) return 1;
+        return boundary > 0 && rank > boundary ? -1 : 0;
+    }
+};
+
+void LogNoDivision() { QZLogUtil::LogError("Provided division was null when calling GetDivisionChange, returning 0"); }
+
 }  // namespace
 
 int32_t ClubLeaderboardUIHelper::GetDivisionChange(int32_t exhibitionIndex, const ClubDivisionData* division,
                                                    int32_t rank, int32_t numRanks, const ClubDivisionTable& table) {
     if (division == nullptr) {
-        QZLogUtil::LogError("Provided division was null when calling GetDivisionChange, returning 0");
+        LogNoDivision();
         return 0;
     }
-    const int32_t t3 = ZoneSize(division->PromotionSlotsTier3(), numRanks);
-    const int32_t t2 = ZoneSize(division->PromotionSlotsTier2(), numRanks);
-    const int32_t t1 = ZoneSize(division->PromotionSlotsTier1(), numRanks);
-    const int32_t boundary =
-        division->RelegationSlots() >= 1 ? numRanks - ZoneSize(division->RelegationSlots(), numRanks) : 0;
-    const int32_t next = exhibitionIndex + 1;
-    const int32_t d = division->Index();
-    if (rank <= t3 && t3 > 0 && Reachable(table, d + 3, next)) return 3;
-    if (rank <= t3 + t2 && t3 + t2 > 0 && Reachable(table, d + 2, next)) return 2;
-    if (rank <= t3 + t2 + t1 && t3 + t2 + t1 > 0 && Reachable(table, d + 1, next)) return 1;
-    return boundary > 0 && rank > boundary ? -1 : 0;
+    return DivisionZones(exhibitionIndex, *division, numRanks, table).Change(rank);
 }
 
 void ClubLeaderboardUIHelper::SetLeaderboardUIEntryInfos(
@@ -49,9 +67,12 @@ void ClubLeaderboardUIHelper::SetLeaderboardUIEntryInfos(
     m_leaderboardUIEntryInfos.clear();
     if (sortedEntries.empty()) return;
     const int32_t base = userDivision != nullptr ? userDivision->Index() : 0;
-    const auto change = [&](size_t i) {
-        return GetDivisionChange(exhibitionIndex, userDivision, sortedEntries[i]->rank, numRanks, table);
-    };
+    if (userDivision == nullptr) LogNoDivision();  // every row then changes by 0
+    const std::optional<DivisionZones> zones =
+        userDivision != nullptr ? std::optional<DivisionZones>(std::in_place, exhibitionIndex, *userDivision, numRanks, table)
+                                : std::nullopt;
+    const auto change = [&](size_t i) { return zones ? zones->Change(sortedEntries[i]->rank) : 0; };
+    m_leaderboardUIEntryInfos.reserve(sortedEntries.size() + 4);
     int32_t prev = change(0);
     for (size_t i = 0; i < sortedEntries.size(); ++i) {
         const int32_t cur = change(i);

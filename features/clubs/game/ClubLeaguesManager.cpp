@@ -354,6 +354,15 @@ void ClubLeaderboardManager::OnLeaderboardDataChanged() {
     if (m_services.userClubTotalPoints() < entry->score) m_services.setUserClubTotalPoints(entry->score);
 }
 
+void ClubLeaderboardManager::ClearClubData() {
+    ExhibitionClubData = nullptr;
+    m_exhibitionLeaderboard.reset();
+    m_clubLeaderboardUIHelper = ClubLeaderboardUIHelper();
+    m_nextLeaderboardRefreshTime = base::DateTime::MinValue;
+    ResetCooldownTimers();
+    Router().RouteEvent(QZEventCode::ExhibitionLeaderboardDataChanged);
+}
+
 void ClubLeaderboardManager::ClaimExhibitionResult() {
     m_clubLeaderboardNetworkHandler.ClaimExhibitionResult(WhileAlive([this](const std::shared_ptr<ProfileResponse>&) {
         ExhibitionResultsReady = false;

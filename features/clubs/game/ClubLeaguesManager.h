@@ -6,9 +6,11 @@
 // after the exhibition ends. The club manager fills ClubLeaguesServices and owns one manager.
 // Main thread only.
 
+#include "app/game/IDisposable.h"
 #include "backend/request/Request.h"
 #include "base/DateTime.h"
 #include "base/Guid.h"
+#include "features/clubs/IClubServices.h"
 #include "features/clubs/game/ClubDivision.h"
 #include "features/clubs/game/ClubLeaderboardUIHelper.h"
 #include "features/clubs/game/QZClubModel.h"
@@ -84,7 +86,7 @@ private:
     std::string _lastLeaderboardRequest;
 };
 
-class ClubLeaderboardManager {
+class ClubLeaderboardManager final : public IClubLeaderboardManager, public IDisposable {
 public:
     static constexpr const char* kLogSectionName = "ClubLeaderboardManager";
     static constexpr float kClubLeagueSyncRequestCooldown = 30.0f;
@@ -92,11 +94,11 @@ public:
     static constexpr double kClubLeagueleaderboardDataRefreshCooldownMinutes = 30.0;
 
     explicit ClubLeaderboardManager(ClubLeaguesServices services);
-    ~ClubLeaderboardManager();
+    ~ClubLeaderboardManager() override;
     ClubLeaderboardManager(const ClubLeaderboardManager&) = delete;
     ClubLeaderboardManager& operator=(const ClubLeaderboardManager&) = delete;
 
-    void Dispose();
+    void Dispose() override;
 
     bool IsExhibitionRunning() const;
     int32_t NumberClubOfDivisions() const { return static_cast<int32_t>(m_divisions.size()); }
@@ -112,14 +114,19 @@ public:
     // A default row (a club row at 0) for an index outside the list.
     LeaderboardUIEntryInfo GetLeaderboardUIEntryInfo(int32_t index) const;
 
-    void UpdateCooldownTimers(float deltaTime);
+    void UpdateCooldownTimers(float deltaTime) override;
     void ResetCooldownTimers();
     void ForceClubLeagueSync();
     void ClubLeagueSync();
     void GetExhibitionLeaderboardData();
-    void RefreshExhibitionLeaderboardData();
+    void RefreshExhibitionLeaderboardData() override;
     void ClaimExhibitionResult();
     void AbandonQueuedClubLeagueRequests() { m_clubLeaderboardNetworkHandler.AbandonQueuedClubLeagueRequests(); }
+    // The player left the club: its bucket, leaderboard, rows and the refresh time go, so no
+    // screen shows the old club's standing and the next club starts from its own sync. The
+    // exhibition (the same for every club) and a result waiting to be claimed (the player's)
+    // stay.
+    void ClearClubData();
     void SetDivisionDataFromContentLatest(const base::WireRecordArray<ClubDivisionDataDTO>& divisions);
     void GetFakeExhibitionResults();
 

@@ -46,9 +46,26 @@ const T* As(const EventParameter& payload) {
 QZClubManager::QZClubManager(CreationKey key, std::shared_ptr<Quarn::SocketNetwork::IGameSocketProvider> sockets,
                              std::shared_ptr<Quarn::Clubs::INetworkRequestHandler> requests,
                              QZClubManagerServices services, Quarn::Clubs::ClubSocketConnection::Settings socketSettings)
-    : QZClubManagerBase(key, MakeParts(std::move(sockets), std::move(requests), socketSettings)),
-      m_services(std::move(services)) {
+    : QZClubManagerBase(key, MakeParts(std::move(sockets), requests, socketSettings)),
+      m_services(std::move(services)),
+      m_managersRoad(std::move(requests)) {
+    if (m_services.makeClubsInboxManager) m_clubsInboxManager = m_services.makeClubsInboxManager(*this, m_managersRoad);
+    m_clubLeaderboardManager = std::make_shared<pitlune::ClubLeaderboardManager>(LeagueServices(m_services.league));
     SetMemberCache(std::make_unique<MemberCache>(k_memberCacheExpiryTimeInSeconds));
+}
+
+pitlune::ClubLeaguesServices QZClubManager::LeagueServices(pitlune::ClubLeaguesServices base) {
+    base.isUserInClub = [this] { return IsUserInClub(); };
+    base.userClub = [this]() -> std::shared_ptr<const QZClubModel> { return IsUserInClub() ? m_userClub->Club : nullptr; };
+    base.userClubTotalPoints = [this] { return m_userClub ? m_userClub->TotalPoints : int64_t{0}; };
+    base.setUserClubTotalPoints = [this](int64_t points) {
+        if (!m_userClub) return;
+        m_userClub->TotalPoints = points;
+        Route(ClubEventCode::Club_UserClubPointsUpdated, m_userClub);
+    };
+    if (base.requestHandler == nullptr) base.requestHandler = &m_managersRoad;
+    if (!base.serverTime) base.serverTime = [this] { return CurrentServerTime(); };
+    return base;
 }
 
 QZClubManager::~QZClubManager() { Dispose(); }
@@ -68,6 +85,7 @@ void QZClubManager::Init() {
     Own(ClubEventCode::Club_UserClubJoined, &QZClubManager::OnUserJoinedClub);
     Own(ClubEventCode::Club_UserWillLeaveClub, &QZClubManager::OnUserWillLeaveClub);
     Own(ClubEventCode::Network_ReceivedLeaveClub, &QZClubManager::OnUserLeftClub);
+    Own(ClubEventCode::Club_UserClubLeft, &QZClubManager::OnUserClubGone);
     Own(ClubEventCode::Club_UserClubReceived, &QZClubManager::OnUserClubReceived);
     Own(ClubEventCode::Network_ClubSocketOpen, &QZClubManager::OnSocketConnected);
     Own(ClubEventCode::Club_MemberRoleChanged, &QZClubManager::OnReceivedMemberRoleChanged);
@@ -149,8 +167,31 @@ bool QZClubManager::UnableToLeaveClub() const {
 }
 
 const ClubDivisionData* QZClubManager::GetUserClubDivisionData() const {
-    if (!IsUserInClub() || !m_services.divisionData) return nullptr;
-    return m_services.divisionData(m_userClub->Club->ClubDivision);
+    if (!IsUserInClub()) return nullptr;
+    const int32_t division = m_userClub->Club->ClubDivision;
+    if (m_services.divisionData) return m_services.divisionData(division);
+    const pitlune::ClubLeaderboardManager* league = LeaguesManager();
+    return league != nullptr ? league->GetClubDivisionData(division) : nullptr;
+}
+
+bool QZClubManager::IsExhibitionRunning() const {
+    if (m_services.isExhibitionRunning) return m_services.isExhibitionRunning();
+    const pitlune::ClubLeaderboardManager* league = LeaguesManager();
+    return league != nullptr && league->IsExhibitionRunning();
+}
+
+void QZClubManager::ResetLeagueCooldownTimers() const {
+    if (m_services.resetLeagueCooldownTimers) {
+        m_services.resetLeagueCooldownTimers();
+    } else if (pitlune::ClubLeaderboardManager* league = LeaguesManager()) {
+        league->ResetCooldownTimers();
+    }
+}
+
+int32_t QZClubManager::UserClubPosition() const {
+    if (m_services.userClubPosition) return m_services.userClubPosition();
+    const pitlune::ClubLeaderboardManager* league = LeaguesManager();
+    return league != nullptr ? league->GetUserClubPosition() : 0;
 }
 
 void QZClubManager::ApplyDivisionLoadoutSlots() const { SetLoadoutSlots(pitlune::LoadoutSlotsFor(GetUserClubDivisionData())); }
@@ -217,9 +258,11 @@ void QZClubManager::OnUserJoinedClub(const EventParameter& payload) {
     const auto* result = As<ClubJoinResult>(payload);
     if (!result || *result != ClubJoinResult::Success) return;
     DropStoredResults();
-    if (m_services.resetLeagueCooldownTimers) m_services.resetLeagueCooldownTimers();
+    ResetLeagueCooldownTimers();
     if (m_userClub) Log("Club.Join", {{"joinSource", m_joinSource}});
     if (m_services.markClubsStepDone) m_services.markClubsStepDone();
+    // The new club's gifts and the invites it answers change what the inbox lists.
+    if (m_clubsInboxManager) m_clubsInboxManager->SyncInbox();
 }
 
 void QZClubManager::OnUserWillLeaveClub(const EventParameter& payload) {
@@ -232,14 +275,25 @@ void QZClubManager::OnUserWillLeaveClub(const EventParameter& payload) {
         if (const auto* given = std::any_cast<ClubLeaveReason>(&(*values)[1])) reason = *given;
     }
     Log("Club.Leave", {{"reason", std::to_string(static_cast<int32_t>(reason))}});
-    if (m_services.resetLeagueCooldownTimers) m_services.resetLeagueCooldownTimers();
+    ResetLeagueCooldownTimers();
     SetLoadoutSlots(1);
     if (m_services.writeInformationCache) m_services.writeInformationCache(std::nullopt);
     if ((*club)->NumMembers == 1) AddClubIdToRecentlyDeletedList((*club)->ClubId);
 }
 
 void QZClubManager::OnUserLeftClub(const EventParameter&) {
-    if (m_services.abandonQueuedLeagueRequests) m_services.abandonQueuedLeagueRequests();
+    if (m_services.abandonQueuedLeagueRequests) {
+        m_services.abandonQueuedLeagueRequests();
+    } else if (pitlune::ClubLeaderboardManager* league = LeaguesManager()) {
+        league->AbandonQueuedClubLeagueRequests();
+    }
+}
+
+// Left or removed (a kick routes no will-leave event): outside a club the player has one
+// loadout slot, and the old club's standing goes from the league (the inbox syncs by itself).
+void QZClubManager::OnUserClubGone(const EventParameter&) {
+    SetLoadoutSlots(1);
+    if (pitlune::ClubLeaderboardManager* league = LeaguesManager()) league->ClearClubData();
 }
 
 void QZClubManager::JoinClubAfterAcceptingInvite(const std::shared_ptr<QZClubModel>& model, const std::string& joinSource) {

@@ -3,9 +3,10 @@
 // with the clubs configuration, searches and their results, clubs known to be gone, the
 // loadout slots a club's division grants, the reputation caches, the series-win reputation, the
 // clubmate gift claim, the club socket's pause and resume, and the analytics of club actions.
-// Its neighbours come through QZClubManagerServices (each member may stay empty). The clubs
-// inbox and the club league are separate managers the composition root hands in.
-// Main thread only.
+// Its neighbours come through QZClubManagerServices (each member may stay empty). It creates and
+// owns the club league (ClubLeaderboardManager) and, through the factory its services give, the
+// clubs inbox; both send their requests on the manager's own request road, read the player's
+// club from it, and are disposed with it. Main thread only.
 
 #include "backend/request/Payload.h"
 #include "backend/sync/SyncReceivers.h"
@@ -13,9 +14,11 @@
 #include "features/clubs/core/ClubManager.h"
 #include "features/clubs/game/ClubDivision.h"
 #include "features/clubs/game/ClubInformationCache.h"
+#include "features/clubs/game/ClubLeaguesManager.h"
 #include "features/clubs/game/QZClubAdvancedSearch.h"
 #include "features/clubs/game/QZClubMemberModel.h"
 #include "features/clubs/game/QZClubModel.h"
+#include "features/clubs/game/QZClubNetworkRequestHandler.h"
 #include "wire/clubs/ClubInboxRecords.h"
 #include "wire/core/messages/SyncClubRecords.h"
 
@@ -33,6 +36,8 @@ namespace QZ::Clubs {
 using pitlune::ClubDivisionData;
 using QZClubManagerBase = Quarn::Clubs::ClubManager<QZUserClub, QZClub, QZClubModel, QZClubMember, QZClubMemberModel>;
 
+class QZClubManager;
+
 struct QZClubManagerServices {
     using Attributes = std::vector<std::pair<std::string, std::string>>;
     std::function<kiln::Coroutine(kiln::Task)> startCoroutine;  // empty: the routine is dropped
@@ -43,12 +48,21 @@ struct QZClubManagerServices {
     std::function<int32_t()> currentDivision;  // the player's league division
     std::function<void(int32_t)> setLoadoutSlotsUnlocked;
     std::function<bool()> clubsEnabled;  // the clubs feature flag
-    // The league's data for a club division; none while the league has none.
+    // The league's data for a club division; none while the league has none. These five read
+    // the owned club league when left empty.
     std::function<const ClubDivisionData*(int32_t division)> divisionData;
     std::function<int32_t()> userClubPosition;
     std::function<bool()> isExhibitionRunning;
     std::function<void()> resetLeagueCooldownTimers;
     std::function<void()> abandonQueuedLeagueRequests;
+    // What the owned club league reads of the game (the backend's queue, the clocks, the random
+    // source, the save). The manager fills the membership and, when none is given, the request
+    // handler (its own road).
+    pitlune::ClubLeaguesServices league;
+    // Makes the clubs inbox (its room sits above this one), given the manager and the request
+    // road the inbox sends on; empty: no inbox.
+    std::function<std::shared_ptr<pitlune::IClubsInboxManager>(QZClubManager& manager, pitlune::IRequestHandler& road)>
+        makeClubsInboxManager;
     // The save's club information cache; write(none) drops it. Each write saves the local save.
     std::function<std::optional<pitlune::ClubInformationCache>()> readInformationCache;
     std::function<void(const std::optional<pitlune::ClubInformationCache>&)> writeInformationCache;
@@ -99,7 +113,14 @@ public:
     pitlune::IClubLeaderboardManager* ClubLeaderboardManager() override { return m_clubLeaderboardManager.get(); }
     void AddClubIdToRecentlyDeletedList(const base::Guid& clubId) override { m_clubIDsThatWereRecentlyDeleted.push_back(clubId); }
     bool IsClubIdInRecentlyDeletedList(const base::Guid& clubId) const;
-    // The inbox and league managers are built apart; the composition root hands them in.
+    // The owned league as its own type (screens read its leaderboard); none once disposed or
+    // when another kind was handed in.
+    pitlune::ClubLeaderboardManager* LeaguesManager() const {
+        return dynamic_cast<pitlune::ClubLeaderboardManager*>(m_clubLeaderboardManager.get());
+    }
+    // The request road the inbox and league send on.
+    pitlune::IRequestHandler& ManagersRequestRoad() { return m_managersRoad; }
+    // Replace the owned managers (tests and debug tools hand in stand-ins).
     void SetClubsInboxManager(std::shared_ptr<pitlune::IClubsInboxManager> inbox) { m_clubsInboxManager = std::move(inbox); }
     void SetClubLeaderboardManager(std::shared_ptr<pitlune::IClubLeaderboardManager> league) {
         m_clubLeaderboardManager = std::move(league);
@@ -124,7 +145,7 @@ public:
     int32_t ClubCreationCost() const { return m_clubsConfig.clubCreationCost; }
     int32_t MaxClubNameLength() const { return m_clubsConfig.maxNameLength; }
     int32_t MaxClubDescriptionLength() const { return m_clubsConfig.maxDescLength; }
-    bool IsExhibitionRunning() const { return Has(m_services.isExhibitionRunning) && m_services.isExhibitionRunning(); }
+    bool IsExhibitionRunning() const;
     MemberPtr UserClubMemberData() const override;
     bool UnableToLeaveClub() const;
     const std::string& JoinSource() const { return m_joinSource; }
@@ -183,6 +204,8 @@ private:
     void Own(pitlune::EventValue value, void (QZClubManager::*handler)(const pitlune::EventParameter&));
     void Log(const std::string& name, const QZClubManagerServices::Attributes& attributes) const;
     void SetLoadoutSlots(int32_t slots) const;
+    void ResetLeagueCooldownTimers() const;
+    int32_t UserClubPosition() const;
     void ApplyDivisionLoadoutSlots() const;
     void DropStoredResults();
 
@@ -191,6 +214,8 @@ private:
     void OnUserJoinedClub(const pitlune::EventParameter& payload);
     void OnUserWillLeaveClub(const pitlune::EventParameter& payload);
     void OnUserLeftClub(const pitlune::EventParameter& payload);
+    void OnUserClubGone(const pitlune::EventParameter& payload);
+    pitlune::ClubLeaguesServices LeagueServices(pitlune::ClubLeaguesServices base);
     void OnUserClubReceived(const pitlune::EventParameter& payload);
     void OnSocketConnected(const pitlune::EventParameter& payload);
     void OnReceivedMemberRoleChanged(const pitlune::EventParameter& payload);
@@ -206,6 +231,7 @@ private:
     bool m_reopenSocketConnectionOnUnpause = false;
     // A resume came while the paused close was still being taken down: reopen once it is.
     bool m_reopenWhenSocketReady = false;
+    ClubRequestRoad m_managersRoad;
     std::shared_ptr<pitlune::IClubsInboxManager> m_clubsInboxManager;
     std::shared_ptr<pitlune::IClubLeaderboardManager> m_clubLeaderboardManager;
     std::string m_joinSource;

@@ -107,7 +107,7 @@ void QZClubManager::SaveCurrentPlayerRepToCache() {
 bool QZClubManager::HasClubLeaderboardDataChanged() const {
     const auto cache = m_services.readInformationCache ? m_services.readInformationCache() : std::nullopt;
     if (!cache || !IsUserInClub()) return false;
-    const int32_t position = m_services.userClubPosition ? m_services.userClubPosition() : 0;
+    const int32_t position = UserClubPosition();
     if (position <= 0) return false;
     return cache->m_clubDivisionIndex != m_userClub->Club->ClubDivision || cache->m_clubLeaderboardRanking != position;
 }
@@ -117,7 +117,7 @@ void QZClubManager::SaveCurrentClubLeaderboardDataToCache() {
     auto cache = (m_services.readInformationCache ? m_services.readInformationCache() : std::nullopt)
                      .value_or(pitlune::ClubInformationCache());
     cache.UpdateDivisionIndex(m_userClub->Club->ClubDivision);
-    cache.UpdateLeaderboardRanking(m_services.userClubPosition ? m_services.userClubPosition() : 0);
+    cache.UpdateLeaderboardRanking(UserClubPosition());
     m_services.writeInformationCache(cache);
 }
 

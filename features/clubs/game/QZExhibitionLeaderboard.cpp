@@ -3,7 +3,7 @@
 #include "foundation/logging/QZLogUtil.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace pitlune {
 
@@ -30,10 +30,14 @@ void QZExhibitionLeaderboard::SortAndSetUpRanks(const base::Guid& userClubId) {
     }
 }
 
+// The distinct ranks. After SortAndSetUpRanks they run in order, so one pass counts them; a
+// list still holding the server's ranks in another order is counted from a sorted copy.
 int32_t QZExhibitionLeaderboard::GetNumRanks() const {
-    std::set<int32_t> ranks;
-    for (const auto& entry : m_entries) ranks.insert(entry->rank);
-    return static_cast<int32_t>(ranks.size());
+    std::vector<int32_t> ranks;
+    ranks.reserve(m_entries.size());
+    for (const auto& entry : m_entries) ranks.push_back(entry->rank);
+    if (!std::is_sorted(ranks.begin(), ranks.end())) std::sort(ranks.begin(), ranks.end());
+    return static_cast<int32_t>(std::unique(ranks.begin(), ranks.end()) - ranks.begin());
 }
 
 int32_t QZExhibitionLeaderboard::GetUserClubPosition(const base::Guid& userClubId) const {

@@ -2,6 +2,7 @@
 
 #include "app/QZEventCode.h"
 #include "features/clubs/IClubServices.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "foundation/QZCoroutineScheduler.h"
 
 #include <algorithm>
@@ -186,6 +187,20 @@ void QZClubsInboxManager::SendUnseenInviteAnalytics() {
         }
     }
     if (added) Persist();
+}
+
+std::shared_ptr<QZClubsInboxManager> MakeOwnedClubsInbox(QZClubManager& clubs, pitlune::IRequestHandler& road,
+                                                         ClubsInboxServices base) {
+    base.requestHandler = &road;
+    base.isUserInClub = [&clubs] { return clubs.IsUserInClub(); };
+    base.userClub = [&clubs]() -> std::shared_ptr<const QZClubModel> {
+        return clubs.IsUserInClub() ? clubs.UserClub()->Club : nullptr;
+    };
+    return std::make_shared<QZClubsInboxManager>(std::move(base));
+}
+
+QZClubsInboxManager* InboxManager(QZClubManager& clubs) {
+    return dynamic_cast<QZClubsInboxManager*>(clubs.ClubsInboxManager());
 }
 
 }  // namespace QZ::Clubs

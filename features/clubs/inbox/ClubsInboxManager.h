@@ -5,8 +5,10 @@
 // gifts of the current pit pass, unseen counts, pending invites and invite analytics. The club
 // manager owns one and fills ClubsInboxServices. Main thread only.
 
+#include "app/game/IDisposable.h"
 #include "backend/persistence/Save.h"
 #include "backend/request/Request.h"
+#include "features/clubs/IClubServices.h"
 #include "features/clubs/game/ClubsInboxMessages.h"
 #include "features/clubs/inbox/ClubsInboxMessageKinds.h"
 #include "foundation/EventRouter.h"
@@ -88,7 +90,9 @@ struct ClubsInboxServices {
     pitlune::ICoroutineScheduler* scheduler = nullptr;  // the process-wide runner when null
 };
 
-class QZClubsInboxManager {
+class QZClubManager;
+
+class QZClubsInboxManager final : public pitlune::IClubsInboxManager, public pitlune::IDisposable {
 public:
     static constexpr const char* k_logSectionName = "QZClubsInboxManager";
     static inline double MessageCooldownTimeHours = 2.0;
@@ -96,19 +100,19 @@ public:
     using Message = QuarnClubsInbox::ClubsInboxActiveList::Message;
 
     explicit QZClubsInboxManager(ClubsInboxServices services);
-    ~QZClubsInboxManager();
+    ~QZClubsInboxManager() override;
     QZClubsInboxManager(const QZClubsInboxManager&) = delete;
     QZClubsInboxManager& operator=(const QZClubsInboxManager&) = delete;
 
     // Loads the cleared ids, drops the lapsed ones, saves them and starts the one-second check.
-    void Init();
-    void SyncInbox() { CurrentInboxNetworkManager.SyncInbox(); }
+    void Init() override;
+    void SyncInbox() override { CurrentInboxNetworkManager.SyncInbox(); }
     void HideMessage(const base::Guid& messageId, const base::DateTime& expiry);
     Message GetInboxMessageAtIndex(int32_t index) const { return m_active.GetInboxMessageAtIndex(index); }
     int32_t ActiveMessageCount() const { return m_active.ActiveMessageCount(); }
     const std::vector<Message>& ActiveMessages() const { return m_active.Active(); }
     const Message& NextMessageToExpire() const { return m_active.NextMessageToExpire(); }
-    void Dispose();
+    void Dispose() override;
 
     int32_t GetUnseenClubsMessages() const;
     void SetCurrentMessagesAsSeen();
@@ -143,5 +147,13 @@ private:
     kiln::Coroutine m_messageCheckCoroutine;
     bool m_checkRunning = false;
 };
+
+// The inbox the game's club manager owns: `base` with its request handler set to the manager's
+// road and the player's club read from the manager. Its factory member is this function.
+std::shared_ptr<QZClubsInboxManager> MakeOwnedClubsInbox(QZClubManager& clubs, pitlune::IRequestHandler& road,
+                                                         ClubsInboxServices base);
+
+// The club manager's inbox as its own type; none when it owns none (or another kind).
+QZClubsInboxManager* InboxManager(QZClubManager& clubs);
 
 }  // namespace QZ::Clubs

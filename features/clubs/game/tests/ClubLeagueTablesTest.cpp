@@ -126,6 +126,14 @@ TEST(QZExhibitionLeaderboardTest, OrderRanksAndPosition) {
     EXPECT_EQ(order, (std::vector<base::Guid>{ids[3], ids[1], ids[2], ids[0], ids[4]}));
     EXPECT_EQ(ranks, (std::vector<int32_t>{1, 1, 2, 3, 3}));
     EXPECT_EQ(board.GetNumRanks(), 3);
+    // Ranks as the server sent them, out of order and repeated, count each rank once.
+    QZExhibitionLeaderboard received;
+    for (const int32_t rank : {3, 1, 3, 2, 1}) {
+        auto entry = Entry(base::Guid::NewGuid(), 10);
+        entry->rank = rank;
+        received.AddEntry(entry);
+    }
+    EXPECT_EQ(received.GetNumRanks(), 3);
     EXPECT_EQ(board.GetUserClubPosition(user), 1);
     EXPECT_EQ(board.GetUserClubPosition(ids[1]), 2);  // a shared rank, not a shared position
     EXPECT_EQ(board.GetUserClubPosition(base::Guid::NewGuid()), -1);

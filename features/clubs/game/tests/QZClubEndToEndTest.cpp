@@ -125,8 +125,20 @@ TEST(QZClubEndToEndTest, SyncOpensTheSocketThenSearchLeaveAndJoinOverRest) {
     EXPECT_EQ(manager->ClubId().ToString(), open);
     ASSERT_TRUE(run(subscribed));
     EXPECT_EQ(manager->UserClub()->ClubMembers().size(), 1u);
-    EXPECT_EQ(requests->paths, (std::vector<std::string>{"api/game/clubs/search", "api/game/clubs/leaveclub",
-                                                          "api/game/clubs/joinclub"}));
+    // The club league the manager owns asks for its sync on the same road each time a club
+    // arrives (this store does not serve it); the club's own requests come in order around it.
+    std::vector<std::string> clubPaths;
+    size_t leagueSyncs = 0;
+    for (const std::string& path : requests->paths) {
+        if (path == "api/game/clubs/player/sync") {
+            ++leagueSyncs;
+        } else {
+            clubPaths.push_back(path);
+        }
+    }
+    EXPECT_EQ(clubPaths, (std::vector<std::string>{"api/game/clubs/search", "api/game/clubs/leaveclub",
+                                                    "api/game/clubs/joinclub"}));
+    EXPECT_GE(leagueSyncs, 2u);
     const auto codes = events.Codes();
     for (ClubEventCode code : {ClubEventCode::Club_UserWillLeaveClub, ClubEventCode::Club_UserClubLeft,
                                ClubEventCode::Club_UserClubReceived, ClubEventCode::Club_UserClubJoined}) {

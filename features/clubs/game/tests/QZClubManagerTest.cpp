@@ -3,6 +3,7 @@
 // the series-win reputation and the gift claim.
 
 #include "app/QZEventCode.h"
+#include "engine/Engine.h"
 #include "features/clubs/core/testing/ClubManagerTesting.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/socket/testing/ScriptedGameSocket.h"
@@ -390,6 +391,139 @@ TEST(QZClubManagerTest, SortedMembersAndTheClubPayload) {
               R"({"currencyType":"HardCurrency","club":{"name":"N","description":"D","locale":"de","joinType":0,)"
               R"("minWeeklyLeagueDivision":3,"location":"GB","clubBadge":{"foregroundIcon":1,"foregroundColor":2,)"
               R"("backgroundIcon":3,"backgroundColor":4,"outlineColor":5}}})");
+}
+
+// The manager's own league and inbox: no league or inbox services are given, so the manager's
+// answers come from the league it made, and both send on the manager's request road.
+struct FakeInbox final : pitlune::IClubsInboxManager, pitlune::IDisposable {
+    pitlune::IRequestHandler* road = nullptr;
+    int inits = 0, syncs = 0, disposed = 0;
+    void Init() override { ++inits; }
+    void SyncInbox() override { ++syncs; }
+    void Dispose() override { ++disposed; }
+};
+
+struct OwnedRig {
+    // The league's end watcher waits on the engine's clock.
+    kiln::Engine engine{kiln::EngineConfig{}};
+    std::shared_ptr<ScriptedProvider> sockets = std::make_shared<ScriptedProvider>();
+    std::shared_ptr<RecordingRequestHandler> rest = std::make_shared<RecordingRequestHandler>();
+    std::shared_ptr<FakeInbox> inbox = std::make_shared<FakeInbox>();
+    base::Guid self = base::Guid::NewGuid();
+    base::Guid clubId = base::Guid::NewGuid();
+    int32_t slots = -1;
+    std::unique_ptr<QZClubManager> manager;
+
+    OwnedRig() {
+        QZClubManagerServices s;
+        s.playerId = [this] { return self; };
+        s.serverTime = [] { return base::DateTime(2026, 5, 1, 12, 0, 0, base::DateTimeKind::Utc); };
+        s.setLoadoutSlotsUnlocked = [this](int32_t n) { slots = n; };
+        s.makeClubsInboxManager = [this](QZClubManager&, pitlune::IRequestHandler& road) {
+            inbox->road = &road;
+            return std::shared_ptr<pitlune::IClubsInboxManager>(inbox);
+        };
+        kiln::Engine::SetCurrent(&engine);
+        manager = pitlune::EventSubscriberDisposable::Create<QZClubManager>(sockets, rest, s);
+        manager->Init();
+    }
+    ~OwnedRig() {
+        manager.reset();
+        kiln::Engine::SetCurrent(nullptr);
+    }
+    size_t Index(const std::string& url) const {
+        for (size_t i = rest->sent.size(); i-- > 0;) {
+            if (rest->sent[i].call.Url == url) return i;
+        }
+        ADD_FAILURE() << "no request to " << url;
+        return 0;
+    }
+    std::shared_ptr<pitlune::ClubLeagueSyncResponse> LeagueSync() const {
+        auto e = std::make_shared<pitlune::QZExhibition>();
+        e->id = "ex1";
+        e->startDate = base::DateTime(2026, 5, 1, 11, 0, 0, base::DateTimeKind::Utc);
+        e->endDate = base::DateTime(2026, 5, 1, 14, 0, 0, base::DateTimeKind::Utc);
+        e->prizeDefinitions.emplace();
+        auto division = std::make_shared<pitlune::ClubDivisionDataDTO>();
+        division->index = 1;
+        division->clientLoadouts = 3;
+        e->prizeDefinitions->push_back(division);
+        auto reply = std::make_shared<pitlune::ClubLeagueSyncResponse>();
+        reply->exhibition = e;
+        reply->clubData = std::make_shared<pitlune::QZExhibitionClubData>();
+        reply->clubData->clubId = clubId.ToString();
+        reply->clubData->bucketId = "b1";
+        reply->clubData->division = 1;
+        return reply;
+    }
+    std::shared_ptr<pitlune::ReceiveExhibitionLeaderboardResponse> Board(int64_t ours) const {
+        auto reply = std::make_shared<pitlune::ReceiveExhibitionLeaderboardResponse>();
+        reply->leaderboardEntries.emplace();
+        for (const auto& [id, score] : {std::pair{clubId, ours}, std::pair{base::Guid::NewGuid(), int64_t{50}}}) {
+            auto entry = std::make_shared<pitlune::QZExhibitionLeaderboardEntry>();
+            entry->clubId = id.ToString();
+            entry->score = score;
+            entry->clubProperties = std::make_shared<pitlune::QZClubProperties>(id, std::string("c"), QZClubBadge());
+            reply->leaderboardEntries->push_back(entry);
+        }
+        return reply;
+    }
+};
+
+TEST(QZClubManagerTest, TheOwnedLeagueFollowsTheClubOnTheManagersRoad) {
+    OwnedRig rig;
+    QZClubManager& m = *rig.manager;
+    pitlune::ClubLeaderboardManager* league = m.LeaguesManager();
+    ASSERT_NE(league, nullptr);
+    EXPECT_EQ(m.ClubLeaderboardManager(), league);
+    EXPECT_FALSE(m.IsExhibitionRunning());
+
+    // The club arrives: the league asks for its sync on the manager's road; its bucket's
+    // leaderboard follows, and the board's score raises the club's total (never lowers it).
+    m.ProcessClubServerResponse(ClubRecord(rig.clubId, 1));
+    EXPECT_EQ(rig.slots, 1);  // no division data yet
+    rig.rest->Answer(rig.Index("api/game/clubs/player/sync"), rig.LeagueSync());
+    rig.rest->Answer(rig.Index("api/game/clubleagues/ex1/b1"), rig.Board(80));
+    EXPECT_TRUE(m.IsExhibitionRunning());
+    EXPECT_EQ(league->GetUserClubPosition(), 1);
+    EXPECT_EQ(m.UserClub()->TotalPoints, 80);
+    // The division the league learnt gives the club's loadout slots the next time it arrives.
+    m.ProcessClubServerResponse(ClubRecord(rig.clubId, 1));
+    EXPECT_EQ(rig.slots, 3);
+
+    // Removed from the club (no will-leave event): one slot, the old club's standing goes, the
+    // exhibition stays.
+    m.LeaveClub(Quarn::Clubs::ClubLeaveReason::Kicked);
+    EXPECT_EQ(rig.slots, 1);
+    EXPECT_FALSE(league->GetIsLeaderboardReady());
+    EXPECT_EQ(league->ExhibitionClubData, nullptr);
+    EXPECT_EQ(league->GetNumLeaderboardUIEntries(), 0);
+    EXPECT_EQ(league->GetUserClubPosition(), -1);
+    EXPECT_TRUE(m.IsExhibitionRunning());
+}
+
+TEST(QZClubManagerTest, TheOwnedInboxIsMadeOnTheRoadSyncedOnAJoinAndDisposedWithTheManager) {
+    OwnedRig rig;
+    QZClubManager& m = *rig.manager;
+    EXPECT_EQ(m.ClubsInboxManager(), rig.inbox.get());
+    ASSERT_NE(rig.inbox->road, nullptr);
+    EXPECT_EQ(rig.inbox->road, &m.ManagersRequestRoad());
+    // A request built on the road reaches the manager's own handler.
+    pitlune::Request<pitlune::ClubLeagueSyncResponse>::Builder(pitlune::GetEndpoint("api/game/clubs/inbox"))
+        .Build()
+        ->Execute(rig.inbox->road);
+    EXPECT_EQ(rig.rest->Last().Url, "api/game/clubs/inbox");
+
+    // Only a successful join syncs the inbox.
+    EventRouter::Global().RouteEvent(E::Club_UserClubJoined, pitlune::EventParameter(Quarn::Clubs::ClubJoinResult::Full));
+    EXPECT_EQ(rig.inbox->syncs, 0);
+    m.JoinClubAfterAcceptingInvite(std::make_shared<QZClubModel>(), "Inbox");
+    EXPECT_EQ(rig.inbox->syncs, 1);
+
+    m.Dispose();
+    EXPECT_EQ(rig.inbox->disposed, 1);
+    EXPECT_EQ(m.ClubsInboxManager(), nullptr);
+    EXPECT_EQ(m.LeaguesManager(), nullptr);
 }
 
 }  // namespace
