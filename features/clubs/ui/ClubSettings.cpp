@@ -148,11 +148,6 @@ void ClubsEditBadgePopup::Confirm() const {
     pitlune::EventRouter::Global().RouteEvent(ClubUIEventCodes::SetBadge, pitlune::EventParameter(m_badge));
 }
 
-std::string DropRateText(float percentage) {
-    const auto whole = static_cast<int64_t>(std::llround(percentage));
-    std::string digits = std::to_string(whole < 0 ? -whole : whole);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return (whole < 0 ? "-" : "") + digits;
-}
+std::string DropRateText(float percentage) { return FormatN0(std::llround(percentage)); }
 
 }  // namespace pitlune::clubs_ui

@@ -75,6 +75,9 @@ std::string EnumName(E value) {
     return std::to_string(static_cast<int64_t>(value));
 }
 
+// A whole number with group separators ("N0" in the invariant culture): 1,234,567.
+std::string FormatN0(int64_t value);
+
 // A text as a localisation key with its arguments (the view localises it).
 struct LocText {
     std::string key;
