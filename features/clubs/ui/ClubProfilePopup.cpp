@@ -84,6 +84,12 @@ void ClubProfilePopup::TransitionIn() {
 void ClubProfilePopup::TransitionOut() {
     m_subscriptions.Clear();
     m_leaveClubSubscription.Clear();
+    // A join still waiting for its frame belongs to this opening: it goes with it.
+    if (m_pendingJoin) {
+        auto cancel = std::move(m_pendingJoin);
+        m_pendingJoin = nullptr;
+        cancel();
+    }
 }
 
 void ClubProfilePopup::SetupForMember() {

@@ -72,7 +72,7 @@ TEST(ClubListItemsTest, DividersAboveTheClubsDivisionPromoteAndOthersRelegate) {
     pitlune::QZExhibitionLeaderboardEntry theirs;
     theirs.clubId = "other";
     struct Case {
-        LeaderboardUIEntryInfo info;
+        pitlune::LeaderboardUIEntryInfo info;
         const pitlune::QZExhibitionLeaderboardEntry* entry;
         Kind kind;
         bool promotion, demotion, highlight;

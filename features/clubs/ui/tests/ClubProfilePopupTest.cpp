@@ -6,6 +6,8 @@
 #include "features/clubs/ui/ClubProfilePopup.h"
 #include "features/clubs/ui/testing/ClubUiRig.h"
 
+#include "app/QZEventCode.h"
+
 #include <gtest/gtest.h>
 
 namespace {

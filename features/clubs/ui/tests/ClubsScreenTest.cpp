@@ -4,6 +4,8 @@
 #include "features/clubs/ui/ClubsScreen.h"
 #include "features/clubs/ui/testing/ClubUiRig.h"
 
+#include "app/QZEventCode.h"
+
 #include <gtest/gtest.h>
 
 namespace {

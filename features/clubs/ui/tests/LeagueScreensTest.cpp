@@ -47,11 +47,11 @@ struct Timers {
         };
     }
     void Advance(double seconds) {
-        now += seconds - 1e-9;
+        now += seconds;
         for (bool ran = true; ran;) {
             ran = false;
             for (auto it = due.begin(); it != due.end(); ++it) {
-                if (std::get<0>(*it) <= now) {
+                if (std::get<0>(*it) <= now + 1e-9) {
                     auto action = std::get<2>(*it);
                     due.erase(it);
                     action();
@@ -60,7 +60,6 @@ struct Timers {
                 }
             }
         }
-        now += 1e-9;
     }
 };
 
@@ -187,7 +186,9 @@ TEST(DivisionRowTest, TheUnlockStateFollowsTheExhibitionIndexAndItsEnd) {
         const auto row = DivisionRow(d, c.exhibition, c.cached, now);
         EXPECT_EQ(row.state, c.state);
         EXPECT_EQ(row.triggers, c.triggers);
-        if (c.state == State::UnlockingSoon) EXPECT_EQ(row.unlockingUntil, running.endDate);
+        if (c.state == State::UnlockingSoon) {
+            EXPECT_EQ(row.unlockingUntil, running.endDate);
+        }
     }
     const auto row = DivisionRow(d, &running, 0, now);
     EXPECT_EQ(row.bonusBucks, "+15%");
