@@ -134,4 +134,17 @@ void AddResultAnimation(DivisionRowView& row, const QZExhibitionUserResult& r) {
     if (row.division == r.newDivision) row.triggers.push_back(change > 0 ? "PromotedOn" : "DemotedOn");
 }
 
+std::optional<DivisionRowView> DivisionChangeRow(int32_t row, const ClubLeaderboardManager& league, int32_t cachedExhibitionIndex,
+                                                 const base::DateTime& now, const ClubUiServices& services) {
+    const ClubDivisionData* d = league.GetClubDivisionData(LadderTop() - row);
+    if (!d) return std::nullopt;
+    DivisionRowView view = DivisionRow(*d, league.Exhibition.get(), cachedExhibitionIndex, now);
+    if (league.ExhibitionResult) {
+        AddResultAnimation(view, *league.ExhibitionResult);
+    } else {
+        services.Error("UIClubLeagueDivision", "Missing ExhibitionResults when showing Exhibition Results screen");
+    }
+    return view;
+}
+
 }  // namespace pitlune::clubs_ui

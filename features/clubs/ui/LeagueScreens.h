@@ -77,8 +77,9 @@ std::vector<std::shared_ptr<QZExhibitionLeaderboardEntry>> ResultsTable(const QZ
 // The division change header's key for a result.
 std::string DivisionChangeHeader(const QZExhibitionUserResult& result);
 
-// The ladder's top division and its row count.
+// The ladder's top division (the ladder has top + 1 rows, the top division first).
 int32_t LadderTop();
+inline int32_t LadderRowOf(int32_t division) { return LadderTop() - division; }
 
 // One row of a ladder: its lock state and the animation it plays.
 struct DivisionRowView {
@@ -97,5 +98,10 @@ DivisionRowView DivisionRow(const ClubDivisionData& d, const QZExhibition* exhib
                             const base::DateTime& now);
 // The animation of a ladder row of `division` for a result (change screen), appended to `row`.
 void AddResultAnimation(DivisionRowView& row, const QZExhibitionUserResult& result);
+
+// A row of the division change screen's ladder; none when the league lacks that division. A
+// missing result logs its error and gives a plain row.
+std::optional<DivisionRowView> DivisionChangeRow(int32_t row, const ClubLeaderboardManager& league, int32_t cachedExhibitionIndex,
+                                                 const base::DateTime& now, const ClubUiServices& services);
 
 }  // namespace pitlune::clubs_ui

@@ -198,3 +198,40 @@ TEST(DivisionRowTest, TheUnlockStateFollowsTheExhibitionIndexAndItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DivisionChangeTest, TheLadderShowsTheTopDivisionFirstAndAMissingResultIsLogged) {
+    using namespace pitlune::clubs_ui;
+    ClubUiRig rig;
+    pitlune::ClubLeaguesServices ls;
+    ls.serverTime = [&rig] { return rig.now; };
+    pitlune::ClubLeaderboardManager league(ls);
+    std::vector<std::shared_ptr<pitlune::ClubDivisionDataDTO>> records;
+    for (int32_t d = 0; d <= 12; ++d) {
+        auto dto = std::make_shared<pitlune::ClubDivisionDataDTO>();
+        dto->index = d;
+        records.push_back(dto);
+    }
+    league.SetDivisionDataFromContentLatest(records);
+    EXPECT_EQ(LadderTop(), 11);
+    EXPECT_EQ(LadderRowOf(11), 0);
+    EXPECT_EQ(LadderRowOf(5), 6);
+
+    auto row = DivisionChangeRow(LadderRowOf(5), league, 0, rig.now, rig.Services());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->division, 5);
+    ASSERT_EQ(rig.errors.size(), 1u);
+    EXPECT_EQ(rig.errors[0].second, "Missing ExhibitionResults when showing Exhibition Results screen");
+
+    league.ExhibitionResult = std::make_shared<pitlune::QZExhibitionUserResult>();
+    league.ExhibitionResult->division = 5;
+    league.ExhibitionResult->newDivision = 4;
+    EXPECT_EQ(DivisionChangeRow(LadderRowOf(5), league, 0, rig.now, rig.Services())->triggers,
+              (std::vector<std::string>{"DemotedOff"}));
+    EXPECT_EQ(DivisionChangeRow(LadderRowOf(4), league, 0, rig.now, rig.Services())->triggers,
+              (std::vector<std::string>{"DemotedOn"}));
+    EXPECT_EQ(rig.errors.size(), 1u);
+}
+
+}  // namespace
