@@ -1,0 +1,134 @@
+#include "features/clubs/ui/MemberActions.h"
+
+namespace pitlune::clubs_ui {
+
+namespace {
+using E = pitlune::ClubEventCode;
+using P = QZClubPermissions;
+using R = QZClubRole;
+
+// The lowest role that holds each permission, in permission order.
+constexpr R k_lowestRole[] = {
+    R::ViceCaptain, R::Captain,   R::President,   R::Captain,     R::Captain, R::President, R::Captain,
+    R::President,   R::Captain,   R::ViceCaptain, R::ViceCaptain, R::Captain, R::President,
+};
+
+struct RoleRow {
+    P kick, promote, demote;
+    bool hasDemote;
+    RoleChangeTarget promoteTarget;
+    RoleChangeTarget demoteTarget;
+};
+
+const RoleRow* RowFor(R role) {
+    static const RoleRow member{P::KickMember, P::PromoteMemberToViceCaptain, P::KickMember, false,
+                                {names::ClubPopup_PromoteMember, "PROMOTE_VICECAPTAIN"}, {}};
+    static const RoleRow vice{P::KickViceCaptain, P::PromoteViceCaptainToCaptain, P::DemoteViceCaptainToMember, true,
+                              {names::ClubPopup_PromoteMember, "PROMOTE_CAPTAIN"},
+                              {names::ClubPopup_DemoteMember, "DEMOTE_MEMBER"}};
+    static const RoleRow captain{P::KickCaptain, P::PromoteCaptainToPresident, P::DemoteCaptainToViceCaptain, true,
+                                 {names::ClubPopup_NewPresident, "NEW_PRESIDENT_BODY"},
+                                 {names::ClubPopup_DemoteMember, "DEMOTE_VICECAPTAIN"}};
+    switch (role) {
+        case R::Member: return &member;
+        case R::ViceCaptain: return &vice;
+        case R::Captain: return &captain;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+bool HasPermission(R role, P permission) {
+    const auto index = static_cast<int32_t>(permission);
+    if (role == R::None || index < 0 || index > static_cast<int32_t>(P::EditClubName)) return false;
+    return static_cast<int32_t>(role) >= static_cast<int32_t>(k_lowestRole[index]);
+}
+
+MemberActionButtons MemberActions(const MemberActionContext& c, const MemberActionButtons& previous) {
+    MemberActionButtons b;
+    if (!c.memberInViewersClub) {
+        b.invite = c.viewerRole && c.viewerInClub && HasPermission(*c.viewerRole, P::SendInvites);
+        return b;
+    }
+    if (c.memberRole == R::None) return previous;
+    const R viewer = c.viewerRole.value_or(R::None);
+    b.isAdmin = viewer != R::Member && viewer != R::None && static_cast<int32_t>(c.memberRole) < static_cast<int32_t>(viewer);
+    const RoleRow* row = RowFor(c.memberRole);
+    if (!row) return b;  // the president: no action
+    b.kick = HasPermission(viewer, row->kick);
+    b.promote = HasPermission(viewer, row->promote);
+    b.demote = row->hasDemote && HasPermission(viewer, row->demote);
+    if (b.kick) b.kickTarget = RoleChangeTarget{names::ClubPopup_KickMember, "KICK_MESSAGE"};
+    if (b.promote) b.promoteTarget = row->promoteTarget;
+    if (b.demote) b.demoteTarget = row->demoteTarget;
+    return b;
+}
+
+// --- the role-change confirmation -----------------------------------------------------------
+
+void ClubChangeMemberRolePopup::TransitionIn() {
+    m_message = {m_locKey, {m_member ? m_member->DisplayName.value_or("") : ""}};
+    m_self = m_manager ? m_manager->UserClubMemberData() : nullptr;
+}
+
+void ClubChangeMemberRolePopup::KickMember(const std::string& ownName) {
+    // A second kick from this popup replaces the first one's subscription, never adds one.
+    m_kickAnswer.Clear();
+    const auto kicked = m_member;
+    m_kickAnswer.Add({E::Club_MemberKicked}, [this, kicked](const pitlune::EventParameter& p) {
+        const auto* member = std::any_cast<QZClubManager::MemberPtr>(&p);
+        if (member && *member && kicked && (*member)->QuarnId == kicked->QuarnId) m_kickAnswer.Clear();
+    });
+    m_kickAnswer.Add({E::Network_ReceivedKickMemberFailed}, [this](const pitlune::EventParameter& p) {
+        m_kickAnswer.Clear();
+        const auto* status = std::any_cast<Quarn::Clubs::KickMemberStatus>(&p);
+        if (!status) return;
+        if (*status == Quarn::Clubs::KickMemberStatus::InsufficientRights) {
+            m_services.Notice(ClubNotice::ClubInsufficientRights);
+        } else if (*status == Quarn::Clubs::KickMemberStatus::Fail) {
+            m_services.Notice(ClubNotice::ClubMemberAlreadyKicked);
+        }
+    });
+    if (m_manager) m_manager->NetworkKickMember(m_member);
+    m_services.ClosePopup(ownName);
+    m_services.ClosePopup(names::PlayerProfilePopup);
+}
+
+void ClubChangeMemberRolePopup::PromoteMember(const std::string& ownName) {
+    if (m_manager) m_manager->NetworkPromoteMember(m_member);
+    m_services.ClosePopup(ownName);
+}
+
+void ClubChangeMemberRolePopup::DemoteMember(const std::string& ownName) {
+    if (m_manager) m_manager->NetworkDemoteMember(m_member);
+    m_services.ClosePopup(ownName);
+}
+
+// --- the leave confirmation -----------------------------------------------------------------
+
+void ClubLeavePopup::TransitionIn() {
+    if (!m_manager || !m_manager->IsUserInClub()) return;
+    const auto& club = *m_manager->UserClub()->Club;
+    m_view.clubName = {"LEAVE_CLUB_WILL_KEEP", {club.Name.value_or("")}};
+    const auto self = m_manager->UserClubMemberData();
+    m_view.repToLose = std::to_string(self ? self->Points : 0) + "/" + std::to_string(ClubPoints(m_manager, &club));
+    m_view.badge = club.ClubBadge;
+    m_view.lastMemberWarning = club.NumMembers == 1;
+    m_view.leaveButtonKey = m_view.lastMemberWarning ? "CLUB_LEAVE_BUTTON_DELETE" : "CLUB_LEAVE_BUTTON_ACCEPT";
+}
+
+void ClubLeavePopup::LeaveClub() {
+    // The club socket stays open until the leave succeeds: the club manager closes it when it
+    // drops the club, so a refused or lost leave keeps the player's live updates.
+    m_services.ClosePopup(names::ClubPopup_LeaveClub);
+    m_services.OpenLoading();
+    m_subscriptions.Add({E::Network_ReceivedLeaveClub}, [this](const pitlune::EventParameter&) { m_services.CloseLoading(); });
+    if (m_custom) {
+        m_custom();
+    } else if (m_manager) {
+        auto services = m_services;
+        m_manager->NetworkLeaveClub(nullptr, [services](int32_t, const std::string&) { services.CloseLoading(); });
+    }
+}
+
+}  // namespace pitlune::clubs_ui

@@ -1,0 +1,83 @@
+// The club captures written as PNG and read back by pixel colour: the clubs header in the
+// badge's colours with the chosen tab and the chat badge, the league list's dividers and the
+// player's row, and the inbox hub's tabs and badges.
+
+#include "features/clubs/ui/ClubCaptures.h"
+#include "features/clubs/ui/testing/ClubUiRig.h"
+
+#include "engine/ui/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace pitlune;
+using pitlune::clubs_ui::testing::ClubUiRig;
+
+std::optional<kiln::CaptureImage> RoundTrip(const kiln::CaptureImage& image, const std::string& name) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("pitlune-clubs-" + name + "-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    EXPECT_TRUE(capture::WritePng(image, file, error)) << error;
+    auto read = kiln::ReadPng(file);
+    std::filesystem::remove(file);
+    return read;
+}
+
+capture::Rgb At(const kiln::CaptureImage& image, std::pair<int, int> p) { return capture::PixelAt(image, p.first, p.second); }
+
+TEST(ClubCapturesTest, TheHeaderIsTintedWithTheBadgeAndShowsTheChosenTabAndChatBadge) {
+    std::string error;
+    const auto palette = clubs_ui::ClubBadgePalette::FromJson(
+        R"({"m_outline": [{"r": 1, "g": 1, "b": 1}], "m_foreground": [{"r": 1, "g": 0, "b": 0}],
+            "m_background": [{"r": 0, "g": 0, "b": 0}, {"r": 0.2, "g": 0.4, "b": 0.8}]})",
+        error);
+    ASSERT_TRUE(palette) << error;
+    ClubUiRig rig;
+    rig.JoinByMembers(QZ::Clubs::QZClubRole::Member, {});
+    rig.manager->UserClub()->Club->ClubBadge = QZ::Clubs::QZClubBadge(0, 0, 0, 1, 0);
+    rig.unseenChat = 2;
+    clubs_ui::ClubsScreen screen(rig.Services(), rig.manager.get(), 1.0f);
+    screen.TransitionIn();
+    rig.frames.Step();  // the starting tab: chat
+    const auto read = RoundTrip(capture::DrawClubsHeader(screen, *palette), "header");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(At(*read, capture::ClubHeaderCentre()), (capture::Rgb{51, 102, 204}));
+    EXPECT_EQ(At(*read, {320, 100}), (capture::Rgb{255, 0, 0}));
+    EXPECT_EQ(At(*read, capture::ClubTabCentre(0)), capture::k_tabOn);
+    EXPECT_EQ(At(*read, capture::ClubTabCentre(1)), capture::k_tabOff);
+    EXPECT_EQ(At(*read, capture::ChatBadgeCentre()), capture::k_badgeRed);
+}
+
+TEST(ClubCapturesTest, TheLeagueListShowsDividerRowsAndThePlayersClub) {
+    using Row = LeaderboardUIEntryInfo;
+    const std::vector<Row> rows{{false, 0, 0}, {true, 3, 0}, {false, 0, 1}, {false, 0, 2}, {true, 2, 0}, {false, 0, 3}};
+    const auto read = RoundTrip(capture::DrawLeagueList(rows, 0, 2), "league");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(At(*read, capture::LeagueRowCentre(0)), capture::k_clubRow);
+    EXPECT_EQ(At(*read, capture::LeagueRowCentre(1)), capture::k_dividerRow);
+    EXPECT_EQ(At(*read, capture::LeagueRowCentre(3)), capture::k_playerRow);
+    EXPECT_EQ(At(*read, capture::LeagueRowCentre(4)), capture::k_dividerRow);
+    EXPECT_EQ(At(*read, capture::LeagueRowCentre(6)), capture::k_background);  // past the list
+}
+
+TEST(ClubCapturesTest, TheInboxHubShowsItsTabsAndTheUnseenBadge) {
+    ClubUiRig rig;
+    clubs_ui::InboxHubServices inbox;
+    inbox.unseenClubsMessages = [] { return 1; };
+    clubs_ui::CombinedInboxPopup hub(rig.Services(), inbox);
+    hub.TransitionIn();
+    const auto read = RoundTrip(capture::DrawInboxHub(hub), "inbox");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(At(*read, capture::InboxTabCentre(0)), capture::k_tabOn);
+    EXPECT_EQ(At(*read, capture::InboxTabCentre(1)), capture::k_tabOff);
+    EXPECT_EQ(At(*read, capture::InboxBadgeCentre(1)), capture::k_badgeRed);
+    EXPECT_EQ(At(*read, capture::InboxBadgeCentre(0)), capture::k_background);
+    EXPECT_EQ(At(*read, capture::InboxTabCentre(2)), capture::k_background);  // no web-store inbox
+}
+
+}  // namespace
