@@ -30,7 +30,7 @@ protected:
         f.crate = [this](const std::string& id) { return Find(crates, id); };
         f.liveryName = [this](const std::string& id) { return Find(liveries, id); };
         f.addObjectivesPayload = [](AnalyticsPayload& payload) { payload.Add("ObjectivesEventID", "campaign-1"); };
-        f.currentSeriesCrate = [this](CrateReportKind kind) -> std::optional<CrateFacts> {
+        f.currentSeriesCrate = [](CrateReportKind kind) -> std::optional<CrateFacts> {
             return kind == CrateReportKind::Free ? FreeCrate() : CrateFacts{"Race", "Race", "race-crate", 2, 1, false};
         };
         f.crateSlots = [this] { return slots; };
