@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace Quarn::Analytics {
 
@@ -52,28 +54,28 @@ const Entries& EntriesOf(const EventParameters& json) { return json.get_ref<cons
 
 std::size_t AnalyticsPayload::Probe(std::string_view key, std::size_t hash) const {
     const Entries& entries = EntriesOf(m_json);
+    const auto shortHash = static_cast<uint32_t>(hash);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t held = m_slots[slot];
-        if (held == 0) return slot;
-        const std::size_t at = held - 1;
-        if (m_keyHashes[at] == hash && entries[at].first == key) return slot;
+        const Slot& held = m_slots[slot];
+        if (held.index == 0) return slot;
+        if (held.hash == shortHash && entries[held.index - 1].first == key) return slot;
     }
 }
 
 std::optional<std::size_t> AnalyticsPayload::Find(std::string_view key, std::size_t hash) const {
     if (m_slots.empty()) return std::nullopt;
-    const uint32_t held = m_slots[Probe(key, hash)];
+    const uint32_t held = m_slots[Probe(key, hash)].index;
     return held == 0 ? std::nullopt : std::optional<std::size_t>(held - 1);
 }
 
 template <typename Key>
 void AnalyticsPayload::Append(Key&& key, std::size_t hash, std::size_t slot, EventParameters&& value) {
     Entries& entries = EntriesOf(m_json);
-    entries.emplace_back(std::forward<Key>(key), std::move(value));
-    m_keyHashes.push_back(hash);
-    m_slots[slot] = static_cast<uint32_t>(entries.size());
-    if (m_keyHashes.size() * 2 > m_slots.size()) Reindex();  // at most half full
+    // Built in place: a key given as a view becomes its text once, not once and then moved.
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple(std::move(value)));
+    m_slots[slot] = Slot{static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(hash)};
+    if (entries.size() * 2 > m_slots.size()) Reindex();  // at most half full
 }
 
 namespace {
@@ -86,15 +88,15 @@ void AnalyticsPayload::Insert(std::string_view key, EventParameters&& value) {
     if (m_slots.empty()) Reindex();  // a payload whose object was moved out
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
-    if (m_slots[slot] != 0) ThrowPresent(key);
-    Append(std::string(key), hash, slot, std::move(value));
+    if (m_slots[slot].index != 0) ThrowPresent(key);
+    Append(key, hash, slot, std::move(value));
 }
 
 void AnalyticsPayload::Insert(std::string&& key, EventParameters&& value) {
     if (m_slots.empty()) Reindex();
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
-    if (m_slots[slot] != 0) ThrowPresent(key);
+    if (m_slots[slot].index != 0) ThrowPresent(key);
     Append(std::move(key), hash, slot, std::move(value));
 }
 
@@ -102,11 +104,11 @@ void AnalyticsPayload::Put(std::string_view key, EventParameters&& value) {
     if (m_slots.empty()) Reindex();
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
-    if (const uint32_t held = m_slots[slot]; held != 0) {
+    if (const uint32_t held = m_slots[slot].index; held != 0) {
         EntriesOf(m_json)[held - 1].second = std::move(value);
         return;
     }
-    Append(std::string(key), hash, slot, std::move(value));
+    Append(key, hash, slot, std::move(value));
 }
 
 void AnalyticsPayload::Remove(std::string_view key) {
@@ -115,16 +117,16 @@ void AnalyticsPayload::Remove(std::string_view key) {
 }
 
 void AnalyticsPayload::Reindex() {
-    m_keyHashes.clear();
-    for (const auto& entry : EntriesOf(m_json)) m_keyHashes.push_back(HashOf(entry.first));
+    const Entries& entries = EntriesOf(m_json);
     std::size_t size = 128;
-    while (size < m_keyHashes.size() * 2 + 2) size *= 2;
-    m_slots.assign(size, 0);
+    while (size < entries.size() * 2 + 2) size *= 2;
+    m_slots.assign(size, Slot{});
     const std::size_t mask = size - 1;
-    for (std::size_t at = 0; at < m_keyHashes.size(); ++at) {
-        std::size_t slot = m_keyHashes[at] & mask;
-        while (m_slots[slot] != 0) slot = (slot + 1) & mask;
-        m_slots[slot] = static_cast<uint32_t>(at + 1);
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const std::size_t hash = HashOf(entries[at].first);
+        std::size_t slot = hash & mask;
+        while (m_slots[slot].index != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = Slot{static_cast<uint32_t>(at + 1), static_cast<uint32_t>(hash)};
     }
 }
 

@@ -34,8 +34,7 @@ public:
     // Room for the standard payload's keys and an event's own, so building does not regrow.
     AnalyticsPayload() : m_json(EventParameters::object()) {
         m_json.get_ref<EventParameters::object_t&>().reserve(64);
-        m_keyHashes.reserve(64);
-        m_slots.assign(128, 0);
+        m_slots.assign(128, Slot{});
     }
     explicit AnalyticsPayload(EventParameters json);
 
@@ -127,10 +126,13 @@ private:
     }
 
     EventParameters m_json;
-    std::vector<std::size_t> m_keyHashes;  // one per key, in the object's order
-    // Open addressing over the hashes: each slot holds a key's index + 1, 0 when empty; at
-    // most half full.
-    std::vector<uint32_t> m_slots;
+    // Open addressing over the keys: each slot holds a key's index + 1 (0 when empty) and
+    // its hash, so a probe compares hashes without leaving the table; at most half full.
+    struct Slot {
+        uint32_t index = 0;
+        uint32_t hash = 0;
+    };
+    std::vector<Slot> m_slots;
 };
 
 }  // namespace Quarn::Analytics
