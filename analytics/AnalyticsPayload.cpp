@@ -4,22 +4,31 @@
 #include "base/NumberText.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace Quarn::Analytics {
 
 double AnalyticsDouble(float value) {
     if (!std::isfinite(value)) return static_cast<double>(value);
     // The float's shortest text read as a double: what a reader of the dashboards typed in.
-    const std::string text = base::ShortestText(value);
-    return std::strtod(text.c_str(), nullptr);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double read = 0.0;
+    std::from_chars(text, written.ptr, read);
+    return read;
 }
 
 std::string AnalyticsText(const base::Guid& guid) {
     std::string text = guid.ToString('D');
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Hex digits only: no locale look-up per character.
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    }
     return text;
 }
 
@@ -43,48 +52,63 @@ Entries& EntriesOf(EventParameters& json) { return json.get_ref<EventParameters:
 const Entries& EntriesOf(const EventParameters& json) { return json.get_ref<const EventParameters::object_t&>(); }
 }  // namespace
 
-std::optional<std::size_t> AnalyticsPayload::Find(std::string_view key, std::size_t hash) const {
-    if (m_slots.empty()) return std::nullopt;
+std::size_t AnalyticsPayload::Probe(std::string_view key, std::size_t hash) const {
     const Entries& entries = EntriesOf(m_json);
+    const auto shortHash = static_cast<uint32_t>(hash);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t held = m_slots[slot];
-        if (held == 0) return std::nullopt;
-        const std::size_t at = held - 1;
-        if (m_keyHashes[at] == hash && entries[at].first == key) return at;
+        const Slot& held = m_slots[slot];
+        if (held.index == 0) return slot;
+        if (held.hash == shortHash && entries[held.index - 1].first == key) return slot;
     }
 }
 
-void AnalyticsPayload::Index(std::size_t at) {
-    if ((m_keyHashes.size()) * 2 > m_slots.size()) {
-        Reindex();  // grows the table, indexing every key
+std::optional<std::size_t> AnalyticsPayload::Find(std::string_view key, std::size_t hash) const {
+    if (m_slots.empty()) return std::nullopt;
+    const uint32_t held = m_slots[Probe(key, hash)].index;
+    return held == 0 ? std::nullopt : std::optional<std::size_t>(held - 1);
+}
+
+template <typename Key>
+void AnalyticsPayload::Append(Key&& key, std::size_t hash, std::size_t slot, EventParameters&& value) {
+    Entries& entries = EntriesOf(m_json);
+    // Built in place: a key given as a view becomes its text once, not once and then moved.
+    entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple(std::move(value)));
+    m_slots[slot] = Slot{static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(hash)};
+    if (entries.size() * 2 > m_slots.size()) Reindex();  // at most half full
+}
+
+namespace {
+[[noreturn]] void ThrowPresent(std::string_view key) {
+    throw base::ArgumentException("An item with the same key has already been added. Key: " + std::string(key), "key");
+}
+}  // namespace
+
+void AnalyticsPayload::Insert(std::string_view key, EventParameters&& value) {
+    if (m_slots.empty()) Reindex();  // a payload whose object was moved out
+    const std::size_t hash = HashOf(key);
+    const std::size_t slot = Probe(key, hash);
+    if (m_slots[slot].index != 0) ThrowPresent(key);
+    Append(key, hash, slot, std::move(value));
+}
+
+void AnalyticsPayload::Insert(std::string&& key, EventParameters&& value) {
+    if (m_slots.empty()) Reindex();
+    const std::size_t hash = HashOf(key);
+    const std::size_t slot = Probe(key, hash);
+    if (m_slots[slot].index != 0) ThrowPresent(key);
+    Append(std::move(key), hash, slot, std::move(value));
+}
+
+void AnalyticsPayload::Put(std::string_view key, EventParameters&& value) {
+    if (m_slots.empty()) Reindex();
+    const std::size_t hash = HashOf(key);
+    const std::size_t slot = Probe(key, hash);
+    if (const uint32_t held = m_slots[slot].index; held != 0) {
+        EntriesOf(m_json)[held - 1].second = std::move(value);
         return;
     }
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = m_keyHashes[at] & mask;
-    while (m_slots[slot] != 0) slot = (slot + 1) & mask;
-    m_slots[slot] = static_cast<uint32_t>(at + 1);
-}
-
-void AnalyticsPayload::Insert(std::string_view key, EventParameters value) {
-    const std::size_t hash = std::hash<std::string_view>{}(key);
-    if (Find(key, hash)) {
-        throw base::ArgumentException("An item with the same key has already been added. Key: " + std::string(key), "key");
-    }
-    EntriesOf(m_json).emplace_back(std::string(key), std::move(value));
-    m_keyHashes.push_back(hash);
-    Index(m_keyHashes.size() - 1);
-}
-
-void AnalyticsPayload::Put(std::string_view key, EventParameters value) {
-    const std::size_t hash = std::hash<std::string_view>{}(key);
-    if (const auto at = Find(key, hash)) {
-        EntriesOf(m_json)[*at].second = std::move(value);
-        return;
-    }
-    EntriesOf(m_json).emplace_back(std::string(key), std::move(value));
-    m_keyHashes.push_back(hash);
-    Index(m_keyHashes.size() - 1);
+    Append(key, hash, slot, std::move(value));
 }
 
 void AnalyticsPayload::Remove(std::string_view key) {
@@ -93,16 +117,16 @@ void AnalyticsPayload::Remove(std::string_view key) {
 }
 
 void AnalyticsPayload::Reindex() {
-    m_keyHashes.clear();
-    for (const auto& entry : EntriesOf(m_json)) m_keyHashes.push_back(std::hash<std::string_view>{}(entry.first));
+    const Entries& entries = EntriesOf(m_json);
     std::size_t size = 128;
-    while (size < m_keyHashes.size() * 2 + 2) size *= 2;
-    m_slots.assign(size, 0);
+    while (size < entries.size() * 2 + 2) size *= 2;
+    m_slots.assign(size, Slot{});
     const std::size_t mask = size - 1;
-    for (std::size_t at = 0; at < m_keyHashes.size(); ++at) {
-        std::size_t slot = m_keyHashes[at] & mask;
-        while (m_slots[slot] != 0) slot = (slot + 1) & mask;
-        m_slots[slot] = static_cast<uint32_t>(at + 1);
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const std::size_t hash = HashOf(entries[at].first);
+        std::size_t slot = hash & mask;
+        while (m_slots[slot].index != 0) slot = (slot + 1) & mask;
+        m_slots[slot] = Slot{static_cast<uint32_t>(at + 1), static_cast<uint32_t>(hash)};
     }
 }
 

@@ -13,6 +13,8 @@
 #include "base/DateTime.h"
 #include "base/Guid.h"
 
+#include <concepts>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,8 +34,7 @@ public:
     // Room for the standard payload's keys and an event's own, so building does not regrow.
     AnalyticsPayload() : m_json(EventParameters::object()) {
         m_json.get_ref<EventParameters::object_t&>().reserve(64);
-        m_keyHashes.reserve(64);
-        m_slots.assign(128, 0);
+        m_slots.assign(128, Slot{});
     }
     explicit AnalyticsPayload(EventParameters json);
 
@@ -47,6 +48,21 @@ public:
         Insert(key, EventParameters(std::move(value)));
         return *this;
     }
+    // A key made for this payload (a numbered key) moves in instead of being copied; only a
+    // text the caller hands over matches, so a literal key still takes the form above.
+    template <typename Key, typename T>
+        requires std::same_as<Key, std::string>
+    AnalyticsPayload& Add(Key&& key, T&& value) {
+        using Value = std::remove_cvref_t<T>;
+        if constexpr (std::is_same_v<Value, std::string> && !std::is_lvalue_reference_v<T>) {
+            Insert(std::move(key), EventParameters(std::move(value)));
+        } else if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
+            Insert(std::move(key), value ? EventParameters(*value) : EventParameters(nullptr));
+        } else {
+            Insert(std::move(key), EventParameters(Convert(value)));
+        }
+        return *this;
+    }
     // A null text goes in as JSON null.
     AnalyticsPayload& Add(std::string_view key, const std::optional<std::string>& value);
     // Replaces or appends (the few events whose Part says so).
@@ -57,7 +73,7 @@ public:
     }
     // Removes a key; appending it again puts it last.
     void Remove(std::string_view key);
-    bool Contains(std::string_view key) const { return m_json.contains(std::string(key)); }
+    bool Contains(std::string_view key) const { return Find(key, HashOf(key)).has_value(); }
     bool Empty() const { return m_json.empty(); }
 
     const EventParameters& Json() const& { return m_json; }
@@ -67,10 +83,36 @@ private:
     // The keys are found through a small hash table (a payload holds some sixty keys, and a
     // scan of them all per insert was most of a standard payload's cost); only a matching
     // hash compares the texts.
-    void Insert(std::string_view key, EventParameters value);
-    void Put(std::string_view key, EventParameters value);
+    // The value is taken by reference: a payload of sixty keys moved each value three times,
+    // and each moved-from value was destroyed on its own.
+    void Insert(std::string_view key, EventParameters&& value);
+    void Insert(std::string&& key, EventParameters&& value);
+    // The key's length and its first and last eight bytes, mixed: constant time for any key
+    // (hashing every byte of every key was a fifth of a standard payload's cost). Keys that
+    // differ only in their middle share a hash and are told apart by their texts.
+    static std::size_t HashOf(std::string_view key) {
+        const std::size_t size = key.size();
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        if (size >= 8) {
+            std::memcpy(&head, key.data(), 8);
+            std::memcpy(&tail, key.data() + size - 8, 8);
+        } else if (size > 0) {
+            std::memcpy(&head, key.data(), size);
+        }
+        uint64_t hash = (head ^ ((tail << 31) | (tail >> 33)) ^ size) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+        hash *= 0xC4CEB9FE1A85EC53ull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    }
+    void Put(std::string_view key, EventParameters&& value);
+    // The slot that holds the key, or the empty slot where it goes.
+    std::size_t Probe(std::string_view key, std::size_t hash) const;
     // The index of the key, or none.
     std::optional<std::size_t> Find(std::string_view key, std::size_t hash) const;
+    // Appends a key known to be absent into its empty slot.
+    template <typename Key>
+    void Append(Key&& key, std::size_t hash, std::size_t slot, EventParameters&& value);
     void Reindex();
 
     static double Convert(float value) { return AnalyticsDouble(value); }
@@ -83,13 +125,14 @@ private:
         return EventParameters(value);
     }
 
-    void Index(std::size_t at);
-
     EventParameters m_json;
-    std::vector<std::size_t> m_keyHashes;  // one per key, in the object's order
-    // Open addressing over the hashes: each slot holds a key's index + 1, 0 when empty; at
-    // most half full.
-    std::vector<uint32_t> m_slots;
+    // Open addressing over the keys: each slot holds a key's index + 1 (0 when empty) and
+    // its hash, so a probe compares hashes without leaving the table; at most half full.
+    struct Slot {
+        uint32_t index = 0;
+        uint32_t hash = 0;
+    };
+    std::vector<Slot> m_slots;
 };
 
 }  // namespace Quarn::Analytics

@@ -141,11 +141,19 @@ void GameAnalyticsCollector::FinishBootTracking(const pitlune::FeatureFlagsManag
 }
 
 void GameAnalyticsCollector::LogHttpErrorPopup(int status, const std::string& message) {
-    Send("Error.PopUp", EventParameters{{"ErrorCode", std::to_string(status)}, {"ErrorMessage", message}});
+    // 499 is the client's own cancelled request: the error handling shows no popup for it.
+    if (status == 499) return;
+    SendGuarded("Error.PopUp", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        payload.Add("ErrorCode", std::to_string(status)).Add("ErrorMessage", message);
+    });
 }
 
 void GameAnalyticsCollector::SocialButtonPressed(const std::string& destination) {
-    Send("Social.Button", EventParameters{{"Destination", destination}});
+    SendGuarded("Social.Button", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        payload.Add("Destination", destination);
+    });
 }
 
 void GameAnalyticsCollector::UserUpdateEvent() {
@@ -267,6 +275,17 @@ void GameAnalyticsCollector::SendGuarded(const std::string& eventName, const std
         return;
     }
     Send(eventName, std::move(parameters), mask);
+}
+
+void GameAnalyticsCollector::SendStandard(const std::string& eventName) {
+    SendGuarded(eventName, [this](AnalyticsPayload& payload) { AddStandardPayload(payload); });
+}
+
+void GameAnalyticsCollector::SendWith(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& addPayload) {
+    SendGuarded(eventName, [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        if (addPayload) addPayload(payload);
+    });
 }
 
 std::string GameAnalyticsCollector::GetStringStat(const std::string& key, const std::string& defaultValue) const {

@@ -11,10 +11,14 @@
 // composition root reads from Game's rows (`playerFacts`). One source file per event family:
 // EconomyEvents.cpp (currency, flags, boosts), StoreEvents.cpp (purchase funnel, offers),
 // RaceEvents.cpp (matchmaking to race end, connection), ErrorEvents.cpp (server errors, deep
-// links), DataPlatformEvents.cpp (the data platform's typed events).
+// links), DataPlatformEvents.cpp (the data platform's typed events), LeagueSocialEvents.cpp,
+// CardEvents.cpp (cards and race weekends), OnboardingClubEvents.cpp (first run, tutorials,
+// clubs, chat), ProgressionEvents.cpp, CrateEvents.cpp (crates, season score, reward errors)
+// and EngagementEvents.cpp (adverts, rating, popups, debrief, campaigns, flags).
 
 #include "analytics/AnalyticsCollector.h"
 #include "analytics/AnalyticsPayload.h"
+#include "analytics/FeatureAnalyticsFacts.h"
 #include "analytics/PurchaseLedger.h"
 #include "analytics/RaceAnalyticsServices.h"
 #include "analytics/StoreAnalyticsFacts.h"
@@ -99,6 +103,8 @@ struct CollectorSettings {
         std::function<bool()> hasPushToken;
         std::function<bool()> isTestPlayer;
     } dataPlatform;
+    // What the league, card, race-weekend, club, progression, crate and debrief events read.
+    FeatureAnalyticsServices features;
 };
 
 // The data platform's progress vocabulary (numbers are what the platform stores).
@@ -249,6 +255,223 @@ public:
     // attribution provider alone.
     void LogDeepLink(const std::vector<std::pair<std::string, std::optional<std::string>>>& data);
 
+    // The weekly league, social networks and accounts (LeagueSocialEvents.cpp).
+    void LeagueDataUpdated();
+    void LeagueEnded(const LeaguePrizeFacts& prize, const std::string& bucketId, const std::string& leagueId);
+    void LogInToFacebook() { SendStandard("LogIn.FaceBook"); }
+    void LogInToGameCenter() { SendStandard("LogIn.GameCenter"); }
+    void LogInToGPGS() { SendStandard("LogIn.GPGS"); }
+    void SocialFeedOpened(const std::string& feed);
+    void SocialNotificationsOpened(int32_t count);
+    void SocialInviteOpened(const std::string& location);
+    void SocialInvitesSent(const std::string& location, int32_t count);
+    void InviteFriend(const std::string& context, const std::string& result);
+    void AddedFriend();
+    void AccountRecovered(const std::string& localPlayerId, const std::string& recoveredPlayerId);
+    void OnAccountDeleted(const std::string& playerId);
+    // "LeagueStart"'s text: day first.
+    static std::string LeagueDateText(base::DateTime date);
+
+    // Cards, trades and race weekends (CardEvents.cpp). "None" stands for an argument the
+    // form of an operation does not have.
+    struct CardInfo {
+        std::string type = "None";
+        std::string name = "None";
+        std::string rarity = "None";
+    };
+    CardInfo GetCardInfo(const std::string& cardGuid) const;
+    bool IsFirstUnlock(const std::string& cardGuid, int64_t amountReceived) const;
+    void UpgradePurchased(const std::string& cardName, const std::string& rarity, const std::string& type, const std::string& guid,
+                          int32_t collectionPointsGained, int64_t softCurrencyCost, int64_t legacyPointsCost);
+    void AwardCard(const std::string& cardGuid, int64_t amount, const std::string& source, const std::string& crateSource = "None",
+                   const std::string& crateSourceInfo = "None");
+    void AwardLivery(const std::string& liveryGuid, const std::string& source, const std::string& sourceInfo, int64_t lockedLiveriesSeen);
+    // The received card of a trade: its "Card.Get" and, for a known boost, "Boost.Gained".
+    void TradeCard(const std::string& receivedCardId, int64_t receivedAmount, bool isBoost);
+    void TradeCard(const std::string& tradedCardId, int64_t tradedAmount, const std::string& receivedCardId, int64_t receivedAmount,
+                   const std::vector<TradeOptionFacts>& options, const std::string& currencyUsed, int64_t currencyAmount,
+                   int64_t tradesLimit, int64_t tradesRemaining);
+    void AddRaceWeekendPayload(AnalyticsPayload& payload, const std::optional<RaceWeekendFacts>& raceWeekend) const;
+    void AddDefaultLoadoutChallengePayload(AnalyticsPayload& payload, const std::optional<LoadoutChallengeFacts>& challenge) const;
+    void EnteredRaceWeekend(const std::optional<RaceWeekendFacts>& raceWeekend, int32_t entryFee, int32_t bestPossibleLoadoutPower,
+                            bool isTeamScoreLow);
+    // "WKND.Updated": the payload is kept (as sent, with the session's keys) by the caller for
+    // the follow-up event; none when the build failed.
+    std::optional<EventParameters> FinishedRaceWeekendRace(const std::optional<RaceWeekendFacts>& raceWeekend, int32_t pointsEarned,
+                                                           int32_t raceFee, bool raceWon);
+    void FinishedRaceWeekendRaceWithLoadoutChallenge(int32_t conditionsMet, bool bonusMet, int32_t pointsEarned,
+                                                     int32_t pointsEarnedLoadoutChallenge, int32_t playerScore, int32_t rivalScore,
+                                                     const EventParameters& cachedPayload);
+    // Once per race weekend: the stats store remembers the last completed one.
+    void CompletedRaceWeekendEvent(const std::optional<RaceWeekendFacts>& raceWeekend);
+    void PreRaceLoadoutEdited(int32_t numberOfLoadoutChanges, const std::optional<RaceWeekendFacts>& raceWeekend);
+    void PreRaceScreenOpened(const std::optional<RaceWeekendFacts>& raceWeekend);
+    // `lastQualifyingRound`: the name of the last qualifying round the player entered (empty: none).
+    void ChangedRaceWeekendStage(const std::optional<RaceWeekendFacts>& raceWeekend, const std::string& lastEnteredRound,
+                                 const std::string& lastQualifyingRound, RaceWeekendStage newState,
+                                 const std::optional<TieBreakFacts>& tieBreaks);
+    struct RaceWeekendRewardAnalyticsData {
+        std::string RewardName;
+        int64_t RewardAmount = 0;
+    };
+    void RaceWeekendPrizeAwarded(const std::optional<RaceWeekendFacts>& raceWeekend, const std::vector<RaceWeekendRewardAnalyticsData>& rewards);
+    void ReceivedMedal(const std::optional<MedalFacts>& medal, const std::optional<RaceWeekendFacts>& raceWeekend,
+                       const std::string& resultsRound, const std::string& source);
+    void GPLimitationsPopupOpened(const std::optional<RaceWeekendFacts>& raceWeekend, const std::string& triggerSource, int32_t maxSeries,
+                                  bool legendaryDriversBanned, bool requirementsMet);
+    void GPLimitationsPopupAction(const std::optional<RaceWeekendFacts>& raceWeekend, const std::string& triggerSource, int32_t maxSeries,
+                                  bool legendaryDriversBanned, bool requirementsMet, const std::string& action);
+
+    // First run, tutorials, clubs and chat (OnboardingClubEvents.cpp). The additional keys of
+    // a step go in after "Step" and "EventName" with the insert that refuses a present key.
+    using ExtraPayload = std::vector<std::pair<std::string, EventParameters>>;
+    void SkipFTUE();
+    void FTUEStep(int32_t stepIndex, const std::string& eventName, const ExtraPayload* additionalPayload = nullptr);
+    void FtueCompleted() { SendStandard("FTUE.Completed"); }
+    void SeasonChangeFTUEStep(int32_t stepIndex, const std::string& eventName, const ExtraPayload* additionalPayload = nullptr);
+    void CollectionMilestonesFTUEStep(int32_t stepIndex, const std::string& eventName, bool isVeteranFTUEFlow);
+    // The in-race tutorial's name, screen and action; a value outside the tables goes as null
+    // (logged).
+    void TutorialStep(TutorialName name, TutorialScreen screen, TutorialAction action);
+    void ClubUnlocked() { SendStandard("Club.Unlocked"); }
+    void ClubJoined(const std::string& joinSource);
+    void ClubLeave(const std::string& reason);
+    void ClubCreate();
+    void ChatRulesAccept() { SendStandard("ChatRules.Accept"); }
+    void SentClubJoinRequest(const ClubSummaryFacts& club);
+    void SentClubInvite(const std::string& playerId, int32_t currentFlags);
+    // One "Club.InviteReceived" per invitation the save had not seen.
+    void ReceivedClubInvite(const ClubInviteFacts& invite);
+    void SeenClubInviteMessage(const ClubInviteFacts& invite, const ClubSummaryFacts& club);
+    void KickedClubMember(const std::string& playerId, int64_t playerReputation);
+    void DemoteClubMember(const std::string& playerId, const std::string& newRole);
+    void PromoteClubMember(const std::string& playerId, const std::string& newRole);
+    // `hasPlayerData`: the race weekend's player data is known too ("GpDifficulty").
+    void GainedClubRep(int64_t repAwarded, const std::string& rewardType, int32_t powerUpRepAwarded,
+                       const std::optional<std::string>& rewardSource, const std::optional<RaceWeekendFacts>& raceWeekend,
+                       bool hasPlayerData);
+    void OpenedClubChat();
+    // A chat entry written by `entryPlayerId`; only the player's own count.
+    void ChatMessageSent(const std::string& entryPlayerId, const std::string& messageType);
+    void OnPlayerChatBanStatus(bool banned);
+
+    // Progression (ProgressionEvents.cpp).
+    std::optional<std::string> BuildRewardInfo(const pitlune::RewardData& reward) const;
+    void TrophiesGained(int64_t trophiesAwarded, const std::string& rewardSource, int32_t nextMilestoneIndex,
+                        int32_t trophiesNeededForNextMilestone, int32_t pitPassIndex, int32_t powerUpAmount);
+    void PitPassPurchased(const std::string& source, int32_t pitPassIndex) { PitPassSourceEvent("PitPass.Purchased", source, pitPassIndex); }
+    void PitPassShown(const std::string& source, int32_t pitPassIndex) { PitPassSourceEvent("PitPass.Shown", source, pitPassIndex); }
+    void PitPassSeen(const std::string& source, int32_t pitPassIndex) { PitPassSourceEvent("PitPass.Seen", source, pitPassIndex); }
+    void MilestoneRewardClaimed(int32_t milestoneIndex, bool isPremium, int32_t pitPassIndex, bool hasPremium, int32_t trophyCost,
+                                const pitlune::RewardData& reward, bool milestoneSkipped);
+    // `claimType`: None, Free or Premium.
+    void MilestoneReached(int32_t milestoneIndex, const std::string& claimType, int32_t pitPassIndex, bool hasPremium, int32_t trophyCost,
+                          const pitlune::RewardData& reward, bool milestoneSkipped);
+    // The first three openings of the milestone screen (counted in the stats store).
+    void PitPassScreenViewed();
+    void BucksDepositedInBonusBank(int32_t bucksAmount, int32_t trophyBalance, int32_t pitPassIndex);
+    void ClubGiftSent(const std::string& senderId, const std::string& senderName, const std::string& source, const std::string& exhibition);
+    void ClubGiftReceived(const std::string& senderId, const std::string& senderName, const std::string& source,
+                          const std::string& exhibition, int32_t claimedGifts);
+    // The card at the level below the player's record level.
+    struct CollectionCardFacts {
+        std::string name;
+        std::string guid;
+        std::string rarity;
+        int32_t level = 0;
+        int32_t unlockSeries = 0;
+        int32_t softCurrencyCost = 0;
+    };
+    void CollectionPointsGained(int32_t amountGained, const CollectionCardFacts& card, int32_t pointsBalance);
+    void CollectionMilestoneReached(int32_t milestoneIndex, int32_t pointsNeeded, int32_t cumulativePointsNeeded);
+    void CollectionMilestoneClaimed(int32_t milestoneIndex, const pitlune::RewardData& reward);
+    void CollectionMilestoneScreenViewed(int32_t pointsBalance, int32_t pointsNeededForNextMilestone);
+    void SprintEventPreEnrolled() { SendWith("SprintEvent.PreEnrolled", m_settings.race.addSprintEventPayload); }
+    void SprintEventEnrolled() { SendWith("SprintEvent.Enrolled", m_settings.race.addSprintEventPayload); }
+    void SprintEventBucketEnd(const std::vector<SprintParticipantFacts>* participants, const SprintPrizeFacts& prize);
+    void SprintEventRaceComplete(int64_t points, int32_t leaderboardPosition);
+    void CreatorSupportPopUp() { SendStandard("CreatorSupport.PopUp"); }
+    void CreatorSupportCodeEntered(const std::string& code, bool isValid);
+    void CreatorSupportCodeExpired(const std::string& code, const std::string& name);
+    void LogPowerUpGet(const std::string& powerUpType, double duration, bool extendFlag, double newDuration,
+                       double previousRemainingDuration, const std::optional<std::string>& source,
+                       const std::optional<std::string>& sourceInfo);
+    void LogPowerUpExpire(const std::string& powerUpType, double duration);
+    void LogPowerUpPopUpExpire(const std::string& powerUpType);
+    void LogPowerUpPopUpExpireAction(const std::string& action, bool doNotShowAgainFlag);
+    void AddClubTournamentPayload(AnalyticsPayload& payload, const ClubTournamentFacts& tournament) const;
+    void ClubTournamentRaceComplete(const ClubTournamentFacts& tournament, int64_t earnedReputationPoints);
+    void ClubTournamentScreenViewed(const ClubTournamentFacts& tournament, const std::string& screen);
+    void ClubTournamentRewardClaimed(const ClubTournamentFacts& tournament, const std::string& rewardSource, const std::string& rewardType,
+                                     const pitlune::RewardData& reward, int64_t amount);
+    // `claimMethod`: progress_completed or ad_watched.
+    void LogObjectiveCompleted(const ObjectiveFacts& objective, const std::string& claimMethod);
+    void LogObjectivesCurrencyClaimed(const ObjectiveFacts& objective, const std::string& claimMethod);
+    void LogObjectivesCurrencySpent(int64_t price, const std::string& itemId, const std::string& itemName, const std::string& itemType);
+    void LogObjectivesPointsToCoins(const base::Guid& campaignId, int64_t objectivePointsAmount, int64_t softCurrencyAmount);
+    void LogObjectivesScreenViewed(const std::string& screenTrigger, const ExtraPayload* additionalPayload = nullptr);
+    void LogObjectivesNarrativePopupOpened(const ObjectiveFacts& objective);
+    void LogObjectivesStoreButton();
+
+    // Crates, season score and reward errors (CrateEvents.cpp). A crate that becomes
+    // available is reported once, across restarts (the save's flags).
+    void CheckFreeCrateGet(bool isFreeCrateReady) { CheckCrateGet(CrateReportKind::Free, isFreeCrateReady); }
+    void CheckRaceCrateGet(bool isRaceCrateReady) { CheckCrateGet(CrateReportKind::Race, isRaceCrateReady); }
+    void CrateGet(const CrateFacts& crate, const std::shared_ptr<const pitlune::ChangeContext>& context);
+    void CrateGet(const CrateFacts& crate, const CrateRecordFacts& record, const std::shared_ptr<const pitlune::ChangeContext>& context);
+    void GetCrateProperties(AnalyticsPayload& payload, const CrateFacts& crate, const pitlune::ChangeContext* context) const;
+    void GetCrateSlotProperties(AnalyticsPayload& payload, const CrateRecordFacts& record) const;
+    void CrateClaimed(const CrateFacts& crate, const std::vector<pitlune::RewardData>& rewards, const std::string& openSource,
+                      const std::string& openSourceInfo, bool shouldFireCrateCardEvents, const std::string& crateRecordId);
+    // The card fan-out: half a second later, each card and boost of the crate.
+    void FireCrateCardEvents(const CrateFacts& crate, const std::vector<pitlune::RewardData>& rewards, const std::string& crateSource,
+                             const std::string& crateSourceInfo);
+    void CrateAddedToQueue(const CrateFacts& crate, int32_t queuePositionIndex) { CrateQueueEvent("Crate.Queued", crate, queuePositionIndex); }
+    void CrateRemovedFromQueue(const CrateFacts& crate, int32_t queuePositionIndex) {
+        CrateQueueEvent("Crate.RemovedFromQueue", crate, queuePositionIndex);
+    }
+    void LogRaceRewardError(RaceResult result, int32_t numCratesAwarded);
+    void LogCurrencyRewardError(int64_t currencyChange);
+    struct SeasonScoreProgress {
+        float OverallProgress = 0, OwnedDriverProgress = 0, OwnedDriverUpgradeProgress = 0, OwnedComponentsProgress = 0,
+              OwnedComponentUpgradeProgress = 0, WeeklyLeagueProgress = 0, GrandPrixProgress = 0;
+    };
+    void AddSeasonScorePayload(AnalyticsPayload& payload, const SeasonScoreProgress& progress, int32_t milestoneIndex) const;
+    void LogSeasonScorePreview(const SeasonScoreProgress& progress, int32_t milestoneAchievedIndex);
+    void LogSeasonScoreResult(const SeasonScoreProgress& progress, int32_t milestoneAchieved, int32_t ccPointsAwarded);
+    void LogFriendLeaderboard(int32_t numEntries, int32_t playerPosition);
+    void LogCCStorePurchase(const std::string& cardName, const std::string& rarity, const std::string& type, int32_t series,
+                            int32_t ccCost, int32_t numPurchased);
+
+    // Adverts, rating, popups, debrief, campaigns and flags (EngagementEvents.cpp).
+    void WTEVideoWatched(const std::string& reward, int64_t quantity, int32_t adIndex);
+    void LogVideoWatchedEvent(const std::string& videoType, const std::string& rewardType, int32_t quantity);
+    void CrateTimerVideoWatched() { LogVideoWatchedEvent("CrateTimerReduction", "OpenCrate", 1); }
+    void FreeBoostVideoWatched() { LogVideoWatchedEvent("FreeBoost", "Boost", 1); }
+    void ObjectivesUnlockAdWatched() { LogVideoWatchedEvent("Objectives", "ObjectivesCurrency", 1); }
+    void StartedAdRequest() { SendStandard("Video.AdRequested"); }
+    void FailedAdRequest(int32_t errorCode, const std::string& error);
+    void NoAdAvailable(const std::string& placement);
+    void AdRevenuePaid(double revenue, const std::string& networkName, const std::string& placement, const std::string& countryCode);
+    void ShowRatingPopup(const std::string& triggerType);
+    void CloseRatingPopup(const std::string& triggerType, const std::string& action);
+    void RaceLockingPopupShown(base::TimeSpan timeRemaining);
+    void WhatsNewPopupOpened() { SendStandard("WhatsNewButton"); }
+    void WhatsNewDynamicPopupOpened(const std::string& configId) { ConfigEvent("WhatsNewDynamicPopupOpened", configId); }
+    void WhatsNewPopupFlowStarted(const std::string& configId) { ConfigEvent("WhatsNewPopupFlowStarted", configId); }
+    void WhatsNewPopupFlowFinished(const std::string& configId) { ConfigEvent("WhatsNewPopupFlowFinished", configId); }
+    // `seasonYear`: the shown season's full year; `tab`: Drivers, Cars, Medals or another.
+    void HallOfFameViewed(const std::string& seasonYear, const std::string& tab);
+    void LogRaceDebrief();
+    void CampaignPreviewed(const std::string& title, base::DateTime activated);
+    void CampaignOpened(const std::string& title, base::DateTime activated);
+    void CampaignCTAPressed(const std::string& title, const std::string& ctaText, base::DateTime activated);
+    void PlayerNameChanged() { UserUpdateEvent(); }
+    void LogFeatureFlagChanged(const std::string& flagName, bool value, const std::string& testId, const std::string& provider);
+    void CustomEvent(const std::string& eventName);
+    void GameLoaded(float bootTime);
+    void FirstAction(const std::string& action);
+
     // Builds an event and sends it; a builder that throws logs the event's name and reason and
     // drops only that event.
     void SendGuarded(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& build,
@@ -300,6 +523,25 @@ public:
 
 private:
     void Send(const std::string& eventName, EventParameters parameters, uint32_t mask = QuarnAnalytics::kAllProviders);
+    // The standard payload alone, or followed by a payload builder that may stay empty.
+    void SendStandard(const std::string& eventName);
+    void SendWith(const std::string& eventName, const std::function<void(AnalyticsPayload&)>& addPayload);
+    void PitPassSourceEvent(const char* eventName, const std::string& source, int32_t pitPassIndex);
+    void PitPassMilestoneEvent(const char* eventName, int32_t milestoneIndex, const std::string& track, int32_t pitPassIndex,
+                               bool hasPremium, int32_t trophyCost, const pitlune::RewardData& reward, bool milestoneSkipped);
+    void AddLeaguePayload(AnalyticsPayload& payload) const;
+    void AddRaceWeekendEventPayload(AnalyticsPayload& payload, const std::optional<RaceWeekendFacts>& raceWeekend) const;
+    void AddStepPayload(AnalyticsPayload& payload, int32_t stepIndex, const std::string& eventName, const ExtraPayload* extra) const;
+    void AddClubs(AnalyticsPayload& payload) const;
+    void AddObjectives(AnalyticsPayload& payload) const;
+    void AddObjectiveKeys(AnalyticsPayload& payload, const ObjectiveFacts& objective, bool guidId) const;
+    void CheckCrateGet(CrateReportKind kind, bool ready);
+    void CrateQueueEvent(const char* eventName, const CrateFacts& crate, int32_t queuePositionIndex);
+    void ConfigEvent(const char* eventName, const std::string& configId);
+    void CampaignEvent(const char* eventName, const std::string& title, const std::string* ctaText, base::DateTime activated);
+    // The card fan-out's body, after its wait.
+    void RunCrateCardEvents(const CrateFacts& crate, const std::vector<pitlune::RewardData>& rewards, const std::string& crateSource,
+                            const std::string& crateSourceInfo);
     base::DateTime Now() const;
     int32_t DayNumber(base::DateTime when) const;
     uint32_t SecondsSince2016(base::DateTime when) const;
@@ -320,6 +562,10 @@ private:
     void BuildOfferViewPayload(AnalyticsPayload& payload, const StoreItemFacts& offer, base::DateTime start, base::DateTime end,
                                const OfferPlacement& placement) const;
     std::set<std::string> m_offersSeenInThisSession;
+    // Held while the collector lives: a delayed card fan-out that outlives it does nothing.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    // The club invitations reported, when the save does not keep them.
+    std::set<std::string> m_clubInvitesSeen;
     // The last "LOGIN"'s fields.
     std::string m_gameLanguageId = "en";
     std::string m_deviceId = "test_device_123";

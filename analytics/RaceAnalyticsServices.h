@@ -26,6 +26,10 @@ struct RaceAnalyticsServices {
     // race (positions, scores, tyres, safety car, race starts, DRS) for a result.
     std::function<void(AnalyticsPayload&)> addRacePayload;
     std::function<void(AnalyticsPayload&, RaceResult)> addRaceCompleteKeys;
+    // The race-start payloads of every car and the drag-reduction payload, on their own (the
+    // race-weekend race's event adds them after the race payload).
+    std::function<void(AnalyticsPayload&)> addRaceStartPayloads;
+    std::function<void(AnalyticsPayload&)> addDrsPayload;
     // The club and sprint-event payloads.
     std::function<void(AnalyticsPayload&)> addClubsPayload;
     std::function<void(AnalyticsPayload&)> addSprintEventPayload;

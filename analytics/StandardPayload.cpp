@@ -16,7 +16,14 @@ const kiln::ProfilerMarker& StandardPayloadMarker() {
 
 std::string MedalText(const std::optional<RecentMedalFacts>& medal) {
     if (!medal) return {};
-    return medal->seasonId + "," + medal->themeName + "," + medal->medalId + "," + medal->difficulty + "," + medal->medalTier;
+    std::string text;
+    text.reserve(medal->seasonId.size() + medal->themeName.size() + medal->medalId.size() + medal->difficulty.size() +
+                 medal->medalTier.size() + 4);
+    for (const std::string* part : {&medal->seasonId, &medal->themeName, &medal->medalId, &medal->difficulty, &medal->medalTier}) {
+        if (part != &medal->seasonId) text += ',';
+        text += *part;
+    }
+    return text;
 }
 
 void AddClub(AnalyticsPayload& payload, const ClubFacts& club) {
@@ -36,7 +43,11 @@ void AddPitPass(AnalyticsPayload& payload, const PitPassFacts& pass) {
 void AddCardMarket(AnalyticsPayload& payload, std::vector<CardMarketItem> items) {
     // Lowest rarity first; equal rarities keep the store's order, so the keys do not shuffle
     // from one event to the next.
-    std::stable_sort(items.begin(), items.end(), [](const CardMarketItem& a, const CardMarketItem& b) { return a.rarity < b.rarity; });
+    // An insertion sort: stable, in place (the store shows a handful of items), and without
+    // the buffer a library stable sort allocates.
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        for (std::size_t j = i; j > 0 && items[j].rarity < items[j - 1].rarity; --j) std::swap(items[j], items[j - 1]);
+    }
     for (std::size_t i = 0; i < items.size(); ++i) payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", std::move(items[i].itemId));
 }
 
@@ -58,16 +69,18 @@ void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const
         .Add("RacesFinishedClient", facts.racesFinished)
         .Add("Flags", facts.flags)
         .Add("CurrentSeries", facts.highestSeriesReached + 1);
+    static const char* const k_cohortKeys[] = {"CohortAB1", "CohortAB2", "CohortAB3"};
     for (std::size_t i = 0; i < 3; ++i) {
         const bool present = i < facts.cohorts.size() && facts.cohorts[i];
-        payload.Add("CohortAB" + std::to_string(i + 1), present ? std::move(*facts.cohorts[i]) : std::string());
+        payload.Add(std::string_view(k_cohortKeys[i]), present ? std::move(*facts.cohorts[i]) : std::string());
     }
     payload.Add("DevicePowerLevel", facts.devicePowerLevel);
     if (facts.leagueDivision) payload.Add("League.Tier", *facts.leagueDivision + 1);
     payload.Add("DataCentre", std::move(facts.region));
     if (facts.totalMedals) payload.Add("WKND.totalMedals", *facts.totalMedals);
+    static const char* const k_medalKeys[] = {"ProfileMedal1", "ProfileMedal2", "ProfileMedal3"};
     for (std::size_t i = 0; i < 3; ++i) {
-        payload.Add("ProfileMedal" + std::to_string(i + 1), i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
+        payload.Add(std::string_view(k_medalKeys[i]), i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
     }
     payload.Add("IsSpinnersEnabled", facts.spinnersEnabled).Add("PlayerSocialName", std::move(facts.socialName));
     if (facts.club) AddClub(payload, *facts.club);

@@ -54,6 +54,21 @@ TEST(AnalyticsPayloadTest, APresentKeyIsFoundPastTheFirstHundredKeysAndAfterARem
     EXPECT_THROW(wrapped.Add("session_id", "t"), base::ArgumentException);
 }
 
+TEST(AnalyticsPayloadTest, KeysThatDifferOnlyInTheirMiddleAreStillTwoKeys) {
+    // The index hashes a key's ends; these share them and must be told apart by their texts.
+    const std::string keys[] = {"LoadoutChallengeAAAAAAAAAsset", "LoadoutChallengeBBBBBBBBBAsset", "LoadoutChallengeCCCCCCCCCAsset", "",
+                                "a", "ab", "abcdefgh", "abcdefghi"};
+    AnalyticsPayload payload;
+    for (const std::string& key : keys) payload.Add(key, 1);
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(payload.Contains(key)) << key;
+        EXPECT_THROW(payload.Add(key, 2), base::ArgumentException) << key;
+        EXPECT_THROW(payload.Add(std::string(key), 2), base::ArgumentException) << key;
+    }
+    EXPECT_FALSE(payload.Contains("LoadoutChallengeDDDDDDDDDAsset"));
+    EXPECT_EQ(payload.Json().size(), std::size(keys));
+}
+
 TEST_F(CollectorEventsTest, AFailingBuilderDropsOnlyItsOwnEventAndSaysWhy) {
     managerMissing = true;
     collector->CurrencySpent(QZCurrencyType::SoftCurrency, 50, "RaceEntry");

@@ -6,6 +6,8 @@
 #include "backend/sync/SessionState.h"
 #include "platform/data/DataManagers.h"
 
+#include <algorithm>
+
 namespace pitlune {
 namespace {
 
@@ -22,6 +24,41 @@ T FromSession(T SessionState::*field) {
     return session != nullptr ? session->*field : T{};
 }
 
+bool& ReportedFlag(Save& save, Quarn::Analytics::CrateReportKind kind) {
+    return kind == Quarn::Analytics::CrateReportKind::Free ? save.m_didReportFreeCrateGet : save.m_didReportRaceCrateGet;
+}
+
+// The save's memory of the events reported once per player: the free and race crates, the
+// club invitations seen, the chat messages sent.
+void FillSaveReaders(Quarn::Analytics::FeatureAnalyticsServices& features) {
+    features.crateReported = [](Quarn::Analytics::CrateReportKind kind) {
+        Save* save = CurrentSave();
+        return save != nullptr && ReportedFlag(*save, kind);
+    };
+    features.setCrateReported = [](Quarn::Analytics::CrateReportKind kind, bool reported) {
+        if (Save* save = CurrentSave()) {
+            ReportedFlag(*save, kind) = reported;
+            SaveManager::Save();
+        }
+    };
+    features.markClubInviteSeen = [](const std::string& messageId) {
+        Save* save = CurrentSave();
+        const std::optional<base::Guid> id = base::Guid::TryParse(messageId);
+        // Without a save or a readable id there is nothing to remember it by: report it.
+        if (save == nullptr || !id) return true;
+        auto& seen = save->m_seenClubInvites;
+        if (std::find(seen.begin(), seen.end(), *id) != seen.end()) return false;
+        seen.push_back(*id);
+        SaveManager::Save();
+        return true;
+    };
+    features.chatMessagesSent = [] {
+        Save* save = CurrentSave();
+        return save != nullptr ? save->m_totalChatMessagesSent : 0;
+    };
+    features.savePlayerId = [] { return UserDetails::UserId(); };
+}
+
 }  // namespace
 
 Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
@@ -36,6 +73,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     settings.dataPlatform.softCurrency = [] { return FromSession(&SessionState::SoftCurrency); };
     settings.dataPlatform.premiumCurrency = [] { return FromSession(&SessionState::PremiumCurrency); };
     settings.dataPlatform.deviceId = [] { return Prefs::DefaultSettings().deviceIdentifier; };
+    FillSaveReaders(settings.features);
     return settings;
 }
 

@@ -11,7 +11,10 @@
 namespace pitlune {
 
 // The standard payload's player facts, the store's reference prices, the power-ups' undo and
-// the race's services are not composed yet and stay empty (a bare player, no price).
+// the race's services are not composed yet and stay empty (a bare player, no price). Of the
+// feature events' readers the save's are filled (crates reported, club invitations seen,
+// chat messages sent, the player's id); the chat counters themselves stay with the club
+// chat's own analytics collector, so the analytics collector does not count a message twice.
 Quarn::Analytics::CollectorSettings PlatformCollectorSettings();
 
 }  // namespace pitlune
