@@ -1,6 +1,8 @@
 #pragma once
 // The two checked-in sample replies and how they are made: a heavy player's full sync (about
-// 1 MB) and a content reply, each from its own fixed seed; and the fuzz seeds made from them.
+// 1 MB) and a content reply, each from its own fixed seed and then made to agree with each
+// other and with the race server's design data (SampleCoherence.h); and the fuzz seeds made
+// from them.
 
 #include "base/JsonWireWriter.h"
 #include "testing/backendgen/SampleGenerator.h"

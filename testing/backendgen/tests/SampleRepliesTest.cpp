@@ -2,11 +2,14 @@
 #include "base/JsonWireTesting.h"
 #include "base/JsonWireWriter.h"
 #include "engine/Log.h"
+#include "testing/backendgen/SampleCoherence.h"
 #include "testing/backendgen/SampleReplies.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -130,4 +133,60 @@ TEST(SampleRepliesTest, FuzzSeedsAreTheCurrentSamples) {
     EXPECT_EQ(base::WriteWire(*cache->_contentResponse), base::WriteWire(*content));
 }
 
+// The samples agree with the race server's design data and with each other: the content's
+// drivers and car parts are the design cards, typed as such (the card manager sorts cards by
+// type), and the heavy player's deck names content cards only, each once, at a level it has.
+TEST(SampleRepliesTest, TheSamplesHoldTheDesignCardsAndTheDeckNamesThem) {
+    const DesignCards design = LoadDesignCards(std::string(PITLUNE_SOURCE_DIR) + "/data/design");
+    const auto content = base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse");
+    const auto sync = base::ReadWire<SyncResponse>(ReadSample(kSyncFile), "SyncResponse");
+    ASSERT_TRUE(content && sync && sync->deck);
+
+    std::map<std::string, int32_t> levels;  // content card id -> number of levels
+    std::vector<std::string> drivers, components;
+    for (const auto& driver : content->drivers.value_or(std::vector<std::shared_ptr<DriverDTO>>{})) {
+        if (!driver) continue;
+        EXPECT_EQ(driver->cardType, DriverExportData::k_driverCardType) << *driver->id;
+        drivers.push_back(driver->id.value_or(""));
+        levels[drivers.back()] = driver->driverStatsPerLevel ? static_cast<int32_t>(driver->driverStatsPerLevel->size()) : 0;
+    }
+    std::set<int32_t> partTypes;
+    for (const auto& component : content->carparts.value_or(std::vector<std::shared_ptr<CarComponentDTO>>{})) {
+        if (!component) continue;
+        EXPECT_EQ(component->cardType, CarComponentExportData::k_componentCardType) << *component->id;
+        partTypes.insert(component->carPartType);
+        components.push_back(component->id.value_or(""));
+        levels[components.back()] =
+            component->carPartStatsPerLevel ? static_cast<int32_t>(component->carPartStatsPerLevel->size()) : 0;
+    }
+    std::vector<std::string> designDrivers, designComponents;
+    for (const auto& driver : design.drivers) designDrivers.push_back(driver.id);
+    for (const auto& component : design.components) designComponents.push_back(component.id);
+    EXPECT_EQ(drivers, designDrivers);
+    EXPECT_EQ(components, designComponents);
+    EXPECT_EQ(partTypes, (std::set<int32_t>{0, 1, 2, 3, 4, 5}));
+    for (const auto& [id, count] : levels) EXPECT_GT(count, 0) << id << " has no levels";
+
+    // Each deck list names cards of its own kind, each once.
+    const std::pair<const base::WireRecordArray<CardRecordDTO>*, const std::vector<std::string>*> lists[] = {
+        {&sync->deck->drivers, &drivers}, {&sync->deck->carparts, &components}};
+    for (const auto& [records, kind] : lists) {
+        ASSERT_TRUE(records->has_value());
+        std::set<std::string> named;
+        for (const auto& record : **records) {
+            if (!record) continue;
+            const std::string id = record->cardId.value_or("");
+            EXPECT_NE(std::find(kind->begin(), kind->end(), id), kind->end()) << id << " is no content card of its list";
+            EXPECT_TRUE(named.insert(id).second) << id << " is named twice";
+            EXPECT_GE(record->level, 0) << id;
+            EXPECT_LT(record->level, levels[id]) << id << ": the wire level counts from 0";
+            EXPECT_GT(record->amount, 0) << id;
+        }
+        EXPECT_EQ(named.size(), kind->size()) << "the heavy player holds every content card";
+    }
+    ASSERT_TRUE(sync->currentSeason && sync->currentSeason->index);
+    EXPECT_EQ(*sync->currentSeason->index, design.drivers.front().season);
+}
+
 }  // namespace
+
