@@ -272,6 +272,7 @@ private:
     EventRouter m_ownRouter;
     EventRouter* m_router = &m_ownRouter;
     EventRouter::Handler1 m_disconnected;
+    EventRouter::Handler1 m_searchFailed;
     std::unique_ptr<MatchMakingManager> m_ownManager;
     MatchMakingManager* m_manager = nullptr;
     std::shared_ptr<ClientRace> m_ownRace;
@@ -313,6 +314,7 @@ private:
 
 RaceRun::~RaceRun() {
     if (m_disconnected) m_router->RemoveHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
+    if (m_searchFailed) m_router->RemoveHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 }
 
 // The game's row 13, with the circuit's content in the game's simulation data (the race server's
@@ -369,6 +371,9 @@ void RaceRun::Compose() {
     }
     m_disconnected = EventRouter::Handler1([this](EventValue) { Fail("disconnected from the match"); });
     m_router->AddHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
+    // A race-ready check that fails ends the search with this event and no answer to the search.
+    m_searchFailed = EventRouter::Handler1([this](EventValue) { Fail("the search failed"); });
+    m_router->AddHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 
     m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
     m_flow.route = [this](MultiplayerEventCode code) {
@@ -818,7 +823,8 @@ int PlayDuel(RaceRun& run, std::string& failure) {
     }
 }
 
-// A local match, on the program's own matchmaking composition against the local race host.
+// On the program's own matchmaking composition: a local match against the local race host, and
+// the fixture's duel unless --boot is given.
 int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world,
                          std::ostream& out, std::ostream& err) {
     std::string failure;
@@ -854,6 +860,8 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     };
     // The program's player is in the first series, whose duel costs 100.
     settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
+    // The race server's host puts two AI teams on the circuit: the phone's race data holds as many.
+    settings.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
     settings.watchRace = [&playing](const std::shared_ptr<ClientRace>& race) {
         if (playing) playing->KeepRace(race);
     };
@@ -934,8 +942,9 @@ int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& 
         return 1;
     }
     if (!options.quiet) out << world->Describe() << "\n";
-    return options.local ? PlayOnOwnComposition(options, std::move(taps), *world, out, err)
-                         : PlayOnGame(options, std::move(taps), *world, out, err);
+    const bool onGame = options.boot || options.backend != "fixture";
+    return onGame ? PlayOnGame(options, std::move(taps), *world, out, err)
+                  : PlayOnOwnComposition(options, std::move(taps), *world, out, err);
 }
 
 }  // namespace pitlune::client

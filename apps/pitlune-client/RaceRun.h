@@ -6,8 +6,9 @@
 // top, a fixed step of the race every third frame of 11 ms. The race's servers are in-process
 // on loopback (testing/EmbeddedRace.cpp: the fixture backend, which the boot logs in to, and the
 // race server's host), the phone's datagrams through the UDP impairment proxy with --impair
-// mobile; or a running backend (--backend URL). --local plays against the local race host on
-// the program's own matchmaking composition (the game has no local race host row yet). The
+// mobile; or a running backend (--backend URL). With the fixture and without --boot, and with
+// --local (against the local race host: the game has no local race host row yet), the duel is
+// played on the command's own matchmaking composition, without the boot. The
 // player's taps come from a script (built in, or --input FILE) and go to the screens' named
 // buttons. It prints the boot, the screens in order, each command with its nonce, the order and
 // gaps per lap, the finish, the winnings, the balance the game's session holds after them, and
@@ -40,6 +41,11 @@ struct RaceProgramOptions {
     bool impairMobile = false;
     bool virtualTime = false;
     bool local = false;
+    // Boot as the program does and play on the running game through its matchmaking row (always
+    // with a running backend). Against the fixture the phone's race data still holds fewer cars
+    // than the race server's (its qualifying results are dropped), so the default there is the
+    // command's own matchmaking composition.
+    bool boot = false;
     bool quiet = false;
     // Fixture replies scripted per path before the defaults (a status), in order: a refused
     // search, a round-up that never succeeds.

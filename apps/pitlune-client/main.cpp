@@ -39,6 +39,8 @@ int RaceCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"none", "mobile"}));
     app.add_flag("--virtual-time", options.virtualTime, "Run the frames as fast as they go instead of in real time");
     app.add_flag("--local", options.local, "Race against the local race host instead of the race server");
+    app.add_flag("--boot", options.boot,
+                 "Boot as pitlune-client does and play through the game's matchmaking (always with --backend URL)");
     app.add_flag("--quiet", options.quiet, "Print only the outcome line");
     std::vector<std::string> scripts;
     app.add_option("--script", scripts,
@@ -56,6 +58,7 @@ int RaceCommand(int argc, char** argv) {
         if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0)
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
+        if (options.local && options.boot) throw CLI::ValidationError("--boot", "a local race plays without the boot");
         if (options.backend != "fixture" && (!options.scripts.empty() || options.local || impair != "none"))
             throw CLI::ValidationError("--backend", "--script, --local and --impair need --backend fixture");
         if (options.pngEvery > 0 && options.pngDir.empty()) throw CLI::ValidationError("--png-dir", "--png-every needs --png-dir");

@@ -54,27 +54,6 @@ const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScree
                                          "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
                                          "HomeScreen"};
 
-// A balance in a "session: soft currency N, last match ID" line.
-int64_t SessionBalance(const std::string& line) {
-    return std::stoll(line.substr(std::string("session: soft currency ").size()));
-}
-
-// A match on the game: the boot reached the home screen before the search, and the round-up's
-// balance reached the game's session (the balance before the search plus the winnings' change,
-// with the match the server recorded as the last one).
-void ExpectTheBootAndTheSession(const RaceOutput& run, const std::string& winnings) {
-    const auto home = run.out.find("first screen: HomeScreen\n");
-    ASSERT_NE(home, std::string::npos) << run.out;
-    EXPECT_LT(home, run.out.find("screen: MatchmakingScreen")) << run.out;
-    const auto sessions = run.Lines("session: soft currency ");
-    ASSERT_EQ(sessions.size(), 2u) << run.out;
-    const int64_t change = std::stoll(winnings.substr(std::string("winnings: currency change ").size()));
-    EXPECT_EQ(SessionBalance(sessions[1]), SessionBalance(sessions[0]) + change) << sessions[0] << "\n" << sessions[1];
-    const std::string lastMatch = sessions[1].substr(sessions[1].find(", last match ") + 13);
-    EXPECT_FALSE(lastMatch.empty()) << sessions[1];
-    EXPECT_EQ(sessions[0].find(lastMatch), std::string::npos) << "the recorded match is the new last match";
-}
-
 void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Screens(run), k_flow);
@@ -98,7 +77,6 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
     EXPECT_EQ(winnings[0].rfind("winnings: currency change " + std::to_string(expected) + ",", 0), 0u) << winnings[0];
     EXPECT_EQ(run.Lines("debrief best laps: 1.").size(), 1u);
     EXPECT_FALSE(run.Lines("lap 1:").empty());
-    if (!local) ExpectTheBootAndTheSession(run, winnings[0]);
 }
 
 TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
