@@ -66,7 +66,7 @@ public:
             reply.body = "{}";
             m_fixture.Script(path, reply);
         }
-        if (options.local) {
+        if (!options.boot) {
             // The program's own composition holds no session: the player's sync here, then the
             // balance before the search. (The booted game logs in and syncs for itself.)
             m_fixture.SetClaims({{"userId", k_player}});
