@@ -7,7 +7,6 @@
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/scene/ClientCar.h"
-#include "race/live/testing/DesignContent.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/RaceHud.h"
 #include "race/ui/hud/RaceHudCapture.h"
@@ -317,8 +316,7 @@ RaceRun::~RaceRun() {
     if (m_searchFailed) m_router->RemoveHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 }
 
-// The game's row 13, with the circuit's content in the game's simulation data (the race server's
-// design data holds the same).
+// The game's row 13, with the servers' content in the game's simulation data.
 bool RaceRun::ComposeOnGame() {
     m_manager = dynamic_cast<MatchMakingManager*>(pitlune::Game::MatchMaking());
     auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(pitlune::Game::SimDataManager());
@@ -326,8 +324,7 @@ bool RaceRun::ComposeOnGame() {
         Fail("the game has no matchmaking row or no simulation data");
         return false;
     }
-    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData(), m_options.circuit);
-    simData->IsTrackAILoadoutsEnabled = true;
+    m_world.PrepareGameContent(*simData);
     m_manager->SwitchMode(MatchMakingManager::Mode::Remote);
     m_router = &EventRouter::Global();
     PrintSession();

@@ -17,6 +17,7 @@
 // disconnection, a wait past its limit), 2 for bad arguments.
 
 #include "features/game_rows/MatchMakingRow.h"
+#include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
 
@@ -42,9 +43,9 @@ struct RaceProgramOptions {
     bool virtualTime = false;
     bool local = false;
     // Boot as the program does and play on the running game through its matchmaking row (always
-    // with a running backend). Against the fixture the phone's race data still holds fewer cars
-    // than the race server's (its qualifying results are dropped), so the default there is the
-    // command's own matchmaking composition.
+    // with a running backend). Against the fixture that duel does not reach the race yet (the
+    // phone's race data has held fewer cars than the race server's, or refused the race's cards),
+    // so the default there is the command's own matchmaking composition.
     bool boot = false;
     bool quiet = false;
     // Fixture replies scripted per path before the defaults (a status), in order: a refused
@@ -84,6 +85,9 @@ public:
     // The program's own matchmaking composition (a local match): the hooks that reach the
     // servers (requests, look-up, networking, content).
     virtual void FillServices(QZSimulation::MatchMakingServices& services) = 0;
+    // Puts what the race server races on (the circuit, its AI teams) into the booted game's
+    // simulation data; a running backend's content already holds it.
+    virtual void PrepareGameContent(QZSimulation::SimDataManager& simData) { (void)simData; }
     virtual void BeforeFrame(int64_t frame) = 0;
     virtual void AfterFrame() = 0;
     // After each fixed step of the client race (the local race host ticks here).

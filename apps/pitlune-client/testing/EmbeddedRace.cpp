@@ -123,6 +123,12 @@ public:
         if (m_proxy) m_proxy->Stop();
     }
 
+    void PrepareGameContent(QZSimulation::SimDataManager& simData) override {
+        if (simData.GetLocalSimData() == nullptr) return;
+        QZSimulation::testing::LoadDesignContent(simData, *simData.GetLocalSimData(), m_options.circuit);
+        simData.IsTrackAILoadoutsEnabled = true;
+    }
+
     std::string BackendUrl() const override { return m_fixture.BaseUrl(); }
     std::string CaFile() const override { return m_fixture.CaFile(); }
 
