@@ -659,6 +659,12 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         }
     }
     if (tools && outcome.exitCode == 0) tools->AtFirstScreen(hostEngine);
+    if (outcome.exitCode == 0 && parties.playAtFirstScreen) {
+        say(outcome.message);
+        const ClientPlay play = parties.playAtFirstScreen(hostEngine);
+        if (play.exitCode != 0) outcome.exitCode = play.exitCode;
+        if (!play.message.empty()) outcome.message = play.message;
+    }
     if (outcome.exitCode == 0 && options.secondsAfterFirstScreen > 0.0) {
         const double until = engine.GetTime().GetRealtimeSinceStartupAsDouble() + options.secondsAfterFirstScreen;
         while (engine.GetTime().GetRealtimeSinceStartupAsDouble() < until) {

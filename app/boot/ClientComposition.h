@@ -98,6 +98,13 @@ public:
     virtual std::vector<std::string> Describe() const { return {}; }
 };
 
+// What a caller's play after the first screen ended with: a non-zero exit code or a message
+// replaces the boot's outcome line.
+struct ClientPlay {
+    int exitCode = 0;
+    std::string message;
+};
+
 // What is outside the client. The pointers outlive the run.
 struct ClientParties {
     std::string backendUrl;  // a URL prefix ending in "/"
@@ -129,6 +136,9 @@ struct ClientParties {
     // Lines that say what the feature rows hold after the boot, given the sync's receivers
     // (for --dump-wiring).
     std::function<std::vector<std::string>(const SyncReceivers&)> describeFeatures;
+    // Once the first screen is reached (after the tools' turn), with the game still up: the
+    // caller plays on the host's frames (the race command's duel) and says how it ended.
+    std::function<ClientPlay(kiln::HeadlessHost&)> playAtFirstScreen;
     // The tools over the game (see ClientTools); none when empty.
     std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> composeTools;
 };

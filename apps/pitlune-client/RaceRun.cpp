@@ -1,5 +1,11 @@
 #include "apps/pitlune-client/RaceRun.h"
 
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessHost.h"
+#include "race/live/SimDataManager.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/ui/RaceFlowScreens.h"
 #include "race/ui/hud/RaceHud.h"
@@ -215,13 +221,24 @@ namespace {
 // One run: the client's race side composed on the world, the frame loop, the taps and the prints.
 class RaceRun {
 public:
-    RaceRun(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out)
-        : m_options(options), m_taps(std::move(taps)), m_world(world), m_out(out) {}
+    // On the booted game when `game` is set; else on the program's own matchmaking composition.
+    RaceRun(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out,
+            kiln::HeadlessHost* game)
+        : m_options(options), m_taps(std::move(taps)), m_world(world), m_out(out), m_game(game) {}
+    ~RaceRun();
 
     int Run(std::string& failure);
+    // The last race the match made (the debrief and the winnings read its final state).
+    void KeepRace(const std::shared_ptr<ClientRace>& race) {
+        if (race) m_lastRace = race;
+    }
 
 private:
     void Compose();
+    bool ComposeOnGame();
+    void ComposeOwn();
+    ClientRace* Race() const { return m_game ? dynamic_cast<ClientRace*>(pitlune::Game::Race()) : m_ownRace.get(); }
+    void PrintSession();
     void Frame();
     void EnterPendingScreen();
     void FixedStep();
@@ -238,7 +255,10 @@ private:
     // The first failure, named by the screen that was current when it happened.
     void Fail(std::string reason) {
         if (m_failure) return;
-        m_failure = (m_current ? std::string(UIEnumName(m_current->Name())) : std::string("after the race")) + ": " + reason;
+        const std::string where = m_current ? std::string(UIEnumName(m_current->Name()))
+                                  : m_frame == 0 ? std::string("before the matchmaking screen")
+                                                 : std::string("after the race");
+        m_failure = where + ": " + reason;
     }
 
     const RaceProgramOptions& m_options;
@@ -247,10 +267,14 @@ private:
     RaceWorld& m_world;
     std::ostream& m_out;
 
-    EventRouter m_router;
+    kiln::HeadlessHost* m_game = nullptr;
+    EventRouter m_ownRouter;
+    EventRouter* m_router = &m_ownRouter;
     EventRouter::Handler1 m_disconnected;
-    std::unique_ptr<MatchMakingManager> m_manager;
-    std::shared_ptr<ClientRace> m_race;
+    EventRouter::Handler1 m_searchFailed;
+    std::unique_ptr<MatchMakingManager> m_ownManager;
+    MatchMakingManager* m_manager = nullptr;
+    std::shared_ptr<ClientRace> m_ownRace;
     // Kept after the match ends: the debrief and the winnings read the race's last state.
     std::shared_ptr<ClientRace> m_lastRace;
     RaceFlowServices m_flow;
@@ -268,6 +292,7 @@ private:
     RaceFlowScreen* m_current = nullptr;
     std::optional<ScreenNames> m_pending;
     double m_screenSince = 0.0;
+    std::chrono::steady_clock::time_point m_screenSinceWall = std::chrono::steady_clock::now();
     int64_t m_frame = 0;
     int64_t m_fixedSteps = 0;
     int32_t m_captures = 0;
@@ -286,21 +311,41 @@ private:
     std::array<std::optional<int32_t>, 2> m_serverStops{};
 };
 
-void RaceRun::Compose() {
+RaceRun::~RaceRun() {
+    if (m_disconnected) m_router->RemoveHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
+    if (m_searchFailed) m_router->RemoveHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
+}
+
+// The game's row 13, with the servers' content in the game's simulation data.
+bool RaceRun::ComposeOnGame() {
+    m_manager = dynamic_cast<MatchMakingManager*>(pitlune::Game::MatchMaking());
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(pitlune::Game::SimDataManager());
+    if (m_manager == nullptr || simData == nullptr || simData->GetLocalSimData() == nullptr) {
+        Fail("the game has no matchmaking row or no simulation data");
+        return false;
+    }
+    m_world.PrepareGameContent(*simData);
+    m_manager->SwitchMode(MatchMakingManager::Mode::Remote);
+    m_router = &EventRouter::Global();
+    PrintSession();
+    return true;
+}
+
+void RaceRun::ComposeOwn() {
     QZSimulation::MatchMakingServices services;
     m_world.FillServices(services);
-    services.router = &m_router;
+    services.router = &m_ownRouter;
     services.engineTime = [this] { return m_world.Now(); };
     services.realTime = services.engineTime;
     services.setGameRace = [this](std::shared_ptr<ClientRace> race) {
-        m_race = std::move(race);
-        if (m_race) m_lastRace = m_race;
+        m_ownRace = std::move(race);
+        KeepRace(m_ownRace);
     };
     services.unloadTrack = [this](std::function<void()> done) {
         m_out << "track unloaded\n";
         done();
     };
-    services.raceServices.router = &m_router;
+    services.raceServices.router = &m_ownRouter;
     services.raceServices.log = [this](QZSimulation::ClientRaceLogLevel level, std::string_view text) {
         if (level == QZSimulation::ClientRaceLogLevel::Error && !m_options.quiet) m_out << "race error: " << text << "\n";
     };
@@ -310,11 +355,22 @@ void RaceRun::Compose() {
     QZSimulation::MatchMakingSettings settings;
     // The look-up answers within the frame; the frames may run faster than real time.
     settings.resolveTimeLimitSeconds = 60.0;
-    m_manager = std::make_unique<MatchMakingManager>(services, settings);
+    m_ownManager = std::make_unique<MatchMakingManager>(services, settings);
+    m_manager = m_ownManager.get();
     m_manager->SwitchMode(m_options.local ? MatchMakingManager::Mode::Local : MatchMakingManager::Mode::Remote);
+}
 
+void RaceRun::Compose() {
+    if (m_game) {
+        if (!ComposeOnGame()) return;
+    } else {
+        ComposeOwn();
+    }
     m_disconnected = EventRouter::Handler1([this](EventValue) { Fail("disconnected from the match"); });
-    m_router.AddHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
+    m_router->AddHandlerForValues(m_disconnected, {MultiplayerEventCode::DisconnectedFromMatch});
+    // A race-ready check that fails ends the search with this event and no answer to the search.
+    m_searchFailed = EventRouter::Handler1([this](EventValue) { Fail("the search failed"); });
+    m_router->AddHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
 
     m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
     m_flow.route = [this](MultiplayerEventCode code) {
@@ -327,8 +383,8 @@ void RaceRun::Compose() {
     };
     m_flow.gameTime = [this] { return m_world.Now(); };
     m_flow.realTime = m_flow.gameTime;
-    m_flow.race = [this] { return m_race.get(); };
-    m_flow.matchMaking = m_manager.get();
+    m_flow.race = [this] { return Race(); };
+    m_flow.matchMaking = m_manager;
     m_flow.findMatch = [this](std::function<void(bool)> done) {
         m_manager->FindMatch(QZSimulation::MatchmakeType::Duel, std::move(done));
     };
@@ -339,14 +395,14 @@ void RaceRun::Compose() {
     };
     m_flow.loadTrack = [this](std::function<void()> done) {
         const auto* request = m_manager->CurrentMatchRequest();
-        if (!m_race || !request || !request->TrackData) {
+        if (!Race() || !request || !request->TrackData) {
             Fail("no race to load the track of");
             return;
         }
         // A local match: the race takes over the host's link from the search (the race scene does this
         // once its track is in).
         if (m_options.local) m_manager->SetupFakeNetworking();
-        m_race->OnTrackLoaded(m_world.LoadTrack(request->TrackData->TrackLayoutGuid()));
+        Race()->OnTrackLoaded(m_world.LoadTrack(request->TrackData->TrackLayoutGuid()));
         done();
     };
     m_flow.captureWinningsPayload = [this] { return CapturePayload(); };
@@ -368,7 +424,7 @@ void RaceRun::Compose() {
     m_debrief = static_cast<UIDebriefScreen*>(add(std::make_unique<UIDebriefScreen>(m_flow, *m_winnings)));
 
     m_hudServices.realTime = [this] { return m_world.Now(); };
-    m_hudServices.race = [this] { return m_race.get(); };
+    m_hudServices.race = [this] { return Race(); };
     m_hudTexts = std::make_unique<PercentageTexts>("{0}%");
     for (int32_t d = 0; d < 2; ++d) {
         m_driverWidgets[d] = std::make_unique<hud::DriverWidget>(m_hudServices, d, *m_hudTexts);
@@ -379,7 +435,7 @@ void RaceRun::Compose() {
 
 RaceWinningsScreenPayload RaceRun::CapturePayload() {
     WinningsCaptureFacts facts;
-    ClientRace* race = m_race.get();
+    ClientRace* race = Race();
     facts.raceExists = race != nullptr;
     facts.localHostRace = m_world.LocalHostRunning();
     if (race) {
@@ -407,7 +463,7 @@ void RaceRun::Command(const std::string& text) {
 
 bool RaceRun::Apply(const Button& button) {
     if (!m_current || m_current->Name() != button.screen) return false;
-    ClientRace* race = m_race.get();
+    ClientRace* race = Race();
     const auto nonce = [race] { return race ? race->HighestLocalNonce() : uint16_t{0}; };
     if (button.action == "Leave") {
         static_cast<UIMatchmakingScreen*>(m_current)->LeaveMatchmaking();
@@ -494,7 +550,7 @@ bool RaceRun::Apply(const Button& button) {
 void RaceRun::TryTaps() {
     while (m_nextTap < m_taps.size()) {
         const ScriptedTap& tap = m_taps[m_nextTap];
-        ClientRace* race = m_race.get();
+        ClientRace* race = Race();
         if (m_finishPrinted && ParseButton(tap.button)->screen == ScreenNames::RaceScreen) {
             Fail("script line " + std::to_string(tap.line) + " (" + tap.button + ") was not possible before the finish");
             return;
@@ -519,6 +575,7 @@ void RaceRun::EnterPendingScreen() {
         const auto it = m_screens.find(next);
         if (!m_options.quiet) m_out << "screen: " << UIEnumName(next) << " (" << FormatSeconds(m_world.Now()) << ")\n";
         m_screenSince = m_world.Now();
+        m_screenSinceWall = std::chrono::steady_clock::now();
         if (it == m_screens.end()) {
             // The game's own screens after the race (home, series...): the run is over.
             m_current = nullptr;
@@ -543,7 +600,7 @@ void RaceRun::EnterPendingScreen() {
 }
 
 void RaceRun::PrintLap() {
-    ClientRace* race = m_race.get();
+    ClientRace* race = Race();
     if (!race || m_options.quiet) return;
     ClientCar* leader = race->Cars.GetCarAtRaceRankNonAlloc(1);
     if (!leader || leader->CurrentLap <= m_printedLap + 1) return;
@@ -561,7 +618,7 @@ void RaceRun::PrintLap() {
 }
 
 void RaceRun::PrintFinish() {
-    ClientRace* race = m_race.get();
+    ClientRace* race = Race();
     if (!race || m_finishPrinted) return;
     m_finishPrinted = true;
     // What the server race applied, taken while it still exists (a local host's race goes with the match).
@@ -606,10 +663,10 @@ void RaceRun::PrintDebrief() {
 }
 
 void RaceRun::Capture() {
-    if (m_options.pngEvery <= 0 || !m_race) return;
-    if (m_race->GetRaceMode() != RaceMode::Race) return;
+    if (m_options.pngEvery <= 0 || !Race()) return;
+    if (Race()->GetRaceMode() != RaceMode::Race) return;
     if (m_fixedSteps % m_options.pngEvery != 0) return;
-    const auto image = hud::DrawRaceHud(*m_race, m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings);
+    const auto image = hud::DrawRaceHud(*Race(), m_driverWidgets[0].get(), m_driverWidgets[1].get(), *m_rankings);
     char name[64];
     std::snprintf(name, sizeof name, "hud-%06lld.png", static_cast<long long>(m_fixedSteps));
     std::string error;
@@ -622,13 +679,13 @@ void RaceRun::Capture() {
     if (!m_options.quiet) {
         m_out << "capture: " << path.string();
         for (int32_t d = 0; d < 2; ++d)
-            if (ClientCar* car = m_race->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
+            if (ClientCar* car = Race()->Cars.GetLocalPlayerCar(d)) m_out << " driver" << d << " " << TyreName(car->CurrentTyres);
         m_out << "\n";
     }
 }
 
 void RaceRun::FixedStep() {
-    ClientRace* race = m_race.get();
+    ClientRace* race = Race();
     if (!race) return;
     ++m_fixedSteps;
     race->FixedUpdate(0.033f);
@@ -644,30 +701,49 @@ void RaceRun::FixedStep() {
 
 void RaceRun::Frame() {
     m_world.BeforeFrame(++m_frame);
-    m_manager->UpdateMatchmaking();
+    if (m_game) {
+        // The game's frame: row 13 advances the search, the session watch and `Game.Race` in it.
+        // The pace is the run loop's (real time, or as fast as it goes).
+        m_game->RunFrames(1, 1.0e6);
+    } else {
+        m_manager->UpdateMatchmaking();
+    }
     EnterPendingScreen();
     if (m_current) m_current->Update();
     EnterPendingScreen();
     TryTaps();
-    if (m_race && m_raceHandles.empty()) {
-        m_raceHandles.push_back(m_race->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
+    if (Race() && m_raceHandles.empty()) {
+        m_raceHandles.push_back(Race()->OnRaceFinished.Subscribe([this] { PrintFinish(); }));
         // The race screen's own finish handling subscribes when it opens; a finish before then is caught here.
     }
-    if (!m_race && !m_raceHandles.empty()) m_raceHandles.clear();
-    if (m_race && m_frame % 3 == 0) FixedStep();
+    if (!Race() && !m_raceHandles.empty()) m_raceHandles.clear();
+    if (Race() && m_frame % 3 == 0) FixedStep();
     for (int32_t d = 0; d < 2; ++d) {
         m_driverWidgets[d]->Tick();
         m_driverWidgets[d]->FrameUpdate();
-        if (m_race) m_pitAnimations[d]->Update(*m_race);
+        if (Race()) m_pitAnimations[d]->Update(*Race());
     }
     m_rankings->Tick();
-    if (m_winnings->Winnings()) PrintWinnings();
-    m_world.SettleRace(m_race.get());
+    if (m_winnings->Winnings() && !m_winningsPrinted) {
+        PrintWinnings();
+        PrintSession();
+    }
+    m_world.SettleRace(Race());
     m_world.AfterFrame();
+}
+
+void RaceRun::PrintSession() {
+    if (!m_game || m_options.quiet) return;
+    if (SessionState* session = pitlune::Game::BackendSessionState())
+        m_out << "session: soft currency " << session->SoftCurrency << ", last match " << session->LastMatchId << "\n";
 }
 
 int RaceRun::Run(std::string& failure) {
     Compose();
+    if (m_failure) {
+        failure = *m_failure;
+        return 1;
+    }
     m_pending = ScreenNames::MatchmakingScreen;
     const auto start = std::chrono::steady_clock::now();
     const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / 0.011);
@@ -677,7 +753,11 @@ int RaceRun::Run(std::string& failure) {
             break;
         }
         Frame();
-        if (m_current && m_world.Now() - m_screenSince > ScreenLimitSeconds(m_current->Name(), m_options.laps)) {
+        // On the game the round-up's retries wait real time: a screen outstays its limit only once
+        // both the frames' time and the wall clock passed it.
+        const double limit = m_current ? ScreenLimitSeconds(m_current->Name(), m_options.laps) : 0.0;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_screenSinceWall).count();
+        if (m_current && m_world.Now() - m_screenSince > limit && (!m_game || wall > limit)) {
             Fail("no progress within " +
                  std::to_string(static_cast<int>(ScreenLimitSeconds(m_current->Name(), m_options.laps))) + " s");
         }
@@ -728,6 +808,101 @@ int RaceRun::Run(std::string& failure) {
 
 }  // namespace
 
+namespace {
+
+// Runs the duel; the failure line on a non-zero exit code.
+int PlayDuel(RaceRun& run, std::string& failure) {
+    try {
+        return run.Run(failure);
+    } catch (const std::exception& e) {
+        failure = std::string("exception: ") + e.what();
+        return 1;
+    }
+}
+
+// On the program's own matchmaking composition: a local match against the local race host, and
+// the fixture's duel unless --boot is given.
+int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world,
+                         std::ostream& out, std::ostream& err) {
+    std::string failure;
+    RaceRun run(options, std::move(taps), world, out, nullptr);
+    const int code = PlayDuel(run, failure);
+    if (code != 0) {
+        out << "race failed: " << failure << "\n";
+        err << "pitlune-client race: " << failure << "\n";
+    } else {
+        out << "race done: the debrief was shown\n";
+    }
+    return code;
+}
+
+// The program's boot to the home screen, then the duel on the running game through its row 13.
+int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out,
+               std::ostream& err) {
+    ProgramOptions program;
+    program.backend = world.BackendUrl();
+    program.client.quiet = options.quiet;
+    program.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(program.backend, program);
+    pitlune::ClientParties parties = platform.Parties(program.backend, world.CaFile());
+
+    RaceRun* playing = nullptr;
+    pitlune::rows::MatchMakingRowSettings settings;
+    world.FillRowSettings(settings);
+    // The frames may run faster than real time: the look-up is given a minute of them.
+    settings.limits.resolveTimeLimitSeconds = 60.0;
+    settings.unloadTrack = [&out](std::function<void()> done) {
+        out << "track unloaded\n";
+        done();
+    };
+    // The program's player is in the first series, whose duel costs 100.
+    settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
+    // The race server's host puts two AI teams on the circuit: the phone's race data holds as many.
+    settings.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+    settings.watchRace = [&playing](const std::shared_ptr<ClientRace>& race) {
+        if (playing) playing->KeepRace(race);
+    };
+    pitlune::rows::SetMatchMakingRowSettings(std::move(settings));
+    pitlune::SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() {
+            pitlune::rows::SetMatchMakingRowSettings({});
+            pitlune::SetFeatureRowSettings({});
+        }
+    } clearSettings;
+
+    // The game's errors of the match and the race, as the program's own composition prints them.
+    base::EventHandle logHandle;
+    parties.onEngine = [&](kiln::HeadlessHost& host) {
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe(
+            [&out, quiet = options.quiet](const std::string& line, const std::string&, kiln::LogType type) {
+                if (quiet || (type != kiln::LogType::Error && type != kiln::LogType::Exception)) return;
+                if (line.find("MatchMaking") != std::string::npos || line.find("ClientRace") != std::string::npos)
+                    out << "game error: " << line << "\n";
+            });
+    };
+    bool played = false;
+    int code = 1;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> pitlune::ClientPlay {
+        played = true;
+        std::string failure;
+        RaceRun run(options, std::move(taps), world, out, &host);
+        playing = &run;
+        code = PlayDuel(run, failure);
+        playing = nullptr;
+        if (code != 0) return {1, "race failed: " + failure};
+        return {0, "race done: the debrief was shown"};
+    };
+    const pitlune::ClientOutcome outcome = pitlune::RunComposedClient(program.client, parties, out, err);
+    if (!played) {
+        out << "race failed: the boot: " << outcome.message << "\n";
+        return 1;
+    }
+    return outcome.exitCode == 0 ? code : 1;
+}
+
+}  // namespace
+
 int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& err) {
     out << std::unitbuf;
     std::vector<ScriptedTap> taps = BuiltInScript();
@@ -757,29 +932,16 @@ int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& 
     }
     std::unique_ptr<RaceWorld> world;
     try {
-        world = StartEmbeddedRace(options, out);
+        world = options.backend == "fixture" ? StartEmbeddedRace(options, out) : StartExternalRace(options);
     } catch (const std::exception& e) {
         err << "pitlune-client race: start: " << e.what() << "\n";
         out << "race failed: start: " << e.what() << "\n";
         return 1;
     }
     if (!options.quiet) out << world->Describe() << "\n";
-    std::string failure;
-    RaceRun run(options, std::move(taps), *world, out);
-    int code = 1;
-    try {
-        code = run.Run(failure);
-    } catch (const std::exception& e) {
-        failure = std::string("exception: ") + e.what();
-        code = 1;
-    }
-    if (code != 0) {
-        out << "race failed: " << failure << "\n";
-        err << "pitlune-client race: " << failure << "\n";
-    } else {
-        out << "race done: the debrief was shown\n";
-    }
-    return code;
+    const bool onGame = options.boot || options.backend != "fixture";
+    return onGame ? PlayOnGame(options, std::move(taps), *world, out, err)
+                  : PlayOnOwnComposition(options, std::move(taps), *world, out, err);
 }
 
 }  // namespace pitlune::client

@@ -1,15 +1,23 @@
 #pragma once
 // `pitlune-client race`: one duel played headless from the matchmaking screen to the debrief.
-// The client's race side (MatchMakingManager in remote mode, the client race, the race flow
-// screens of race/ui and the HUD) runs on a frame loop of 11 ms frames with a fixed step every
-// third frame, against the race's servers: the fixture backend and the race server's host
-// in-process on loopback (testing/EmbeddedRace.cpp), through the UDP impairment proxy with
-// --impair mobile. The player's taps come from a script (built in, or --input FILE) and go to
-// the screens' named buttons. It prints the screens in order, each command with its nonce, the
-// order and gaps per lap, the finish, the winnings and the debrief's tables.
-// Exit status: 0 on the debrief, 1 naming the step and the reason (a failed search, a
+// The program boots as `pitlune-client` does (RunComposedClient) to the home screen, then plays
+// the duel on the running game: the search through the game's matchmaking row (row 13, in remote
+// mode), `Game.Race` driven by the game's frames, the race flow screens of race/ui and the HUD on
+// top, a fixed step of the race every third frame of 11 ms. The race's servers are in-process
+// on loopback (testing/EmbeddedRace.cpp: the fixture backend, which the boot logs in to, and the
+// race server's host), the phone's datagrams through the UDP impairment proxy with --impair
+// mobile; or a running backend (--backend URL). With the fixture and without --boot, and with
+// --local (against the local race host: the game has no local race host row yet), the duel is
+// played on the command's own matchmaking composition, without the boot. The
+// player's taps come from a script (built in, or --input FILE) and go to the screens' named
+// buttons. It prints the boot, the screens in order, each command with its nonce, the order and
+// gaps per lap, the finish, the winnings, the balance the game's session holds after them, and
+// the debrief's tables.
+// Exit status: 0 on the debrief, 1 naming the step and the reason (a failed boot or search, a
 // disconnection, a wait past its limit), 2 for bad arguments.
 
+#include "features/game_rows/MatchMakingRow.h"
+#include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
 
@@ -34,6 +42,11 @@ struct RaceProgramOptions {
     bool impairMobile = false;
     bool virtualTime = false;
     bool local = false;
+    // Boot as the program does and play on the running game through its matchmaking row (always
+    // with a running backend). Against the fixture that duel does not reach the race yet (the
+    // phone's race data has held fewer cars than the race server's, or refused the race's cards),
+    // so the default there is the command's own matchmaking composition.
+    bool boot = false;
     bool quiet = false;
     // Fixture replies scripted per path before the defaults (a status), in order: a refused
     // search, a round-up that never succeeds.
@@ -62,8 +75,19 @@ std::vector<ScriptedTap> BuiltInScript();
 class RaceWorld {
 public:
     virtual ~RaceWorld() = default;
-    // The matchmaking hooks that reach the servers (requests, look-up, networking, content).
+    // The backend the game boots against: a URL prefix ending in "/", and the certificates its
+    // must chain to (empty: the system's).
+    virtual std::string BackendUrl() const = 0;
+    virtual std::string CaFile() const { return {}; }
+    // The parts of a match the game's matchmaking row takes from here (look-up, worker, session
+    // clock, networking); unset ones keep the row's defaults.
+    virtual void FillRowSettings(pitlune::rows::MatchMakingRowSettings& settings) = 0;
+    // The program's own matchmaking composition (a local match): the hooks that reach the
+    // servers (requests, look-up, networking, content).
     virtual void FillServices(QZSimulation::MatchMakingServices& services) = 0;
+    // Puts what the race server races on (the circuit, its AI teams) into the booted game's
+    // simulation data; a running backend's content already holds it.
+    virtual void PrepareGameContent(QZSimulation::SimDataManager& simData) { (void)simData; }
     virtual void BeforeFrame(int64_t frame) = 0;
     virtual void AfterFrame() = 0;
     // After each fixed step of the client race (the local race host ticks here).
@@ -83,6 +107,9 @@ public:
     virtual double Now() const = 0;
 };
 std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, std::ostream& out);
+// A running backend at options.backend: its race server is its own business; nothing of it is
+// read back.
+std::unique_ptr<RaceWorld> StartExternalRace(const RaceProgramOptions& options);
 
 int RunRace(const RaceProgramOptions& options, std::ostream& out, std::ostream& err);
 

@@ -13,14 +13,16 @@ namespace {
 // `pitlune-client race ...`: one duel from the matchmaking screen to the debrief (see RaceRun.h).
 int RaceCommand(int argc, char** argv) {
     pitlune::client::RaceProgramOptions options;
-    CLI::App app{"Plays one duel headless, from the matchmaking screen to the debrief, against the fixture backend and "
-                 "the race server's host in-process on loopback, printing the screens, the commands with their nonces, "
+    CLI::App app{"Boots the client to the home screen, then plays one duel headless through the game's matchmaking, "
+                 "from the matchmaking screen to the debrief, against the fixture backend and the race server's host "
+                 "in-process on loopback (or a running backend), printing the screens, the commands with their nonces, "
                  "the order and gaps per lap, the finish, the winnings and the debrief.\nExit status: 0 on the debrief, "
                  "1 naming the step and the reason (a failed search, a disconnection, a wait past its limit), 2 for bad "
                  "arguments.",
                  "pitlune-client race"};
     std::string impair = "none";
-    app.add_option("--backend", options.backend, "\"fixture\" (the servers in-process); a running backend is not supported")
+    app.add_option("--backend", options.backend,
+                   "\"fixture\" (the servers in-process) or the URL of a running backend, ending in /")
         ->capture_default_str();
     app.add_option("--input", options.inputFile,
                    "The player's taps: per line a screen name, \"lap N\" or \"time T\" (race seconds), then a button's "
@@ -37,6 +39,8 @@ int RaceCommand(int argc, char** argv) {
         ->check(CLI::IsMember({"none", "mobile"}));
     app.add_flag("--virtual-time", options.virtualTime, "Run the frames as fast as they go instead of in real time");
     app.add_flag("--local", options.local, "Race against the local race host instead of the race server");
+    app.add_flag("--boot", options.boot,
+                 "Boot as pitlune-client does and play through the game's matchmaking (always with --backend URL)");
     app.add_flag("--quiet", options.quiet, "Print only the outcome line");
     std::vector<std::string> scripts;
     app.add_option("--script", scripts,
@@ -51,7 +55,12 @@ int RaceCommand(int argc, char** argv) {
                 throw CLI::ValidationError("--script", "expected PATH=STATUS: " + script);
             options.scripts.emplace_back(script.substr(0, eq), std::stoi(status));
         }
-        if (options.backend != "fixture") throw CLI::ValidationError("--backend", "only the in-process fixture is supported: " + options.backend);
+        if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0)
+            throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
+        if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
+        if (options.local && options.boot) throw CLI::ValidationError("--boot", "a local race plays without the boot");
+        if (options.backend != "fixture" && (!options.scripts.empty() || options.local || impair != "none"))
+            throw CLI::ValidationError("--backend", "--script, --local and --impair need --backend fixture");
         if (options.pngEvery > 0 && options.pngDir.empty()) throw CLI::ValidationError("--png-dir", "--png-every needs --png-dir");
         if (options.circuit != "S01_CrescentPark")
             throw CLI::ValidationError("--circuit", "the race host runs S01_CrescentPark only: " + options.circuit);

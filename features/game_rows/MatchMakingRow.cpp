@@ -9,11 +9,13 @@
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
 #include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/MatchMessages.h"
 
 #include <algorithm>
 
@@ -107,6 +109,34 @@ QZSimulation::ServerRaceTeamsServices Teams() {
     return teams;
 }
 
+// The round-up's reply reaches the game's rows before the manager reads it: the balances (and
+// what else the game takes from a profile reply) through the game's reply handling, the
+// legendary drivers' counter, the crates and the owned cards. A reply that still names the last
+// match is the server not having recorded the race yet: the manager asks again, nothing changes.
+void ApplyRoundupToGame(const std::string& replyJson) {
+    std::shared_ptr<RaceRoundupResponse> reply;
+    try {
+        reply = base::ReadWire<RaceRoundupResponse>(replyJson, "RaceRoundupResponse");
+    } catch (const std::exception&) {
+        return;  // the manager reports the unreadable reply
+    }
+    SessionState* session = Game::BackendSessionState();
+    if (session != nullptr && reply->lastMatchId.value_or("") == session->LastMatchId) return;
+    const auto context = ChangeContext::Builder()
+                             .WithCurrencyIncreaseReason("RaceCompleted")
+                             .WithCurrencyDecreaseReason("RaceCompleted")
+                             .WithRewardSource("RaceCompleted")
+                             .Build();
+    if (Game* game = Game::Instance()) game->HandleBaseResponse(reply.get(), context);
+    if (session != nullptr) session->UpdateWinsRemainingCounter(reply->winsRemainingToUnlockLegendaryDrivers);
+    if (reply->crates) {
+        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->SetRecordsFromServer(*reply->crates);
+    }
+    if (reply->boosts) {
+        if (CardManager* cards = Cards()) cards->UpdateOwnedCards(reply->boosts);
+    }
+}
+
 QZSimulation::MatchMakingServices Services() {
     const MatchMakingRowSettings& settings = MutableSettings();
     QZSimulation::MatchMakingServices services;
@@ -115,6 +145,12 @@ QZSimulation::MatchMakingServices Services() {
         if (backend == nullptr) {
             if (request.onFailure) request.onFailure(-1, "No backend client.");
             return;
+        }
+        if (request.endpoint == MatchMakingManager::k_raceRoundupEndpoint) {
+            request.onSuccess = [read = std::move(request.onSuccess)](const std::string& replyJson) {
+                ApplyRoundupToGame(replyJson);
+                if (read) read(replyJson);
+            };
         }
         SendThroughBackend(*backend, std::move(request));
     };
@@ -179,7 +215,10 @@ QZSimulation::MatchMakingServices Services() {
         return cards->IsLoadoutSupportedByLocalCardContent(loadouts);
     };
     services.teams = Teams();
-    services.setGameRace = [](std::shared_ptr<QZSimulation::ClientRace> race) { Game::SetRace(std::move(race)); };
+    services.setGameRace = [watch = settings.watchRace](std::shared_ptr<QZSimulation::ClientRace> race) {
+        if (watch) watch(race);
+        Game::SetRace(std::move(race));
+    };
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;

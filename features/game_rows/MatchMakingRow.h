@@ -31,6 +31,9 @@ struct MatchMakingRowSettings {
     std::shared_ptr<Quarn::Core::UDP::ISessionClock> sessionClock;
     decltype(QZSimulation::MatchMakingServices::makeNetworkingClient) makeNetworkingClient;
     std::function<void(std::function<void()>)> unloadTrack;
+    // Told each race the row makes `Game.Race`, and none once a match ends (a headless player
+    // keeps the last one for its debrief).
+    std::function<void(const std::shared_ptr<QZSimulation::ClientRace>&)> watchRace;
     // The wager of a series by index (the designers' series list); none: the series is unknown.
     std::function<std::optional<int64_t>(int32_t seriesIndex)> seriesWager;
     // The AI teams of a series by index; empty: the simulation data's.

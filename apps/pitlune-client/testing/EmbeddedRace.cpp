@@ -66,12 +66,15 @@ public:
             reply.body = "{}";
             m_fixture.Script(path, reply);
         }
-        m_fixture.SetClaims({{"userId", k_player}});
-        // The session the boot holds: the player's sync, then the balance before the search.
-        httplib::SSLClient client("127.0.0.1", m_fixture.Port());
-        client.set_ca_cert_path(m_fixture.CaFile().c_str());
-        client.Get("/api/game/sync_v2", httplib::Headers{{"Authorization", std::string("Bearer ") + k_player + "-token"}});
-        m_fixture.SetProfileValue(k_player, "softCurrency", m_soft);
+        if (!options.boot) {
+            // The program's own composition holds no session: the player's sync here, then the
+            // balance before the search. (The booted game logs in and syncs for itself.)
+            m_fixture.SetClaims({{"userId", k_player}});
+            httplib::SSLClient client("127.0.0.1", m_fixture.Port());
+            client.set_ca_cert_path(m_fixture.CaFile().c_str());
+            client.Get("/api/game/sync_v2", httplib::Headers{{"Authorization", std::string("Bearer ") + k_player + "-token"}});
+            m_fixture.SetProfileValue(k_player, "softCurrency", m_soft);
+        }
         m_fixture.SetRaceAllocator([this](const std::string& id, const std::string& path, const nlohmann::json& payload) {
             return m_host.Allocate(id, path, payload);
         });
@@ -120,6 +123,45 @@ public:
         if (m_proxy) m_proxy->Stop();
     }
 
+    void PrepareGameContent(QZSimulation::SimDataManager& simData) override {
+        if (simData.GetLocalSimData() == nullptr) return;
+        QZSimulation::testing::LoadDesignContent(simData, *simData.GetLocalSimData(), m_options.circuit);
+        simData.IsTrackAILoadoutsEnabled = true;
+    }
+
+    std::string BackendUrl() const override { return m_fixture.BaseUrl(); }
+    std::string CaFile() const override { return m_fixture.CaFile(); }
+
+    void FillRowSettings(pitlune::rows::MatchMakingRowSettings& settings) override {
+        settings.resolveHost = [](const std::string&) { return std::vector<std::string>{"127.0.0.1"}; };
+        settings.runOnWorker = [](std::function<void()> job) { job(); };
+        settings.sessionClock = m_clock;
+        settings.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
+                                               std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                               std::function<void(const std::string&)> onError) {
+            return MakePhone(receiver, std::move(session), std::move(onError));
+        };
+    }
+
+    // The phone's networking: straight to the race server's port, or through the proxy.
+    std::shared_ptr<QZSimulation::INetworkingClient> MakePhone(pitlune::IClientNetworkReceiver* receiver,
+                                                               std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+                                                               std::function<void(const std::string&)> onError) {
+        if (m_options.impairMobile) {
+            // The phone talks to the proxy; the proxy to the race server's port.
+            if (const auto server = session->RemoteAddress()) {
+                if (m_proxy) m_proxy->Stop();
+                m_proxy = std::make_unique<pitlune::testing::UDPImpairmentProxy>(
+                    *server, pitlune::testing::ImpairmentSettings::MobileLink(static_cast<uint64_t>(m_options.seed)), m_clock,
+                    pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
+                session->SetIPAddress(m_proxy->ClientFacingEndpoint());
+            }
+        }
+        m_phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
+            receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), m_phoneLog, onError);
+        return m_phone;
+    }
+
     void FillServices(QZSimulation::MatchMakingServices& services) override {
         services.sendRequest = [this](QZSimulation::MatchMakingRequest request) { m_backend.Send(std::move(request)); };
         services.isRequestActiveOrQueued = [this](std::string_view path) { return m_backend.Active(path); };
@@ -131,19 +173,7 @@ public:
         services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
                                                std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                                std::function<void(const std::string&)> onError) {
-            if (m_options.impairMobile) {
-                // The phone talks to the proxy; the proxy to the race server's port.
-                if (const auto server = session->RemoteAddress()) {
-                    if (m_proxy) m_proxy->Stop();
-                    m_proxy = std::make_unique<pitlune::testing::UDPImpairmentProxy>(
-                        *server, pitlune::testing::ImpairmentSettings::MobileLink(static_cast<uint64_t>(m_options.seed)), m_clock,
-                        pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
-                    session->SetIPAddress(m_proxy->ClientFacingEndpoint());
-                }
-            }
-            m_phone = std::make_shared<QZSimulation::ClientToServerNetworking>(
-                receiver, session, std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(), m_phoneLog, onError);
-            return std::shared_ptr<QZSimulation::INetworkingClient>(m_phone);
+            return MakePhone(receiver, std::move(session), std::move(onError));
         };
         services.softCurrency = [this] { return m_soft; };
         services.setSoftCurrency = [this](int64_t value, std::string_view) { m_soft = value; };
@@ -227,7 +257,7 @@ private:
         auto& server = m_host.Host().Client(0);
         if (m_proxy) {
             using pitlune::testing::ProxyDirection;
-            pitlune::testing::WaitUntil(
+            const bool settled = pitlune::testing::WaitUntil(
                 [&] {
                     const auto toClient = m_proxy->Stats(ProxyDirection::ToClient);
                     const auto toServer = m_proxy->Stats(ProxyDirection::ToServer);
@@ -237,16 +267,30 @@ private:
                                                server.BytesReceived() >= toServer.bytesForwarded;
                 },
                 std::chrono::milliseconds(1000));
+            Settled(settled);
             return;
         }
         const bool settled = pitlune::testing::WaitUntil(
             [&] { return serverToPhone ? udp->BytesReceived() >= server.BytesSent() : server.BytesReceived() >= udp->BytesSent(); },
             std::chrono::milliseconds(1000));
-        if (!settled && ++m_settleTimeouts <= 3)
+        Settled(settled);
+        if (!settled && m_settleTimeouts <= 3)
             std::fprintf(stderr, "settle %s timed out at frame %lld: phone sent %lld received %lld, server sent %lld received %lld\n",
                          serverToPhone ? "to phone" : "to server", static_cast<long long>(m_frame),
                          static_cast<long long>(udp->BytesSent()), static_cast<long long>(udp->BytesReceived()),
                          static_cast<long long>(server.BytesSent()), static_cast<long long>(server.BytesReceived()));
+    }
+
+    // A side that stopped answering (a match given up after its session started: the server
+    // forgets the phone) would cost every later frame the wait's limit: after three waits in a
+    // row run out, the race's link counts as stopped.
+    void Settled(bool settled) {
+        if (settled) {
+            m_timeoutsInARow = 0;
+            return;
+        }
+        ++m_settleTimeouts;
+        if (++m_timeoutsInARow >= 3) m_raceStopped = true;
     }
 
     RaceProgramOptions m_options;
@@ -266,12 +310,46 @@ private:
     bool m_raceStopped = false;
     bool m_hadRace = false;
     int32_t m_settleTimeouts = 0;
+    int32_t m_timeoutsInARow = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<RaceWorld> StartEmbeddedRace(const RaceProgramOptions& options, std::ostream&) {
     return std::make_unique<EmbeddedRace>(options);
+}
+
+namespace {
+
+// A running backend: the boot logs in to it and its matchmaking answers with its own race
+// server; the row's defaults (the system resolver, a phone UDP client, the system clock) reach it.
+class ExternalRace final : public RaceWorld {
+public:
+    explicit ExternalRace(const RaceProgramOptions& options) : m_url(options.backend) {}
+    std::string BackendUrl() const override { return m_url; }
+    void FillRowSettings(pitlune::rows::MatchMakingRowSettings&) override {}
+    void FillServices(QZSimulation::MatchMakingServices&) override {}
+    void BeforeFrame(int64_t frame) override { m_frame = frame; }
+    void AfterFrame() override {}
+    void SettleRace(const QZSimulation::ClientRace*) override {}
+    std::shared_ptr<QZSimulation::ClientTrack> LoadTrack(const std::string& layoutGuid) override {
+        return std::make_shared<QZSimulation::ClientTrack>(pitlune::JsonDataProvider(k_design).GetTrack(layoutGuid));
+    }
+    std::optional<std::array<uint16_t, 3>> ServerNonces(int32_t) override { return std::nullopt; }
+    std::optional<int32_t> ServerPitStops(int32_t) override { return std::nullopt; }
+    int64_t FixtureWinCurrency() const override { return 0; }
+    std::string Describe() const override { return "backend: " + m_url + "; its race server"; }
+    double Now() const override { return static_cast<double>(m_frame) * (static_cast<double>(k_stepMilliseconds) / 1000.0); }
+
+private:
+    std::string m_url;
+    int64_t m_frame = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RaceWorld> StartExternalRace(const RaceProgramOptions& options) {
+    return std::make_unique<ExternalRace>(options);
 }
 
 }  // namespace pitlune::client

@@ -143,6 +143,9 @@ check "help" 0 'Usage' "$client" --help
 # The race command: a whole duel, its help and its bad arguments.
 check "race: a whole duel to the debrief" 0 '^race done: the debrief was shown$' "$client" race --virtual-time
 if ! grep -qE '^screen: DebriefScreen ' "$work/out.txt"; then echo "FAIL race: no debrief screen"; failures=$((failures + 1)); fi
+check "race: over a mobile link" 0 '^race done: the debrief was shown$' "$client" race --virtual-time --impair mobile
+check "race: a running backend that refuses" 1 '^race failed: the boot: ' "$client" race --virtual-time --backend https://127.0.0.1:9/
+check "race: a backend that is no URL" 2 'backend' "$client" race --backend nowhere
 check "race help" 0 'Usage' "$client" race --help
 check "race: bad laps" 2 'laps' "$client" race --laps 0
 check "race: bad link" 2 'impair' "$client" race --impair satellite
