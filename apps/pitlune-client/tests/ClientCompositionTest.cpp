@@ -1046,3 +1046,147 @@ TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFl
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "features/game_rows/LocalRaceRow.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+
+namespace pitlune::client {
+namespace {
+
+// What the easy race did, read once the game is gone.
+struct EasyRaceOutcome {
+    bool played = false;
+    bool hostHadTheRace = false;
+    bool hostRaceIsEasy = false;
+    bool clientLocal = false;
+    RaceMode finalMode = RaceMode::None;
+    bool resultArrived = false;
+    bool raceGoneAfterEnd = false;
+    bool hostRaceGoneAfterEnd = false;
+    int32_t endCallbacks = 0;
+    size_t requestsDuringRace = 0;
+    std::vector<std::string> requestLines;
+};
+
+// The easy races' manager at home is given one phase of one setup on a circuit of the content,
+// starts its easy match, and the game's frames play it against the game's local race host to
+// the finish (the race scene's part, the track and the qualifying animation, played here).
+void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixture, EasyRaceOutcome& outcome) {
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    ASSERT_NE(row, nullptr) << "row 7 is the easy races' row";
+    EasyRacesManager* easy = row->Manager();
+    ASSERT_NE(easy, nullptr) << "the sync made the easy races' manager";
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    ASSERT_NE(simData, nullptr);
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    ASSERT_FALSE(simData->TrackDTOs().empty());
+    SessionState* session = Game::BackendSessionState();
+    ASSERT_NE(session, nullptr);
+    const size_t season = static_cast<size_t>(std::max(session->UserSeason, 0));
+    LocalRaceConfig setup;
+    setup.name = "easy-1";
+    setup.tracks = {simData->TrackDTOs().begin()->first};
+    easy->m_raceCollections.resize(season + 1);
+    easy->m_raceCollections[season].m_localRaceConfigs = {setup};
+    easy->m_defaultConfigs.resize(season + 1);
+    EasyRacesConfig& config = easy->m_defaultConfigs[season].Config;
+    config.ConfigId = "easy-test";
+    config.NumberOfRaces = 3;
+    config.EndSeries = 4;
+    config.Phases = {EasyRacesConfig::Phase{"easy-1", 3, {}}};
+    ASSERT_TRUE(easy->CanCreateEasyMatch());
+
+    const size_t requestsBefore = fixture.RequestLines().size();
+    easy->CreateEasyMatch();
+    auto* race = dynamic_cast<ClientRace*>(Game::Race());
+    ASSERT_NE(race, nullptr) << "Game.Race is the easy race";
+    QZSimulation::FakeServer* host = rows::GameFakeServer();
+    ASSERT_NE(host, nullptr) << "Game.FakeServer";
+    outcome.hostHadTheRace = host->Race() != nullptr;
+    outcome.hostRaceIsEasy = host->Race() != nullptr && host->Race()->IsEasyRace;
+    outcome.clientLocal = race->LocalRaceHostRunning;
+    auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+    ASSERT_NE(manager, nullptr);
+    race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+    race->CmdPlayerReadyForQualifying();
+    // The game's own fixed steps drive the race and, after them, the host's ticks.
+    engine.RunUntil(
+        [&] {
+            if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+            return race->GetRaceMode() == RaceMode::Finished;
+        },
+        400000, 30.0);
+    outcome.finalMode = race->GetRaceMode();
+    outcome.resultArrived = race->RaceFinished != nullptr;
+    const std::vector<std::string> lines = fixture.RequestLines();
+    outcome.requestsDuringRace = lines.size() - requestsBefore;
+    outcome.requestLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(requestsBefore), lines.end());
+    manager->EndMatch([&] { ++outcome.endCallbacks; });
+    outcome.raceGoneAfterEnd = Game::Race() == nullptr;
+    outcome.hostRaceGoneAfterEnd = host->Race() == nullptr;
+    outcome.played = true;
+}
+
+// After the boot reaches home, the easy races' manager starts an easy match through row 13 on
+// the game's local race host, which the game's fixed steps play to the finish in virtual time
+// with no race server and no matchmaking request; ending the match clears `Game.Race` and the
+// host's race.
+TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLocalRaceHost) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = DesignFolder();
+    // The content's cards are not held by the sample player: every team races the season's
+    // strongest car.
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct ClearSettings {
+        ~ClearSettings() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+        }
+    } clearSettings;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.clock = kiln::ClockMode::Virtual;
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    EasyRaceOutcome outcome;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayEasyRaceAtHome(*engine, *fixture, outcome);
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(boot.exitCode, 0) << text;
+    EXPECT_NE(text.find("first screen: HomeScreen"), std::string::npos) << text;
+    ASSERT_TRUE(outcome.played);
+    EXPECT_TRUE(outcome.hostHadTheRace);
+    EXPECT_TRUE(outcome.hostRaceIsEasy);
+    EXPECT_TRUE(outcome.clientLocal);
+    EXPECT_EQ(outcome.finalMode, RaceMode::Finished) << ToString(outcome.finalMode);
+    EXPECT_TRUE(outcome.resultArrived) << "the host's result reached the client race";
+    for (const std::string& line : outcome.requestLines)
+        EXPECT_EQ(line.find("matchmake"), std::string::npos) << "no race server is asked for: " << line;
+    EXPECT_TRUE(outcome.raceGoneAfterEnd);
+    EXPECT_TRUE(outcome.hostRaceGoneAfterEnd);
+    EXPECT_EQ(outcome.endCallbacks, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
