@@ -1093,7 +1093,10 @@ void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixtu
     config.ConfigId = "easy-test";
     config.NumberOfRaces = 3;
     config.EndSeries = 4;
-    config.Phases = {EasyRacesConfig::Phase{"easy-1", 3, {}}};
+    EasyRacesConfig::Phase phase;
+    phase.LocalRaceConfigName = "easy-1";
+    phase.VictoriesToProceed = 3;
+    config.Phases = {phase};
     ASSERT_TRUE(easy->CanCreateEasyMatch());
 
     const size_t requestsBefore = fixture.RequestLines().size();

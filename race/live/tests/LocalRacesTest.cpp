@@ -222,7 +222,7 @@ TEST(LocalRacesTest, AnEasyMatchThatCannotBeBuiltIsLoggedAndLeavesNoRace) {
         {"no track", [](auto& config, auto&) { config.tracks.clear(); },
          "Exception: The easy race setup 'easy-1' names no track."},
         {"unknown track", [](auto& config, auto&) { config.tracks = {"00000000-0000-0000-0000-00000000dead"}; },
-         "Exception: No track data for the easy race's track 00000000-0000-0000-0000-00000000dead."},
+         "Exception: Could not find baked TrackData with GUID: 00000000-0000-0000-0000-00000000dead"},
         {"a modifier of 0", [](auto&, auto& modifiers) { modifiers.rivalStatsMultiplier = 0.0f; },
          "Exception: The easy race's stat modifiers must be above 0."},
     };
