@@ -89,7 +89,7 @@ FakeServer::Services Services() {
         if (folder.empty()) return nullptr;
         return JsonDataProvider(folder).GetTrack(guid);
     };
-    services.utcTicks = [] {
+    services.utcTicks = []() -> int64_t {
         const LocalRaceRowSettings& settings = MutableSettings();
         if (settings.utcTicks) return settings.utcTicks();
         // 100-ns ticks since 0001-01-01.

@@ -1159,6 +1159,8 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
     options.client.dumpWiring = true;
+    // The frames run far faster than real time: the fixture's replies are given a long limit.
+    options.client.stepTimeoutSeconds = 3000.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     parties.clock = kiln::ClockMode::Virtual;
