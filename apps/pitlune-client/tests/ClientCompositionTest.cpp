@@ -1058,13 +1058,13 @@ struct EasyRaceOutcome {
     bool played = false;
     bool hostHadTheRace = false;
     bool hostRaceIsEasy = false;
+    bool hostTickedInFrames = false;
     bool clientLocal = false;
     RaceMode finalMode = RaceMode::None;
     bool resultArrived = false;
     bool raceGoneAfterEnd = false;
     bool hostRaceGoneAfterEnd = false;
     int32_t endCallbacks = 0;
-    size_t requestsDuringRace = 0;
     std::vector<std::string> requestLines;
 };
 
@@ -1113,17 +1113,22 @@ void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixtu
     race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
         JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
     race->CmdPlayerReadyForQualifying();
-    // The game's own fixed steps drive the race and, after them, the host's ticks.
-    engine.RunUntil(
-        [&] {
-            if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
-            return race->GetRaceMode() == RaceMode::Finished;
-        },
-        400000, 30.0);
+    // A few of the game's own frames (on the real clock the fixture keeps): the host ticks its
+    // race after the fixed steps' hooks.
+    const int64_t ticksBefore = host->TickUpdatesRun;
+    engine.RunFrames(10, 30.0);
+    outcome.hostTickedInFrames = host->TickUpdatesRun > ticksBefore;
+    // Then the game's fixed step in virtual time, as the engine runs it: the race's step, the
+    // host's tick after it, and the frame's matchmaking update.
+    for (int32_t step = 0; step < 400000 && race->GetRaceMode() != RaceMode::Finished; ++step) {
+        if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+        race->FixedUpdate(0.033f);
+        host->FixedStep();
+        manager->UpdateMatchmaking();
+    }
     outcome.finalMode = race->GetRaceMode();
     outcome.resultArrived = race->RaceFinished != nullptr;
     const std::vector<std::string> lines = fixture.RequestLines();
-    outcome.requestsDuringRace = lines.size() - requestsBefore;
     outcome.requestLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(requestsBefore), lines.end());
     manager->EndMatch([&] { ++outcome.endCallbacks; });
     outcome.raceGoneAfterEnd = Game::Race() == nullptr;
@@ -1132,9 +1137,9 @@ void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixtu
 }
 
 // After the boot reaches home, the easy races' manager starts an easy match through row 13 on
-// the game's local race host, which the game's fixed steps play to the finish in virtual time
-// with no race server and no matchmaking request; ending the match clears `Game.Race` and the
-// host's race.
+// the game's local race host: the game's frames tick it, and its fixed steps, run by the test
+// in virtual time, play it to the finish with no race server and no matchmaking request;
+// ending the match clears `Game.Race` and the host's race.
 TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLocalRaceHost) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     SetFeatureRowSettings(ProgramRowSettings());
@@ -1159,11 +1164,8 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
     options.client.dumpWiring = true;
-    // The frames run far faster than real time: the fixture's replies are given a long limit.
-    options.client.stepTimeoutSeconds = 3000.0;
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
     kiln::HeadlessHost* engine = nullptr;
     parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
     EasyRaceOutcome outcome;
@@ -1183,6 +1185,7 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     ASSERT_TRUE(outcome.played);
     EXPECT_TRUE(outcome.hostHadTheRace);
     EXPECT_TRUE(outcome.hostRaceIsEasy);
+    EXPECT_TRUE(outcome.hostTickedInFrames) << "the game's frames tick the host's race";
     EXPECT_TRUE(outcome.clientLocal);
     EXPECT_EQ(outcome.finalMode, RaceMode::Finished) << ToString(outcome.finalMode);
     EXPECT_TRUE(outcome.resultArrived) << "the host's result reached the client race";
