@@ -1047,6 +1047,7 @@ TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFl
 }  // namespace
 }  // namespace pitlune::client
 
+#include "base/Guid.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
@@ -1151,6 +1152,13 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
     };
+    // Every slot filled: the race-ready message carries the loadouts' card GUIDs.
+    TeamLoadoutData cards;
+    for (CardIdentifier* card : {&cards.m_driver1Component, &cards.m_driver2Component, &cards.m_frontWingComponent,
+                                 &cards.m_rearWingComponent, &cards.m_suspensionComponent, &cards.m_brakesComponent,
+                                 &cards.m_engineComponent, &cards.m_gearboxComponent})
+        *card = CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+    local.activeLoadout = [cards] { return cards; };
     rows::SetLocalRaceRowSettings(std::move(local));
     struct ClearSettings {
         ~ClearSettings() {
@@ -1167,12 +1175,23 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     kiln::HeadlessHost* engine = nullptr;
-    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    // The game's log lines of matchmaking and the local races, for the failure messages.
+    std::vector<std::string> raceLog;
+    base::EventHandle logHandle;
+    parties.onEngine = [&](kiln::HeadlessHost& host) {
+        engine = &host;
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe([&raceLog](const std::string& line, const std::string&, kiln::LogType) {
+            for (const char* word : {"MatchMaking", "FakeServer", "Easy", "easy"})
+                if (line.find(word) != std::string::npos) return raceLog.push_back(line);
+        });
+    };
     EasyRaceOutcome outcome;
     const auto describe = parties.describeFeatures;
     parties.describeFeatures = [&](const SyncReceivers& receivers) {
         std::vector<std::string> lines = describe(receivers);
         PlayEasyRaceAtHome(*engine, *fixture, outcome);
+        if (!outcome.played)
+            for (const std::string& line : raceLog) std::cerr << "game log: " << line << "\n";
         return lines;
     };
     std::ostringstream out, err;
