@@ -4,6 +4,7 @@
 #include "features/club_rows/ClubRows.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
+#include "features/game_rows/LocalRaceRow.h"
 #include "race/live/ClientTrackData.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
@@ -148,6 +149,9 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     // running backend.
     if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestLines().size()); };
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
+    pitlune::rows::LocalRaceRowSettings localRaces;
+    localRaces.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
+    pitlune::rows::SetLocalRaceRowSettings(std::move(localRaces));
     pitlune::ClientOutcome outcome = pitlune::RunComposedClient(options.client, parties, out, err);
     if (fixture) fixture->ReleaseHeld();
     return outcome;

@@ -173,6 +173,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
     });
     rows::RegisterEconomyRows(factories);
     rows::RegisterRaceRows(factories);
+    rows::RegisterLocalRaceRow(factories);
     rows::RegisterEventRows(factories);
     rows::RegisterStatsRows(factories);
 }

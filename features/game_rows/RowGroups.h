@@ -36,6 +36,7 @@ void TakeCollectionMilestones(const base::WireRecordArray<AssetCollectionPointsD
 // 46 SimDataManager (with the baked data FeatureRowSettings gives); its sync part: simulation
 // data; its content: the tracks, rules and AI loadouts.
 void RegisterRaceRows(GameRowFactories& factories);
+void RegisterLocalRaceRow(GameRowFactories& factories);  // the local race host beside row 13 (LocalRaceRow.h)
 void ConnectRaceSync(SyncReceivers& receivers);
 std::vector<std::string> DescribeRaceRows(const SyncReceivers& receivers);
 void TakeSimulationData(const base::WireRecordArray<TrackDataDTO>& tracks, const base::WireRecordArray<GameRulesDTO>& rules,

@@ -19,6 +19,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
 #include "ui/core/QuarnScreenManager.h"
 
 #include <algorithm>
@@ -157,8 +158,19 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
         Save* save = CurrentSave();
         return save != nullptr ? save->GetCurrentSeries() : 0;
     };
-    // The first-run manager's easy-race phase is not given to the easy races yet: it reads as
-    // over, and no easy match can be made (matchmaking is not a row of this build).
+    // The first-run manager's easy-race phase is not given to the easy races yet: it reads as over.
+    // An easy match is row 13's, on the game's local race host.
+    services.createEasyMatch = [](const LocalRaceConfig& setup, const LocalRaceConfig::Modifiers& modifiers) {
+        auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+        if (matchmaking == nullptr) {
+            LogError("Easy races: no matchmaking in this build, the easy match is not made.");
+            return;
+        }
+        if (!matchmaking->CreateEasyMatch(setup, modifiers) || !matchmaking->Race()) return;
+        // The race's first-easy-race flag reads the easy races won so far.
+        auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+        if (row != nullptr && row->Manager() != nullptr) matchmaking->Race()->SetEasyRace(row->Manager()->CurrentEasyRaceIndex());
+    };
     services.writeSave = WriteSave;
     services.log = Log;
     services.logError = LogError;

@@ -1120,3 +1120,174 @@ TEST(ClientCompositionTest, TheClubSectionsAndTheClubManagersOwnInboxAndLeague) 
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "base/Guid.h"
+#include "features/game_rows/LocalRaceRow.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+
+namespace pitlune::client {
+namespace {
+
+// What the easy race did, read once the game is gone.
+struct EasyRaceOutcome {
+    bool played = false;
+    bool hostHadTheRace = false;
+    bool hostRaceIsEasy = false;
+    bool hostTickedInFrames = false;
+    bool clientLocal = false;
+    RaceMode finalMode = RaceMode::None;
+    bool resultArrived = false;
+    bool raceGoneAfterEnd = false;
+    bool hostRaceGoneAfterEnd = false;
+    int32_t endCallbacks = 0;
+    std::vector<std::string> requestLines;
+};
+
+// The easy races' manager at home is given one phase of one setup on a circuit of the content,
+// starts its easy match, and the game's frames play it against the game's local race host to
+// the finish (the race scene's part, the track and the qualifying animation, played here).
+void PlayEasyRaceAtHome(kiln::HeadlessHost& engine, const EmbeddedBackend& fixture, EasyRaceOutcome& outcome) {
+    auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
+    ASSERT_NE(row, nullptr) << "row 7 is the easy races' row";
+    EasyRacesManager* easy = row->Manager();
+    ASSERT_NE(easy, nullptr) << "the sync made the easy races' manager";
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    ASSERT_NE(simData, nullptr);
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    ASSERT_FALSE(simData->TrackDTOs().empty());
+    SessionState* session = Game::BackendSessionState();
+    ASSERT_NE(session, nullptr);
+    const size_t season = static_cast<size_t>(std::max(session->UserSeason, 0));
+    LocalRaceConfig setup;
+    setup.name = "easy-1";
+    setup.tracks = {simData->TrackDTOs().begin()->first};
+    easy->m_raceCollections.resize(season + 1);
+    easy->m_raceCollections[season].m_localRaceConfigs = {setup};
+    easy->m_defaultConfigs.resize(season + 1);
+    EasyRacesConfig& config = easy->m_defaultConfigs[season].Config;
+    config.ConfigId = "easy-test";
+    config.NumberOfRaces = 3;
+    config.EndSeries = 4;
+    EasyRacesConfig::Phase phase;
+    phase.LocalRaceConfigName = "easy-1";
+    phase.VictoriesToProceed = 3;
+    config.Phases = {phase};
+    ASSERT_TRUE(easy->CanCreateEasyMatch());
+
+    const size_t requestsBefore = fixture.RequestLines().size();
+    easy->CreateEasyMatch();
+    auto* race = dynamic_cast<ClientRace*>(Game::Race());
+    ASSERT_NE(race, nullptr) << "Game.Race is the easy race";
+    QZSimulation::FakeServer* host = rows::GameFakeServer();
+    ASSERT_NE(host, nullptr) << "Game.FakeServer";
+    outcome.hostHadTheRace = host->Race() != nullptr;
+    outcome.hostRaceIsEasy = host->Race() != nullptr && host->Race()->IsEasyRace;
+    outcome.clientLocal = race->LocalRaceHostRunning;
+    auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+    ASSERT_NE(manager, nullptr);
+    race->OnTrackLoaded(std::make_shared<QZSimulation::ClientTrack>(
+        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+    race->CmdPlayerReadyForQualifying();
+    // A few of the game's own frames (on the real clock the fixture keeps): the host ticks its
+    // race after the fixed steps' hooks.
+    const int64_t ticksBefore = host->TickUpdatesRun;
+    engine.RunFrames(10, 30.0);
+    outcome.hostTickedInFrames = host->TickUpdatesRun > ticksBefore;
+    // Then the game's fixed step in virtual time, as the engine runs it: the race's step, the
+    // host's tick after it, and the frame's matchmaking update.
+    for (int32_t step = 0; step < 400000 && race->GetRaceMode() != RaceMode::Finished; ++step) {
+        if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+        race->FixedUpdate(0.033f);
+        host->FixedStep();
+        manager->UpdateMatchmaking();
+    }
+    outcome.finalMode = race->GetRaceMode();
+    outcome.resultArrived = race->RaceFinished != nullptr;
+    const std::vector<std::string> lines = fixture.RequestLines();
+    outcome.requestLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(requestsBefore), lines.end());
+    manager->EndMatch([&] { ++outcome.endCallbacks; });
+    outcome.raceGoneAfterEnd = Game::Race() == nullptr;
+    outcome.hostRaceGoneAfterEnd = host->Race() == nullptr;
+    outcome.played = true;
+}
+
+// After the boot reaches home, the easy races' manager starts an easy match through row 13 on
+// the game's local race host: the game's frames tick it, and its fixed steps, run by the test
+// in virtual time, play it to the finish with no race server and no matchmaking request;
+// ending the match clears `Game.Race` and the host's race.
+TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLocalRaceHost) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = DesignFolder();
+    // The content's cards are not held by the sample player: every team races the season's
+    // strongest car.
+    local.loadoutStats = [](const TeamLoadoutData&) {
+        auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+        return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    };
+    // Every slot filled: the race-ready message carries the loadouts' card GUIDs.
+    TeamLoadoutData cards;
+    for (CardIdentifier* card : {&cards.m_driver1Component, &cards.m_driver2Component, &cards.m_frontWingComponent,
+                                 &cards.m_rearWingComponent, &cards.m_suspensionComponent, &cards.m_brakesComponent,
+                                 &cards.m_engineComponent, &cards.m_gearboxComponent})
+        *card = CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+    local.activeLoadout = [cards] { return cards; };
+    rows::SetLocalRaceRowSettings(std::move(local));
+    struct ClearSettings {
+        ~ClearSettings() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+        }
+    } clearSettings;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-easy-race-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    // The game's log lines of matchmaking and the local races, for the failure messages.
+    std::vector<std::string> raceLog;
+    base::EventHandle logHandle;
+    parties.onEngine = [&](kiln::HeadlessHost& host) {
+        engine = &host;
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe([&raceLog](const std::string& line, const std::string&, kiln::LogType) {
+            for (const char* word : {"MatchMaking", "FakeServer", "Easy", "easy"})
+                if (line.find(word) != std::string::npos) return raceLog.push_back(line);
+        });
+    };
+    EasyRaceOutcome outcome;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayEasyRaceAtHome(*engine, *fixture, outcome);
+        if (!outcome.played)
+            for (const std::string& line : raceLog) std::cerr << "game log: " << line << "\n";
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(boot.exitCode, 0) << text;
+    EXPECT_NE(text.find("first screen: HomeScreen"), std::string::npos) << text;
+    ASSERT_TRUE(outcome.played);
+    EXPECT_TRUE(outcome.hostHadTheRace);
+    EXPECT_TRUE(outcome.hostRaceIsEasy);
+    EXPECT_TRUE(outcome.hostTickedInFrames) << "the game's frames tick the host's race";
+    EXPECT_TRUE(outcome.clientLocal);
+    EXPECT_EQ(outcome.finalMode, RaceMode::Finished) << ToString(outcome.finalMode);
+    EXPECT_TRUE(outcome.resultArrived) << "the host's result reached the client race";
+    for (const std::string& line : outcome.requestLines)
+        EXPECT_EQ(line.find("matchmake"), std::string::npos) << "no race server is asked for: " << line;
+    EXPECT_TRUE(outcome.raceGoneAfterEnd);
+    EXPECT_TRUE(outcome.hostRaceGoneAfterEnd);
+    EXPECT_EQ(outcome.endCallbacks, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -12,11 +12,13 @@
 #include "race/live/ClientRace.h"
 #include "race/live/ClientRaceTeamsData.h"
 #include "race/live/ClientTrackData.h"
+#include "race/live/local/LocalRaceConfig.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,13 @@ public:
         // Uniform integer in [0, count).
         std::function<int32_t(int32_t)> randomIndex;
         std::function<int32_t()> matchmakingSeries;
+        // The series whose tracks hold a track data GUID; none: in no series.
+        std::function<std::optional<int32_t>(const std::string& trackGuid)> seriesOfTrack;
+        // A series' default rival loadout and AI loadouts by index; empty: the current series'.
+        std::function<pitlune::TeamLoadoutData(int32_t series)> seriesRivalLoadoutOf;
+        std::function<std::vector<pitlune::TeamLoadoutData>(int32_t series)> seriesAiLoadoutsOf;
+        // The easy races won so far (the easy races' manager's current race index).
+        std::function<int32_t()> easyRaceIndex;
         class SimDataManager* simData = nullptr;
         ClientRaceServices raceServices;
         std::function<void(ClientRaceLogLevel, std::string_view)> log;
@@ -71,6 +80,18 @@ public:
     int64_t TickUpdatesRun = 0;
 
     const std::shared_ptr<AbstractRace>& Race() const { return m_race; }
+    // The race's tracks, rules and AI teams: the game makes its simulation data after the host.
+    void SetSimData(SimDataManager* simData) { m_services.simData = simData; }
+
+    // An easy race: the host's race from a random track of the setup with the easy bot
+    // behaviour, and the client race over it (not connected yet). Throws when it cannot be made.
+    struct EasyRace {
+        std::shared_ptr<ClientRace> race;
+        Messages::RaceReady ready;
+        std::shared_ptr<ClientTrackData> track;
+    };
+    EasyRace CreateEasyRace(const pitlune::LocalRaceConfig& config, const pitlune::LocalRaceConfig::Modifiers& modifiers);
+    int32_t EasyRaceIndex() const { return m_services.easyRaceIndex ? m_services.easyRaceIndex() : 0; }
 
     QZServerRaceInitializationObject CreateInit(pitlune::RaceType raceType, std::shared_ptr<pitlune::GameRules> rules,
                                                 const ClientTrackData& trackData, std::shared_ptr<TrackLayout> layout,
@@ -127,6 +148,8 @@ private:
                                    int32_t driversPerTeam);
     void OnRaceFinished(const std::shared_ptr<AbstractRace>& race);
     void StepTask(Task& task);
+    std::shared_ptr<ClientTrackData> EasyRaceTrack(const pitlune::LocalRaceConfig& config);
+    std::shared_ptr<pitlune::GameRules> EasyRaceRules(const ClientTrackData& track) const;
 
     Services m_services;
     std::shared_ptr<AbstractRace> m_race;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace QZSimulation {
 
@@ -488,7 +489,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
         request.m_networkingClient->SetClient(*m_race);
         m_race->Connect(request.m_networkingClient);
         request.m_matchmakingAwaiter->SetNetworkingClient(nullptr);
-        if (request.OnComplete) request.OnComplete(true);
+        if (auto onComplete = std::exchange(request.OnComplete, nullptr)) onComplete(true);
         if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(true);
         return;
     }
@@ -524,7 +525,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
     m_race->Connect(std::make_shared<RaceSessionNetworking>(client, m_holdRaceStop));
     client->SetClient(*m_race);
     request.m_matchmakingAwaiter->SetNetworkingClient(nullptr);
-    if (request.OnComplete) request.OnComplete(true);
+    if (auto onComplete = std::exchange(request.OnComplete, nullptr)) onComplete(true);
     LogSessionEvent(base::Format("Start session {0} in {1} vs {2}, Soft Currency: {3} Num Crates: {4}", message->PlayerTeamIndex,
                                  static_cast<int32_t>(session->sessionID), message->Rival.Name,
                                  m_services.softCurrency ? m_services.softCurrency() : 0, 0));
@@ -560,6 +561,9 @@ void MatchMakingManager::OnError(const std::string& error) {
 void MatchMakingManager::OnMatchmakingFailed(const std::string& reason) {
     Route(pitlune::MultiplayerEventCode::MatchmakingFailed);
     LogError("MatchMakingManager::onMatchmakingFailed. " + reason);
+    // The searcher hears of the failure once, after the match has gone (a callback that
+    // starts a new search finds the manager free).
+    std::function<void(bool)> onComplete = m_matchRequest ? std::exchange(m_matchRequest->OnComplete, nullptr) : nullptr;
     // The race server holds a player's slot until its time-out: a session that started is
     // told first, through the cancel's handshake.
     if (m_matchRequest && m_matchRequest->m_networkingClient && m_matchRequest->m_networkingClient->GetSessionInfo()) {
@@ -570,6 +574,7 @@ void MatchMakingManager::OnMatchmakingFailed(const std::string& reason) {
     }
     if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(false);
     Route(pitlune::QuarnUIInternalEventCode::TryClosePopup, pitlune::PopupNames::LoadingPopup);
+    if (onComplete) onComplete(false);
 }
 
 void MatchMakingManager::CancelMatchmake() {
@@ -812,6 +817,51 @@ void MatchMakingManager::DestroyRaceInstance(std::function<void()> trackUnloaded
 
 void MatchMakingManager::SetupFakeNetworking() {
     if (m_services.fakeServer && m_race) m_services.fakeServer->Connect(*m_race);
+}
+
+void MatchMakingManager::SetSimData(SimDataManager* simData) {
+    m_services.simData = simData;
+    if (m_services.fakeServer) m_services.fakeServer->SetSimData(simData);
+}
+
+void MatchMakingManager::SetFakeServer(FakeServer* fakeServer) {
+    m_services.fakeServer = fakeServer;
+    if (fakeServer && m_services.simData) fakeServer->SetSimData(m_services.simData);
+}
+
+bool MatchMakingManager::CreateEasyMatch(const pitlune::LocalRaceConfig& raceConfig,
+                                         const pitlune::LocalRaceConfig::Modifiers& modifiers) {
+    IsLocalMatch = true;
+    Log("Creating an easy match from '" + raceConfig.name + "'");
+    // A match still held (a race not ended) goes first: one race at a time.
+    if (m_matchRequest || m_race) EndMatch({});
+    FakeServer* host = m_services.fakeServer;
+    if (!host) {
+        LogError("Exception: No local race host for the easy match.");
+        return false;
+    }
+    host->DestroyRace();
+    m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
+    m_getWinningsRetriesRemaining = 0;
+    // The match request the race screens read the track from; its networking is the host's link.
+    m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::Duel, true);
+    try {
+        FakeServer::EasyRace easy = host->CreateEasyRace(raceConfig, modifiers);
+        m_matchRequest->TrackData = easy.track;
+        RaceReadyMessage = std::make_shared<Messages::RaceReady>(easy.ready);
+        m_race = std::move(easy.race);
+        if (m_services.setGameRace) m_services.setGameRace(m_race);
+        SetupFakeNetworking();
+        m_matchRequest->m_networkingClient = host->Link();
+        host->StartRace();
+        if (host->Race()) host->Race()->IsEasyRace = true;
+        m_race->SetEasyRace(host->EasyRaceIndex());
+        return true;
+    } catch (const std::exception& error) {
+        LogError(std::string("Exception: ") + error.what());
+        EndMatch({});
+        return false;
+    }
 }
 
 }  // namespace QZSimulation

@@ -17,6 +17,7 @@
 #include "race/live/ClientRaceTeamsData.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/ILiveRaceServices.h"
+#include "race/live/local/LocalRaceConfig.h"
 #include "race/live/matchmaking/MatchmakeType.h"
 #include "foundation/EventRouter.h"
 #include "wire/core/messages/MatchMessages.h"
@@ -188,6 +189,9 @@ public:
     // ---- local races ----
     // Connects `Race()` to the host's race.
     void SetupFakeNetworking();
+    // An easy race of the first sessions on the local race host: `Race()` connected and the
+    // host ticking it; no wager and no backend involved. False (logged) when it cannot be made.
+    bool CreateEasyMatch(const pitlune::LocalRaceConfig& raceConfig, const pitlune::LocalRaceConfig::Modifiers& modifiers);
 
     // ---- state ----
     bool IsLocalMatch = true;
@@ -200,7 +204,10 @@ public:
     int32_t GetWinningsRetriesRemaining() const { return m_getWinningsRetriesRemaining; }
     const MatchMakingSettings& Settings() const { return m_settings; }
     // The race's tracks and AI teams: the game makes its simulation data after this manager.
-    void SetSimData(SimDataManager* simData) { m_services.simData = simData; }
+    void SetSimData(SimDataManager* simData);
+    // The in-process race host of local races (the game makes it beside this manager).
+    void SetFakeServer(FakeServer* fakeServer);
+    FakeServer* GetFakeServer() const { return m_services.fakeServer; }
     SimDataManager* SimData() const { return m_services.simData; }
     // The search's payload as sent (for the backend's record).
     const std::string& LastPayload() const { return m_lastPayload; }

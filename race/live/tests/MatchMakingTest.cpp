@@ -57,8 +57,10 @@ struct ManagerStand {
         // The look-up runs on a thread of the stand's, joined before the stand goes.
         services.runOnWorker = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
         services.backendBaseUrl = [] { return std::string("https://backend.example:8443/"); };
-        services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver*, std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
+        services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
+                                               std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                                std::function<void(const std::string&)>) {
+            receivers.push_back(receiver);
             sessions.push_back(session);
             auto networking = std::make_shared<testing::RecordingNetworking>();
             networking->Session = session;
@@ -104,6 +106,8 @@ struct ManagerStand {
     std::vector<std::string> resolvedHosts;
     std::deque<MatchMakingRequest> sent;
     std::vector<std::shared_ptr<Quarn::Core::UDP::SessionInfo>> sessions;
+    // The session's receiver while the search waits (the awaiter of the race-ready message).
+    std::vector<pitlune::IClientNetworkReceiver*> receivers;
     bool acknowledgeAtOnce = true;
     std::vector<std::shared_ptr<testing::RecordingNetworking>> networkings;
     std::vector<std::string> errors;
@@ -228,6 +232,56 @@ TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsT
         slow.manager->UpdateMatchmaking();
         EXPECT_EQ(slow.manager->GetMatchmakingState(), MatchMakingManager::State::None) << "the late answer reaches no one";
         workers.clear();
+    }
+}
+
+// Every failure after the reply reaches the searcher's callback, once, with false: before
+// the session (a refused reply, no IPv4 address) and after it started (a race-ready message
+// whose track the client does not have, a session lost while waiting).
+TEST(MatchMakingFailureTest, EveryFailureAfterTheReplyCallsTheSearchersCallbackOnceWithFalse) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> addresses;
+        const char* reply;
+        std::function<void(ManagerStand&)> afterResolve;
+        const char* reason;
+    };
+    const std::vector<Row> rows = {
+        {"refused reply", {"127.0.0.1"}, R"({"playerId":1,"sessionId":7,"serviceId":"s"})", nullptr,
+         "Exception: the key 'key' was null or empty in matchmaking response"},
+        {"no IPv4 address", {"::1"}, k_goodReply, nullptr, "Could not resolve address as IPv4."},
+        {"race-ready for an unknown track", {"127.0.0.1"}, k_goodReply,
+         [](ManagerStand& stand) {
+             ASSERT_EQ(stand.receivers.size(), 1u);
+             stand.receivers[0]->HandleNetworkMessage(std::make_shared<Messages::RaceReady>(
+                 pitlune::RaceType::Regular, "5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e", uint8_t{3}, 1));
+         },
+         "Exception: Couldn't find ClientTrackData with the GUID or name: 5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e"},
+        {"session lost while waiting", {"127.0.0.1"}, k_goodReply,
+         [](ManagerStand& stand) { stand.sessions.at(0)->ForceDisconnect(); },
+         "Match making failed with error message from server."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerStand stand;
+        stand.addresses = row.addresses;
+        std::vector<bool> results;
+        std::optional<MatchMakingManager::State> stateAtCallback;
+        stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) {
+            results.push_back(ok);
+            stateAtCallback = stand.manager->GetMatchmakingState();
+        });
+        stand.Reply(row.reply);
+        stand.FramesUntilResolved();
+        if (row.afterResolve) row.afterResolve(stand);
+        for (int32_t frame = 0; frame < 20; ++frame) {
+            stand.manager->UpdateMatchmaking();
+            stand.now += 0.25;
+        }
+        EXPECT_EQ(results, std::vector<bool>{false});
+        EXPECT_EQ(stateAtCallback, MatchMakingManager::State::None) << "the match has gone when the searcher hears";
+        EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), std::string("MatchMakingManager::onMatchmakingFailed. ") + row.reason),
+                  stand.errors.end());
     }
 }
 

@@ -1,0 +1,244 @@
+// Local races on the in-process race host, in virtual time: a local duel search and an easy
+// match each play to the finish against the host's race and the manager then ends the match;
+// an easy match scales each side by its phase's modifiers, and one that cannot be built leaves
+// nothing behind.
+
+#include <gtest/gtest.h>
+
+#include "base/Guid.h"
+#include "race/live/SimDataManager.h"
+#include "race/live/local/FakeServer.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
+#include "race/live/scene/ClientTrack.h"
+#include "race/live/testing/DesignContent.h"
+#include "sim/race/JsonDataProvider.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QZSimulation {
+namespace {
+
+const std::string k_design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/FullTrackList.json";
+const std::string k_track = "9904b912-613f-4009-8d19-a506d02c8594";
+
+pitlune::TeamLoadoutData Cards() {
+    pitlune::TeamLoadoutData loadout;
+    for (auto* card : {&loadout.m_driver1Component, &loadout.m_driver2Component, &loadout.m_frontWingComponent,
+                       &loadout.m_rearWingComponent, &loadout.m_suspensionComponent, &loadout.m_brakesComponent,
+                       &loadout.m_engineComponent, &loadout.m_gearboxComponent})
+        *card = pitlune::CardIdentifier(base::Guid::NewGuid().ToString(), 1);
+    return loadout;
+}
+
+// The design data's simulation content, a local race host over it and a manager that uses it,
+// with `Game.Race` and the log kept here.
+struct LocalStand {
+    LocalStand()
+        : sim(FullTrackList::Load(k_trackList), LocalSimData::LoadFromDesign(k_design), std::make_shared<pitlune::GameRules>(),
+              [](ClientRaceLogLevel, std::string_view, std::string_view) {}) {
+        testing::LoadDesignContent(sim, *sim.GetLocalSimData());
+        FakeServer::Services services;
+        services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
+        services.seriesTracks = [] { return std::vector<std::string>{k_track}; };
+        const auto player = Cards();
+        services.activeLoadout = [player] { return player; };
+        services.seriesRivalLoadout = [] { return Cards(); };
+        services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
+        // Every team's cards give the season's strongest car: the modifiers' effect shows on it.
+        services.loadoutStats = [this](const pitlune::TeamLoadoutData&) {
+            return sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+        };
+        services.easyRaceIndex = [] { return 0; };
+        services.log = [this](ClientRaceLogLevel level, std::string_view text) {
+            if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
+        };
+        services.raceServices.log = [](ClientRaceLogLevel, std::string_view) {};
+        auto save = std::make_shared<ClientRaceSaveFields>();
+        save->m_hasStartedFirstEasyRace = false;
+        services.raceServices.save = save;
+        host = std::make_unique<FakeServer>(services);
+        host->ForceLoadout = FakeServer::LoadoutOverride::Max;
+
+        MatchMakingServices mm;
+        mm.router = &router;
+        mm.wager = [this](MatchmakeType) {
+            ++wagers;
+            return std::optional<int64_t>(100);
+        };
+        mm.setGameRace = [this](std::shared_ptr<ClientRace> race) { gameRace = std::move(race); };
+        mm.log = [this](ClientRaceLogLevel level, std::string_view text) {
+            if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
+        };
+        manager = std::make_unique<MatchMakingManager>(mm);
+        manager->SetFakeServer(host.get());
+        manager->SetSimData(&sim);
+    }
+
+    // One frame: the manager's update, the client race's fixed step (with the race scene's part:
+    // the track loaded, the qualifying animation over), then the host's tick after it.
+    void Frame() {
+        manager->UpdateMatchmaking();
+        if (ClientRace* race = manager->Race().get()) {
+            if (!trackLoaded) {
+                trackLoaded = true;
+                race->OnTrackLoaded(std::make_shared<ClientTrack>(
+                    pitlune::JsonDataProvider(k_design).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
+                race->CmdPlayerReadyForQualifying();
+            }
+            if (race->GetRaceMode() == pitlune::RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+            race->FixedUpdate(0.033f);
+        }
+        host->FixedStep();
+    }
+
+    bool FramesUntil(const std::function<bool()>& done, int32_t maxFrames) {
+        for (int32_t i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    pitlune::LocalRaceConfig Setup() const {
+        pitlune::LocalRaceConfig config;
+        config.name = "easy-1";
+        config.tracks = {k_track};
+        return config;
+    }
+
+    // The host race's cars of one kind, by their speed stat.
+    std::vector<float> Speeds(pitlune::ECarType type) const {
+        std::vector<float> speeds;
+        const auto& cars = host->Race()->Cars;
+        for (int32_t i = 0; i < cars->NumCars(); ++i)
+            if (cars->GetCar(i)->Type() == type) speeds.push_back(cars->GetCar(i)->CarStats().Speed());
+        return speeds;
+    }
+
+    SimDataManager sim;
+    pitlune::EventRouter router;
+    std::unique_ptr<FakeServer> host;
+    std::unique_ptr<MatchMakingManager> manager;
+    std::shared_ptr<ClientRace> gameRace;
+    std::vector<std::string> errors;
+    int32_t wagers = 0;
+    bool trackLoaded = false;
+};
+
+TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndTheManagerEndsTheMatch) {
+    struct Row {
+        const char* name;
+        std::function<bool(LocalStand&)> start;
+        bool easy;
+    };
+    const std::vector<Row> rows = {
+        {"local duel",
+         [](LocalStand& stand) {
+             stand.manager->SwitchMode(MatchMakingManager::Mode::Local);
+             std::optional<bool> found;
+             stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
+             return stand.FramesUntil([&] { return found.has_value(); }, 100) && *found;
+         },
+         false},
+        {"easy match",
+         [](LocalStand& stand) {
+             stand.manager->SwitchMode(MatchMakingManager::Mode::Remote);
+             const bool made = stand.manager->CreateEasyMatch(stand.Setup(), {});
+             EXPECT_TRUE(stand.manager->IsLocalMatch) << "an easy match is a local one";
+             return made;
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalStand stand;
+        ASSERT_TRUE(row.start(stand));
+        ASSERT_TRUE(stand.gameRace) << "Game.Race is the race made";
+        EXPECT_EQ(stand.gameRace, stand.manager->Race());
+        ASSERT_TRUE(stand.host->Race());
+        EXPECT_EQ(stand.host->Race()->IsEasyRace, row.easy);
+        EXPECT_EQ(stand.gameRace->IsFirstEasyRace(), row.easy) << "the first easy race of a player who never started one";
+        EXPECT_TRUE(stand.gameRace->LocalRaceHostRunning);
+
+        ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
+            << pitlune::ToString(stand.gameRace->GetRaceMode());
+        ASSERT_TRUE(stand.gameRace->RaceFinished) << "the host's result reached the client race";
+        EXPECT_TRUE(stand.host->Race()->IsRaceOver());
+        EXPECT_EQ(stand.wagers, 0) << "a local race takes no wager";
+
+        stand.manager->EndMatch({});
+        EXPECT_FALSE(stand.gameRace) << "Game.Race is cleared";
+        EXPECT_FALSE(stand.manager->Race());
+        EXPECT_FALSE(stand.host->Race()) << "ending the match aborts the host's race";
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+        stand.host->FixedStep();
+        EXPECT_EQ(stand.host->RunningTasks(), 0) << "the ticking task ends with its race";
+    }
+}
+
+TEST(LocalRacesTest, AnEasyMatchScalesEachSideByItsModifiersAndKeepsTheTracksSharedRules) {
+    std::shared_ptr<ClientTrackData> track;
+    std::vector<float> fullAi, fullPlayer;
+    {
+        LocalStand stand;
+        ASSERT_TRUE(stand.sim.TryGetTrackData(k_track, track));
+        ASSERT_TRUE(stand.manager->CreateEasyMatch(stand.Setup(), {}));
+        fullAi = stand.Speeds(pitlune::ECarType::AI);
+        fullPlayer = stand.Speeds(pitlune::ECarType::Player);
+        EXPECT_NE(stand.gameRace->Rules().get(), track->GameRules.get()) << "the race's own copy of the rules";
+        std::shared_ptr<const pitlune::GameRules> easy;
+        if (stand.sim.TryGetBaseGameRules(pitlune::GameRules::RulesType::EasyRaces, easy) && easy) {
+            EXPECT_EQ(stand.gameRace->Rules()->BotBehaviourSettings, easy->BotBehaviourSettings);
+        } else {
+            EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(),
+                                "Couldn't load EasyRaces GameRules! Not using easy bot settings"),
+                      stand.errors.end());
+        }
+    }
+    ASSERT_FALSE(fullAi.empty());
+    ASSERT_EQ(fullPlayer.size(), 2u) << "two drivers per team";
+    LocalStand stand;
+    pitlune::LocalRaceConfig::Modifiers modifiers;
+    modifiers.aiStatsMultiplier = 0.5f;
+    modifiers.playerStatsMultiplier = 1.0f;
+    ASSERT_TRUE(stand.manager->CreateEasyMatch(stand.Setup(), modifiers));
+    const std::vector<float> halfAi = stand.Speeds(pitlune::ECarType::AI);
+    ASSERT_EQ(halfAi.size(), fullAi.size());
+    for (std::size_t i = 0; i < halfAi.size(); ++i) EXPECT_LT(halfAi[i], fullAi[i]) << "AI car " << i;
+    EXPECT_EQ(stand.Speeds(pitlune::ECarType::Player), fullPlayer) << "a modifier of 1 leaves the player's stats";
+}
+
+TEST(LocalRacesTest, AnEasyMatchThatCannotBeBuiltIsLoggedAndLeavesNoRace) {
+    struct Row {
+        const char* name;
+        std::function<void(pitlune::LocalRaceConfig&, pitlune::LocalRaceConfig::Modifiers&)> change;
+        const char* error;
+    };
+    const std::vector<Row> rows = {
+        {"no track", [](auto& config, auto&) { config.tracks.clear(); },
+         "Exception: The easy race setup 'easy-1' names no track."},
+        {"unknown track", [](auto& config, auto&) { config.tracks = {"00000000-0000-0000-0000-00000000dead"}; },
+         "Exception: Could not find baked TrackData with GUID: 00000000-0000-0000-0000-00000000dead"},
+        {"a modifier of 0", [](auto&, auto& modifiers) { modifiers.rivalStatsMultiplier = 0.0f; },
+         "Exception: The easy race's stat modifiers must be above 0."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalStand stand;
+        pitlune::LocalRaceConfig config = stand.Setup();
+        pitlune::LocalRaceConfig::Modifiers modifiers;
+        row.change(config, modifiers);
+        EXPECT_FALSE(stand.manager->CreateEasyMatch(config, modifiers));
+        EXPECT_EQ(stand.errors.back(), row.error);
+        EXPECT_FALSE(stand.gameRace);
+        EXPECT_FALSE(stand.host->Race());
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+    }
+}
+
+}  // namespace
+}  // namespace QZSimulation
