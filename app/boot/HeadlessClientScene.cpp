@@ -22,6 +22,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <map>
 #include <random>
 
 namespace pitlune {
@@ -112,12 +113,24 @@ void BuildBootScreen(kiln::Engine& engine, kiln::GameObject& canvas) {
     cyclerObject.SetActive(true);
 }
 
+std::map<ScreenNames, kiln::Resources::TemplateBuilder>& ProgramScreenTemplates() {
+    static std::map<ScreenNames, kiln::Resources::TemplateBuilder> templates;
+    return templates;
+}
+
 void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, std::string name, int32_t index,
                       bool popup, ScreenNames screen, PopupNames popupName) {
     const std::string path = "UI/" + name;
     // The boot screen is prewarmed with the front end (the boot waits for its instance).
     const bool prewarm = !popup && screen == ScreenNames::BootScreen;
     table.emplace_back(name, index, path, QuarnScreenManagerScreenUsage::Frontend, prewarm);
+    if (!popup) {
+        auto own = ProgramScreenTemplates().find(screen);
+        if (own != ProgramScreenTemplates().end()) {
+            engine.GetResources().RegisterTemplate(path, own->second);
+            return;
+        }
+    }
     engine.GetResources().RegisterTemplate(path, [&engine, popup, screen, popupName](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
         root.AddComponent<kiln::CanvasGroup>();
@@ -151,6 +164,10 @@ void UIBootProgressBar::OnEnable() {
 void UIBootProgressBar::RemapReferences(const kiln::ReferenceRemap& remap) { remap(m_slider); }
 
 void UIBootProgressBar::OnDisable() { m_handle.Unsubscribe(); }
+
+void HeadlessClientScene::UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder) {
+    ProgramScreenTemplates()[screen] = std::move(builder);
+}
 
 void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager) {
     for (ScreenNames screen : k_screens) {

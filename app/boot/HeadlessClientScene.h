@@ -7,6 +7,8 @@
 #include "app/boot/BootProgress.h"
 #include "base/Event.h"
 #include "engine/Component.h"
+#include "engine/Resources.h"
+#include "ui/core/UIEnums.h"
 
 #include <functional>
 #include <string>
@@ -40,6 +42,9 @@ private:
 };
 
 struct HeadlessClientScene {
+    // A program's own template of a screen, built in place of the plain one by every later
+    // RegisterTemplates (the screens of features above the boot, such as the home screen).
+    static void UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder);
     // The templates under "UI/<name>" and the manager's tables.
     static void RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager);
     // "Game" with "QuarnUI/ScreenManager" and "Content" (the content manager) below it; the

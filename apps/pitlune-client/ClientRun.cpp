@@ -1,11 +1,14 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "apps/pitlune-client/FirstScreenCapture.h"
+#include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "race/live/ClientTrackData.h"
+#include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -80,6 +83,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
+    UseGameHomeScreen([] { return ComposedFtueManager(); });
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows](GameRowFactories& factories) {
         RegisterFeatureRows(factories);
@@ -148,11 +152,18 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     // and not listed as a request line, included), or what the client finished against a
     // running backend.
     if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestLines().size()); };
+    auto capture = std::make_shared<FirstScreenCaptureResult>();
+    if (!options.pngFile.empty()) parties.composeTools = CaptureFirstScreen(options.pngFile, parties.composeTools, capture);
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::rows::LocalRaceRowSettings localRaces;
     localRaces.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
     pitlune::rows::SetLocalRaceRowSettings(std::move(localRaces));
     pitlune::ClientOutcome outcome = pitlune::RunComposedClient(options.client, parties, out, err);
+    if (capture->written) out << "png: " << options.pngFile << "\n";
+    if (!capture->error.empty()) {
+        err << "png: " << capture->error << "\n";
+        outcome.exitCode = 1;
+    }
     if (fixture) fixture->ReleaseHeld();
     return outcome;
 }

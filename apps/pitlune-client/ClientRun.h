@@ -30,6 +30,8 @@ struct ProgramOptions {
     std::string firstRunConfiguration;
     // The debug panel draws from the start (builds with the debug tools; it wakes with drawing off).
     bool debugPanel = false;
+    // A PNG picture of the first screen goes here; empty: none.
+    std::string pngFile;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1

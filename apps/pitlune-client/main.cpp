@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     app.add_option("--first-run", options.firstRunConfiguration,
                    "The first-run flow's configuration (JSON steps); default: the shipped data/client/first_run.json")
         ->check(CLI::ExistingFile);
+    app.add_option("--png", options.pngFile, "Write a picture of the first screen to this PNG file");
     app.add_flag("--dump-wiring", client.dumpWiring,
                  "After the first screen, print the installed services, the device id and a sample of the texts shown");
     app.add_option("--script", scripts,

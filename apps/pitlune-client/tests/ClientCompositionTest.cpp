@@ -1291,3 +1291,62 @@ TEST(ClientCompositionTest, AnEasyRaceStartedAtHomePlaysToTheFinishOnTheGamesLoc
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "apps/pitlune-client/FirstScreenCapture.h"
+#include "app/game/Game.h"
+#include "engine/ui/Png.h"
+#include "features/home/screen/HomeScreenTemplate.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace pitlune::client {
+namespace {
+
+// The program boots to the real home screen: its per-second task runs on the screen while it
+// is shown, and `--png`'s capture of the first screen holds the top and bottom bars.
+TEST(ClientCompositionTest, TheProgramBootsToTheRealHomeScreenAndCapturesIt) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-home-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::filesystem::path png = data / "first-screen.png";
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 2.5;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    auto capture = std::make_shared<FirstScreenCaptureResult>();
+    parties.composeTools = CaptureFirstScreen(png.string(), parties.composeTools, capture);
+    int64_t ticks = 0;
+    parties.afterFirstScreenFrame = [&ticks] {
+        QuarnScreenManager* screens = Game::ScreenManager();
+        auto* home = screens != nullptr ? dynamic_cast<UIHomeScreen*>(screens->CurrentScreen()) : nullptr;
+        if (home != nullptr) ticks = home->Ticks();
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    EXPECT_NE(out.str().find("first screen: HomeScreen"), std::string::npos) << out.str();
+    EXPECT_GE(ticks, 2) << "the per-second task ticks at the entrance and once a second";
+    ASSERT_TRUE(capture->written) << capture->error;
+    std::string error;
+    const std::optional<kiln::CaptureImage> image = kiln::ReadPng(png, &error);
+    std::filesystem::remove_all(data);
+    ASSERT_TRUE(image) << error;
+    const auto is = [&](int x, int y, kiln::Color colour) {
+        const kiln::Color32 at = image->At(x, y);
+        const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+        return std::abs(at.r - channel(colour.r)) <= 2 && std::abs(at.g - channel(colour.g)) <= 2 &&
+               std::abs(at.b - channel(colour.b)) <= 2;
+    };
+    EXPECT_TRUE(is(4, 4, HomeScreenColours::TopBar)) << "the top bar across the top";
+    EXPECT_TRUE(is(image->width - 4, 4, HomeScreenColours::TopBar));
+    EXPECT_TRUE(is(4, image->height - 2, HomeScreenColours::BottomBar)) << "the bottom bar across the bottom";
+}
+
+}  // namespace
+}  // namespace pitlune::client

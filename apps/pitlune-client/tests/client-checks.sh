@@ -140,6 +140,13 @@ check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help
 
+# A picture of the first screen: a PNG file (its signature read back).
+check "first screen to a PNG" 0 '^png: ' "$client" --data "$work/pngdata" --png "$work/home.png"
+if [[ "$(head -c 8 "$work/home.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]]; then
+    echo "FAIL first screen to a PNG: no PNG file"; failures=$((failures + 1))
+fi
+check "a PNG that cannot be written" 1 '^png: ' "$client" --data "$work/pngdata" --png "$work/no-such-folder/home.png"
+
 # The race command: a whole duel, its help and its bad arguments.
 check "race: a whole duel to the debrief" 0 '^race done: the debrief was shown$' "$client" race --virtual-time
 if ! grep -qE '^screen: DebriefScreen ' "$work/out.txt"; then echo "FAIL race: no debrief screen"; failures=$((failures + 1)); fi

@@ -1,0 +1,38 @@
+#include "apps/pitlune-client/FirstScreenCapture.h"
+
+#include "engine/ui/Png.h"
+
+namespace pitlune::client {
+
+namespace {
+
+class CapturingTools final : public ClientTools {
+public:
+    CapturingTools(std::string file, std::unique_ptr<ClientTools> inner, std::shared_ptr<FirstScreenCaptureResult> result)
+        : m_file(std::move(file)), m_inner(std::move(inner)), m_result(std::move(result)) {}
+
+    void AtFirstScreen(kiln::HeadlessHost& host) override {
+        if (m_inner) m_inner->AtFirstScreen(host);
+        std::string error;
+        m_result->written = kiln::WritePng(host.Capture(), m_file, &error);
+        m_result->error = m_result->written ? std::string() : error;
+    }
+    std::vector<std::string> Describe() const override { return m_inner ? m_inner->Describe() : std::vector<std::string>{}; }
+
+private:
+    std::string m_file;
+    std::unique_ptr<ClientTools> m_inner;
+    std::shared_ptr<FirstScreenCaptureResult> m_result;
+};
+
+}  // namespace
+
+std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> CaptureFirstScreen(
+    std::string file, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools,
+    std::shared_ptr<FirstScreenCaptureResult> result) {
+    return [file = std::move(file), tools = std::move(tools), result = std::move(result)](kiln::HeadlessHost& host) {
+        return std::make_unique<CapturingTools>(file, tools ? tools(host) : nullptr, result);
+    };
+}
+
+}  // namespace pitlune::client

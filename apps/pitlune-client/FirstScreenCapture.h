@@ -1,0 +1,24 @@
+#pragma once
+// `pitlune-client --png FILE`: a picture of the first screen, written when the boot reaches it
+// (after the program's own tools, which it wraps, have had their turn).
+
+#include "app/boot/ClientComposition.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pitlune::client {
+
+// What the capture did: empty until it ran; the reason when the file could not be written.
+struct FirstScreenCaptureResult {
+    bool written = false;
+    std::string error;
+};
+
+// Wraps the tools' factory (which may be empty) so that the first screen is also captured to `file`.
+std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> CaptureFirstScreen(
+    std::string file, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools,
+    std::shared_ptr<FirstScreenCaptureResult> result);
+
+}  // namespace pitlune::client

@@ -1,0 +1,134 @@
+#pragma once
+// The home screen: the navigation shell the player returns to between races. It shows the
+// crate area (four slots, the race-crate bar, the free-crate and watch-to-earn buttons), the
+// offers carousel, the race (game-mode) button, the top bar with the currency counters and the
+// bottom bar. Its decisions live in `HomeScreenModel`; this component wires them to the
+// screen's life: the entrance's refreshes and subscriptions, the per-second task and the
+// delayed actions on the screen's own runner (all ended when the exit starts), the crate bar's
+// fill once per frame, and the back button, which quits the application.
+//
+// The arrival and closed-popup chains are run by the program's chains row
+// (features/platform_rows), which follows this screen's transitions.
+
+#include "engine/Task.h"
+#include "features/home/UiSessionState.h"
+#include "features/home/navigation/BottomBarRules.h"
+#include "features/home/screen/HomeScreenModel.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kiln {
+class GameObject;
+class Slider;
+}  // namespace kiln
+
+namespace pitlune {
+
+class QuarnAnimatedUI;
+class QuarnText;
+
+// The home screen's payload: the race-result screens pass the crate a race weekend race awarded.
+class UIHomeScreenData : public QuarnScreenData {
+public:
+    static constexpr int32_t k_noCrate = -1;  // CrateType.None
+    int32_t AwardedRaceWeekendCrateType = k_noCrate;
+    bool HasRaceWeekendCrate() const { return AwardedRaceWeekendCrateType != k_noCrate; }
+};
+
+// What the screen reads beyond the model's services: the bars and the entrance's neighbours.
+struct HomeScreenShellServices {
+    HomeScreenServices model;
+    // The race weekend results wait (the chains row then runs their flow instead of the arrival).
+    std::function<bool()> raceWeekendResultsWaiting;
+    // Game.OpenedHomeScreen.
+    std::function<void()> markOpened;
+    // The crate slots' refresh and entrance (prepare when true, play when false).
+    std::function<void(bool onWillTransition)> transitionInCrates;
+    // The top bar's balances and its animation state (the session's, kept across screens).
+    std::function<std::pair<int64_t, int64_t>()> currencies;
+    std::function<TopBarState*()> topBarState;
+    // The bottom bar: this frame's touch and the swipe rules' context; a tab to click.
+    std::function<BottomBarTouch()> touch;
+    std::function<BottomBarSwipeContext()> swipeContext;
+    std::function<void(int32_t tab)> clickTab;
+};
+
+class UIHomeScreen : public QuarnScreenBase {
+public:
+    static constexpr float k_delaySeconds = 1.0f;  // m_delaySeconds: back to the race weekend screen
+
+    UIHomeScreen() = default;
+    UIHomeScreen(const UIHomeScreen& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void OnBackButton() override;
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+
+    // Bound to the buttons.
+    void ClickRaceButton() { Model().ClickRaceButton(); }
+    void OpenFreeCrate() { Model().OpenFreeCrate(); }
+    void OpenRaceCrate() { Model().OpenRaceCrate(); }
+    void RefreshOfferDisplay() { Model().RefreshOfferDisplay(); }
+    // A crate slot has played its entrance (a designed slot's animation event).
+    void OnCrateSlotTransitionedIn();
+
+    // A delayed action of the shown screen; dropped when the exit starts first.
+    void RunAfter(double seconds, std::function<void()> action);
+
+    HomeScreenModel& Model();
+    int64_t Ticks() const { return m_ticks; }
+    bool IsShown() const { return m_shown; }
+    const BottomBarNavigator* BottomBar() const { return m_bottomBar.get(); }
+
+    // Designer data (set by the template builder).
+    std::function<HomeScreenShellServices()> m_makeServices;
+    kiln::Slider* m_raceCrateProgress = nullptr;
+    QuarnText* m_raceCrateProgressLabel = nullptr;
+    kiln::GameObject* m_offerPanel = nullptr;
+    QuarnText* m_offerTitle = nullptr;
+    kiln::GameObject* m_specialCrateButtonsParent = nullptr;
+    kiln::GameObject* m_wtePopupButton = nullptr;
+    kiln::GameObject* m_crateFtueTag = nullptr;
+    QuarnText* m_versionText = nullptr;
+    QuarnText* m_softCurrencyText = nullptr;
+    QuarnText* m_premiumCurrencyText = nullptr;
+    QuarnAnimatedUI* m_offerPanelAnimator = nullptr;
+    QuarnAnimatedUI* m_raceCrateAnimator = nullptr;
+    QuarnAnimatedUI* m_freeCrateAnimator = nullptr;
+    QuarnAnimatedUI* m_wteButtonAnimator = nullptr;
+    std::vector<BottomBarItem> m_bottomBarItems;
+
+private:
+    void Animate(const HomeAnimatorWrite& write);
+    void PushLooks();
+    void RefreshTopBar();
+    void UpdateBottomBar();
+    void TryTransitionInCrates(bool onWillTransition);
+    void StopTasks();
+    static kiln::Task EverySecond(UIHomeScreen& self);
+    static kiln::Task Delayed(UIHomeScreen& self, double seconds, std::function<void()> action);
+
+    HomeScreenShellServices m_services;
+    std::unique_ptr<HomeScreenModel> m_model;
+    std::unique_ptr<BottomBarNavigator> m_bottomBar;
+    std::shared_ptr<UIHomeScreenData> m_data;
+    std::vector<kiln::Coroutine> m_tasks;
+    uint64_t m_shownVersion = ~uint64_t{0};
+    int64_t m_ticks = 0;
+    bool m_shown = false;
+    bool m_awaitingRaceWeekendReturn = false;
+};
+
+}  // namespace pitlune
