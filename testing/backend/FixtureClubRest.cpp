@@ -160,6 +160,14 @@ void FixtureClubRest::SetStartingClub(Club club) {
     m_startingClubId = id;
 }
 
+void FixtureClubRest::NoStartingClub() {
+    std::lock_guard lock(m_mutex);
+    if (Club* club = Find(m_startingClubId)) {
+        std::erase_if(club->members, [this](const Member& member) { return m_met.contains(member.quarnId); });
+    }
+    m_startingClubId.clear();
+}
+
 void FixtureClubRest::MeetPlayer(const std::string& quarnId) {
     std::lock_guard lock(m_mutex);
     const std::string me = MemberId(quarnId);

@@ -77,6 +77,8 @@ public:
     // player first met by the routes joins it as a member, and stays out once he leaves.
     static std::optional<Club> SampleClub();
     void SetStartingClub(Club club);
+    // No starting club: the players met so far leave it, and later ones start in no club.
+    void NoStartingClub();
     void MeetPlayer(const std::string& quarnId);
 
     // The club record, the clubs configuration and the club socket's Sync body of a club.

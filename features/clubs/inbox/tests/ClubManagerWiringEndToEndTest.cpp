@@ -32,6 +32,7 @@ public:
         start = rig.rest.Now();
         quarnId = rig.rest.backend.PlayerIds().back();
         store = FixtureClubRest::Latest();
+        store->NoStartingClub();  // the player joins his club in the test
         league = FixtureClubLeague::Current();
         clubId = store->AddClub({"", "Pit Crew", "", "en", "GB", "PITCREW1", 0, 0, 0, 20, 0, {}});
         store->AddMember(clubId, {"00000000-0000-4000-8000-000000000002", "Mate", 3, 12, false});

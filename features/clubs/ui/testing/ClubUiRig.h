@@ -132,8 +132,12 @@ struct ClubUiRig {
         sync->clubMembers = others;
         sync->clubsConfig = std::make_shared<QZ::Clubs::ClubsConfigObject>();
         sync->clubsConfig->clubMaxMembers = maxMembers;
+        // The club manager's own league and inbox refresh themselves on a join; those requests are
+        // the manager's, not the screens', so they are left out of what the tests read.
+        const std::size_t before = rest->sent.size();
         pitlune::EventRouter::Global().RouteEvent(pitlune::ClubEventCode::Network_ReceivedUserClubSync,
                                                   pitlune::EventParameter(sync));
+        rest->sent.erase(rest->sent.begin() + static_cast<std::ptrdiff_t>(before), rest->sent.end());
     }
 
     // Another club, wrapped as the openers of the profile popup wrap it.
