@@ -7,12 +7,6 @@ using E = pitlune::ClubEventCode;
 using P = QZClubPermissions;
 using R = QZClubRole;
 
-// The lowest role that holds each permission, in permission order.
-constexpr R k_lowestRole[] = {
-    R::ViceCaptain, R::Captain,   R::President,   R::Captain,     R::Captain, R::President, R::Captain,
-    R::President,   R::Captain,   R::ViceCaptain, R::ViceCaptain, R::Captain, R::President,
-};
-
 struct RoleRow {
     P kick, promote, demote;
     bool hasDemote;
@@ -37,12 +31,6 @@ const RoleRow* RowFor(R role) {
     }
 }
 }  // namespace
-
-bool HasPermission(R role, P permission) {
-    const auto index = static_cast<int32_t>(permission);
-    if (role == R::None || index < 0 || index > static_cast<int32_t>(P::EditClubName)) return false;
-    return static_cast<int32_t>(role) >= static_cast<int32_t>(k_lowestRole[index]);
-}
 
 MemberActionButtons MemberActions(const MemberActionContext& c, const MemberActionButtons& previous) {
     MemberActionButtons b;

@@ -5,6 +5,7 @@
 // the leave confirmation. Main thread only.
 
 #include "features/clubs/core/ClubReplies.h"
+#include "features/clubs/game/QZClubPermissions.h"
 #include "features/clubs/ui/ClubsScreen.h"
 
 #include <functional>
@@ -15,23 +16,12 @@ namespace pitlune::clubs_ui {
 
 using QZ::Clubs::QZClubRole;
 
-enum class QZClubPermissions : int32_t {
-    KickMember = 0,
-    KickViceCaptain = 1,
-    KickCaptain = 2,
-    PromoteMemberToViceCaptain = 3,
-    PromoteViceCaptainToCaptain = 4,
-    PromoteCaptainToPresident = 5,
-    DemoteViceCaptainToMember = 6,
-    DemoteCaptainToViceCaptain = 7,
-    SendMessages = 8,
-    AcceptJoinRequests = 9,
-    SendInvites = 10,
-    EditClubSettings = 11,
-    EditClubName = 12,
-};
+using QZ::Clubs::QZClubPermissions;
 
-bool HasPermission(QZClubRole role, QZClubPermissions permission);
+// The game club manager's permission table (QZClubPermissions.h), which the debug panel reads too.
+inline bool HasPermission(QZClubRole role, QZClubPermissions permission) {
+    return QZ::Clubs::QZClubExtensions::HasPermission(role, permission);
+}
 
 // The confirmation a member action button opens.
 struct RoleChangeTarget {
