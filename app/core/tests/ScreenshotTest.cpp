@@ -193,7 +193,7 @@ TEST_F(ScreenshotTest, ACaptureThatNeverArrivesIsRetriedFiveTimesFiveSecondsApar
         EXPECT_GE(took, 5.0 * static_cast<double>(c.calls - 1));
         // Frames run as fast as they can while the worker writes the file in real time, so a
         // loaded machine turns the worker's latency into seconds of frame time: the upper bound
-        // only says no extra five-second wait was added.
+        // only catches a wait far past the retries' (the attempts are counted above).
         EXPECT_LT(took, 5.0 * static_cast<double>(c.calls) + 15.0);
         EXPECT_EQ(ReadFile(folder / "shot.png") == "old", !c.taken);
         EXPECT_EQ(Logged("QuarnCore.TakeScreenshot: Failed to take screenshot after 5 attempts."), !c.taken);
