@@ -885,8 +885,8 @@ void PlayDuelThroughTheRow(RowDuel& duel, kiln::HeadlessHost& engine, RowDuelOut
     ASSERT_EQ(manager->SimData(), simData) << "the row reaches the simulation data made after it";
     QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
     simData->IsTrackAILoadoutsEnabled = true;
-    // The sample player's deck names none of the content's cards: the player is given two of its
-    // drivers and a component of each part, which the search's loadout is made of.
+    // The player is given two of the content's drivers and a component of each part, which the
+    // search's loadout is made of.
     auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
     ASSERT_NE(cards, nullptr);
     auto deck = std::make_shared<CardDeckDTO>();
@@ -1024,9 +1024,9 @@ namespace pitlune::client {
 namespace {
 
 // The club manager is row 27 and the clubs' sync receiver is set before the sync. The sync hands
-// it the club only while the clubs feature flag is on; the fixture's content leaves the flag
-// off, so the heavy player's sync, scripted here with a club of its own, leaves the player in
-// no club and the club socket closed.
+// it the club only while the clubs feature flag is on; with a content that turns the flag off,
+// the heavy player's sync, scripted here with a club of its own, leaves the player in no club
+// and the club socket closed.
 TEST(ClientCompositionTest, TheClubManagerRowTakesTheSyncsClubOnlyWithTheClubsFlag) {
     const std::string clubId = "6f9619ff-8b86-4011-b42d-00c04fc964ff";
     const std::string club = R"({"clubId":")" + clubId +
