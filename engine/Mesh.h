@@ -1,10 +1,12 @@
 #pragma once
 // A mesh of the headless engine: vertices, triangle indices (three per triangle), optional
-// normals and texture coordinates, and the bounds of the vertices. Nothing is drawn.
+// normals, texture coordinates and vertex colours (8-bit channels, one per vertex when set), and
+// the bounds of the vertices. Nothing is drawn.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/Math.h"
 #include "engine/Vector.h"
 
 namespace kiln {
@@ -20,6 +22,7 @@ public:
     std::vector<int32_t> triangles;
     std::vector<Vector3> normals;
     std::vector<Vector2> uv;
+    std::vector<Color32> colors32;
 
     const Bounds& GetBounds() const { return m_bounds; }
     // The box around the vertices (empty at the origin for no vertices).

@@ -3,10 +3,18 @@
 //
 //     track-author data/tracks/*.json                  write the design files
 //     track-author --check data/tracks/*.json          compare with the files already there
+//     track-author --ply meshes/ data/tracks/*.json     also write each circuit's colour-coded meshes
+//
+// The meshes are what the track import reads (edges, start line and garages by vertex colour,
+// run-off surfaces beside them): "<circuit>_main.ply" and "<circuit>_main_runoff.ply" for the
+// main loop, "<circuit>_pit.ply" and "<circuit>_pit_runoff.ply" for the pit lane, where
+// <circuit> is the control file's name without ".json".
 //
 // Exit codes: 0 done (or all files match), 1 a file differs or is missing, 2 bad input.
 
 #include "base/Exceptions.h"
+#include "media/rendering/PlyMesh.h"
+#include "media/rendering/TrackMeshExport.h"
 #include "sim/cars/TrackAuthoring.h"
 #include "sim/cars/TrackLayout.h"
 
@@ -52,7 +60,22 @@ void PrintSummary(const TrackDesign& design, const TrackLayout& layout) {
                 static_cast<double>(tightest), static_cast<double>(wallClearance), wallSpan);
 }
 
-int Run(const std::vector<std::string>& designs, std::string designRoot, bool check, bool quiet) {
+void WriteMeshes(const std::string& controlFile, const TrackLayout& layout, const std::string& folder, bool quiet) {
+    std::filesystem::create_directories(folder);
+    const std::string stem = (std::filesystem::path(folder) / std::filesystem::path(controlFile).stem()).string();
+    const pitlune::CircuitMeshes meshes = pitlune::BuildCircuitMeshes(layout);
+    const std::pair<const kiln::Mesh*, std::string> files[] = {{&meshes.mainLoop.track, stem + "_main.ply"},
+                                                               {&meshes.mainLoop.runOff, stem + "_main_runoff.ply"},
+                                                               {&meshes.pitLane.track, stem + "_pit.ply"},
+                                                               {&meshes.pitLane.runOff, stem + "_pit_runoff.ply"}};
+    for (const auto& [mesh, path] : files) {
+        std::string error;
+        if (!pitlune::WritePlyMesh(*mesh, path, &error)) throw base::Exception(error);
+        if (!quiet) std::printf("  wrote %s\n", path.c_str());
+    }
+}
+
+int Run(const std::vector<std::string>& designs, std::string designRoot, bool check, bool quiet, const std::string& plyFolder) {
     if (!designRoot.empty() && designRoot.back() != '/') designRoot += '/';
     int status = 0;
     for (const std::string& path : designs) {
@@ -61,6 +84,7 @@ int Run(const std::vector<std::string>& designs, std::string designRoot, bool ch
         const std::string text = layout->ToDesignJson();
         const std::string target = TrackAuthoring::DesignFilePath(designRoot, design);
         if (!quiet) PrintSummary(design, *layout);
+        if (!plyFolder.empty()) WriteMeshes(path, *layout, plyFolder, quiet);
         if (check) {
             bool found = false;
             const std::string shipped = ReadFile(target, found);
@@ -87,11 +111,13 @@ int main(int argc, char** argv) {
     std::string designRoot = "data/design/";
     bool check = false;
     bool quiet = false;
+    std::string plyFolder;
     app.add_option("designs", designs, "Circuit control files (data/tracks/<name>.json)")->required()->check(CLI::ExistingFile);
     app.add_option("-o,--design-root", designRoot, "Design-data root the layouts are written under")
         ->capture_default_str();
     app.add_flag("--check", check, "Compare with the design files already there instead of writing them");
     app.add_flag("-q,--quiet", quiet, "Print nothing but errors");
+    app.add_option("--ply", plyFolder, "Also write each circuit's colour-coded PLY meshes (track and run-off, main loop and pit lane) into this folder");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -99,7 +125,7 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
     try {
-        return Run(designs, designRoot, check, quiet);
+        return Run(designs, designRoot, check, quiet, plyFolder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "track-author: %s\n", error.what());
         return 2;

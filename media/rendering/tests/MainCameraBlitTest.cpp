@@ -9,7 +9,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/tests/UiTestKit.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RenderTexture.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,10 @@ TEST(MainCameraBlitTest, ACameraWithTheBaseRendererDrawsThroughThePassUntilTheSh
     canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
     canvas.SetWorldCamera(&camera);
     kiln::EnsureRectTransform(root).SetLayout({0, 0}, {0, 0}, {0, 0}, {4096, 4096}, {0, 0});
-    kiln::testkit::MakeImage(root, "red", {2000, 2000, 20, 20}, kiln::Color{1, 0, 0, 1});
+    kiln::GameObject& dot = engine.CreateGameObject("red", &root);
+    kiln::Image& image = dot.AddComponent<kiln::Image>();
+    image.SetColor({1, 0, 0, 1});
+    image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {2000, 2000}, {20, 20}, {0, 0});
     host.RunFrames(1, 30);
 
     kiln::CaptureImage screen = host.Capture();
