@@ -4,6 +4,7 @@
 // wetness, and switched with the race cameras (fog off in the overview, shadow distance by
 // camera). The race reaches it through the hooks of ShaderConstsRace.
 
+#include "engine/Vector.h"
 #include "sim/race/RaceEnums.h"
 
 #include <functional>
@@ -28,6 +29,8 @@ public:
 
     float m_entireTrackGlobalDarken = 0.2f;
     float m_cloudCover = 0.0f;
+    // How fast the cloud layer drifts (x, y per second); the cloud particles move against it.
+    kiln::Vector2 CloudScroll{0.0f, 0.0f};
     float m_trackWetness = 0.0f;
     float m_globalDarken = 1.0f;
     bool EnableCloudShadows = false;
