@@ -1,6 +1,8 @@
 #include "media/rendering/SceneProps.h"
 
 #include "foundation/logging/QZLogUtil.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/ui/Sprite.h"
 
 #include <algorithm>
@@ -87,6 +89,80 @@ void RecolourSprites::Awake() {
 void RecolourSprites::OnDestroy() {
     if (_image != nullptr && _customMaterial && _image->GetMaterial() == _customMaterial) _image->SetMaterial(nullptr);
     _customMaterial.reset();
+}
+
+namespace {
+
+bool NameContains(const std::shared_ptr<kiln::Material>& material, const std::string& part) {
+    return material && !part.empty() && material->GetName().find(part) != std::string::npos;
+}
+
+}  // namespace
+
+bool SmashableWall::CheckReferences() {
+    numWallPieces = static_cast<int32_t>(m_debrisPieces.size());
+    if (numWallPieces == 0) return kiln::Debug::LogWarning("SMASHABLE WALL: You don't have any debris pieces assigned"), false;
+    if (m_forceLocator == nullptr)
+        return kiln::Debug::LogWarning("SMASHABLE WALL: Force Locator is unassigned, assign one and position it"), false;
+    if (m_debrisParent == nullptr) return kiln::Debug::LogWarning("SMASHABLE WALL: Debris Parent is unassigned, assign one"), false;
+    return true;
+}
+
+bool SmashableWall::Start() {
+    if (!CheckReferences()) return false;
+    if (m_solidWall != nullptr) m_solidWall->SetActive(true);
+    m_debrisParent->SetActive(false);
+    if (m_wallMaterial) {
+        if (m_solidWallMaterials != nullptr) {
+            if (m_solidWallMaterials->empty()) m_solidWallMaterials->push_back(m_wallMaterial);
+            else (*m_solidWallMaterials)[0] = m_wallMaterial;
+        }
+        for (DebrisPiece& piece : m_debrisPieces) {
+            if (piece.materials == nullptr) continue;
+            if (piece.materials->size() <= 1) *piece.materials = {m_wallMaterial};
+            else
+                for (auto& material : *piece.materials)
+                    if (NameContains(material, m_faceMatName)) material = m_wallMaterial;
+        }
+    }
+    if (m_edgeGlowMaterial) {
+        if (m_solidWallMaterials != nullptr) {
+            if (m_solidWallMaterials->size() < 2) m_solidWallMaterials->resize(2);
+            (*m_solidWallMaterials)[1] = m_edgeGlowMaterial;
+        }
+        for (DebrisPiece& piece : m_debrisPieces) {
+            if (piece.materials == nullptr) continue;
+            if (piece.materials->size() <= 1) {
+                if (m_wallMaterial) *piece.materials = {m_wallMaterial};
+            } else {
+                for (auto& material : *piece.materials)
+                    if (NameContains(material, m_edgeMatName)) material = m_edgeGlowMaterial;
+            }
+        }
+    }
+    return true;
+}
+
+void SmashableWall::OnTriggerEnter(kiln::GameObject& other) {
+    if (kiln::CompareTag(other, "Player")) Explode();
+}
+
+bool SmashableWall::Explode() {
+    if (!CheckReferences()) return false;
+    if (m_solidWall != nullptr) m_solidWall->SetActive(false);
+    m_debrisParent->SetActive(true);
+    const kiln::Vector3 centre = m_forceLocator->GetPosition();
+    for (DebrisPiece& piece : m_debrisPieces) {
+        if (piece.body == nullptr) continue;
+        piece.body->SetKinematic(false);
+        piece.body->AddExplosionForce(m_forceAmount, centre, m_forceRadius, m_forceUp, m_forceMode);
+    }
+    return true;
+}
+
+std::optional<std::pair<kiln::Vector3, float>> SmashableWall::DebugSphere() const {
+    if (!drawDebug || m_forceLocator == nullptr) return std::nullopt;
+    return std::make_pair(m_forceLocator->GetPosition(), m_forceRadius);
 }
 
 }  // namespace pitlune

@@ -8,6 +8,7 @@
 #include "engine/Material.h"
 #include "engine/SceneEffects.h"
 #include "engine/Transform.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Graphic.h"
 #include "media/rendering/ShaderConsts.h"
 
@@ -105,6 +106,45 @@ public:
     void Awake();
     // The copy is dropped; an image still showing it goes back to its default material.
     void OnDestroy();
+};
+
+// A solid wall that gives way to physics debris when the player's object enters its trigger.
+class SmashableWall {
+public:
+    using Materials = std::vector<std::shared_ptr<kiln::Material>>;
+    struct DebrisPiece {
+        kiln::RigidBody* body = nullptr;
+        Materials* materials = nullptr;  // the piece renderer's materials
+    };
+
+    kiln::GameObject* m_debrisParent = nullptr;
+    std::vector<DebrisPiece> m_debrisPieces;
+    kiln::GameObject* m_solidWall = nullptr;
+    Materials* m_solidWallMaterials = nullptr;  // the solid wall renderer's materials
+    std::shared_ptr<kiln::Material> m_wallMaterial;
+    std::shared_ptr<kiln::Material> m_edgeGlowMaterial;
+    std::string m_faceMatName = "FaceMat";
+    std::string m_edgeMatName = "GlowEdgeMat";
+    const kiln::Transform* m_forceLocator = nullptr;
+    float m_forceAmount = 3000.0f;
+    float m_forceRadius = 2.5f;
+    float m_forceUp = 0.7f;
+    kiln::ForceMode m_forceMode = kiln::ForceMode::Force;
+    bool drawDebug = false;
+
+    int32_t numWallPieces = 0;
+
+    // Checks the references (a warning names the first missing one), shows the solid wall, hides
+    // the debris and dresses both in the wall's materials. False when a reference is missing.
+    bool Start();
+    // The wall's trigger: an object tagged "Player" blows the wall apart.
+    void OnTriggerEnter(kiln::GameObject& other);
+    bool Explode();
+    // The editor's red sphere of the blast, when drawDebug is set and the locator exists.
+    std::optional<std::pair<kiln::Vector3, float>> DebugSphere() const;
+
+private:
+    bool CheckReferences();
 };
 
 // Marks a camera rig object for the marketing captures; nothing reads more of it.

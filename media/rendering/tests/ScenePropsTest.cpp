@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace pitlune {
 namespace {
@@ -143,6 +146,124 @@ TEST(ScenePropsTest, ARecolouredImageShowsAPrivateCopyUntilItGoes) {
     recolour.OnDestroy();
     EXPECT_EQ(recolour._customMaterial, nullptr);
     EXPECT_NE(image.GetMaterial(), designed);
+}
+
+}  // namespace
+}  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+std::shared_ptr<kiln::Material> Named(const char* name) {
+    auto material = std::make_shared<kiln::Material>("Scene/Wall");
+    material->SetName(name);
+    return material;
+}
+
+// A wall of three debris pieces in a row in front of the blast's locator, and its trigger.
+struct WallScene {
+    kiln::HeadlessHost host;
+    kiln::Engine& engine = host.GetEngine();
+    kiln::GameObject& solid = engine.CreateGameObject("solid wall");
+    kiln::GameObject& debris = engine.CreateGameObject("debris");
+    kiln::GameObject& locator = engine.CreateGameObject("locator");
+    SmashableWall::Materials solidMaterials{Named("Brick"), Named("Edge")};
+    std::vector<SmashableWall::Materials> pieceMaterials{{Named("Plain")}, {Named("FaceMat_1"), Named("GlowEdgeMat_1"), Named("Other")}, {}};
+    SmashableWall wall;
+
+    WallScene() {
+        kiln::PhysicsWorld::Of(engine).SetGravity({0, 0, 0});
+        locator.GetTransform().SetPosition({0, 0, -1});
+        for (int i = 0; i < 3; ++i) {
+            kiln::GameObject& piece = engine.CreateGameObject(("piece " + std::to_string(i)).c_str(), &debris);
+            piece.GetTransform().SetPosition({static_cast<float>(i - 1), 0, 0});
+            auto& body = piece.AddComponent<kiln::RigidBody>();
+            body.SetBox({0.9f, 1, 0.2f});
+            wall.m_debrisPieces.push_back({&body, &pieceMaterials[static_cast<std::size_t>(i)]});
+        }
+        wall.m_debrisParent = &debris;
+        wall.m_solidWall = &solid;
+        wall.m_solidWallMaterials = &solidMaterials;
+        wall.m_forceLocator = &locator.GetTransform();
+        wall.m_forceMode = kiln::ForceMode::VelocityChange;
+        wall.m_forceAmount = 10.0f;
+        wall.m_forceUp = 0.0f;
+        auto& trigger = solid.AddComponent<kiln::TriggerVolume>();
+        trigger.size = {3, 2, 1};
+        trigger.onTriggerEnter = [this](kiln::GameObject& other) { wall.OnTriggerEnter(other); };
+    }
+};
+
+TEST(ScenePropsTest, TheWallGivesWayToDebrisEachTimeThePlayerDrivesIn) {
+    WallScene scene;
+    SmashableWall& wall = scene.wall;
+    wall.m_wallMaterial = Named("WallPaint");
+    wall.m_edgeGlowMaterial = Named("Glow");
+    ASSERT_TRUE(wall.Start());
+    EXPECT_EQ(wall.numWallPieces, 3);
+    EXPECT_TRUE(scene.solid.IsActiveSelf());
+    EXPECT_FALSE(scene.debris.IsActiveSelf());
+    EXPECT_EQ(scene.solidMaterials[0], wall.m_wallMaterial);
+    EXPECT_EQ(scene.solidMaterials[1], wall.m_edgeGlowMaterial);
+    EXPECT_EQ(scene.pieceMaterials[0], (SmashableWall::Materials{wall.m_wallMaterial})) << "one material: the wall's, in both steps";
+    EXPECT_EQ(scene.pieceMaterials[2], (SmashableWall::Materials{wall.m_wallMaterial}));
+    EXPECT_EQ(scene.pieceMaterials[1][0], wall.m_wallMaterial);
+    EXPECT_EQ(scene.pieceMaterials[1][1], wall.m_edgeGlowMaterial);
+    EXPECT_EQ(scene.pieceMaterials[1][2]->GetName(), "Other");
+
+    kiln::GameObject& car = scene.engine.CreateGameObject("car");
+    car.AddComponent<kiln::Tag>().value = "Player";
+    car.AddComponent<kiln::RigidBody>();
+    kiln::GameObject& stranger = scene.engine.CreateGameObject("stranger");
+    stranger.GetTransform().SetPosition({0, 0, -0.2f});
+    stranger.AddComponent<kiln::RigidBody>();
+    const auto driveTo = [&](float z) {
+        car.GetTransform().SetPosition({0, 0, z});
+        kiln::PhysicsWorld::Of(scene.engine).Step(1.0f / 60.0f);
+    };
+    driveTo(-6);
+    EXPECT_TRUE(scene.solid.IsActiveSelf()) << "an untagged object leaves the wall standing";
+    driveTo(-0.4f);
+    EXPECT_FALSE(scene.solid.IsActiveSelf());
+    EXPECT_TRUE(scene.debris.IsActiveSelf());
+    const float first = wall.m_debrisPieces[1].body->GetVelocity().z;
+    EXPECT_GT(first, 1.0f) << "the middle piece flies away from the locator";
+    EXPECT_LT(wall.m_debrisPieces[0].body->GetVelocity().x, 0.0f) << "the left piece flies left";
+
+    // Out and back in: the trigger reports a new entry and the wall blows again.
+    driveTo(-6);
+    driveTo(-0.4f);
+    EXPECT_GT(wall.m_debrisPieces[1].body->GetVelocity().z, first + 1.0f);
+}
+
+TEST(ScenePropsTest, AWallWithoutItsReferencesWarnsAndStaysStanding) {
+    struct Row {
+        const char* what;
+        std::function<void(SmashableWall&)> spoil;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {"no debris", [](SmashableWall& w) { w.m_debrisPieces.clear(); }, "You don't have any debris pieces assigned"},
+        {"no locator", [](SmashableWall& w) { w.m_forceLocator = nullptr; }, "Force Locator is unassigned"},
+        {"no debris parent", [](SmashableWall& w) { w.m_debrisParent = nullptr; }, "Debris Parent is unassigned"},
+    };
+    for (const Row& row : rows) {
+        WallScene scene;
+        std::vector<std::string> warnings;
+        auto handle = scene.engine.GetLog().MessageReceived.Subscribe(
+            [&](const std::string& line, const std::string&, kiln::LogType) { warnings.push_back(line); });
+        row.spoil(scene.wall);
+        EXPECT_FALSE(scene.wall.Start()) << row.what;
+        EXPECT_FALSE(scene.wall.Explode()) << row.what;
+        EXPECT_TRUE(scene.solid.IsActiveSelf()) << row.what;
+        ASSERT_FALSE(warnings.empty()) << row.what;
+        EXPECT_NE(warnings[0].find(row.warning), std::string::npos) << warnings[0];
+    }
+    WallScene scene;
+    EXPECT_FALSE(scene.wall.DebugSphere().has_value());
+    scene.wall.drawDebug = true;
+    ASSERT_TRUE(scene.wall.DebugSphere().has_value());
+    EXPECT_FLOAT_EQ(scene.wall.DebugSphere()->second, 2.5f);
 }
 
 }  // namespace
