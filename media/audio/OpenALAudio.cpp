@@ -60,6 +60,8 @@ public:
     OpenALSource(std::shared_ptr<OpenALDevice> device, MixerGroup group) : m_device(std::move(device)), m_group(group) {
         m_device->MakeCurrent();
         alGenSources(1, &m_source);
+        // The mixer's levels can lift a source above unit gain (a positive dB level).
+        alSourcef(m_source, AL_MAX_GAIN, 16.0f);
         Apply();
     }
     ~OpenALSource() override {
