@@ -2,10 +2,20 @@
 // Interface header: the haptics scene singleton, made among the game's known singletons. Each
 // feedback type maps to a vibration length; the player's haptics setting and the device's
 // vibrator decide whether it plays. The composition root includes it, so it stays header-only;
-// it sets the vibrator (none in pitlune-client) and the setting's reader.
+// it sets the vibrator (none in pitlune-client) and the setting's reader, and subscribes it to
+// the router: QuarnUIEventCode::HapticFeedback with a HapticFeedbackType (widgets and HapticPlayer
+// raise it) and QZEventCode::ImportantDriverFinished (the race scene, when the player's or the
+// rival's car finishes), which gives a light impact.
 
+#include "app/QZEventCode.h"
 #include "app/QuarnSingleton.h"
 #include "engine/Log.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/widgets/UIFeedback.h"
+
+#include <any>
+#include <vector>
 
 #include <cstdint>
 #include <functional>
@@ -15,17 +25,7 @@
 
 namespace pitlune {
 
-enum class HapticFeedbackType : int32_t {
-    SelectionChange = 0,
-    ImpactLight = 1,
-    ImpactMedium = 2,
-    ImpactHeavy = 3,
-    Success = 4,
-    Warning = 5,
-    Failure = 6,
-    None = 7,
-};
-
+// HapticFeedbackType is the widgets' own (ui/widgets/UIFeedback.h): SelectionChange 0 to None 7.
 inline std::string_view HapticFeedbackTypeName(HapticFeedbackType type) {
     constexpr std::string_view names[] = {"SelectionChange", "ImpactLight", "ImpactMedium", "ImpactHeavy",
                                           "Success",         "Warning",     "Failure",      "None"};
@@ -92,6 +92,23 @@ public:
     // A car of the player or the rival finished the race.
     void OnImportantDriverFinished() { Vibrate(HapticFeedbackType::ImpactLight); }
 
+    // The router handler: the parameter is a HapticFeedbackType; anything else is ignored.
+    void OnHapticFeedback(EventValue, const EventParameter& parameter) {
+        if (const auto* type = std::any_cast<HapticFeedbackType>(&parameter)) Vibrate(*type);
+    }
+    void Subscribe(EventRouter& router = EventRouter::Global()) {
+        m_subscriptions.list.clear();
+        m_subscriptions.list.emplace_back(router, EventRouter::Handler2([this](EventValue event, const EventParameter& parameter) {
+                                         OnHapticFeedback(event, parameter);
+                                     }),
+                                     std::vector<EventValue>{EventValue(QuarnUIEventCode::HapticFeedback)});
+        m_subscriptions.list.emplace_back(router, EventRouter::Handler0([this] { OnImportantDriverFinished(); }),
+                                     std::vector<EventValue>{EventValue(QZEventCode::ImportantDriverFinished)});
+    }
+    void Unsubscribe() { m_subscriptions.list.clear(); }
+    // A destroyed manager hears no more events, even while its object waits to be freed.
+    void OnDestroy() override { Unsubscribe(); }
+
 private:
     static std::shared_ptr<Vibrator>& vibrator() {
         static std::shared_ptr<Vibrator> service;
@@ -102,6 +119,21 @@ private:
         return enabled;
     }
     bool m_hapticSupported = true;
+    // A clone of the component (an instantiated copy) starts without its original's subscriptions.
+    struct Subscriptions {
+        std::vector<RouterSubscription> list;
+        Subscriptions() = default;
+        Subscriptions(const Subscriptions&) {}
+        Subscriptions& operator=(const Subscriptions&) { return *this; }
+    };
+    Subscriptions m_subscriptions;
+};
+
+// A small scene component designers bind to buttons and animation events.
+struct HapticPlayer {
+    static void VibrateLight() { UIFeedback::Haptic(HapticFeedbackType::ImpactLight); }
+    static void VibrateMedium() { UIFeedback::Haptic(HapticFeedbackType::ImpactMedium); }
+    static void VibrateHeavy() { UIFeedback::Haptic(HapticFeedbackType::ImpactHeavy); }
 };
 
 }  // namespace pitlune

@@ -332,7 +332,7 @@ void Game::CreateKnownSingletons() {
     }
     Diagnostics::Create();
     ShaderLods::Create(s_qualityLevel);
-    HapticsManager::Create();
+    if (HapticsManager* haptics = HapticsManager::Create()) haptics->Subscribe();
     // The client works on its own copy of the designers' series list.
     const auto& seriesList = setup.designers.seriesList;
     m_seriesList = seriesList ? seriesList->Copy() : nullptr;

@@ -75,3 +75,24 @@ TEST_F(HapticsTest, TheSettingTheDeviceAndAZeroLengthSilenceIt) {
 
 }  // namespace
 }  // namespace pitlune
+
+namespace pitlune {
+namespace {
+
+TEST_F(HapticsTest, RouterEventsFromWidgetsAndTheRaceVibrateUntilTheManagerGoes) {
+    manager->CheckSupport();
+    manager->Subscribe();
+    UIFeedback::Haptic(HapticFeedbackType::Success);
+    HapticPlayer::VibrateHeavy();
+    EventRouter::Global().RouteEvent(QZEventCode::ImportantDriverFinished);
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::HapticFeedback, EventParameter(std::string("ImpactHeavy")));
+    EXPECT_EQ(device->calls, (std::vector<int64_t>{120, 150, 100})) << "a parameter of another type is ignored";
+
+    HapticsManager::Destroy();
+    manager = HapticsManager::Create();
+    UIFeedback::Haptic(HapticFeedbackType::Success);
+    EXPECT_EQ(device->calls.size(), 3u) << "a new manager hears nothing until it subscribes";
+}
+
+}  // namespace
+}  // namespace pitlune
