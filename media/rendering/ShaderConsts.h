@@ -30,7 +30,7 @@ public:
     float m_entireTrackGlobalDarken = 0.2f;
     float m_cloudCover = 0.0f;
     // How fast the cloud layer drifts (x, y per second); the cloud particles move against it.
-    kiln::Vector2 CloudScroll{0.0f, 0.0f};
+    kiln::Vector2 CloudScroll{9.0f, 7.0f};
     float m_trackWetness = 0.0f;
     float m_globalDarken = 1.0f;
     bool EnableCloudShadows = false;

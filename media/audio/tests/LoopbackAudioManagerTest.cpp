@@ -3,6 +3,7 @@
 // follows its curve.
 
 #include "media/audio/OpenALAudio.h"
+#include "media/audio/testing/AudioLevels.h"
 #include "media/audio/QuarnAudioManager.h"
 
 #include "engine/testing/TestWorld.h"
@@ -26,12 +27,7 @@ std::shared_ptr<AudioClip> Tone(const std::string& name, float hz) {
     return clip;
 }
 
-float LevelDb(const std::vector<float>& stereo) {
-    double sum = 0;
-    for (float s : stereo) sum += static_cast<double>(s) * s;
-    const double rms = std::sqrt(sum / std::max<std::size_t>(1, stereo.size()));
-    return rms <= 1e-9 ? -180.0f : static_cast<float>(20.0 * std::log10(rms));
-}
+using testing::LevelDb;
 
 AudioResource Resource(std::string id, int32_t channel = 0) {
     AudioResource resource;

@@ -2,6 +2,7 @@
 // mixer's groups, play positions, and clips decoded from WAV, FLAC and Ogg files.
 
 #include "media/audio/OpenALAudio.h"
+#include "media/audio/testing/AudioLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,7 @@ std::shared_ptr<AudioClip> Sine(float seconds, float amplitude = 0.5f, int32_t c
 }
 
 // The level of what was rendered, in dB of full scale (both channels).
-float LevelDb(const std::vector<float>& stereo) {
-    double sum = 0;
-    for (float s : stereo) sum += static_cast<double>(s) * s;
-    const double rms = std::sqrt(sum / std::max<std::size_t>(1, stereo.size()));
-    return rms <= 1e-9 ? -180.0f : static_cast<float>(20.0 * std::log10(rms));
-}
+using testing::LevelDb;
 
 std::shared_ptr<OpenALDevice> Device() {
     std::string error;
