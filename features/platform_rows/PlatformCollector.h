@@ -9,6 +9,7 @@
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 
 #include <functional>
@@ -31,14 +32,16 @@ using CollectorLookup = std::function<Quarn::Analytics::GameAnalyticsCollector*(
 // The game's own collector (Game::Setup().analyticsCollector), none before it exists.
 Quarn::Analytics::GameAnalyticsCollector* GameCollector();
 
-// Installs the reports into the crate, card and race-weekend managers of Game's rows; called
+// Installs the reports into the crate, card, pit pass and race-weekend managers of Game's rows; called
 // each time the rows are built (before the sync connects).
 void ConnectFeatureAnalytics();
 // The pieces it installs: the crate manager's claims, rushes and prizes; the card upgrade's
-// spend, upgrade and collection points (the trading's other members kept); the race weekend's
+// spend, upgrade and collection points (the trading's other members kept); the pit pass's bank
+// deposits and reached milestones; the race weekend's
 // entry and completion with the manager's current event.
 std::shared_ptr<ICrateAnalytics> MakeCrateAnalytics(CollectorLookup collector);
 CardTradingServices WithCardAnalytics(CardTradingServices trading, CollectorLookup collector);
+QZ::PitPass::PitPassAnalyticsHooks MakePitPassAnalytics(CollectorLookup collector);
 RaceWeekendManager::AnalyticsHooks MakeRaceWeekendAnalytics(CollectorLookup collector, std::function<const RaceWeekendManager*()> manager,
                                                             std::function<const Save*()> save);
 // The card, card record, boost, crate, crate slot and loadout challenge readers over Game's rows.

@@ -11,6 +11,7 @@
 #include "features/crates/Crate.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecord.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 
 namespace pitlune {
@@ -21,6 +22,7 @@ using namespace Quarn::Analytics;
 CardManager* Cards() { return dynamic_cast<CardManager*>(Game::CardManager()); }
 CrateManager* Crates() { return dynamic_cast<CrateManager*>(Game::CrateManager()); }
 RaceWeekendManager* RaceWeekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+QZ::PitPass::PitPassManager* PitPasses() { return dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager()); }
 
 AnalyticsCardType CardTypeOf(Card::Type type) {
     switch (type) {
@@ -232,6 +234,19 @@ RaceWeekendManager::AnalyticsHooks MakeRaceWeekendAnalytics(CollectorLookup coll
     return hooks;
 }
 
+QZ::PitPass::PitPassAnalyticsHooks MakePitPassAnalytics(CollectorLookup collector) {
+    QZ::PitPass::PitPassAnalyticsHooks hooks;
+    hooks.bucksDeposited = [collector](int32_t bucks, int32_t trophyBalance, int32_t pitPassIndex) {
+        if (GameAnalyticsCollector* target = collector()) target->BucksDepositedInBonusBank(bucks, trophyBalance, pitPassIndex);
+    };
+    hooks.milestoneReached = [collector](int32_t milestoneIndex, const std::string& claimType, int32_t pitPassIndex, bool hasPremium,
+                                         int32_t trophyCost, const RewardData& reward, bool milestoneSkipped) {
+        if (GameAnalyticsCollector* target = collector())
+            target->MilestoneReached(milestoneIndex, claimType, pitPassIndex, hasPremium, trophyCost, reward, milestoneSkipped);
+    };
+    return hooks;
+}
+
 GameAnalyticsCollector* GameCollector() {
     return dynamic_cast<GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
 }
@@ -245,6 +260,7 @@ void FillFeatureReaders(FeatureAnalyticsServices& features) {
 void ConnectFeatureAnalytics() {
     if (CrateManager* crates = Crates()) crates->SetAnalytics(MakeCrateAnalytics(GameCollector));
     if (CardManager* cards = Cards()) cards->SetTradingServices(WithCardAnalytics(cards->TradingServices(), GameCollector));
+    if (QZ::PitPass::PitPassManager* passes = PitPasses()) passes->SetAnalyticsHooks(MakePitPassAnalytics(GameCollector));
     if (RaceWeekendManager* weekends = RaceWeekends()) {
         auto hooks = MakeRaceWeekendAnalytics(GameCollector, [] { return static_cast<const RaceWeekendManager*>(RaceWeekends()); },
                                               []() -> const Save* { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; });

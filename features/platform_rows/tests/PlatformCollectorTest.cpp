@@ -3,60 +3,39 @@
 // the recording providers as their events, keys in order, with the facts read of the managers.
 #include "features/platform_rows/PlatformCollector.h"
 
-#include "analytics/tests/CollectorFixture.h"
-#include "features/crates/tests/CratesRig.h"
-#include "features/race_weekends/tests/RaceWeekendFixtures.h"
-
-#include <gtest/gtest.h>
+#include "backend/persistence/Save.h"
+#include "features/platform_rows/tests/PlatformCollectorFixture.h"
 
 namespace pitlune::test {
 namespace {
 
-using Quarn::Analytics::test::CollectorFixture;
-using Strings = std::vector<std::string>;
-
-class PlatformCollectorTest : public CollectorFixture {
-protected:
-    CollectorLookup Lookup() {
-        return [this] { return collector.get(); };
-    }
-    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> Named(const std::string& name) {
-        std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> found;
-        for (const auto& event : Events())
-            if (event.first == name) found.push_back(event);
-        return found;
-    }
-    Strings EventNames() {
-        Strings names;
-        for (const auto& event : Events()) names.push_back(event.first);
-        return names;
-    }
-};
+using PlatformCollectorTest = PlatformCollectorFixture;
 
 TEST_F(PlatformCollectorTest, AnOpenedCrateReportsItsClaimThenItsCoinsAndBucks) {
-    CratesRig rig;
-    rig.LoadContent();
+    const std::string crateId = "00000000-0000-4000-8000-000000000003";
+    CrateWorld rig({crateId});
     rig.manager->SetAnalytics(MakeCrateAnalytics(Lookup()));
     const base::WireRecordArray<RewardDataDTO> rewards = std::vector<std::shared_ptr<RewardDataDTO>>{
-        MakeReward(RewardData::Type::SoftCurrency, 10), MakeReward(RewardData::Type::HardCurrency, 2)};
+        Reward(RewardData::Type::SoftCurrency, 10), Reward(RewardData::Type::HardCurrency, 2)};
     auto context = ChangeContext::Builder().WithSource("LeagueResults").WithSourceInfo("week-3").Build();
-    rig.manager->OpenCrateRewardsFromServerResponse(CrateGuid(3), rewards, std::optional<int64_t>(4), context, "", nullptr);
+    rig.manager->OpenCrateRewardsFromServerResponse(crateId, rewards, std::optional<int64_t>(4), context, "", nullptr);
 
     EXPECT_EQ(EventNames(), (Strings{"Crate.Claimed", "Currency.Gained", "Currency.Gained"}));
-    const auto claimed = Named("Crate.Claimed").at(0).second;
+    const auto claimed = Named("Crate.Claimed").at(0);
     const Strings own = OwnKeys(claimed);
     ASSERT_GE(own.size(), 11u);
     EXPECT_EQ(Strings(own.begin(), own.begin() + 5), (Strings{"CrateType", "Series", "MinSeries", "CrateSource", "CrateSourceInfo"}));
-    EXPECT_EQ(claimed["GUID"], CrateGuid(3));
+    EXPECT_EQ(claimed["GUID"], crateId);
+    EXPECT_EQ(rig.popups, 1);
     EXPECT_EQ(claimed["Series"], 1);
     EXPECT_EQ(claimed["CrateSource"], "LeagueResults");
     EXPECT_EQ(claimed["CrateSourceInfo"], "week-3");
 
-    const auto coins = Named("Currency.Gained").at(0).second;
+    const auto coins = Named("Currency.Gained").at(0);
     EXPECT_EQ(coins["CurrencyType"], "Coins");
     EXPECT_EQ(coins["Amount"], 10);
     EXPECT_EQ(coins["RewardSource"], "week-3");
-    const auto bucks = Named("Currency.Gained").at(1).second;
+    const auto bucks = Named("Currency.Gained").at(1);
     EXPECT_EQ(OwnKeys(bucks), (Strings{"CurrencyType", "Amount", "RewardType", "RewardSource", "BaseBucksProbability",
                                        "AdditionalBucksProbability"}));
     EXPECT_EQ(bucks["CurrencyType"], "Cash");
@@ -78,26 +57,26 @@ TEST_F(PlatformCollectorTest, ACardUpgradesReportsBecomeItsSpendAndUpgradeEvents
     trading.currencySpent("NoSuchCurrency", 1, "CardUpgrade");
     trading.upgradePurchased(CardUpgradeReport{"Wing", "Epic", "CarPart", "wing-1", 15, 100, 0});
     EXPECT_EQ(EventNames(), (Strings{"Currency.Spent", "Currency.Spent", "Upgrade.Purchased"}));
-    const auto legacy = Named("Currency.Spent").at(1).second;
+    const auto legacy = Named("Currency.Spent").at(1);
     EXPECT_EQ(legacy["CurrencyType"], "LegacyPoints");
     EXPECT_EQ(legacy["Amount"], 3'000'000'000);
-    const auto upgrade = Named("Upgrade.Purchased").at(0).second;
+    const auto upgrade = Named("Upgrade.Purchased").at(0);
     EXPECT_EQ(upgrade["Card"], "Wing");
     EXPECT_EQ(upgrade["CollectionPointsAwarded"], 15);
     EXPECT_EQ(upgrade["SoftCurrencyAmount"], 100);
 }
 
 TEST_F(PlatformCollectorTest, AnAcceptedRegistrationSendsTheEntryWithTheManagersEvent) {
-    base::DateTime serverNow = rwtest::At(11, 0);
+    base::DateTime serverNow = March1(11);
     Save save;
-    rwtest::RecordingHandler handler;
+    testing::RecordingRequestHandler handler;
     RaceWeekendManager::Services services;
     services.serverTime = [&serverNow] { return serverNow; };
     services.currentSave = [&save] { return &save; };
     services.requestHandler = &handler;
     RaceWeekendManager manager(std::move(services));
     manager.Reset();
-    manager.SetRaceWeekendDataFromServer(SyncRecords<RaceWeekendDTO>(std::vector<std::shared_ptr<RaceWeekendDTO>>{rwtest::Event("E1")}));
+    manager.SetRaceWeekendDataFromServer(SyncRecords<RaceWeekendDTO>(std::vector<std::shared_ptr<RaceWeekendDTO>>{SpringCup("E1")}));
     manager.SetRaceWeekendPlayerDataFromServer(SyncRecords<RaceWeekendPlayerDataDTO>(std::vector<std::shared_ptr<RaceWeekendPlayerDataDTO>>{}));
     auto hooks = MakeRaceWeekendAnalytics(Lookup(), [&manager] { return &manager; }, [&save] { return &save; });
     hooks.bestPossibleLoadoutPower = [] { return 700; };
@@ -106,12 +85,12 @@ TEST_F(PlatformCollectorTest, AnAcceptedRegistrationSendsTheEntryWithTheManagers
 
     manager.RegisterForEvent(1, [](bool) {});
     auto reply = std::make_shared<RaceWeekendResponse>();
-    reply->gpEventPlayerData = rwtest::Player("E1", 0, {"B1", "", "", "", ""}, rwtest::At(12, 0), 1);
+    reply->gpEventPlayerData = EnteredPlayer("E1", "B1", 1);
     handler.Succeed(0, reply);
 
     const auto entered = Named("WKND.Enter");
     ASSERT_EQ(entered.size(), 1u);
-    const auto& payload = entered[0].second;
+    const auto& payload = entered[0];
     const Strings own = OwnKeys(payload);
     ASSERT_GE(own.size(), 3u);
     EXPECT_EQ(Strings(own.begin(), own.begin() + 3), (Strings{"RaceWeekendStart", "RaceWeekendName", "RaceWeekendId"}));
