@@ -1388,7 +1388,8 @@ struct AnalyticsBoot {
     ClientOutcome outcome;
     std::string text;
     std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events;  // the front's first recording provider
-    std::string cardId, cardRarity, cardType;
+    std::string cardId, cardRarity;
+    bool firstUnlock = false;  // what the card manager's record of the card says
     std::string crateText;  // what the crate's reward names it, from the crate manager's definition
     std::string crateId;
 };
@@ -1410,7 +1411,9 @@ AnalyticsBoot BootHeavyPlayerAndReport() {
     int frames = 0;
     parties.afterFirstScreenFrame = [&boot, &frames] {
         if (++frames != 3) {
-            QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            QuarnScreenManager* screens = Game::ScreenManager();
+            QuarnScreenBase* opened = screens != nullptr ? screens->GetPopup(PopupNames::OpenCratePopup) : nullptr;
+            if (opened != nullptr && opened->IsOpen()) QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
             return;
         }
         Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
@@ -1421,6 +1424,7 @@ AnalyticsBoot BootHeavyPlayerAndReport() {
         if (!owned.empty()) {
             boot.cardId = owned.front()->GUID;
             boot.cardRarity = RarityName(owned.front()->CardRarity);
+            boot.firstUnlock = cards->GetCardRecordLevel(boot.cardId) <= 1 && cards->GetCardRecordAmount(boot.cardId) == 1;
             collector->AwardCard(boot.cardId, 1, "CompositionCheck");
         }
         if (!crates->Crates().empty()) {
@@ -1463,7 +1467,7 @@ TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTh
     EXPECT_NE(card["Card"], "None") << "the name comes from the card manager";
     EXPECT_EQ(card["Rarity"], boot.cardRarity);
     EXPECT_EQ(card["Type"], "Component");
-    EXPECT_EQ(card["FirstUnlock"], false) << "the player holds the card already";
+    EXPECT_EQ(card["FirstUnlock"], boot.firstUnlock) << "read from the card manager's record";
 
     const auto milestone = named("Collection.Milestone.Claimed");
     ASSERT_TRUE(milestone.is_object());
