@@ -15,6 +15,9 @@ namespace Quarn::Analytics {
 
 double AnalyticsDouble(float value) {
     if (!std::isfinite(value)) return static_cast<double>(value);
+    // A whole number a float holds exactly is its own shortest text (play time before the
+    // first hour, counters): no text round trip.
+    if (std::fabs(value) < 16777216.0f && value == std::trunc(value)) return static_cast<double>(value);
     // The float's shortest text read as a double: what a reader of the dashboards typed in.
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
@@ -52,20 +55,27 @@ Entries& EntriesOf(EventParameters& json) { return json.get_ref<EventParameters:
 const Entries& EntriesOf(const EventParameters& json) { return json.get_ref<const EventParameters::object_t&>(); }
 }  // namespace
 
+void AnalyticsPayload::EnsureObject() {
+    if (m_json.is_object()) return;
+    m_json = EventParameters::object();
+    Reindex();
+}
+
 std::size_t AnalyticsPayload::Probe(std::string_view key, std::size_t hash) const {
     const Entries& entries = EntriesOf(m_json);
     const auto shortHash = static_cast<uint32_t>(hash);
-    const std::size_t mask = m_slots.size() - 1;
+    const Slot* table = Table();
+    const std::size_t mask = TableSize() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const Slot& held = m_slots[slot];
+        const Slot& held = table[slot];
         if (held.index == 0) return slot;
         if (held.hash == shortHash && entries[held.index - 1].first == key) return slot;
     }
 }
 
 std::optional<std::size_t> AnalyticsPayload::Find(std::string_view key, std::size_t hash) const {
-    if (m_slots.empty()) return std::nullopt;
-    const uint32_t held = m_slots[Probe(key, hash)].index;
+    if (!m_json.is_object()) return std::nullopt;
+    const uint32_t held = Table()[Probe(key, hash)].index;
     return held == 0 ? std::nullopt : std::optional<std::size_t>(held - 1);
 }
 
@@ -74,8 +84,8 @@ void AnalyticsPayload::Append(Key&& key, std::size_t hash, std::size_t slot, Eve
     Entries& entries = EntriesOf(m_json);
     // Built in place: a key given as a view becomes its text once, not once and then moved.
     entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple(std::move(value)));
-    m_slots[slot] = Slot{static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(hash)};
-    if (entries.size() * 2 > m_slots.size()) Reindex();  // at most half full
+    Table()[slot] = Slot{static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(hash)};
+    if (entries.size() * 2 > TableSize()) Reindex();  // at most half full
 }
 
 namespace {
@@ -85,26 +95,26 @@ namespace {
 }  // namespace
 
 void AnalyticsPayload::Insert(std::string_view key, EventParameters&& value) {
-    if (m_slots.empty()) Reindex();  // a payload whose object was moved out
+    EnsureObject();
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
-    if (m_slots[slot].index != 0) ThrowPresent(key);
+    if (Table()[slot].index != 0) ThrowPresent(key);
     Append(key, hash, slot, std::move(value));
 }
 
 void AnalyticsPayload::Insert(std::string&& key, EventParameters&& value) {
-    if (m_slots.empty()) Reindex();
+    EnsureObject();
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
-    if (m_slots[slot].index != 0) ThrowPresent(key);
+    if (Table()[slot].index != 0) ThrowPresent(key);
     Append(std::move(key), hash, slot, std::move(value));
 }
 
 void AnalyticsPayload::Put(std::string_view key, EventParameters&& value) {
-    if (m_slots.empty()) Reindex();
+    EnsureObject();
     const std::size_t hash = HashOf(key);
     const std::size_t slot = Probe(key, hash);
-    if (const uint32_t held = m_slots[slot].index; held != 0) {
+    if (const uint32_t held = Table()[slot].index; held != 0) {
         EntriesOf(m_json)[held - 1].second = std::move(value);
         return;
     }
@@ -112,21 +122,28 @@ void AnalyticsPayload::Put(std::string_view key, EventParameters&& value) {
 }
 
 void AnalyticsPayload::Remove(std::string_view key) {
+    EnsureObject();
     m_json.erase(std::string(key));
     Reindex();
 }
 
 void AnalyticsPayload::Reindex() {
     const Entries& entries = EntriesOf(m_json);
-    std::size_t size = 128;
+    std::size_t size = k_inlineSlots;
     while (size < entries.size() * 2 + 2) size *= 2;
-    m_slots.assign(size, Slot{});
+    if (size == k_inlineSlots) {
+        m_heapSlots.clear();
+        m_inlineSlots.fill(Slot{});
+    } else {
+        m_heapSlots.assign(size, Slot{});
+    }
+    Slot* table = Table();
     const std::size_t mask = size - 1;
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const std::size_t hash = HashOf(entries[at].first);
         std::size_t slot = hash & mask;
-        while (m_slots[slot].index != 0) slot = (slot + 1) & mask;
-        m_slots[slot] = Slot{static_cast<uint32_t>(at + 1), static_cast<uint32_t>(hash)};
+        while (table[slot].index != 0) slot = (slot + 1) & mask;
+        table[slot] = Slot{static_cast<uint32_t>(at + 1), static_cast<uint32_t>(hash)};
     }
 }
 

@@ -13,6 +13,7 @@
 #include "base/DateTime.h"
 #include "base/Guid.h"
 
+#include <array>
 #include <concepts>
 #include <cstring>
 #include <cstdint>
@@ -32,10 +33,7 @@ std::string AnalyticsText(base::DateTime when);
 class AnalyticsPayload {
 public:
     // Room for the standard payload's keys and an event's own, so building does not regrow.
-    AnalyticsPayload() : m_json(EventParameters::object()) {
-        m_json.get_ref<EventParameters::object_t&>().reserve(64);
-        m_slots.assign(128, Slot{});
-    }
+    AnalyticsPayload() : m_json(EventParameters::object()) { m_json.get_ref<EventParameters::object_t&>().reserve(64); }
     explicit AnalyticsPayload(EventParameters json);
 
     template <typename T>
@@ -127,12 +125,21 @@ private:
 
     EventParameters m_json;
     // Open addressing over the keys: each slot holds a key's index + 1 (0 when empty) and
-    // its hash, so a probe compares hashes without leaving the table; at most half full.
+    // its hash, so a probe compares hashes without leaving the table; at most half full. The
+    // table lives in the payload while the keys fit (every event's do), so building one costs
+    // no allocation of its own; a payload of more keys moves it to the heap.
     struct Slot {
         uint32_t index = 0;
         uint32_t hash = 0;
     };
-    std::vector<Slot> m_slots;
+    static constexpr std::size_t k_inlineSlots = 128;
+    Slot* Table() { return m_heapSlots.empty() ? m_inlineSlots.data() : m_heapSlots.data(); }
+    const Slot* Table() const { return m_heapSlots.empty() ? m_inlineSlots.data() : m_heapSlots.data(); }
+    std::size_t TableSize() const { return m_heapSlots.empty() ? k_inlineSlots : m_heapSlots.size(); }
+    // A payload whose object was moved out starts again empty.
+    void EnsureObject();
+    std::array<Slot, k_inlineSlots> m_inlineSlots{};
+    std::vector<Slot> m_heapSlots;
 };
 
 }  // namespace Quarn::Analytics

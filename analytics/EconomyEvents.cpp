@@ -65,6 +65,19 @@ void GameAnalyticsCollector::CurrencyGiven(pitlune::QZCurrencyType type, int64_t
     });
 }
 
+void GameAnalyticsCollector::CashCurrencyGivenBuffedRate(int64_t amount, const std::string& rewardType, const std::string& rewardSource,
+                                                         int32_t baseProbability, int64_t additionalProbability) {
+    SendGuarded("Currency.Gained", [&](AnalyticsPayload& payload) {
+        AddStandardPayload(payload);
+        payload.Add("CurrencyType", CurrencyAnalyticsName(pitlune::QZCurrencyType::HardCurrency))
+            .Add("Amount", amount)
+            .Add("RewardType", rewardType)
+            .Add("RewardSource", rewardSource)
+            .Add("BaseBucksProbability", baseProbability)
+            .Add("AdditionalBucksProbability", additionalProbability);
+    });
+}
+
 void GameAnalyticsCollector::ReportFlagsChange(const FlagsChange& change) {
     const FlagsServices& flags = m_settings.flags;
     const auto maxFlags = [&](int32_t series) { return flags.seriesMaxFlags ? flags.seriesMaxFlags(series) : 0; };

@@ -190,6 +190,10 @@ public:
     void CurrencySpent(pitlune::QZCurrencyType type, int64_t amount, const std::optional<std::string>& purchaseType);
     void CurrencyGiven(pitlune::QZCurrencyType type, int64_t amount, const std::optional<std::string>& rewardType,
                        const std::optional<std::string>& rewardSource, const pitlune::ChangeContext::BonusList& bonuses);
+    // Bucks found in a crate: "Currency.Gained" for cash with the crate's base chance and the
+    // increase the player's buffs added.
+    void CashCurrencyGivenBuffedRate(int64_t amount, const std::string& rewardType, const std::string& rewardSource,
+                                     int32_t baseProbability, int64_t additionalProbability);
     // "Flags.Updated": the gain split into race, power-up and club flags.
     void ReportFlagsChange(const FlagsChange& change);
     void BoostGained(const std::string& name, int64_t amount, const std::optional<std::string>& source,

@@ -5,6 +5,7 @@
 #include "engine/Profiler.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Quarn::Analytics {
 namespace {
@@ -48,7 +49,16 @@ void AddCardMarket(AnalyticsPayload& payload, std::vector<CardMarketItem> items)
     for (std::size_t i = 1; i < items.size(); ++i) {
         for (std::size_t j = i; j > 0 && items[j].rarity < items[j - 1].rarity; --j) std::swap(items[j], items[j - 1]);
     }
-    for (std::size_t i = 0; i < items.size(); ++i) payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", std::move(items[i].itemId));
+    // The store shows a handful: their keys are literals, so no key text is assembled.
+    static const char* const k_marketKeys[] = {"AssetMarket1GUID", "AssetMarket2GUID", "AssetMarket3GUID", "AssetMarket4GUID",
+                                               "AssetMarket5GUID", "AssetMarket6GUID", "AssetMarket7GUID", "AssetMarket8GUID"};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i < std::size(k_marketKeys)) {
+            payload.Add(std::string_view(k_marketKeys[i]), std::move(items[i].itemId));
+        } else {
+            payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", std::move(items[i].itemId));
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "base/DurableFile.h"
 #include "engine/Profiler.h"
 
+#include <cmath>
+#include <utility>
+
 namespace Quarn::Analytics {
 namespace {
 
@@ -52,6 +55,43 @@ TEST(AnalyticsPayloadTest, APresentKeyIsFoundPastTheFirstHundredKeysAndAfterARem
     EXPECT_EQ(Keys(payload.Json())[299], "Key5");
     AnalyticsPayload wrapped(EventParameters{{"session_id", "s"}});
     EXPECT_THROW(wrapped.Add("session_id", "t"), base::ArgumentException);
+}
+
+// A float goes in as the double of its shortest text; whole numbers a float holds exactly take
+// a short cut that must agree, and large ones must not take it.
+TEST(AnalyticsPayloadTest, AFloatIsTheDoubleOfItsShortestText) {
+    const std::pair<float, double> cases[] = {{0.1f, 0.1}, {3.0f, 3.0}, {-7.0f, -7.0}, {0.0f, 0.0}, {2.5f, 2.5},
+                                              {16777215.0f, 16777215.0}, {16777216.0f, 16777216.0}, {1e20f, 1e20}, {3.4e38f, 3.4e38}};
+    for (const auto& [value, expected] : cases) EXPECT_EQ(AnalyticsDouble(value), expected) << value;
+    EXPECT_TRUE(std::signbit(AnalyticsDouble(-0.0f)));
+}
+
+// The key index lives in the payload until the keys outgrow it: a copy indexes its own keys,
+// a payload that shrinks back finds its keys again, and one whose object was taken starts empty.
+TEST(AnalyticsPayloadTest, ACopyKeepsItsOwnIndexAndATakenPayloadStartsEmpty) {
+    AnalyticsPayload small;
+    small.Add("A", 1);
+    AnalyticsPayload big;
+    for (int i = 0; i < 100; ++i) big.Add("Key" + std::to_string(i), i);
+    AnalyticsPayload smallCopy = small;
+    AnalyticsPayload bigCopy = big;
+    smallCopy.Add("B", 2);
+    EXPECT_FALSE(small.Contains("B"));
+    EXPECT_THROW(smallCopy.Add("A", 3), base::ArgumentException);
+    bigCopy.Add("Key100", 100);
+    EXPECT_FALSE(big.Contains("Key100"));
+    EXPECT_THROW(bigCopy.Add("Key42", 0), base::ArgumentException);
+
+    for (int i = 10; i < 101; ++i) bigCopy.Remove("Key" + std::to_string(i));
+    ASSERT_EQ(bigCopy.Json().size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_THROW(bigCopy.Add("Key" + std::to_string(i), 0), base::ArgumentException) << i;
+    bigCopy.Add("Key50", 50);
+
+    const EventParameters taken = std::move(big).Json();
+    EXPECT_EQ(taken.size(), 100u);
+    big.Add("Key1", 1);
+    EXPECT_EQ(big.Json().size(), 1u);
+    EXPECT_FALSE(big.Contains("Key2"));
 }
 
 TEST(AnalyticsPayloadTest, KeysThatDifferOnlyInTheirMiddleAreStillTwoKeys) {

@@ -102,6 +102,13 @@ public:
     CrateManager(CreationKey key, std::shared_ptr<CrateDropRatesManager> dropRates, CrateManagerServices services);
     ~CrateManager() override;
 
+    // The analytics collector's crate reports, installed by the composition once the game's
+    // collector exists; the manager keeps it alive and reports claims, rushes and prizes to it.
+    void SetAnalytics(std::shared_ptr<ICrateAnalytics> analytics) {
+        m_heldAnalytics = std::move(analytics);
+        m_services.analytics = m_heldAnalytics.get();
+    }
+
     // ---- state ----
     const std::array<RecordPtr, k_numberOfSlots>& CrateRecords() const { return m_slots; }
     const std::vector<std::shared_ptr<Crate>>& Crates() const { return m_crates; }
@@ -227,6 +234,7 @@ private:
 
     std::shared_ptr<CrateDropRatesManager> m_dropRates;
     CrateManagerServices m_services;
+    std::shared_ptr<ICrateAnalytics> m_heldAnalytics;
     bool m_hasServerData = false;
     base::DateTime m_freeCrateClaimTime;  // the zero date-time until the server sends one
     std::vector<std::shared_ptr<Crate>> m_crates;

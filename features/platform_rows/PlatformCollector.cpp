@@ -74,6 +74,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     settings.dataPlatform.premiumCurrency = [] { return FromSession(&SessionState::PremiumCurrency); };
     settings.dataPlatform.deviceId = [] { return Prefs::DefaultSettings().deviceIdentifier; };
     FillSaveReaders(settings.features);
+    FillFeatureReaders(settings.features);
     return settings;
 }
 

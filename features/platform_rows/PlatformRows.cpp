@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "analytics/GameAnalyticsCollector.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/crates/CrateManager.h"
 #include "platform/social/consent/AgeStrategies.h"
 #include "platform/social/consent/ConsentManager.h"
@@ -365,6 +366,8 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
 }
 
 void ConnectPlatformSync(SyncReceivers& receivers) {
+    // The feature managers of these rows report to the game's collector.
+    ConnectFeatureAnalytics();
     // The rows live as long as the game; the receivers hold them without owning them.
     if (auto* easyRaces = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager())) {
         receivers.easyRaces = std::shared_ptr<ISyncEasyRaces>(std::shared_ptr<void>(), easyRaces);

@@ -483,13 +483,15 @@ void RaceWeekendManager::RegisterForEvent(int32_t difficultyTierIndex, std::func
     auto request = Request<RaceWeekendResponse>::Builder(EndPoints::k_grandPrixRegister)
                        .WithPayload(std::move(payload))
                        .WithChangeContext(context)
-                       .WithSuccessCallback([this, alive, answer](const std::shared_ptr<RaceWeekendResponse>& reply) {
+                       .WithSuccessCallback([this, alive, answer, difficultyTierIndex](const std::shared_ptr<RaceWeekendResponse>& reply) {
                            if (alive.expired()) return;
                            if (reply) {
                                UpdateRaceWeekendPlayerDataFromServer(reply->gpEventPlayerData, false);
                                ParseLeaderboardData(reply->gpLeaderboardEntries);
                            }
-                           answer(m_currentPlayerData && m_currentPlayerData->IsRegistered());
+                           const bool registered = m_currentPlayerData && m_currentPlayerData->IsRegistered();
+                           if (registered) ReportEntered(difficultyTierIndex);
+                           answer(registered);
                        })
                        .WithFailureCallback([this, alive, answer](int32_t status, const std::string& message) {
                            if (alive.expired()) return;
@@ -499,6 +501,21 @@ void RaceWeekendManager::RegisterForEvent(int32_t difficultyTierIndex, std::func
                        })
                        .Build();
     if (!Send(request)) answer(false);
+}
+
+void RaceWeekendManager::SetAnalyticsHooks(AnalyticsHooks hooks) {
+    if (hooks.completedRaceWeekendEvent) m_services.completedRaceWeekendEvent = hooks.completedRaceWeekendEvent;
+    m_analytics = std::move(hooks);
+}
+
+// The entry report of an accepted registration; nothing without the player's tier.
+void RaceWeekendManager::ReportEntered(int32_t difficultyTierIndex) const {
+    if (!m_analytics.enteredRaceWeekend || !m_current) return;
+    const auto tier = GetCurrentPlayerDifficultyTier(*m_current);
+    if (!tier) return;
+    const int32_t best = m_analytics.bestPossibleLoadoutPower ? m_analytics.bestPossibleLoadoutPower() : 0;
+    const int32_t recommended = m_analytics.recommendedTeamScore ? m_analytics.recommendedTeamScore(difficultyTierIndex) : 0;
+    m_analytics.enteredRaceWeekend(tier->EntryFee, best, best < recommended);
 }
 
 void RaceWeekendManager::RefreshRaceWeekendPlayerData() {

@@ -99,8 +99,23 @@ public:
         base::DateTime TimerDate = base::DateTime::MinValue;
     };
 
+    // What the race weekend reports to the game's analytics, installed by the composition once
+    // the collector exists; every member may stay empty.
+    struct AnalyticsHooks {
+        // A registration the server accepted: the tier's entry fee, the best possible loadout
+        // power and whether that power is below the tier's recommended team score.
+        std::function<void(int32_t entryFee, int32_t bestPossibleLoadoutPower, bool isTeamScoreLow)> enteredRaceWeekend;
+        // Replaces the services' member of the same name when set.
+        std::function<void(const RaceWeekendData&, const RaceWeekendPlayerData&)> completedRaceWeekendEvent;
+        // The loadout manager's best possible power, unbuffed (0 when empty).
+        std::function<int32_t()> bestPossibleLoadoutPower;
+        // The remote configuration's recommended team score of a tier index (0 when empty).
+        std::function<int32_t(int32_t tierIndex)> recommendedTeamScore;
+    };
+
     explicit RaceWeekendManager(Services services);
     ~RaceWeekendManager() override;
+    void SetAnalyticsHooks(AnalyticsHooks hooks);
 
     // IRaceWeekendManager
     void Update(float deltaTime) override;
@@ -200,7 +215,10 @@ private:
     template <class T>
     bool Send(const std::shared_ptr<Request<T>>& request);
 
+    void ReportEntered(int32_t difficultyTierIndex) const;
+
     Services m_services;
+    AnalyticsHooks m_analytics;
     std::shared_ptr<RaceWeekendData> m_current;
     std::shared_ptr<RaceWeekendPlayerData> m_currentPlayerData;
     std::map<std::string, std::shared_ptr<RaceWeekendData>> m_completed;

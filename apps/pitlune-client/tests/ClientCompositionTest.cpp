@@ -1372,3 +1372,112 @@ TEST(ClientCompositionTest, TheProgramBootsToTheRealHomeScreenAndCapturesIt) {
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The analytics collector over the program's rows: the heavy player's card and crate facts come
+// from the card and crate managers the sync filled, and a crate the crate manager opens
+// reaches the providers through the report the composition installed.
+#include "analytics/QuarnAnalytics.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/crates/CrateManager.h"
+#include "features/platform_rows/PlatformCollector.h"
+
+namespace pitlune::client {
+namespace {
+
+struct AnalyticsBoot {
+    ClientOutcome outcome;
+    std::string text;
+    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events;  // the front's first recording provider
+    std::string cardId, cardRarity;
+    bool firstUnlock = false;  // what the card manager's record of the card says
+    std::string crateText;  // what the crate's reward names it, from the crate manager's definition
+    std::string crateId;
+};
+
+// Boots the heavy player; at the third frame after the first screen, reports one of its held
+// components, a milestone crate reward and an opened crate, then closes what opened.
+AnalyticsBoot BootHeavyPlayerAndReport() {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-analytics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 1.0;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    AnalyticsBoot boot;
+    int frames = 0;
+    parties.afterFirstScreenFrame = [&boot, &frames] {
+        if (++frames != 3) {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            QuarnScreenBase* opened = screens != nullptr ? screens->GetPopup(PopupNames::OpenCratePopup) : nullptr;
+            if (opened != nullptr && opened->IsOpen()) QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            return;
+        }
+        Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+        if (collector == nullptr || cards == nullptr || crates == nullptr) return;
+        const auto owned = cards->GetOwnedComponents();
+        if (!owned.empty()) {
+            boot.cardId = owned.front()->GUID;
+            boot.cardRarity = RarityName(owned.front()->CardRarity);
+            boot.firstUnlock = cards->GetCardRecordLevel(boot.cardId) <= 1 && cards->GetCardRecordAmount(boot.cardId) == 1;
+            collector->AwardCard(boot.cardId, 1, "CompositionCheck");
+        }
+        if (!crates->Crates().empty()) {
+            const auto& crate = crates->Crates().front();
+            boot.crateId = crate->GUID();
+            boot.crateText = "Series " + std::to_string(crate->Series()) + " " + CrateTypeExtensions::Name(crate->Type()) + " Crate";
+            collector->CollectionMilestoneClaimed(1, RewardData(RewardData::Type::Crate, boot.crateId, 1));
+            const base::WireRecordArray<RewardDataDTO> none = std::vector<std::shared_ptr<RewardDataDTO>>{};
+            crates->OpenCrateRewardsFromServerResponse(boot.crateId, none, std::nullopt,
+                                                       ChangeContext::Builder().WithSource("CompositionCheck").Build(), "", nullptr);
+        }
+    };
+    std::ostringstream out, err;
+    boot.outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    boot.text = out.str();
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+        if (!front->Providers().empty()) {
+            if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get()))
+                boot.events = recording->events;
+        }
+    }
+    return boot;
+}
+
+TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTheRows) {
+    const AnalyticsBoot boot = BootHeavyPlayerAndReport();
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    ASSERT_FALSE(boot.cardId.empty()) << "the heavy player holds components";
+    ASSERT_FALSE(boot.crateId.empty()) << "the content holds crates";
+    const auto named = [&boot](const std::string& name) {
+        for (const auto& [event, payload] : boot.events)
+            if (event == name) return payload;
+        return Quarn::Analytics::EventParameters();
+    };
+    const auto card = named("Card.Get");
+    ASSERT_TRUE(card.is_object()) << "no Card.Get among " << boot.events.size() << " events";
+    EXPECT_EQ(card["CardID"], boot.cardId);
+    EXPECT_NE(card["Card"], "None") << "the name comes from the card manager";
+    EXPECT_EQ(card["Rarity"], boot.cardRarity);
+    EXPECT_EQ(card["Type"], "Component");
+    EXPECT_EQ(card["FirstUnlock"], boot.firstUnlock) << "read from the card manager's record";
+
+    const auto milestone = named("Collection.Milestone.Claimed");
+    ASSERT_TRUE(milestone.is_object());
+    EXPECT_EQ(milestone["Reward"], boot.crateText);
+
+    const auto claimed = named("Crate.Claimed");
+    ASSERT_TRUE(claimed.is_object()) << "the crate manager's report reaches the collector";
+    EXPECT_EQ(claimed["GUID"], boot.crateId);
+    EXPECT_EQ(claimed["CrateSource"], "CompositionCheck");
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -220,6 +220,7 @@ public:
         int64_t amount = 0;
     };
     void SetTradingServices(CardTradingServices services) { m_trading = std::move(services); }
+    const CardTradingServices& TradingServices() const { return m_trading; }
     void UpgradeItem(const std::string& guid, std::function<void(bool success, int64_t pointsGained)> onComplete);
 #ifdef PITLUNE_DEBUG_TOOLS
     // The debug panel's card removal, once the server has dropped the card: forgets the

@@ -129,14 +129,17 @@ void PitPassManager::UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerD
         pitlune::QZLogUtil::LogError(k_logSectionName, "The supplied player data does not belong to the supplied pit pass");
         return;
     }
+    const int32_t oldBank = pass.PlayerData() ? pass.PlayerData()->BonusBankHardCurrencyAmount : 0;
+    if (data->BonusBankHardCurrencyAmount > oldBank && m_analytics.bucksDeposited) {
+        m_analytics.bucksDeposited(data->BonusBankHardCurrencyAmount, data->CurrentPoints, pass.Event()->Index);
+    }
     pass.SetPitPassPlayerData(std::move(data));
     Raise(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
     const int32_t reached = pass.GetLastUnlockedMilestoneIndex();
     if (m_infoCache && reached > m_infoCache->m_lastRecordedMilestoneIndexReached) {
-        if (milestoneSkipped) {
-            for (int32_t i = m_infoCache->m_lastRecordedMilestoneIndexReached + 1; i <= reached; ++i) {
-                m_infoCache->RecordMilestoneSkipped(i);
-            }
+        for (int32_t i = m_infoCache->m_lastRecordedMilestoneIndexReached + 1; i <= reached; ++i) {
+            if (milestoneSkipped) m_infoCache->RecordMilestoneSkipped(i);
+            ReportMilestoneReached(pass, i, milestoneSkipped);
         }
         m_infoCache->m_lastRecordedMilestoneIndexReached = reached;
         if (reached >= 1) {
@@ -150,6 +153,24 @@ void PitPassManager::UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerD
         BonusBankUnlockTriggered = true;
     }
     CheckActivePassEnded();
+}
+
+void PitPassManager::ReportMilestoneReached(const PitPass& pass, int32_t milestoneIndex, bool milestoneSkipped) const {
+    if (!m_analytics.milestoneReached || !pass.PlayerData()) return;
+    const auto& milestones = pass.Event()->Milestones;
+    if (milestoneIndex < 0 || static_cast<size_t>(milestoneIndex) >= milestones.size()) return;
+    if (!pass.CanAffordMilestone(milestoneIndex, false)) return;
+    const Milestone& milestone = milestones[static_cast<size_t>(milestoneIndex)];
+    const bool premium = pass.PlayerData()->IsPremiumUnlocked;
+    const auto first = [](const std::vector<std::shared_ptr<pitlune::RewardData>>& rewards) -> const pitlune::RewardData& {
+        return !rewards.empty() && rewards.front() ? *rewards.front() : *pitlune::RewardData::kDummyRewardData();
+    };
+    const int32_t index = pass.Event()->Index;
+    m_analytics.milestoneReached(milestoneIndex, "Free", index, premium, milestone.Points, first(milestone.BasicRewards), milestoneSkipped);
+    if (premium) {
+        m_analytics.milestoneReached(milestoneIndex, "Premium", index, premium, milestone.Points, first(milestone.PremiumRewards),
+                                     milestoneSkipped);
+    }
 }
 
 void PitPassManager::OnActivePitPassFinished() {

@@ -34,6 +34,19 @@ struct PitPassManagerServices {
     std::function<void(PitPassEventCodes, int32_t payload)> raise;
 };
 
+// What the pit pass reports to the game's analytics, installed by the composition once the
+// collector exists; each member may stay empty.
+struct PitPassAnalyticsHooks {
+    // "Bucks.Deposited": the bank's new amount, the trophies now held and the pass's index.
+    std::function<void(int32_t bucks, int32_t trophyBalance, int32_t pitPassIndex)> bucksDeposited;
+    // "PitPass.Milestone.Reached", once per track: the milestone, its track ("Free" or
+    // "Premium"), the pass's index, whether premium was bought, the milestone's trophy cost,
+    // the track's first reward and whether it was reached through a skip.
+    std::function<void(int32_t milestoneIndex, const std::string& claimType, int32_t pitPassIndex, bool hasPremium,
+                       int32_t trophyCost, const pitlune::RewardData& reward, bool milestoneSkipped)>
+        milestoneReached;
+};
+
 class PitPassManager final : public pitlune::IPitPassManager {
 public:
     static constexpr const char* k_logSectionName = "PitPassManager";
@@ -41,6 +54,7 @@ public:
     static constexpr double k_defaultPitPassRequestDelay = 30.0;
 
     explicit PitPassManager(PitPassManagerServices services);
+    void SetAnalyticsHooks(PitPassAnalyticsHooks hooks) { m_analytics = std::move(hooks); }
     PitPassManager(const PitPassManager&) = delete;
     PitPassManager& operator=(const PitPassManager&) = delete;
 
@@ -87,7 +101,11 @@ private:
     void Raise(PitPassEventCodes code, int32_t payload = 0) const;
     base::DateTime Now() const;
 
+    // One reached milestone's events, when the pass's trophies afford it.
+    void ReportMilestoneReached(const PitPass& pass, int32_t milestoneIndex, bool milestoneSkipped) const;
+
     PitPassManagerServices m_services;
+    PitPassAnalyticsHooks m_analytics;
     std::optional<PitPassInfoCache> m_infoCache;
     std::shared_ptr<PitPassEnvironment> m_env;
     PitPassThemeCache m_themes;

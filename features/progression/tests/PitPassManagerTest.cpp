@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using namespace QZ::PitPass;
@@ -178,6 +182,32 @@ TEST(PitPassManager, PassesWithoutMilestonesAndForeignPlayerDataAreDropped) {
     EXPECT_EQ(rig.manager->InfoCache()->m_lastRecordedMilestoneIndexReached, 1);
     EXPECT_TRUE(rig.manager->InfoCache()->m_newMilestoneCompleted);
     EXPECT_TRUE(rig.manager->InfoCache()->WasMilestoneReachedThroughSkip(1));
+}
+
+// New player data reports a bank that grew and each newly reached milestone the trophies
+// afford, once per track (premium only when bought); the same data again reports nothing.
+TEST(PitPassManager, ReachedMilestonesAndBankDepositsAreReportedOnce) {
+    Rig rig;
+    rig.Sync(ThreePasses());
+    std::vector<std::string> reached;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> deposits;
+    PitPassAnalyticsHooks hooks;
+    hooks.bucksDeposited = [&deposits](int32_t bucks, int32_t trophies, int32_t index) { deposits.emplace_back(bucks, trophies, index); };
+    hooks.milestoneReached = [&reached](int32_t milestone, const std::string& track, int32_t, bool premium, int32_t cost,
+                                        const pitlune::RewardData&, bool skipped) {
+        reached.push_back(std::to_string(milestone) + " " + track + (premium ? " premium " : " basic ") + std::to_string(cost) +
+                          (skipped ? " skipped" : ""));
+    };
+    rig.manager->SetAnalyticsHooks(hooks);
+
+    auto more = Pass(k_idB, k_now, k_now, true, 25)->pitPassPlayerData;
+    more->isPro = true;
+    more->bonusBankHardCurrencyAmount = 7;
+    rig.manager->UpdatePitPassPlayerData(*rig.manager->Current(), *more, true);
+    rig.manager->UpdatePitPassPlayerData(*rig.manager->Current(), *more, true);
+    EXPECT_EQ(deposits, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{7, 25, 0}}));
+    EXPECT_EQ(reached, (std::vector<std::string>{"0 Free premium 10 skipped", "0 Premium premium 10 skipped", "1 Free premium 10 skipped",
+                                                 "1 Premium premium 10 skipped"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace pitlune {
@@ -303,6 +304,33 @@ TEST(RaceWeekendManager, RegistrationAnswersOnEveryOutcome) {
     rig.manager->RegisterForEvent(1, cb);
     EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(rig.manager->GetCurrentPlayerDifficultyTier(*rig.manager->CurrentRaceWeekend())->DifficultyIndex, 1);
+}
+
+// Only a registration the server accepted reports the entry, with the player's tier's fee and
+// the best power against the recommended score of the tier asked for.
+TEST(RaceWeekendManager, AnAcceptedRegistrationReportsTheEntryOnce) {
+    Rig rig(At(11, 0));
+    rig.Sync({Event("E1")}, {});
+    std::vector<std::tuple<int32_t, int32_t, bool>> entries;
+    std::vector<int32_t> tiersAsked;
+    RaceWeekendManager::AnalyticsHooks hooks;
+    hooks.enteredRaceWeekend = [&entries](int32_t fee, int32_t best, bool low) { entries.emplace_back(fee, best, low); };
+    hooks.bestPossibleLoadoutPower = [] { return 800; };
+    hooks.recommendedTeamScore = [&tiersAsked](int32_t tier) {
+        tiersAsked.push_back(tier);
+        return tier == 1 ? 900 : 500;
+    };
+    rig.manager->SetAnalyticsHooks(hooks);
+    rig.manager->RegisterForEvent(1, [](bool) {});
+    rig.handler.Fail(0, 500);
+    EXPECT_TRUE(entries.empty());
+    rig.manager->RegisterForEvent(1, [](bool) {});
+    auto reply = std::make_shared<RaceWeekendResponse>();
+    reply->gpEventPlayerData = Player("E1", 0, {"B1", "", "", "", ""}, At(12, 0), 1);
+    rig.handler.Succeed(1, reply);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], (std::tuple<int32_t, int32_t, bool>{2000, 800, true}));
+    EXPECT_EQ(tiersAsked, (std::vector<int32_t>{1}));
 }
 
 TEST(RaceWeekendManager, OutOfRangeTierIsNoTierAndDuplicateCardsKeepTheFirst) {

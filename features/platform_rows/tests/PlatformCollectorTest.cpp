@@ -1,0 +1,106 @@
+// The feature managers' reports reach the game's collector: a crate opened by the crate
+// manager, a card upgrade's reports and a race weekend's accepted registration each arrive at
+// the recording providers as their events, keys in order, with the facts read of the managers.
+#include "features/platform_rows/PlatformCollector.h"
+
+#include "backend/persistence/Save.h"
+#include "features/platform_rows/tests/PlatformCollectorFixture.h"
+
+namespace pitlune::test {
+namespace {
+
+using PlatformCollectorTest = PlatformCollectorFixture;
+
+TEST_F(PlatformCollectorTest, AnOpenedCrateReportsItsClaimThenItsCoinsAndBucks) {
+    const std::string crateId = "00000000-0000-4000-8000-000000000003";
+    CrateWorld rig({crateId});
+    rig.manager->SetAnalytics(MakeCrateAnalytics(Lookup()));
+    const base::WireRecordArray<RewardDataDTO> rewards = std::vector<std::shared_ptr<RewardDataDTO>>{
+        Reward(RewardData::Type::SoftCurrency, 10), Reward(RewardData::Type::HardCurrency, 2)};
+    auto context = ChangeContext::Builder().WithSource("LeagueResults").WithSourceInfo("week-3").Build();
+    rig.manager->OpenCrateRewardsFromServerResponse(crateId, rewards, std::optional<int64_t>(4), context, "", nullptr);
+
+    EXPECT_EQ(EventNames(), (Strings{"Crate.Claimed", "Currency.Gained", "Currency.Gained"}));
+    const auto claimed = Named("Crate.Claimed").at(0);
+    const Strings own = OwnKeys(claimed);
+    ASSERT_GE(own.size(), 11u);
+    EXPECT_EQ(Strings(own.begin(), own.begin() + 5), (Strings{"CrateType", "Series", "MinSeries", "CrateSource", "CrateSourceInfo"}));
+    EXPECT_EQ(claimed["GUID"], crateId);
+    EXPECT_EQ(rig.popups, 1);
+    EXPECT_EQ(claimed["Series"], 1);
+    EXPECT_EQ(claimed["CrateSource"], "LeagueResults");
+    EXPECT_EQ(claimed["CrateSourceInfo"], "week-3");
+
+    const auto coins = Named("Currency.Gained").at(0);
+    EXPECT_EQ(coins["CurrencyType"], "Coins");
+    EXPECT_EQ(coins["Amount"], 10);
+    EXPECT_EQ(coins["RewardSource"], "week-3");
+    const auto bucks = Named("Currency.Gained").at(1);
+    EXPECT_EQ(OwnKeys(bucks), (Strings{"CurrencyType", "Amount", "RewardType", "RewardSource", "BaseBucksProbability",
+                                       "AdditionalBucksProbability"}));
+    EXPECT_EQ(bucks["CurrencyType"], "Cash");
+    EXPECT_EQ(bucks["AdditionalBucksProbability"], 4);
+}
+
+// The installed reports keep the trading's own members (its requests, the save's coin cost).
+TEST_F(PlatformCollectorTest, ACardUpgradesReportsBecomeItsSpendAndUpgradeEvents) {
+    CardTradingServices trading;
+    int saved = 0;
+    trading.saveTradeInCoinCost = [&saved](int32_t) { ++saved; };
+    trading = WithCardAnalytics(std::move(trading), Lookup());
+    ASSERT_TRUE(trading.saveTradeInCoinCost);
+    trading.saveTradeInCoinCost(5);
+    EXPECT_EQ(saved, 1);
+
+    trading.currencySpent("SoftCurrency", 100, "CardUpgrade");
+    trading.currencySpent("LegacyPoints", 3'000'000'000, "CardUpgrade");
+    trading.currencySpent("NoSuchCurrency", 1, "CardUpgrade");
+    trading.upgradePurchased(CardUpgradeReport{"Wing", "Epic", "CarPart", "wing-1", 15, 100, 0});
+    EXPECT_EQ(EventNames(), (Strings{"Currency.Spent", "Currency.Spent", "Upgrade.Purchased"}));
+    const auto legacy = Named("Currency.Spent").at(1);
+    EXPECT_EQ(legacy["CurrencyType"], "LegacyPoints");
+    EXPECT_EQ(legacy["Amount"], 3'000'000'000);
+    const auto upgrade = Named("Upgrade.Purchased").at(0);
+    EXPECT_EQ(upgrade["Card"], "Wing");
+    EXPECT_EQ(upgrade["CollectionPointsAwarded"], 15);
+    EXPECT_EQ(upgrade["SoftCurrencyAmount"], 100);
+}
+
+TEST_F(PlatformCollectorTest, AnAcceptedRegistrationSendsTheEntryWithTheManagersEvent) {
+    base::DateTime serverNow = March1(11);
+    Save save;
+    testing::RecordingRequestHandler handler;
+    RaceWeekendManager::Services services;
+    services.serverTime = [&serverNow] { return serverNow; };
+    services.currentSave = [&save] { return &save; };
+    services.requestHandler = &handler;
+    RaceWeekendManager manager(std::move(services));
+    manager.Reset();
+    manager.SetRaceWeekendDataFromServer(SyncRecords<RaceWeekendDTO>(std::vector<std::shared_ptr<RaceWeekendDTO>>{SpringCup("E1")}));
+    manager.SetRaceWeekendPlayerDataFromServer(SyncRecords<RaceWeekendPlayerDataDTO>(std::vector<std::shared_ptr<RaceWeekendPlayerDataDTO>>{}));
+    auto hooks = MakeRaceWeekendAnalytics(Lookup(), [&manager] { return &manager; }, [&save] { return &save; });
+    hooks.bestPossibleLoadoutPower = [] { return 700; };
+    hooks.recommendedTeamScore = [](int32_t) { return 650; };
+    manager.SetAnalyticsHooks(hooks);
+
+    manager.RegisterForEvent(1, [](bool) {});
+    auto reply = std::make_shared<RaceWeekendResponse>();
+    reply->gpEventPlayerData = EnteredPlayer("E1", "B1", 1);
+    handler.Succeed(0, reply);
+
+    const auto entered = Named("WKND.Enter");
+    ASSERT_EQ(entered.size(), 1u);
+    const auto& payload = entered[0];
+    const Strings own = OwnKeys(payload);
+    ASSERT_GE(own.size(), 3u);
+    EXPECT_EQ(Strings(own.begin(), own.begin() + 3), (Strings{"RaceWeekendStart", "RaceWeekendName", "RaceWeekendId"}));
+    EXPECT_EQ(payload["RaceWeekendId"], "E1");
+    EXPECT_EQ(payload["Difficulty"], "Difficulty2");
+    EXPECT_EQ(payload["BucketID"], "B1");
+    EXPECT_EQ(payload["entryFee"], 2000);
+    EXPECT_EQ(payload["PlayerMaxTeamScore"], 700);
+    EXPECT_EQ(payload["TeamScoreWarning"], false);
+}
+
+}  // namespace
+}  // namespace pitlune::test
