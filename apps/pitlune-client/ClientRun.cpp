@@ -28,6 +28,7 @@ struct ClientPlatform::Parts {
     bool ageGateUnanswered = false;
     std::string firstRunConfiguration;
     bool debugPanelDrawing = false;
+    ClubRowsSettings sockets;
 };
 
 namespace {
@@ -62,6 +63,10 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
                                        ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/first_run.json")
                                        : options.firstRunConfiguration;
     parts->debugPanelDrawing = options.debugPanel;
+    parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
+                                          ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
+                                          : options.socketEndpoints,
+                                      options.socketCaFile};
     // The age gate: picked at once from the option, or left open (the run then ends naming it).
     parts->social.GameGate()->onShown = [parts, group = options.ageGroup](QZAgeGateStrategy& gate) {
         if (group) {
@@ -85,9 +90,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.analytics = &m_parts->analytics;
     UseGameHomeScreen([] { return ComposedFtueManager(); });
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
-    parties.registerRows = [platformRows](GameRowFactories& factories) {
+    parties.registerRows = [platformRows, sockets = m_parts->sockets](GameRowFactories& factories) {
         RegisterFeatureRows(factories);
-        RegisterClubRows(factories, ClubRowsSettings{PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json", ""});
+        RegisterClubRows(factories, sockets);
         RegisterPlatformRows(factories, platformRows);
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {

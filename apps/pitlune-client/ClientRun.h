@@ -32,6 +32,10 @@ struct ProgramOptions {
     bool debugPanel = false;
     // A PNG picture of the first screen goes here; empty: none.
     std::string pngFile;
+    // The websocket endpoint table and the CA file its servers chain to; empty: the shipped
+    // data/client/game_sockets.json and the system's CAs.
+    std::string socketEndpoints;
+    std::string socketCaFile;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1

@@ -1,7 +1,9 @@
 #include "features/club_rows/ClubRows.h"
 
 #include "app/game/Game.h"
+#include "app/core/QuarnCore.h"
 #include "app/game/GameBuildContext.h"
+#include "app/game/GameSetup.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
@@ -57,6 +59,26 @@ double RealSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+QZ::Clubs::QZClubManager* ClubManager();
+
+// The socket servers take the player's bearer token in each URL and the chat server the player's
+// club; both are read when a socket is made, from the game's backend and club manager then.
+void FillCredentials(QZ::Clubs::QZGameServerDetails& details) {
+    details.credentials = [] {
+        const GameSetup& setup = Game::Setup();
+        QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;
+        return QZ::Clubs::SocketCredentials{backend != nullptr ? backend->UserToken() : std::string(),
+                                            QuarnCore::GetBundleVersion(), 0};
+    };
+    if (auto* chat = dynamic_cast<QZ::Clubs::QZClubChatGameServerDetails*>(&details)) {
+        chat->clubId = []() -> std::optional<base::Guid> {
+            const QZ::Clubs::QZClubManager* clubs = ClubManager();
+            if (clubs == nullptr || !clubs->IsUserInClub()) return std::nullopt;
+            return clubs->ClubId();
+        };
+    }
+}
+
 // The websocket endpoints from the design file; a missing or bad file leaves the table empty
 // (logged), so no socket is made and the chat stays closed.
 std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsocketServerDetails>> Endpoints(
@@ -70,6 +92,7 @@ std::map<GameSocketEndpoint, std::shared_ptr<const Quarn::SocketNetwork::IWebsoc
     }
     try {
         for (const auto& [endpoint, details] : QZ::Clubs::ReadEndpointTable(*text, "game_sockets.json")) {
+            FillCredentials(*details);
             table[endpoint] = details;
         }
     } catch (const std::exception& error) {

@@ -181,6 +181,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterSpinCreatorRoutes();
     m_game.RegisterDebugProgressionRoutes();
     m_game.RegisterDebugEconomyRoutes();
+    m_game.RegisterChatRoutes();  // before the club debug routes, which also answer the chat's rules paths
     m_game.RegisterDebugClubRoutes();
     m_game.RegisterClubLeagueRoutes();
     m_game.RegisterClubRestRoutes();

@@ -126,6 +126,7 @@ public:
     void RegisterWebStoreRoutes();  // the web store and the players' statistics (FixtureWebStore.cpp)
     void RegisterEconomyRoutes();  // the card upgrade (FixtureEconomyRoutes.cpp)
     void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
+    void RegisterChatRoutes();  // the chat's seven paths with a chat state per player (FixtureChatRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

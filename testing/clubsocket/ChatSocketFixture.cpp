@@ -62,6 +62,12 @@ void ChatSocketFixture::AcceptPlayer(const std::string& token, const std::string
     m_players[token] = quarnId;
 }
 
+void ChatSocketFixture::AcceptPlayers(std::function<std::optional<std::string>(const std::string& token)> quarnIdOf) {
+    m_server.SetTokenCheck([quarnIdOf](const std::string& token) { return quarnIdOf(token).has_value(); });
+    std::lock_guard lock(m_mutex);
+    m_quarnIdOf = std::move(quarnIdOf);
+}
+
 void ChatSocketFixture::AddProfanity(const std::string& word) {
     std::lock_guard lock(m_mutex);
     m_profanity.insert(word);
@@ -121,11 +127,15 @@ void ChatSocketFixture::OnOpen(const std::string& target) {
     {
         std::lock_guard lock(m_mutex);
         const auto player = m_players.find(token);
-        if (club.empty() || player == m_players.end()) {
-            page.clear();
-        } else {
+        std::optional<std::string> quarnId;
+        if (player != m_players.end()) {
+            quarnId = player->second;
+        } else if (m_quarnIdOf) {
+            quarnId = m_quarnIdOf(token);
+        }
+        if (!club.empty() && quarnId) {
             m_currentClub = club;
-            m_currentPlayer = player->second;
+            m_currentPlayer = *quarnId;
             page = PageOf(club, SIZE_MAX);
         }
     }
@@ -164,8 +174,13 @@ void ChatSocketFixture::OnFrame(const std::string& text) {
             replyType = 1000;
         } else {
             std::size_t end = SIZE_MAX;
+            // A token the fixture did not make pages from the start, as a fresh request does.
             if (message.contains("Token") && message["Token"].is_object()) {
-                end = std::stoul(message["Token"].value("NextRowKey", "0"));
+                const nlohmann::json& row = message["Token"]["NextRowKey"];
+                const std::string key = row.is_string() ? row.get<std::string>() : std::string();
+                if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos && key.size() < 10) {
+                    end = std::stoul(key);
+                }
             }
             reply = PageOf(m_currentClub, end);
             replyType = 1004;

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -38,6 +40,9 @@ public:
 
     // A player who may connect with the token.
     void AcceptPlayer(const std::string& token, const std::string& quarnId);
+    // Players known by their token at the upgrade: the player's id, none to refuse the token
+    // (asked on the server's threads; it must not call back into the fixture).
+    void AcceptPlayers(std::function<std::optional<std::string>(const std::string& token)> quarnIdOf);
     void AddProfanity(const std::string& word);
     // Appends an entry to the club's log (a ClubChatLogObject's JSON), as if sent earlier.
     void AddLogEntry(const std::string& clubId, const std::string& entryJson);
@@ -55,6 +60,7 @@ private:
     ClubSocketFixture m_server;
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_players;  // token -> quarnId
+    std::function<std::optional<std::string>(const std::string&)> m_quarnIdOf;
     std::set<std::string> m_profanity;
     std::map<std::string, std::vector<std::string>> m_logs;  // club -> entries, oldest first
     std::string m_currentClub;

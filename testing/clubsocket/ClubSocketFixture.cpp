@@ -178,7 +178,8 @@ struct ClubSocketFixture::Impl {
         targets.push_back(target);
         const auto auth = query.find("Authorization");
         if (auth == query.end() || auth->second.rfind("Bearer ", 0) != 0) return false;
-        if (!tokens.contains(auth->second.substr(7))) return false;
+        const std::string token = auth->second.substr(7);
+        if (!tokens.contains(token) && !(tokenCheck && tokenCheck(token))) return false;
         return query.contains("Quarn-App-Version") && query.contains("Quarn-Data-Version");
     }
 
@@ -292,6 +293,7 @@ struct ClubSocketFixture::Impl {
     mutable std::condition_variable changed;
     Mode mode = Mode::Normal;
     std::set<std::string> tokens;
+    std::function<bool(const std::string&)> tokenCheck;
     std::optional<std::string> syncBody;
     std::vector<std::string> received;
     std::vector<std::string> targets;
@@ -322,6 +324,10 @@ void ClubSocketFixture::SetMode(Mode mode) {
 void ClubSocketFixture::AcceptToken(const std::string& token) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->tokens.insert(token);
+}
+void ClubSocketFixture::SetTokenCheck(std::function<bool(const std::string& token)> check) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->tokenCheck = std::move(check);
 }
 void ClubSocketFixture::SetSyncBody(std::optional<std::string> body) {
     std::lock_guard lock(m_impl->mutex);

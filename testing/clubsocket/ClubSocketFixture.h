@@ -47,6 +47,9 @@ public:
 
     void SetMode(Mode mode);
     void AcceptToken(const std::string& token);
+    // Also accepts the tokens this check passes (asked under the fixture's lock: it must not call
+    // back into the fixture), for tokens a backend issues while the test runs.
+    void SetTokenCheck(std::function<bool(const std::string& token)> check);
     // The body of the Sync (1000) sent on every open; none: no Sync.
     void SetSyncBody(std::optional<std::string> body);
 

@@ -1481,3 +1481,125 @@ TEST(ClientCompositionTest, TheCollectorReadsTheHeavyPlayersCardsAndCratesFromTh
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The heavy player's club chat on the booted program, against the chat server fixture over TLS:
+// the sync's chat part (available, rules accepted, no ban) and his club open the chat's socket
+// with his token and club, and the club's stored chat log arrives as the history. (The club
+// socket's half, the notification pages, is covered against the club server fixture in the
+// chat's own end-to-end tests: the client takes one CA file for both sockets.)
+#include "app/game/Game.h"
+#include "features/club_chat/chat/ClubChatManager.h"
+#include "testing/clubsocket/ChatSocketFixture.h"
+
+#include <ctime>
+#include <fstream>
+#include <optional>
+
+namespace pitlune::client {
+namespace {
+
+std::string ChatTestClubId() {
+    const auto club = testing::FixtureBackend::TopLevelText(testing::FixtureBackend::SampleReply("sync_heavy_player.json"), "club");
+    return club ? nlohmann::json::parse(*club).value("clubId", std::string()) : std::string();
+}
+
+std::filesystem::path WriteChatTestFile(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The shipped endpoint table with both production hosts on the fixtures.
+std::string FixtureSocketTable(int clubPort, int chatPort) {
+    std::ifstream file(SourceFolder() + "/data/client/game_sockets.json");
+    nlohmann::ordered_json table = nlohmann::ordered_json::parse(file);
+    for (auto& entry : table["endpoints"]) {
+        const int port = entry["Endpoint"] == "Club" ? clubPort : chatPort;
+        entry["DetailsObject"]["m_prodHost"] = "wss://127.0.0.1:" + std::to_string(port);
+    }
+    return table.dump();
+}
+
+struct ChatSeen {
+    bool socketOpen = false;
+    std::size_t chatLines = 0;
+    std::size_t notificationLines = 0;
+};
+
+TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsTheStoredHistory) {
+    const std::string clubId = ChatTestClubId();
+    ASSERT_EQ(clubId.size(), 36u);
+    testing::FixtureBackend backend;
+    std::string sync = testing::FixtureBackend::SampleReply("sync_heavy_player.json");
+    nlohmann::ordered_json chatData =
+        nlohmann::ordered_json::parse(*testing::FixtureBackend::TopLevelText(sync, "clubChatPlayerData"));
+    chatData["blocked"] = "2000-01-01T00:00:00Z";
+    const std::string player = chatData["quarnId"];
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "chatAvailable", "true");
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "clubChatPlayerData", chatData.dump());
+    // A real server time, as the backend sends it (the sample's is a placeholder).
+    const std::time_t now = std::time(nullptr);
+    char serverTime[32];
+    std::strftime(serverTime, sizeof serverTime, "\"%Y-%m-%dT%H:%M:%SZ\"", std::gmtime(&now));
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "serverTime", serverTime);
+    testing::ScriptedReply syncReply;
+    syncReply.body = sync;
+    backend.ScriptTimes("api/game/sync_v2", 4, syncReply);
+
+    // The chat server takes the tokens the backend issued.
+    auto issued = [&backend, player](const std::string& token) -> std::optional<std::string> {
+        for (const std::string& t : backend.IssuedTokens())
+            if (t == token) return player;
+        return std::nullopt;
+    };
+    testing::ChatSocketFixture chat;
+    chat.AcceptPlayers(issued);
+    for (int i = 0; i < 3; ++i) {
+        chat.AddLogEntry(clubId, nlohmann::json{{"MessageId", "00000000-0000-4000-8000-00000000010" + std::to_string(i)},
+                                                {"QuarnId", player},
+                                                {"MessageTime", "2025-12-01T10:0" + std::to_string(i) + ":00Z"},
+                                                {"Content", "line " + std::to_string(i)}}
+                                         .dump());
+    }
+    // The club socket is pointed at a closed port: its half is not part of this test.
+    const auto table = WriteChatTestFile("pitlune-client-chat-sockets-", FixtureSocketTable(1, chat.Server().Port()));
+    const std::string caFile = chat.Server().CaFile();
+    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 6.0;
+    options.client.dumpWiring = true;
+    options.socketEndpoints = table.string();
+    options.socketCaFile = caFile;
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    ChatSeen seen;
+    parties.afterFirstScreenFrame = [&seen] {
+        auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
+        if (manager == nullptr) return;
+        seen.socketOpen = seen.socketOpen || manager->IsSocketConnectionEstablished();
+        std::size_t lines = 0, notes = 0;
+        for (const auto& entry : manager->MessagesProvider().Messages()) {
+            ++(dynamic_cast<const Quarn::Clubs::Chat::ClubNotificationEntryModel*>(entry.get()) ? notes : lines);
+        }
+        seen.chatLines = std::max(seen.chatLines, lines);
+        seen.notificationLines = std::max(seen.notificationLines, notes);
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    backend.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(table);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    EXPECT_TRUE(seen.socketOpen);
+    EXPECT_EQ(seen.chatLines, 3u) << "the club's chat log as the history";
+    // The chat server saw the player's token and club in the upgrade.
+    const auto targets = chat.Server().Targets();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_NE(targets.front().find("ClubId=" + clubId), std::string::npos) << targets.front();
+}
+
+}  // namespace
+}  // namespace pitlune::client

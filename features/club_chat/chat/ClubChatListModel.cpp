@@ -166,4 +166,26 @@ std::pair<std::size_t, std::size_t> VisibleRange(std::span<const PlaceholderSpan
     return {static_cast<std::size_t>(first - spans.begin()), static_cast<std::size_t>(last - spans.begin())};
 }
 
+std::pair<std::size_t, std::size_t> VisibleRange(std::size_t count, const std::function<PlaceholderSpan(std::size_t)>& spanOf,
+                                                 float viewportHeight) {
+    // The first index for which `below` holds, given that it holds from some index on.
+    auto partition = [&](std::size_t low, const std::function<bool(const PlaceholderSpan&)>& below) {
+        std::size_t high = count;
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (below(spanOf(mid))) {
+                high = mid;
+            } else {
+                low = mid + 1;
+            }
+        }
+        return low;
+    };
+    const std::size_t first =
+        partition(0, [viewportHeight](const PlaceholderSpan& s) { return s.y - s.height / 2 < viewportHeight / 2; });
+    const std::size_t last =
+        partition(first, [viewportHeight](const PlaceholderSpan& s) { return !(s.y + s.height / 2 > -viewportHeight / 2); });
+    return {first, last};
+}
+
 }  // namespace Quarn::Clubs::Chat

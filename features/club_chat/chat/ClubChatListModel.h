@@ -93,6 +93,10 @@ public:
     virtual ~IPooledMessageView() = default;
     virtual void SetModel(const ViewModelPtr& model) = 0;
     virtual void ToggleVisibility(bool visible) = 0;
+    // Moves the view onto its placeholder (world position of the placeholder's pivot) with its size.
+    virtual void Place(float worldX, float worldY, float width, float height) {
+        (void)worldX, (void)worldY, (void)width, (void)height;
+    }
 };
 
 class ClubChatMessageViewStackPool {
@@ -125,5 +129,9 @@ struct PlaceholderSpan {
 bool Overlaps(const PlaceholderSpan& span, float viewportHeight);
 // [first, last) of the placeholders that overlap the viewport.
 std::pair<std::size_t, std::size_t> VisibleRange(std::span<const PlaceholderSpan> spans, float viewportHeight);
+// The same over `count` placeholders whose spans are measured on demand: two binary searches,
+// so a frame measures about 2 log2(count) of them instead of all.
+std::pair<std::size_t, std::size_t> VisibleRange(std::size_t count, const std::function<PlaceholderSpan(std::size_t)>& spanOf,
+                                                 float viewportHeight);
 
 }  // namespace Quarn::Clubs::Chat
