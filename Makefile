@@ -32,11 +32,12 @@ client: bootstrap
 	@cmake --build --preset gcc -j $(JOBS) --target pitlune-client
 	@build/gcc/apps/pitlune-client/pitlune-client
 
-# One duel played headless, matchmaking to the debrief, on the in-process fixture servers.
+# One duel played headless through the booted game, matchmaking to the debrief, on the
+# in-process fixture servers.
 race: bootstrap
 	@$(call CMAKE_CFG,gcc)
 	@cmake --build --preset gcc -j $(JOBS) --target pitlune-client
-	@build/gcc/apps/pitlune-client/pitlune-client race --virtual-time
+	@build/gcc/apps/pitlune-client/pitlune-client race --boot --virtual-time
 
 # Every test: the include directions first (no build needed), then the main build (with the
 # determinism check across compilers), the sanitizer build, the thread-sanitizer subset and

@@ -3,6 +3,9 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "backend/sync/SessionState.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/LocalRaceRow.h"
+#include "features/game_rows/MatchMakingRow.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
@@ -325,7 +328,15 @@ bool RaceRun::ComposeOnGame() {
         return false;
     }
     m_world.PrepareGameContent(*simData);
-    m_manager->SwitchMode(MatchMakingManager::Mode::Remote);
+    if (m_options.local) {
+        QZSimulation::FakeServer* host = pitlune::rows::GameFakeServer();
+        if (host == nullptr) {
+            Fail("the game has no local race host");
+            return false;
+        }
+        m_world.UseLocalHost(host);
+    }
+    m_manager->SwitchMode(m_options.local ? MatchMakingManager::Mode::Local : MatchMakingManager::Mode::Remote);
     m_router = &EventRouter::Global();
     PrintSession();
     return true;
@@ -857,16 +868,36 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     };
     // The program's player is in the first series, whose duel costs 100.
     settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
-    // The race server's host puts two AI teams on the circuit: the phone's race data holds as many.
-    settings.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+    // The race server's host puts two AI teams on the circuit: the phone's race holds as many cars
+    // (with fewer it drops the qualifying results), in cards the game's content has (the
+    // player's held ones; the AI's stats are the track's).
+    settings.seriesAiLoadouts = [](int32_t) {
+        auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
+        return std::vector<pitlune::TeamLoadoutData>(2, cards != nullptr ? pitlune::rows::HeldCardsLoadout(*cards)
+                                                                         : pitlune::TeamLoadoutData{});
+    };
     settings.watchRace = [&playing](const std::shared_ptr<ClientRace>& race) {
         if (playing) playing->KeepRace(race);
     };
     pitlune::rows::SetMatchMakingRowSettings(std::move(settings));
+    if (options.local) {
+        // The game's local race host races the circuit's layout; every team drives the player's cards.
+        pitlune::rows::LocalRaceRowSettings local;
+        local.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
+        local.seriesTracks = [track = world.LocalTrackGuid()](int32_t) { return std::vector<std::string>{track}; };
+        local.seriesAiLoadouts = [](int32_t) {
+            auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
+            return std::vector<pitlune::TeamLoadoutData>(5, cards != nullptr ? pitlune::rows::HeldCardsLoadout(*cards)
+                                                                             : pitlune::TeamLoadoutData{});
+        };
+        local.utcTicks = [seed = options.seed] { return static_cast<int64_t>(seed); };
+        pitlune::rows::SetLocalRaceRowSettings(std::move(local));
+    }
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
         ~ClearSettings() {
             pitlune::rows::SetMatchMakingRowSettings({});
+            pitlune::rows::SetLocalRaceRowSettings({});
             pitlune::SetFeatureRowSettings({});
         }
     } clearSettings;

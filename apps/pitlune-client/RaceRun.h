@@ -29,6 +29,10 @@
 #include <string>
 #include <vector>
 
+namespace QZSimulation {
+class FakeServer;
+}
+
 namespace pitlune::client {
 
 struct RaceProgramOptions {
@@ -94,6 +98,11 @@ public:
     virtual void AfterFixedStep() {}
     // The local race host's race is running (a local match).
     virtual bool LocalHostRunning() const { return false; }
+    // A local match of the booted game plays on the game's local race host: it is ticked after
+    // each fixed step and read for the server's side of the race in place of the world's own.
+    virtual void UseLocalHost(QZSimulation::FakeServer* host) { (void)host; }
+    // The track the local race host races on (the circuit's), none without one.
+    virtual std::string LocalTrackGuid() const { return {}; }
     // Waits until what one side sent has reached the other; a stopped race waits for nothing.
     virtual void SettleRace(const QZSimulation::ClientRace* race) = 0;
     virtual std::shared_ptr<QZSimulation::ClientTrack> LoadTrack(const std::string& layoutGuid) = 0;

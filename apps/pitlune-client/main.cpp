@@ -58,7 +58,6 @@ int RaceCommand(int argc, char** argv) {
         if (options.backend != "fixture" && options.backend.rfind("http", 0) != 0)
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
-        if (options.local && options.boot) throw CLI::ValidationError("--boot", "a local race plays without the boot");
         if (options.backend != "fixture" && (!options.scripts.empty() || options.local || impair != "none"))
             throw CLI::ValidationError("--backend", "--script, --local and --impair need --backend fixture");
         if (options.pngEvery > 0 && options.pngDir.empty()) throw CLI::ValidationError("--png-dir", "--png-every needs --png-dir");

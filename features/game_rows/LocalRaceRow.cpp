@@ -75,6 +75,10 @@ FakeServer::Services Services() {
     services.seriesRivalLoadout = [] { return RivalLoadout(CurrentSeries()); };
     services.seriesAiLoadoutsOf = AiLoadouts;
     services.seriesAiLoadouts = [] { return AiLoadouts(CurrentSeries()); };
+    services.seriesTracks = [] {
+        const LocalRaceRowSettings& settings = MutableSettings();
+        return settings.seriesTracks ? settings.seriesTracks(CurrentSeries()) : std::vector<std::string>{};
+    };
     services.loadoutStats = [](const TeamLoadoutData& loadout) {
         const LocalRaceRowSettings& settings = MutableSettings();
         if (settings.loadoutStats) return settings.loadoutStats(loadout);

@@ -28,6 +28,8 @@ struct LocalRaceRowSettings {
     std::function<CarStats(const TeamLoadoutData&)> loadoutStats;
     std::function<TeamLoadoutData(int32_t seriesIndex)> seriesRivalLoadout;
     std::function<std::vector<TeamLoadoutData>(int32_t seriesIndex)> seriesAiLoadouts;
+    // The track GUIDs a local duel of the series picks from; unset: none (a local duel is refused).
+    std::function<std::vector<std::string>(int32_t seriesIndex)> seriesTracks;
     // UTC now in 100-ns ticks.
     std::function<int64_t()> utcTicks;
 };

@@ -80,7 +80,8 @@ public:
         });
         QZSimulation::testing::LoadDesignContent(m_sim, *m_baked, options.circuit);
         m_sim.IsTrackAILoadoutsEnabled = true;
-        if (options.local) MakeLocalHost();
+        // Booted, a local match plays on the game's own local race host (UseLocalHost).
+        if (options.local && !options.boot) MakeLocalHost();
     }
 
     // The local race host: a local duel on the circuit, every team with a full set of cards.
@@ -102,6 +103,7 @@ public:
             if (level == QZSimulation::ClientRaceLogLevel::Error) std::fprintf(stderr, "race error: %.*s\n", static_cast<int>(text.size()), text.data());
         };
         m_fake = std::make_unique<QZSimulation::FakeServer>(services);
+        m_local = m_fake.get();
     }
 
     static pitlune::TeamLoadoutData Cards() {
@@ -114,10 +116,14 @@ public:
     }
 
     void AfterFixedStep() override {
-        if (m_fake) m_fake->FixedStep();
+        if (m_local) m_local->FixedStep();
     }
 
-    bool LocalHostRunning() const override { return m_fake && m_fake->Race(); }
+    bool LocalHostRunning() const override { return m_local && m_local->Race(); }
+    void UseLocalHost(QZSimulation::FakeServer* host) override { m_local = host; }
+    std::string LocalTrackGuid() const override {
+        return m_options.local ? pitlune::JsonDataProvider(k_design).GetTrackData(m_options.circuit)->trackGuid : std::string();
+    }
 
     ~EmbeddedRace() override {
         if (m_proxy) m_proxy->Stop();
@@ -213,8 +219,8 @@ public:
     }
 
     std::optional<std::array<uint16_t, 3>> ServerNonces(int32_t driver) override {
-        if (m_fake) {
-            const auto& race = m_fake->Race();
+        if (m_local) {
+            const auto& race = m_local->Race();
             if (!race) return std::nullopt;
             return std::array<uint16_t, 3>{race->LatestStartingTyreNonce(0, driver), race->LatestDrivingStyleNonce(0, driver),
                                            race->LatestPitStateNonce(0, driver)};
@@ -226,8 +232,8 @@ public:
     }
 
     std::optional<int32_t> ServerPitStops(int32_t driver) override {
-        if (m_fake) {
-            const auto& race = m_fake->Race();
+        if (m_local) {
+            const auto& race = m_local->Race();
             if (!race || !race->Cars) return std::nullopt;
             for (const auto& car : race->Cars->AllCars())
                 if (!car->IsSafetyCar() && car->TeamIndex() == 0 && car->DriverIndex() == driver) return car->NumPitStops();
@@ -241,7 +247,7 @@ public:
 
     std::string Describe() const override {
         std::string text = "backend: fixture at " + m_fixture.BaseUrl() +
-                           (m_fake ? "; the local race host in-process" : "; race host on 127.0.0.1");
+                           (m_options.local ? "; the local race host in-process" : "; race host on 127.0.0.1");
         if (m_options.impairMobile) text += " through a mobile-link impairment proxy (seed " + std::to_string(m_options.seed) + ")";
         return text;
     }
@@ -305,6 +311,8 @@ private:
     std::shared_ptr<QZSimulation::ClientToServerNetworking> m_phone;
     std::unique_ptr<pitlune::testing::UDPImpairmentProxy> m_proxy;
     std::unique_ptr<QZSimulation::FakeServer> m_fake;
+    // The local race host the match plays on: the world's own, or the booted game's.
+    QZSimulation::FakeServer* m_local = nullptr;
     std::string m_lastMatchId;
     int64_t m_frame = 0;
     bool m_raceStopped = false;

@@ -778,6 +778,13 @@ struct RowDuel {
             done();
         };
         settings.seriesWager = [](int32_t) { return std::optional<int64_t>(100); };
+        // The host puts two AI teams on the circuit: the phone's race must hold as many cars (with
+        // fewer it drops the qualifying results and never starts), in cards the game's content
+        // has (the held ones; the AI's stats are the track's).
+        settings.seriesAiLoadouts = [](int32_t) {
+            auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+            return std::vector<TeamLoadoutData>(2, cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
+        };
         rows::SetMatchMakingRowSettings(std::move(settings));
     }
     ~RowDuel() { rows::SetMatchMakingRowSettings({}); }
@@ -864,6 +871,7 @@ struct RowDuelOutcome {
     std::optional<bool> found;
     int64_t softBefore = 0;
     int64_t softAfterWager = 0;
+    int64_t softAfterRoundup = 0;
     bool unresolvedDuringRace = false;
     RaceResult result = RaceResult::Draw;
     std::vector<MatchMakingManager::RaceWinnings> winnings;
@@ -944,6 +952,7 @@ void PlayDuelThroughTheRow(RowDuel& duel, kiln::HeadlessHost& engine, RowDuelOut
     // The round-up is unchanged once (scripted), then tells the match: 5 s of real time apart.
     ASSERT_TRUE(duel.FramesUntil(engine, [&] { return !outcome.winnings.empty(); }, 20000));
     outcome.lastMatchId = session->LastMatchId;
+    outcome.softAfterRoundup = session->SoftCurrency;
     manager->EndMatch([&] { ++outcome.endCallbacks; });
     outcome.raceGoneAfterEnd = Game::Race() == nullptr;
     outcome.played = true;
@@ -953,9 +962,7 @@ void PlayDuelThroughTheRow(RowDuel& duel, kiln::HeadlessHost& engine, RowDuelOut
 // the fixture backend and the race server's host on the stepped session clock: the wager is
 // taken from the session's balance, the race is `Game.Race` until the match ends, and the
 // round-up's winnings are what the backend recorded.
-// Disabled: the race-ready checks now pass (the sample's drivers are the design data's), but the
-// duel doesn't reach its finish within the run's limit; the cause is not found yet.
-TEST(ClientCompositionTest, DISABLED_ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsWinnings) {
+TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsWinnings) {
     RowDuel duel;
     SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
@@ -1007,6 +1014,8 @@ TEST(ClientCompositionTest, DISABLED_ADuelStartedThroughTheGamesMatchmakingRowPl
     EXPECT_EQ(outcome.lastMatchId, duel.host.MatchId(0));
     EXPECT_EQ(outcome.winnings[0].CurrencyChange,
               outcome.result == RaceResult::PlayerWon ? testing::FixtureBackend::kRaceWinSoftCurrency : 0);
+    EXPECT_EQ(outcome.softAfterRoundup, outcome.softBefore + outcome.winnings[0].CurrencyChange)
+        << "the round-up's balance reached the game's session";
     EXPECT_TRUE(outcome.raceGoneAfterEnd) << "Game.Race is empty after the end of the match";
     EXPECT_EQ(duel.unloads, 1);
     EXPECT_EQ(outcome.endCallbacks, 1);

@@ -118,12 +118,61 @@ TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     ExpectWholeDuel(PlayRace(options));
 }
 
+// Booted as the program boots, the duel goes through the game's matchmaking row and `Game.Race`;
+// the round-up's reply reaches the game's session: its balance moves by the printed winnings and
+// it names the match the race server reported.
+TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
+    RaceProgramOptions options;
+    options.boot = true;
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run);
+    EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
+    const auto sessions = run.Lines("session: soft currency ");
+    ASSERT_EQ(sessions.size(), 2u) << run.out;
+    const std::regex session(R"(session: soft currency (-?\d+), last match (\S*))");
+    std::smatch before, after;
+    ASSERT_TRUE(std::regex_match(sessions[0], before, session)) << sessions[0];
+    ASSERT_TRUE(std::regex_match(sessions[1], after, session)) << sessions[1];
+    const auto winnings = run.Lines("winnings: currency change ");
+    ASSERT_EQ(winnings.size(), 1u);
+    const int64_t change = std::stoll(winnings[0].substr(std::string("winnings: currency change ").size()));
+    EXPECT_EQ(std::stoll(after[1].str()), std::stoll(before[1].str()) + change) << run.out;
+    EXPECT_FALSE(after[2].str().empty()) << "the round-up names the reported match";
+    EXPECT_NE(after[2].str(), before[2].str());
+}
+
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
     RaceProgramOptions options;
     options.local = true;
     const RaceOutput run = PlayRace(options);
     ExpectWholeDuel(run, true);
     EXPECT_NE(run.out.find("the local race host in-process"), std::string::npos);
+}
+
+// Booted, a local duel plays on the game's own local race host (`Game.FakeServer`), which the
+// run reads for the server's side of each command.
+// The built-in script less its DRS tap: the game's held cards carry the system, which the
+// trailing player cars never get in range to open.
+TEST(RaceCommandTest, AWholeDuelAgainstTheBootedGamesLocalRaceHost) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-local-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file);
+        out << "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
+               "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
+               "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
+               "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
+               "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
+               "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
+    }
+    RaceProgramOptions options;
+    options.boot = true;
+    options.local = true;
+    options.inputFile = file.string();
+    const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
+    ExpectWholeDuel(run, true);
+    EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
+    EXPECT_TRUE(run.Lines("request: POST api/game/matchmake").empty()) << "a local match asks no backend";
 }
 
 TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {

@@ -152,9 +152,16 @@ fi
 check "a PNG that cannot be written" 1 '^png: ' "$client" --data "$work/pngdata" --png "$work/no-such-folder/home.png"
 
 # The race command: a whole duel, its help and its bad arguments.
-check "race: a whole duel to the debrief" 0 '^race done: the debrief was shown$' "$client" race --virtual-time
+# Booted first, the duel goes through the game's matchmaking row; the session's balance after the
+# winnings is printed once the round-up reached the game.
+check "race: a whole duel through the game to the debrief" 0 '^race done: the debrief was shown$' "$client" race --boot --virtual-time
 if ! grep -qE '^screen: DebriefScreen ' "$work/out.txt"; then echo "FAIL race: no debrief screen"; failures=$((failures + 1)); fi
-check "race: over a mobile link" 0 '^race done: the debrief was shown$' "$client" race --virtual-time --impair mobile
+if [[ "$(grep -cE '^session: soft currency ' "$work/out.txt")" != 2 ]]; then
+    echo "FAIL race: the session's balance before the search and after the winnings"; failures=$((failures + 1))
+fi
+check "race: through the game over a mobile link" 0 '^race done: the debrief was shown$' "$client" race --boot --virtual-time --impair mobile
+# The local race host plays on the command's own composition.
+check "race: against the local race host" 0 '^race done: the debrief was shown$' "$client" race --virtual-time --local
 check "race: a running backend that refuses" 1 '^race failed: the boot: ' "$client" race --virtual-time --backend https://127.0.0.1:9/
 check "race: a backend that is no URL" 2 'backend' "$client" race --backend nowhere
 check "race help" 0 'Usage' "$client" race --help

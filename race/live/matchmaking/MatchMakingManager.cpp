@@ -142,7 +142,7 @@ void MatchMakingManager::SwitchMode(Mode mode) {
 }
 
 void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<void(bool)> onComplete) {
-    m_matchRequest = std::make_unique<MatchRequest>(matchmakeType, IsLocalMatch);
+    m_matchRequest = std::make_unique<MatchRequest>(matchmakeType, IsLocalMatch, ++m_lastRequestSerial);
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
     // A budget left by an earlier fetch belongs to that race.
     m_getWinningsRetriesRemaining = 0;
@@ -164,7 +164,7 @@ void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<vo
 
 void MatchMakingManager::FindFeatureRaceMatch(const FeatureRaceSelection& featureRace, FeatureRaceDifficultyType difficulty,
                                               std::function<void(bool)> onComplete) {
-    m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::FeatureRace, IsLocalMatch);
+    m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::FeatureRace, IsLocalMatch, ++m_lastRequestSerial);
     m_matchRequest->FeatureRace = featureRace;
     m_matchRequest->FeatureRaceDifficulty = difficulty;
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
@@ -271,7 +271,7 @@ bool MatchMakingManager::CanStartMatchmaking() const {
 MatchMakingManager::State MatchMakingManager::GetMatchmakingState() const {
     if (!m_matchRequest) return State::None;
     if (!m_matchRequest->m_networkingClient) return State::CallingMatchmake;
-    if (m_cancelRunning && m_cancelRequest == m_matchRequest.get()) return State::CancellingMatchmaking;
+    if (m_cancelRunning && m_cancelRequest == m_matchRequest->Serial) return State::CancellingMatchmaking;
     if (RaceReadyMessage) return State::ConnectedToMatch;
     return State::InMatchmakingQueue;
 }
@@ -330,7 +330,7 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
             if (m_cancelClient) m_cancelClient->Stop();
             m_cancelClient.reset();
             m_disconnectRequestHandle.reset();
-            m_cancelRequest = nullptr;
+            m_cancelRequest = 0;
         }
         // The look-up runs on a worker; its answer is taken by the frame (UpdateMatchmaking).
         auto state = std::make_shared<ResolveState>();
@@ -525,11 +525,14 @@ void MatchMakingManager::OnReceivedRaceReady() {
     m_race->Connect(std::make_shared<RaceSessionNetworking>(client, m_holdRaceStop));
     client->SetClient(*m_race);
     request.m_matchmakingAwaiter->SetNetworkingClient(nullptr);
+    // The searcher's callback may end the match, freeing the request and its session: what
+    // the session log and the wager need is read before it runs.
+    const MatchmakeType type = request.Type;
+    const int32_t sessionId = static_cast<int32_t>(session->sessionID);
     if (auto onComplete = std::exchange(request.OnComplete, nullptr)) onComplete(true);
     LogSessionEvent(base::Format("Start session {0} in {1} vs {2}, Soft Currency: {3} Num Crates: {4}", message->PlayerTeamIndex,
-                                 static_cast<int32_t>(session->sessionID), message->Rival.Name,
-                                 m_services.softCurrency ? m_services.softCurrency() : 0, 0));
-    ApplyRaceWager(request.Type);
+                                 sessionId, message->Rival.Name, m_services.softCurrency ? m_services.softCurrency() : 0, 0));
+    ApplyRaceWager(type);
     if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(true);
 }
 
@@ -607,7 +610,7 @@ void MatchMakingManager::EndMatchDueToMatchmakingCancel() {
     // The handshake keeps the session's networking; the request stays (its state is
     // CancellingMatchmaking) until the handshake ends, unless a new search replaces it first.
     m_cancelClient = client;
-    m_cancelRequest = m_matchRequest.get();
+    m_cancelRequest = m_matchRequest->Serial;
     m_disconnectRequestHandle = handle;
     m_cancelRunning = true;
     m_cancelRound = 0;
@@ -621,8 +624,8 @@ void MatchMakingManager::EndCancelHandshake() {
     m_disconnectRequestHandle.reset();
     if (m_cancelClient) m_cancelClient->Stop();
     m_cancelClient.reset();
-    if (m_matchRequest && m_matchRequest.get() == m_cancelRequest) m_matchRequest.reset();
-    m_cancelRequest = nullptr;
+    if (m_matchRequest && m_matchRequest->Serial == m_cancelRequest) m_matchRequest.reset();
+    m_cancelRequest = 0;
 }
 
 void MatchMakingManager::StepCancelHandshake() {
@@ -844,7 +847,7 @@ bool MatchMakingManager::CreateEasyMatch(const pitlune::LocalRaceConfig& raceCon
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
     m_getWinningsRetriesRemaining = 0;
     // The match request the race screens read the track from; its networking is the host's link.
-    m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::Duel, true);
+    m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::Duel, true, ++m_lastRequestSerial);
     try {
         FakeServer::EasyRace easy = host->CreateEasyRace(raceConfig, modifiers);
         m_matchRequest->TrackData = easy.track;

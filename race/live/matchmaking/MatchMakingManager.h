@@ -138,9 +138,12 @@ public:
     };
 
     struct MatchRequest {
-        MatchRequest(MatchmakeType type, bool isDebugMatch) : Type(type), IsDebugMatch(isDebugMatch) {}
+        MatchRequest(MatchmakeType type, bool isDebugMatch, uint64_t serial)
+            : Type(type), IsDebugMatch(isDebugMatch), Serial(serial) {}
         const MatchmakeType Type;
         const bool IsDebugMatch;
+        // Unique among the manager's requests: a later request may reuse a freed one's address.
+        const uint64_t Serial;
         std::function<void(bool)> OnComplete;
         std::shared_ptr<ClientTrackData> TrackData;
         std::shared_ptr<INetworkingClient> m_networkingClient;
@@ -267,8 +270,9 @@ private:
     int32_t m_cancelRound = 0;
     double m_cancelWaitUntil = 0.0;
     std::shared_ptr<INetworkingClient> m_cancelClient;
-    // The request being cancelled (compared, never followed).
-    const MatchRequest* m_cancelRequest = nullptr;
+    // The serial of the request being cancelled (0: none); the serials count from 1.
+    uint64_t m_cancelRequest = 0;
+    uint64_t m_lastRequestSerial = 0;
     std::shared_ptr<Quarn::Core::UDP::MessageHandle> m_disconnectRequestHandle;
     // The round-up retry waiting for its time.
     struct RoundupRetry {

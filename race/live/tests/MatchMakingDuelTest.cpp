@@ -263,5 +263,25 @@ TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupA
         << "the round-up follows at once";
 }
 
+// A searcher that ends the match from its success callback (the player left as the race
+// came): the wager and the session log still read the search they belong to, not the freed
+// request, and the match is gone.
+TEST(MatchMakingDuelTest, ASearcherEndingTheMatchInItsCallbackStillPaysTheWagerOnce) {
+    DuelStand stand;
+    std::optional<bool> found;
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) {
+        found = ok;
+        stand.manager->EndMatch({});
+    });
+    ASSERT_TRUE(stand.StepUntil([&] { return found.has_value(); }, 3000));
+    ASSERT_TRUE(*found);
+    EXPECT_EQ(stand.soft, 900) << "the duel's wager";
+    EXPECT_EQ(stand.reasons, std::vector<std::string>{"RaceEntry"});
+    EXPECT_FALSE(stand.gameRace);
+    EXPECT_EQ(stand.manager->CurrentMatchRequest(), nullptr);
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+    stand.hostStopped = true;  // the phone's session is stopped: nothing more is waited for
+}
+
 }  // namespace
 }  // namespace QZSimulation

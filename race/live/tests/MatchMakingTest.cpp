@@ -342,6 +342,32 @@ TEST(MatchMakingCancelTest, InTheQueueTheDisconnectIsSentAndTheHandshakeWaitsAtM
     }
 }
 
+// A search started while an earlier one's disconnect is still unacknowledged is a request of
+// its own, even where the allocator gives it the freed request's address: it is neither shown
+// as cancelling nor dropped when the earlier handshake ends.
+TEST(MatchMakingCancelTest, ASearchDuringAnUnacknowledgedHandshakeOutlivesIt) {
+    ManagerStand stand;
+    stand.acknowledgeAtOnce = false;
+    stand.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+    stand.Reply(k_goodReply);
+    stand.FramesUntilResolved();
+    stand.manager->CancelMatchmake();
+    ASSERT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CancellingMatchmaking);
+    stand.sent.clear();
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+    const auto& cancelled = *stand.networkings.at(0);
+    for (int32_t round = 0; round < 10 && cancelled.Stops == 0; ++round) {
+        stand.manager->UpdateMatchmaking();
+        stand.now += 0.21;
+    }
+    EXPECT_EQ(cancelled.Stops, 1) << "the earlier session ends with its handshake";
+    ASSERT_NE(stand.manager->CurrentMatchRequest(), nullptr) << "the new search survives the earlier handshake";
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+    EXPECT_EQ(stand.sent.size(), 1u);
+    EXPECT_FALSE(stand.searchResult.has_value());
+}
+
 TEST(ConnectionQualityTest, LossIsTruncatedAndTheBoundsAreInclusiveOfGood) {
     struct Row {
         int64_t lost, total;
