@@ -126,6 +126,7 @@ public:
     void RegisterWebStoreRoutes();  // the web store and the players' statistics (FixtureWebStore.cpp)
     void RegisterEconomyRoutes();  // the card upgrade (FixtureEconomyRoutes.cpp)
     void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
+    void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);
