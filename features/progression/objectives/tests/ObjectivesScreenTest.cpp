@@ -337,6 +337,13 @@ TEST_F(ObjectivesUiTest, TappingAWeeklyNotificationOpensTheObjectivesScreenAtThe
     EXPECT_EQ(trigger, "progress_notif");
     EXPECT_EQ(std::get<std::string>(*payload.Find("ProgressNotifObjectiveStatus")), "True");
     EXPECT_EQ(opened->CurrentObjectivePointsGetter(), 300);
+
+    // An objective whose change was marked seen in between shows its progress as it stands.
+    UIObjectivesMiniNotification seen;
+    seen.Show(Find(11), nullptr);
+    EXPECT_EQ(seen.triggers.back(), "InProgress");
+    EXPECT_EQ(seen.progressText, "4");
+    EXPECT_FLOAT_EQ(seen.fill, 0.4f);
 }
 
 TEST_F(ObjectivesUiTest, TheNarrativePopupPicksItsLayoutButtonsAndRoute) {
