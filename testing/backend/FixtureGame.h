@@ -127,6 +127,7 @@ public:
     void RegisterEconomyRoutes();  // the card upgrade (FixtureEconomyRoutes.cpp)
     void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
     void RegisterChatRoutes();  // the chat's seven paths with a chat state per player (FixtureChatRoutes.cpp)
+    void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

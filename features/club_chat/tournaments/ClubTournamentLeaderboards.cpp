@@ -13,23 +13,6 @@ kiln::Task DelayedAction(float seconds, std::function<void()> action) {
     action();
 }
 
-// The divider is found once for the tab; every row's data index is then read against it.
-template <class Row>
-LeaderboardTabRows<Row> Spawn(const std::vector<std::shared_ptr<Row>>& rows, int32_t divider) {
-    LeaderboardTabRows<Row> tab;
-    tab.DividerIndex = divider;
-    const auto count = static_cast<int32_t>(rows.size()) + (divider >= 0 ? 1 : 0);
-    for (int32_t position = 0; position < count; ++position) {
-        if (position == divider) {
-            tab.Items.emplace_back(position, ClubTournamentLeaderboardEntryItemState::Divider, nullptr);
-            continue;
-        }
-        const int32_t index = divider >= 0 && position >= divider ? position - 1 : position;
-        tab.Items.emplace_back(index, ClubTournamentLeaderboardEntryItemState::Normal, rows[static_cast<size_t>(index)]);
-    }
-    return tab;
-}
-
 template <class Row>
 int32_t Divider(const ClubTournamentInfoModel& model, const std::vector<std::shared_ptr<Row>>& rows, bool club) {
     const char* kind = club ? "club" : "member";
@@ -49,13 +32,13 @@ int32_t Divider(const ClubTournamentInfoModel& model, const std::vector<std::sha
 }  // namespace
 
 LeaderboardTabRows<ClubTournamentClubLeaderboardEntryModel> SpawnClubRows(const ClubTournamentInfoModel& model) {
-    return Spawn(model.ClubLeaderboardEntries, Divider(model, model.ClubLeaderboardEntries, true));
+    return SpawnTabRows(model.ClubLeaderboardEntries, Divider(model, model.ClubLeaderboardEntries, true));
 }
 LeaderboardTabRows<ClubTournamentMemberLeaderboardEntryModel> SpawnMemberRows(const ClubTournamentInfoModel& model) {
-    return Spawn(model.MemberLeaderboardEntries, Divider(model, model.MemberLeaderboardEntries, false));
+    return SpawnTabRows(model.MemberLeaderboardEntries, Divider(model, model.MemberLeaderboardEntries, false));
 }
 LeaderboardTabRows<ClubTournamentGlobalLeaderboardEntryModel> SpawnGlobalRows(const ClubTournamentInfoModel& model) {
-    return Spawn(model.GlobalLeaderboardEntries, ClubTournamentLeaderboardHelper::UndefinedDividerIndex);
+    return SpawnTabRows(model.GlobalLeaderboardEntries, ClubTournamentLeaderboardHelper::UndefinedDividerIndex);
 }
 
 ClubTournamentLeaderboardsScreen::ClubTournamentLeaderboardsScreen(LeaderboardsScreenServices services,

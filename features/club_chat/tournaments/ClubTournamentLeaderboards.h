@@ -19,6 +19,23 @@ struct LeaderboardTabRows {
     int32_t DividerIndex = ClubTournamentLeaderboardHelper::UndefinedDividerIndex;
     std::vector<ClubTournamentLeaderboardEntryItemInfo<Row>> Items;
 };
+// The rows of one board around its divider (none: -1). The divider is found once for the tab;
+// every row's data index is then read against it.
+template <class Row>
+LeaderboardTabRows<Row> SpawnTabRows(const std::vector<std::shared_ptr<Row>>& rows, int32_t divider) {
+    LeaderboardTabRows<Row> tab;
+    tab.DividerIndex = divider;
+    const auto count = static_cast<int32_t>(rows.size()) + (divider >= 0 ? 1 : 0);
+    for (int32_t position = 0; position < count; ++position) {
+        if (position == divider) {
+            tab.Items.emplace_back(position, ClubTournamentLeaderboardEntryItemState::Divider, nullptr);
+            continue;
+        }
+        const int32_t index = divider >= 0 && position >= divider ? position - 1 : position;
+        tab.Items.emplace_back(index, ClubTournamentLeaderboardEntryItemState::Normal, rows[static_cast<size_t>(index)]);
+    }
+    return tab;
+}
 LeaderboardTabRows<ClubTournamentClubLeaderboardEntryModel> SpawnClubRows(const ClubTournamentInfoModel& model);
 LeaderboardTabRows<ClubTournamentMemberLeaderboardEntryModel> SpawnMemberRows(const ClubTournamentInfoModel& model);
 LeaderboardTabRows<ClubTournamentGlobalLeaderboardEntryModel> SpawnGlobalRows(const ClubTournamentInfoModel& model);
