@@ -1,6 +1,7 @@
 #include "features/platform_rows/CampaignsRow.h"
 
 #include "app/QZEventCode.h"
+#include "app/game/GameBuildContext.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
@@ -60,6 +61,8 @@ void WriteSaveRecords() {
 }
 
 }  // namespace
+
+void RegisterUserDetailsRow(GameRowFactories& f) { f.RegisterFound<31, UserDetails>(); }
 
 void SetCampaignsHost(kiln::Component& host) { Host() = kiln::Ref<kiln::Component>(host); }
 

@@ -7,7 +7,12 @@ namespace kiln { class Component; }
 
 namespace pitlune {
 
+class GameRowFactories;
 class PlatformDataServices;
+
+// Row 31: the user details component on the game object, whose id the boot sets after the
+// login and the campaigns hear (the player's id is one of the campaign ids asked for).
+void RegisterUserDetailsRow(GameRowFactories& f);
 
 // Before row 32's wiring starts the campaigns at each wake.
 void ConfigureCampaigns(PlatformDataServices* data);

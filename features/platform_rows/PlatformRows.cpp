@@ -323,6 +323,7 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
         return MakeTutorials();
     });
     // Before row 32's wiring starts the campaigns at each wake.
+    RegisterUserDetailsRow(f);
     ConfigureCampaigns(data);
     f.Register<51>([data](GameBuildContext& context) {
         // The last of these rows: the frame of the rows that have no frame of their own in `Game`.

@@ -12,10 +12,6 @@
 namespace pitlune::testing {
 namespace {
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
 std::map<std::string, std::string> ReadRecords() {
     std::map<std::string, std::string> records;
     for (const auto& entry : std::filesystem::directory_iterator(PITLUNE_CAMPAIGN_RECORDS)) {
@@ -40,39 +36,25 @@ std::string TrimmedLeft(std::string text) {
 
 }  // namespace
 
-std::string MakePng(uint32_t width, uint32_t height, size_t padding) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::string out;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("marketing fixture: PNG not made");
-    }
-    png_set_write_fn(png, &out, AppendBytes, nullptr);
-    // Large pictures are grey at one bit a pixel: many pixels, few bytes.
-    const bool large = static_cast<uint64_t>(width) * height > 1'000'000;
-    png_set_IHDR(png, info, width, height, large ? 1 : 8, large ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::string noise(padding, '\0');
+std::string MakePng(uint32_t width, uint32_t height, bool noise) {
+    // Grey for the large pictures (many pixels, few bytes); RGBA otherwise.
+    const bool grey = static_cast<uint64_t>(width) * height > 1'000'000;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     uint32_t seed = 12345;
-    for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-    png_unknown_chunk chunk{};
-    if (padding > 0) {
-        std::memcpy(chunk.name, "paDd", 5);
-        chunk.data = reinterpret_cast<png_bytep>(noise.data());
-        chunk.size = noise.size();
-        chunk.location = PNG_HAVE_IHDR;
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
-        png_set_unknown_chunks(png, info, &chunk, 1);
-    }
-    png_write_info(png, info);
-    std::vector<png_byte> row(large ? (width + 7) / 8 : width * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (size_t x = 0; x < row.size(); ++x) row[x] = static_cast<png_byte>(large ? 0 : (x * 7 + y * 3));
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = noise ? static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24) : static_cast<uint8_t>(grey ? 0 : i * 7);
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("marketing fixture: PNG not sized");
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
+        throw std::runtime_error("marketing fixture: PNG not made");
+    out.resize(size);
     return out;
 }
 
@@ -80,8 +62,8 @@ CampaignsFixture::CampaignsFixture(std::string credential, const TestCertificate
     : m_expectedAuthorization(TrimmedLeft(BasicAuthorization(credential))),
       m_images{{"main.png", MakePng(64, 32)},
                {"thumb.png", MakePng(16, 16)},
-               {"large.png", MakePng(16, 16, 300 * 1024)},
-               {"huge.png", MakePng(5000, 5000)}},
+               {"large.png", MakePng(320, 320, true)},
+               {"huge.png", MakePng(2100, 2100)}},
       m_records(ReadRecords()),
       m_server(shared, [this](const RecordedRequest& request) { return Answer(request); }) {
     m_images["corrupt.png"] = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x5a');

@@ -5,8 +5,8 @@
 // or an array of them; ids without a file give nothing), in the order asked. "{images}" in a
 // record stands for the fixture's image folder URL. GET "images/<name>" serves the PNGs made at
 // start: "main.png" (64 x 32), "thumb.png" (16 x 16), "corrupt.png" (a PNG signature over
-// noise), "large.png" (a valid PNG of over 256 KiB), "huge.png" (5000 x 5000 pixels, small in
-// bytes) and "slow.png" (main.png after 1.5 s). Failures are scripted per path; every request
+// noise), "large.png" (a valid PNG of 320 x 320 noise, over 256 KiB), "huge.png" (2100 x 2100
+// pixels, over the default pixel limit, small in bytes) and "slow.png" (main.png after 1.5 s). Failures are scripted per path; every request
 // is recorded.
 
 #include "testing/marketing/LoopbackTlsServer.h"
@@ -40,8 +40,7 @@ private:
     LoopbackTlsServer m_server;
 };
 
-// PNG bytes of an RGBA picture filled by (x, y) -> RGBA; `padding` bytes of an ancillary chunk
-// make a file large in bytes.
-std::string MakePng(uint32_t width, uint32_t height, size_t padding = 0);
+// PNG bytes of a picture of that size; noise makes a file large in bytes (it does not compress).
+std::string MakePng(uint32_t width, uint32_t height, bool noise = false);
 
 }  // namespace pitlune::testing
