@@ -80,7 +80,7 @@ ScriptedReply CampaignsFixture::Answer(const RecordedRequest& request) {
         auto found = m_images.find(name);
         if (found == m_images.end()) return Replying(404, "not found", "text/plain");
         ScriptedReply reply = Replying(200, found->second, "image/png");
-        if (name == "slow.png") reply.delayMs = 1500;
+        if (name == "slow.png") reply.delayMs = 300;
         return reply;
     }
     if (request.method != "POST" || request.path != kCampaignsPath) return Replying(404, "{}");

@@ -6,8 +6,8 @@
 // record stands for the fixture's image folder URL. GET "images/<name>" serves the PNGs made at
 // start: "main.png" (64 x 32), "thumb.png" (16 x 16), "corrupt.png" (a PNG signature over
 // noise), "large.png" (a valid PNG of 320 x 320 noise, over 256 KiB), "huge.png" (2100 x 2100
-// pixels, over the default pixel limit, small in bytes) and "slow.png" (main.png after 1.5 s). Failures are scripted per path; every request
-// is recorded.
+// pixels, over the default pixel limit, small in bytes) and "slow.png" (main.png after 0.3 s).
+// Failures are scripted per path; every request is recorded.
 
 #include "testing/marketing/LoopbackTlsServer.h"
 

@@ -83,6 +83,9 @@ const std::vector<std::string>& LocaleSuffixes() {
 }
 
 std::optional<std::vector<std::optional<CampaignDetails>>> ReadCampaignList(std::string_view body) {
+    // Only an array is a reply (the reader would take null for an empty list).
+    const size_t first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || body[first] != '[') return std::nullopt;
     try {
         auto wire = base::ReadJson<std::vector<std::optional<CampaignRecordWire>>>(body, "getCampaignsById");
         std::vector<std::optional<CampaignDetails>> list;

@@ -42,6 +42,7 @@ struct CampaignsOverTls : ::testing::Test {
     int refreshes = 0;
     double lastRefreshAt = -1;
     std::unique_ptr<QuarnCampaigns> client;
+    base::ScopedEventHandle updates;
     std::unique_ptr<QZCampaignManager> manager;
 
     CampaignsOverTls() {
@@ -54,12 +55,13 @@ struct CampaignsOverTls : ::testing::Test {
     }
     ~CampaignsOverTls() override {
         manager.reset();
+        updates = {};
         client.reset();
         RestService::SetTransport(nullptr);
         kiln::Engine::SetCurrent(nullptr);
         fs::remove_all(folder);
     }
-    double Now() const { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble(); }
+    double Now() { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble(); }
 
     void Make(const std::string& credential = kCredential, CampaignImageLimits limits = {}) {
         QuarnCampaignsServices s;
@@ -74,7 +76,7 @@ struct CampaignsOverTls : ::testing::Test {
         };
         client = std::make_unique<QuarnCampaigns>(QZQuarnCampaignsSettings(service.Origin(), credential), folder, s);
         client->Start();
-        client->CampaignsUpdated.Subscribe([this](const CampaignList&, bool ok) { outcomes.push_back(ok); });
+        updates = client->CampaignsUpdated.Subscribe([this](const CampaignList&, bool ok) { outcomes.push_back(ok); });
         QZCampaignManagerServices m;
         m.save = &save;
         m.userId = [] { return std::optional<std::string>("p"); };
@@ -245,7 +247,7 @@ TEST_F(CampaignsOverTls, ImagesAreSharedBetweenCallersAndBoundedInBytesAndPixels
     EXPECT_FALSE(fetch(service.Origin() + "/images/large.png"));
     EXPECT_FALSE(fetch(service.Origin() + "/images/huge.png"));
     EXPECT_FALSE(fetch(service.Origin() + "/images/missing.png"));
-    EXPECT_TRUE(fetch(service.Origin() + "/images/slow.png"));
+    EXPECT_TRUE(fetch(service.Origin() + "/images/slow.png")) << (errors.empty() ? "" : errors.back());
 }
 
 }  // namespace
