@@ -21,7 +21,7 @@ struct CampaignRecordWire {
     std::optional<int64_t> timeCreated;
     std::optional<std::string> customData;
     std::optional<bool> messageActive;
-    // A null text is left out of the locales.
+    // A null text reads as absent (MessageLocales::Get).
     std::optional<std::map<std::string, std::optional<std::string>>> messageLocales;
     BASE_RECORD(CampaignRecordWire, id, appId, name, campaignVersion, assetUrl, thumbnailUrl, intent, isTestCampaign,
                 allowReadMore, maxTitleLength, maxMessageLength, maxInterstitialTitleLength,
@@ -59,12 +59,7 @@ CampaignDetails ToDetails(CampaignRecordWire&& w) {
     d.durationHours = w.durationHours.value_or(0);
     d.customData = std::move(w.customData);
     d.messageActive = w.messageActive.value_or(false);
-    if (w.messageLocales) {
-        MessageLocales locales;
-        for (auto& [key, value] : *w.messageLocales)
-            if (value) locales.texts.emplace(key, std::move(*value));
-        d.messageLocales = std::move(locales);
-    }
+    if (w.messageLocales) d.messageLocales = MessageLocales{std::move(*w.messageLocales)};
     return d;
 }
 
@@ -73,7 +68,7 @@ CampaignDetails ToDetails(CampaignRecordWire&& w) {
 std::optional<std::string> MessageLocales::Get(const std::string& key) const {
     auto it = texts.find(key);
     if (it == texts.end()) return std::nullopt;
-    return it->second;
+    return it->second;  // none for a null text
 }
 
 const std::vector<std::string>& LocaleSuffixes() {
