@@ -1,5 +1,6 @@
 #include "features/platform_rows/PlatformRows.h"
 
+#include "features/platform_rows/CampaignsRow.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
@@ -46,11 +47,6 @@ void LogError(const std::string& line) { QZLogUtil::LogError(kSection, line); }
 int32_t UserSeason() {
     SessionState* session = Game::BackendSessionState();
     return session != nullptr ? session->UserSeason : 0;
-}
-
-double UnscaledSeconds() {
-    kiln::Engine* engine = kiln::Engine::TryCurrent();
-    return engine != nullptr ? engine->GetTime().GetUnscaledTimeAsDouble() : 0.0;
 }
 
 ScreenNames CurrentScreenName() {
@@ -262,29 +258,6 @@ std::shared_ptr<IAppRating> MakeAppRating() {
     return std::make_shared<AppRatingRow>(std::move(services));
 }
 
-// Row 32's services: the game clock, the player's id and the log. The suite's remote
-// configuration has no values on this machine and no campaigns endpoint is configured, so the
-// campaign ids never arrive and nothing is posted; the save keeps its own opened and previewed
-// lists, which the manager's set records do not reach yet.
-void ConfigureCampaigns(PlatformDataServices* data) {
-    if (data == nullptr || !data->CampaignManager()) return;
-    CampaignSettings settings;
-    kiln::Engine* engine = kiln::Engine::TryCurrent();
-    if (engine != nullptr) settings.dataFolder = engine->GetApplication().GetPersistentDataPath();
-    settings.client.now = UnscaledSeconds;
-    settings.client.log = [](int level, const std::string& line) {
-        if (level >= 2) QZLogUtil::LogError(kSection, line);
-        else QZLogUtil::Log(kSection, line);
-    };
-    settings.manager.gameTime = UnscaledSeconds;
-    settings.manager.userId = []() -> std::optional<std::string> {
-        const std::string& id = UserDetails::UserId();
-        return id.empty() ? std::nullopt : std::optional<std::string>(id);
-    };
-    settings.manager.log = Log;
-    data->CampaignManager()->Configure(std::move(settings));
-}
-
 // The consent flow's age group for the data platform's session start; none before an age gate
 // was answered (the sync then sends "N/A").
 class ConsentAgeReceiver final : public ISyncConsent {
@@ -351,15 +324,17 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
         return MakeTutorials();
     });
     // Before row 32's wiring starts the campaigns at each wake.
+    RegisterUserDetailsRow(f);
     ConfigureCampaigns(data);
     f.Register<51>([data](GameBuildContext& context) {
         // The last of these rows: the frame of the rows that have no frame of their own in `Game`.
         auto& chains = context.GameObject().AddComponent<HomeScreenChains>();
         chains.Configure(MakeGameHomeChainNeighbours(chains), MakeGameHomeEntrance());
         auto& frame = context.GameObject().AddComponent<PlatformRowsFrame>();
+        SetCampaignsHost(frame);
         frame.step = [data](float deltaTime) {
             if (auto* tutorials = dynamic_cast<TutorialsRow*>(Game::TutorialsManager())) tutorials->Update(deltaTime);
-            if (data != nullptr && data->CampaignManager()) data->CampaignManager()->Update();
+            StepCampaigns(data);
         };
         return MakeWhatsNew();
     });

@@ -10,9 +10,12 @@
 #include "engine/Component.h"
 #include "platform/data/marketing/InAppMessaging.h"
 #include "platform/data/marketing/QZCampaignManager.h"
+#include "platform/data/marketing/SuiteRemoteConfig.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pitlune {
@@ -38,9 +41,11 @@ private:
 };
 
 // The game's campaigns behind row 32: `marketing::QZCampaignManager` over the campaigns client.
-// The composition gives both their services before the game wakes (Configure); row 32's wiring
-// (Init) then makes the client and the manager afresh, and Update steps both once a frame.
-// Without a game clock the campaigns stay off (logged).
+// The program gives the deployment (the service's origin and credential, the suite's remote
+// configuration) and the game's wiring gives the services (Configure), both before the game
+// wakes; row 32's wiring (Init) then makes the client and the manager afresh, and Update steps
+// both once a frame. Without a game clock the campaigns stay off (logged); without a
+// deployment the remote configuration has no values, so no campaign is asked for.
 struct CampaignSettings {
     marketing::ServerSettings server;
     std::filesystem::path dataFolder;
@@ -48,9 +53,17 @@ struct CampaignSettings {
     marketing::QZCampaignManagerServices manager;
 };
 
+struct CampaignDeployment {
+    // The origins and the Basic credential (settings; the credential reaches no log).
+    marketing::ServerSettings server;
+    // The suite's remote configuration ("QPCampaign" keys); none: the services' own.
+    std::shared_ptr<marketing::ScriptedSuiteRemoteConfig> remoteConfig;
+};
+
 class CampaignManager final : public IQZCampaignManager {
 public:
     void Configure(CampaignSettings settings) { m_settings = std::move(settings); }
+    void Deploy(CampaignDeployment deployment) { m_deployment = std::move(deployment); }
     void Init() override;
     int32_t FirebaseFetchCount() const override { return m_firebaseFetchCount; }
     void IncrementFirebaseFetchCount() override;
@@ -61,9 +74,15 @@ public:
 
 private:
     CampaignSettings m_settings;
+    std::optional<CampaignDeployment> m_deployment;
     // The manager holds the client by reference: made after it, gone before it.
     std::unique_ptr<marketing::QuarnCampaigns> m_client;
     std::unique_ptr<marketing::QZCampaignManager> m_manager;
+    // The client hears the player's id from the user details (SetUserId) as it arrives.
+    base::ScopedEventHandle m_userIdWatch;
+    // Raised on the suite's worker when its first fetch of this start completed; the frame
+    // counts the delivery.
+    std::shared_ptr<std::atomic<bool>> m_suiteDelivered = std::make_shared<std::atomic<bool>>(false);
     int32_t m_firebaseFetchCount = 0;
 };
 
@@ -83,7 +102,8 @@ private:
 // are the program's; each may stay empty.
 class InAppMessaging final : public IInAppMessagingManager {
 public:
-    InAppMessaging(InAppMessagingProvider provider, marketing::InAppMessagingServices services);
+    // Subscribes to the bridge's events on the router.
+    InAppMessaging(InAppMessagingProvider provider, marketing::InAppMessagingServices services, EventRouter& router);
     bool IsEnabled() const override { return m_enabled; }
     marketing::InAppMessagingManager& Manager() { return m_manager; }
 

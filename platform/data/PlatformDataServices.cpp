@@ -26,8 +26,8 @@ PlatformDataServices::PlatformDataServices(PlatformDataSettings settings)
 }
 
 std::shared_ptr<IInAppMessagingManager> PlatformDataServices::MakeInAppMessagingManager(InAppMessagingProvider provider,
-                                                                                        EventRouter&) {
-    return std::make_shared<InAppMessaging>(provider, m_inAppServices);
+                                                                                        EventRouter& router) {
+    return std::make_shared<InAppMessaging>(provider, m_inAppServices, router);
 }
 
 }  // namespace pitlune

@@ -61,6 +61,9 @@ Cert MakeCert(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* iss
         AddExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
         AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
         AddExtension(cert.get(), signer, NID_subject_alt_name, subjectAltName);
+        // Names its CA's key: a client trusting several test CAs (one per fixture, all of one
+        // name) then finds the one that signed it.
+        AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
     }
     Check(X509_sign(cert.get(), issuerKey, EVP_sha256()) > 0, "signing");
     return cert;

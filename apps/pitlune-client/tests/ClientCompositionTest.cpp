@@ -1612,3 +1612,107 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubChatOpensOnTheChatServerAndShowsT
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The campaigns reach the booted program: the deployment names the campaigns fixture (over TLS,
+// trusted beside the backend through one CA bundle) and the suite's remote configuration; the
+// heavy player's boot asks for the configured campaigns with the player's id, and the game's
+// campaign manager holds them newest first with their images downloaded.
+#include "app/content/RestService.h"
+#include "app/game/Game.h"
+#include "backend/rest/QuarnBackend.h"
+#include "platform/data/PlatformDataServices.h"
+#include "testing/marketing/CampaignsFixture.h"
+
+#include <fstream>
+
+namespace pitlune::client {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The run's lines that name the campaigns (what a failure shows).
+std::string CampaignLines(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, out;
+    while (std::getline(lines, line))
+        if (line.find("ampaign") != std::string::npos || line.find("Request failed") != std::string::npos) out += line + "\n";
+    return out;
+}
+
+TEST(ClientCompositionTest, TheHeavyPlayersBootFetchesTheConfiguredCampaignsOverTls) {
+    const std::string credential = "user:" + std::string(256, 'c');
+    pitlune::testing::CampaignsFixture campaigns(credential);
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-campaigns-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::string bundle = (data / "ca-bundle.pem").string();
+    std::ofstream(bundle) << ReadWhole(fixture->CaFile()) << ReadWhole(campaigns.CaFile());
+
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 6.0;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
+    auto* dataServices = dynamic_cast<PlatformDataServices*>(parties.data);
+    ASSERT_NE(dataServices, nullptr);
+    auto remote = std::make_shared<marketing::ScriptedSuiteRemoteConfig>(marketing::ScriptedSuiteRemoteConfig::Values{
+        {"QPCampaign_Winter", "c2"}, {"Other", "kinds"}, {"QPCampaign_Spring", "c1"}, {"QPCampaign_Off", "None"}});
+    dataServices->CampaignManager()->Deploy({marketing::QZQuarnCampaignsSettings(campaigns.Origin(), credential), remote});
+    std::vector<std::string> held;
+    int viewable = -1;
+    std::string state = "no frame after the first screen";
+    std::string replies;
+    base::ScopedEventHandle replyWatch;
+    bool watching = false;
+    parties.afterFirstScreenFrame = [&] {
+        if (marketing::QuarnCampaigns* client = dataServices->CampaignManager()->Client(); client != nullptr && !watching) {
+            watching = true;
+            replyWatch = client->CampaignsUpdated.Subscribe([&](const marketing::CampaignList& list, bool ok) {
+                replies += (ok ? "ok " : "failed ") + std::to_string(list.size()) + "; ";
+            });
+        }
+        // The boot gives the user details the backend's user id after the login; the embedded
+        // fixture's tokens carry none, so the test gives the id the login would have.
+        if (UserDetails::UserId().empty() && Game::UserDetails() != nullptr) Game::UserDetails()->SetId("player-7");
+        marketing::QZCampaignManager* manager = dataServices->CampaignManager()->Manager();
+        state = "client " + std::to_string(dataServices->CampaignManager()->Client() != nullptr) + ", deliveries " +
+                std::to_string(dataServices->CampaignManager()->FirebaseFetchCount()) + ", suite fetches " +
+                std::to_string(remote->Fetches()) + ", player id '" + UserDetails::UserId() + "', state " +
+                std::to_string(manager != nullptr ? static_cast<int>(manager->CurrentState()) : -1) +
+                ", user details row " + std::to_string(Game::UserDetails() != nullptr) + ", exchanges " + std::to_string(RestService::Transport().StartedCount()) + ", backend user '" +
+                (Game::Setup().backend && Game::Setup().backend() ? Game::Setup().backend()->UserId() : std::string("-")) + "'";
+        if (manager == nullptr) return;
+        held.clear();
+        for (int i = 0; i < manager->NumberOfCampaigns(); ++i) held.push_back(manager->GetCampaignAtIndex(i)->Id());
+        viewable = manager->ViewableUnopenedCampaignCount();
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    replyWatch = {};
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+
+    const auto posts = campaigns.Server().RequestsTo(pitlune::testing::CampaignsFixture::kCampaignsPath);
+    ASSERT_EQ(posts.size(), 1u) << "one request at the start; the next one is an hour later\n" << state << "\nreplies: " << replies << "\n" << CampaignLines(out.str());
+    const nlohmann::json ids = nlohmann::json::parse(posts[0].body)["campaignIds"];
+    ASSERT_EQ(ids.size(), 3u) << ids.dump();
+    EXPECT_EQ(ids[0], "c2");
+    EXPECT_EQ(ids[1], "c1");
+    EXPECT_EQ(ids[2], "player-7") << "the player's id comes last";
+    EXPECT_EQ(held, (std::vector<std::string>{"c1", "c2"})) << "newest first";
+    EXPECT_EQ(viewable, 2) << "both main images and c1's thumbnail arrived";
+    EXPECT_EQ(campaigns.ImageRequests("main.png"), 2);
+    EXPECT_EQ(out.str().find(std::string(64, 'c')), std::string::npos) << "the credential reaches no log";
+}
+
+}  // namespace
+}  // namespace pitlune::client

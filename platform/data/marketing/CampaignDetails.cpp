@@ -1,73 +1,65 @@
 #include "platform/data/marketing/CampaignDetails.h"
 
-#include <nlohmann/json.hpp>
+#include "base/JsonReader.h"
+#include "base/Record.h"
 
 namespace pitlune::marketing {
 namespace {
 
-using Json = nlohmann::json;
+// The record as the service writes it, read by base's member-table reader. Every member may be
+// absent or null (the default then stands); a member of the wrong JSON type fails the reply.
+struct CampaignRecordWire {
+    std::optional<std::string> id, appId, name;
+    std::optional<int32_t> campaignVersion;
+    std::optional<std::string> assetUrl, thumbnailUrl, intent;
+    std::optional<bool> isTestCampaign, allowReadMore;
+    std::optional<int32_t> maxTitleLength, maxMessageLength, maxInterstitialTitleLength, maxInterstitialMessageLength;
+    std::optional<std::string> ctaType, androidStoreUrl, appleStoreUrl, androidDeeplinkUrl, iOsDeeplinkUrl, externalUrl,
+        helpshiftID, scheduleType;
+    std::optional<int64_t> timeActivated, deactivationTime;
+    std::optional<int32_t> durationHours;
+    std::optional<int64_t> timeCreated;
+    std::optional<std::string> customData;
+    std::optional<bool> messageActive;
+    // A null text reads as absent (MessageLocales::Get).
+    std::optional<std::map<std::string, std::optional<std::string>>> messageLocales;
+    BASE_RECORD(CampaignRecordWire, id, appId, name, campaignVersion, assetUrl, thumbnailUrl, intent, isTestCampaign,
+                allowReadMore, maxTitleLength, maxMessageLength, maxInterstitialTitleLength,
+                maxInterstitialMessageLength, ctaType, androidStoreUrl, appleStoreUrl, androidDeeplinkUrl,
+                iOsDeeplinkUrl, externalUrl, helpshiftID, scheduleType, timeActivated, deactivationTime,
+                durationHours, timeCreated, customData, messageActive, messageLocales)
+};
 
-// Each reader leaves the default when the key is absent or null and throws on a wrong type,
-// which makes the whole reply a failure.
-void Read(const Json& o, const char* key, std::optional<std::string>& out) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return;
-    out = it->get<std::string>();
-}
-template <typename T>
-void ReadNumber(const Json& o, const char* key, T& out) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return;
-    if (!it->is_number_integer()) throw std::invalid_argument(key);
-    out = it->get<T>();
-}
-void ReadBool(const Json& o, const char* key, bool& out) {
-    auto it = o.find(key);
-    if (it == o.end() || it->is_null()) return;
-    out = it->get<bool>();
-}
-
-MessageLocales ReadLocales(const Json& o) {
-    if (!o.is_object()) throw std::invalid_argument("messageLocales");
-    MessageLocales locales;
-    for (const auto& [key, value] : o.items()) {
-        if (value.is_null()) continue;
-        locales.texts[key] = value.get<std::string>();
-    }
-    return locales;
-}
-
-CampaignDetails ReadDetails(const Json& o) {
+CampaignDetails ToDetails(CampaignRecordWire&& w) {
     CampaignDetails d;
-    Read(o, "id", d.id);
-    Read(o, "appId", d.appId);
-    Read(o, "name", d.name);
-    ReadNumber(o, "campaignVersion", d.campaignVersion);
-    Read(o, "assetUrl", d.assetUrl);
-    Read(o, "thumbnailUrl", d.thumbnailUrl);
-    Read(o, "intent", d.intent);
-    ReadBool(o, "isTestCampaign", d.isTestCampaign);
-    ReadBool(o, "allowReadMore", d.allowReadMore);
-    ReadNumber(o, "maxTitleLength", d.maxTitleLength);
-    ReadNumber(o, "maxMessageLength", d.maxMessageLength);
-    ReadNumber(o, "maxInterstitialTitleLength", d.maxInterstitialTitleLength);
-    ReadNumber(o, "maxInterstitialMessageLength", d.maxInterstitialMessageLength);
-    Read(o, "ctaType", d.ctaType);
-    Read(o, "androidStoreUrl", d.androidStoreUrl);
-    Read(o, "appleStoreUrl", d.appleStoreUrl);
-    Read(o, "androidDeeplinkUrl", d.androidDeeplinkUrl);
-    Read(o, "iOsDeeplinkUrl", d.iOsDeeplinkUrl);
-    Read(o, "externalUrl", d.externalUrl);
-    Read(o, "helpshiftID", d.helpshiftID);
-    Read(o, "scheduleType", d.scheduleType);
-    ReadNumber(o, "timeActivated", d.timeActivated);
-    ReadNumber(o, "deactivationTime", d.deactivationTime);
-    ReadNumber(o, "durationHours", d.durationHours);
-    ReadNumber(o, "timeCreated", d.timeCreated);
-    Read(o, "customData", d.customData);
-    ReadBool(o, "messageActive", d.messageActive);
-    auto it = o.find("messageLocales");
-    if (it != o.end() && !it->is_null()) d.messageLocales = ReadLocales(*it);
+    d.id = std::move(w.id);
+    d.appId = std::move(w.appId);
+    d.name = std::move(w.name);
+    d.campaignVersion = w.campaignVersion.value_or(0);
+    d.assetUrl = std::move(w.assetUrl);
+    d.thumbnailUrl = std::move(w.thumbnailUrl);
+    d.intent = std::move(w.intent);
+    d.isTestCampaign = w.isTestCampaign.value_or(false);
+    d.allowReadMore = w.allowReadMore.value_or(false);
+    d.maxTitleLength = w.maxTitleLength.value_or(0);
+    d.maxMessageLength = w.maxMessageLength.value_or(0);
+    d.maxInterstitialTitleLength = w.maxInterstitialTitleLength.value_or(0);
+    d.maxInterstitialMessageLength = w.maxInterstitialMessageLength.value_or(0);
+    d.ctaType = std::move(w.ctaType);
+    d.androidStoreUrl = std::move(w.androidStoreUrl);
+    d.appleStoreUrl = std::move(w.appleStoreUrl);
+    d.androidDeeplinkUrl = std::move(w.androidDeeplinkUrl);
+    d.iOsDeeplinkUrl = std::move(w.iOsDeeplinkUrl);
+    d.externalUrl = std::move(w.externalUrl);
+    d.helpshiftID = std::move(w.helpshiftID);
+    d.scheduleType = std::move(w.scheduleType);
+    d.timeActivated = w.timeActivated.value_or(0);
+    d.deactivationTime = w.deactivationTime.value_or(0);
+    d.timeCreated = w.timeCreated.value_or(0);
+    d.durationHours = w.durationHours.value_or(0);
+    d.customData = std::move(w.customData);
+    d.messageActive = w.messageActive.value_or(false);
+    if (w.messageLocales) d.messageLocales = MessageLocales{std::move(*w.messageLocales)};
     return d;
 }
 
@@ -76,7 +68,7 @@ CampaignDetails ReadDetails(const Json& o) {
 std::optional<std::string> MessageLocales::Get(const std::string& key) const {
     auto it = texts.find(key);
     if (it == texts.end()) return std::nullopt;
-    return it->second;
+    return it->second;  // none for a null text
 }
 
 const std::vector<std::string>& LocaleSuffixes() {
@@ -86,15 +78,16 @@ const std::vector<std::string>& LocaleSuffixes() {
 }
 
 std::optional<std::vector<std::optional<CampaignDetails>>> ReadCampaignList(std::string_view body) {
+    // Only an array is a reply (the reader would take null for an empty list).
+    const size_t first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || body[first] != '[') return std::nullopt;
     try {
-        Json doc = Json::parse(body);
-        if (!doc.is_array()) return std::nullopt;
+        auto wire = base::ReadJson<std::vector<std::optional<CampaignRecordWire>>>(body, "getCampaignsById");
         std::vector<std::optional<CampaignDetails>> list;
-        list.reserve(doc.size());
-        for (const auto& entry : doc) {
-            if (entry.is_null()) list.emplace_back(std::nullopt);
-            else if (entry.is_object()) list.emplace_back(ReadDetails(entry));
-            else return std::nullopt;
+        list.reserve(wire.size());
+        for (auto& entry : wire) {
+            if (entry) list.emplace_back(ToDetails(std::move(*entry)));
+            else list.emplace_back(std::nullopt);
         }
         return list;
     } catch (const std::exception&) {

@@ -12,9 +12,10 @@
 namespace pitlune::marketing {
 
 // The texts per language, keyed as the service sends them ("titlede", "de", "buttonde",
-// "readmorede", "readmoredelink"). A key that was not sent is absent; "" is kept as "".
+// "readmorede", "readmoredelink"). A key that was not sent, or was sent as null, reads as absent;
+// "" is kept as "".
 struct MessageLocales {
-    std::map<std::string, std::string> texts;
+    std::map<std::string, std::optional<std::string>> texts;
     std::optional<std::string> Get(const std::string& key) const;
 };
 

@@ -33,6 +33,19 @@ std::string CreateContextString(const InAppMessagingServices& s) {
 InAppMessagingManager::InAppMessagingManager(InAppMessagingProvider provider, InAppMessagingServices services)
     : m_enabled(provider == InAppMessagingProvider::Braze), m_services(std::move(services)) {}
 
+void InAppMessagingManager::Initialize(EventRouter& router) {
+    if (!m_enabled) return;
+    m_subscription = RouterSubscription(router, EventRouter::Handler2(this, &InAppMessagingManager::OnRouted),
+                                        {EventValue(BrazeHandler::Event::InAppMessageReceived),
+                                         EventValue(BrazeHandler::Event::InAppMessageAboutToShow)});
+}
+
+void InAppMessagingManager::OnRouted(EventValue value, const EventParameter& parameter) {
+    if (value.Number() == static_cast<int64_t>(BrazeHandler::Event::InAppMessageAboutToShow)) return OnInAppMessageAboutToShow();
+    const auto* text = std::any_cast<std::string>(&parameter);
+    OnInAppMessageReceived(text != nullptr ? std::optional<std::string>(*text) : std::nullopt);
+}
+
 void InAppMessagingManager::OnInAppMessageReceived(const std::optional<std::string>& parameter) {
     if (!m_enabled) return;
     auto error = [&](const char* text) {

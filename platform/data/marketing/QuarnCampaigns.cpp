@@ -124,19 +124,28 @@ void QuarnCampaigns::ParseCampaigns() {
     }
     if (!m_userId.empty()) ids.push_back(m_userId);
     if (ids.empty()) {
-        // Nothing is configured any more: no campaign stays listed and nothing is asked.
+        // Nothing is configured any more: no campaign stays listed, nothing is asked, and a
+        // reply still on its way is not applied.
         m_campaigns.clear();
+        ++m_requestSerial;
         return;
     }
+    // Requests may overlap (a forced refresh while one runs): only the reply to the newest
+    // request is applied, so an older one arriving late cannot replace a newer list.
+    const uint64_t serial = ++m_requestSerial;
     m_services.post(m_server.GetEndpointServerUrl(k_getCampaignsEndpoint), m_server.FormatAuthHeader(),
-                    RequestBody(ids), [this, alive = std::weak_ptr<std::atomic<bool>>(m_updateCampaigns)](
+                    RequestBody(ids), [this, serial, alive = std::weak_ptr<std::atomic<bool>>(m_updateCampaigns)](
                                        bool ok, const std::string& body) {
                         // A reply after the client is gone is dropped.
-                        if (alive.lock()) OnReply(ok, body);
+                        if (alive.lock()) OnReply(serial, ok, body);
                     });
 }
 
-void QuarnCampaigns::OnReply(bool ok, const std::string& body) {
+void QuarnCampaigns::OnReply(uint64_t serial, bool ok, const std::string& body) {
+    if (serial != m_requestSerial) {
+        Log(k_logWarning, "Dropped the reply to an older campaigns request");
+        return;
+    }
     // A failed request or a body that is not a list of campaigns keeps the previous reply's
     // campaigns and the seen records: only the next good reply replaces them.
     auto records = ok ? ReadCampaignList(body) : std::nullopt;

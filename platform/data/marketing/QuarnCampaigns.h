@@ -96,7 +96,7 @@ public:
 private:
     void FetchCampaigns();
     void ParseCampaigns();
-    void OnReply(bool ok, const std::string& body);
+    void OnReply(uint64_t serial, bool ok, const std::string& body);
     void BeginRefreshTask();
     void Log(int level, const std::string& message) const;
 
@@ -111,6 +111,7 @@ private:
     bool m_firstFetch = true;
     bool m_taskRunning = false;
     double m_nextFetchAt = 0;
+    uint64_t m_requestSerial = 0;
     std::string m_userAdvertisingId, m_userId;
 };
 

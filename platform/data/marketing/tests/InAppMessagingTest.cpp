@@ -83,5 +83,30 @@ TEST(InAppMessages, ContextsFirstMatchWins) {
     EXPECT_EQ(r.contexts, (std::vector<std::string>{"Unknown", "Cards", "Store", "Home", "Race"}));
 }
 
+// The bridge's events reach the manager through the router while it lives; the disabled
+// provider hears none of them.
+TEST(InAppMessages, RoutedBridgeEventsStackAndLogUntilTheManagerGoes) {
+    EventRouter router;
+    Recorded r;
+    r.home = true;
+    {
+        InAppMessagingManager braze(InAppMessagingProvider::Braze, r.Services());
+        InAppMessagingManager none(InAppMessagingProvider::None, r.Services());
+        braze.Initialize(router);
+        none.Initialize(router);
+        router.RouteEvent(BrazeHandler::Event::InAppMessageReceived, std::string(R"({"message":"Sale"})"));
+        router.RouteEvent(BrazeHandler::Event::InAppMessageReceived, 42);
+        router.RouteEvent(BrazeHandler::Event::InAppMessageAboutToShow);
+        ASSERT_EQ(braze.InAppMessagesToShow().size(), 1u);
+        EXPECT_EQ(braze.InAppMessagesToShow()[0]._message, "Sale");
+        EXPECT_FALSE(none.HasInAppMessageToShow());
+        EXPECT_EQ(r.errors.size(), 1u);  // the non-string parameter
+        EXPECT_EQ(r.contexts, std::vector<std::string>{"Home"});
+    }
+    router.RouteEvent(BrazeHandler::Event::InAppMessageAboutToShow);
+    EXPECT_EQ(r.contexts.size(), 1u);
+    EXPECT_EQ(router.HandlerCountForValue(BrazeHandler::Event::InAppMessageReceived), 0u);
+}
+
 }  // namespace
 }  // namespace pitlune::marketing

@@ -1,0 +1,24 @@
+#pragma once
+// Row 32's wiring: the campaigns' services from the game (clock, log, the player's id, the
+// save's opened and previewed ids, the inbox's refresh event) and their requests over the
+// platform's REST service, run as tasks on the rows' frame component.
+
+namespace kiln { class Component; }
+
+namespace pitlune {
+
+class GameRowFactories;
+class PlatformDataServices;
+
+// Row 31: the user details component on the game object, whose id the boot sets after the
+// login and the campaigns hear (the player's id is one of the campaign ids asked for).
+void RegisterUserDetailsRow(GameRowFactories& f);
+
+// Before row 32's wiring starts the campaigns at each wake.
+void ConfigureCampaigns(PlatformDataServices* data);
+// The component the campaigns' requests run on (the rows' frame); made at each wake.
+void SetCampaignsHost(kiln::Component& host);
+// Once a frame: the save's records follow a loaded or replaced save, then the campaigns step.
+void StepCampaigns(PlatformDataServices* data);
+
+}  // namespace pitlune
