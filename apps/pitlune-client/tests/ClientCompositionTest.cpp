@@ -1391,6 +1391,12 @@ struct KnownFeatureRace {
 // logged), with its track, name and challenges as the sample gives them.
 TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    // The program's track presentations: the simulation data builds a content track only with
+    // its layout's presentation.
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-feature-races-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
