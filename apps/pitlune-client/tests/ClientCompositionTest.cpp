@@ -1448,7 +1448,9 @@ TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
     EXPECT_EQ(race.trackId.size(), 36u) << "a content track, named by its layout GUID";
     const auto& tier = first->at("difficulties").at(0);
     EXPECT_EQ(race.firstTierChallenges, tier.at("raceChallenges").size());
-    EXPECT_EQ(race.firstChallengeAmount, tier.at("raceChallenges").at(0).at("amount").get<int32_t>());
+    // A null challenge in the sync is a challenge of no amount.
+    const auto& challenge = tier.at("raceChallenges").at(0);
+    EXPECT_EQ(race.firstChallengeAmount, challenge.is_null() ? 0 : challenge.at("amount").get<int32_t>());
     EXPECT_GE(race.tiers, 1u);
 }
 

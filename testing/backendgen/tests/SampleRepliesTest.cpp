@@ -252,7 +252,8 @@ TEST(SampleRepliesTest, TheContentsTracksAreTheDesignTracksAndTheFeatureRacesRun
     }
     EXPECT_EQ(ids, layouts) << "one track per layout";
     for (const auto& race : *sync->featureRaces->featureRaces) {
-        if (race) EXPECT_TRUE(ids.contains(race->trackId.value_or(""))) << race->id.value_or("(no id)");
+        if (!race) continue;
+        EXPECT_TRUE(ids.contains(race->trackId.value_or(""))) << race->id.value_or("(no id)");
     }
 }
 
