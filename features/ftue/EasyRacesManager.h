@@ -118,12 +118,6 @@ private:
     int m_easyRacesWon = 0;
 };
 
-// An easy race's rival as matchmaking shows it.
-struct EasyRacePlayerProfile {
-    std::string ProfilePic;  // picture asset; empty is the default picture
-    std::string ProfileName;
-};
-
 // The opponent at totalRaces modulo the list's size, so consecutive races cycle; with no
 // authored opponent an empty profile (the default picture), logged.
 EasyRacePlayerProfile GetEasyRaceOpponent(const std::vector<EasyRacePlayerProfile>& opponents, int totalRaces,

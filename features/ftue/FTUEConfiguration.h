@@ -15,6 +15,12 @@ namespace pitlune {
 
 using FTUELog = std::function<void(const std::string&)>;
 
+// An easy race's rival as matchmaking shows it: an authored name and picture.
+struct EasyRacePlayerProfile {
+    std::string ProfilePic;  // picture asset; empty is the default picture
+    std::string ProfileName;
+};
+
 class FTUEConfiguration {
 public:
     static constexpr float kDelayBeforeShowingGesture = 0.5f;
@@ -30,6 +36,8 @@ public:
     float m_speedUpRaceDuration = 1.0f;
     kiln::AnimationCurve m_speedUpRaceCurve = kiln::AnimationCurve::Linear(0, 0, 1, 1);
     std::vector<LocalRaceConfig> m_easyRaces;
+    // The easy races' rivals, shown in turn (the manager's `GetEasyRaceOpponent`).
+    std::vector<EasyRacePlayerProfile> m_easyRaceOpponents;
     std::vector<FTUEStepConfig> m_steps;
 
     // Errors of the lookups (a missing season); empty logs nothing.

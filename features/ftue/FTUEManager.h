@@ -55,6 +55,9 @@ struct FTUEManagerServices {
     std::function<void()> onAdvancedStep;
     // MatchMakingManager.CreateFTUEMatch with the practice race's setup and laps.
     std::function<void(const LocalRaceConfig&, int laps)> createFtueMatch;
+    // The races the player has started (the analytics collector's count): the easy races'
+    // rivals are shown in turn by it.
+    std::function<int()> totalRaces;
 };
 
 class FTUEManager : public IFTUEFlagsReceiver {
@@ -88,6 +91,9 @@ public:
     void ForceFinishFTUEDueToSeasonChange() { FinishFTUE(); }
     // The practice race of the season; false (logged) when the configuration holds no setup.
     bool CreateTrainingMatch(int userSeason);
+    // The configuration's easy-race rival at the races started so far, so consecutive easy races
+    // cycle through them; an empty profile (logged) without one.
+    EasyRacePlayerProfile GetEasyRaceOpponent() const;
     static bool KeepsDialog(const FTUEStepConfig& from, const FTUEStepConfig& to);
 
     const std::string& CurrentStepId() const { return m_currentStepId; }

@@ -2,6 +2,7 @@
 // for the tap or the unblock event, advance (skipping what does not apply) and finish.
 
 #include "features/ftue/FTUEManager.h"
+#include "features/ftue/EasyRacesManager.h"
 #include "features/ftue/FTUEMigration.h"
 
 #include <algorithm>
@@ -247,6 +248,12 @@ bool FTUEManager::CreateTrainingMatch(int userSeason) {
     }
     if (m_services.createFtueMatch) m_services.createFtueMatch(*setup, FTUEPracticeRaceLaps());
     return true;
+}
+
+EasyRacePlayerProfile FTUEManager::GetEasyRaceOpponent() const {
+    static const std::vector<EasyRacePlayerProfile> none;
+    const int races = m_services.totalRaces ? m_services.totalRaces() : 0;
+    return pitlune::GetEasyRaceOpponent(m_configuration ? m_configuration->m_easyRaceOpponents : none, races, m_services.logError);
 }
 
 void FTUEManager::Restart() {

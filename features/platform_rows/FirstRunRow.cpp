@@ -5,8 +5,10 @@
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "features/ftue/EasyRacesManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "race/live/matchmaking/MatchMakingManager.h"
 #include "ui/core/GestureController.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -68,6 +70,21 @@ bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error)
     return true;
 }
 
+std::vector<LocalRaceConfig> ReadRaceSetups(const nlohmann::json& j, const char* key) {
+    std::vector<LocalRaceConfig> setups;
+    if (!j.contains(key)) return setups;
+    for (const nlohmann::json& entry : j.at(key)) {
+        LocalRaceConfig setup;
+        setup.name = entry.at("name").get<std::string>();
+        setup.gameRules = entry.value("gameRules", std::string());
+        setup.playerLoadout = entry.value("playerLoadout", std::string());
+        setup.aiLoadout = entry.value("aiLoadout", std::string());
+        setup.tracks = entry.value("tracks", std::vector<std::string>{});
+        setups.push_back(std::move(setup));
+    }
+    return setups;
+}
+
 }  // namespace
 
 std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error) {
@@ -76,6 +93,12 @@ std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& te
         const nlohmann::json j = nlohmann::json::parse(text);
         configuration.m_name = j.value("name", std::string("FTUEConfiguration"));
         configuration.m_practiceRaceLaps = j.value("practiceRaceLaps", configuration.m_practiceRaceLaps);
+        configuration.m_trainingRace = ReadRaceSetups(j, "trainingRaces");
+        configuration.m_easyRaces = ReadRaceSetups(j, "easyRaces");
+        if (j.contains("easyRaceOpponents")) {
+            for (const nlohmann::json& entry : j.at("easyRaceOpponents"))
+                configuration.m_easyRaceOpponents.push_back({entry.value("picture", std::string()), entry.at("name").get<std::string>()});
+        }
         for (const nlohmann::json& step : j.at("steps")) {
             FTUEStepConfig read;
             if (!ReadStep(step, read, error)) return std::nullopt;
@@ -174,6 +197,31 @@ void FirstRunRow::SubscribeUnblock(MultiplayerEventCodeValue code, std::function
                                    std::vector<EventValue>{static_cast<MultiplayerEventCode>(code)});
 }
 
+void ShowEasyRaceRival(PlayerProfile& rival, const EasyRacePlayerProfile& opponent, const PlayerMatchmakingData& rivalData,
+                       const EasyRaceRivalPictures& pictures) {
+    const auto& hooks = PlayerProfile::Hooks();
+    const bool pitPass = hooks.hasCurrentPitPass && hooks.hasCurrentPitPass(rivalData.ActivatedPitPassId);
+    rival.SetUser(opponent.ProfileName, rivalData.FlagCount, rivalData.HighestFlagCount, rivalData.FrameId, pitPass);
+    rival.SetClub(rivalData.Club);
+    PlayerProfile::SpritePtr picture =
+        !opponent.ProfilePic.empty() && pictures.find ? pictures.find(opponent.ProfilePic) : nullptr;
+    if (picture) {
+        rival.SetProfilePicFromSprite(std::move(picture));
+    } else {
+        rival.SetProfilePicToDefault();
+    }
+}
+
+void ShowEasyRaceRival(const PlayerMatchmakingData& rivalData) {
+    const std::shared_ptr<PlayerProfile> rival = Game::RivalProfile();
+    if (!rival) return;
+    const FTUEManager* manager = ComposedFtueManager();
+    const EasyRacePlayerProfile opponent =
+        manager != nullptr ? manager->GetEasyRaceOpponent()
+                           : GetEasyRaceOpponent({}, 0, [](const std::string& line) { QZLogUtil::LogError(kSection, line); });
+    ShowEasyRaceRival(*rival, opponent, rivalData);
+}
+
 FirstRunRow* ComposedFirstRun() {
     Game* game = Game::Instance();
     return game != nullptr ? game->GetGameObject().GetComponent<FirstRunRow>() : nullptr;
@@ -218,6 +266,16 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     w.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
     w.closePopup = [](PopupNames popup) { QuarnScreenManager::ClosePopup(popup); };
     w.hasClientRace = [] { return Game::Race() != nullptr; };
+    // The practice race is row 13's, on the game's local race host.
+    s.createFtueMatch = [](const LocalRaceConfig& setup, int laps) {
+        auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+        if (matchmaking == nullptr) return QZLogUtil::LogError(kSection, "No matchmaking in this build: the practice match is not made.");
+        matchmaking->CreateFTUEMatch(setup, laps);
+    };
+    s.totalRaces = [] {
+        const auto& collector = Game::Setup().analyticsCollector;
+        return collector ? collector->TotalRaces() : 0;
+    };
     return s;
 }
 

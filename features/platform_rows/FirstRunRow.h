@@ -14,7 +14,9 @@
 #include "engine/Component.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/IFtueServices.h"
+#include "features/home/PlayerProfile.h"
 #include "foundation/RouterSubscription.h"
+#include "sim/race/PlayerMatchmakingData.h"
 
 #include <memory>
 #include <optional>
@@ -22,7 +24,9 @@
 
 namespace pitlune {
 
-// Reads a first-run configuration: {"name", "practiceRaceLaps", "steps": [{"id", "nextStep",
+// Reads a first-run configuration: {"name", "practiceRaceLaps", "trainingRaces" and "easyRaces"
+// (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
+// "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
 // "delay", "userHasActionToPerform", "unblockEvent", "texts", "setServerFlag", "serverFlag",
 // "serverFlagState", "analyticsEvent", "analyticsIndex"}]}. Screens, overlays, popups and the
@@ -78,6 +82,17 @@ private:
     Save* m_madeOn = nullptr;
     RouterSubscription m_unblock;
 };
+
+// The easy race's rival as the race screens show him: the first-run flow's opponent gives the
+// name and picture (the default one when the picture is empty or not found), the race-ready
+// message's rival record the flags, frame, pit pass and club.
+struct EasyRaceRivalPictures {
+    std::function<PlayerProfile::SpritePtr(const std::string& picture)> find;  // none: not found
+};
+void ShowEasyRaceRival(PlayerProfile& rival, const EasyRacePlayerProfile& opponent, const PlayerMatchmakingData& rivalData,
+                       const EasyRaceRivalPictures& pictures = {});
+// The same on the game's rival profile with the composed first-run manager's opponent.
+void ShowEasyRaceRival(const PlayerMatchmakingData& rivalData);
 
 // The composed first-run manager of the live game, or none.
 FirstRunRow* ComposedFirstRun();

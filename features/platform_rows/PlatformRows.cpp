@@ -167,6 +167,8 @@ std::shared_ptr<IEasyRacesManager> MakeEasyRaces() {
         // The race's first-easy-race flag reads the easy races won so far.
         auto* row = dynamic_cast<EasyRacesRow*>(Game::EasyRacesManager());
         if (row != nullptr && row->Manager() != nullptr) matchmaking->Race()->SetEasyRace(row->Manager()->CurrentEasyRaceIndex());
+        // The rival shown is the first-run flow's opponent, over the race-ready message's record.
+        if (matchmaking->RaceReadyMessage) ShowEasyRaceRival(matchmaking->RaceReadyMessage->Rival);
     };
     services.writeSave = WriteSave;
     services.log = Log;

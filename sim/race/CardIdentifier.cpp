@@ -36,8 +36,10 @@ std::array<uint8_t, CardIdentifier::k_byteLength> CardIdentifier::ToByteArray() 
     return bytes;
 }
 
+// An empty slot (a team without a second driver) travels as the empty GUID and reads back as an
+// empty slot, so a loadout that holds one can be sent to the race and read back from it.
 void CardIdentifier::Serialize(ByteWriter& writer) const {
-    const base::Guid guid = base::Guid::Parse(Guid);
+    const base::Guid guid = Guid.empty() ? base::Guid::Empty : base::Guid::Parse(Guid);
     writer.Write(static_cast<uint8_t>(Level));
     writer.Write(guid);
 }
@@ -45,7 +47,8 @@ void CardIdentifier::Serialize(ByteWriter& writer) const {
 CardIdentifier CardIdentifier::Deserialize(Quarn::Core::UDP::ByteArrayReader& reader) {
     const uint8_t level = reader.ReadByte();
     const std::vector<uint8_t> guidBytes = reader.ReadBytes(16);
-    return CardIdentifier(base::Guid::FromByteArray(guidBytes).ToString(), level);
+    const base::Guid guid = base::Guid::FromByteArray(guidBytes);
+    return CardIdentifier(guid.IsEmpty() ? std::string() : guid.ToString(), level);
 }
 
 std::size_t CardIdentifier::Hash() const {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <utility>
 
 namespace pitlune::samples {
@@ -94,6 +96,66 @@ void FillComponent(CarComponentDTO& component, const CarComponentExportData& des
         levels.push_back(stats);
     }
     component.carPartStatsPerLevel = std::move(levels);
+}
+
+// A design track as the content carries it: its name without the season prefix, its layout GUID
+// as its id (unique in the content, one track per layout).
+void FillTrack(TrackDataDTO& dto, const ServerTrackData& design) {
+    const std::size_t underscore = design.id.find('_');
+    dto.name = underscore == std::string::npos ? design.id : design.id.substr(underscore + 1);
+    dto.id = design.trackGuid;
+    dto.trackGuid = design.trackGuid;
+    dto.lapcount = design.lapcount;
+    dto.weather = std::make_shared<WeatherDTO>();
+    if (design.weather) {
+        const QZSimulation::Weather& w = *design.weather;
+        dto.weather->MinWeatherFactor = w.MinWeatherFactor;
+        dto.weather->MaxWeatherFactor = w.MaxWeatherFactor;
+        dto.weather->Frequency = w.Frequency;
+        dto.weather->FrequencyVariation = w.FrequencyVariation;
+        dto.weather->RateOfChange = w.RateOfChange;
+        dto.weather->MinTemperature = w.MinTemperature;
+        dto.weather->MaxTemperature = w.MaxTemperature;
+    }
+    dto.bestSoftTime = design.bestSoftTime;
+    dto.bestHardTime = design.bestHardTime;
+    dto.bestWetTime = design.bestWetTime;
+    dto.bestMediumTime = design.bestMediumTime;
+    dto.worstSoftTime = design.worstSoftTime;
+    dto.worstHardTime = design.worstHardTime;
+    dto.worstWetTime = design.worstWetTime;
+    dto.worstMediumTime = design.worstMediumTime;
+    dto.aiCarCrashChance = design.aiCarCrashChance;
+    dto.maxAICarCrashes = design.maxAICarCrashes;
+    dto.aiCarBreakdownChance = design.aiCarBreakdownChance;
+    dto.maxAICarBreakdowns = design.maxAICarBreakdowns;
+    dto.gameRulesName = design.gameRules;
+    dto.corneringXSpeed = design.corneringXSpeed;
+    dto.strongStatA = design.strongStatA;
+    dto.strongStatB = design.strongStatB;
+    dto.strongStatBalance = design.strongStatBalance;
+    dto.safetyCarPrefabIndex = design.safetyCarPrefabIndex;
+    dto.aiStatsConfigDuels = design.aiStatsConfigDuels;
+    dto.aiStatsConfigJunior = design.aiStatsConfigJunior;
+    dto.aiStatsConfigChallenger = design.aiStatsConfigChallenger;
+    dto.aiStatsConfigContender = design.aiStatsConfigContender;
+    dto.aiStatsConfigChampion = design.aiStatsConfigChampion;
+}
+
+std::vector<ServerTrackData> OneTrackPerLayout(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<ServerTrackData> tracks;
+    std::set<std::string> layouts;
+    for (const auto& file : files) {
+        const auto text = base::ReadWholeFile(file.string());
+        if (!text) throw base::FileNotFoundException(file.string());
+        ServerTrackData track = base::ReadJson<ServerTrackData>(*text, file.string());
+        if (layouts.insert(track.trackGuid).second) tracks.push_back(std::move(track));
+    }
+    return tracks;
 }
 
 std::shared_ptr<CardRecordDTO> Record(const std::string& id) {
@@ -211,12 +273,14 @@ DesignCards LoadDesignCards(const std::string& designFolder) {
         auto components = ReadTable<CarComponentExportData>(designFolder + "/CarComponentList/" + part + ".json");
         cards.components.insert(cards.components.end(), components.begin(), components.end());
     }
+    cards.tracks = OneTrackPerLayout(designFolder + "/ServerTrackData");
     return cards;
 }
 
 void CohereContent(ContentLatestResponse& content, const DesignCards& design) {
     TakeDesign(content.drivers, design.drivers, FillDriver);
     TakeDesign(content.carparts, design.components, FillComponent);
+    TakeDesign(content.trackData, design.tracks, FillTrack);
     if (content.perSeasonDefaultLoadouts) {
         for (auto& loadout : *content.perSeasonDefaultLoadouts)
             if (loadout) loadout = StarterLoadout(content);

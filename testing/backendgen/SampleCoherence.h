@@ -9,6 +9,7 @@
 
 #include "sim/race/CarComponentExportData.h"
 #include "sim/race/DriverExportData.h"
+#include "sim/race/ServerTrackData.h"
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/SyncResponse.h"
 
@@ -21,14 +22,18 @@ namespace pitlune::samples {
 struct DesignCards {
     std::vector<DriverExportData> drivers;
     std::vector<CarComponentExportData> components;  // every part file, in part-type order
+    // The first track of each layout in file order (the race server names a track by its layout).
+    std::vector<ServerTrackData> tracks;
 };
 
-// Reads Drivers/Drivers.json and the six CarComponentList files; throws base's file and JSON
-// errors naming the document.
+// Reads Drivers/Drivers.json, the six CarComponentList files and the ServerTrackData documents;
+// throws base's file and JSON errors naming the document.
 DesignCards LoadDesignCards(const std::string& designFolder);
 
 // The content's card arrays become the design cards; a null entry the generator left stays in
 // its place (the client skips it), drawn members the design data does not hold stay as drawn.
+// The content's tracks become the design tracks, each named by its layout GUID (the id the race
+// server's race-ready message carries), so the client can build them and the races on them.
 // The feature-flag database names each flag the client knows once, on for the features above.
 void CohereContent(ContentLatestResponse& content, const DesignCards& design);
 

@@ -1716,3 +1716,87 @@ TEST(ClientCompositionTest, TheHeavyPlayersBootFetchesTheConfiguredCampaignsOver
 
 }  // namespace
 }  // namespace pitlune::client
+
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
+
+namespace pitlune::client {
+namespace {
+
+// One known feature race as the boot's manager holds it.
+struct KnownFeatureRace {
+    std::string id, internalName, trackId;
+    size_t tiers = 0;
+    size_t firstTierChallenges = 0;
+    int32_t firstChallengeAmount = 0;
+};
+
+// The heavy player's sync lists the sample's feature races on content tracks: with the feature
+// races on, the boot knows each race whose every tier has a challenge (the others are dropped,
+// logged), with its track, name and challenges as the sample gives them.
+TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    // The program's track presentations: the simulation data builds a content track only with
+    // its layout's presentation.
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-feature-races-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    std::vector<KnownFeatureRace> known;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        if (auto* races = dynamic_cast<FeatureRacesDataManager*>(Game::FeatureRacesDataManager())) {
+            for (const auto& race : races->AllFeatureRaces()) {
+                KnownFeatureRace entry{race->Id, race->InternalName, race->TrackId, race->TiersInAddedOrder().size()};
+                if (!race->TiersInAddedOrder().empty()) {
+                    const auto& challenges = *race->TiersInAddedOrder().front()->RaceChallenges;
+                    entry.firstTierChallenges = challenges.size();
+                    if (!challenges.empty()) entry.firstChallengeAmount = challenges.front().Amount;
+                }
+                known.push_back(entry);
+            }
+        }
+        return describe(receivers);
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    const std::string text = out.str();
+    ASSERT_EQ(boot.exitCode, 0) << text;
+
+    // The sample's races whose every tier holds a challenge, in the sync's order.
+    const std::vector<std::string> expected = {"slick-74956", "lap-10575", "apex-19817"};
+    EXPECT_TRUE(std::regex_match(WiringLine(text, "feature races: "),
+                                 std::regex("on, " + std::to_string(expected.size()) + R"( known, \d+ active, sync receiver connected)")))
+        << WiringLine(text, "feature races: ");
+    std::vector<std::string> ids;
+    for (const auto& race : known) ids.push_back(race.id);
+    EXPECT_EQ(ids, expected);
+
+    const auto sample = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_heavy_player.json"));
+    const auto& listed = sample.at("featureRaces").at("featureRaces");
+    const auto first = std::find_if(listed.begin(), listed.end(), [](const auto& r) { return r.is_object() && r.value("id", nlohmann::json()) == "slick-74956"; });
+    ASSERT_NE(first, listed.end());
+    ASSERT_FALSE(known.empty());
+    const KnownFeatureRace& race = known.front();
+    EXPECT_EQ(race.internalName, first->at("internalName").get<std::string>());
+    EXPECT_EQ(race.trackId, first->at("trackId").get<std::string>());
+    EXPECT_EQ(race.trackId.size(), 36u) << "a content track, named by its layout GUID";
+    const auto& tier = first->at("difficulties").at(0);
+    EXPECT_EQ(race.firstTierChallenges, tier.at("raceChallenges").size());
+    // A null challenge in the sync is a challenge of no amount.
+    const auto& challenge = tier.at("raceChallenges").at(0);
+    EXPECT_EQ(race.firstChallengeAmount, challenge.is_null() ? 0 : challenge.at("amount").get<int32_t>());
+    EXPECT_GE(race.tiers, 1u);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -144,9 +144,10 @@ Messages::RaceReady FakeServer::CreateFTUERace(std::shared_ptr<pitlune::GameRule
                                                const std::string& userId) {
     pitlune::PlayerMatchmakingData player(m_services.playerName ? m_services.playerName() : std::string(), 0, 0, std::nullopt,
                                           loadout, std::nullopt, "", 0, "");
+    // One id per player record: the race refuses a second id with no player beside it.
     QZServerRaceInitializationObject init = CreateInit(pitlune::RaceType::Regular, std::move(rules), trackData, std::move(layout),
                                                        std::move(weather), carStats, hasRival, {carStats.at(0)}, {player},
-                                                       {userId, ""});
+                                                       {userId});
     m_lastTrackData = init.TrackData;
     auto race = std::make_shared<FTUERace>(init);
     race->Init();

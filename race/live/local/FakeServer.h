@@ -61,6 +61,11 @@ public:
         std::function<std::vector<pitlune::TeamLoadoutData>(int32_t series)> seriesAiLoadoutsOf;
         // The easy races won so far (the easy races' manager's current race index).
         std::function<int32_t()> easyRaceIndex;
+        // A loadout of the design data by name (the practice race's setup names one); none when
+        // there is no such loadout.
+        std::function<std::optional<pitlune::TeamLoadoutData>(const std::string& name)> designLoadout;
+        // The logged-in user's id, the practice race's first player id.
+        std::function<std::string()> userId;
         class SimDataManager* simData = nullptr;
         ClientRaceServices raceServices;
         std::function<void(ClientRaceLogLevel, std::string_view)> log;
@@ -92,6 +97,11 @@ public:
     };
     EasyRace CreateEasyRace(const pitlune::LocalRaceConfig& config, const pitlune::LocalRaceConfig::Modifiers& modifiers);
     int32_t EasyRaceIndex() const { return m_services.easyRaceIndex ? m_services.easyRaceIndex() : 0; }
+    // The first-run flow's practice race: the setup's player loadout (the active one when the
+    // design data has none of that name) alone against the AI field, the first-run rules (the
+    // setup's named rules when the content has none), a random track of the setup and the given
+    // laps; the client race over it (not connected yet). Throws when it cannot be made.
+    EasyRace CreateTutorialRace(const pitlune::LocalRaceConfig& config, int32_t laps);
 
     QZServerRaceInitializationObject CreateInit(pitlune::RaceType raceType, std::shared_ptr<pitlune::GameRules> rules,
                                                 const ClientTrackData& trackData, std::shared_ptr<TrackLayout> layout,
@@ -148,7 +158,7 @@ private:
                                    int32_t driversPerTeam);
     void OnRaceFinished(const std::shared_ptr<AbstractRace>& race);
     void StepTask(Task& task);
-    std::shared_ptr<ClientTrackData> EasyRaceTrack(const pitlune::LocalRaceConfig& config);
+    std::shared_ptr<ClientTrackData> SetupTrack(const pitlune::LocalRaceConfig& config, std::string_view match);
     std::shared_ptr<pitlune::GameRules> EasyRaceRules(const ClientTrackData& track) const;
 
     Services m_services;

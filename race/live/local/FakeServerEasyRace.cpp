@@ -21,17 +21,17 @@ void Scale(pitlune::CarStats& stats, float modifier, const pitlune::MinMaxStats&
 
 }  // namespace
 
-std::shared_ptr<ClientTrackData> FakeServer::EasyRaceTrack(const pitlune::LocalRaceConfig& config) {
-    if (config.tracks.empty()) throw base::InvalidOperationException("The easy race setup '" + config.name + "' names no track.");
+std::shared_ptr<ClientTrackData> FakeServer::SetupTrack(const pitlune::LocalRaceConfig& config, std::string_view match) {
+    if (config.tracks.empty()) throw base::InvalidOperationException("The local race setup '" + config.name + "' names no track.");
     const int32_t count = static_cast<int32_t>(config.tracks.size());
     const int32_t pick = m_services.randomIndex ? std::clamp(m_services.randomIndex(count), 0, count - 1) : 0;
     const std::string& guid = config.tracks[static_cast<std::size_t>(pick)];
     std::shared_ptr<ClientTrackData> track;
     if (m_services.simData->TryGetTrackData(guid, track) && track) return track;
     Log(ClientRaceLogLevel::Error,
-        "[MatchMakingManager - Easy Match] Failed to locate track data received from Server, using local data instead");
+        "[MatchMakingManager - " + std::string(match) + "] Failed to locate track data received from Server, using local data instead");
     track = m_services.simData->GetClientBakedTrackData(guid);
-    if (!track) throw base::InvalidOperationException("No track data for the easy race's track " + guid + ".");
+    if (!track) throw base::InvalidOperationException("No track data for the local race's track " + guid + ".");
     return track;
 }
 
@@ -52,7 +52,7 @@ FakeServer::EasyRace FakeServer::CreateEasyRace(const pitlune::LocalRaceConfig& 
     if (!m_services.simData) throw base::InvalidOperationException("No simulation data for a local race.");
     // A modifier of 0 or less would give cars that never move.
     if (!modifiers.IsValid()) throw base::ArgumentException("The easy race's stat modifiers must be above 0.");
-    std::shared_ptr<ClientTrackData> track = EasyRaceTrack(config);
+    std::shared_ptr<ClientTrackData> track = SetupTrack(config, "Easy Match");
     std::shared_ptr<pitlune::GameRules> rules = EasyRaceRules(*track);
 
     const int32_t current = m_services.currentSeriesIndex ? m_services.currentSeriesIndex() : 0;

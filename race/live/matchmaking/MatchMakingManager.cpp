@@ -834,8 +834,17 @@ void MatchMakingManager::SetFakeServer(FakeServer* fakeServer) {
 
 bool MatchMakingManager::CreateEasyMatch(const pitlune::LocalRaceConfig& raceConfig,
                                          const pitlune::LocalRaceConfig::Modifiers& modifiers) {
-    IsLocalMatch = true;
     Log("Creating an easy match from '" + raceConfig.name + "'");
+    return CreateLocalMatch([&](FakeServer& host) { return host.CreateEasyRace(raceConfig, modifiers); }, true);
+}
+
+bool MatchMakingManager::CreateFTUEMatch(const pitlune::LocalRaceConfig& raceConfig, int32_t laps) {
+    Log("Creating the practice match from '" + raceConfig.name + "'");
+    return CreateLocalMatch([&](FakeServer& host) { return host.CreateTutorialRace(raceConfig, laps); }, false);
+}
+
+bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy) {
+    IsLocalMatch = true;
     // A match still held (a race not ended) goes first: one race at a time.
     if (m_matchRequest || m_race) EndMatch({});
     FakeServer* host = m_services.fakeServer;
@@ -849,14 +858,15 @@ bool MatchMakingManager::CreateEasyMatch(const pitlune::LocalRaceConfig& raceCon
     // The match request the race screens read the track from; its networking is the host's link.
     m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::Duel, true, ++m_lastRequestSerial);
     try {
-        FakeServer::EasyRace easy = host->CreateEasyRace(raceConfig, modifiers);
-        m_matchRequest->TrackData = easy.track;
-        RaceReadyMessage = std::make_shared<Messages::RaceReady>(easy.ready);
-        m_race = std::move(easy.race);
+        FakeServer::EasyRace local = make(*host);
+        m_matchRequest->TrackData = local.track;
+        RaceReadyMessage = std::make_shared<Messages::RaceReady>(local.ready);
+        m_race = std::move(local.race);
         if (m_services.setGameRace) m_services.setGameRace(m_race);
         SetupFakeNetworking();
         m_matchRequest->m_networkingClient = host->Link();
         host->StartRace();
+        if (!easy) return true;
         if (host->Race()) host->Race()->IsEasyRace = true;
         m_race->SetEasyRace(host->EasyRaceIndex());
         return true;

@@ -17,6 +17,7 @@
 #include "race/live/ClientRaceTeamsData.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/ILiveRaceServices.h"
+#include "race/live/local/FakeServer.h"
 #include "race/live/local/LocalRaceConfig.h"
 #include "race/live/matchmaking/MatchmakeType.h"
 #include "foundation/EventRouter.h"
@@ -195,6 +196,9 @@ public:
     // An easy race of the first sessions on the local race host: `Race()` connected and the
     // host ticking it; no wager and no backend involved. False (logged) when it cannot be made.
     bool CreateEasyMatch(const pitlune::LocalRaceConfig& raceConfig, const pitlune::LocalRaceConfig::Modifiers& modifiers);
+    // The first-run flow's practice race on the local race host, likewise (the host's
+    // `CreateTutorialRace`).
+    bool CreateFTUEMatch(const pitlune::LocalRaceConfig& raceConfig, int32_t laps);
 
     // ---- state ----
     bool IsLocalMatch = true;
@@ -216,6 +220,8 @@ public:
     const std::string& LastPayload() const { return m_lastPayload; }
 
 private:
+    // A local race the host makes, then connected and started; `easy` marks it an easy race.
+    bool CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy);
     friend class FakeServer;
     struct ResolveState;
     class RaceSessionNetworking;

@@ -37,16 +37,18 @@ pitlune::TeamLoadoutData Cards() {
 // The design data's simulation content, a local race host over it and a manager that uses it,
 // with `Game.Race` and the log kept here.
 struct LocalStand {
-    LocalStand()
+    // Without a loadout given the player holds a full team and the series its own rival; with
+    // one, the rival races the player's loadout (as the game's does without a series list).
+    explicit LocalStand(std::optional<pitlune::TeamLoadoutData> playerLoadout = std::nullopt)
         : sim(FullTrackList::Load(k_trackList), LocalSimData::LoadFromDesign(k_design), std::make_shared<pitlune::GameRules>(),
               [](ClientRaceLogLevel, std::string_view, std::string_view) {}) {
         testing::LoadDesignContent(sim, *sim.GetLocalSimData());
         FakeServer::Services services;
         services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
         services.seriesTracks = [] { return std::vector<std::string>{k_track}; };
-        const auto player = Cards();
+        const auto player = playerLoadout.value_or(Cards());
         services.activeLoadout = [player] { return player; };
-        services.seriesRivalLoadout = [] { return Cards(); };
+        if (!playerLoadout) services.seriesRivalLoadout = [] { return Cards(); };
         services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
         // Every team's cards give the season's strongest car: the modifiers' effect shows on it.
         services.loadoutStats = [this](const pitlune::TeamLoadoutData&) {
@@ -129,13 +131,15 @@ struct LocalStand {
     bool trackLoaded = false;
 };
 
-TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndTheManagerEndsTheMatch) {
-    struct Row {
-        const char* name;
-        std::function<bool(LocalStand&)> start;
-        bool easy;
-    };
-    const std::vector<Row> rows = {
+// The two ways a local race starts: a local duel search and an easy match.
+struct LocalStart {
+    const char* name;
+    std::function<bool(LocalStand&)> start;
+    bool easy;
+};
+
+std::vector<LocalStart> LocalStarts() {
+    return {
         {"local duel",
          [](LocalStand& stand) {
              stand.manager->SwitchMode(MatchMakingManager::Mode::Local);
@@ -153,7 +157,10 @@ TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndThe
          },
          true},
     };
-    for (const Row& row : rows) {
+}
+
+TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndTheManagerEndsTheMatch) {
+    for (const LocalStart& row : LocalStarts()) {
         SCOPED_TRACE(row.name);
         LocalStand stand;
         ASSERT_TRUE(row.start(stand));
@@ -178,6 +185,65 @@ TEST(LocalRacesTest, ALocalDuelAndAnEasyMatchPlayToTheFinishAgainstTheHostAndThe
         stand.host->FixedStep();
         EXPECT_EQ(stand.host->RunningTasks(), 0) << "the ticking task ends with its race";
     }
+}
+
+// A player without a second driver: the race-ready message carries the rival's copy of his
+// loadout with the empty slot, and the race still reaches its finish with the slot empty on the
+// client's side.
+TEST(LocalRacesTest, ALoadoutWithAnEmptySlotRacesLocallyToTheFinish) {
+    pitlune::TeamLoadoutData oneDriver = Cards();
+    oneDriver.m_driver2Component = pitlune::CardIdentifier("", 0);
+    for (const LocalStart& row : LocalStarts()) {
+        SCOPED_TRACE(row.name);
+        LocalStand stand(oneDriver);
+        ASSERT_TRUE(row.start(stand)) << (stand.errors.empty() ? std::string() : stand.errors.back());
+        ASSERT_TRUE(stand.manager->RaceReadyMessage);
+        const pitlune::TeamLoadoutData& rival = stand.manager->RaceReadyMessage->Rival.Loadout;
+        EXPECT_EQ(rival.m_driver2Component.Guid, "") << "an empty slot reads back as an empty slot";
+        EXPECT_EQ(rival.m_driver1Component, oneDriver.m_driver1Component);
+        ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
+            << pitlune::ToString(stand.gameRace->GetRaceMode());
+        EXPECT_TRUE(stand.gameRace->RaceFinished) << "the host's result reached the client race";
+        stand.manager->EndMatch({});
+    }
+}
+
+// The first-run flow's practice race: the player's team alone against the AI field for the laps
+// the flow asks, on the host's first-run race (its modes are the tutorial's to move); ending the
+// match clears both sides.
+TEST(LocalRacesTest, ThePracticeMatchHoldsTheFirstRunRaceWithItsLapsAndNoRival) {
+    LocalStand stand;
+    pitlune::LocalRaceConfig practice = stand.Setup();
+    practice.name = "practice-1";
+    practice.playerLoadout = "Starter";
+    ASSERT_TRUE(stand.manager->CreateFTUEMatch(practice, 2)) << (stand.errors.empty() ? std::string() : stand.errors.back());
+    ASSERT_TRUE(stand.gameRace) << "Game.Race is the practice race";
+    EXPECT_EQ(stand.gameRace, stand.manager->Race());
+    EXPECT_TRUE(stand.gameRace->LocalRaceHostRunning);
+    ASSERT_TRUE(stand.host->Race());
+    EXPECT_TRUE(stand.host->Race()->IsFtue());
+    EXPECT_FALSE(stand.host->Race()->IsEasyRace);
+    EXPECT_EQ(stand.host->Race()->LapCount(), 2);
+    ASSERT_TRUE(stand.manager->RaceReadyMessage);
+    EXPECT_EQ(stand.manager->RaceReadyMessage->LapCount, 2);
+    EXPECT_FALSE(stand.manager->RaceReadyMessage->HasRival()) << "the practice race has no rival";
+    EXPECT_EQ(stand.Speeds(pitlune::ECarType::Player).size(), 2u);
+    EXPECT_TRUE(stand.Speeds(pitlune::ECarType::AIBot).empty());
+    EXPECT_FALSE(stand.Speeds(pitlune::ECarType::AI).empty());
+    for (int32_t i = 0; i < 30; ++i) stand.Frame();
+    EXPECT_EQ(stand.wagers, 0);
+
+    stand.manager->EndMatch({});
+    EXPECT_FALSE(stand.gameRace);
+    EXPECT_FALSE(stand.host->Race());
+    stand.host->FixedStep();
+    EXPECT_EQ(stand.host->RunningTasks(), 0);
+
+    // No laps, or a setup without a track, makes no practice race.
+    EXPECT_FALSE(stand.manager->CreateFTUEMatch(practice, 0));
+    practice.tracks.clear();
+    EXPECT_FALSE(stand.manager->CreateFTUEMatch(practice, 2));
+    EXPECT_FALSE(stand.gameRace);
 }
 
 TEST(LocalRacesTest, AnEasyMatchScalesEachSideByItsModifiersAndKeepsTheTracksSharedRules) {
@@ -220,7 +286,7 @@ TEST(LocalRacesTest, AnEasyMatchThatCannotBeBuiltIsLoggedAndLeavesNoRace) {
     };
     const std::vector<Row> rows = {
         {"no track", [](auto& config, auto&) { config.tracks.clear(); },
-         "Exception: The easy race setup 'easy-1' names no track."},
+         "Exception: The local race setup 'easy-1' names no track."},
         {"unknown track", [](auto& config, auto&) { config.tracks = {"00000000-0000-0000-0000-00000000dead"}; },
          "Exception: Could not find baked TrackData with GUID: 00000000-0000-0000-0000-00000000dead"},
         {"a modifier of 0", [](auto&, auto& modifiers) { modifiers.rivalStatsMultiplier = 0.0f; },

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -131,6 +133,19 @@ TEST(TeamLoadoutDataTest, ByteFormIsTheEightCardsInMemberOrder) {
     loadout.Serialize(writer);
     EXPECT_EQ(buffer, bytes);
     EXPECT_EQ(ReadBack(bytes, &TeamLoadoutData::Deserialize), loadout);
+}
+
+// A team without a second driver: the race-ready message carries its loadout, so the empty
+// slot is written as the empty GUID and read back as an empty slot, the other cards unchanged.
+TEST(TeamLoadoutDataTest, AnEmptySlotTravelsAsTheEmptyGuidAndReadsBackEmpty) {
+    TeamLoadoutData loadout = NumberedLoadout(1);
+    loadout.m_driver2Component = CardIdentifier("", 0);
+    std::vector<uint8_t> buffer(136);
+    ByteWriter writer(buffer);
+    loadout.Serialize(writer);
+    EXPECT_EQ(writer.Count(), 136);
+    EXPECT_TRUE(std::all_of(buffer.begin() + 18, buffer.begin() + 34, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(ReadBack(buffer, &TeamLoadoutData::Deserialize), loadout);
 }
 
 TEST(TeamLoadoutDataTest, LevelOffsetAppliesToEveryCardOrFailsWhole) {

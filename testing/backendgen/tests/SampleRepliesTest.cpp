@@ -229,5 +229,33 @@ TEST(SampleRepliesTest, TheSamplesFlagsFirstRunAndClubAreOnesTheClientKnows) {
     EXPECT_EQ(club.location, "WORLD");
 }
 
+// The content's tracks are the design data's, one per layout and named by it (the race server's
+// race-ready message names a track by that GUID), and every feature race of the sync runs on one
+// of them, so the client can build the races.
+TEST(SampleRepliesTest, TheContentsTracksAreTheDesignTracksAndTheFeatureRacesRunOnThem) {
+    const DesignCards design = LoadDesignCards(std::string(PITLUNE_SOURCE_DIR) + "/data/design");
+    const auto content = base::ReadWire<ContentLatestResponse>(ReadSample(kContentFile), "ContentLatestResponse");
+    const auto sync = base::ReadWire<SyncResponse>(ReadSample(kSyncFile), "SyncResponse");
+    ASSERT_TRUE(content && content->trackData && sync && sync->featureRaces && sync->featureRaces->featureRaces);
+    std::set<std::string> layouts;
+    for (const auto& track : design.tracks) layouts.insert(track.trackGuid);
+    ASSERT_FALSE(layouts.empty());
+    std::set<std::string> ids;
+    for (const auto& track : *content->trackData) {
+        if (!track) continue;
+        const std::string id = track->id.value_or("");
+        EXPECT_EQ(id, track->trackGuid.value_or("")) << "a track is named by its layout";
+        EXPECT_TRUE(layouts.contains(id)) << id << " is no design layout";
+        EXPECT_TRUE(ids.insert(id).second) << id << " is listed twice";
+        EXPECT_GT(track->lapcount, 0) << id;
+        EXPECT_TRUE(track->weather) << id;
+    }
+    EXPECT_EQ(ids, layouts) << "one track per layout";
+    for (const auto& race : *sync->featureRaces->featureRaces) {
+        if (!race) continue;
+        EXPECT_TRUE(ids.contains(race->trackId.value_or(""))) << race->id.value_or("(no id)");
+    }
+}
+
 }  // namespace
 
