@@ -11,6 +11,7 @@
 #include "features/club_chat/chat/ClubMemberCache.h"
 #include "features/club_chat/chat/QZClubChatNetworkHandler.h"
 #include "features/club_rows/ClubTournamentRow.h"
+#include "features/club_rows/ClubUiRow.h"
 #include "features/clubs/game/QZClubChatAnalyticsCollector.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubNetworkRequestHandler.h"
@@ -22,6 +23,7 @@
 #include "foundation/logging/QZLogUtil.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -467,6 +469,10 @@ Chat::ClubChatManager* ChatManager() { return dynamic_cast<Chat::ClubChatManager
 }  // namespace
 
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
+    std::string palette = settings.badgePaletteFile;
+    if (palette.empty() && !settings.socketEndpointsFile.empty())
+        palette = (std::filesystem::path(settings.socketEndpointsFile).parent_path() / "club_badge_palette.json").string();
+    UseGameClubScreens(std::move(palette));
     factories.Register<27>([settings](GameBuildContext&) { return MakeClubManager(settings); });
     factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
     factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });
