@@ -187,9 +187,10 @@ QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineSche
 }
 
 // What the club manager reaches of the game. Not filled, as their owners are not reachable
-// from here or not built: the first-run flow's clubs step, the analytics collector, the
-// screens and popups, and the series and power-up figures of a series win. The league and
-// the inbox are the manager's own.
+// from here or not built: the first-run flow's clubs step, the analytics collector and the
+// series and power-up figures of a series win. The screens and popups are the screen
+// manager's, by name, as the club screens reach them. The league and the inbox are the
+// manager's own.
 QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
     QZ::Clubs::QZClubManagerServices s;
     std::weak_ptr<ICoroutineScheduler> weak = scheduler;
@@ -221,6 +222,10 @@ QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoro
         IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
         return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::ClubsEnabled);
     };
+    const clubs_ui::ClubUiServices screens = MakeGameClubUiServices();
+    s.openPopup = screens.openPopup;
+    s.closePopup = screens.closePopup;
+    s.goToScreen = [go = screens.goToScreen](const std::string& screen) { go(screen, {}); };
     s.readInformationCache = ReadInformationCache;
     s.writeInformationCache = WriteInformationCache;
     s.league = LeagueServices(scheduler);
