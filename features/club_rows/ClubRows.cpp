@@ -474,8 +474,8 @@ Chat::ClubChatManager* ChatManager() { return dynamic_cast<Chat::ClubChatManager
 }  // namespace
 
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
-    std::string palette = settings.badgePaletteFile;
-    if (palette.empty() && !settings.socketEndpointsFile.empty())
+    std::string palette;
+    if (!settings.socketEndpointsFile.empty())
         palette = (std::filesystem::path(settings.socketEndpointsFile).parent_path() / "club_badge_palette.json").string();
     UseGameClubScreens(std::move(palette));
     factories.Register<27>([settings](GameBuildContext&) { return MakeClubManager(settings); });

@@ -24,11 +24,10 @@ struct ClubRowsSettings {
     std::string socketEndpointsFile;
     // The certificates the socket servers' must chain to; empty: the system's.
     std::string caFile;
-    // The club badge palette asset; empty: "club_badge_palette.json" beside the endpoint table.
-    std::string badgePaletteFile;
 };
 
-// Also puts the club screens' templates in place (UseGameClubScreens, ClubUiRow.h).
+// Also puts the club screens' templates in place (UseGameClubScreens, ClubUiRow.h), with the
+// badge palette "club_badge_palette.json" beside the endpoint table.
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {});
 
 // Points the sync's clubs, club chat, club tournament and objectives receivers at the rows of the
