@@ -22,6 +22,7 @@
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -173,6 +174,12 @@ void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenMan
     for (ScreenNames screen : k_screens) {
         RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen),
                          false, screen, PopupNames::YesNoPopup);
+    }
+    // A program's own screens beyond the plain ones (the club screens) join the table too.
+    for (const auto& [screen, builder] : ProgramScreenTemplates()) {
+        if (std::find(std::begin(k_screens), std::end(k_screens), screen) != std::end(k_screens)) continue;
+        RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen), false,
+                         screen, PopupNames::YesNoPopup);
     }
     for (PopupNames popup : k_popups) {
         RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,

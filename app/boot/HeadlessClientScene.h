@@ -42,8 +42,9 @@ private:
 };
 
 struct HeadlessClientScene {
-    // A program's own template of a screen, built in place of the plain one by every later
-    // RegisterTemplates (the screens of features above the boot, such as the home screen).
+    // A program's own template of a screen, built in place of the plain one (or beside them,
+    // for a screen with no plain one) by every later RegisterTemplates (the screens of
+    // features above the boot, such as the home screen).
     static void UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder);
     // The templates under "UI/<name>" and the manager's tables.
     static void RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager);

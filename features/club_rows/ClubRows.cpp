@@ -13,6 +13,7 @@
 #include "features/club_chat/chat/ClubMemberCache.h"
 #include "features/club_chat/chat/QZClubChatNetworkHandler.h"
 #include "features/club_rows/ClubTournamentRow.h"
+#include "features/club_rows/ClubUiRow.h"
 #include "features/clubs/game/QZClubChatAnalyticsCollector.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubNetworkRequestHandler.h"
@@ -24,6 +25,7 @@
 #include "foundation/logging/QZLogUtil.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -208,9 +210,10 @@ QZ::Clubs::ClubsInboxServices InboxServices(const std::shared_ptr<ICoroutineSche
 }
 
 // What the club manager reaches of the game. Not filled, as their owners are not reachable
-// from here or not built: the first-run flow's clubs step, the analytics collector, the
-// screens and popups, and the series and power-up figures of a series win. The league and
-// the inbox are the manager's own.
+// from here or not built: the first-run flow's clubs step, the analytics collector and the
+// series and power-up figures of a series win. The screens and popups are the screen
+// manager's, by name, as the club screens reach them. The league and the inbox are the
+// manager's own.
 QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoroutineScheduler>& scheduler) {
     QZ::Clubs::QZClubManagerServices s;
     std::weak_ptr<ICoroutineScheduler> weak = scheduler;
@@ -242,6 +245,10 @@ QZ::Clubs::QZClubManagerServices ClubManagerServices(const std::shared_ptr<ICoro
         IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
         return flags != nullptr && flags->IsFeatureEnabled(FeatureFlagKey::ClubsEnabled);
     };
+    const clubs_ui::ClubUiServices screens = MakeGameClubUiServices();
+    s.openPopup = screens.openPopup;
+    s.closePopup = screens.closePopup;
+    s.goToScreen = [go = screens.goToScreen](const std::string& screen) { go(screen, {}); };
     s.readInformationCache = ReadInformationCache;
     s.writeInformationCache = WriteInformationCache;
     s.league = LeagueServices(scheduler);
@@ -490,6 +497,10 @@ Chat::ClubChatManager* ChatManager() { return dynamic_cast<Chat::ClubChatManager
 }  // namespace
 
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
+    std::string palette;
+    if (!settings.socketEndpointsFile.empty())
+        palette = (std::filesystem::path(settings.socketEndpointsFile).parent_path() / "club_badge_palette.json").string();
+    UseGameClubScreens(std::move(palette));
     factories.Register<27>([settings](GameBuildContext&) { return MakeClubManager(settings); });
     factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
     factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });

@@ -26,6 +26,8 @@ struct ClubRowsSettings {
     std::string caFile;
 };
 
+// Also puts the club screens' templates in place (UseGameClubScreens, ClubUiRow.h), with the
+// badge palette "club_badge_palette.json" beside the endpoint table.
 void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {});
 
 // Points the sync's clubs, club chat, club tournament and objectives receivers at the rows of the

@@ -178,6 +178,15 @@ public:
     pitlune::Payload CreateClubPayload(const QZClubModel& club) override;
     void MemberLeftClub(const base::Guid& clubMemberId) override;
     void OnMemberPromoted(const MemberPtr& clubMemberModel) override;
+    // Leaves the player's club. `left` runs once the club is dropped (its socket closed by the
+    // drop); `failed` runs on a transport failure, a reply that drops nothing, or when no leave
+    // could be sent. The socket stays open until the leave succeeds. A later call replaces the
+    // callbacks of one still waiting.
+    void LeaveUserClub(std::function<void()> left, pitlune::FailureCallbackFn failed);
+    // Kicks a member: the replies route what NetworkKickMember routes; a transport failure runs
+    // `failed` (the central error handling reports it), so a popup waiting for the answer can
+    // drop its subscription.
+    void KickMember(const MemberPtr& member, pitlune::FailureCallbackFn failed);
 
     // --- reputation and gifts --------------------------------------------------------------
     std::vector<std::shared_ptr<Quarn::Clubs::ClubMemberModel>> GetRepDiffData() const;
@@ -214,6 +223,7 @@ private:
     void OnUserJoinedClub(const pitlune::EventParameter& payload);
     void OnUserWillLeaveClub(const pitlune::EventParameter& payload);
     void OnUserLeftClub(const pitlune::EventParameter& payload);
+    void FinishLeave(bool left, int32_t status, const std::string& message);
     void OnUserClubGone(const pitlune::EventParameter& payload);
     pitlune::ClubLeaguesServices LeagueServices(pitlune::ClubLeaguesServices base);
     void OnUserClubReceived(const pitlune::EventParameter& payload);
@@ -232,6 +242,12 @@ private:
     // A resume came while the paused close was still being taken down: reopen once it is.
     bool m_reopenWhenSocketReady = false;
     ClubRequestRoad m_managersRoad;
+    std::shared_ptr<Quarn::Clubs::INetworkRequestHandler> m_requests;  // the club REST road (kick)
+    struct PendingLeave {
+        std::function<void()> left;
+        pitlune::FailureCallbackFn failed;
+    };
+    std::optional<PendingLeave> m_pendingLeave;
     std::shared_ptr<pitlune::IClubsInboxManager> m_clubsInboxManager;
     std::shared_ptr<pitlune::IClubLeaderboardManager> m_clubLeaderboardManager;
     std::string m_joinSource;

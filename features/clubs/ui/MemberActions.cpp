@@ -77,7 +77,14 @@ void ClubChangeMemberRolePopup::KickMember(const std::string& ownName) {
             m_services.Notice(ClubNotice::ClubMemberAlreadyKicked);
         }
     });
-    if (m_manager) m_manager->NetworkKickMember(m_member);
+    // A kick lost in transport answers nothing on the router: its failure drops the
+    // subscription here (the central error handling reports the failure).
+    const int32_t kick = ++*m_kickToken;
+    std::weak_ptr<int32_t> token = m_kickToken;
+    if (m_manager)
+        m_manager->KickMember(m_member, [this, token, kick](int32_t, const std::string&) {
+            if (auto alive = token.lock(); alive && *alive == kick) m_kickAnswer.Clear();
+        });
     m_services.ClosePopup(ownName);
     m_services.ClosePopup(names::PlayerProfilePopup);
 }
@@ -110,12 +117,13 @@ void ClubLeavePopup::LeaveClub() {
     // drops the club, so a refused or lost leave keeps the player's live updates.
     m_services.ClosePopup(names::ClubPopup_LeaveClub);
     m_services.OpenLoading();
-    m_subscriptions.Add({E::Network_ReceivedLeaveClub}, [this](const pitlune::EventParameter&) { m_services.CloseLoading(); });
     if (m_custom) {
+        m_subscriptions.Add({E::Network_ReceivedLeaveClub}, [this](const pitlune::EventParameter&) { m_services.CloseLoading(); });
         m_custom();
     } else if (m_manager) {
         auto services = m_services;
-        m_manager->NetworkLeaveClub(nullptr, [services](int32_t, const std::string&) { services.CloseLoading(); });
+        m_manager->LeaveUserClub([services] { services.CloseLoading(); },
+                                 [services](int32_t, const std::string&) { services.CloseLoading(); });
     }
 }
 

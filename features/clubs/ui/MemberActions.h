@@ -75,6 +75,9 @@ private:
     QZClubManager::MemberPtr m_self;
     // One per popup: dropped on the kick's success (Club_MemberKicked) or its refusal.
     ScopedSubscriptions m_kickAnswer;
+    // The kick's transport failure may come after the popup is gone, or after a later kick
+    // of it: it reaches the popup through this token and clears only its own kick's answer.
+    std::shared_ptr<int32_t> m_kickToken = std::make_shared<int32_t>(0);
 };
 
 // The leave confirmation; a custom leave action runs in place of the plain leave request.

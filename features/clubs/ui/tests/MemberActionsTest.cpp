@@ -148,6 +148,37 @@ TEST(MemberActionsTest, ASuccessfulKickDropsItsSubscriptionSoALaterRefusalShowsO
     EXPECT_EQ(rig.Count("notice ClubInsufficientRights"), 1u);
 }
 
+// A kick lost in transport routes nothing on the router: the popup's answer used to stay
+// subscribed, so a later refusal showed its notice once more per lost kick.
+TEST(MemberActionsTest, AKickLostInTransportDropsItsAnswerWithoutANotice) {
+    KickRig rig;
+    ClubChangeMemberRolePopup popup(rig.Services(), rig.manager.get(), rig.Target(), "KICK_MESSAGE");
+    popup.TransitionIn();
+    popup.KickMember(names::ClubPopup_KickMember);
+    ASSERT_EQ(rig.Paths().back(), "api/game/clubs/kickmember");
+    EXPECT_NE(rig.rest->LastBody().find(rig.target.ToString()), std::string::npos) << rig.rest->LastBody();
+    rig.ui.clear();
+    rig.rest->FailLast(0, "transport");
+    EXPECT_FALSE(popup.ListeningForKickAnswer());
+    EXPECT_TRUE(rig.ui.empty()) << "the central error handling reports a transport failure";
+
+    // A failure that arrives after the popup is gone touches nothing.
+    auto gone = std::make_unique<ClubChangeMemberRolePopup>(rig.Services(), rig.manager.get(), rig.Target(), "KICK_MESSAGE");
+    gone->KickMember(names::ClubPopup_KickMember);
+    gone.reset();
+    rig.rest->FailLast(0, "transport");
+
+    // The replies still route the generic events: success removes the member.
+    ClubChangeMemberRolePopup again(rig.Services(), rig.manager.get(), rig.Target(), "KICK_MESSAGE");
+    again.KickMember(names::ClubPopup_KickMember);
+    auto reply = std::make_shared<Quarn::Clubs::ServerResponses::KickMemberResponse<QZ::Clubs::QZClub>>();
+    reply->club = std::make_shared<QZ::Clubs::QZClub>();
+    reply->club->clubId = rig.clubId;
+    rig.rest->AnswerLast(reply);
+    EXPECT_FALSE(again.ListeningForKickAnswer());
+    EXPECT_EQ(rig.manager->UserClub()->Member(rig.target), nullptr);
+}
+
 TEST(MemberActionsTest, PromoteAndDemoteSendAndClose) {
     KickRig rig;
     ClubChangeMemberRolePopup popup(rig.Services(), rig.manager.get(), rig.Target(), "PROMOTE_VICECAPTAIN");
@@ -201,6 +232,49 @@ TEST(ClubLeavePopupTest, AFailedLeaveKeepsTheSocketAndClosesTheLoadingPopup) {
     invited.LeaveClub();
     EXPECT_EQ(custom, 1);
     EXPECT_EQ(rig.rest->sent.size(), sent);
+}
+
+// The leave through the club manager: a success drops the club, closes the socket and the
+// loading popup; a reply that names no club drops nothing and still closes the loading popup.
+TEST(ClubLeavePopupTest, ASuccessfulLeaveDropsTheClubAndAnEmptyReplyKeepsIt) {
+    for (const bool named : {true, false}) {
+        ClubUiRig rig;
+        rig.JoinByMembers(R::Member, {ClubUiRig::Member(base::Guid::NewGuid(), R::President, "p", 5)});
+        rig.manager->OpenSocketConnection();
+        for (int i = 0; i < 5; ++i) rig.manager->SocketNetworkUpdate(0.1f);
+        ClubLeavePopup popup(rig.Services(), rig.manager.get());
+        popup.TransitionIn();
+        popup.LeaveClub();
+        auto reply = std::make_shared<Quarn::Clubs::ServerResponses::LeaveClubResponse<QZ::Clubs::QZClub>>();
+        if (named) {
+            reply->club = std::make_shared<QZ::Clubs::QZClub>();
+            reply->club->clubId = rig.clubId;
+        }
+        rig.rest->AnswerLast(reply);
+        EXPECT_EQ(rig.ui.back(), "close LoadingPopup") << named;
+        EXPECT_EQ(rig.Count("close LoadingPopup"), 1u) << named;
+        EXPECT_EQ(rig.manager->IsUserInClub(), !named);
+        for (int i = 0; i < 5; ++i) rig.manager->SocketNetworkUpdate(0.1f);
+        EXPECT_EQ(rig.manager->SocketClosed(), named);
+    }
+}
+
+TEST(ClubLeavePopupTest, TheManagersLeaveReportsEachOutcomeOnce) {
+    ClubUiRig rig;
+    int left = 0, failed = 0;
+    auto onLeft = [&left] { ++left; };
+    auto onFailed = [&failed](int32_t, const std::string&) { ++failed; };
+    rig.manager->LeaveUserClub(onLeft, onFailed);  // in no club: nothing sent
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(rig.rest->sent.empty());
+    rig.JoinByMembers(R::Member, {});
+    rig.manager->LeaveUserClub(onLeft, onFailed);
+    rig.rest->FailLast(0, "transport");
+    EXPECT_EQ(failed, 2);
+    rig.rest->FailLast(0, "transport");  // a repeated failure answers nothing more
+    EXPECT_EQ(failed, 2);
+    EXPECT_TRUE(rig.manager->IsUserInClub());
+    EXPECT_EQ(left, 0);
 }
 
 }  // namespace
