@@ -362,8 +362,10 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::Handle(const std::string
     return answer;
 }
 
-std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::string& path, const Json& body,
+std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::string& requestPath, const Json& body,
                                                                       const std::string& me, std::string& changed) {
+    // The club's id is the last part of the path; a query ("?leaderboard=true") is not part of it.
+    const std::string path = requestPath.substr(0, requestPath.find('?'));
     const std::string kClub = "api/game/club/", kMembers = "api/game/clubs/getmembers/";
     Club* mine = ClubOfMember(me);
     if (path == "api/game/clubs/search") {

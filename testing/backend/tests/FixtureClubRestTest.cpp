@@ -100,6 +100,15 @@ TEST(FixtureClubRestTest, CreateAndRights) {
     auto kicked = s.rest.Handle("api/game/clubs/kickmember", {{"clubId", id}, {"quarnId", member}}, "founder");
     EXPECT_EQ(kicked->body["kickMemberStatus"], 0);
     EXPECT_EQ(kicked->body["club"]["numMembers"], 1);
+
+    // The member list and the club by id, with or without a query after the id.
+    for (const std::string suffix : {"", "?leaderboard=true"}) {
+        auto members = s.rest.Handle("api/game/clubs/getmembers/" + id + suffix, nlohmann::json::object(), "founder");
+        ASSERT_TRUE(members.has_value()) << suffix;
+        EXPECT_EQ(members->body["clubMembers"].size(), 1u) << suffix;
+        EXPECT_EQ(s.rest.Handle("api/game/club/" + id + suffix, nlohmann::json::object(), "founder")->body["club"]["clubId"], id)
+            << suffix;
+    }
 }
 
 }  // namespace
