@@ -7,6 +7,7 @@
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
 #include "app/boot/ClientComposition.h"
+#include "app/boot/HeadlessClientScene.h"
 #include "features/game_rows/FeatureRows.h"
 
 #include <memory>
@@ -32,6 +33,8 @@ struct ProgramOptions {
     bool debugPanel = false;
     // A PNG picture of the first screen goes here; empty: none.
     std::string pngFile;
+    // The player's taps after the first screen (--input FILE); none: the run ends there.
+    std::vector<pitlune::HeadlessTap> taps;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1
