@@ -404,7 +404,9 @@ TEST(HomeScreen, TapsReachTheButtonsThroughTheEventSystem) {
         {"PitPassButton", {"go to PitPassMilestoneScreen"}},
         {"CCStoreButton", {"go to CCStoreHubScreen"}},
         {"SprintRacesButton", {"go to WeeklyRacesScreen"}},
-        {"ClubTournamentButton", {}},  // hidden: the sprint races button has the higher state
+        // Only the event button with the higher state shows: the sprint races button sits where
+        // the hidden tournament button would.
+        {"ClubTournamentButton", {"go to WeeklyRacesScreen"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -446,7 +448,7 @@ TEST(HomeScreen, SwipesOfInjectedTouchesMoveOneTab) {
         rig.Build();
         rig.world.RunFrames(2, k_fps);
         rig.n.log.clear();
-        rig.Drag({900.0f, 1000.0f}, {900.0f + c.dx, 1000.0f + c.dy});
+        rig.Drag({900.0f, 1300.0f}, {900.0f + c.dx, 1300.0f + c.dy});
         EXPECT_EQ(rig.n.log, c.log);
     }
 }
