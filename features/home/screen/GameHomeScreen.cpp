@@ -71,7 +71,7 @@ std::optional<HomeEventButtonState> EventState(FeatureFlagKey flag, bool open) {
 void FillEntries(HomeScreenServices& s) {
     s.spinnersEnabled = [] { return FlagOn(FeatureFlagKey::SpinnersEnabled) && FlagOn(FeatureFlagKey::FeatureRacesEnabled); };
     s.spinState = []() -> std::optional<HomeSpinState> {
-        const auto* spinner = dynamic_cast<const SpinnerState*>(Game::SpinnerState());
+        const auto* spinner = dynamic_cast<const store::SpinnerState*>(Game::SpinnerState());
         if (spinner == nullptr) return std::nullopt;
         return HomeSpinState{spinner->NextFreeSpinUse(), spinner->NumFreeSpinTickets, spinner->NextGoldSpinUse(),
                              spinner->NumGoldSpinTickets};

@@ -129,7 +129,10 @@ TEST(HomeChainsRowTest, TheExitEndsTheTaskAndTheWaitingAction) {
         rig.home->OpenImmediate(true);
         rig.Seconds(1.0);
         if (c.byAnotherScreen) {
+            // The screen manager closes home when it opens another screen.
             rig.other->OpenImmediate(true);
+            EXPECT_FALSE(rig.runner->IsHomeShown()) << "the other screen's opening starts home's exit";
+            rig.home->CloseImmediate(true);
         } else {
             rig.home->CloseImmediate(true);
             rig.world.RunFrames(1);
@@ -153,12 +156,12 @@ TEST(HomeChainsRowTest, TheExitEndsTheTaskAndTheWaitingAction) {
 TEST(HomeChainsRowTest, RaceWeekendResultsTakeTheArrival) {
     HomeRig rig;
     rig.resultsWaiting = true;
-    const int64_t ticks = rig.runner->Ticks();
+    const int64_t ticks = rig.home->Ticks();
     rig.home->OpenImmediate(true);
     EXPECT_EQ(rig.flows, 1);
     EXPECT_TRUE(rig.game->calls.empty());
     rig.Seconds(2.0);
-    EXPECT_EQ(rig.runner->Ticks(), ticks);
+    EXPECT_EQ(rig.home->Ticks(), ticks);
     rig.Closed(PopupNames::YesNoPopup);
     EXPECT_TRUE(rig.game->calls.empty());
 }

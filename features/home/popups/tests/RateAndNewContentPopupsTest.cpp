@@ -74,8 +74,9 @@ TEST(RateTheGamePopup, BothButtonsClaimTheRewardAfterTheirOwnStep) {
         } else {
             popup.Dismiss();
         }
-        EXPECT_EQ(calls, rate ? std::vector<std::string>{"review", "claim RatingGiven"}
-                              : std::vector<std::string>{"claim Dismissed"});
+        const std::vector<std::string> expected =
+            rate ? std::vector<std::string>{"review", "claim RatingGiven"} : std::vector<std::string>{"claim Dismissed"};
+        EXPECT_EQ(calls, expected);
         EXPECT_FALSE(popup.IsOpen());
     }
 }

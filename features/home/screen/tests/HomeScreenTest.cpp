@@ -487,7 +487,9 @@ TEST(HomeScreen, EachArrivalIsTheCrateReturnTheResultsOrTheChain) {
         rig.RunSeconds(2.5);
         EXPECT_EQ(chains, c.chains);
         EXPECT_EQ(rig.screen->Ticks() > ticks, c.ticking);
-        if (c.logged != nullptr) EXPECT_NE(std::find(rig.n.log.begin(), rig.n.log.end(), c.logged), rig.n.log.end());
+        if (c.logged != nullptr) {
+            EXPECT_NE(std::find(rig.n.log.begin(), rig.n.log.end(), c.logged), rig.n.log.end());
+        }
     }
 }
 
