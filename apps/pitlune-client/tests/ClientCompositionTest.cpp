@@ -1388,7 +1388,6 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
     options.client.textsFolder = DefaultTextsFolder();
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
     struct Tapped {
         std::string button, error, screen;
     };
