@@ -322,10 +322,18 @@ std::string HeadlessClientScene::PlayTaps(kiln::HeadlessHost& host, const std::v
             }
             host.RunFrames(1, framesPerSecond);
         }
+        const auto stack = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr ? Joined(ScreenStack(*screens)) : std::string();
+        };
+        const std::string before = stack();
         const std::string error = Touch(host, *control, framesPerSecond);
         if (!error.empty()) return where + error;
-        manager = Game::ScreenManager();
-        out << "tap: " << tap.path << " -> " << (manager != nullptr ? Joined(ScreenStack(*manager)) : std::string()) << "\n";
+        // What the tap opens may take the screen manager a few frames (half a second at most).
+        for (int frame = 0; frame < static_cast<int>(framesPerSecond / 2.0) && stack() == before; ++frame) {
+            host.RunFrames(1, framesPerSecond);
+        }
+        out << "tap: " << tap.path << " -> " << stack() << "\n";
     }
     return {};
 }

@@ -217,8 +217,9 @@ void UIHomeScreen::OnHasTransitionedIn() {
     TryTransitionInCrates(false);
     Model().StartCarousel();
     ArrivalChainStarts.Invoke();
-    // The chain may have sent the player elsewhere at once.
-    if (m_shown && IsActiveAndEnabled()) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
+    // The chain may have sent the player elsewhere at once. (A screen the manager opens again
+    // reads as not yet enabled here; its task starts all the same.)
+    if (m_shown) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
 }
 
 // Race weekend results to show take the arrival: home closes at once and their flow runs.
