@@ -9,6 +9,8 @@
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
@@ -23,19 +25,29 @@
 #include "ui/widgets/QuarnText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <map>
 #include <random>
+#include <sstream>
 
 namespace pitlune {
 
 namespace {
 
-// The first-run flow's intro screen and the popups the home screen's chains open are plain
-// templates too, so a headless run shows them by name.
+// The first-run flow's intro screen, the screens the home screen's buttons lead to and the
+// popups the home screen and its chains open are plain templates too, so a headless run shows
+// them by name.
 constexpr ScreenNames k_screens[] = {ScreenNames::BootScreen,       ScreenNames::SplashScreen,
                                      ScreenNames::HomeScreen,       ScreenNames::SeasonRefreshCompleteScreen,
                                      ScreenNames::LeagueEndedScreen, ScreenNames::SpinnerScreen,
-                                     ScreenNames::ClubTournamentResultsScreen, ScreenNames::FTUEIntroScreenFacebook};
+                                     ScreenNames::ClubTournamentResultsScreen, ScreenNames::FTUEIntroScreenFacebook,
+                                     ScreenNames::GameModeScreen,   ScreenNames::CardsScreen,
+                                     ScreenNames::StoreScreen,      ScreenNames::ClubScreen,
+                                     ScreenNames::ClubJoinCreateScreen, ScreenNames::ObjectivesScreen,
+                                     ScreenNames::RaceWeekendScreen, ScreenNames::WeeklyRacesScreen,
+                                     ScreenNames::PitPassMilestoneScreen, ScreenNames::CCStoreHubScreen,
+                                     ScreenNames::ClubTournamentLeaderboardScreen};
 constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::LoadingPopup,
                                    PopupNames::TermsAndConditionsPopup, PopupNames::SeasonChangeServerDown,
                                    PopupNames::NewContentPopup,     PopupNames::RaceLockErrorPopup,
@@ -44,7 +56,8 @@ constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::
                                    PopupNames::SocialLoginPopup,    PopupNames::RateTheGamePopup,
                                    PopupNames::OptInPopup,          PopupNames::W2EBoostPopup,
                                    PopupNames::TradingIntroductionPopup, PopupNames::WeeklyRacesEnrollPopup,
-                                   PopupNames::WeeklyRacesRewardPopup};
+                                   PopupNames::WeeklyRacesRewardPopup, PopupNames::WTEPopup,
+                                   PopupNames::NoMoreSpinsPopup,    PopupNames::CrateDropRatePopup};
 
 kiln::GameObject& Child(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
     kiln::GameObject& child = engine.CreateGameObject(name, &parent);
@@ -199,6 +212,137 @@ Game& HeadlessClientScene::Build(kiln::Engine& engine, const std::function<void(
     engine.CreateGameObject("Content", &root).AddComponent<ContentManager>();
     if (addBelow) addBelow(root);
     return root.AddComponent<Game>();
+}
+
+namespace {
+
+// The first active object named `name` below `parent`, nearest first.
+kiln::GameObject* FindBelow(kiln::GameObject& parent, const std::string& name) {
+    std::deque<kiln::GameObject*> queue{&parent};
+    while (!queue.empty()) {
+        kiln::GameObject* node = queue.front();
+        queue.pop_front();
+        for (kiln::GameObject* child : node->GetChildren()) {
+            if (!child->IsActiveInHierarchy()) continue;
+            if (child->GetName() == name) return child;
+            queue.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+kiln::GameObject* FindControl(const QuarnScreenManager& manager, const std::string& path) {
+    QuarnScreenBase* screen = manager.CurrentScreen();
+    if (screen == nullptr) return nullptr;
+    std::istringstream parts(path);
+    std::string part;
+    std::getline(parts, part, '/');
+    if (part != UIEnumName(screen->ScreenName())) return nullptr;
+    kiln::GameObject* node = &screen->GetGameObject();
+    while (node != nullptr && std::getline(parts, part, '/')) node = FindBelow(*node, part);
+    return node;
+}
+
+// Presses the control with one finger: down in one frame, up in the next, one frame more so
+// that what the tap started has begun.
+std::string Touch(kiln::HeadlessHost& host, kiln::GameObject& control, double framesPerSecond) {
+    auto* rect = control.GetComponent<kiln::RectTransform>();
+    if (rect == nullptr) return "'" + control.GetName() + "' is not a UI control";
+    const auto corners = rect->GetWorldCorners();
+    const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    std::vector<kiln::RaycastResult> hits;
+    kiln::UIRaycast(host.GetEngine(), centre, hits);
+    bool onControl = false;
+    for (kiln::GameObject* node = hits.empty() ? nullptr : hits.front().gameObject; node != nullptr; node = node->GetParent()) {
+        onControl = onControl || node == &control;
+    }
+    if (!onControl) return "'" + control.GetName() + "' cannot be tapped: something else is at its place or it is off the screen";
+    kiln::Input& input = host.GetEngine().GetInput();
+    kiln::Touch touch;
+    touch.position = centre;
+    touch.phase = kiln::TouchPhase::Began;
+    input.SetTouches({touch});
+    host.RunFrames(1, framesPerSecond);
+    touch.phase = kiln::TouchPhase::Ended;
+    input.SetTouches({touch});
+    host.RunFrames(2, framesPerSecond);
+    return {};
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : " > ") + name;
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::vector<HeadlessTap>> HeadlessClientScene::ParseTaps(const std::string& text, std::string& error) {
+    std::vector<HeadlessTap> taps;
+    std::istringstream lines(text);
+    std::string line;
+    for (int32_t number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        HeadlessTap tap;
+        std::string extra;
+        if (!(words >> tap.screen)) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (!(words >> tap.path) || (words >> extra)) {
+            error = where + "expected SCREEN PATH";
+            return std::nullopt;
+        }
+        if (!UIEnumFromName<ScreenNames>(tap.screen)) {
+            error = where + "no such screen: " + tap.screen;
+            return std::nullopt;
+        }
+        if (tap.path.rfind(tap.screen + "/", 0) != 0 || tap.path.size() == tap.screen.size() + 1) {
+            error = where + "the control " + tap.path + " is not on " + tap.screen;
+            return std::nullopt;
+        }
+        tap.line = number;
+        taps.push_back(std::move(tap));
+    }
+    return taps;
+}
+
+std::string HeadlessClientScene::PlayTaps(kiln::HeadlessHost& host, const std::vector<HeadlessTap>& taps,
+                                          double framesPerSecond, double waitSeconds, std::ostream& out) {
+    kiln::Engine& engine = host.GetEngine();
+    for (const HeadlessTap& tap : taps) {
+        const std::string where = "line " + std::to_string(tap.line) + ": ";
+        const double until = engine.GetTime().GetRealtimeSinceStartupAsDouble() + waitSeconds;
+        QuarnScreenManager* manager = Game::ScreenManager();
+        kiln::GameObject* control = nullptr;
+        while (true) {
+            manager = Game::ScreenManager();
+            const QuarnScreenBase* current = manager != nullptr ? manager->CurrentScreen() : nullptr;
+            const bool ready = current != nullptr && UIEnumName(current->ScreenName()) == tap.screen && current->IsOpen() &&
+                               !manager->IsAnyPopupOpen();
+            if (ready) control = FindControl(*manager, tap.path);
+            if (control != nullptr) break;
+            if (engine.GetTime().GetRealtimeSinceStartupAsDouble() >= until) {
+                const bool covered = current != nullptr && UIEnumName(current->ScreenName()) == tap.screen && current->IsOpen();
+                if (ready) return where + "no such control: " + tap.path;
+                return where + tap.screen + (covered ? " stayed covered by a popup" : " was not shown") + " for " +
+                       std::to_string(std::lround(waitSeconds)) + " s";
+            }
+            host.RunFrames(1, framesPerSecond);
+        }
+        const auto stack = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr ? Joined(ScreenStack(*screens)) : std::string();
+        };
+        const std::string before = stack();
+        const std::string error = Touch(host, *control, framesPerSecond);
+        if (!error.empty()) return where + error;
+        // What the tap opens may take the screen manager a few frames (half a second at most).
+        for (int frame = 0; frame < static_cast<int>(framesPerSecond / 2.0) && stack() == before; ++frame) {
+            host.RunFrames(1, framesPerSecond);
+        }
+        out << "tap: " << tap.path << " -> " << stack() << "\n";
+    }
+    return {};
 }
 
 std::vector<std::string> HeadlessClientScene::ScreenStack(const QuarnScreenManager& manager) {

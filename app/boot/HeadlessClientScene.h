@@ -11,12 +11,15 @@
 #include "ui/core/UIEnums.h"
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace kiln {
 class Engine;
 class GameObject;
+class HeadlessHost;
 class Slider;
 }  // namespace kiln
 
@@ -41,6 +44,15 @@ private:
     base::ScopedEventHandle m_handle;
 };
 
+// One tap of the player's script: once `screen` is the current screen, a touch at the centre of
+// the control `path` ("HomeScreen/RaceButton": the screen's name, then names of active objects
+// below it, each found anywhere under the one before).
+struct HeadlessTap {
+    std::string screen;
+    std::string path;
+    int32_t line = 0;
+};
+
 struct HeadlessClientScene {
     // A program's own template of a screen, built in place of the plain one (or beside them,
     // for a screen with no plain one) by every later RegisterTemplates (the screens of
@@ -53,6 +65,16 @@ struct HeadlessClientScene {
     static Game& Build(kiln::Engine& engine, const std::function<void(kiln::GameObject& root)>& addBelow = {});
     // The names of the screen and the popups open now, bottom first ("HomeScreen", ...).
     static std::vector<std::string> ScreenStack(const QuarnScreenManager& manager);
+
+    // Reads a tap script: one tap per line, "SCREEN PATH" with PATH starting with SCREEN; '#'
+    // starts a comment. An error names the line.
+    static std::optional<std::vector<HeadlessTap>> ParseTaps(const std::string& text, std::string& error);
+    // Plays the taps on the host's frames, each after its screen became current (a wait of at
+    // most `waitSeconds` of game time). The touch goes through the engine's input and event
+    // system, so it lands only where nothing is drawn over the control. Writes
+    // "tap: PATH -> STACK" per tap; returns what stopped the script, or empty.
+    static std::string PlayTaps(kiln::HeadlessHost& host, const std::vector<HeadlessTap>& taps, double framesPerSecond,
+                                double waitSeconds, std::ostream& out);
 };
 
 }  // namespace pitlune

@@ -9,6 +9,7 @@
 #include "features/game_rows/LocalRaceRow.h"
 #include "race/live/ClientTrackData.h"
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -88,7 +89,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.social = &m_parts->social;
     parties.data = &m_parts->data;
     parties.analytics = &m_parts->analytics;
-    UseGameHomeScreen([] { return ComposedFtueManager(); });
+    UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets](GameRowFactories& factories) {
         RegisterFeatureRows(factories);
@@ -159,6 +160,13 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestLines().size()); };
     auto capture = std::make_shared<FirstScreenCaptureResult>();
     if (!options.pngFile.empty()) parties.composeTools = CaptureFirstScreen(options.pngFile, parties.composeTools, capture);
+    if (!options.taps.empty()) {
+        parties.playAtFirstScreen = [&options, &out](kiln::HeadlessHost& host) {
+            const std::string error = pitlune::HeadlessClientScene::PlayTaps(host, options.taps, options.client.framesPerSecond,
+                                                                             options.client.stepTimeoutSeconds, out);
+            return error.empty() ? pitlune::ClientPlay{} : pitlune::ClientPlay{1, "input: " + error};
+        };
+    }
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
     pitlune::rows::LocalRaceRowSettings localRaces;
     localRaces.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";

@@ -7,6 +7,7 @@
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
 #include "app/boot/ClientComposition.h"
+#include "app/boot/HeadlessClientScene.h"
 #include "features/game_rows/FeatureRows.h"
 
 #include <memory>
@@ -36,6 +37,8 @@ struct ProgramOptions {
     // data/client/game_sockets.json and the system's CAs.
     std::string socketEndpoints;
     std::string socketCaFile;
+    // The player's taps after the first screen (--input FILE); none: the run ends there.
+    std::vector<pitlune::HeadlessTap> taps;
 };
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1

@@ -2,6 +2,7 @@
 
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRun.h"
+#include "base/DurableFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -119,6 +120,12 @@ int main(int argc, char** argv) {
                    "The first-run flow's configuration (JSON steps); default: the shipped data/client/first_run.json")
         ->check(CLI::ExistingFile);
     app.add_option("--png", options.pngFile, "Write a picture of the first screen to this PNG file");
+    std::string inputFile;
+    app.add_option("--input", inputFile,
+                   "The player's taps after the first screen: per line a screen name, then a control's path below it "
+                   "(e.g. \"HomeScreen HomeScreen/RaceButton\"); each waits for its screen; a tap that cannot land "
+                   "ends the run with exit 1")
+        ->check(CLI::ExistingFile);
     app.add_flag("--dump-wiring", client.dumpWiring,
                  "After the first screen, print the installed services, the device id and a sample of the texts shown");
     app.add_option("--script", scripts,
@@ -154,6 +161,12 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("--backend", "expected fixture or an http(s) URL: " + options.backend);
         }
         if (options.backend != "fixture" && options.backend.back() != '/') options.backend += '/';
+        if (!inputFile.empty()) {
+            std::string error;
+            auto taps = pitlune::HeadlessClientScene::ParseTaps(base::ReadWholeFile(inputFile).value_or(""), error);
+            if (!taps) throw CLI::ValidationError("--input", error);
+            options.taps = std::move(*taps);
+        }
         if (!mock.empty()) {
             const std::string error = pitlune::CheckMockFolder(mock);
             if (!error.empty()) throw CLI::ValidationError("--mock", error);

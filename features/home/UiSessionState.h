@@ -3,8 +3,8 @@
 // Screens and overlays read it through Game::UiSessionState() each time they need it and keep no
 // copy, so a restart (which replaces the instance) resets the bars, the crate slots and the counter.
 
-#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace pitlune {
 
@@ -22,21 +22,9 @@ struct TopBarState {
     bool m_fromBoot = true;
 };
 
-// One crate slot's entrance state on the home screen.
-struct UICrateSlotState {
-    int32_t Id = 0;
-    bool IsFirstRefresh = true;
-    bool HasTransitionedIn = false;
-};
-
-// The four crate slots' entrance states, ids 0 to 3.
-struct UICratesSlotStateManager {
-    static constexpr int k_slotCount = 4;
-    UICratesSlotStateManager() {
-        for (int i = 0; i < k_slotCount; ++i) Slots[static_cast<std::size_t>(i)].Id = i;
-    }
-    std::array<UICrateSlotState, k_slotCount> Slots;
-};
+// The crate slots' memory across home screens (features/crates/ui/CrateSlotView.h): made by the
+// first home screen of the session that shows the slots.
+class UICratesSlotStateManager;
 
 struct UiSessionState {
     // The legacy-points counter: the balance last shown and the one to count up to.
@@ -46,7 +34,7 @@ struct UiSessionState {
     };
 
     TopBarState UiTopBarState;
-    UICratesSlotStateManager UiCratesSlotStateManager;
+    std::shared_ptr<UICratesSlotStateManager> UiCratesSlotStateManager;
     // The composition root sets both balances to the player's points at the boot.
     CounterState LegacyPointsCounter;
 

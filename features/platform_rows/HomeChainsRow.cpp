@@ -9,7 +9,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
-#include "features/crates/CrateManager.h"
+#include "features/home/screen/GameHomeScreen.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -18,17 +18,15 @@
 
 namespace pitlune {
 
-void HomeScreenChains::Configure(std::unique_ptr<HomeChainNeighbours> neighbours, Entrance entrance) {
+void HomeScreenChains::Configure(std::unique_ptr<HomeChainNeighbours> neighbours) {
     m_neighbours = std::move(neighbours);
     m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
-    m_entrance = std::move(entrance);
 }
 
 void HomeScreenChains::OnEnable() {
     m_subscription = RouterSubscription(
         EventRouter::Global(), EventRouter::Handler2([this](EventValue code, const EventParameter& p) { OnUiEvent(code, p); }),
-        std::vector<EventValue>{QuarnUIEventCode::ScreenOpened, QuarnUIEventCode::OnHasTransitionedIn,
-                                QuarnUIEventCode::OnPopupClosed});
+        std::vector<EventValue>{QuarnUIEventCode::ScreenOpened, QuarnUIEventCode::OnPopupClosed});
 }
 
 void HomeScreenChains::OnDisable() {
@@ -41,19 +39,17 @@ void HomeScreenChains::OnUiEvent(EventValue code, const EventParameter& payload)
         const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
         QuarnScreenBase* opened = screen != nullptr ? *screen : nullptr;
         // Another screen opening is the start of home's exit.
-        if (m_home != nullptr && opened != m_home) Leave();
-        if (opened != nullptr && opened->ScreenName() == ScreenNames::HomeScreen) {
+        if (m_home && opened != m_home.Get()) Leave();
+        auto* home = dynamic_cast<UIHomeScreen*>(opened);
+        if (home == nullptr) return;
+        if (home != m_chainsFor.Get()) {
             // A new home screen instance starts its own count of races answered.
-            if (opened != m_chainsFor && m_neighbours) m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
-            m_chainsFor = opened;
-            m_home = opened;
-            m_entering = true;
+            if (m_neighbours) m_chains = std::make_unique<HomePopupChains>(*m_neighbours);
+            if (UIHomeScreen* before = m_chainsFor.Get()) m_ticksBefore += before->Ticks();
+            m_chainsFor = home;
         }
-        return;
-    }
-    if (code.As<QuarnUIEventCode>() == QuarnUIEventCode::OnHasTransitionedIn) {
-        // Every screen and popup raises it; home's comes first after its own opening.
-        if (m_entering && m_home != nullptr && m_home->IsOpen()) EntranceEnded();
+        m_home = home;
+        m_arrival = home->ArrivalChainStarts.Subscribe([this] { ArrivalChain(); });
         return;
     }
     if (!m_shown || !m_chains) return;
@@ -62,25 +58,22 @@ void HomeScreenChains::OnUiEvent(EventValue code, const EventParameter& payload)
     m_chains->OnClosePopupChecks(closed.value_or(PopupNames::None));
 }
 
-void HomeScreenChains::EntranceEnded() {
-    m_entering = false;
+void HomeScreenChains::ArrivalChain() {
     if (!m_chains) return;
     ++m_arrivals;
-    if (m_entrance.raceWeekendResultsWaiting && m_entrance.raceWeekendResultsWaiting()) {
-        Note("race weekend results");
-        if (m_entrance.doRaceWeekendFlow) m_entrance.doRaceWeekendFlow();
-        return;
-    }
     m_shown = true;
     Note("arrival");
     m_chains->OpenRelevantPopups();
-    // The chain may have sent the player elsewhere at once.
-    if (m_shown && IsActiveAndEnabled()) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
+}
+
+int64_t HomeScreenChains::Ticks() const {
+    const UIHomeScreen* home = m_chainsFor.Get();
+    return m_ticksBefore + (home != nullptr ? home->Ticks() : 0);
 }
 
 void HomeScreenChains::Leave() {
-    m_entering = false;
     m_home = nullptr;
+    m_arrival.Unsubscribe();
     if (!m_shown) return;
     m_shown = false;
     for (const kiln::Coroutine& task : m_tasks) StopCoroutine(task);
@@ -88,7 +81,8 @@ void HomeScreenChains::Leave() {
 }
 
 void HomeScreenChains::Update() {
-    if (m_home != nullptr && !m_home->IsOpen() && !m_entering) Leave();
+    UIHomeScreen* home = m_home.Get();
+    if (m_shown && (home == nullptr || !home->IsOpen())) Leave();
 }
 
 void HomeScreenChains::RunAfter(double seconds, std::function<void()> action) {
@@ -99,14 +93,6 @@ void HomeScreenChains::RunAfter(double seconds, std::function<void()> action) {
 void HomeScreenChains::Note(std::string line) {
     if (m_log.size() >= k_logLimit) m_log.erase(m_log.begin());
     m_log.push_back(std::move(line));
-}
-
-kiln::Task HomeScreenChains::EverySecond(HomeScreenChains& self) {
-    while (true) {
-        ++self.m_ticks;
-        if (self.m_entrance.everySecond) self.m_entrance.everySecond();
-        co_await kiln::WaitForSeconds(k_tickSeconds);
-    }
 }
 
 kiln::Task HomeScreenChains::Delayed(HomeScreenChains& self, double seconds, std::function<void()> action) {
@@ -272,7 +258,7 @@ public:
         IRaceWeekendManager* weekends = Game::RaceWeekendManager();
         return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr;
     }
-    void DoRaceWeekendFlow() override { MakeGameHomeEntrance().doRaceWeekendFlow(); }
+    void DoRaceWeekendFlow() override { DoGameRaceWeekendFlow(); }
 
     bool ClubsEnabled() override { return FeatureEnabled(FeatureFlagKey::ClubsEnabled); }
     bool HasReachedClubsLeagueRequirement() override {
@@ -331,31 +317,9 @@ std::unique_ptr<HomeChainNeighbours> MakeGameHomeChainNeighbours(HomeScreenChain
     return std::make_unique<GameHomeChainNeighbours>(runner);
 }
 
-HomeScreenChains::Entrance MakeGameHomeEntrance() {
-    HomeScreenChains::Entrance entrance;
-    entrance.raceWeekendResultsWaiting = [] {
-        IRaceWeekendManager* weekends = Game::RaceWeekendManager();
-        return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !CachedSeasonRewards() && !AnyPopupOpen();
-    };
-    // Home closes at once with its bars, and the race weekend manager shows the results.
-    entrance.doRaceWeekendFlow = [] {
-        IRaceWeekendManager* weekends = Game::RaceWeekendManager();
-        auto results = weekends != nullptr ? weekends->GetFirstResultsToShow() : nullptr;
-        if (!results) return;
-        if (QuarnScreenManager* screens = Screens()) {
-            if (QuarnScreenBase* home = screens->GetScreen(ScreenNames::HomeScreen)) home->CloseImmediate(false);
-        }
-        for (OverlayNames bar : {OverlayNames::TopBar, OverlayNames::BottomBar, OverlayNames::PlayerBar}) {
-            QuarnScreenManager::CloseOverlay(bar);
-        }
-        weekends->ShowRaceWeekendResults(std::move(results));
-    };
-    // The crate manager's free-crate check (it routes the change); the offers' expiry check and
-    // the screen's own crate, watch-to-earn and carousel refreshes are not built yet.
-    entrance.everySecond = [] {
-        if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->CheckForFreeCratesAvailability();
-    };
-    return entrance;
+MainScreensStateManager* ComposedMainScreens() {
+    auto* row = dynamic_cast<MainScreensRow*>(Game::MainScreensStateManager());
+    return row != nullptr ? &row->Get() : nullptr;
 }
 
 std::string MissingHomeChainNeighbours() {

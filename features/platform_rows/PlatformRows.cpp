@@ -331,7 +331,7 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     f.Register<51>([data](GameBuildContext& context) {
         // The last of these rows: the frame of the rows that have no frame of their own in `Game`.
         auto& chains = context.GameObject().AddComponent<HomeScreenChains>();
-        chains.Configure(MakeGameHomeChainNeighbours(chains), MakeGameHomeEntrance());
+        chains.Configure(MakeGameHomeChainNeighbours(chains));
         auto& frame = context.GameObject().AddComponent<PlatformRowsFrame>();
         SetCampaignsHost(frame);
         frame.step = [data](float deltaTime) {

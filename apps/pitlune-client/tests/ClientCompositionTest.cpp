@@ -1940,3 +1940,62 @@ TEST(ClientCompositionTest, DISABLED_TheClubsButtonShowsAPlayerInNoClubTheJoinLi
 
 }  // namespace
 }  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// The booted program takes the player's taps on the home screen through the engine's input: the
+// race button opens the game-mode screen, the cards and store tabs their screens through the
+// main screens' navigation; a control that is not there ends the script naming its line.
+TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-taps-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Tapped {
+        std::string button, error, screen;
+    };
+    std::vector<Tapped> tapped;
+    std::ostringstream taps;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        for (const char* button : {"RaceButton", "CardsTab", "StoreTab", "NoSuchButton"}) {
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            std::string error;
+            const auto script = HeadlessClientScene::ParseTaps("HomeScreen HomeScreen/" + std::string(button), error);
+            if (script) error = HeadlessClientScene::PlayTaps(host, *script, 30.0, 10.0, taps);
+            const auto current = [] {
+                const QuarnScreenManager* screens = Game::ScreenManager();
+                return screens != nullptr ? screens->CurrentScreen() : nullptr;
+            };
+            // The screen manager may take a few frames to show the screen the tap went to.
+            for (int frame = 0; frame < 90 && error.empty() && current() != nullptr &&
+                                current()->ScreenName() == ScreenNames::HomeScreen;
+                 ++frame) {
+                host.RunFrames(1, 30.0);
+            }
+            tapped.push_back({button, error, current() != nullptr ? std::string(UIEnumName(current()->ScreenName())) : ""});
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_EQ(tapped.size(), 4u) << out.str();
+    const char* expected[] = {"GameModeScreen", "CardsScreen", "StoreScreen", "HomeScreen"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(tapped[i].error, "") << tapped[i].button;
+        EXPECT_EQ(tapped[i].screen, expected[i]) << tapped[i].button << "\n" << taps.str();
+    }
+    EXPECT_EQ(tapped[3].error, "line 1: no such control: HomeScreen/NoSuchButton");
+    EXPECT_EQ(tapped[3].screen, "HomeScreen");
+    EXPECT_NE(taps.str().find("tap: HomeScreen/RaceButton -> "), std::string::npos) << taps.str();
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -171,4 +171,8 @@ check "race: captures need a folder" 2 'png-dir' "$client" race --png-every 10
 check "race: an unknown circuit" 2 'circuit' "$client" race --circuit Nowhere
 echo 'RaceScreen RaceScreen/Driver7/DRS' >"$work/bad-script.txt"
 check "race: a bad script names its line" 2 'line 1: no such button' "$client" race --input "$work/bad-script.txt"
+printf 'HomeScreen HomeScreen/RaceButton\n' >"$work/home-taps.txt"
+check "boot: a tap on the home screen's race button" 0 '^tap: HomeScreen/RaceButton -> ' "$client" --input "$work/home-taps.txt"
+printf '# taps\nHomeScreen GameModeScreen/Back\n' >"$work/bad-taps.txt"
+check "boot: a bad tap script names its line" 2 'line 2: the control GameModeScreen/Back is not on HomeScreen' "$client" --input "$work/bad-taps.txt"
 exit $((failures > 0))

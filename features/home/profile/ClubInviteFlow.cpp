@@ -22,7 +22,7 @@ void ClubInviteFlow::InviteMember(const std::string& playerId, int64_t flags) {
                                                           [this](ClubInviteStatus s) { OnFailed(s); });
     }
     if (m_services.OpenLoadingPopup) m_services.OpenLoadingPopup();
-    if (m_services.RunAfter) m_cancelLimit = m_services.RunAfter(m_limitSeconds, [this] { OnFailed(ClubInviteStatus::None); });
+    if (m_services.RunAfter) m_cancelLimit = m_services.RunAfter(m_limitSeconds, [this] { OnFailed(ClubInviteStatus::Fail); });
     if (m_services.NetworkInvitePlayerToClub) m_services.NetworkInvitePlayerToClub(playerId);
 }
 
@@ -40,7 +40,7 @@ void ClubInviteFlow::OnSuccess() {
     if (!End()) return;
     if (m_services.CloseLoadingPopup) m_services.CloseLoadingPopup();
     if (m_services.LogSentClubInvite) m_services.LogSentClubInvite(m_playerId, m_flags);
-    if (m_services.ShowOutcome) m_services.ShowOutcome(ClubInviteOutcomePopup::InviteSent, ClubInviteStatus::None);
+    if (m_services.ShowOutcome) m_services.ShowOutcome(ClubInviteOutcomePopup::InviteSent, ClubInviteStatus::Success);
 }
 
 void ClubInviteFlow::OnFailed(ClubInviteStatus status) {

@@ -6,15 +6,16 @@
 // wait for an answer has a limit (a setting): a lost answer ends in the generic invite-failure
 // popup instead of leaving the loading popup up.
 
+#include "features/clubs/core/ClubReplies.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace pitlune {
 
-enum class ClubInviteStatus : int32_t {
-    None = 0, Full = 1, InsufficientRights = 2, MessageAlreadyExists = 5, IneligibleToJoin = 6
-};
+// The club manager's invite statuses, as its invite events carry them.
+using ClubInviteStatus = Quarn::Clubs::ClubInviteStatus;
 
 enum class ClubInviteOutcomePopup : int32_t {
     InviteSent, ClubFull, InsufficientRights, MessageAlreadyExists, CandidateNotEligible, GenericFailure

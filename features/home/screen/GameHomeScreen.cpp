@@ -2,11 +2,21 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "features/club_chat/IClubChatServices.h"
 #include "features/crates/CrateManager.h"
 #include "features/ftue/FTUEManager.h"
+#include "features/home/navigation/MainScreensStateManager.h"
+#include "features/home/screen/GameHomeCrates.h"
 #include "features/home/screen/HomeScreenTemplate.h"
+#include "features/progression/IProgressionServices.h"
+#include "features/race_events/IRaceEventServices.h"
+#include "features/race_weekends/IRaceWeekendServices.h"
 #include "features/store/offers/OffersManager.h"
+#include "features/store/spin/SpinnerState.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 
@@ -43,6 +53,51 @@ std::function<bool()> Gate(std::function<FTUEManager*()> ftue, bool (FTUEManager
 bool FlagOn(FeatureFlagKey key) {
     const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
     return flags != nullptr && flags->IsFeatureEnabled(key);
+}
+
+const Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+bool AnyPopupOpen() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsAnyPopupOpen();
+}
+
+// A feature's event button: none while its flag is off.
+std::optional<HomeEventButtonState> EventState(FeatureFlagKey flag, bool open) {
+    if (!FlagOn(flag)) return std::nullopt;
+    return open ? HomeEventButtonState::Open : HomeEventButtonState::Disabled;
+}
+
+void FillEntries(HomeScreenServices& s) {
+    s.spinnersEnabled = [] { return FlagOn(FeatureFlagKey::SpinnersEnabled) && FlagOn(FeatureFlagKey::FeatureRacesEnabled); };
+    s.spinState = []() -> std::optional<HomeSpinState> {
+        const auto* spinner = dynamic_cast<const store::SpinnerState*>(Game::SpinnerState());
+        if (spinner == nullptr) return std::nullopt;
+        return HomeSpinState{spinner->NextFreeSpinUse(), spinner->NumFreeSpinTickets, spinner->NextGoldSpinUse(),
+                             spinner->NumGoldSpinTickets};
+    };
+    s.pitPassUnlocked = [] {
+        const IPitPassManager* pass = Game::PitPassManager();
+        return pass != nullptr && pass->IsFeatureEnabledAndUnlocked();
+    };
+    s.seasonInProgress = [] {
+        const Game* game = Game::Instance();
+        return game == nullptr || game->CurrentSeasonStage() == SeasonStage::InProgress;
+    };
+    s.championshipPoints = []() -> int64_t {
+        const SessionState* session = Game::BackendSessionState();
+        return session != nullptr ? session->CCPoints : 0;
+    };
+    // The sprint races' and the tournament's interfaces say only whether the player can take
+    // part and whether an event runs: Open or Disabled.
+    s.sprintRacesState = [] {
+        const ISprintRacesManager* sprint = Game::SprintRacesManager();
+        return EventState(FeatureFlagKey::SprintRacesEnabled, sprint != nullptr && sprint->CanParticipate());
+    };
+    s.clubTournamentState = [] {
+        const IClubTournamentManager* tournament = Game::ClubTournamentManager();
+        return EventState(FeatureFlagKey::ClubTournamentsEnabled, tournament != nullptr && tournament->EventModel() != nullptr);
+    };
 }
 
 HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
@@ -86,19 +141,91 @@ HomeScreenServices ModelServices(const std::function<FTUEManager*()>& ftue) {
     s.serverTime = [] { return Game::ServerTime(); };
     s.goToScreen = [](ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); };
     s.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
-    s.showNoFreeCratePopup = [](int32_t) { QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup); };
-    s.showNoRaceCratePopup = [] { QuarnScreenManager::OpenPopup(PopupNames::YesNoPopup); };
+    s.openPopupWith = [](PopupNames popup, std::any payload) {
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
+                                         EventParameter(EventParameterArray{EventParameter(popup), std::move(payload)}));
+    };
+    FillEntries(s);
     s.logError = [](std::string_view text) {
         QZLogUtil::LogError(std::string(HomeScreenModel::k_logSectionName), std::string(text));
     };
     return s;
 }
 
+// The bottom bar's tabs through the main screens' navigation. The store tab scrolls to the free
+// crate once per home screen when one can be opened.
+void FillNavigation(HomeScreenShellServices& s, const GameHomeScreenParts& parts) {
+    auto navigation = parts.navigation;
+    auto canOpenFreeCrate = Gate(parts.ftue, &FTUEManager::CanOpenFreeCrate);
+    auto scrollToFreeCrate = std::make_shared<bool>(true);
+    s.goToTab = [navigation, canOpenFreeCrate, scrollToFreeCrate](BottomBarTab tab) {
+        MainScreensStateManager* screens = navigation ? navigation() : nullptr;
+        if (screens == nullptr) return;
+        switch (tab) {
+            case BottomBarTab::Home: screens->GoToHomeScreen(); break;
+            case BottomBarTab::Cards: screens->GoToCardsScreen(); break;
+            case BottomBarTab::Store: {
+                const CrateManager* crates = Crates();
+                const bool freeCrate = crates != nullptr && crates->IsFreeCrateAvailable() && canOpenFreeCrate();
+                const bool scroll = *scrollToFreeCrate && freeCrate;
+                if (scroll) *scrollToFreeCrate = false;
+                screens->GoToStoreScreen({}, scroll ? StoreSection::Crates : StoreSection::None, -1,
+                                         scroll ? StoreScrollMode::Scroll : StoreScrollMode::JumpToPosition);
+                break;
+            }
+            case BottomBarTab::Objectives: screens->GoToObjectivesScreen({}, {}, {}, {}, "navigation_bar", 0, {}); break;
+            case BottomBarTab::Clubs: screens->GoToClubsScreen(); break;
+        }
+    };
+    // The clubs tab's hook: the clubs screen once it was opened for the first time (the unlock
+    // flow opens it first); the club screens' composition may bind its own.
+    s.openClubs = [navigation] {
+        const Save* save = CurrentSave();
+        MainScreensStateManager* screens = navigation ? navigation() : nullptr;
+        if (screens != nullptr && save != nullptr && save->m_hasOpenedClubsFirstTime) screens->GoToClubsScreen();
+    };
+    auto ftue = parts.ftue;
+    s.swipeContext = [ftue] {
+        BottomBarSwipeContext context;
+        const FTUEManager* manager = ftue ? ftue() : nullptr;
+        context.FtueInProgress = manager != nullptr && manager->IsFTUEInProgress();
+        context.PopupOpen = AnyPopupOpen();
+        context.ClubsEnabled = FlagOn(FeatureFlagKey::ClubsEnabled);
+        const Save* save = CurrentSave();
+        context.ClubsOpenedFirstTime = save != nullptr && save->m_hasOpenedClubsFirstTime;
+        const kiln::Engine* engine = kiln::Engine::TryCurrent();
+        context.ScreenWidth = engine != nullptr ? static_cast<float>(engine->GetScreen().GetWidth()) : 0.0f;
+        return context;
+    };
+}
+
 }  // namespace
 
-HomeScreenShellServices MakeGameHomeScreenServices(std::function<FTUEManager*()> ftue) {
+void DoGameRaceWeekendFlow() {
+    IRaceWeekendManager* weekends = Game::RaceWeekendManager();
+    auto results = weekends != nullptr ? weekends->GetFirstResultsToShow() : nullptr;
+    if (!results) return;
+    if (QuarnScreenManager* screens = Game::ScreenManager()) {
+        if (QuarnScreenBase* home = screens->GetScreen(ScreenNames::HomeScreen)) home->CloseImmediate(false);
+    }
+    for (OverlayNames bar : {OverlayNames::TopBar, OverlayNames::BottomBar, OverlayNames::PlayerBar}) {
+        QuarnScreenManager::CloseOverlay(bar);
+    }
+    weekends->ShowRaceWeekendResults(std::move(results));
+}
+
+HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& parts) {
     HomeScreenShellServices s;
-    s.model = ModelServices(ftue);
+    s.model = ModelServices(parts.ftue);
+    FillGameCrateServices(s);
+    FillNavigation(s, parts);
+    s.raceWeekendResultsWaiting = [] {
+        const IRaceWeekendManager* weekends = Game::RaceWeekendManager();
+        const Save* save = CurrentSave();
+        const bool cachedRewards = save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
+        return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr && !cachedRewards && !AnyPopupOpen();
+    };
+    s.doRaceWeekendFlow = DoGameRaceWeekendFlow;
     s.markOpened = [] {
         if (Game* game = Game::Instance()) game->OpenedHomeScreen = true;
     };
@@ -114,9 +241,9 @@ HomeScreenShellServices MakeGameHomeScreenServices(std::function<FTUEManager*()>
     return s;
 }
 
-void UseGameHomeScreen(std::function<FTUEManager*()> ftue) {
-    HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [ftue = std::move(ftue)](kiln::GameObject& root) {
-        BuildHomeScreenTemplate(root, [ftue] { return MakeGameHomeScreenServices(ftue); });
+void UseGameHomeScreen(GameHomeScreenParts parts) {
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
+        BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
     });
 }
 

@@ -1,21 +1,45 @@
 #pragma once
-// The home screen in the live game: its services over the game's rows (crates, offers, feature
-// flags, the session's balances and the server clock) and the screen manager's routes, and its
-// template put in place of the boot's plain one. The first-run manager lives in a row above the
-// features, so the program hands over how to reach it.
+// The home screen in the live game: its services over the game's rows (crates and their slots,
+// offers, feature flags, the entries' managers, the session's balances and the server clock),
+// the screen manager's routes and the main screens' navigation, and its template put in place
+// of the boot's plain one. The first-run manager and the navigation live in rows above the
+// features, so the program hands over how to reach them.
 
 #include "features/home/screen/UIHomeScreen.h"
 
 #include <functional>
+#include <memory>
 
 namespace pitlune {
 
+class Crate;
+class CrateDropRates;
 class FTUEManager;
+class MainScreensStateManager;
+
+// The drop-rates popup's payload: the crate and its rates.
+class UICrateDropRateScreenData : public QuarnPopupData {
+public:
+    UICrateDropRateScreenData(std::shared_ptr<Crate> crate, std::shared_ptr<CrateDropRates> rates)
+        : m_crate(std::move(crate)), m_dropRates(std::move(rates)) {}
+    std::shared_ptr<Crate> m_crate;
+    std::shared_ptr<CrateDropRates> m_dropRates;
+};
+
+// What the program hands over: each getter may answer none.
+struct GameHomeScreenParts {
+    std::function<FTUEManager*()> ftue;
+    std::function<MainScreensStateManager*()> navigation;
+};
 
 // Every member reads the game at its call, so the services outlive a session restart.
-HomeScreenShellServices MakeGameHomeScreenServices(std::function<FTUEManager*()> ftue);
+HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& parts);
 
 // Every later scene build shows this home screen (HeadlessClientScene's program templates).
-void UseGameHomeScreen(std::function<FTUEManager*()> ftue);
+void UseGameHomeScreen(GameHomeScreenParts parts);
+
+// The race weekend results' flow: home closes at once with its bars, and the race weekend
+// manager shows the first results (nothing without results).
+void DoGameRaceWeekendFlow();
 
 }  // namespace pitlune

@@ -175,6 +175,7 @@ void HomeScreenModel::EverySecond() {
     RefreshSpecialCrates();
     RefreshWTEPromotion();
     Call(m_services.checkExpiredOffers);
+    Call(m_services.checkFreeCrates);
     --m_secondsUntilRefreshOffer;
     if (m_secondsUntilRefreshOffer < 1 || !m_isOfferShowing) SwapToNextOffer();
     const bool reduction = Ask(m_services.hasActiveCrateTimeReduction, false);
@@ -205,13 +206,64 @@ void HomeScreenModel::OpenFreeCrate() {
 void HomeScreenModel::OpenRaceCrate() {
     if (Ask(m_services.raceCrateProgress, 0) > 99) {
         Call(m_services.openRaceCrate);
-    } else {
-        Call(m_services.showNoRaceCratePopup);
+    } else if (m_services.showNoRaceCratePopup) {
+        m_services.showNoRaceCratePopup(DropRatesAction());
     }
+}
+
+// The popup's action may come after this screen is gone: it, the request and its answers hold
+// copies of the services, never the model.
+std::function<void()> HomeScreenModel::DropRatesAction() const {
+    return [request = m_services.requestRaceCrateDropRates, open = m_services.openPopupWith, logError = m_services.logError] {
+        if (!request) return;
+        request(
+            [open](std::any data) {
+                if (open) open(PopupNames::CrateDropRatePopup, std::move(data));
+            },
+            [logError](int32_t code, const std::string& description) {
+                if (logError) logError("Failed to open race crate: " + std::to_string(code) + " " + description);
+            });
+    };
 }
 
 void HomeScreenModel::ClickRaceButton() {
     if (m_services.goToScreen) m_services.goToScreen(ScreenNames::GameModeScreen);
+}
+
+void HomeScreenModel::SelectGameModeSpinners() {
+    const std::optional<HomeSpinState> spins = m_services.spinState ? m_services.spinState() : std::nullopt;
+    if (!spins || !HasAnySpin(*spins, Now())) {
+        if (m_services.openPopup) m_services.openPopup(PopupNames::NoMoreSpinsPopup);
+    } else if (m_services.goToScreen) {
+        m_services.goToScreen(ScreenNames::SpinnerScreen);
+    }
+}
+
+void HomeScreenModel::OpenEntry(ScreenNames screen) {
+    if (m_services.goToScreen) m_services.goToScreen(screen);
+}
+
+void HomeScreenModel::RefreshEntries() {
+    m_spinnersShown = Ask(m_services.spinnersEnabled, false);
+    m_pitPassShown = Ask(m_services.pitPassUnlocked, false);
+    RefreshCCStoreButton();
+    RefreshLeftSide();
+    ++m_version;
+}
+
+void HomeScreenModel::RefreshCCStoreButton() {
+    const bool shown = ShowCCStoreButton(Ask(m_services.seasonInProgress, true), Ask(m_services.championshipPoints, 0));
+    if (shown != m_ccStoreShown) ++m_version;
+    m_ccStoreShown = shown;
+}
+
+void HomeScreenModel::RefreshLeftSide() {
+    const auto state = [](const std::function<std::optional<HomeEventButtonState>()>& query) {
+        return query ? query() : std::nullopt;
+    };
+    const HomeEventButton pick = PickLeftSideButton(state(m_services.sprintRacesState), state(m_services.clubTournamentState));
+    if (pick != m_leftSide) ++m_version;
+    m_leftSide = pick;
 }
 
 }  // namespace pitlune

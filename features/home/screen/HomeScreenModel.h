@@ -6,10 +6,13 @@
 // per-second body and delayed actions on its own runner.
 
 #include "base/DateTime.h"
+#include "features/home/screen/HomeEntries.h"
 #include "ui/core/UIEnums.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,17 +48,34 @@ struct HomeScreenServices {
     std::function<int32_t()> freeCratesAvailable;
     std::function<base::DateTime()> nextFreeCrateDate;
     std::function<bool()> hasActiveCrateTimeReduction;
+    // The crate manager's free-crate check (it routes the change).
+    std::function<void()> checkFreeCrates;
     std::function<void()> updateCrateSlots;
     std::function<void()> openFreeCrate;
     std::function<void()> openRaceCrate;
     // The yes/no popups when no crate can be opened yet: the free crate's text takes the hours
-    // of the free-crate wait; the race crate's popup offers the crate's drop rates.
+    // of the free-crate wait; the race crate's popup offers the crate's drop rates (its action).
     std::function<void(int32_t hours)> showNoFreeCratePopup;
-    std::function<void()> showNoRaceCratePopup;
+    std::function<void(std::function<void()> showDropRates)> showNoRaceCratePopup;
+    // The drop rates of the race crate of the highest series reached: the drop-rates popup's
+    // data, or the failure's code and description.
+    std::function<void(std::function<void(std::any popupData)>, std::function<void(int32_t, const std::string&)>)>
+        requestRaceCrateDropRates;
     // Watch-to-earn ads: remaining, the current ad index, seconds until more.
     std::function<int32_t()> wteAdsRemaining;
     std::function<int32_t()> wteAdIndex;
     std::function<double()> wteSecondsUntilMore;
+    // The entries to other features: the spinners panel (flags SpinnersEnabled and
+    // FeatureRacesEnabled), the spinner state (none without one), the pit pass (enabled and
+    // unlocked), the season (in progress) and the championship points for the CC store button,
+    // the event buttons' states (none while their feature is off).
+    std::function<bool()> spinnersEnabled;
+    std::function<std::optional<HomeSpinState>()> spinState;
+    std::function<bool()> pitPassUnlocked;
+    std::function<bool()> seasonInProgress;
+    std::function<int64_t()> championshipPoints;
+    std::function<std::optional<HomeEventButtonState>()> sprintRacesState;
+    std::function<std::optional<HomeEventButtonState>()> clubTournamentState;
     // Clubs inbox.
     std::function<bool()> clubsEnabled;
     std::function<bool()> clubInboxRequestActive;  // active or queued at the backend
@@ -64,6 +84,7 @@ struct HomeScreenServices {
     // The screen manager's routes and the log (section "UIHomeScreen").
     std::function<void(ScreenNames)> goToScreen;
     std::function<void(PopupNames)> openPopup;
+    std::function<void(PopupNames, std::any payload)> openPopupWith;
     std::function<void(std::string_view)> logError;
 };
 
@@ -112,10 +133,19 @@ public:
     // The clubs inbox sync at each entrance, at most once every five minutes.
     void TrySyncInbox();
 
+    // The entries: the spinners panel, the pit pass, the CC store button and the left-side
+    // container at each entrance; the CC store button again on each currency change.
+    void RefreshEntries();
+    void RefreshCCStoreButton();
+    void RefreshLeftSide();
+
     // Buttons.
     void OpenFreeCrate();
     void OpenRaceCrate();
     void ClickRaceButton();
+    void SelectGameModeSpinners();
+    // The event buttons and the pit pass and CC store entries open their features' screens.
+    void OpenEntry(ScreenNames screen);
 
     // What the widgets show.
     int32_t CurrentOffer() const { return m_currentOffer; }
@@ -136,6 +166,10 @@ public:
     bool WteButtonShown() const { return m_wteShown; }
     base::DateTime WteCountdownTarget() const { return m_wteCountdownTarget; }
     base::DateTime LastSyncDateTime() const { return m_lastSyncDateTime; }
+    bool SpinnersShown() const { return m_spinnersShown; }
+    bool PitPassShown() const { return m_pitPassShown; }
+    bool CCStoreShown() const { return m_ccStoreShown; }
+    HomeEventButton LeftSideButton() const { return m_leftSide; }
     // Moves on with every change the widgets must take.
     uint64_t Version() const { return m_version; }
 
@@ -153,6 +187,7 @@ private:
     bool BlockerShown() const;
     const std::vector<HomeOffer>& Offers(bool logMissing) const;
     void SetBar(float shown);
+    std::function<void()> DropRatesAction() const;
     base::DateTime Now() const;
 
     HomeScreenServices m_services;
@@ -177,6 +212,10 @@ private:
     bool m_wteShown = false;
     base::DateTime m_wteCountdownTarget = base::DateTime::MinValue;
     base::DateTime m_lastSyncDateTime = base::DateTime::MinValue;
+    bool m_spinnersShown = false;
+    bool m_pitPassShown = false;
+    bool m_ccStoreShown = false;
+    HomeEventButton m_leftSide = HomeEventButton::None;
     uint64_t m_version = 0;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // The home screen's template, built in code under "UI/HomeScreen": the screen root (canvas
 // group, animator, QuarnAnimatedUI, `UIHomeScreen`) with one canvas holding the top bar and its
-// two currency counters, the crate area (four slots, the race-crate bar with its label, the
-// free-crate and watch-to-earn buttons), the offers carousel panel, the race button and the
-// bottom bar with its five tabs. Each part is a flat box in its own colour, so a capture can be
-// read back by position.
+// two currency counters, the crate area (four slots with their looks, the race-crate bar with
+// its label, the free-crate and watch-to-earn buttons), the offers carousel panel, the race
+// button, the entries (pit pass, CC store, spinners, the left-side container's sprint race and
+// club tournament buttons) and the bottom bar with its five tabs. Each part is a flat box in its
+// own colour, so a capture can be read back by position; every button takes taps.
 
 #include "features/home/screen/UIHomeScreen.h"
 #include "engine/Math.h"
@@ -31,6 +32,9 @@ struct HomeScreenColours {
     static constexpr kiln::Color CrateSlot{0.30f, 0.18f, 0.40f, 1.0f};
     static constexpr kiln::Color OfferPanel{0.10f, 0.50f, 0.30f, 1.0f};
     static constexpr kiln::Color RaceButton{0.80f, 0.10f, 0.10f, 1.0f};
+    static constexpr kiln::Color PitPass{0.85f, 0.75f, 0.15f, 1.0f};
+    static constexpr kiln::Color Entry{0.15f, 0.45f, 0.70f, 1.0f};
+    static constexpr kiln::Color EventButton{0.60f, 0.20f, 0.55f, 1.0f};
 };
 
 // The bottom bar's tabs: home, cards, store, clubs, objectives.

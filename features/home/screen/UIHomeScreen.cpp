@@ -3,6 +3,8 @@
 #include "app/QZEventCode.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "features/home/bars/CurrencyCounters.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -29,6 +31,23 @@ UIHomeScreen::UIHomeScreen(const UIHomeScreen& other)
       m_raceCrateAnimator(other.m_raceCrateAnimator),
       m_freeCrateAnimator(other.m_freeCrateAnimator),
       m_wteButtonAnimator(other.m_wteButtonAnimator),
+      m_spinnersPanel(other.m_spinnersPanel),
+      m_pitPassButtonRoot(other.m_pitPassButtonRoot),
+      m_sprintRacesButtonRoot(other.m_sprintRacesButtonRoot),
+      m_clubTournamentButtonRoot(other.m_clubTournamentButtonRoot),
+      m_ccStoreButtonRoot(other.m_ccStoreButtonRoot),
+      m_crateSlotLabels(other.m_crateSlotLabels),
+      m_raceButton(other.m_raceButton),
+      m_freeCrateButton(other.m_freeCrateButton),
+      m_raceCrateButton(other.m_raceCrateButton),
+      m_wteButton(other.m_wteButton),
+      m_spinnersButton(other.m_spinnersButton),
+      m_pitPassButton(other.m_pitPassButton),
+      m_sprintRacesButton(other.m_sprintRacesButton),
+      m_clubTournamentButton(other.m_clubTournamentButton),
+      m_ccStoreButton(other.m_ccStoreButton),
+      m_crateSlotButtons(other.m_crateSlotButtons),
+      m_tabButtons(other.m_tabButtons),
       m_bottomBarItems(other.m_bottomBarItems) {}
 
 void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -47,6 +66,18 @@ void UIHomeScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
     remap(m_raceCrateAnimator);
     remap(m_freeCrateAnimator);
     remap(m_wteButtonAnimator);
+    remap(m_spinnersPanel);
+    remap(m_pitPassButtonRoot);
+    remap(m_sprintRacesButtonRoot);
+    remap(m_clubTournamentButtonRoot);
+    remap(m_ccStoreButtonRoot);
+    for (QuarnText*& label : m_crateSlotLabels) remap(label);
+    for (kiln::Button** button : {&m_raceButton, &m_freeCrateButton, &m_raceCrateButton, &m_wteButton, &m_spinnersButton,
+                                  &m_pitPassButton, &m_sprintRacesButton, &m_clubTournamentButton, &m_ccStoreButton}) {
+        remap(*button);
+    }
+    for (kiln::Button*& button : m_crateSlotButtons) remap(button);
+    for (kiln::Button*& button : m_tabButtons) remap(button);
 }
 
 HomeScreenModel& UIHomeScreen::Model() {
@@ -63,7 +94,50 @@ void UIHomeScreen::Awake() {
     Model();
     m_bottomBar = std::make_unique<BottomBarNavigator>(m_bottomBarItems, ScreenNames::HomeScreen);
     if (m_crateFtueTag != nullptr) m_crateFtueTag->SetActive(true);
+    BindButtons();
     QuarnScreenBase::Awake();
+}
+
+// The taps reach the handlers the designers bind in a layout; this screen's own layout binds
+// them here, once per instance.
+void UIHomeScreen::BindButtons() {
+    const auto bind = [](kiln::Button* button, std::function<void()> handler) {
+        if (button != nullptr) button->onClick.AddListener(std::move(handler));
+    };
+    HomeScreenModel& model = Model();
+    bind(m_raceButton, [this] { ClickRaceButton(); });
+    bind(m_freeCrateButton, [this] { OpenFreeCrate(); });
+    bind(m_raceCrateButton, [this] { OpenRaceCrate(); });
+    bind(m_wteButton, [this] { OpenWTEPopup(); });
+    bind(m_spinnersButton, [this] { SelectGameMode_Spinners(); });
+    bind(m_pitPassButton, [&model] { model.OpenEntry(ScreenNames::PitPassMilestoneScreen); });
+    bind(m_sprintRacesButton, [&model] { model.OpenEntry(ScreenNames::WeeklyRacesScreen); });
+    bind(m_clubTournamentButton, [&model] { model.OpenEntry(ScreenNames::ClubTournamentLeaderboardScreen); });
+    bind(m_ccStoreButton, [&model] { model.OpenEntry(ScreenNames::CCStoreHubScreen); });
+    for (int32_t slot = 0; slot < static_cast<int32_t>(m_crateSlotButtons.size()); ++slot) {
+        bind(m_crateSlotButtons[static_cast<std::size_t>(slot)], [this, slot] {
+            if (m_services.clickCrateSlot) m_services.clickCrateSlot(slot);
+        });
+    }
+    for (int32_t tab = 0; tab < static_cast<int32_t>(m_tabButtons.size()); ++tab) {
+        bind(m_tabButtons[static_cast<std::size_t>(tab)], [this, tab] { ClickTab(tab); });
+    }
+}
+
+void UIHomeScreen::OpenWTEPopup() {
+    // The payload true: the popup starts the next video at once when one remains.
+    if (m_services.model.openPopupWith) m_services.model.openPopupWith(PopupNames::WTEPopup, true);
+}
+
+void UIHomeScreen::ClickTab(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(m_bottomBarItems.size())) return;
+    const BottomBarTab tab = m_bottomBarItems[static_cast<std::size_t>(index)].Tab;
+    if (m_bottomBar && !m_bottomBar->IsInteractable(static_cast<std::size_t>(index), ScreenNames::HomeScreen)) return;
+    if (tab == BottomBarTab::Clubs) {
+        if (m_services.openClubs) m_services.openClubs();
+    } else if (m_services.goToTab) {
+        m_services.goToTab(tab);
+    }
 }
 
 void UIHomeScreen::OnDestroy() {
@@ -104,10 +178,17 @@ void UIHomeScreen::OnWillTransitionIn() {
     if (m_services.markOpened) m_services.markOpened();
     SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::RefreshOfferDisplay), QZEventCode::OffersChanged);
     SubscribeToEvent(EventRouter::Handler0([this] {
-                         if (IsOpen() && m_services.model.updateCrateSlots) m_services.model.updateCrateSlots();
+                         if (!IsOpen()) return;
+                         if (m_services.model.updateCrateSlots) m_services.model.updateCrateSlots();
+                         RefreshCrateSlotLooks();
                      }),
                      QZEventCode::CrateSlotsChanged);
-    SubscribeToEvent(EventRouter::Handler0(this, &UIHomeScreen::RefreshTopBar), QZEventCode::CurrencyChanged);
+    SubscribeToEvent(EventRouter::Handler0([this] {
+                         RefreshTopBar();
+                         Model().RefreshCCStoreButton();
+                     }),
+                     QZEventCode::CurrencyChanged);
+    model.RefreshEntries();
     model.RefreshSpecialCrates();
     model.RefreshWTEPromotion();
     TryTransitionInCrates(true);
@@ -132,10 +213,21 @@ void UIHomeScreen::OnHasTransitionedIn() {
         TryTransitionInCrates(false);
         return;
     }
-    if (m_services.raceWeekendResultsWaiting && m_services.raceWeekendResultsWaiting()) return;
+    if (TakeRaceWeekendArrival()) return;
     TryTransitionInCrates(false);
     Model().StartCarousel();
-    m_tasks.push_back(StartCoroutine(EverySecond(*this)));
+    ArrivalChainStarts.Invoke();
+    // The chain may have sent the player elsewhere at once. (A screen the manager opens again
+    // reads as not yet enabled here; its task starts all the same.)
+    if (m_shown) m_tasks.push_back(StartCoroutine(EverySecond(*this)));
+}
+
+// Race weekend results to show take the arrival: home closes at once and their flow runs.
+bool UIHomeScreen::TakeRaceWeekendArrival() {
+    if (!m_services.raceWeekendResultsWaiting || !m_services.raceWeekendResultsWaiting()) return false;
+    m_shown = false;
+    if (m_services.doRaceWeekendFlow) m_services.doRaceWeekendFlow();
+    return true;
 }
 
 void UIHomeScreen::OnWillTransitionOut() {
@@ -201,6 +293,18 @@ void UIHomeScreen::Update() {
     UpdateBottomBar();
 }
 
+BottomBarTouch UIHomeScreen::EngineTouch() {
+    const kiln::Input& input = GetEngine().GetInput();
+    BottomBarTouch touch;
+    if (input.GetTouchCount() == 0) return touch;
+    const kiln::Touch& first = input.GetTouch(0);
+    touch.Down = first.phase == kiln::TouchPhase::Began;
+    touch.Up = first.phase == kiln::TouchPhase::Ended || first.phase == kiln::TouchPhase::Canceled;
+    touch.X = first.position.x;
+    touch.Y = first.position.y;
+    return touch;
+}
+
 void UIHomeScreen::PushLooks() {
     const HomeScreenModel& model = Model();
     m_shownVersion = model.Version();
@@ -211,6 +315,21 @@ void UIHomeScreen::PushLooks() {
     if (m_raceCrateProgressLabel != nullptr) m_raceCrateProgressLabel->SetText(model.BarLabel());
     if (m_offerTitle != nullptr) m_offerTitle->SetText(model.OfferTitle());
     if (m_wtePopupButton != nullptr) m_wtePopupButton->SetActive(model.WteButtonShown());
+    if (m_spinnersPanel != nullptr) m_spinnersPanel->SetActive(model.SpinnersShown());
+    if (m_pitPassButtonRoot != nullptr) m_pitPassButtonRoot->SetActive(model.PitPassShown());
+    if (m_ccStoreButtonRoot != nullptr) m_ccStoreButtonRoot->SetActive(model.CCStoreShown());
+    if (m_sprintRacesButtonRoot != nullptr) m_sprintRacesButtonRoot->SetActive(model.LeftSideButton() == HomeEventButton::SprintRaces);
+    if (m_clubTournamentButtonRoot != nullptr) {
+        m_clubTournamentButtonRoot->SetActive(model.LeftSideButton() == HomeEventButton::ClubTournament);
+    }
+    RefreshCrateSlotLooks();
+}
+
+void UIHomeScreen::RefreshCrateSlotLooks() {
+    for (int32_t slot = 0; slot < static_cast<int32_t>(m_crateSlotLabels.size()); ++slot) {
+        QuarnText* label = m_crateSlotLabels[static_cast<std::size_t>(slot)];
+        if (label != nullptr) label->SetText(m_services.crateSlotLook ? m_services.crateSlotLook(slot) : std::string());
+    }
 }
 
 void UIHomeScreen::RefreshTopBar() {
@@ -227,9 +346,10 @@ void UIHomeScreen::RefreshTopBar() {
 void UIHomeScreen::UpdateBottomBar() {
     if (!m_bottomBar) return;
     m_bottomBar->OnScreen(ScreenNames::HomeScreen);
-    if (!m_services.touch || !m_services.swipeContext) return;
-    const std::optional<int32_t> tab = m_bottomBar->UpdateSwipe(m_services.touch(), m_services.swipeContext());
-    if (tab && m_services.clickTab) m_services.clickTab(*tab);
+    if (!m_services.swipeContext) return;
+    const BottomBarTouch touch = m_services.touch ? m_services.touch() : EngineTouch();
+    const std::optional<int32_t> tab = m_bottomBar->UpdateSwipe(touch, m_services.swipeContext());
+    if (tab) ClickTab(*tab);
 }
 
 }  // namespace pitlune

@@ -7,11 +7,12 @@
 // delayed actions on the screen's own runner (all ended when the exit starts), the crate bar's
 // fill once per frame, and the back button, which quits the application.
 //
-// The arrival and closed-popup chains are run by the program's chains row
-// (features/platform_rows), which follows this screen's transitions.
+// Each arrival is one of three: the race weekend crate's return, the race weekend results' flow,
+// or the popup chain, which this screen announces (`ArrivalChainStarts`) and the program's
+// chains row (features/platform_rows) runs.
 
+#include "base/Event.h"
 #include "engine/Task.h"
-#include "features/home/UiSessionState.h"
 #include "features/home/navigation/BottomBarRules.h"
 #include "features/home/screen/HomeScreenModel.h"
 #include "ui/core/QuarnScreenBase.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 namespace kiln {
+class Button;
 class GameObject;
 class Slider;
 }  // namespace kiln
@@ -31,6 +33,7 @@ namespace pitlune {
 
 class QuarnAnimatedUI;
 class QuarnText;
+struct TopBarState;
 
 // The home screen's payload: the race-result screens pass the crate a race weekend race awarded.
 class UIHomeScreenData : public QuarnScreenData {
@@ -43,19 +46,28 @@ public:
 // What the screen reads beyond the model's services: the bars and the entrance's neighbours.
 struct HomeScreenShellServices {
     HomeScreenServices model;
-    // The race weekend results wait (the chains row then runs their flow instead of the arrival).
+    // Race weekend results to show (no cached season rewards, no popup open), and their flow:
+    // home closes with its bars and the race weekend manager shows them.
     std::function<bool()> raceWeekendResultsWaiting;
+    std::function<void()> doRaceWeekendFlow;
     // Game.OpenedHomeScreen.
     std::function<void()> markOpened;
-    // The crate slots' refresh and entrance (prepare when true, play when false).
+    // The crate slots' refresh and entrance (prepare when true, play when false), a slot's tap
+    // and the look its view shows ("Ready", "Locked", ...; empty for an empty slot).
     std::function<void(bool onWillTransition)> transitionInCrates;
+    std::function<void(int32_t slot)> clickCrateSlot;
+    std::function<std::string(int32_t slot)> crateSlotLook;
     // The top bar's balances and its animation state (the session's, kept across screens).
     std::function<std::pair<int64_t, int64_t>()> currencies;
     std::function<TopBarState*()> topBarState;
-    // The bottom bar: this frame's touch and the swipe rules' context; a tab to click.
+    // The bottom bar: this frame's touch (the engine's first touch when empty) and the swipe
+    // rules' context. Its tabs move through the main screens' navigation; the clubs tab has its
+    // own hook, which the club screens' composition binds (it shows the clubs tooltip until the
+    // clubs screen was first opened).
     std::function<BottomBarTouch()> touch;
     std::function<BottomBarSwipeContext()> swipeContext;
-    std::function<void(int32_t tab)> clickTab;
+    std::function<void(BottomBarTab)> goToTab;
+    std::function<void()> openClubs;
 };
 
 class UIHomeScreen : public QuarnScreenBase {
@@ -80,7 +92,14 @@ public:
     void ClickRaceButton() { Model().ClickRaceButton(); }
     void OpenFreeCrate() { Model().OpenFreeCrate(); }
     void OpenRaceCrate() { Model().OpenRaceCrate(); }
+    void OpenWTEPopup();
+    void SelectGameMode_Spinners() { Model().SelectGameModeSpinners(); }
+    void ClickTab(int32_t index);
     void RefreshOfferDisplay() { Model().RefreshOfferDisplay(); }
+
+    // Raised at an arrival that runs the popup chain (not at a race weekend crate's return nor
+    // when race weekend results take the arrival).
+    base::Event<> ArrivalChainStarts;
     // A crate slot has played its entrance (a designed slot's animation event).
     void OnCrateSlotTransitionedIn();
 
@@ -108,11 +127,33 @@ public:
     QuarnAnimatedUI* m_raceCrateAnimator = nullptr;
     QuarnAnimatedUI* m_freeCrateAnimator = nullptr;
     QuarnAnimatedUI* m_wteButtonAnimator = nullptr;
+    kiln::GameObject* m_spinnersPanel = nullptr;
+    kiln::GameObject* m_pitPassButtonRoot = nullptr;
+    kiln::GameObject* m_sprintRacesButtonRoot = nullptr;
+    kiln::GameObject* m_clubTournamentButtonRoot = nullptr;
+    kiln::GameObject* m_ccStoreButtonRoot = nullptr;
+    std::array<QuarnText*, 4> m_crateSlotLabels{};
+    // The buttons' taps (bound when the screen wakes).
+    kiln::Button* m_raceButton = nullptr;
+    kiln::Button* m_freeCrateButton = nullptr;
+    kiln::Button* m_raceCrateButton = nullptr;
+    kiln::Button* m_wteButton = nullptr;
+    kiln::Button* m_spinnersButton = nullptr;
+    kiln::Button* m_pitPassButton = nullptr;
+    kiln::Button* m_sprintRacesButton = nullptr;
+    kiln::Button* m_clubTournamentButton = nullptr;
+    kiln::Button* m_ccStoreButton = nullptr;
+    std::array<kiln::Button*, 4> m_crateSlotButtons{};
+    std::vector<kiln::Button*> m_tabButtons;
     std::vector<BottomBarItem> m_bottomBarItems;
 
 private:
     void Animate(const HomeAnimatorWrite& write);
+    void BindButtons();
+    bool TakeRaceWeekendArrival();
+    BottomBarTouch EngineTouch();
     void PushLooks();
+    void RefreshCrateSlotLooks();
     void RefreshTopBar();
     void UpdateBottomBar();
     void TryTransitionInCrates(bool onWillTransition);

@@ -121,12 +121,7 @@ TEST(MainScreensStateManager, EmptyServicesMoveWithoutCrashing) {
 TEST(UiSessionState, FreshStateStartsFromTheBoot) {
     UiSessionState state;
     EXPECT_TRUE(state.UiTopBarState.m_fromBoot);
-    for (int i = 0; i < UICratesSlotStateManager::k_slotCount; ++i) {
-        const auto& slot = state.UiCratesSlotStateManager.Slots[static_cast<size_t>(i)];
-        EXPECT_EQ(slot.Id, i);
-        EXPECT_TRUE(slot.IsFirstRefresh);
-        EXPECT_FALSE(slot.HasTransitionedIn);
-    }
+    EXPECT_EQ(state.UiCratesSlotStateManager, nullptr) << "the slots' memory starts with the session's first home screen";
     EXPECT_EQ(state.UiLegacyPointsState().PreviousBalance, 0);
     EXPECT_EQ(state.UiLegacyPointsState().CurrentBalance, 0);
 }

@@ -1,8 +1,9 @@
-// The home screen's chains as the program runs them: on the screen manager's events, with the
-// per-second task and the delayed actions on the engine's clock, ended by home's exit; and the
-// first-run manager's hand-over at the boot's end.
+// The home screen's chains as the program runs them: on the screen manager's events and the
+// home screen's arrivals, with the screen's per-second task and the chains' delayed actions on
+// the engine's clock, ended by home's exit; and the first-run manager's hand-over at the boot's end.
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
+#include "features/home/screen/HomeScreenTemplate.h"
 
 #include "app/QZEventCode.h"
 #include "backend/persistence/Save.h"
@@ -52,15 +53,26 @@ struct HomeRig {
     kiln::testing::TestWorld world;
     HomeScreenChains* runner = nullptr;
     ScriptedHome* game = nullptr;
-    QuarnScreenBase* home = nullptr;
+    UIHomeScreen* home = nullptr;
     QuarnScreenBase* other = nullptr;
     bool resultsWaiting = false;
     int flows = 0;
+    std::vector<std::string> wentTo;
 
     HomeRig() {
         // Screens placed in a scene open themselves before their first frame: closed again
         // before the runner listens, so each test opens them itself.
-        home = &Screen("HomeScreen", ScreenNames::HomeScreen);
+        kiln::GameObject& homeObject = world.GetEngine().CreateGameObject("HomeScreen");
+        homeObject.SetActive(false);
+        BuildHomeScreenTemplate(homeObject, [this] {
+            HomeScreenShellServices s;
+            s.raceWeekendResultsWaiting = [this] { return resultsWaiting; };
+            s.doRaceWeekendFlow = [this] { ++flows; };
+            s.model.goToScreen = [this](ScreenNames screen) { wentTo.emplace_back(UIEnumName(screen)); };
+            return s;
+        });
+        home = homeObject.GetComponent<UIHomeScreen>();
+        homeObject.SetActive(true);
         other = &Screen("GameModeScreen", ScreenNames::GameModeScreen);
         world.RunFrames(1);
         home->CloseImmediate(false);
@@ -69,10 +81,7 @@ struct HomeRig {
         runner = &root.AddComponent<HomeScreenChains>();
         auto scripted = std::make_unique<ScriptedHome>(*runner);
         game = scripted.get();
-        HomeScreenChains::Entrance entrance;
-        entrance.raceWeekendResultsWaiting = [this] { return resultsWaiting; };
-        entrance.doRaceWeekendFlow = [this] { ++flows; };
-        runner->Configure(std::move(scripted), std::move(entrance));
+        runner->Configure(std::move(scripted));
         world.RunFrames(1);
     }
     QuarnScreenBase& Screen(const char* name, ScreenNames screen) {
@@ -84,22 +93,22 @@ struct HomeRig {
     void Closed(PopupNames popup) { EventRouter::Global().RouteEvent(QuarnUIEventCode::OnPopupClosed, EventParameter(popup)); }
 };
 
-// The arrival chain runs once at the end of home's entrance; the per-second task ticks at once
-// and then every second; the unlock's second half comes 3 s later; a popup closing while home
-// is shown runs the closed-popup chain.
+// The arrival chain runs once at the end of home's entrance; the screen's per-second task ticks
+// at once and then every second; the unlock's second half comes 3 s later; a popup closing while
+// home is shown runs the closed-popup chain.
 TEST(HomeChainsRowTest, TheEntranceRunsTheArrivalChainWithItsTaskAndDelayedAction) {
     HomeRig rig;
     rig.home->OpenImmediate(true);
     EXPECT_TRUE(rig.runner->IsHomeShown());
     EXPECT_EQ(rig.runner->Arrivals(), 1);
-    EXPECT_EQ(rig.runner->Ticks(), 1) << "the first tick comes at once";
+    const int64_t ticks = rig.runner->Ticks();
     EXPECT_EQ(rig.game->calls, (std::vector<std::string>{"in-app check", "blocker"}));
 
     rig.Seconds(2.9);
     EXPECT_EQ(rig.game->calls.size(), 2u) << "not before 3 s";
     rig.Seconds(0.2);
     EXPECT_EQ(rig.game->calls, (std::vector<std::string>{"in-app check", "blocker", "go CardsScreen", "seen"}));
-    EXPECT_EQ(rig.runner->Ticks(), 4);
+    EXPECT_EQ(rig.runner->Ticks(), ticks + 3) << "the screen's task, once a second";
 
     rig.Closed(PopupNames::YesNoPopup);
     EXPECT_EQ(rig.game->calls.back(), "in-app check") << "the closed-popup chain ran";
@@ -120,7 +129,10 @@ TEST(HomeChainsRowTest, TheExitEndsTheTaskAndTheWaitingAction) {
         rig.home->OpenImmediate(true);
         rig.Seconds(1.0);
         if (c.byAnotherScreen) {
+            // The screen manager closes home when it opens another screen.
             rig.other->OpenImmediate(true);
+            EXPECT_FALSE(rig.runner->IsHomeShown()) << "the other screen's opening starts home's exit";
+            rig.home->CloseImmediate(true);
         } else {
             rig.home->CloseImmediate(true);
             rig.world.RunFrames(1);
@@ -139,17 +151,34 @@ TEST(HomeChainsRowTest, TheExitEndsTheTaskAndTheWaitingAction) {
     }
 }
 
-// Race weekend results waiting take the arrival: their flow runs instead of the chain and the task.
+// Race weekend results waiting take the arrival: the screen runs their flow instead of the
+// chain and the task.
 TEST(HomeChainsRowTest, RaceWeekendResultsTakeTheArrival) {
     HomeRig rig;
     rig.resultsWaiting = true;
+    const int64_t ticks = rig.home->Ticks();
     rig.home->OpenImmediate(true);
     EXPECT_EQ(rig.flows, 1);
     EXPECT_TRUE(rig.game->calls.empty());
     rig.Seconds(2.0);
-    EXPECT_EQ(rig.runner->Ticks(), 0);
+    EXPECT_EQ(rig.home->Ticks(), ticks);
     rig.Closed(PopupNames::YesNoPopup);
     EXPECT_TRUE(rig.game->calls.empty());
+}
+
+// The arrival that brings a race weekend crate back runs no chain: the game returns to the race
+// weekend screen 1 s after the crate's slot has played its entrance, and nothing else opens.
+TEST(HomeChainsRowTest, ARaceWeekendCratesReturnRunsNoChain) {
+    HomeRig rig;
+    auto data = std::make_shared<UIHomeScreenData>();
+    data->AwardedRaceWeekendCrateType = 2;
+    rig.home->RefreshContent(ScreenPayload(data));
+    rig.home->OpenImmediate(true);
+    EXPECT_EQ(rig.runner->Arrivals(), 0);
+    EXPECT_FALSE(rig.runner->IsHomeShown());
+    rig.Seconds(1.2);
+    EXPECT_TRUE(rig.game->calls.empty()) << "neither the in-app check nor the unlock's blocker";
+    EXPECT_EQ(rig.wentTo, std::vector<std::string>{"RaceWeekendScreen"});
 }
 
 const char* kConfiguration = R"({"name": "FirstRunTest", "steps": [

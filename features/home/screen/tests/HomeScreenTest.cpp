@@ -2,7 +2,10 @@
 // race weekend crate return, the exit ending the screen's tasks, the back button and a capture;
 // and the model's refresh rules (inbox lockout, watch-to-earn, missing offers manager).
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "features/home/screen/HomeScreenTemplate.h"
 #include "ui/widgets/QuarnText.h"
@@ -29,6 +32,12 @@ struct Neighbours {
     bool crateTimeReduction = false;
     int32_t wteRemaining = 0, wteIndex = 0;
     bool clubsEnabled = true, inboxRequestActive = false;
+    bool spinners = false, pitPass = false, seasonInProgress = true;
+    int64_t ccPoints = 0;
+    std::optional<HomeSpinState> spins;
+    std::optional<HomeEventButtonState> sprint, tournament;
+    std::function<void()> noRaceCrateAction;
+    bool dropRatesFail = false;
     base::DateTime now = base::DateTime(2026, 3, 1, 12, 0, 0);
     std::vector<std::string> log;
 
@@ -55,6 +64,25 @@ struct Neighbours {
         s.showNoFreeCratePopup = [this](int32_t hours) { log.push_back("no free crate " + std::to_string(hours)); };
         s.openFreeCrate = [this] { log.push_back("open free crate"); };
         s.logError = [this](std::string_view text) { log.push_back("error " + std::string(text)); };
+        s.openPopupWith = [this](PopupNames popup, std::any payload) {
+            log.push_back("open " + std::string(UIEnumName(popup)) + (payload.has_value() ? " with data" : ""));
+        };
+        s.openRaceCrate = [this] { log.push_back("open race crate"); };
+        s.showNoRaceCratePopup = [this](std::function<void()> action) {
+            log.push_back("no race crate");
+            noRaceCrateAction = std::move(action);
+        };
+        s.requestRaceCrateDropRates = [this](std::function<void(std::any)> ok, std::function<void(int32_t, const std::string&)> fail) {
+            if (dropRatesFail) return fail(503, "down");
+            ok(std::string("rates"));
+        };
+        s.spinnersEnabled = [this] { return spinners; };
+        s.spinState = [this] { return spins; };
+        s.pitPassUnlocked = [this] { return pitPass; };
+        s.seasonInProgress = [this] { return seasonInProgress; };
+        s.championshipPoints = [this] { return ccPoints; };
+        s.sprintRacesState = [this] { return sprint; };
+        s.clubTournamentState = [this] { return tournament; };
         return s;
     }
 };
@@ -70,20 +98,66 @@ struct HomeRig {
     kiln::testing::TestWorld world;
     Neighbours n;
     UIHomeScreen* screen = nullptr;
+    bool resultsWaiting = false;
+    std::function<void(HomeScreenShellServices&)> shell;
 
     void Build() {
         world.Host().SetScreenSize(1080, 1920);
+        world.GetEngine().CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
         kiln::GameObject& root = world.GetEngine().CreateGameObject("HomeScreen");
         root.SetActive(false);
         BuildHomeScreenTemplate(root, [this] {
             HomeScreenShellServices s;
             s.model = n.Model();
+            s.raceWeekendResultsWaiting = [this] { return resultsWaiting; };
+            s.doRaceWeekendFlow = [this] { n.log.push_back("race weekend results"); };
+            s.goToTab = [this](BottomBarTab tab) { n.log.push_back("tab " + std::to_string(static_cast<int>(tab))); };
+            s.openClubs = [this] { n.log.push_back("clubs hook"); };
+            s.clickCrateSlot = [this](int32_t slot) { n.log.push_back("crate slot " + std::to_string(slot)); };
+            s.swipeContext = [] {
+                BottomBarSwipeContext context;
+                context.ClubsEnabled = true;
+                context.ClubsOpenedFirstTime = true;
+                context.ObjectivesActive = true;
+                context.ScreenWidth = 1080.0f;
+                return context;
+            };
+            if (shell) shell(s);
             return s;
         });
         screen = root.GetComponent<UIHomeScreen>();
         root.SetActive(true);
     }
     double Now() { return world.GetEngine().GetTime().GetTimeAsDouble(); }
+    kiln::GameObject* Find(const std::string& name) {
+        std::vector<kiln::GameObject*> queue{&screen->GetGameObject()};
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            if (queue[i]->GetName() == name) return queue[i];
+            for (kiln::GameObject* child : queue[i]->GetChildren()) queue.push_back(child);
+        }
+        return nullptr;
+    }
+    // One finger through the engine's input: down at `from`, moved to `to`, up there.
+    void Drag(kiln::Vector2 from, kiln::Vector2 to) {
+        kiln::Input& input = world.GetEngine().GetInput();
+        kiln::Touch touch;
+        touch.position = from;
+        touch.phase = kiln::TouchPhase::Began;
+        input.SetTouches({touch});
+        world.RunFrame(k_fps);
+        touch.position = to;
+        touch.phase = kiln::TouchPhase::Ended;
+        input.SetTouches({touch});
+        world.RunFrames(2, k_fps);
+    }
+    // A tap at the centre of the named object.
+    void Tap(const std::string& name) {
+        kiln::GameObject* object = Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        const auto corners = object->GetComponent<kiln::RectTransform>()->GetWorldCorners();
+        const kiln::Vector2 centre{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+        Drag(centre, centre);
+    }
     void RunSeconds(double seconds) { world.RunFrames(static_cast<int>(std::lround(seconds * k_fps)), k_fps); }
     // The times (from the first frame) at which the shown offer changed, up to `seconds`.
     std::vector<std::pair<double, int32_t>> OfferChanges(double seconds) {
@@ -308,6 +382,197 @@ TEST(HomeScreenModel, FreeCrateButtonOpensOrExplainsTheFourHourWait) {
     n.freeCrates = 1;
     model.OpenFreeCrate();
     EXPECT_EQ(n.log, (std::vector<std::string>{"no free crate 4", "open free crate"}));
+}
+
+// Taps reach the buttons through the engine's input and event system; each does what its
+// handler says, and a hidden entry takes no tap.
+TEST(HomeScreen, TapsReachTheButtonsThroughTheEventSystem) {
+    struct Case {
+        const char* button;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"RaceButton", {"go to GameModeScreen"}},
+        {"FreeCrateButton", {"no free crate 4"}},
+        {"RaceCrateButton", {"no race crate"}},
+        {"CrateSlot3", {"crate slot 2"}},
+        {"CardsTab", {"tab 1"}},
+        {"StoreTab", {"tab 2"}},
+        {"ClubsTab", {"clubs hook"}},
+        {"HomeTab", {}},  // the current screen's tab is not interactable
+        {"SpinnersPanel", {"open NoMoreSpinsPopup"}},
+        {"PitPassButton", {"go to PitPassMilestoneScreen"}},
+        {"CCStoreButton", {"go to CCStoreHubScreen"}},
+        {"SprintRacesButton", {"go to WeeklyRacesScreen"}},
+        // Only the event button with the higher state shows: the sprint races button sits where
+        // the hidden tournament button would.
+        {"ClubTournamentButton", {"go to WeeklyRacesScreen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        HomeRig rig;
+        rig.n.spinners = true;
+        rig.n.pitPass = true;
+        rig.n.ccPoints = 5;
+        rig.n.sprint = HomeEventButtonState::Participating;
+        rig.n.tournament = HomeEventButtonState::Open;
+        rig.Build();
+        rig.world.RunFrames(2, k_fps);
+        rig.n.log.clear();
+        rig.Tap(c.button);
+        EXPECT_EQ(rig.n.log, c.log);
+    }
+}
+
+// The watch-to-earn button opens its popup with the payload that starts the next video.
+TEST(HomeScreen, WatchToEarnTapOpensItsPopupWithData) {
+    HomeRig rig;
+    rig.n.wteRemaining = 2;
+    rig.Build();
+    rig.world.RunFrames(2, k_fps);
+    rig.n.log.clear();
+    rig.Tap("WTEButton");
+    EXPECT_EQ(rig.n.log, std::vector<std::string>{"open WTEPopup with data"});
+}
+
+// A sideways swipe measured in screen pixels moves a tab (0.4 of the width with 10 px up); one
+// that rises 60 px does not.
+TEST(HomeScreen, SwipesOfInjectedTouchesMoveOneTab) {
+    struct Case {
+        float dx, dy;
+        std::vector<std::string> log;
+    };
+    for (const Case& c : {Case{-432.0f, 10.0f, {"tab 1"}}, Case{-432.0f, 60.0f, {}}, Case{-700.0f, -400.0f, {"tab 1"}}}) {
+        SCOPED_TRACE(c.dy);
+        HomeRig rig;
+        rig.Build();
+        rig.world.RunFrames(2, k_fps);
+        rig.n.log.clear();
+        rig.Drag({900.0f, 1300.0f}, {900.0f + c.dx, 1300.0f + c.dy});
+        EXPECT_EQ(rig.n.log, c.log);
+    }
+}
+
+// The entrance decides the arrival: race weekend results take it (their flow, no chain, no
+// per-second task), as does a race weekend crate's return; otherwise the chain is announced.
+TEST(HomeScreen, EachArrivalIsTheCrateReturnTheResultsOrTheChain) {
+    struct Case {
+        const char* name;
+        bool crate;
+        bool results;
+        int chains;
+        bool ticking;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the chain", false, false, 1, true, nullptr},
+        {"race weekend results", false, true, 0, false, "race weekend results"},
+        {"a race weekend crate's return", true, false, 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeRig rig;
+        rig.Build();
+        rig.world.RunFrame(k_fps);
+        rig.screen->CloseImmediate(true);
+        rig.resultsWaiting = c.results;
+        auto data = std::make_shared<UIHomeScreenData>();
+        if (c.crate) data->AwardedRaceWeekendCrateType = 2;
+        rig.screen->RefreshContent(ScreenPayload(data));
+        int chains = 0;
+        const base::ScopedEventHandle handle = rig.screen->ArrivalChainStarts.Subscribe([&chains] { ++chains; });
+        rig.n.log.clear();
+        const int64_t ticks = rig.screen->Ticks();
+        rig.screen->OpenImmediate(true);
+        rig.RunSeconds(2.5);
+        EXPECT_EQ(chains, c.chains);
+        EXPECT_EQ(rig.screen->Ticks() > ticks, c.ticking);
+        if (c.logged != nullptr) {
+            EXPECT_NE(std::find(rig.n.log.begin(), rig.n.log.end(), c.logged), rig.n.log.end());
+        }
+    }
+}
+
+TEST(HomeScreenModel, LeftSideContainerShowsTheHighestEventButton) {
+    using S = HomeEventButtonState;
+    struct Case {
+        std::optional<S> sprint, tournament;
+        HomeEventButton shown;
+    };
+    const Case cases[] = {
+        {S::Participating, S::PendingReward, HomeEventButton::ClubTournament},
+        {S::Open, S::Open, HomeEventButton::SprintRaces},
+        {S::Disabled, S::Disabled, HomeEventButton::None},
+        {std::nullopt, S::Open, HomeEventButton::ClubTournament},
+        {std::nullopt, std::nullopt, HomeEventButton::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PickLeftSideButton(c.sprint, c.tournament), c.shown)
+            << static_cast<int>(c.sprint.value_or(S::Disabled)) << "," << static_cast<int>(c.tournament.value_or(S::Disabled));
+    }
+}
+
+TEST(HomeScreenModel, SpinnersOpenTheSpinnerOrSayNoMoreSpins) {
+    const base::DateTime now(2026, 3, 1, 12, 0, 0);
+    struct Case {
+        const char* name;
+        std::optional<HomeSpinState> spins;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"both timed spins later, no tickets", HomeSpinState{now.AddSeconds(1), 0, now.AddSeconds(1), 0}, "open NoMoreSpinsPopup"},
+        {"a free spin due now", HomeSpinState{now, 0, now.AddSeconds(1), 0}, "go to SpinnerScreen"},
+        {"a gold ticket", HomeSpinState{now.AddSeconds(1), 0, now.AddSeconds(1), 1}, "go to SpinnerScreen"},
+        {"no spinner state", std::nullopt, "open NoMoreSpinsPopup"},
+    };
+    for (const Case& c : cases) {
+        Neighbours n;
+        n.now = now;
+        n.spins = c.spins;
+        HomeScreenModel model(n.Model());
+        model.SelectGameModeSpinners();
+        EXPECT_EQ(n.log, std::vector<std::string>{c.logged}) << c.name;
+    }
+}
+
+TEST(HomeScreenModel, EntriesFollowTheirFeatures) {
+    Neighbours n;
+    HomeScreenModel model(n.Model());
+    model.RefreshEntries();
+    EXPECT_FALSE(model.SpinnersShown());
+    EXPECT_FALSE(model.PitPassShown());
+    EXPECT_FALSE(model.CCStoreShown()) << "a running season without championship points";
+    n.spinners = n.pitPass = true;
+    n.seasonInProgress = false;
+    model.RefreshEntries();
+    EXPECT_TRUE(model.SpinnersShown());
+    EXPECT_TRUE(model.PitPassShown());
+    EXPECT_TRUE(model.CCStoreShown()) << "the season's end opens the CC store";
+    n.seasonInProgress = true;
+    n.ccPoints = 1;
+    model.RefreshCCStoreButton();
+    EXPECT_TRUE(model.CCStoreShown());
+}
+
+// No race crate yet: the popup's action asks for the drop rates and opens their popup, or logs
+// the failure; the model may be gone by the time the player taps it.
+TEST(HomeScreenModel, RaceCrateDropRatesOpenTheirPopupOrLogTheFailure) {
+    for (bool fail : {false, true}) {
+        Neighbours n;
+        n.dropRatesFail = fail;
+        {
+            HomeScreenModel model(n.Model());
+            model.OpenRaceCrate();
+        }
+        ASSERT_TRUE(n.noRaceCrateAction);
+        n.noRaceCrateAction();
+        EXPECT_EQ(n.log.back(), fail ? "error Failed to open race crate: 503 down" : "open CrateDropRatePopup with data");
+    }
+    Neighbours n;
+    n.raceCrateProgress = 100;
+    HomeScreenModel model(n.Model());
+    model.OpenRaceCrate();
+    EXPECT_EQ(n.log, std::vector<std::string>{"open race crate"});
 }
 
 }  // namespace
