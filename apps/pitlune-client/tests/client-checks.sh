@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program's checks: runs pitlune-client against its in-process fixture backend and checks
-# exit codes and lines. Usage: client-checks.sh PATH-TO-pitlune-client
+# exit codes and lines. Usage: client-checks.sh PATH-TO-pitlune-client [boot|faults|race|all]
+# (CTest runs the three parts as three tests, side by side.)
 set -u
 client="$1"
+half="${2:-all}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -28,6 +30,7 @@ steps_in_order() {  # the starts of steps 0..19, in order, in the last output
     [[ "$starts" == "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 " ]]
 }
 
+boot_checks() {
 data="$work/data"
 check "first boot reaches the home screen" 0 '^screens: HomeScreen$' "$client" --data "$data"
 if steps_in_order && grep -q 'boot screen: first-boot look' "$work/out.txt" && grep -q 'request: GET api/content/latest_v2' "$work/out.txt"; then
@@ -68,6 +71,9 @@ if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/
 else
     echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
 fi
+}
+
+fault_checks() {
 # An unreachable region service counts the age gate as required (the timed-out answer): it is answered here.
 check "unreachable backend" 1 '^boot stopped at step 4 \(login\): .*https://127\.0\.0\.1:9/.*\(status 0\)$' \
     "$client" --backend https://127.0.0.1:9/ --step-timeout 5 --age-gate 2
@@ -151,7 +157,10 @@ if [[ "$(head -c 8 "$work/home.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" !=
 fi
 check "a PNG that cannot be written" 1 '^png: ' "$client" --data "$work/pngdata" --png "$work/no-such-folder/home.png"
 
+}
+
 # The race command: a whole duel, its help and its bad arguments.
+race_checks() {
 # Booted first, the duel goes through the game's matchmaking row; the session's balance after the
 # winnings is printed once the round-up reached the game.
 check "race: a whole duel through the game to the debrief" 0 '^race done: the debrief was shown$' "$client" race --boot --virtual-time
@@ -175,4 +184,13 @@ printf 'HomeScreen HomeScreen/RaceButton\n' >"$work/home-taps.txt"
 check "boot: a tap on the home screen's race button" 0 '^tap: HomeScreen/RaceButton -> ' "$client" --input "$work/home-taps.txt"
 printf '# taps\nHomeScreen GameModeScreen/Back\n' >"$work/bad-taps.txt"
 check "boot: a bad tap script names its line" 2 'line 2: the control GameModeScreen/Back is not on HomeScreen' "$client" --input "$work/bad-taps.txt"
+}
+
+case "$half" in
+    boot) boot_checks ;;
+    faults) fault_checks ;;
+    race) race_checks ;;
+    all) boot_checks; fault_checks; race_checks ;;
+    *) echo "usage: client-checks.sh PATH-TO-pitlune-client [boot|faults|race|all]" >&2; exit 2 ;;
+esac
 exit $((failures > 0))
