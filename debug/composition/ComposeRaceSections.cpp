@@ -13,6 +13,7 @@
 #include "debug/race/collection/DebugCrates.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/LocalRaceRow.h"
 
 #include <chrono>
 
@@ -26,13 +27,18 @@ CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 
 // The members a race's neighbours would fill that this game has no owner for.
-const std::vector<std::string> kRaceUnfilled = {"localRace", "featureRace", "toggleFootageCaptureMode", "focusCar",
+const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusCar",
                                                 "focusOnPlayerDriver", "setBoost", "setRivalBoost"};
 
 DebugRaceServices RaceServices() {
     DebugRaceServices race;
     race.race = [] { return As<QZSimulation::ClientRace>(Game::Race()); };
     race.raceMode = [] { return Game::RaceMode(); };
+    // The game's local race host's race: set while a local duel or easy race runs on it.
+    race.localRace = []() -> QZSimulation::AbstractRace* {
+        QZSimulation::FakeServer* host = rows::GameFakeServer();
+        return host != nullptr ? host->Race().get() : nullptr;
+    };
     race.route = [](EventValue event, const EventParameter& parameter) { EventRouter::Global().RouteEvent(event, parameter); };
     race.goToScreen = GoToScreen;
     race.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
@@ -104,7 +110,11 @@ void ComposeRaceSections(DebugComposition& composition) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     std::vector<std::string> unfilled = kRaceUnfilled;
-    for (const char* member : {"sessionInfo", "handleDisconnection", "writeLogs", "trackData", "raceSeed", "debugOpponentType",
+    multiplayer.sessionInfo = []() -> Quarn::Core::UDP::SessionInfo* {
+        IMatchMakingManager* matchmaking = Game::MatchMaking();
+        return matchmaking != nullptr ? matchmaking->GetSessionInfo() : nullptr;
+    };
+    for (const char* member : {"handleDisconnection", "writeLogs", "trackData", "raceSeed", "debugOpponentType",
                                "debugSetOpponentType"}) {
         unfilled.emplace_back(member);
     }
