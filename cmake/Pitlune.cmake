@@ -26,11 +26,11 @@ set(PITLUNE_FLOAT_SOURCE_FLAGS -Werror=double-promotion -Werror=float-conversion
 set(PITLUNE_DETERMINISM_FLAGS ${PITLUNE_FLOAT_CODEGEN_FLAGS} ${PITLUNE_FLOAT_SOURCE_FLAGS})
 
 # The optimisation level of the test binaries' own sources, appended after the build's flags (so
-# it overrides their level there): empty keeps the build's level. The sanitizer build sets -O0:
-# its libraries stay at -O1 for the speed of the races and fuzz runs they serve, while the test
-# sources, which are most of its compile time and run little code of their own, compile in about
-# half the time. The sanitizers report at -O0 all they report at -O1 (a check the optimiser
-# drops at -O1 stays at -O0); the sanitizer_faults test proves it on planted faults at both.
+# it overrides their level there): empty, the default, keeps the build's level. Not yet set by
+# any preset: -O0 test sources over -O1 libraries halve the sanitizer build's test compiles, but
+# headers that key their inline code on __OPTIMIZE__ (simdjson turns on its development checks
+# without it) then differ between a test and the library it links, and the wire tests fail. The
+# sanitizer_faults test checks that each level given here still reports every planted fault.
 set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries' own compiles (the sanitizer build: -O0)")
 
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
