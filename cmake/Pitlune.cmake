@@ -25,6 +25,14 @@ set(PITLUNE_FLOAT_CODEGEN_FLAGS -ffp-contract=off -fno-fast-math)
 set(PITLUNE_FLOAT_SOURCE_FLAGS -Werror=double-promotion -Werror=float-conversion)
 set(PITLUNE_DETERMINISM_FLAGS ${PITLUNE_FLOAT_CODEGEN_FLAGS} ${PITLUNE_FLOAT_SOURCE_FLAGS})
 
+# The optimisation level of the test binaries' own sources, appended after the build's flags (so
+# it overrides their level there): empty, the default, keeps the build's level. Not yet set by
+# any preset: -O0 test sources over -O1 libraries halve the sanitizer build's test compiles, but
+# headers that key their inline code on __OPTIMIZE__ (simdjson turns on its development checks
+# without it) then differ between a test and the library it links, and the wire tests fail. The
+# sanitizer_faults test checks that each level given here still reports every planted fault.
+set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries' own compiles (the sanitizer build: -O0)")
+
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
 
@@ -118,4 +126,39 @@ const char* pitlune::testpaths::TestData() { return \"${dir}/data\"; }
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ${label_props})
+endfunction()
+
+# Every executable of the tree that links GoogleTest, whichever room's CMakeLists.txt made it.
+function(pitlune_collect_test_binaries dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(libs MATCHES "GTest::")
+        list(APPEND found ${t})
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    pitlune_collect_test_binaries(${sub} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Gives every test binary the test sources' level (PITLUNE_TEST_OPT_FLAGS); called once all rooms
+# are added, so binaries made outside pitlune_test_binary (the client's) get it too. The libraries
+# they link keep the build's level.
+function(pitlune_apply_test_level)
+  if(NOT PITLUNE_TEST_OPT_FLAGS OR NOT PITLUNE_TESTS)
+    return()
+  endif()
+  pitlune_collect_test_binaries(${PROJECT_SOURCE_DIR} binaries)
+  separate_arguments(level UNIX_COMMAND "${PITLUNE_TEST_OPT_FLAGS}")
+  foreach(t IN LISTS binaries)
+    set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${level})
+  endforeach()
 endfunction()
