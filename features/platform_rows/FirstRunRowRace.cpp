@@ -6,6 +6,7 @@
 #include "backend/sync/SessionState.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/ClientRace.h"
+#include "race/live/scene/ClientCar.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/scene/ClientTrack.h"
 #include "ui/core/QuarnScreenManager.h"

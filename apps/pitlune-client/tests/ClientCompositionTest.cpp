@@ -2072,8 +2072,8 @@ std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fix
 void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
     FirstRunRow* row = ComposedFirstRun();
     FTUEManager* flow = ComposedFtueManager();
-    if (row == nullptr || flow == nullptr) return;
     auto* matchMaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
+    if (row == nullptr || flow == nullptr || matchMaking == nullptr || matchMaking->GetFakeServer() == nullptr) return;
     auto hostRace = [matchMaking]() -> QZSimulation::AbstractRace* {
         QZSimulation::FakeServer* server = matchMaking != nullptr ? matchMaking->GetFakeServer() : nullptr;
         return server != nullptr ? server->Race().get() : nullptr;
