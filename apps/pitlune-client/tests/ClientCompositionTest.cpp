@@ -2003,7 +2003,6 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "race/instance/AbstractRace.h"
-#include "race/live/SimDataManager.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "testing/backend/FixtureBackend.h"
 
@@ -2044,7 +2043,6 @@ struct PracticeSeen {
     bool finished = false;           // the host race reached its finish
     bool endedMatch = false;
     bool flowDone = false;
-    std::string why;  // what the game held when a step never showed
 };
 
 // One boot on the fixture in the data folder; `play` runs at the first screen.
@@ -2092,14 +2090,7 @@ void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
     const double fps = 30.0;
     note();
     EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
-    if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) {
-        auto* sim = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
-        std::shared_ptr<QZSimulation::ClientTrackData> track;
-        seen.why = "requested at '" + row->PracticeRace().RequestedAtStep() + "', race " + (matchMaking->Race() ? "made" : "none") +
-                   ", sim data " + (sim == nullptr ? "none" : sim->TryGetTrackData("dde50d08-0afe-9422-99ee-2e200ecf2191", track) ? "has the track" : "lacks the track") +
-                   ", host sim " + (matchMaking->GetFakeServer() != nullptr ? "set" : "none");
-        return;
-    }
+    if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
     host.RunFrames(60, fps);  // the race holds at the countdown while the guide talks
     if (QZSimulation::AbstractRace* race = hostRace()) seen.heldMode = pitlune::ToString(race->Mode());
     seen.heldPaused = matchMaking->GetFakeServer()->DebugPause;
@@ -2130,9 +2121,9 @@ void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
 // host to the finish: held on the grid, started, slowed to a stop while the guide talks and
 // sped up again; the steps after it write their server flags, which land at the fixture. A
 // reinstall of the same player reads them back at boot and resumes nothing: home.
-// Disabled: in the booted program the grid step is reached but the practice match is not made
-// there yet (the failure message says what the game held); the race host's script itself is
-// checked by LocalRacesTest.ThePracticeRaceMovesOnlyByItsScriptAndPlaysToItsFinish.
+// Disabled: in the booted program the flow reaches the grid step but the step never shows (the
+// practice match is not seen made there yet); the race host's script itself is checked by
+// LocalRacesTest.ThePracticeRaceMovesOnlyByItsScriptAndPlaysToItsFinish.
 TEST(ClientCompositionTest, DISABLED_ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLandAtTheFixture) {
     const std::string tag = std::to_string(::getpid());
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-practice-" + tag);
@@ -2158,7 +2149,7 @@ TEST(ClientCompositionTest, DISABLED_ANewPlayerPlaysThePracticeRaceToItsEndAndTh
     EXPECT_NE(text.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << text;
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
                                                     "BackFromTraining", "Crate Opened", "FTUE_END"}))
-        << seen.why;
+        << text;
     EXPECT_EQ(seen.heldMode, "RaceCountdown") << "the grid step holds the race at its countdown";
     EXPECT_TRUE(seen.heldPaused);
     EXPECT_EQ(seen.lowestSpeed, 0.0f) << "the guide's pause slows the race to a stop";
