@@ -32,6 +32,10 @@ bool FTUEStepConfig::IsReadyToShow(const FTUEStepWorld& w, float timer) {
         case EFTUELocalFlag::Matchmaking: return Ask(w.foundMatch, false);
         case EFTUELocalFlag::WorldMapAnimationComplete: return Ask(w.trackLoadingAnimationDone, false);
         case EFTUELocalFlag::WaitForOvertake: return HasPlayerOvertakeHappened(w);
+        // The steps that move the practice race wait for the race: shown before it exists, their
+        // action would be skipped and the race would never leave its grid.
+        case EFTUELocalFlag::RaceSetup:
+        case EFTUELocalFlag::RaceStarted: return Ask(w.hasClientRace, false);
         default: return true;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "app/game/Game.h"
 #include "app/game/GameBuildContext.h"
+#include "backend/rest/QuarnBackend.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
@@ -15,6 +16,8 @@
 #include "sim/race/JsonDataProvider.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <random>
 
 namespace pitlune::rows {
@@ -67,6 +70,31 @@ std::vector<TeamLoadoutData> AiLoadouts(int32_t series) {
     return settings.seriesAiLoadouts ? settings.seriesAiLoadouts(series) : std::vector<TeamLoadoutData>{};
 }
 
+// A loadout of the design data by name (the practice race's setup names one); none when the
+// design data has no loadout of that name or no folder is set.
+std::optional<TeamLoadoutData> DesignLoadout(const std::string& name) {
+    static std::string readFrom;
+    static std::unique_ptr<JsonDataProvider> design;
+    const std::string& folder = MutableSettings().designFolder;
+    if (folder.empty()) return std::nullopt;
+    try {
+        if (!design || readFrom != folder) {
+            design = std::make_unique<JsonDataProvider>(folder);
+            readFrom = folder;
+        }
+        return design->GetTestLoadout(name);
+    } catch (const std::exception& error) {
+        Log(ClientRaceLogLevel::Warning, std::string("No design loadout '") + name + "': " + error.what());
+        return std::nullopt;
+    }
+}
+
+std::string UserId() {
+    const GameSetup& setup = Game::Setup();
+    QuarnBackend* backend = setup.backend ? setup.backend() : nullptr;
+    return backend != nullptr ? backend->UserId() : std::string();
+}
+
 FakeServer::Services Services() {
     FakeServer::Services services;
     services.currentSeriesIndex = CurrentSeries;
@@ -104,6 +132,8 @@ FakeServer::Services Services() {
         static std::minstd_rand random(std::random_device{}());
         return count > 0 ? static_cast<int32_t>(random() % static_cast<uint32_t>(count)) : 0;
     };
+    services.designLoadout = DesignLoadout;
+    services.userId = UserId;
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
     services.log = Log;

@@ -2,6 +2,7 @@
 
 #include "app/QZEventCode.h"
 #include "app/game/Game.h"
+#include "backend/api/BackendAPI.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -46,6 +47,7 @@ bool ReadStep(const nlohmann::json& j, FTUEStepConfig& step, std::string& error)
     }
     step.m_localFTUEFlag = static_cast<EFTUELocalFlag>(j.value("localFlag", 0));
     step.m_delay = j.value("delay", 0.0f);
+    step.m_pauseRace = j.value("pauseRace", false);
     step.m_userHasActionToPerform = j.value("userHasActionToPerform", false);
     step.m_unblockEvent = j.value("unblockEvent", -1);
     step.m_texts = j.value("texts", std::vector<std::string>{});
@@ -187,7 +189,22 @@ void FirstRunRow::ForceFinishFTUEDueToSeasonChange() {
 }
 
 void FirstRunRow::Update() {
-    if (m_manager && m_configuration) m_manager->Update(GetEngine().GetTime().GetDeltaTime());
+    if (!m_manager || !m_configuration) return;
+    m_practiceRace.Update(*m_manager);
+    m_manager->Update(GetEngine().GetTime().GetDeltaTime());
+}
+
+void FirstRunRow::Awake() {
+    BackendAPIServices services = BackendAPI::Services();
+    services.ftue = this;
+    BackendAPI::SetServices(services);
+}
+
+void FirstRunRow::OnDestroy() {
+    if (BackendAPI::Services().ftue != this) return;
+    BackendAPIServices services = BackendAPI::Services();
+    services.ftue = nullptr;
+    BackendAPI::SetServices(services);
 }
 
 void FirstRunRow::SubscribeUnblock(MultiplayerEventCodeValue code, std::function<void()> fired) {
@@ -265,13 +282,13 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     w.closeOverlay = [](OverlayNames overlay) { QuarnScreenManager::CloseOverlay(overlay); };
     w.openPopup = [](PopupNames popup) { QuarnScreenManager::OpenPopup(popup); };
     w.closePopup = [](PopupNames popup) { QuarnScreenManager::ClosePopup(popup); };
-    w.hasClientRace = [] { return Game::Race() != nullptr; };
     // The practice race is row 13's, on the game's local race host.
     s.createFtueMatch = [](const LocalRaceConfig& setup, int laps) {
         auto* matchmaking = dynamic_cast<QZSimulation::MatchMakingManager*>(Game::MatchMaking());
         if (matchmaking == nullptr) return QZLogUtil::LogError(kSection, "No matchmaking in this build: the practice match is not made.");
         matchmaking->CreateFTUEMatch(setup, laps);
     };
+    FillPracticeRaceServices(s);
     s.totalRaces = [] {
         const auto& collector = Game::Setup().analyticsCollector;
         return collector ? collector->TotalRaces() : 0;

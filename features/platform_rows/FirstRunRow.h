@@ -14,6 +14,7 @@
 #include "engine/Component.h"
 #include "features/ftue/FTUEManager.h"
 #include "features/ftue/IFtueServices.h"
+#include "features/platform_rows/FirstRunRowRace.h"
 #include "features/home/PlayerProfile.h"
 #include "foundation/RouterSubscription.h"
 #include "sim/race/PlayerMatchmakingData.h"
@@ -28,14 +29,14 @@ namespace pitlune {
 // (per season: [{"name", "gameRules", "playerLoadout", "aiLoadout", "tracks"}]),
 // "easyRaceOpponents": [{"name", "picture"}], "steps": [{"id", "nextStep",
 // "resumeStep", "openScreen", "openOverlay", "openPopup", "shownOnScreen", "localFlag",
-// "delay", "userHasActionToPerform", "unblockEvent", "texts", "setServerFlag", "serverFlag",
+// "delay", "pauseRace", "userHasActionToPerform", "unblockEvent", "texts", "setServerFlag", "serverFlag",
 // "serverFlagState", "analyticsEvent", "analyticsIndex"}]}. Screens, overlays, popups and the
 // server flag are named by their member names; the local flag, the unblock event and the flag
 // state by number (their enumerations have no name tables). Empty with the reason in `error` when it does not read or names an unknown
 // member; the designers' check (`ValidateSetup`) must pass too.
 std::optional<FTUEConfiguration> ReadFirstRunConfiguration(const std::string& text, std::string& error);
 
-class FirstRunRow final : public kiln::Component, public IFTUEManager, public ISyncFtue {
+class FirstRunRow final : public kiln::Component, public IFTUEManager, public ISyncFtue, public IFTUEFlagsReceiver {
 public:
     // The configuration (none: the flow has no steps) and the manager's neighbours; the save
     // is read when the manager is made.
@@ -57,10 +58,15 @@ public:
     void ForceDestroyImmediateFtueUi() override {}
     void EquipDefaultCards() override {}
 
-    // ISyncFtue: the sync's flags, before the resume.
+    // ISyncFtue and IFTUEFlagsReceiver: the sync's flags, before the resume, and those of the
+    // backend's first-run replies (the row is the backend's receiver while it lives).
     void SetFlagsFromServer(const std::shared_ptr<FTUEProgressDTO>& progress) override;
 
+    void Awake() override;
+    void OnDestroy() override;
+    // The practice race's stage, then the flow.
     void Update() override;
+    const PracticeRaceStage& PracticeRace() const { return m_practiceRace; }
 
     // None before a save was loaded (or without a configuration's use).
     FTUEManager* Manager() { return m_manager.get(); }
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<FTUEManager> m_manager;
     Save* m_madeOn = nullptr;
     RouterSubscription m_unblock;
+    PracticeRaceStage m_practiceRace{MakeGamePracticeRaceStage()};
 };
 
 // The easy race's rival as the race screens show him: the first-run flow's opponent gives the
@@ -99,8 +106,8 @@ FirstRunRow* ComposedFirstRun();
 FTUEManager* ComposedFtueManager();
 
 // The neighbours of the game's manager: the screen manager's routes, the save's writes, the
-// online state, the unblock events on the router; the overlay, the practice race and the
-// backend's flag writes are not composed yet (empty).
+// online state, the unblock events on the router, the practice race on the game's local race
+// host and the backend's flag writes (FirstRunRowRace.h); the overlay is not composed yet (empty).
 FTUEManagerServices MakeGameFtueServices(FirstRunRow& row);
 
 }  // namespace pitlune

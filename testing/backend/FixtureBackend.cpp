@@ -189,6 +189,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterEconomyRoutes();
     m_game.RegisterEventRoutes();
     m_game.RegisterObjectiveRoutes();
+    m_game.RegisterFtueRoutes();
     m_server = std::make_unique<httplib::SSLServer>(m_certs.ServerCertFile().c_str(), m_certs.ServerKeyFile().c_str());
     if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };
@@ -313,6 +314,12 @@ nlohmann::ordered_json FixtureBackend::Profile(const std::string& quarnId) const
     auto found = m_game.players.find(quarnId);
     if (found == m_game.players.end()) throw std::out_of_range("fixture backend: no player " + quarnId);
     return found->second.user;
+}
+
+std::map<std::string, int> FixtureBackend::FtueFlags(const std::string& quarnId) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_game.players.find(quarnId);
+    return found == m_game.players.end() ? std::map<std::string, int>{} : found->second.ftueFlags;
 }
 
 void FixtureBackend::SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value) {

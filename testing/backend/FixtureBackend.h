@@ -127,6 +127,8 @@ public:
     std::vector<std::string> PlayerIds() const;
     nlohmann::ordered_json Profile(const std::string& quarnId) const;
     void SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value);
+    // The first-run flags the player's requests set (FixtureFtueRoutes.h), by name -> 1 or 2.
+    std::map<std::string, int> FtueFlags(const std::string& quarnId) const;
     static constexpr int64_t kRaceWinSoftCurrency = FixtureGame::kRaceWinSoftCurrency;
     static constexpr int64_t kSocialRewardHardCurrency = FixtureGame::kSocialRewardHardCurrency;
     void ReleaseHeld();

@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureGame.h"
 
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureFtueRoutes.h"
 
 #include <chrono>
 #include <ctime>
@@ -187,6 +188,8 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     }
     const std::string& sample = FixtureBackend::SampleReply(kSyncSample);
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
+    // A player the first-run routes have written to reads his own flags back.
+    if (!player.ftueFlags.empty()) body = FixtureBackend::WithTopLevelValue(body, "ftueProgress", FixtureFtueProgress(player).dump());
     return {200, FixtureBackend::WithTopLevelValue(body, "serverTime", nlohmann::json(IsoNow()).dump())};
 }
 
@@ -222,9 +225,8 @@ FixtureGame::Reply FixtureGame::EndEasyRace(Player& player, const nlohmann::json
     if (body.is_object() && body.value("won", false)) ++player.easyRacesWon;
     nlohmann::ordered_json reply;
     reply["serverTime"] = IsoNow();
-    reply["ftueProgress"] = {{"ftueFlags", nlohmann::json::object()},
-                             {"easyRacesCount", player.easyRaces},
-                             {"easyRacesWinCount", player.easyRacesWon}};
+    // The flags the player holds: the client replaces its flags with the record's.
+    reply["ftueProgress"] = FixtureFtueProgress(player);
     reply["cardRecords"] = nlohmann::json::array();
     reply["crates"] = nlohmann::json::array();
     reply["boosts"] = nlohmann::json::array();

@@ -50,6 +50,7 @@ public:
         int matches = 0;
         int easyRaces = 0;
         int easyRacesWon = 0;
+        std::map<std::string, int> ftueFlags;  // first-run flags by name -> 1 Started, 2 Completed
         bool socialRewardClaimed = false;
         std::map<std::string, int> purchased;  // store entry or offer id -> times bought
         int logins = 0;
@@ -128,6 +129,7 @@ public:
     void RegisterEventRoutes();  // sprint races and collection milestones (FixtureEventRoutes.cpp)
     void RegisterChatRoutes();  // the chat's seven paths with a chat state per player (FixtureChatRoutes.cpp)
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
+    void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

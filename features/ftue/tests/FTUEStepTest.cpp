@@ -183,6 +183,19 @@ TEST(FTUEStepReadiness, FlagConditions) {
     EXPECT_FALSE(overlayClosed.IsReadyToShow(ui.World(), 0));
 }
 
+// The grid and start steps act on the practice race: shown before the race exists their action
+// would be skipped and the race would never leave its grid, so they wait for it.
+TEST(FTUEStepReadiness, TheStepsThatMoveThePracticeRaceWaitForIt) {
+    for (EFTUELocalFlag flag : {EFTUELocalFlag::RaceSetup, EFTUELocalFlag::RaceStarted}) {
+        Ui ui;
+        FTUEStepConfig step = Step("R");
+        step.m_localFTUEFlag = flag;
+        EXPECT_FALSE(step.IsReadyToShow(ui.World(), 5.0f)) << static_cast<int>(flag);
+        ui.race = true;
+        EXPECT_TRUE(step.IsReadyToShow(ui.World(), 0.0f)) << static_cast<int>(flag);
+    }
+}
+
 TEST(FTUEStepShow, OpensWhatIsClosedWritesItsFlagAndHidesAgain) {
     Ui ui;
     ui.overlays.push_back(OverlayNames::TopBar);  // already open

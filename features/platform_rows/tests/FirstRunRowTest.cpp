@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,30 @@ TEST(FirstRunRowTest, TheConfigurationNamesThePracticeRaceAndTheRivalsShownInTur
         EXPECT_EQ(manager.GetEasyRaceOpponent().ProfileName, name) << started << " races started";
     }
     EXPECT_EQ(manager.GetEasyRaceOpponent().ProfilePic, "");
+}
+
+// The shipped configuration reads, passes the designers' check, and its step chain puts the
+// practice race between the intro and the steps that write the server flags: the grid before the
+// start, a pause of the race while the guide talks, and the way back from the race after them.
+TEST(FirstRunRowTest, TheShippedConfigurationPlaysThePracticeRaceBeforeItsFlagSteps) {
+    std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/data/client/first_run.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    const std::optional<FTUEConfiguration> read = ReadFirstRunConfiguration(text.str(), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->ValidateSetup());
+    std::vector<EFTUELocalFlag> flags;
+    bool paused = false;
+    for (const FTUEStepConfig* step = &read->Steps().front(); step != nullptr; step = read->GetStep(step->NextStepId())) {
+        if (step->LocalFlag() != EFTUELocalFlag::NONE) flags.push_back(step->LocalFlag());
+        paused = paused || (step->m_pauseRace && !flags.empty() && flags.back() == EFTUELocalFlag::RaceStarted);
+        if (step->NextStepId().empty() || flags.size() > 20) break;
+    }
+    EXPECT_EQ(flags, (std::vector<EFTUELocalFlag>{EFTUELocalFlag::RaceSetup, EFTUELocalFlag::RaceStarted,
+                                                  EFTUELocalFlag::BackFromTrainingRace, EFTUELocalFlag::CrateOpened}));
+    EXPECT_TRUE(paused) << "a step after the start pauses the race";
+    EXPECT_EQ(read->GetLastStep()->m_id, "FTUE_END");
 }
 
 TEST(FirstRunRowTest, TheEasyRaceRivalTakesTheOpponentsNameAndPictureOverTheMessagesRecord) {

@@ -102,6 +102,13 @@ public:
     // setup's named rules when the content has none), a random track of the setup and the given
     // laps; the client race over it (not connected yet). Throws when it cannot be made.
     EasyRace CreateTutorialRace(const pitlune::LocalRaceConfig& config, int32_t laps);
+    // The practice race's script, the first-run steps' race actions: the race holds no mode of its
+    // own until the set-up step puts every car but the safety car on the grid in car order, enters
+    // the countdown and holds the race there (DebugPause); the start step lets it run to its finish.
+    // Each is refused (logged, false) without a first-run race, or once the race has passed the
+    // point the step moves it from, so a step shown again never restarts a running race.
+    bool SetUpTutorialRace();
+    bool StartTutorialRace();
 
     QZServerRaceInitializationObject CreateInit(pitlune::RaceType raceType, std::shared_ptr<pitlune::GameRules> rules,
                                                 const ClientTrackData& trackData, std::shared_ptr<TrackLayout> layout,

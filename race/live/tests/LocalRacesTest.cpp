@@ -14,6 +14,7 @@
 #include "sim/race/JsonDataProvider.h"
 
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -244,6 +245,59 @@ TEST(LocalRacesTest, ThePracticeMatchHoldsTheFirstRunRaceWithItsLapsAndNoRival) 
     practice.tracks.clear();
     EXPECT_FALSE(stand.manager->CreateFTUEMatch(practice, 2));
     EXPECT_FALSE(stand.gameRace);
+}
+
+// The practice race's script: the race holds no mode until the set-up step puts it on the grid
+// and holds it at the countdown; the start step lets it run, and it plays to its finish on the
+// host with the result on the client. A step shown again, or a script on a race that is not the
+// first-run race, moves nothing.
+TEST(LocalRacesTest, ThePracticeRaceMovesOnlyByItsScriptAndPlaysToItsFinish) {
+    LocalStand stand;
+    pitlune::LocalRaceConfig practice = stand.Setup();
+    ASSERT_TRUE(stand.manager->CreateFTUEMatch(practice, 1)) << (stand.errors.empty() ? std::string() : stand.errors.back());
+    AbstractRace& race = *stand.host->Race();
+    for (int32_t i = 0; i < 60; ++i) stand.Frame();
+    EXPECT_EQ(race.Mode(), pitlune::RaceMode::None) << "the first-run race waits for its script";
+
+    ASSERT_TRUE(stand.host->SetUpTutorialRace());
+    EXPECT_TRUE(stand.host->DebugPause);
+    ASSERT_EQ(race.Mode(), pitlune::RaceMode::RaceCountdown);
+    EXPECT_FALSE(stand.host->SetUpTutorialRace()) << "a second set-up never restarts the countdown";
+    std::vector<int32_t> ranks;
+    for (int32_t car = 1; car < race.Cars->NumCars(); ++car) ranks.push_back(race.Cars->GetCar(car)->QualifyingRank());
+    std::vector<int32_t> inOrder(ranks.size());
+    std::iota(inOrder.begin(), inOrder.end(), 1);
+    EXPECT_EQ(ranks, inOrder) << "the grid is the cars in car order";
+
+    const int64_t ticks = stand.host->TickUpdatesRun;
+    for (int32_t i = 0; i < 300; ++i) stand.Frame();
+    EXPECT_EQ(race.Mode(), pitlune::RaceMode::RaceCountdown) << "held at the countdown while the guide talks";
+    EXPECT_EQ(stand.host->TickUpdatesRun, ticks);
+
+    ASSERT_TRUE(stand.host->StartTutorialRace());
+    ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
+        << pitlune::ToString(stand.gameRace->GetRaceMode());
+    EXPECT_TRUE(stand.gameRace->RaceFinished) << "the host's result reached the client race";
+    EXPECT_FALSE(stand.host->SetUpTutorialRace());
+    stand.manager->EndMatch({});
+
+    // A start with no set-up before it (a step list without one) still puts the race on the grid
+    // and lets it go, instead of leaving it without a mode for ever.
+    ASSERT_TRUE(stand.manager->CreateFTUEMatch(practice, 1));
+    ASSERT_TRUE(stand.host->StartTutorialRace());
+    EXPECT_EQ(stand.host->Race()->Mode(), pitlune::RaceMode::RaceCountdown);
+    EXPECT_FALSE(stand.host->DebugPause);
+    ASSERT_TRUE(stand.FramesUntil([&] { return stand.host->Race()->Mode() == pitlune::RaceMode::Race; }, 1000));
+    stand.manager->EndMatch({});
+
+    // An easy race has modes of its own: the script leaves it alone.
+    ASSERT_TRUE(stand.manager->CreateEasyMatch(stand.Setup(), {}));
+    stand.errors.clear();
+    EXPECT_FALSE(stand.host->SetUpTutorialRace());
+    EXPECT_FALSE(stand.host->StartTutorialRace());
+    EXPECT_FALSE(stand.host->DebugPause);
+    EXPECT_EQ(stand.errors.size(), 2u) << "each refusal is logged";
+    stand.manager->EndMatch({});
 }
 
 TEST(LocalRacesTest, AnEasyMatchScalesEachSideByItsModifiersAndKeepsTheTracksSharedRules) {
