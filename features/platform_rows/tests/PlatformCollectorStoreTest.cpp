@@ -73,6 +73,7 @@ struct StoreWorld {
         store::OffersManagerServices offerServices;
         offerServices.offers.serverTime = [] { return kNow; };
         offerServices.softCurrencyPacks = [this] { return catalogue->SoftCurrency(); };
+        offerServices.offersChanged = [] {};
         offers = std::make_unique<store::OffersManager>(offerServices);
         std::vector<std::shared_ptr<OfferReceiptDTO>> receipts;
         if (bonusOnBigPack) receipts.push_back(BonusOfferFor("coins-big", 750));
@@ -118,10 +119,10 @@ TEST_F(PlatformCollectorStoreTest, AStoreEntryIsDescribedFromTheStoreOffersAndCa
         {"double-coins", false, "PowerUp", "DoubleCoinsPowerUp", 1, 0, false},
     };
     for (const Case& c : cases) {
-        StoreWorld world(c.bonusOffer);
-        const auto item = world.catalogue->GetItemById(c.entry);
+        StoreWorld shop(c.bonusOffer);
+        const auto item = shop.catalogue->GetItemById(c.entry);
         ASSERT_TRUE(item) << c.entry;
-        MakeStoreAnalytics(Lookup(), [&world] { return world.Rows(); }).purchaseStarted(*item, nullptr);
+        MakeStoreAnalytics(Lookup(), [&shop] { return shop.Rows(); }).purchaseStarted(*item, nullptr);
         const EventParameters start = Named("Store.PurchaseStart").back();
         SCOPED_TRACE(std::string(c.entry) + (c.bonusOffer ? " with a bonus offer" : ""));
         Strings expected{"CurrencyUsed", "CurrencyAmount", "ItemType", "Item1Name", "Item1Amount", "ItemId"};
@@ -140,10 +141,10 @@ TEST_F(PlatformCollectorStoreTest, AStoreEntryIsDescribedFromTheStoreOffersAndCa
 }
 
 TEST_F(PlatformCollectorStoreTest, AMiniStorePurchaseCarriesItsTriggerAndCompletesWithoutRevenue) {
-    StoreWorld world(false);
-    const auto hooks = MakeStoreAnalytics(Lookup(), [&world] { return world.Rows(); });
+    StoreWorld shop(false);
+    const auto hooks = MakeStoreAnalytics(Lookup(), [&shop] { return shop.Rows(); });
     const store::MiniStorePurchaseTrigger trigger{"Driver", "Driver_Ada", 1, "ada", std::nullopt, std::nullopt};
-    const auto pack = world.catalogue->GetItemById("coins-big");
+    const auto pack = shop.catalogue->GetItemById("coins-big");
     hooks.purchaseStarted(*pack, &trigger);
     hooks.purchaseCompleted(*pack, &trigger);
     EXPECT_EQ(EventNames(), (Strings{"Store.PurchaseStart", "FirstPurchase", "Store.PurchaseComplete"}));
@@ -176,7 +177,7 @@ TEST_F(PlatformCollectorStoreTest, AnOfferPurchaseReportsItsPlacementAndItsFirst
     const EventParameters complete = Named("Store.PurchaseComplete").at(0);
     EXPECT_EQ(complete["ItemType"], "Offer");
     EXPECT_EQ(complete["Item1Name"], "OFFER_STARTER_DESC_com.pitlune.starter") << "the offer's analytics name";
-    EXPECT_EQ(complete["Discount"], Quarn::Analytics::AnalyticsDouble(0.6f));
+    EXPECT_EQ(complete["Discount"], Quarn::Analytics::AnalyticsDouble(1.0f - 4.0f / 10.0f));
     EXPECT_EQ(complete["OfferName"], "OFFER_STARTER");
     EXPECT_EQ(complete["OfferType"], "Starter");
     EXPECT_EQ(complete["OfferSource"], "Store");
