@@ -134,7 +134,9 @@ TEST_F(PlatformCollectorStoreTest, AStoreEntryIsDescribedFromTheStoreOffersAndCa
         EXPECT_EQ(start["Item1Amount"], c.amount);
         EXPECT_EQ(start["Bonus"], c.bonus);
         EXPECT_EQ(start["ItemId"], c.entry);
-        if (c.cardItem) EXPECT_EQ(start["CardItemID"], std::string("item-") + c.entry);
+        if (c.cardItem) {
+            EXPECT_EQ(start["CardItemID"], std::string("item-") + c.entry);
+        }
         EXPECT_EQ(start["MiniStoreFlag"], false);
     }
     EXPECT_EQ(collector->GetIntStat(Quarn::Analytics::GameAnalyticsCollector::k_numPurchasesStarted, 0), 6);
