@@ -1,4 +1,4 @@
-// The events the features raise (crates, card upgrades, race weekends, the pit pass) against
+// The events the features raise (crates, card upgrades, race weekends, the pit pass, the store) against
 // their golden key lists in tests/data/events: for a bare and a full player, the standard
 // payload's keys and then the event's own, in order.
 #include "analytics/tests/FeatureFixture.h"
@@ -56,6 +56,64 @@ TEST_F(FeatureEventKeysTest, TheFeaturesEventsMatchTheirGoldenKeysForABareAndAFu
             const std::string own = Golden(std::string("events/") + k_events[i] + ".txt");
             EXPECT_FALSE(own.empty()) << k_events[i];
             EXPECT_EQ(KeyLines(Keys(payload)), standard + own) << player << " " << k_events[i] << ", own keys:\n" << KeyLines(OwnKeys(payload));
+        }
+    }
+}
+
+
+// The store's funnel and offer views: a card entry's start, an offer's completion through the
+// mini store, and an offer shown and seen (a new offer each round, so it is seen again).
+StoreItemFacts CardEntry() {
+    StoreItemFacts entry;
+    entry.analyticsPriceName = "SoftCurrency";
+    entry.price = 900.0f;
+    entry.itemType = "Driver";
+    entry.gameItemName = "Driver_Ada";
+    entry.amount = 1;
+    entry.id = "entry-ada";
+    entry.cardItemId = "ada";
+    return entry;
+}
+
+StoreItemFacts StarterOffer(const std::string& id) {
+    StoreItemFacts offer;
+    offer.analyticsPriceName = "RealMoney";
+    offer.price = 4.0f;
+    offer.itemType = "Offer";
+    offer.gameItemName = "OFFER_STARTER";
+    offer.amount = 0;
+    offer.id = id;
+    offer.isInAppPurchase = true;
+    offer.isOffer = true;
+    offer.nonDiscountedCost = 10.0f;
+    offer.offerNameKey = "OFFER_STARTER";
+    offer.offerCategory = "Starter";
+    return offer;
+}
+
+TEST_F(FeatureEventKeysTest, TheStoresEventsMatchTheirGoldenKeysForABareAndAFullPlayer) {
+    const char* const events[] = {"Store.PurchaseStart", "Store.PurchaseComplete", "Offer.Shown", "Offer.Seen"};
+    const base::DateTime start(2027, 3, 1, 10, 0, 0, base::DateTimeKind::Utc);
+    const OfferPlacement placement{"Store", 1, 1, 2};
+    const MiniStoreTrigger trigger{"Driver", "Driver_Ada", 1, "ada", std::nullopt, std::nullopt};
+    for (const char* player : {"bare", "full"}) {
+        if (std::string(player) == "full") facts = FullPlayer();
+        // Past the firsts, so each round logs the same four events.
+        collector->SetIntStat(GameAnalyticsCollector::k_numPurchases, 5, false);
+        collector->SetIntStat(GameAnalyticsCollector::k_numPurchasesIAP, 5, false);
+        const size_t before = Events().size();
+        collector->StorePurchaseStart(CardEntry(), std::nullopt, std::nullopt);
+        collector->StorePurchaseComplete(StarterOffer("starter"), placement, trigger);
+        collector->OfferShown(StarterOffer(player), start, start.AddDays(2), placement);
+        collector->OfferSeen(StarterOffer(player), start, start.AddDays(2), placement);
+        const std::string standard = Golden(std::string("standard_payload_") + player + ".txt");
+        ASSERT_EQ(Events().size() - before, std::size(events)) << player;
+        for (size_t i = 0; i < std::size(events); ++i) {
+            const auto& [name, payload] = Events()[before + i];
+            EXPECT_EQ(name, events[i]) << player;
+            const std::string own = Golden(std::string("events/") + events[i] + ".txt");
+            EXPECT_FALSE(own.empty()) << events[i];
+            EXPECT_EQ(KeyLines(Keys(payload)), standard + own) << player << " " << events[i] << ", own keys:\n" << KeyLines(OwnKeys(payload));
         }
     }
 }

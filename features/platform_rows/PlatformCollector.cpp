@@ -67,6 +67,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     settings.raceExists = [] { return Game::Race() != nullptr; };
     settings.signedInWithSave = [] { return !UserDetails::UserId().empty() && CurrentSave() != nullptr; };
     settings.userId = [] { return UserDetails::UserId(); };
+    settings.referencePrice = PlatformReferencePrice;
     settings.region = [] { return FromSession(&SessionState::Region).value_or(std::string()); };
     settings.flags.highestSeriesReached = HighestSeries;
     settings.dataPlatform.highestSeriesReached = HighestSeries;

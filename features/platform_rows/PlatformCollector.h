@@ -11,6 +11,9 @@
 #include "features/crates/CrateManager.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/store/StoreAnalyticsHooks.h"
+#include "features/store/offers/OffersManager.h"
+#include "features/store/store/StoreManager.h"
 
 #include <functional>
 #include <memory>
@@ -18,8 +21,9 @@
 
 namespace pitlune {
 
-// The standard payload's player facts, the store's reference prices, the power-ups' undo and
-// the race's services are not composed yet and stay empty (a bare player, no price). Of the
+// The standard payload's player facts, the power-ups' undo and the race's services are not
+// composed yet and stay empty (a bare player); a product's reference price is the platform
+// store facade's of the moment (none without one). Of the
 // feature events' readers the save's are filled (crates reported, club invitations seen,
 // chat messages sent, the player's id) and those over Game's card, crate and race-weekend rows;
 // the chat counters themselves stay with the club chat's own analytics collector, so the
@@ -32,8 +36,9 @@ using CollectorLookup = std::function<Quarn::Analytics::GameAnalyticsCollector*(
 // The game's own collector (Game::Setup().analyticsCollector), none before it exists.
 Quarn::Analytics::GameAnalyticsCollector* GameCollector();
 
-// Installs the reports into the crate, card, pit pass and race-weekend managers of Game's rows; called
-// each time the rows are built (before the sync connects).
+// Installs the reports into the crate, card, pit pass, race-weekend, store and offers managers
+// of Game's rows and hears the platform store facade's sales; called each time the rows are
+// built (before the sync connects).
 void ConnectFeatureAnalytics();
 // The pieces it installs: the crate manager's claims, rushes and prizes; the card upgrade's
 // spend, upgrade and collection points (the trading's other members kept); the pit pass's bank
@@ -44,6 +49,26 @@ CardTradingServices WithCardAnalytics(CardTradingServices trading, CollectorLook
 QZ::PitPass::PitPassAnalyticsHooks MakePitPassAnalytics(CollectorLookup collector);
 RaceWeekendManager::AnalyticsHooks MakeRaceWeekendAnalytics(CollectorLookup collector, std::function<const RaceWeekendManager*()> manager,
                                                             std::function<const Save*()> save);
+// The store's and offers' purchases, offers shown and seen and store views, each item described
+// by StoreItemFactsOf; and the store part of ConnectFeatureAnalytics.
+// The rows an item's description reads (Game's, or a test's); each may be null.
+struct StoreRows {
+    const store::StoreManager* store = nullptr;
+    const store::OffersManager* offers = nullptr;
+    CardManager* cards = nullptr;
+};
+store::StoreAnalyticsHooks MakeStoreAnalytics(CollectorLookup collector, std::function<StoreRows()> rows);
+void ConnectStoreAnalytics();
+// A store entry or offer as the store events read it: the game item name through the card
+// manager (the entry's own name for a card it does not know), a running bonus offer's payout and
+// the bonus against the store's reference pack of the currency.
+Quarn::Analytics::StoreItemFacts StoreItemFactsOf(const store::StoreItem& item, const StoreRows& rows);
+std::string GameItemName(const store::StoreItem& item, CardManager* cards);
+// "OFFER_SUBTITLE_UNLOCK_DRIVER_" + tag + "_" + RARITY for a driver-unlock offer whose driver
+// the card manager knows; none otherwise.
+std::optional<std::string> UnlockDriverItemName(const store::Offer& offer, CardManager* cards);
+// The platform store facade's reference price text of a product; empty without one.
+std::string PlatformReferencePrice(const std::string& productId);
 // The card, card record, boost, crate, crate slot and loadout challenge readers over Game's rows.
 void FillFeatureReaders(Quarn::Analytics::FeatureAnalyticsServices& features);
 Quarn::Analytics::CrateFacts CrateFactsOf(const Crate& crate);

@@ -270,6 +270,7 @@ void ConnectFeatureAnalytics() {
         };
         weekends->SetAnalyticsHooks(std::move(hooks));
     }
+    ConnectStoreAnalytics();
 }
 
 }  // namespace pitlune

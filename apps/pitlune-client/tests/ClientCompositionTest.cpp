@@ -2180,3 +2180,124 @@ TEST(ClientCompositionTest, DISABLED_ANewPlayerPlaysThePracticeRaceToItsEndAndTh
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The store's reports over the program's rows: the composition installs them into the store and
+// offers managers, and an entry of the fixture's catalogue bought and an offer of the heavy
+// player's sync shown reach the providers, described from those rows.
+#include "features/store/offers/OffersManager.h"
+#include "features/store/store/StoreManager.h"
+
+namespace pitlune::client {
+namespace {
+
+struct StoreAnalyticsBoot {
+    ClientOutcome outcome;
+    std::string text;
+    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events;
+    std::string entryId, entryPriceName, offerId;
+    bool hooksInstalled = false;
+};
+
+// Boots the heavy player with the platform store's rows; at the third frame after the first
+// screen, buys the catalogue's first entry through the store manager's reports and shows the
+// first offer the sync gave through the offers manager's.
+StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
+    FeatureRowSettings settings = ProgramRowSettings();
+    settings.platformStore = true;
+    SetFeatureRowSettings(settings);
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    store::QuarnStore platformStore(std::make_unique<ReadyPlatformStore>(), nullptr);
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-store-analytics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 0.5;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    StoreAnalyticsBoot boot;
+    int frames = 0;
+    parties.afterFirstScreenFrame = [&boot, &frames] {
+        if (++frames != 3) return;
+        auto* catalogue = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        auto* offers = dynamic_cast<store::OffersManager*>(Game::OffersManager());
+        if (catalogue == nullptr || offers == nullptr) return;
+        const store::StoreAnalyticsHooks& hooks = catalogue->AnalyticsHooks();
+        boot.hooksInstalled = hooks.purchaseStarted && hooks.purchaseCompleted && offers->AnalyticsHooks().offerShown;
+        if (!boot.hooksInstalled) return;
+        if (!catalogue->Crates().empty()) {
+            const store::StoreItem& entry = *catalogue->Crates().front();
+            boot.entryId = entry.Id;
+            boot.entryPriceName = entry.AnalyticPriceName();
+            hooks.purchaseStarted(entry, nullptr);
+            hooks.purchaseCompleted(entry, nullptr);
+        }
+        if (!offers->Offers().empty()) {
+            store::OfferReceipt receipt;
+            receipt.Offer = offers->Offers().front();
+            boot.offerId = receipt.Offer->Id;
+            offers->AnalyticsHooks().offerShown(receipt, store::OfferPlacementInfo{"Store", 1, 1, 1});
+        }
+    };
+    std::ostringstream out, err;
+    boot.outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    boot.text = out.str();
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+        if (!front->Providers().empty()) {
+            if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get()))
+                boot.events = recording->events;
+        }
+    }
+    return boot;
+}
+
+// The keys of a payload from `first` on.
+std::vector<std::string> KeysFrom(const Quarn::Analytics::EventParameters& payload, const std::string& first) {
+    std::vector<std::string> keys;
+    for (const auto& item : payload.items()) {
+        if (item.key() == first || !keys.empty()) keys.push_back(item.key());
+    }
+    return keys;
+}
+
+TEST(ClientCompositionTest, TheStoresPurchasesAndOfferViewsReachTheProvidersFromTheRows) {
+    const StoreAnalyticsBoot boot = BootHeavyPlayerAndReportTheStore();
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    ASSERT_TRUE(boot.hooksInstalled) << "the composition installs the store's reports";
+    ASSERT_FALSE(boot.entryId.empty()) << "the fixture's catalogue sells crates";
+    const auto named = [&boot](const std::string& name) {
+        std::vector<Quarn::Analytics::EventParameters> found;
+        for (const auto& [event, payload] : boot.events)
+            if (event == name) found.push_back(payload);
+        return found;
+    };
+    const auto starts = named("Store.PurchaseStart");
+    const auto completions = named("Store.PurchaseComplete");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(named("FirstPurchase").size(), 1u) << "a fresh data folder's first purchase";
+    const std::vector<std::string> own{"CurrencyUsed", "CurrencyAmount", "ItemType", "Item1Name", "Item1Amount", "ItemId", "Bonus",
+                                       "MiniStoreFlag"};
+    for (const auto& payload : {starts[0], completions[0]}) {
+        EXPECT_EQ(KeysFrom(payload, "CurrencyUsed"), own) << payload.dump();
+        EXPECT_EQ(payload["ItemId"], boot.entryId);
+        EXPECT_EQ(payload["ItemType"], "Crate");
+        EXPECT_EQ(payload["CurrencyUsed"], boot.entryPriceName);
+        EXPECT_EQ(payload["UserId"].is_string(), true) << "after the standard payload";
+    }
+    ASSERT_FALSE(boot.offerId.empty()) << "the heavy player's sync holds offers";
+    const auto shown = named("Offer.Shown");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["ItemId"], boot.offerId);
+    EXPECT_EQ(shown[0]["ItemType"], "Offer");
+    EXPECT_EQ(shown[0]["OfferSource"], "Store");
+}
+
+}  // namespace
+}  // namespace pitlune::client

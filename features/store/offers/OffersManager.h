@@ -14,6 +14,7 @@
 
 #include "base/DateTime.h"
 #include "features/store/IStoreServices.h"
+#include "features/store/StoreAnalyticsHooks.h"
 #include "features/store/offers/Offer.h"
 #include "features/store/store/StoreItem.h"
 
@@ -115,6 +116,10 @@ public:
         return receipt.Offer && receipt.Offer->IsDriverUnlockOffer();
     }
 
+    // The analytics reports the offer widgets and purchases raise (the composition root's).
+    void SetAnalyticsHooks(StoreAnalyticsHooks hooks) { m_analytics = std::move(hooks); }
+    const StoreAnalyticsHooks& AnalyticsHooks() const { return m_analytics; }
+
 private:
     base::DateTime Now() const { return m_services.offers.Now(); }
     void RebuildLookupTable();
@@ -125,6 +130,7 @@ private:
     void CancelRefresh();
 
     OffersManagerServices m_services;
+    StoreAnalyticsHooks m_analytics;
     ReceiptList m_allActiveOffers, m_allStoreOffers, m_bucksOffers, m_driverUnlockOffers;
     std::function<void()> m_offersRefreshTask;  // cancels the scheduled refresh
     std::vector<std::shared_ptr<Offer>> m_offers;

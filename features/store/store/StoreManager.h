@@ -13,6 +13,7 @@
 #include "app/game/IDisposable.h"
 #include "base/DateTime.h"
 #include "features/store/IStoreServices.h"
+#include "features/store/StoreAnalyticsHooks.h"
 #include "features/store/store/StoreItem.h"
 
 #include <functional>
@@ -82,6 +83,10 @@ public:
 
     std::vector<std::function<void()>> OnReady;
 
+    // The analytics reports the purchase flow and the store screen raise (the composition root's).
+    void SetAnalyticsHooks(StoreAnalyticsHooks hooks) { m_analytics = std::move(hooks); }
+    const StoreAnalyticsHooks& AnalyticsHooks() const { return m_analytics; }
+
 private:
     void RequestContent();
     void ContentFailed(int32_t status);
@@ -91,6 +96,7 @@ private:
     void MarkObjectivesReady();
 
     StoreManagerServices m_services;
+    StoreAnalyticsHooks m_analytics;
     base::DateTime m_cardsRefreshTime = base::DateTime::MinValue;
     double m_nextSyncDelay = 1.0;
     double m_accumulated = 0.0;
