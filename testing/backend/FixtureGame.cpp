@@ -187,6 +187,7 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     }
     const std::string& sample = FixtureBackend::SampleReply(kSyncSample);
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
+    for (const auto& [key, section] : syncSections) body = FixtureBackend::WithTopLevelValue(body, key, section(player.quarnId));
     return {200, FixtureBackend::WithTopLevelValue(body, "serverTime", nlohmann::json(IsoNow()).dump())};
 }
 
