@@ -4,6 +4,7 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -125,7 +126,7 @@ void UIGameClubTournamentEntryScreen::OnWillTransitionIn() {
     services.openResults = OpenResults;
     services.open = [this](const std::string& route) {
         m_route = route;
-        if (route == "LeaderboardScreen") {
+        if (route == "LeaderboardScreen" && Tournaments() != nullptr) {
             LeaderboardsScreenServices boards{Tournaments(), GameTime(), Scheduler(), PlayerClubId, PlayerId};
             m_boards = std::make_unique<ClubTournamentLeaderboardsScreen>(std::move(boards), Tournaments()->EventModel());
             m_boards->Open();

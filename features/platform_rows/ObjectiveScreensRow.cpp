@@ -2,6 +2,7 @@
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
+#include "app/game/GameBuildContext.h"
 #include "app/game/GameRows.h"
 #include "backend/sync/SessionState.h"
 #include "engine/Engine.h"
@@ -15,6 +16,7 @@
 #include "platform/social/ads/QuarnAds.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "wire/core/messages/ChangeContext.h"
 
 #include <utility>
 #include <vector>
@@ -70,11 +72,22 @@ ads::RewardedAdsManager* RewardedAds() {
     return row != nullptr ? row->Manager() : nullptr;
 }
 
-Objectives::ObjectiveAdServices AdServices(PlatformSocialServices* social) {
-    static FacadeRewardedVideo video([social] { return social != nullptr ? social->AdsFacade() : nullptr; });
+PlatformSocialServices*& Social() {
+    static PlatformSocialServices* social = nullptr;
+    return social;
+}
+
+// The advert layer of the program run now: remade at each registration, as a run's platform
+// layers (and so its facade) end with the run.
+std::unique_ptr<FacadeRewardedVideo>& Video() {
+    static std::unique_ptr<FacadeRewardedVideo> video;
+    return video;
+}
+
+Objectives::ObjectiveAdServices AdServices() {
     constexpr auto kType = ads::RewardedAdType::CrateTimerAd;
     Objectives::ObjectiveAdServices s;
-    s.video = &video;
+    s.video = Video().get();
     s.placementName = [] {
         const ads::RewardedAdsManager* manager = RewardedAds();
         const ads::RewardedAdsHandler* handler = manager != nullptr ? manager->Handler(kType) : nullptr;
@@ -99,7 +112,7 @@ Objectives::ObjectiveAdServices AdServices(PlatformSocialServices* social) {
     return s;
 }
 
-Objectives::ObjectivesElementServices ElementServices(PlatformSocialServices* social) {
+Objectives::ObjectivesElementServices ElementServices() {
     Objectives::ObjectivesElementServices s;
     s.manager = ObjectivesRow();
     s.scheduler = std::make_shared<QZCoroutineScheduler>();
@@ -115,13 +128,8 @@ Objectives::ObjectivesElementServices ElementServices(PlatformSocialServices* so
     s.emitCoins = [](int32_t count, const ThemeColour&, const ThemeColour&) {
         QZLogUtil::Log(kSection, std::to_string(count) + " coins fly to the header");
     };
-    s.ads = AdServices(social);
+    s.ads = AdServices();
     return s;
-}
-
-PlatformSocialServices*& Social() {
-    static PlatformSocialServices* social = nullptr;
-    return social;
 }
 
 // Row 44: the manager with the game's screens; the badge store, the analytics and the pit
@@ -204,7 +212,10 @@ void FacadeRewardedVideo::Settle() {
 // --- popups -----------------------------------------------------------------------------------
 
 void WhenPopupCloses(PopupNames popup, std::function<void()> action) {
-    static RouterSubscription subscription(EventRouter::Global(), EventRouter::Handler2(OnPopupClosed),
+    static RouterSubscription subscription(EventRouter::Global(),
+                                           EventRouter::Handler2([](EventValue code, const EventParameter& payload) {
+                                               OnPopupClosed(code, payload);
+                                           }),
                                            std::vector<EventValue>{QuarnUIEventCode::OnPopupClosed});
     Waiting().emplace_back(popup, std::move(action));
 }
@@ -265,7 +276,7 @@ void UIGameObjectivesScreen::OnWillTransitionIn() {
         return;
     }
     Objectives::ObjectivesScreenServices services;
-    services.element = ElementServices(Social());
+    services.element = ElementServices();
     services.subscribe = [](QZEventCode code, std::function<void()> handler) -> std::function<void()> {
         auto subscription = std::make_shared<RouterSubscription>(
             EventRouter::Global(), EventRouter::Handler0([handler = std::move(handler)] { handler(); }),
@@ -306,6 +317,10 @@ void UIGameObjectivesScreen::Update() {
 
 void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServices* social) {
     Social() = social;
+    Video() = std::make_unique<FacadeRewardedVideo>([] {
+        PlatformSocialServices* current = Social();
+        return current != nullptr ? current->AdsFacade() : nullptr;
+    });
     factories.Register<44>([](GameBuildContext& context) { return MakeObjectivesRow(context); });
     UseObjectiveScreenTemplates();
 }

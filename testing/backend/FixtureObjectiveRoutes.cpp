@@ -2,6 +2,7 @@
 
 #include "testing/backend/FixtureBackend.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -112,6 +113,36 @@ ObjectiveBook StartingBook() {
     return book;
 }
 
+// The campaign paths: "api/game/objectives/campaigns/{id}/checkobjectiveprogress" (POST: the
+// campaign's progress records and the running points) and ".../objectivesdefinitions" (GET:
+// the campaign record and its objectives); an id the book lacks: 404.
+std::optional<FixtureGame::Reply> CampaignRoute(const std::string& method, const std::string& path,
+                                                const std::function<ObjectiveBook&()>& bookOf) {
+    static const std::regex campaignPath("api/game/objectives/campaigns/([^/?]+)/(checkobjectiveprogress|objectivesdefinitions)");
+    std::smatch match;
+    if (!std::regex_match(path, match, campaignPath)) return std::nullopt;
+    const bool progress = match[2] == "checkobjectiveprogress";
+    if (method != (progress ? "POST" : "GET")) return std::nullopt;
+    ObjectiveBook& book = bookOf();
+    const std::string campaign = Lower(match[1]);
+    if (!book.campaigns.count(campaign)) return Refused(404, "No campaign " + campaign + ".");
+    nlohmann::ordered_json reply;
+    if (progress) {
+        reply["campaignId"] = campaign;
+        reply["totalObjectivePoints"] = book.points;
+        reply["objectiveProgressUpdates"] = nlohmann::ordered_json::array();
+        for (const auto& [id, e] : book.objectives)
+            if (e.campaignId == campaign) reply["objectiveProgressUpdates"].push_back(book.ProgressOf(id));
+        return FixtureGame::Reply{200, reply.dump()};
+    }
+    for (const auto& c : book.source.value("objectivesCampaigns", nlohmann::json::array()))
+        if (c.is_object() && c.value("id", std::string()) == campaign) reply["objectivesCampaign"] = c;
+    reply["objectives"] = nlohmann::ordered_json::array();
+    for (const auto& o : book.source.value("qzObjectives", nlohmann::json::array()))
+        if (o.is_object() && o.value("campaignId", std::string()) == campaign) reply["objectives"].push_back(o);
+    return FixtureGame::Reply{200, reply.dump()};
+}
+
 }  // namespace
 
 std::string& FixtureObjectivesFile() {
@@ -129,6 +160,8 @@ void FixtureGame::RegisterObjectiveRoutes() {
     syncSections["objectivesSync"] = [bookOf](const std::string& quarnId) { return bookOf(quarnId).SyncSection(); };
     routes.push_back([this, bookOf](const std::string& method, const std::string& path, const std::string& bearer,
                                    const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
+        if (auto answer = CampaignRoute(method, path, [&]() -> ObjectiveBook& { return bookOf(PlayerOf(bearer, claims).quarnId); }))
+            return answer;
         const bool claim = path == "api/game/objective/claimobjective";
         const bool unlock = path == "api/game/objective/unlockobjective";
         const bool complete = path == "api/game/objective/completecampaign";

@@ -15,6 +15,10 @@
 //                                        an ended campaign's claimed points, else the player's
 //                                        running objective points (which return to 0), become
 //                                        coins (kFixtureCoinsPerObjectivePoint each), credited.
+//   "api/game/objectives/campaigns/{id}/checkobjectiveprogress" POST: the campaign's progress
+//                                        records and the running points;
+//   "api/game/objectives/campaigns/{id}/objectivesdefinitions" GET: the campaign and its
+//                                        objectives as the data holds them.
 // Ids that are not GUIDs are refused with 400, an unknown objective or campaign with 404, an
 // objective not complete, claimed already or with no advert to unlock, and a campaign completed
 // already, with 400. The completion's reply carries the profile.

@@ -144,5 +144,30 @@ TEST_F(FixtureObjectiveRoutesTest, AnEndedCampaignConvertsItsOwnPointsAndLeavesT
     EXPECT_TRUE(synced["completedCampaigns"].empty());
 }
 
+// The current campaign's progress check and definitions answer from the book; an unknown
+// campaign is refused.
+TEST_F(FixtureObjectiveRoutesTest, TheCampaignPathsAnswerTheCampaignsProgressAndDefinitions) {
+    const nlohmann::json sample = Sample();
+    const std::string campaign = sample["objectivesCampaigns"][0]["id"];
+    size_t held = 0;
+    for (const auto& o : sample["qzObjectives"]) held += o["campaignId"] == campaign ? 1 : 0;
+    const std::string base = "api/game/objectives/campaigns/";
+
+    const RouteAnswer progress = Call(base + campaign + "/checkobjectiveprogress");
+    ASSERT_EQ(progress.status, 200) << progress.message;
+    EXPECT_EQ(progress.json["campaignId"], campaign);
+    EXPECT_EQ(progress.json["totalObjectivePoints"], sample["totalObjectivePoints"]);
+    EXPECT_EQ(progress.json["objectiveProgressUpdates"].size(), held);
+
+    const RouteAnswer definitions = Call(base + campaign + "/objectivesdefinitions", std::nullopt);
+    ASSERT_EQ(definitions.status, 200) << definitions.message;
+    EXPECT_EQ(definitions.json["objectivesCampaign"]["id"], campaign);
+    EXPECT_EQ(definitions.json["objectives"].size(), held);
+
+    const std::string unknown = "00000000-0000-0000-0000-000000000001";
+    EXPECT_EQ(Call(base + unknown + "/checkobjectiveprogress").status, 404);
+    EXPECT_EQ(Call(base + unknown + "/objectivesdefinitions", std::nullopt).status, 404);
+}
+
 }  // namespace
 }  // namespace pitlune::testing
