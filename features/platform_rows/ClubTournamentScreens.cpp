@@ -2,6 +2,7 @@
 
 #include "features/platform_rows/ObjectiveScreensRow.h"
 
+#include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "backend/persistence/Save.h"
@@ -91,7 +92,7 @@ std::optional<UIClubTournamentResultsScreen::Data>& PendingResults() {
 
 void OpenResults(const std::shared_ptr<ClubTournamentClaimPrizeInfoModel>& claim, std::function<void()> onClose) {
     UIGameClubTournamentResultsScreen::Show(
-        UIClubTournamentResultsScreen::Data(claim, ClubTournamentLeaderboardType::Clubs, std::move(onClose)));
+        UIClubTournamentResultsScreen::Data(claim, QZ::ClubTournaments::ClubTournamentLeaderboardType::Clubs, std::move(onClose)));
     QuarnScreenManager::GoToScreen(ScreenNames::ClubTournamentResultsScreen);
 }
 
@@ -161,6 +162,18 @@ void UIGameClubTournamentEntryScreen::Drop() {
 
 void UIGameClubTournamentResultsScreen::Show(UIClubTournamentResultsScreen::Data data) { PendingResults() = std::move(data); }
 
+void UIGameClubTournamentResultsScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const auto boot = PayloadRecord<ClubTournamentResultsScreenData>(payload);
+    if (!boot || !boot->m_prizeInfo || !boot->m_prizeInfo->Claim) return;
+    // Row 40 makes every prize info, its claim a claim model of the manager's.
+    auto claim = std::const_pointer_cast<ClubTournamentClaimPrizeInfoModel>(
+        std::static_pointer_cast<const ClubTournamentClaimPrizeInfoModel>(boot->m_prizeInfo->Claim));
+    Show(UIClubTournamentResultsScreen::Data(
+        std::move(claim), static_cast<QZ::ClubTournaments::ClubTournamentLeaderboardType>(static_cast<int32_t>(boot->m_leaderboardType)),
+        boot->m_onClose));
+}
+
 void UIGameClubTournamentResultsScreen::OnWillTransitionIn() {
     QuarnScreenBase::OnWillTransitionIn();
     Drop();
@@ -191,8 +204,8 @@ void UIGameClubTournamentResultsScreen::OnWillTransitionIn() {
         QZLogUtil::Log(kSection, "results screen viewed: " + std::to_string(static_cast<int32_t>(name)));
     };
     m_screen = std::make_unique<UIClubTournamentResultsScreen>(
-        std::move(services), std::vector<ClubTournamentLeaderboardType>{ClubTournamentLeaderboardType::Clubs,
-                                                                        ClubTournamentLeaderboardType::Members});
+        std::move(services), std::vector<QZ::ClubTournaments::ClubTournamentLeaderboardType>{QZ::ClubTournaments::ClubTournamentLeaderboardType::Clubs,
+                                                                        QZ::ClubTournaments::ClubTournamentLeaderboardType::Members});
     m_screen->OnBeforeTransitionIn(std::move(*data));
 }
 

@@ -39,7 +39,7 @@ Objectives::ObjectivesManager* ObjectivesRow() {
 bool HomeScreenOpen() {
     const QuarnScreenManager* screens = Game::ScreenManager();
     const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
-    return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen && !screens->IsAnyPopupOpen();
+    return current != nullptr && current->ScreenName() == ScreenNames::HomeScreen;
 }
 
 void OpenLoading() { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); }

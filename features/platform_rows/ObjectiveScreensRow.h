@@ -121,6 +121,8 @@ class UIGameClubTournamentResultsScreen : public QuarnScreenBase {
 public:
     UIGameClubTournamentResultsScreen() = default;
     UIGameClubTournamentResultsScreen(const UIGameClubTournamentResultsScreen& other) : QuarnScreenBase(other) {}
+    // The boot's claim arrives as the boot's results payload (ClubTournamentResultsScreenData).
+    void RefreshContent(const EventParameter& payload) override;
     void OnWillTransitionIn() override;
     void OnWillTransitionOut() override;
     void OnDestroy() override;
