@@ -42,7 +42,7 @@ struct ObjectiveBook {
         int64_t required = 0, points = 0, progress = 0;
         bool adRequired = false, claimed = false, unlocked = false;
     };
-    nlohmann::json source;  // the section the book started from
+    nlohmann::ordered_json source;  // the section the book started from, in its key order
     std::map<std::string, Entry> objectives;
     std::set<std::string> campaigns, completed;
     // Campaigns that ended before the sync; their own claimed points are what they convert.
@@ -65,12 +65,12 @@ struct ObjectiveBook {
     // The sync's section as the book stands: progress, points and the campaigns still to complete.
     std::string SyncSection() const {
         if (!source.is_object()) return "null";
-        nlohmann::json section = source;
-        nlohmann::json progress = nlohmann::json::array();
+        nlohmann::ordered_json section = source;
+        nlohmann::ordered_json progress = nlohmann::ordered_json::array();
         for (const auto& [id, e] : objectives) progress.push_back(ProgressOf(id));
         section["playerObjectiveProgress"] = progress;
         section["totalObjectivePoints"] = points;
-        nlohmann::json pending = nlohmann::json::array();
+        nlohmann::ordered_json pending = nlohmann::ordered_json::array();
         for (const auto& id : ended)
             if (!completed.count(id)) pending.push_back(id);
         section["completedCampaigns"] = pending;
@@ -83,7 +83,7 @@ ObjectiveBook StartingBook() {
     ObjectiveBook book;
     const auto sync = nlohmann::json::parse(FixtureBackend::SampleReply(FixtureObjectivesFile()), nullptr, false);
     if (!sync.is_object()) return book;
-    book.source = sync;
+    book.source = nlohmann::ordered_json::parse(FixtureBackend::SampleReply(FixtureObjectivesFile()));
     book.points = IntOf(sync, "totalObjectivePoints");
     for (const auto& c : sync.value("objectivesCampaigns", nlohmann::json::array()))
         if (c.is_object() && c.contains("id") && c["id"].is_string()) book.campaigns.insert(Lower(c["id"]));
@@ -135,10 +135,10 @@ std::optional<FixtureGame::Reply> CampaignRoute(const std::string& method, const
             if (e.campaignId == campaign) reply["objectiveProgressUpdates"].push_back(book.ProgressOf(id));
         return FixtureGame::Reply{200, reply.dump()};
     }
-    for (const auto& c : book.source.value("objectivesCampaigns", nlohmann::json::array()))
+    for (const auto& c : book.source.value("objectivesCampaigns", nlohmann::ordered_json::array()))
         if (c.is_object() && c.value("id", std::string()) == campaign) reply["objectivesCampaign"] = c;
     reply["objectives"] = nlohmann::ordered_json::array();
-    for (const auto& o : book.source.value("qzObjectives", nlohmann::json::array()))
+    for (const auto& o : book.source.value("qzObjectives", nlohmann::ordered_json::array()))
         if (o.is_object() && o.value("campaignId", std::string()) == campaign) reply["objectives"].push_back(o);
     return FixtureGame::Reply{200, reply.dump()};
 }
