@@ -10,6 +10,7 @@
 #include "race/live/ClientTrackData.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/ObjectiveScreensRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -95,6 +96,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         RegisterFeatureRows(factories);
         RegisterClubRows(factories, sockets);
         RegisterPlatformRows(factories, platformRows);
+        RegisterObjectiveScreenRows(factories, platformRows.social);  // row 44 with its screens
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());

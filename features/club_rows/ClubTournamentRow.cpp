@@ -103,9 +103,17 @@ std::shared_ptr<ClubTournamentRow> MakeClubTournamentRow(GameBuildContext& conte
     services.updateCardRecords = [](const std::vector<std::shared_ptr<CardRecordDTO>>& records) {
         if (ICardManager* cards = Game::CardManager()) cards->UpdateCardRecordsFromServerAndTriggerEvents(records);
     };
-    // Not filled: the club state (the game's club manager, row 27, is not built: the manager
-    // counts the player as out of a club), the league requirement and claim window of the
-    // info model, and the claim analytics (the collector lives above the features).
+    // The club state from row 27, read at each call (a restart remakes the rows).
+    services.isUserInClub = [] {
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        return clubs != nullptr && clubs->IsUserInClub();
+    };
+    services.clubId = [] {
+        const auto* clubs = dynamic_cast<const IClubStateProvider*>(Game::QZClubManager());
+        return clubs != nullptr ? clubs->ClubId() : base::Guid();
+    };
+    // Not filled: the league requirement and claim window of the info model, and the claim
+    // analytics (the collector lives above the features).
     return std::make_shared<ClubTournamentRow>(std::move(services));
 }
 

@@ -190,6 +190,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterEventRoutes();
     m_game.RegisterObjectiveRoutes();
     m_game.RegisterFtueRoutes();
+    m_game.RegisterTournamentRoutes();
     m_server = std::make_unique<httplib::SSLServer>(m_certs.ServerCertFile().c_str(), m_certs.ServerKeyFile().c_str());
     if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };

@@ -190,6 +190,7 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
     // A player the first-run routes have written to reads his own flags back.
     if (!player.ftueFlags.empty()) body = FixtureBackend::WithTopLevelValue(body, "ftueProgress", FixtureFtueProgress(player).dump());
+    for (const auto& [key, section] : syncSections) body = FixtureBackend::WithTopLevelValue(body, key, section(player.quarnId));
     return {200, FixtureBackend::WithTopLevelValue(body, "serverTime", nlohmann::json(IsoNow()).dump())};
 }
 

@@ -111,6 +111,9 @@ public:
                                                      const std::string& bearer, const nlohmann::json& body,
                                                      const nlohmann::json& claims)>;
     std::vector<Route> routes;
+    // Sync sections a route file keeps per player, in place of the sample's: top-level key ->
+    // the section's JSON text for that player.
+    std::map<std::string, std::function<std::string(const std::string& quarnId)>> syncSections;
     // Adds the race side's routes (called once by FixtureBackend).
     void RegisterMatchmakingRoutes();
     // Adds the real-money grant routes (FixtureStore.cpp; called once by FixtureBackend).
@@ -130,6 +133,7 @@ public:
     void RegisterChatRoutes();  // the chat's seven paths with a chat state per player (FixtureChatRoutes.cpp)
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
+    void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
 
 private:
     Player& NewPlayer(const std::string& quarnId);

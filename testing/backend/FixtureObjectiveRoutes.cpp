@@ -2,10 +2,12 @@
 
 #include "testing/backend/FixtureBackend.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace pitlune::testing {
@@ -40,8 +42,11 @@ struct ObjectiveBook {
         int64_t required = 0, points = 0, progress = 0;
         bool adRequired = false, claimed = false, unlocked = false;
     };
+    nlohmann::ordered_json source;  // the section the book started from, in its key order
     std::map<std::string, Entry> objectives;
     std::set<std::string> campaigns, completed;
+    // Campaigns that ended before the sync; their own claimed points are what they convert.
+    std::set<std::string> ended;
     int64_t points = 0;
 
     nlohmann::ordered_json ProgressOf(const std::string& id) const {
@@ -49,17 +54,41 @@ struct ObjectiveBook {
         return {{"objectiveId", id}, {"campaignId", e.campaignId}, {"progress", e.progress},
                 {"claimed", e.claimed}, {"unlocked", e.unlocked}};
     }
+    // An ended campaign converts its claimed objectives' points; any other the running total.
+    int64_t ConvertedPoints(const std::string& campaign) {
+        if (!ended.count(campaign)) return std::exchange(points, 0);
+        int64_t sum = 0;
+        for (const auto& [id, e] : objectives)
+            if (e.campaignId == campaign && e.claimed) sum += e.points;
+        return sum;
+    }
+    // The sync's section as the book stands: progress, points and the campaigns still to complete.
+    std::string SyncSection() const {
+        if (!source.is_object()) return "null";
+        nlohmann::ordered_json section = source;
+        nlohmann::ordered_json progress = nlohmann::ordered_json::array();
+        for (const auto& [id, e] : objectives) progress.push_back(ProgressOf(id));
+        section["playerObjectiveProgress"] = progress;
+        section["totalObjectivePoints"] = points;
+        nlohmann::ordered_json pending = nlohmann::ordered_json::array();
+        for (const auto& id : ended)
+            if (!completed.count(id)) pending.push_back(id);
+        section["completedCampaigns"] = pending;
+        return section.dump();
+    }
 };
 
-// The sample sync's objectives section, as every player's book starts.
-ObjectiveBook SampleBook() {
+// The objectives data every player's book starts from.
+ObjectiveBook StartingBook() {
     ObjectiveBook book;
-    const auto text = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "objectivesSync");
-    const auto sync = nlohmann::json::parse(text.value_or("{}"), nullptr, false);
+    const auto sync = nlohmann::json::parse(FixtureBackend::SampleReply(FixtureObjectivesFile()), nullptr, false);
     if (!sync.is_object()) return book;
+    book.source = nlohmann::ordered_json::parse(FixtureBackend::SampleReply(FixtureObjectivesFile()));
     book.points = IntOf(sync, "totalObjectivePoints");
     for (const auto& c : sync.value("objectivesCampaigns", nlohmann::json::array()))
         if (c.is_object() && c.contains("id") && c["id"].is_string()) book.campaigns.insert(Lower(c["id"]));
+    for (const auto& id : sync.value("completedCampaigns", nlohmann::json::array()))
+        if (id.is_string()) book.ended.insert(Lower(id));
     for (const auto& o : sync.value("qzObjectives", nlohmann::json::array())) {
         if (!o.is_object() || !o.contains("objectiveId") || !o["objectiveId"].is_string()) continue;
         ObjectiveBook::Entry entry;
@@ -84,31 +113,72 @@ ObjectiveBook SampleBook() {
     return book;
 }
 
+// The campaign paths: "api/game/objectives/campaigns/{id}/checkobjectiveprogress" (POST: the
+// campaign's progress records and the running points) and ".../objectivesdefinitions" (GET:
+// the campaign record and its objectives); an id the book lacks: 404.
+std::optional<FixtureGame::Reply> CampaignRoute(const std::string& method, const std::string& path,
+                                                const std::function<ObjectiveBook&()>& bookOf) {
+    static const std::regex campaignPath("api/game/objectives/campaigns/([^/?]+)/(checkobjectiveprogress|objectivesdefinitions)");
+    std::smatch match;
+    if (!std::regex_match(path, match, campaignPath)) return std::nullopt;
+    const bool progress = match[2] == "checkobjectiveprogress";
+    if (method != (progress ? "POST" : "GET")) return std::nullopt;
+    ObjectiveBook& book = bookOf();
+    const std::string campaign = Lower(match[1]);
+    if (!book.campaigns.count(campaign)) return Refused(404, "No campaign " + campaign + ".");
+    nlohmann::ordered_json reply;
+    if (progress) {
+        reply["campaignId"] = campaign;
+        reply["totalObjectivePoints"] = book.points;
+        reply["objectiveProgressUpdates"] = nlohmann::ordered_json::array();
+        for (const auto& [id, e] : book.objectives)
+            if (e.campaignId == campaign) reply["objectiveProgressUpdates"].push_back(book.ProgressOf(id));
+        return FixtureGame::Reply{200, reply.dump()};
+    }
+    for (const auto& c : book.source.value("objectivesCampaigns", nlohmann::ordered_json::array()))
+        if (c.is_object() && c.value("id", std::string()) == campaign) reply["objectivesCampaign"] = c;
+    reply["objectives"] = nlohmann::ordered_json::array();
+    for (const auto& o : book.source.value("qzObjectives", nlohmann::ordered_json::array()))
+        if (o.is_object() && o.value("campaignId", std::string()) == campaign) reply["objectives"].push_back(o);
+    return FixtureGame::Reply{200, reply.dump()};
+}
+
 }  // namespace
+
+std::string& FixtureObjectivesFile() {
+    static std::string file = kFixtureObjectivesFile;
+    return file;
+}
 
 void FixtureGame::RegisterObjectiveRoutes() {
     auto books = std::make_shared<std::map<std::string, ObjectiveBook>>();
-    routes.push_back([this, books](const std::string& method, const std::string& path, const std::string& bearer,
+    auto bookOf = [books](const std::string& quarnId) -> ObjectiveBook& {
+        auto [at, made] = books->try_emplace(quarnId);
+        if (made) at->second = StartingBook();
+        return at->second;
+    };
+    syncSections["objectivesSync"] = [bookOf](const std::string& quarnId) { return bookOf(quarnId).SyncSection(); };
+    routes.push_back([this, bookOf](const std::string& method, const std::string& path, const std::string& bearer,
                                    const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
+        if (auto answer = CampaignRoute(method, path, [&]() -> ObjectiveBook& { return bookOf(PlayerOf(bearer, claims).quarnId); }))
+            return answer;
         const bool claim = path == "api/game/objective/claimobjective";
         const bool unlock = path == "api/game/objective/unlockobjective";
         const bool complete = path == "api/game/objective/completecampaign";
         if (method != "POST" || (!claim && !unlock && !complete)) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
-        auto [at, made] = books->try_emplace(player.quarnId);
-        if (made) at->second = SampleBook();
-        ObjectiveBook& book = at->second;
+        ObjectiveBook& book = bookOf(player.quarnId);
         if (complete) {
             const auto campaign = GuidField(body, "campaignId");
             if (!campaign) return Refused(400, "The completion names no campaignId GUID.");
             if (!book.campaigns.count(*campaign)) return Refused(404, "No campaign " + *campaign + ".");
             if (!book.completed.insert(*campaign).second) return Refused(400, "The campaign " + *campaign + " is completed already.");
-            const int64_t coins = book.points * kFixtureCoinsPerObjectivePoint;
+            const int64_t converted = book.ConvertedPoints(*campaign);
+            const int64_t coins = converted * kFixtureCoinsPerObjectivePoint;
             player.user["softCurrency"] = IntOf(player.user, "softCurrency") + coins;
             nlohmann::ordered_json reply;
-            reply["completedCampaign"] = {{"campaignId", *campaign}, {"totalObjectivePoints", book.points},
+            reply["completedCampaign"] = {{"campaignId", *campaign}, {"totalObjectivePoints", converted},
                                           {"convertedSoftCurrency", coins}};
-            book.points = 0;
             return WithUser(player, std::move(reply));
         }
         const auto objective = GuidField(body, "objectiveId");

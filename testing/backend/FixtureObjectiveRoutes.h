@@ -1,8 +1,10 @@
 #pragma once
 // The fixture backend's objective routes (FixtureGame::RegisterObjectiveRoutes), stateful per
-// player while the game side is on. Each player's book starts from the "objectivesSync" of the
-// sample sync the game side serves: its objectives, the first progress record of each, its
-// campaigns and its objective points.
+// player while the game side is on. Each player's book starts from kFixtureObjectivesFile: a
+// current campaign with a daily objective ready to claim, a weekly one in progress and two
+// specials behind an advert (one complete, one not), and an ended campaign still to complete.
+// The book's objectives, progress, points and campaigns to complete are the sync's
+// "objectivesSync" for that player, so a later sync shows what the routes changed.
 //   "api/game/objective/claimobjective"  "objectiveId" and "campaignId": a complete objective not
 //                                        claimed yet is claimed; its points (its rewards of type
 //                                        26) are added; answered with the progress record and
@@ -10,9 +12,13 @@
 //   "api/game/objective/unlockobjective" the same ids: an objective that needs an advert is
 //                                        unlocked; answered with the progress record;
 //   "api/game/objective/completecampaign" "campaignId": a campaign of the book completed once;
-//                                        the player's objective points become coins
-//                                        (kFixtureCoinsPerObjectivePoint each), credited, and
-//                                        the points return to 0.
+//                                        an ended campaign's claimed points, else the player's
+//                                        running objective points (which return to 0), become
+//                                        coins (kFixtureCoinsPerObjectivePoint each), credited.
+//   "api/game/objectives/campaigns/{id}/checkobjectiveprogress" POST: the campaign's progress
+//                                        records and the running points;
+//   "api/game/objectives/campaigns/{id}/objectivesdefinitions" GET: the campaign and its
+//                                        objectives as the data holds them.
 // Ids that are not GUIDs are refused with 400, an unknown objective or campaign with 404, an
 // objective not complete, claimed already or with no advert to unlock, and a campaign completed
 // already, with 400. The completion's reply carries the profile.
@@ -20,9 +26,18 @@
 #include "testing/backend/FixtureGame.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pitlune::testing {
 
 inline constexpr int64_t kFixtureCoinsPerObjectivePoint = 1;
+// Below the sample replies' folder. The plain data lists no campaign to complete; the second
+// lists its ended campaign, whose completion the client then runs at home.
+inline constexpr const char* kFixtureObjectivesFile = "objectives/objectives_sync.json";
+inline constexpr const char* kFixtureObjectivesEndedFile = "objectives/objectives_sync_campaign_ended.json";
+
+// The data the books of players met from now on start from (kFixtureObjectivesFile unless a
+// test sets another); process-wide, for the embedded fixture the program's tests start.
+std::string& FixtureObjectivesFile();
 
 }  // namespace pitlune::testing

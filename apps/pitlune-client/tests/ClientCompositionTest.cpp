@@ -2301,3 +2301,199 @@ TEST(ClientCompositionTest, TheStoresPurchasesAndOfferViewsReachTheProvidersFrom
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The heavy player's objectives and his club's tournament over the fixture's game side.
+#include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/progression/objectives/ObjectivesManager.h"
+#include "testing/backend/FixtureObjectiveRoutes.h"
+#include "testing/backend/FixtureTournamentRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+// Runs frames until the condition holds, for at most 30 s of wall-clock time (the fixture
+// answers on real sockets).
+bool ObjectiveFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        host.RunFrames(1, 30.0);
+    }
+    return true;
+}
+
+Objectives::ObjectivesManager* GameObjectives() {
+    return dynamic_cast<Objectives::ObjectivesManager*>(Game::ObjectivesManager());
+}
+
+bool PopupOpen(PopupNames popup) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsPopupOpen(popup);
+}
+
+// Boots the fixture's player with the game side on (the objectives data `objectivesFile`) and
+// plays `atHome` at the first screen.
+ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function<void(kiln::HeadlessHost&)>& atHome,
+                                 std::string& text) {
+    testing::FixtureObjectivesFile() = objectivesFile;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-objectives-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    parties.playAtFirstScreen = [&atHome](kiln::HeadlessHost& host) {
+        atHome(host);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    testing::FixtureObjectivesFile() = testing::kFixtureObjectivesFile;
+    text = out.str();
+    return outcome;
+}
+
+// The sync gives the player both campaigns, the running one current with its points; at home the
+// ended one is completed: the loading popup, then the points-to-coins popup with its own claimed
+// points, and closing it credits as many coins, once.
+TEST(ClientCompositionTest, AnEndedCampaignBecomesCoinsThroughThePopupAtHome) {
+    struct Seen {
+        size_t campaigns = 0;
+        std::string current;
+        int64_t points = -1;
+        bool popup = false, closed = false;
+        std::string convertedText;
+        int64_t softBefore = -1, softAfter = -1, softLater = -1;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesEndedFile, [&seen](kiln::HeadlessHost& host) {
+        Objectives::ObjectivesManager* objectives = GameObjectives();
+        ASSERT_NE(objectives, nullptr);
+        seen.campaigns = objectives->Campaigns().size();
+        const auto current = objectives->CurrentCampaign();
+        seen.current = current ? current->ID.ToString() : "";
+        seen.points = objectives->GetCurrentObjectivePoints();
+        seen.popup = ObjectiveFramesUntil(host, [] { return ObjectivesToCoinsPopup().Shown().has_value() && PopupOpen(PopupNames::ObjectivesToCoinsPopup); });
+        if (!seen.popup) return;
+        seen.convertedText = ObjectivesToCoinsPopup().Texts().coinsReward;
+        seen.softBefore = Game::BackendSessionState()->SoftCurrency;
+        QuarnScreenManager::ClosePopup(PopupNames::ObjectivesToCoinsPopup);
+        seen.closed = ObjectiveFramesUntil(host, [] { return !ObjectivesToCoinsPopup().Shown().has_value(); });
+        seen.softAfter = Game::BackendSessionState()->SoftCurrency;
+        host.RunFrames(30, 30.0);
+        seen.softLater = Game::BackendSessionState()->SoftCurrency;
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    const auto sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply(testing::kFixtureObjectivesEndedFile));
+    EXPECT_EQ(seen.campaigns, sync["objectivesCampaigns"].size());
+    EXPECT_EQ(seen.current, sync["objectivesCampaigns"][0]["id"]);
+    EXPECT_EQ(seen.points, sync["totalObjectivePoints"]);
+    ASSERT_TRUE(seen.popup) << text;
+    // The ended campaign's two claimed objectives: 120 and 80 points, a coin each.
+    EXPECT_EQ(seen.convertedText, "200");
+    EXPECT_TRUE(seen.closed);
+    EXPECT_EQ(seen.softAfter, seen.softBefore + 200);
+    EXPECT_EQ(seen.softLater, seen.softAfter) << "credited once";
+}
+
+// The objectives tab's screen shows the current campaign's sections; a tap on the daily
+// objective that is complete claims it: its points join the player's before the element shows
+// it claimed.
+TEST(ClientCompositionTest, TheObjectivesScreenClaimsACompleteObjectiveForItsPoints) {
+    struct Seen {
+        bool screen = false, claimed = false;
+        size_t daily = 0, weekly = 0, special = 0;
+        int64_t pointsBefore = -1, pointsAfter = -1;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host) {
+        auto shown = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            auto* screen = screens != nullptr ? dynamic_cast<UIGameObjectivesScreen*>(screens->CurrentScreen()) : nullptr;
+            return screen != nullptr ? screen->Screen() : nullptr;
+        };
+        QuarnScreenManager::GoToScreen(ScreenNames::ObjectivesScreen);
+        seen.screen = ObjectiveFramesUntil(host, [&] { return shown() != nullptr; });
+        if (!seen.screen) return;
+        Objectives::UIObjectivesScreen& screen = *shown();
+        using Objectives::RefreshType;
+        seen.daily = screen.Root(RefreshType::Daily).elements.size();
+        seen.weekly = screen.Root(RefreshType::Weekly).elements.size();
+        seen.special = screen.Root(RefreshType::Special).elements.size();
+        seen.pointsBefore = GameObjectives()->GetCurrentObjectivePoints();
+        Objectives::UIObjectivesElement* daily = nullptr;
+        for (const auto& element : screen.Root(RefreshType::Daily).elements)
+            if (element->CurrentObjective()) daily = element.get();
+        if (daily == nullptr) return;
+        daily->OnClickElement();
+        ObjectiveFramesUntil(host, [&] { return GameObjectives()->GetCurrentObjectivePoints() != seen.pointsBefore; });
+        seen.pointsAfter = GameObjectives()->GetCurrentObjectivePoints();
+        const auto& progress = *daily->CurrentObjective()->Progress;
+        seen.claimed = progress.Claimed || (progress.Update && progress.Update->Claimed);
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.screen) << text;
+    EXPECT_EQ(seen.daily, 1u);
+    EXPECT_EQ(seen.weekly, 1u);
+    EXPECT_EQ(seen.special, 2u);
+    EXPECT_EQ(seen.pointsAfter, seen.pointsBefore + 150) << text;
+    EXPECT_TRUE(seen.claimed);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The club tournament over the fixture's game side.
+#include "features/club_rows/ClubTournamentRow.h"
+
+namespace pitlune::client {
+namespace {
+
+// The heavy player's club runs a tournament; with the feature on (the content sample keeps its
+// flag off, so the test switches the manager as the flag's change does), the tournament sync
+// brings the previous event's pending result. The home button's entry claims it: the results
+// screen walks the claim's boards, and the member prize's coins reach the player.
+TEST(ClientCompositionTest, AClubTournamentsResultsReachTheHeavyPlayer) {
+    struct Seen {
+        bool synced = false, results = false;
+        size_t pending = 0;
+        std::optional<QZ::ClubTournaments::ClubTournamentLeaderboardType> firstTab;
+        int64_t softBefore = -1, softAfter = -1;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host) {
+        auto* row = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager());
+        ASSERT_NE(row, nullptr);
+        row->RefreshImplementation(true);
+        auto done = std::make_shared<bool>(false);
+        row->Manager().CallImmediateSync([done] { *done = true; }, [done] { *done = true; });
+        seen.synced = ObjectiveFramesUntil(host, [done] { return *done; });
+        const auto model = row->Manager().EventModel();
+        seen.pending = model ? model->Results.size() : 0;
+        if (seen.pending == 0) return;
+        seen.softBefore = Game::BackendSessionState()->SoftCurrency;
+        QuarnScreenManager::GoToScreen(ScreenNames::ClubTournamentLeaderboardScreen);
+        auto resultsScreen = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            auto* screen = screens != nullptr ? dynamic_cast<UIGameClubTournamentResultsScreen*>(screens->CurrentScreen()) : nullptr;
+            return screen != nullptr ? screen->Screen() : nullptr;
+        };
+        seen.results = ObjectiveFramesUntil(host, [&] { return resultsScreen() != nullptr; });
+        if (seen.results) seen.firstTab = resultsScreen()->ActiveTab();
+        seen.softAfter = Game::BackendSessionState()->SoftCurrency;
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_TRUE(seen.synced);
+    ASSERT_EQ(seen.pending, 1u) << text;
+    ASSERT_TRUE(seen.results) << text;
+    EXPECT_EQ(seen.firstTab, QZ::ClubTournaments::ClubTournamentLeaderboardType::Clubs);
+    EXPECT_EQ(seen.softAfter, seen.softBefore + testing::kFixtureTournamentMemberCoins);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -1,6 +1,7 @@
-// The fixture's objective routes over the sample sync's objectives: an advert unlock made once,
-// claims of objectives that are not complete refused, malformed and unknown ids refused, and a
-// campaign's completion that turns the player's points into coins once.
+// The fixture's objective routes over the fixture's objectives data: an advert unlock made once,
+// claims of objectives that are not complete refused, a complete one claimed once and seen so by
+// the next sync, malformed and unknown ids refused, and a campaign's completion that turns its
+// points into coins once.
 
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureObjectiveRoutes.h"
@@ -13,17 +14,28 @@ namespace {
 
 class FixtureObjectiveRoutesTest : public ::testing::Test, public RouteCallRig {
 protected:
-    // The sample's objectives section, which every player's book starts from.
-    static nlohmann::json Sample() {
-        const auto text = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "objectivesSync");
-        return nlohmann::json::parse(text.value_or("{}"));
+    // The objectives section every player's book starts from.
+    static nlohmann::json Sample() { return nlohmann::json::parse(FixtureBackend::SampleReply(FixtureObjectivesFile())); }
+    void TearDown() override { FixtureObjectivesFile() = kFixtureObjectivesFile; }
+    static int64_t ProgressOf(const nlohmann::json& sync, const nlohmann::json& objective) {
+        for (const auto& p : sync["playerObjectiveProgress"])
+            if (p.is_object() && p["objectiveId"] == objective["objectiveId"]) return p.value("progress", int64_t{0});
+        return 0;
     }
-    // The first objective of the sample whose advert flag is `ad`, with a progress to make.
-    static nlohmann::json FirstObjective(bool ad) {
+    // The first objective whose advert flag is `ad` and which is complete or not, as asked.
+    static nlohmann::json FirstObjective(bool ad, bool complete = false) {
         const nlohmann::json sample = Sample();
-        for (const auto& o : sample["qzObjectives"])
-            if (o.is_object() && o.value("adRequiredToClaim", false) == ad && o.value("requiredProgress", 0) > 0) return o;
+        for (const auto& o : sample["qzObjectives"]) {
+            if (!o.is_object() || o.value("adRequiredToClaim", false) != ad) continue;
+            if ((ProgressOf(sample, o) >= o.value("requiredProgress", int64_t{0})) == complete) return o;
+        }
         return nullptr;
+    }
+    // The player's objectives section in the sync the game side serves now.
+    nlohmann::json SyncedObjectives() {
+        const RouteAnswer sync = Call("api/game/sync_v2", std::nullopt);
+        EXPECT_EQ(sync.status, 200) << sync.message;
+        return sync.json["objectivesSync"];
     }
     static Payload Ids(const nlohmann::json& objective) {
         return Payload{{"objectiveId", objective["objectiveId"]}, {"campaignId", objective["campaignId"]}};
@@ -75,6 +87,86 @@ TEST_F(FixtureObjectiveRoutesTest, ACampaignsCompletionTurnsThePointsIntoCoinsOn
     EXPECT_EQ(done.json["user"]["softCurrency"], coins + points * kFixtureCoinsPerObjectivePoint);
     EXPECT_EQ(Call("api/game/objective/completecampaign", Payload{{"campaignId", campaign}}).status, 400);
     EXPECT_EQ(Balance("softCurrency"), coins + points * kFixtureCoinsPerObjectivePoint);
+}
+
+// A complete objective is claimed once for its points, which the next sync shows with the claim;
+// an advert objective that is complete is claimed only once unlocked.
+TEST_F(FixtureObjectiveRoutesTest, ACompleteObjectiveIsClaimedOnceAndTheNextSyncShowsIt) {
+    const nlohmann::json sample = Sample();
+    const nlohmann::json daily = FirstObjective(false, true);
+    const nlohmann::json special = FirstObjective(true, true);
+    ASSERT_TRUE(daily.is_object() && special.is_object());
+    const int64_t points = sample["totalObjectivePoints"];
+    const int64_t reward = daily["rewards"][0]["amount"];
+
+    const RouteAnswer claimed = Call("api/game/objective/claimobjective", Ids(daily));
+    ASSERT_EQ(claimed.status, 200) << claimed.message;
+    EXPECT_EQ(claimed.json["objectiveProgressUpdate"]["claimed"], true);
+    EXPECT_EQ(claimed.json["rewards"][0]["type"], 26);
+    EXPECT_EQ(claimed.json["rewards"][0]["amount"], reward);
+    EXPECT_EQ(Call("api/game/objective/claimobjective", Ids(daily)).status, 400);
+    EXPECT_EQ(Call("api/game/objective/claimobjective", Ids(special)).status, 400) << "locked behind its advert";
+    ASSERT_EQ(Call("api/game/objective/unlockobjective", Ids(special)).status, 200);
+    EXPECT_EQ(Call("api/game/objective/claimobjective", Ids(special)).status, 200);
+
+    const nlohmann::json synced = SyncedObjectives();
+    EXPECT_EQ(synced["totalObjectivePoints"], points + reward + special["rewards"][0]["amount"].get<int64_t>());
+    bool seen = false;
+    for (const auto& p : synced["playerObjectiveProgress"]) {
+        if (p["objectiveId"] != daily["objectiveId"]) continue;
+        seen = true;
+        EXPECT_EQ(p["claimed"], true);
+    }
+    EXPECT_TRUE(seen);
+}
+
+// The ended campaign the sync lists converts its own claimed points, not the running total, and
+// the next sync no longer lists it.
+TEST_F(FixtureObjectiveRoutesTest, AnEndedCampaignConvertsItsOwnPointsAndLeavesTheList) {
+    FixtureObjectivesFile() = kFixtureObjectivesEndedFile;
+    const nlohmann::json sample = Sample();
+    ASSERT_EQ(sample["completedCampaigns"].size(), 1u);
+    const std::string ended = sample["completedCampaigns"][0];
+    int64_t own = 0;
+    for (const auto& o : sample["qzObjectives"]) {
+        if (o["campaignId"] != ended) continue;
+        for (const auto& p : sample["playerObjectiveProgress"])
+            if (p["objectiveId"] == o["objectiveId"] && p["claimed"] == true) own += o["rewards"][0]["amount"].get<int64_t>();
+    }
+    ASSERT_GT(own, 0);
+    const int64_t coins = Balance("softCurrency");
+    const RouteAnswer done = Call("api/game/objective/completecampaign", Payload{{"campaignId", ended}});
+    ASSERT_EQ(done.status, 200) << done.message;
+    EXPECT_EQ(done.json["completedCampaign"]["totalObjectivePoints"], own);
+    EXPECT_EQ(Balance("softCurrency"), coins + own * kFixtureCoinsPerObjectivePoint);
+    const nlohmann::json synced = SyncedObjectives();
+    EXPECT_EQ(synced["totalObjectivePoints"], sample["totalObjectivePoints"]) << "the running total stays";
+    EXPECT_TRUE(synced["completedCampaigns"].empty());
+}
+
+// The current campaign's progress check and definitions answer from the book; an unknown
+// campaign is refused.
+TEST_F(FixtureObjectiveRoutesTest, TheCampaignPathsAnswerTheCampaignsProgressAndDefinitions) {
+    const nlohmann::json sample = Sample();
+    const std::string campaign = sample["objectivesCampaigns"][0]["id"];
+    size_t held = 0;
+    for (const auto& o : sample["qzObjectives"]) held += o["campaignId"] == campaign ? 1 : 0;
+    const std::string base = "api/game/objectives/campaigns/";
+
+    const RouteAnswer progress = Call(base + campaign + "/checkobjectiveprogress");
+    ASSERT_EQ(progress.status, 200) << progress.message;
+    EXPECT_EQ(progress.json["campaignId"], campaign);
+    EXPECT_EQ(progress.json["totalObjectivePoints"], sample["totalObjectivePoints"]);
+    EXPECT_EQ(progress.json["objectiveProgressUpdates"].size(), held);
+
+    const RouteAnswer definitions = Call(base + campaign + "/objectivesdefinitions", std::nullopt);
+    ASSERT_EQ(definitions.status, 200) << definitions.message;
+    EXPECT_EQ(definitions.json["objectivesCampaign"]["id"], campaign);
+    EXPECT_EQ(definitions.json["objectives"].size(), held);
+
+    const std::string unknown = "00000000-0000-0000-0000-000000000001";
+    EXPECT_EQ(Call(base + unknown + "/checkobjectiveprogress").status, 404);
+    EXPECT_EQ(Call(base + unknown + "/objectivesdefinitions", std::nullopt).status, 404);
 }
 
 }  // namespace

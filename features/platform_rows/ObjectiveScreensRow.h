@@ -1,0 +1,139 @@
+#pragma once
+// The objectives and the club tournament as the running game shows them: row 44's manager with
+// its screen hooks filled (home screen test, loading popup, the points-to-coins popup whose
+// closing credits the coins), the objectives screen on the bottom bar's objectives tab, the
+// tournament's entry screen behind the home screen's tournament button (claim, results,
+// leaderboards) and the results screen. The objectives' adverts play through the ads facade
+// (FacadeRewardedVideo).
+//
+//     RegisterObjectiveScreenRows(factories, social);   // after RegisterClubRows: row 44 is ours
+//
+// Main thread only.
+
+#include "features/club_chat/tournaments/ClubTournamentHomeButton.h"
+#include "features/club_chat/tournaments/ClubTournamentResultsScreen.h"
+#include "features/progression/objectives/ObjectiveToCoinsPopup.h"
+#include "features/progression/objectives/ObjectivesElement.h"
+#include "features/progression/objectives/ObjectivesScreen.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+class GameRowFactories;
+class PlatformSocialServices;
+namespace ads {
+class QuarnAds;
+}
+
+// The objectives' rewarded-video layer over the ads facade. It forwards the facade's reward,
+// close and error events only while a show it started is in flight, so another feature's advert
+// never unlocks an objective; a reward that arrives after the close (some networks send it so)
+// still counts. A missing facade or a show the facade refuses reports an error.
+class FacadeRewardedVideo final : public Objectives::IRewardedVideo {
+public:
+    static constexpr int32_t k_noFacadeCode = -1;
+
+    explicit FacadeRewardedVideo(std::function<ads::QuarnAds*()> facade);
+    ~FacadeRewardedVideo() override;
+    void ShowRewardedVideo(const std::string& placement) override;
+    bool Showing() const { return m_active; }
+
+private:
+    void Attach(ads::QuarnAds& facade);
+    void Detach();
+    void Settle();
+
+    std::function<ads::QuarnAds*()> m_facade;
+    ads::QuarnAds* m_attached = nullptr;
+    std::vector<base::EventHandle> m_handles;
+    bool m_active = false, m_closed = false, m_rewarded = false;
+};
+
+// Runs an action once, when the named popup closes next (QuarnUIEventCode.OnPopupClosed).
+void WhenPopupCloses(PopupNames popup, std::function<void()> action);
+
+// The points-to-coins popup over the game's session: opens the popup and, when it closes,
+// credits the converted coins and lets the next completion start. One at a time: the manager
+// waits for a popup's closing before it completes the next campaign.
+class GameObjectivesToCoins {
+public:
+    void Open(Objectives::UIObjectiveToCoinsPopupData data);
+    const std::optional<Objectives::UIObjectiveToCoinsPopupData>& Shown() const { return m_shown; }
+    const Objectives::UIObjectiveToCoinsPopup::Texts& Texts() const { return m_texts; }
+
+private:
+    std::optional<Objectives::UIObjectiveToCoinsPopupData> m_shown;
+    Objectives::UIObjectiveToCoinsPopup::Texts m_texts;
+};
+GameObjectivesToCoins& ObjectivesToCoinsPopup();
+
+// Row 44 with the game's hooks, and the screens' templates for every later scene build.
+// `social`: the facade's owner (none: adverts report an error).
+void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServices* social);
+// The three screens' templates alone (RegisterObjectiveScreenRows installs them).
+void UseObjectiveScreenTemplates();
+
+// "ObjectivesScreen": the screen's logic made at each showing from the current campaign.
+class UIGameObjectivesScreen : public QuarnScreenBase {
+public:
+    UIGameObjectivesScreen() = default;
+    UIGameObjectivesScreen(const UIGameObjectivesScreen& other) : QuarnScreenBase(other) {}
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    void Update() override;
+    Objectives::UIObjectivesScreen* Screen() { return m_screen.get(); }
+
+private:
+    std::unique_ptr<Objectives::UIObjectivesScreen> m_screen;
+    Objectives::Section m_section = Objectives::Section::None;
+};
+
+// "ClubTournamentLeaderboardScreen", the home button's entry: a pending result is claimed and
+// its results screen shown; a running event shows its boards; else the info or the awaiting
+// popup opens and the player goes back home.
+class UIGameClubTournamentEntryScreen : public QuarnScreenBase {
+public:
+    UIGameClubTournamentEntryScreen() = default;
+    UIGameClubTournamentEntryScreen(const UIGameClubTournamentEntryScreen& other) : QuarnScreenBase(other) {}
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    const QZ::ClubTournaments::ClubTournamentLeaderboardsScreen* Boards() const { return m_boards.get(); }
+    const std::string& Route() const { return m_route; }
+
+private:
+    void Drop();
+    std::unique_ptr<QZ::ClubTournaments::ClubTournamentHomeButton> m_button;
+    std::unique_ptr<QZ::ClubTournaments::ClubTournamentLeaderboardsScreen> m_boards;
+    std::string m_route;
+};
+
+// "ClubTournamentResultsScreen": walks the claim's boards, then goes home.
+class UIGameClubTournamentResultsScreen : public QuarnScreenBase {
+public:
+    UIGameClubTournamentResultsScreen() = default;
+    UIGameClubTournamentResultsScreen(const UIGameClubTournamentResultsScreen& other) : QuarnScreenBase(other) {}
+    // The boot's claim arrives as the boot's results payload (ClubTournamentResultsScreenData).
+    void RefreshContent(const EventParameter& payload) override;
+    void OnWillTransitionIn() override;
+    void OnWillTransitionOut() override;
+    void OnDestroy() override;
+    QZ::ClubTournaments::UIClubTournamentResultsScreen* Screen() { return m_screen.get(); }
+
+    // The claim the next showing walks (set before the move to the screen).
+    static void Show(QZ::ClubTournaments::UIClubTournamentResultsScreen::Data data);
+
+private:
+    void Drop();
+    std::unique_ptr<QZ::ClubTournaments::UIClubTournamentResultsScreen> m_screen;
+};
+
+}  // namespace pitlune

@@ -1,0 +1,73 @@
+// The fixture's club tournament: the running event of the player's club with its boards and the
+// previous event's pending result in the tournament sync and the full sync, a claim that credits
+// the member prize once, and refused claims.
+
+#include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureTournamentRoutes.h"
+#include "testing/backend/tests/RouteCallRig.h"
+
+#include <gtest/gtest.h>
+
+namespace pitlune::testing {
+namespace {
+
+class FixtureTournamentRoutesTest : public ::testing::Test, public RouteCallRig {
+protected:
+    nlohmann::json TournamentSync() {
+        const RouteAnswer sync = Call("api/game/clubtournaments/player/sync", std::nullopt);
+        EXPECT_EQ(sync.status, 200) << sync.message;
+        return sync.json["clubTournamentInfo"];
+    }
+};
+
+TEST_F(FixtureTournamentRoutesTest, TheClubsRunningEventAndItsPendingResultAreInBothSyncs) {
+    const nlohmann::json section = TournamentSync();
+    ASSERT_TRUE(section.is_object()) << section.dump();
+    const auto& event = section["clubTournament"];
+    EXPECT_GT(event["endDate"].get<std::string>(), event["startDate"].get<std::string>());
+    EXPECT_EQ(section["clubTournamentData"]["eventId"], event["id"]);
+    EXPECT_EQ(section["clubLeaderboardEntries"].size(), static_cast<size_t>(1 + kFixtureTournamentRivalClubs));
+    EXPECT_FALSE(section["memberLeaderboardEntries"].empty());
+    ASSERT_EQ(section["clubTournamentPendingResults"].size(), 1u);
+    const auto& result = section["clubTournamentPendingResults"][0];
+    EXPECT_NE(result["eventId"], event["id"]) << "the previous event's result";
+    EXPECT_EQ(result["clubPrize"]["prizes"][0]["type"], 6);
+    EXPECT_EQ(result["clubPrize"]["prizes"][0]["itemGUID"], kFixtureTournamentClubPrizeCrate);
+    EXPECT_EQ(result["memberPrize"]["prizes"][0]["amount"], kFixtureTournamentMemberCoins);
+
+    const RouteAnswer full = Call("api/game/sync_v2", std::nullopt);
+    ASSERT_EQ(full.status, 200) << full.message;
+    EXPECT_EQ(full.json["clubTournamentInfo"]["clubTournament"]["id"], event["id"]);
+}
+
+TEST_F(FixtureTournamentRoutesTest, APendingResultIsClaimedOnceForItsCoins) {
+    const nlohmann::json section = TournamentSync();
+    ASSERT_EQ(section["clubTournamentPendingResults"].size(), 1u);
+    const std::string eventId = section["clubTournamentPendingResults"][0]["eventId"];
+    const int64_t coins = Balance("softCurrency");
+
+    struct Refusal {
+        const char* name;
+        Payload body;
+        int32_t status;
+    };
+    const Refusal refusals[] = {
+        {"not a GUID", {{"eventId", "e-1"}}, 400},
+        {"no eventId", Payload::object(), 400},
+        {"the running event", {{"eventId", section["clubTournament"]["id"]}}, 404},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(Call("api/game/clubtournaments/claimprize", r.body).status, r.status) << r.name;
+
+    const RouteAnswer claimed = Call("api/game/clubtournaments/claimprize", Payload{{"eventId", eventId}});
+    ASSERT_EQ(claimed.status, 200) << claimed.message;
+    EXPECT_EQ(claimed.json["pendingUserResult"]["eventId"], eventId);
+    EXPECT_EQ(claimed.json["prizeDefinition"]["memberRewards"][0]["amount"], kFixtureTournamentMemberCoins);
+    EXPECT_EQ(claimed.json["rewards"].size(), 2u);
+    EXPECT_EQ(claimed.json["user"]["softCurrency"], coins + kFixtureTournamentMemberCoins);
+    EXPECT_EQ(Call("api/game/clubtournaments/claimprize", Payload{{"eventId", eventId}}).status, 404) << "claimed already";
+    EXPECT_EQ(Balance("softCurrency"), coins + kFixtureTournamentMemberCoins);
+    EXPECT_TRUE(TournamentSync()["clubTournamentPendingResults"].empty());
+}
+
+}  // namespace
+}  // namespace pitlune::testing
