@@ -2088,7 +2088,6 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
     options.client.textsFolder = DefaultTextsFolder();
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
     std::optional<bool> found;
     std::string track, error;
     bool contentTrack = false;
@@ -2158,8 +2157,10 @@ TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManag
         host.RunFrames(15, 30.0);
         heard.before = audio->TakePeak();
         heard.renderedBefore = audio->RenderedFrames();
-        kiln::GameObject* object = host.GetEngine().FindGameObject("RaceButton");
-        auto* button = object != nullptr ? object->GetComponent<QuarnButton>() : nullptr;
+        QuarnButton* button = nullptr;
+        if (const QuarnScreenManager* screens = Game::ScreenManager(); screens != nullptr && screens->CurrentScreen() != nullptr)
+            for (QuarnButton* each : screens->CurrentScreen()->GetGameObject().GetComponentsInChildren<QuarnButton>())
+                if (each->GetGameObject().GetName() == "RaceButton") button = each;
         heard.buttonFound = button != nullptr;
         if (button == nullptr) return ClientPlay{1, "no race button"};
         button->SetOnClickSound(SoundClipNames::DefaultButtonPress);
