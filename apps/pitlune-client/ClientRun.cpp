@@ -1,6 +1,8 @@
 #include "apps/pitlune-client/ClientRun.h"
 
 #include "analytics/AnalyticsServices.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
@@ -8,6 +10,7 @@
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "race/live/ClientTrackData.h"
+#include "race/live/SimDataManager.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
@@ -123,11 +126,13 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
             manager->SetDatabaseFromContentLatest(&flags);
         }
     };
+    std::function<std::unique_ptr<pitlune::ClientTools>(kiln::HeadlessHost&)> tools;
 #ifdef PITLUNE_DEBUG_TOOLS
-    parties.composeTools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
+    tools = [drawing = parts->debugPanelDrawing](kiln::HeadlessHost& host) -> std::unique_ptr<pitlune::ClientTools> {
         return pitlune::ComposeDebugPanel(host.GetEngine(), drawing);
     };
 #endif
+    parties.composeTools = WithClientAudio({std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/audio"}, std::move(tools));
     return parties;
 }
 
@@ -139,6 +144,20 @@ pitlune::FeatureRowSettings ProgramRowSettings() {
     pitlune::FeatureRowSettings settings;
     settings.bakedSimData = baked;
     settings.trackList = tracks;
+    return settings;
+}
+
+pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings() {
+    pitlune::rows::LocalRaceRowSettings settings;
+    settings.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
+    // Read at each race: the content (and so its tracks) can change while the game runs.
+    settings.seriesTracks = [](int32_t) {
+        std::vector<std::string> tracks;
+        if (auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(pitlune::Game::SimDataManager()))
+            for (const auto& [guid, track] : simData->TrackDTOs())
+                if (!guid.empty()) tracks.push_back(guid);
+        return tracks;
+    };
     return settings;
 }
 
@@ -170,9 +189,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
         };
     }
     pitlune::SetFeatureRowSettings(ProgramRowSettings());
-    pitlune::rows::LocalRaceRowSettings localRaces;
-    localRaces.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
-    pitlune::rows::SetLocalRaceRowSettings(std::move(localRaces));
+    pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     pitlune::ClientOutcome outcome = pitlune::RunComposedClient(options.client, parties, out, err);
     if (capture->written) out << "png: " << options.pngFile << "\n";
     if (!capture->error.empty()) {

@@ -9,6 +9,7 @@
 #include "app/boot/ClientComposition.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "features/game_rows/FeatureRows.h"
+#include "features/game_rows/LocalRaceRow.h"
 
 #include <memory>
 #include <optional>
@@ -76,6 +77,10 @@ std::string DefaultTextsFolder();
 // What the program's build has of the feature rows' neighbours: the designers' baked simulation
 // data and the track list (data/design, data/client), loaded once per process.
 pitlune::FeatureRowSettings ProgramRowSettings();
+
+// The game's local race host as the program sets it: the design folder's layouts, and every
+// series' local duels on the tracks of the content the game holds (the simulation data's).
+pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings();
 
 // Runs one boot; writes its lines to `out`, the line of a failed boot also to `err`.
 pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& out, std::ostream& err);

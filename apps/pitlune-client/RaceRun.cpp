@@ -880,10 +880,11 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
         if (playing) playing->KeepRace(race);
     };
     pitlune::rows::SetMatchMakingRowSettings(std::move(settings));
+    // The game's local races take the content's tracks; a --local run races its own circuit (below).
+    pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     if (options.local) {
         // The game's local race host races the circuit's layout; every team drives the player's cards.
-        pitlune::rows::LocalRaceRowSettings local;
-        local.designFolder = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/";
+        pitlune::rows::LocalRaceRowSettings local = ProgramLocalRaceRowSettings();
         local.seriesTracks = [track = world.LocalTrackGuid()](int32_t) { return std::vector<std::string>{track}; };
         local.seriesAiLoadouts = [](int32_t) {
             auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());

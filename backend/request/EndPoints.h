@@ -13,6 +13,8 @@ struct EndPoints {
     static inline const PostEndpoint k_refresh{"api/refresh"};
     static inline const PostEndpoint k_register{"api/game/register_v2"};
     static inline const PostEndpoint k_upgradeCard{"api/game/upgradecard"};
+    static inline const PostEndpoint k_refreshTradeInOptions{"api/game/refreshtradeinoptions"};
+    static inline const PostEndpoint k_tradeInAsset{"api/game/tradeinasset"};
     static inline const GetEndpoint k_timeSync{"api/user/timesync"};
     static inline const PostEndpoint k_login{"api/game/login_v2"};
     static inline const PostEndpoint k_triggerOfferEndpoint{"api/user/triggeroffer"};

@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "features/collection/cards/BackendCardRequests.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateDropRates.h"
 #include "features/crates/CrateManager.h"
@@ -78,6 +79,19 @@ private:
     CardManager& m_manager;
 };
 
+// Upgrades and trade-ins go to the backend through the game's request handler; the next trade
+// time lands in the session, which the trade screens read. The analytics members are filled
+// by the platform rows (ConnectFeatureAnalytics), which keep these.
+CardTradingServices CardTrading() {
+    CardTradingServices trading;
+    trading.requests = std::make_shared<BackendCardRequests>();
+    trading.currentSeason = UserSeason;
+    trading.setNextAssetsTradeTimestamp = [](base::DateTime next) {
+        if (SessionState* session = Game::BackendSessionState()) session->NextAssetsTradeTimestamp = next;
+    };
+    return trading;
+}
+
 }  // namespace
 
 namespace rows {
@@ -129,7 +143,9 @@ void RegisterFeatureRows(GameRowFactories& factories) {
             auto* manager = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
             return manager != nullptr && manager->IsRaceWeekendActive();
         };
-        return std::make_shared<CardManager>(std::move(services));
+        auto cards = std::make_shared<CardManager>(std::move(services));
+        cards->SetTradingServices(CardTrading());
+        return cards;
     });
     factories.Register<25>([](GameBuildContext&) { return std::make_shared<SpinnerStateRow>(); });
     factories.Register<26>([](GameBuildContext& context) {

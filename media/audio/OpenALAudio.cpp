@@ -172,8 +172,8 @@ private:
 
 // ---- the device
 
-OpenALDevice::OpenALDevice(Key, void* device, void* context, int32_t frequency)
-    : m_device(device), m_context(context), m_frequency(frequency) {}
+OpenALDevice::OpenALDevice(Key, void* device, void* context, int32_t frequency, void (*render)())
+    : m_device(device), m_context(context), m_frequency(frequency), m_render(render) {}
 
 std::shared_ptr<OpenALDevice> OpenALDevice::OpenLoopback(int32_t frequency, std::string* error) {
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
@@ -183,6 +183,12 @@ std::shared_ptr<OpenALDevice> OpenALDevice::OpenLoopback(int32_t frequency, std:
     if (openLoopback == nullptr || supported == nullptr) return Fail(error, "the audio library has no loopback device"), nullptr;
     ALCdevice* device = openLoopback(nullptr);
     if (device == nullptr) return Fail(error, "the loopback device could not be opened"), nullptr;
+    // Looked up once: Render runs every frame, and the look-up walks the library's name table.
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
+    if (render == nullptr) {
+        alcCloseDevice(device);
+        return Fail(error, "the loopback device can't render"), nullptr;
+    }
     if (supported(device, frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
         alcCloseDevice(device);
         return Fail(error, "the loopback device can't render float stereo at " + std::to_string(frequency) + " Hz"), nullptr;
@@ -194,7 +200,7 @@ std::shared_ptr<OpenALDevice> OpenALDevice::OpenLoopback(int32_t frequency, std:
         alcCloseDevice(device);
         return Fail(error, "the audio context could not be made"), nullptr;
     }
-    auto result = std::make_shared<OpenALDevice>(Key{}, device, context, frequency);
+    auto result = std::make_shared<OpenALDevice>(Key{}, device, context, frequency, reinterpret_cast<void (*)()>(render));
     result->MakeCurrent();
     // Flat sources sit on the listener; the listener faces -z with +y up.
     alListener3f(AL_POSITION, 0, 0, 0);
@@ -251,8 +257,7 @@ std::vector<float> OpenALDevice::Render(int32_t frames) {
     std::vector<float> samples(static_cast<std::size_t>(std::max(0, frames)) * 2, 0.0f);
     if (frames <= 0) return samples;
     MakeCurrent();
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(Device(m_device), "alcRenderSamplesSOFT"));
-    if (render != nullptr) render(Device(m_device), samples.data(), frames);
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_render)(Device(m_device), samples.data(), frames);
     return samples;
 }
 

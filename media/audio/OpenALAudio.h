@@ -55,7 +55,8 @@ private:
     struct Key {};
 
 public:
-    OpenALDevice(Key, void* device, void* context, int32_t frequency);
+    // `render` is the loopback's render call (alcRenderSamplesSOFT), looked up once at opening.
+    OpenALDevice(Key, void* device, void* context, int32_t frequency, void (*render)());
 
 private:
     friend class OpenALSource;
@@ -66,6 +67,8 @@ private:
     void* m_device = nullptr;
     void* m_context = nullptr;
     int32_t m_frequency = 44100;
+    // Kept as a plain function pointer: the OpenAL headers stay out of this header.
+    void (*m_render)() = nullptr;
     std::shared_ptr<AudioMixer> m_mixer;
     std::vector<std::weak_ptr<OpenALSource>> m_sources;
     kiln::Vector3 m_listener{};

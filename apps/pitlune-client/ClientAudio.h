@@ -1,0 +1,53 @@
+#pragma once
+// The program's audio: the audio manager over OpenAL's loopback device (there is no sound card
+// headless: what plays is rendered into memory every frame, as a speaker would take it), its
+// clips and their table in data/client/audio, and the router's audio events. The engine's frame
+// drives it: the manager's update, the clips decoded on a worker handed back, one frame of
+// sound rendered. It is composed with the program's tools, so it lives while the game does.
+
+#include "app/boot/ClientComposition.h"
+#include "media/audio/QuarnAudioManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune::client {
+
+struct ClientAudioSettings {
+    // The folder of "audio.json" and the clips it names.
+    std::string folder;
+    int32_t frequency = 48000;
+};
+
+class ClientAudio {
+public:
+    // Null, with the reason, when the loopback device or the clip table can't be had.
+    static std::unique_ptr<ClientAudio> Compose(kiln::Engine& engine, const ClientAudioSettings& settings, std::string* error);
+    ~ClientAudio();
+    ClientAudio(const ClientAudio&) = delete;
+    ClientAudio& operator=(const ClientAudio&) = delete;
+
+    audio::QuarnAudioManager& Manager();
+    // The loudest sample rendered since the last call (0 for silence), and frames rendered so far.
+    float TakePeak();
+    int64_t RenderedFrames() const;
+    // "audio: ..." for --dump-wiring.
+    std::string Describe() const;
+    // The running program's audio (none outside a run), for the program's checks.
+    static ClientAudio* Current();
+
+    struct State;
+
+private:
+    explicit ClientAudio(kiln::Engine& engine, std::shared_ptr<State> state);
+    kiln::Engine& m_engine;
+    std::shared_ptr<State> m_state;
+};
+
+// The program's tools with the audio composed beside them (the audio goes with the tools).
+std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> WithClientAudio(
+    ClientAudioSettings settings, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools);
+
+}  // namespace pitlune::client
