@@ -114,8 +114,8 @@ struct ClubTournament {
                 {"clubTournamentAllEventData", nlohmann::ordered_json::array()},
                 {"clubTournamentPendingResults", pending},
                 {"clubRequiresTournamentRegister", false},
-                {"clubTournamentRegistrationStatus", 1},
-                {"prizeStatus", 4}};
+                {"clubTournamentRegistrationStatus", "Success"},
+                {"prizeStatus", "Max"}};
     }
 };
 
@@ -187,7 +187,7 @@ void FixtureGame::RegisterTournamentRoutes() {
                                               Reward(kSoftCurrency, nullptr, kFixtureTournamentMemberCoins)}},
                                  {"crateRewards", nlohmann::ordered_json::array()},
                                  {"cardRecords", nlohmann::ordered_json::array()},
-                                 {"prizeStatus", 4}});
+                                 {"prizeStatus", "Max"}});
     });
 }
 
