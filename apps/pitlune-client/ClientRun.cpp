@@ -10,6 +10,7 @@
 #include "race/live/ClientTrackData.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -76,6 +77,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
             parts->ageGateUnanswered = true;
         }
     };
+    // In-app messages stay off without a marketing SDK; the start's deep link waits for the boot.
+    pitlune::SetMarketingRowSettings({nullptr, options.deepLink});
     parts->social.Tracking()->scriptedAnswer = options.allowTracking ? ATTrackingManagerAuthorizationStatus::Authorized
                                                                      : ATTrackingManagerAuthorizationStatus::Denied;
 }
@@ -127,6 +130,10 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     };
 #endif
     return parties;
+}
+
+pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
+    return {"links.pitlune.example", "https://www.pitlune.example/game"};
 }
 
 std::string DefaultTextsFolder() { return PITLUNE_CLIENT_TEXTS_DIR; }
