@@ -152,8 +152,10 @@ TEST(InAppMessages, TheSdksMessagesReachTheManagerAndItsDisplayShowsTheNewest) {
 }
 
 TEST(InAppMessages, AFailedOrUnreadableFetchDeliversNothing) {
-    for (const auto& [ok, body] : std::vector<std::pair<bool, std::string>>{
+    for (const auto& [okValue, bodyText] : std::vector<std::pair<bool, std::string>>{
              {false, "[{\"message\":\"x\"}]"}, {true, "{\"message\":\"x\"}"}, {true, "not json"}, {true, ""}}) {
+        const bool ok = okValue;
+        const std::string body = bodyText;
         EventRouter router;
         Recorded r;
         InAppMessagingManager manager(InAppMessagingProvider::Braze, r.Services());
