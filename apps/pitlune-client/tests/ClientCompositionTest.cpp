@@ -2004,6 +2004,7 @@ TEST(ClientCompositionTest, TapsOnTheBootedHomeScreenReachItsScreens) {
 // fixture for the player's messages over TLS once the boot's manager exists, the home screen's
 // chains show the newest in the yes/no popup; a link the program was started with runs its
 // action when the home screen arrives.
+#include "app/game/IGamePopups.h"
 #include "features/home/deeplinks/DeepLinkUrl.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/MarketingRow.h"
