@@ -14,6 +14,7 @@
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -80,6 +81,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
             parts->ageGateUnanswered = true;
         }
     };
+    // In-app messages stay off without a marketing SDK; the start's deep link waits for the boot.
+    pitlune::SetMarketingRowSettings({nullptr, options.deepLink});
     parts->social.Tracking()->scriptedAnswer = options.allowTracking ? ATTrackingManagerAuthorizationStatus::Authorized
                                                                      : ATTrackingManagerAuthorizationStatus::Denied;
 }
@@ -134,6 +137,10 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
 #endif
     parties.composeTools = WithClientAudio({std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/audio"}, std::move(tools));
     return parties;
+}
+
+pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
+    return {"links.pitlune.example", "https://www.pitlune.example/game"};
 }
 
 std::string DefaultTextsFolder() { return PITLUNE_CLIENT_TEXTS_DIR; }

@@ -10,7 +10,9 @@
 #include "app/boot/HeadlessClientScene.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/LocalRaceRow.h"
+#include "features/home/deeplinks/DeepLinkProcessor.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -40,7 +42,13 @@ struct ProgramOptions {
     std::string socketCaFile;
     // The player's taps after the first screen (--input FILE); none: the run ends there.
     std::vector<pitlune::HeadlessTap> taps;
+    // The deep link the program was started with (--deep-link URL), already read into its
+    // payload; none: no link.
+    std::optional<std::map<std::string, std::string>> deepLink;
 };
+
+// The club share link's deployment settings (the link domain an https deep link must be on).
+pitlune::deeplinks::ClubShareSettings ProgramShareSettings();
 
 // The backend the program starts in-process: the fixture backend of testing/backend on 127.0.0.1
 // with its recorded replies (defined in testing/EmbeddedFixture.cpp, the program's one piece of

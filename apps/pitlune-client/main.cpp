@@ -3,6 +3,7 @@
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceRun.h"
 #include "base/DurableFile.h"
+#include "features/home/deeplinks/DeepLinkUrl.h"
 
 #include <CLI/CLI.hpp>
 
@@ -135,6 +136,11 @@ int main(int argc, char** argv) {
     app.add_option("--mock", mock,
                    "A folder of recorded replies the REST mock answers first: DIR/replies.json lists "
                    "[{\"endpoint\": PATH, \"response\": FILE, \"type\": REPLY}]; other requests go to the backend");
+    std::string deepLink;
+    app.add_option("--deep-link", deepLink,
+                   "A deep link the game was opened with: pitlune://open?DeepLinkAction=GotoStore&StoreSection=Crates, or "
+                   "the club share link's https address; its action runs when the home screen can (other schemes, "
+                   "hosts and paths are refused)");
     app.add_flag("--quiet", client.quiet, "Print only the outcome line");
 #ifdef PITLUNE_DEBUG_TOOLS
     app.add_flag("--debug-panel", options.debugPanel, "Draw the debug panel (its \"Open Debug\" button) from the start");
@@ -166,6 +172,11 @@ int main(int argc, char** argv) {
             auto taps = pitlune::HeadlessClientScene::ParseTaps(base::ReadWholeFile(inputFile).value_or(""), error);
             if (!taps) throw CLI::ValidationError("--input", error);
             options.taps = std::move(*taps);
+        }
+        if (!deepLink.empty()) {
+            std::string error;
+            options.deepLink = pitlune::deeplinks::ParseDeepLinkUrl(deepLink, pitlune::client::ProgramShareSettings(), error);
+            if (!options.deepLink) throw CLI::ValidationError("--deep-link", error);
         }
         if (!mock.empty()) {
             const std::string error = pitlune::CheckMockFolder(mock);

@@ -1,5 +1,6 @@
 #include "features/platform_rows/CampaignsRow.h"
 
+#include "features/platform_rows/MarketingRow.h"
 #include "app/QZEventCode.h"
 #include "app/game/GameBuildContext.h"
 #include "backend/persistence/SaveManager.h"
@@ -66,6 +67,8 @@ void RegisterUserDetailsRow(GameRowFactories& f) { f.RegisterFound<31, UserDetai
 
 void SetCampaignsHost(kiln::Component& host) { Host() = kiln::Ref<kiln::Component>(host); }
 
+kiln::Component* CampaignsHost() { return Host().Get(); }
+
 void ConfigureCampaigns(PlatformDataServices* data) {
     if (data == nullptr || !data->CampaignManager()) return;
     CampaignSettings settings;
@@ -93,6 +96,7 @@ void ConfigureCampaigns(PlatformDataServices* data) {
 }
 
 void StepCampaigns(PlatformDataServices* data) {
+    StepMarketing();
     if (data == nullptr || !data->CampaignManager()) return;
     ReadSaveRecords();
     data->CampaignManager()->Update();

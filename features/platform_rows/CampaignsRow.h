@@ -18,7 +18,9 @@ void RegisterUserDetailsRow(GameRowFactories& f);
 void ConfigureCampaigns(PlatformDataServices* data);
 // The component the campaigns' requests run on (the rows' frame); made at each wake.
 void SetCampaignsHost(kiln::Component& host);
-// Once a frame: the save's records follow a loaded or replaced save, then the campaigns step.
+kiln::Component* CampaignsHost();
+// Once a frame: the in-app messages' SDK (MarketingRow.h), then the save's records follow a
+// loaded or replaced save and the campaigns step.
 void StepCampaigns(PlatformDataServices* data);
 
 }  // namespace pitlune

@@ -1,6 +1,7 @@
 #include "features/platform_rows/HomeChainsRow.h"
 
 #include "features/platform_rows/FirstRunRow.h"
+#include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "analytics/GameAnalyticsCollector.h"
@@ -126,8 +127,8 @@ Quarn::Analytics::GameAnalyticsCollector* Collector() {
 }
 
 // The arrival chain's neighbours that this build composes. Left with the base's "nothing
-// there" answer (see MissingHomeChainNeighbours): the deep-link processor, the offers (the
-// offers manager's interface has no filters yet), in-app messages, the legendary drivers'
+// there" answer (see MissingHomeChainNeighbours): the offers (the offers manager's interface
+// has no filters yet), the legendary drivers'
 // blocker (the first-run overlay is not built), sprint race models, the club manager, the
 // power-ups' expired popup and the clubs-unlock animation's event.
 class GameHomeChainNeighbours final : public HomeChainNeighbours {
@@ -216,6 +217,18 @@ public:
     int64_t ChampionshipPoints() override {
         const SessionState* session = Game::BackendSessionState();
         return session != nullptr ? session->CCPoints : 0;
+    }
+
+    bool HasCachedDeepLinkAction() override {
+        const deeplinks::DeepLinkProcessor* links = ComposedDeepLinks();
+        return links != nullptr && links->HasCachedAction();
+    }
+    void InvokeCachedDeepLinkAction() override {
+        if (deeplinks::DeepLinkProcessor* links = ComposedDeepLinks()) links->InvokeCachedAction();
+    }
+    bool TryShowNextInAppMessage() override {
+        marketing::InAppMessagingManager* messages = ComposedInAppMessages();
+        return messages != nullptr && messages->TryShowNextInAppMessage();
     }
 
     bool TryShowWhatsNewPopup() override {
@@ -323,7 +336,7 @@ MainScreensStateManager* ComposedMainScreens() {
 }
 
 std::string MissingHomeChainNeighbours() {
-    return "deep links, offers, in-app messages, legendary drivers' blocker, sprint race models, club membership, "
+    return "offers, legendary drivers' blocker, sprint race models, club membership, "
            "power-ups' expired popup, clubs-unlock animation";
 }
 

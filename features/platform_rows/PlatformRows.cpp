@@ -3,6 +3,7 @@
 #include "features/platform_rows/CampaignsRow.h"
 #include "features/platform_rows/FirstRunRow.h"
 #include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
 
 #include "app/game/Game.h"
@@ -328,6 +329,7 @@ void RegisterPlatformRows(GameRowFactories& f, PlatformRowParties parties) {
     // Before row 32's wiring starts the campaigns at each wake.
     RegisterUserDetailsRow(f);
     ConfigureCampaigns(data);
+    RegisterMarketingRow(data);
     f.Register<51>([data](GameBuildContext& context) {
         // The last of these rows: the frame of the rows that have no frame of their own in `Game`.
         auto& chains = context.GameObject().AddComponent<HomeScreenChains>();

@@ -12,14 +12,18 @@
 namespace pitlune::testing {
 namespace {
 
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 std::map<std::string, std::string> ReadRecords() {
     std::map<std::string, std::string> records;
     for (const auto& entry : std::filesystem::directory_iterator(PITLUNE_CAMPAIGN_RECORDS)) {
         if (entry.path().extension() != ".json") continue;
-        std::ifstream file(entry.path());
-        std::stringstream text;
-        text << file.rdbuf();
-        records[entry.path().stem().string()] = text.str();
+        records[entry.path().stem().string()] = ReadText(entry.path());
     }
     return records;
 }
@@ -65,6 +69,7 @@ CampaignsFixture::CampaignsFixture(std::string credential, const TestCertificate
                {"large.png", MakePng(320, 320, true)},
                {"huge.png", MakePng(2100, 2100)}},
       m_records(ReadRecords()),
+      m_inAppMessages(ReadText(std::filesystem::path(PITLUNE_CAMPAIGN_RECORDS) / "in-app" / "messages.json")),
       m_server(shared, [this](const RecordedRequest& request) { return Answer(request); }) {
     m_images["corrupt.png"] = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x5a');
     m_images["slow.png"] = m_images["main.png"];
@@ -83,10 +88,12 @@ ScriptedReply CampaignsFixture::Answer(const RecordedRequest& request) {
         if (name == "slow.png") reply.delayMs = 300;
         return reply;
     }
-    if (request.method != "POST" || request.path != kCampaignsPath) return Replying(404, "{}");
+    const bool messages = request.path == kInAppMessagesPath;
+    if (request.method != "POST" || (request.path != kCampaignsPath && !messages)) return Replying(404, "{}");
     // The server may drop the value's leading blank while reading the header.
     if (TrimmedLeft(request.Header("Authorization")) != m_expectedAuthorization)
         return Replying(401, R"({"error":"unauthorized"})");
+    if (messages) return Replying(200, m_inAppMessages);
     const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("campaignIds") || !body["campaignIds"].is_array() ||
         !body.contains("userAdId") || !body["userAdId"].is_string())

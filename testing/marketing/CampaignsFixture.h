@@ -7,6 +7,8 @@
 // start: "main.png" (64 x 32), "thumb.png" (16 x 16), "corrupt.png" (a PNG signature over
 // noise), "large.png" (a valid PNG of 320 x 320 noise, over 256 KiB), "huge.png" (2100 x 2100
 // pixels, over the default pixel limit, small in bytes) and "slow.png" (main.png after 0.3 s).
+// POST "messages/v1/getInAppMessages" (the same credential) answers the in-app messages of
+// testing/data/campaigns/in-app/messages.json, a list of message objects, whoever asks.
 // Failures are scripted per path; every request is recorded.
 
 #include "testing/marketing/LoopbackTlsServer.h"
@@ -19,6 +21,7 @@ namespace pitlune::testing {
 class CampaignsFixture {
 public:
     static constexpr const char* kCampaignsPath = "campaigns/v1/getCampaignsById";
+    static constexpr const char* kInAppMessagesPath = "messages/v1/getInAppMessages";
 
     explicit CampaignsFixture(std::string credential, const TestCertificates* shared = nullptr);
 
@@ -37,6 +40,7 @@ private:
     std::string m_expectedAuthorization;
     std::map<std::string, std::string> m_images;
     std::map<std::string, std::string> m_records;  // id -> the file's text
+    std::string m_inAppMessages;
     LoopbackTlsServer m_server;
 };
 

@@ -2696,3 +2696,131 @@ TEST(ClientCompositionTest, DISABLED_ATapOnTheBootedHomeScreenIsHeardThroughTheA
 
 }  // namespace
 }  // namespace pitlune::client
+
+// In-app messages and deep links reach the booted program: the marketing SDK asks the campaigns
+// fixture for the player's messages over TLS once the boot's manager exists, the home screen's
+// chains show the newest in the yes/no popup; a link the program was started with runs its
+// action when the home screen arrives.
+#include "app/game/IGamePopups.h"
+#include "features/home/deeplinks/DeepLinkUrl.h"
+#include "features/platform_rows/HomeChainsRow.h"
+#include "features/platform_rows/MarketingRow.h"
+#include "platform/data/marketing/MarketingSdk.h"
+#include "platform/data/marketing/QuarnServer.h"
+
+namespace pitlune::client {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string ChainsLog() {
+    const Game* game = Game::Instance();
+    const auto* chains = game != nullptr ? game->GetGameObject().GetComponent<HomeScreenChains>() : nullptr;
+    std::string lines;
+    if (chains != nullptr)
+        for (const std::string& line : chains->Log()) lines += line + "; ";
+    return lines;
+}
+
+std::string CurrentScreenName() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : "";
+}
+
+TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromTheService) {
+    const std::string credential = "user:" + std::string(64, 'm');
+    pitlune::testing::CampaignsFixture campaigns(credential);
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-inapp-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::string bundle = (data / "ca-bundle.pem").string();
+    std::ofstream(bundle) << ReadAll(fixture->CaFile()) << ReadAll(campaigns.CaFile());
+
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 4.0;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), bundle);
+    marketing::QuarnServer server(marketing::QZQuarnCampaignsSettings(campaigns.Origin(), credential));
+    auto sdk = std::make_shared<marketing::RecordingMarketingSdk>(
+        EventRouter::Global(),
+        marketing::MarketingSdkSettings{campaigns.Origin() + "/" + pitlune::testing::CampaignsFixture::kInAppMessagesPath,
+                                        server.FormatAuthHeader()});
+    SetMarketingRowSettings({sdk, std::nullopt});
+    size_t waiting = 99;
+    bool popupOpen = false;
+    std::string chains;
+    parties.afterFirstScreenFrame = [&] {
+        const marketing::InAppMessagingManager* messages = ComposedInAppMessages();
+        waiting = messages != nullptr ? messages->InAppMessagesToShow().size() : 99;
+        const Game* game = Game::Instance();
+        popupOpen = popupOpen || (game != nullptr && game->Popups() != nullptr && game->Popups()->IsPopupOpen(PopupNames::YesNoPopup));
+        chains = ChainsLog();
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    SetMarketingRowSettings({});
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+
+    const auto asked = campaigns.Server().RequestsTo(pitlune::testing::CampaignsFixture::kInAppMessagesPath);
+    ASSERT_EQ(asked.size(), 1u) << "one request per start";
+    ASSERT_EQ(sdk->Displayed().size(), 1u) << "chains: " << chains << "\n" << out.str();
+    EXPECT_EQ(sdk->Displayed()[0]._message, "New livery pack in the store") << "the last one received is shown first";
+    EXPECT_EQ(sdk->Displayed()[0]._extras.at("title"), "Liveries");
+    EXPECT_TRUE(popupOpen) << chains;
+    EXPECT_EQ(waiting, 1u) << "the other valid message waits; the one without text was discarded";
+    EXPECT_NE(out.str().find("Discarding in-app message, as we received an invalid message string"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find(std::string(32, 'm')), std::string::npos) << "the credential reaches no log";
+}
+
+// The link is read as main.cpp reads --deep-link; the heavy player's home screen runs its action
+// on arrival (the store opens on its crates), and the waiting action is gone.
+TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-link-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 3.0;
+    std::string error;
+    options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=GotoStore&StoreSection=crates",
+                                                   ProgramShareSettings(), error);
+    ASSERT_TRUE(options.deepLink.has_value()) << error;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    std::vector<std::string> screens;
+    bool waitingAtEnd = true;
+    std::string chains;
+    parties.afterFirstScreenFrame = [&] {
+        const std::string screen = CurrentScreenName();
+        if (screens.empty() || screens.back() != screen) screens.push_back(screen);
+        const deeplinks::DeepLinkProcessor* links = ComposedDeepLinks();
+        waitingAtEnd = links == nullptr || links->HasCachedAction();
+        chains = ChainsLog();
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back(), "StoreScreen") << "chains: " << chains;
+    EXPECT_FALSE(waitingAtEnd) << "the action runs once";
+    EXPECT_NE(out.str().find("Processing deep link for key GotoStore"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace pitlune::client

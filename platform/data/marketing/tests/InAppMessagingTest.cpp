@@ -1,4 +1,5 @@
 #include "platform/data/marketing/InAppMessaging.h"
+#include "platform/data/marketing/MarketingSdk.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,66 @@ TEST(InAppMessages, RoutedBridgeEventsStackAndLogUntilTheManagerGoes) {
     router.RouteEvent(BrazeHandler::Event::InAppMessageAboutToShow);
     EXPECT_EQ(r.contexts.size(), 1u);
     EXPECT_EQ(router.HandlerCountForValue(BrazeHandler::Event::InAppMessageReceived), 0u);
+}
+
+// The SDK asks its service once; each element of the reply reaches the manager through the
+// router as the bridge routes it (the one its factory cannot build is discarded, logged); the
+// manager's show asks the SDK to display, which routes about-to-show before the game shows it.
+TEST(InAppMessages, TheSdksMessagesReachTheManagerAndItsDisplayShowsTheNewest) {
+    EventRouter router;
+    Recorded r;
+    r.store = true;
+    RecordingMarketingSdk sdk(router, {"https://messages.example/messages/v1/getInAppMessages", {{"Authorization", " Basic x"}}});
+    InAppMessagingServices services = r.Services();
+    services.displayNextMessage = [&] { sdk.DisplayNextInAppMessage(); };
+    InAppMessagingManager manager(InAppMessagingProvider::Braze, services);
+    manager.Initialize(router);
+    std::vector<std::string> shown;
+    sdk.onDisplay = [&](const InAppMessage& m) { shown.push_back(m._message + " after " + std::to_string(r.contexts.size())); };
+
+    std::vector<std::string> asked;
+    std::function<void(bool, const std::string&)> answer;
+    const RecordingMarketingSdk::Post post = [&](const std::string& url, const std::map<std::string, std::string>& headers,
+                                                 const std::string& body, std::function<void(bool, const std::string&)> reply) {
+        asked.push_back(url + " " + headers.at("Authorization") + " " + body);
+        answer = std::move(reply);
+    };
+    sdk.Fetch(post, "player-7");
+    sdk.Fetch(post, "player-7");
+    ASSERT_EQ(asked.size(), 1u) << "one request per start";
+    EXPECT_EQ(asked[0], R"(https://messages.example/messages/v1/getInAppMessages  Basic x {"userId":"player-7"})");
+    answer(true, R"([{"message":"first"},{"extras":{"k":"v"}},{"message":"second","extras":{"title":"T"}}])");
+    ASSERT_EQ(manager.InAppMessagesToShow().size(), 2u);
+    EXPECT_EQ(r.errors.size(), 1u) << "the message without text";
+
+    EXPECT_TRUE(manager.TryShowNextInAppMessage());
+    EXPECT_EQ(manager.LastShown()._message, "second");
+    EXPECT_EQ(shown, std::vector<std::string>{"second after 1"}) << "about-to-show is logged before the popup";
+    EXPECT_EQ(r.contexts, std::vector<std::string>{"Store"});
+    EXPECT_TRUE(manager.TryShowNextInAppMessage());
+    EXPECT_FALSE(manager.TryShowNextInAppMessage());
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(sdk.Displayed().back()._message, "first");
+    sdk.DisplayNextInAppMessage();  // nothing left: the invalid one is never displayed
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST(InAppMessages, AFailedOrUnreadableFetchDeliversNothing) {
+    for (const auto& [okValue, bodyText] : std::vector<std::pair<bool, std::string>>{
+             {false, "[{\"message\":\"x\"}]"}, {true, "{\"message\":\"x\"}"}, {true, "not json"}, {true, ""}}) {
+        const bool ok = okValue;
+        const std::string body = bodyText;
+        EventRouter router;
+        Recorded r;
+        InAppMessagingManager manager(InAppMessagingProvider::Braze, r.Services());
+        manager.Initialize(router);
+        RecordingMarketingSdk sdk(router, {"https://messages.example/m", {}});
+        std::vector<std::string> logged;
+        sdk.log = [&](const std::string& line) { logged.push_back(line); };
+        sdk.Fetch([&](auto&&, auto&&, auto&&, std::function<void(bool, const std::string&)> reply) { reply(ok, body); }, "");
+        EXPECT_FALSE(manager.HasInAppMessageToShow()) << body;
+        EXPECT_EQ(logged.size(), 1u) << body;
+    }
 }
 
 }  // namespace

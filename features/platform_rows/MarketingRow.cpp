@@ -1,0 +1,194 @@
+#include "features/platform_rows/MarketingRow.h"
+
+#include "analytics/GameAnalyticsCollector.h"
+#include "app/QZEventCode.h"
+#include "app/boot/BootSetup.h"
+#include "app/boot/GameBoot.h"
+#include "app/game/Game.h"
+#include "app/game/GameNoticePopups.h"
+#include "features/home/IHomeServices.h"
+#include "features/home/navigation/MainScreensStateManager.h"
+#include "features/platform_rows/CampaignsRow.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/data/PlatformDataServices.h"
+#include "platform/data/marketing/MarketingRest.h"
+#include "ui/core/QuarnScreenManager.h"
+
+#include <cstdint>
+
+namespace pitlune {
+namespace {
+
+MarketingRowSettings& Settings() {
+    static MarketingRowSettings settings;
+    return settings;
+}
+
+GameNoticePopups* Notices() {
+    const Game* game = Game::Instance();
+    return game != nullptr ? game->Notices() : nullptr;
+}
+
+// The store screen has fewer sections than a link can name: the ones it lacks open it at the top.
+pitlune::StoreSection ScreenSection(deeplinks::StoreSection section) {
+    switch (section) {
+        case deeplinks::StoreSection::SpecialOffer: return pitlune::StoreSection::Offers;
+        case deeplinks::StoreSection::Crates: return pitlune::StoreSection::Crates;
+        default: return pitlune::StoreSection::None;
+    }
+}
+
+void GoToStore(const deeplinks::StoreScreenRequest& request) {
+    auto data = std::make_shared<UIStoreScreenData>();
+    data->m_section = ScreenSection(request.section);
+    data->m_offerIndex = request.offerIndex;
+    data->m_scrollMode = static_cast<pitlune::StoreScrollMode>(request.scrollMode);
+    QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen, std::move(data));
+}
+
+bool HasCurrentRaceWeekend() {
+    const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+    return weekends != nullptr && weekends->CurrentRaceWeekend() != nullptr;
+}
+
+std::string TextForm(const std::any& value) {
+    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
+    if (const auto* text = std::any_cast<const char*>(&value)) return *text != nullptr ? *text : "";
+    if (const auto* flag = std::any_cast<bool>(&value)) return *flag ? "True" : "False";
+    if (const auto* number = std::any_cast<int32_t>(&value)) return std::to_string(*number);
+    if (const auto* number = std::any_cast<int64_t>(&value)) return std::to_string(*number);
+    return "";
+}
+
+// The boot's processor: the home feature's over the game. The systemic-offer trigger and the club
+// search have no neighbour in this build: each ends at once in its failure path (the loading
+// popup closes; the trigger-offer error popup, or nothing for the club), so nothing waits.
+class GameDeepLinks final : public IDeepLinkProcessor {
+public:
+    GameDeepLinks() : m_processor(Services()) {}
+
+    void TryProcessDeepLinkData(const std::map<std::string, std::any>& data) override {
+        deeplinks::DeepLinkData texts;
+        for (const auto& [key, value] : data) texts[key] = TextForm(value);
+        m_processor.TryProcessDeepLinkData(texts);
+    }
+    bool HasCachedAction() const override { return m_processor.HasCachedAction(); }
+    deeplinks::DeepLinkProcessor& Processor() { return m_processor; }
+
+private:
+    deeplinks::DeepLinkServices Services() {
+        deeplinks::DeepLinkServices s;
+        s.goToStore = GoToStore;
+        s.showOfferEndedPopup = [] { if (auto* n = Notices()) n->ShowDeepLinkOfferEndedPopup(); };
+        s.hasCurrentRaceWeekend = HasCurrentRaceWeekend;
+        s.goToGameModeScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen); };
+        s.showGrandPrixEndedPopup = [] { if (auto* n = Notices()) n->ShowDeepLinkGPEndedPopup(); };
+        s.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
+        s.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+        s.triggerSystemicOffer = [this](const std::string&) { m_processor.OnTriggerOfferRequestFailed(); };
+        s.showTriggerOfferErrorPopup = [] { if (auto* n = Notices()) n->ShowTriggerOfferErrorPopup(); };
+        s.showClubNotFoundPopup = [] { if (auto* n = Notices()) n->ShowClubNotFoundPopup(); };
+        s.searchClubById = [this](const base::Guid&) { m_processor.OnClubSearchReceived(0); };
+        s.routeReceivedDeepLinkAction = [] { EventRouter::Global().RouteEvent(QZEventCode::ReceivedDeepLinkAction); };
+        s.logDeepLink = [](const deeplinks::DeepLinkData& data) {
+            auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+            if (collector == nullptr) return;
+            std::vector<std::pair<std::string, std::optional<std::string>>> pairs(data.begin(), data.end());
+            collector->LogDeepLink(pairs);
+        };
+        s.logError = [](const std::string& line) { QZLogUtil::LogError("DeepLinkProcessor", line); };
+        s.logInfo = [](const std::string& line) { QZLogUtil::Log("DeepLinkProcessor", line); };
+        return s;
+    }
+
+    deeplinks::DeepLinkProcessor m_processor;
+};
+
+GameDeepLinks* BootDeepLinks() {
+    GameBoot* boot = GameBoot::Current();
+    return boot != nullptr ? dynamic_cast<GameDeepLinks*>(boot->DeepLinkProcessor().get()) : nullptr;
+}
+
+// The message's text and title ("title" of its extras) go into the popup as plain text: a '<'
+// from the service can neither restyle the popup nor become a link.
+void ShowInAppMessage(const marketing::InAppMessage& message) {
+    const Game* game = Game::Instance();
+    if (game == nullptr || game->Popups() == nullptr) return;
+    UIPopupSettings settings;
+    settings.Title = LocalisedString("{0}");
+    settings.Content = LocalisedString("{0}");
+    auto title = message._extras.find("title");
+    settings = settings.FormatTitle({title != message._extras.end() ? title->second : std::string()})
+                   .FormatContent({message._message});
+    game->Popups()->ShowYesNo(settings, nullptr, nullptr, nullptr);
+}
+
+bool Opened(ScreenNames screen) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr && screens->IsScreenOpen(screen);
+}
+
+marketing::InAppMessagingServices InAppServices(const std::shared_ptr<marketing::RecordingMarketingSdk>& sdk) {
+    marketing::InAppMessagingServices s;
+    s.displayNextMessage = [weak = std::weak_ptr(sdk)] {
+        if (auto held = weak.lock()) held->DisplayNextInAppMessage();
+    };
+    s.logAboutToShow = [](const std::string& context) {
+        auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+        if (collector == nullptr) return;
+        collector->SendGuarded("Braze.IAMAboutToShow", [collector, context](Quarn::Analytics::AnalyticsPayload& payload) {
+            collector->AddStandardPayload(payload);
+            payload.Add("Context", context);
+        });
+    };
+    s.raceExists = [] { return Game::Race() != nullptr; };
+    s.homeOpen = [] { return Opened(ScreenNames::HomeScreen); };
+    s.storeOpen = [] { return Opened(ScreenNames::StoreScreen); };
+    s.cardsOpen = [] { return Opened(ScreenNames::CardsScreen); };
+    s.logInfo = [](const std::string& line) { QZLogUtil::Log("InAppMessagingManager", line); };
+    s.logError = [](const std::string& line) { QZLogUtil::LogError("InAppMessagingManager", line); };
+    return s;
+}
+
+}  // namespace
+
+void SetMarketingRowSettings(MarketingRowSettings settings) { Settings() = std::move(settings); }
+
+void RegisterMarketingRow(PlatformDataServices* data) {
+    BootSetup::Get().services.makeDeepLinkProcessor = []() -> std::shared_ptr<IDeepLinkProcessor> {
+        auto links = std::make_shared<GameDeepLinks>();
+        if (const auto& launch = Settings().launchLink) links->Processor().TryProcessDeepLinkData(*launch);
+        return links;
+    };
+    Game::Setup().tryProcessDeepLinkData = [](const std::map<std::string, std::string>& data) {
+        if (GameDeepLinks* links = BootDeepLinks()) links->Processor().TryProcessDeepLinkData(data);
+    };
+    const std::shared_ptr<marketing::RecordingMarketingSdk>& sdk = Settings().sdk;
+    if (data == nullptr || sdk == nullptr) return;
+    BootSetup::Get().designers.inAppMessagingProvider = InAppMessagingProvider::Braze;
+    data->SetInAppMessagingServices(InAppServices(sdk));
+    sdk->onDisplay = ShowInAppMessage;
+    sdk->log = [](const std::string& line) { QZLogUtil::LogError("InAppMessagingManager", line); };
+}
+
+void StepMarketing() {
+    const std::shared_ptr<marketing::RecordingMarketingSdk>& sdk = Settings().sdk;
+    if (sdk == nullptr || sdk->Fetched() || ComposedInAppMessages() == nullptr) return;
+    sdk->Fetch(marketing::MakeRestPost([] { return CampaignsHost(); }), UserDetails::UserId());
+}
+
+deeplinks::DeepLinkProcessor* ComposedDeepLinks() {
+    GameDeepLinks* links = BootDeepLinks();
+    return links != nullptr ? &links->Processor() : nullptr;
+}
+
+marketing::InAppMessagingManager* ComposedInAppMessages() {
+    GameBoot* boot = GameBoot::Current();
+    auto* messages = boot != nullptr ? dynamic_cast<InAppMessaging*>(boot->InAppMessaging().get()) : nullptr;
+    return messages != nullptr && messages->IsEnabled() ? &messages->Manager() : nullptr;
+}
+
+}  // namespace pitlune
