@@ -85,6 +85,15 @@ float DesignedHeight(View view) {
     }
 }
 
+// The sender's rows: text, emote and loadout, the player's own and a clubmate's.
+bool HasTimeLabel(View view) { return static_cast<int32_t>(view) >= 0 && static_cast<int32_t>(view) <= static_cast<int32_t>(View::MemberLoadout); }
+
+std::string KeyAndNumbers(const LocalisedText& text) {
+    std::string out = text.key;
+    for (const std::string& arg : text.args) out += " " + arg;
+    return out;
+}
+
 bool HasTextLabel(View view) {
     return view == View::PlayerText || view == View::MemberText || view == View::UnownedText || view == View::UnownedLocalised;
 }
@@ -104,6 +113,18 @@ kiln::GameObject* UIQZClubChatViewEnsemble::SubView(View view) const {
 QuarnText* UIQZClubChatViewEnsemble::Label(View view) const {
     const auto index = static_cast<std::size_t>(view);
     return index < kChatSubViewCount ? m_labels[index] : nullptr;
+}
+
+QuarnText* UIQZClubChatViewEnsemble::TimeLabel(View view) const {
+    const auto index = static_cast<std::size_t>(view);
+    return index < kChatSubViewCount ? m_timeLabels[index] : nullptr;
+}
+
+void UIQZClubChatViewEnsemble::OnTimeUpdate(base::DateTime time) {
+    QuarnText* label = TimeLabel(m_shown);
+    if (label == nullptr || !m_model) return;
+    const LocalisedText posted = PostedTime(m_model->MessageTime, time);
+    label->SetText(m_describeTime ? m_describeTime(posted) : KeyAndNumbers(posted));
 }
 
 View UIQZClubChatViewEnsemble::Choose(const MessageViewModel& model) const {
@@ -131,6 +152,7 @@ void UIQZClubChatViewEnsemble::SetModel(const ViewModelPtr& model) {
     m_shown = view;
     SubView(view)->SetActive(true);
     if (QuarnText* label = Label(view)) label->SetText(LabelText(view, *m_model));
+    if (m_now) OnTimeUpdate(m_now());
 }
 
 void UIQZClubChatViewEnsemble::ToggleVisibility(bool visible) {
@@ -176,6 +198,7 @@ UIQZClubChatViewEnsemble& BuildChatViewEnsemble(kiln::GameObject& root, base::Gu
         ensemble.m_subViews[i] = &sub;
         ensemble.m_defaultHeights[i] = DesignedHeight(view);
         if (HasTextLabel(view)) ensemble.m_labels[i] = &RowTextLabel(sub);
+        if (HasTimeLabel(view)) ensemble.m_timeLabels[i] = &Label(sub, "DatePosted", {0.7f, 0.75f, 0.28f, 0.2f});
         sub.SetActive(false);
     }
     return ensemble;

@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "features/club_chat/chat/ChatViewRules.h"
 #include "features/club_chat/chat/ClubChatListModel.h"
+#include "features/club_chat/chat/QZTimeUpdateProvider.h"
 
 #include <array>
 #include <cstddef>
@@ -79,7 +80,7 @@ struct ChatViewHeights {
 };
 
 // One message row: a sub-view for every kind, the one the model chooses shown.
-class UIQZClubChatViewEnsemble : public kiln::Component, public IPooledMessageView {
+class UIQZClubChatViewEnsemble : public kiln::Component, public IPooledMessageView, public ITimeUpdateObserver {
 public:
     static constexpr float kDefaultViewWidth = 600.0f;
     using Localise = std::function<std::string(const std::string& key)>;
@@ -94,7 +95,15 @@ public:
     // Asked of the sub-view the model would choose; zero by zero when none.
     kiln::Vector2 GetViewSize(const MessageViewModel& model) const;
 
+    // The posted time of the text, emote and loadout rows: given a current-time function, a row
+    // shows its time as soon as it gets a model; the minute ticks call OnTimeUpdate. The
+    // describer turns the time's key and numbers into the label's text (unset: key and numbers).
+    void SetCurrentTime(std::function<base::DateTime()> now) { m_now = std::move(now); }
+    void SetTimeText(std::function<std::string(const LocalisedText&)> describe) { m_describeTime = std::move(describe); }
+    void OnTimeUpdate(base::DateTime time) override;
+
     QZChatMessageViewType Shown() const { return m_shown; }
+    pitlune::QuarnText* TimeLabel(QZChatMessageViewType view) const;
     kiln::GameObject* SubView(QZChatMessageViewType view) const;
     pitlune::QuarnText* Label(QZChatMessageViewType view) const;
 
@@ -105,6 +114,9 @@ private:
 
     std::array<kiln::GameObject*, kChatSubViewCount> m_subViews{};
     std::array<pitlune::QuarnText*, kChatSubViewCount> m_labels{};
+    std::array<pitlune::QuarnText*, kChatSubViewCount> m_timeLabels{};
+    std::function<base::DateTime()> m_now;
+    std::function<std::string(const LocalisedText&)> m_describeTime;
     std::array<float, kChatSubViewCount> m_defaultHeights{};
     base::Guid m_ownId;
     Localise m_localise;

@@ -219,6 +219,37 @@ TEST(ChatViewEnsemble, TextRowsGrowWithTheirTextAndLocalisedLinesShowTheirText) 
     EXPECT_EQ(rig.ensemble->Label(QZChatMessageViewType::UnownedLocalised)->GetText(), "Welcome to the club chat");
 }
 
+TEST(ChatViewEnsemble, SendersRowsShowTheirPostedTimeAndFollowTheMinuteTicks) {
+    struct Case {
+        int secondsOld;
+        std::string text;
+    };
+    const Case cases[] = {
+        {59, "CLUB_CHAT_MESSAGE_DATE_JUST_NOW"},
+        {61, "CLUB_CHAT_MESSAGE_DATE_M 1"},
+        {(25 * 60 + 3) * 60, "CLUB_CHAT_MESSAGE_DATE_D_H_M 1 1 3"},
+        {-30, "CLUB_CHAT_MESSAGE_DATE_JUST_NOW"},  // a clock behind the server's
+    };
+    RowRig rig;
+    base::DateTime now;
+    rig.ensemble->SetCurrentTime([&now] { return now; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsOld);
+        const ViewModelPtr model = Model(QZChatMessageType::Text, kMate);
+        now = model->MessageTime + base::TimeSpan::FromSeconds(c.secondsOld);
+        rig.Show(model);
+        EXPECT_EQ(rig.ensemble->TimeLabel(QZChatMessageViewType::MemberText)->GetText(), c.text);
+    }
+    // A tick a minute later moves the shown row's label on; a line without a sender has none.
+    const ViewModelPtr emote = Model(QZChatMessageType::Emote, kOwn, "2");
+    now = emote->MessageTime;
+    rig.Show(emote);
+    rig.ensemble->OnTimeUpdate(emote->MessageTime + base::TimeSpan::FromMinutes(2));
+    EXPECT_EQ(rig.ensemble->TimeLabel(QZChatMessageViewType::PlayerEmoji)->GetText(), "CLUB_CHAT_MESSAGE_DATE_M 2");
+    rig.Show(Model(QZChatMessageType::Notification_MemberJoined, kMate));
+    EXPECT_EQ(rig.ensemble->TimeLabel(QZChatMessageViewType::MemberJoined), nullptr);
+}
+
 // The tab with the chat list: rows are pooled ensembles under the tab's pool, measured on a
 // template ensemble, lent by the chat decorator to the placeholders in view.
 struct ListRig : OverlayRig {
