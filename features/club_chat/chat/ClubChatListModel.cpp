@@ -167,10 +167,34 @@ std::pair<std::size_t, std::size_t> VisibleRange(std::span<const PlaceholderSpan
 }
 
 std::pair<std::size_t, std::size_t> VisibleRange(std::size_t count, const std::function<PlaceholderSpan(std::size_t)>& spanOf,
-                                                 float viewportHeight) {
-    // The first index for which `below` holds, given that it holds from some index on.
-    auto partition = [&](std::size_t low, const std::function<bool(const PlaceholderSpan&)>& below) {
+                                                 float viewportHeight, std::pair<std::size_t, std::size_t> hint) {
+    // The first index in [low, count) for which `below` holds, given that it holds from some
+    // index on: bracketed outward from the hint in doubling steps, then halved, so a frame that
+    // scrolled a little measures only placeholders near last frame's window.
+    auto partition = [&](std::size_t low, std::size_t near, const auto& below) {
         std::size_t high = count;
+        near = std::clamp(near, low, count);
+        if (near < count && below(spanOf(near))) {
+            high = near;
+            for (std::size_t step = 1; high > low; step *= 2) {
+                const std::size_t probe = high - low > step ? high - step : low;
+                if (!below(spanOf(probe))) {
+                    low = probe + 1;
+                    break;
+                }
+                high = probe;
+            }
+        } else if (near < count) {
+            low = near + 1;
+            for (std::size_t step = 1; low < high; step *= 2) {
+                const std::size_t probe = std::min(count - 1, low - 1 + step);
+                if (below(spanOf(probe))) {
+                    high = probe;
+                    break;
+                }
+                low = probe + 1;
+            }
+        }
         while (low < high) {
             const std::size_t mid = low + (high - low) / 2;
             if (below(spanOf(mid))) {
@@ -181,10 +205,12 @@ std::pair<std::size_t, std::size_t> VisibleRange(std::size_t count, const std::f
         }
         return low;
     };
-    const std::size_t first =
-        partition(0, [viewportHeight](const PlaceholderSpan& s) { return s.y - s.height / 2 < viewportHeight / 2; });
-    const std::size_t last =
-        partition(first, [viewportHeight](const PlaceholderSpan& s) { return !(s.y + s.height / 2 > -viewportHeight / 2); });
+    const std::size_t first = partition(0, hint.first, [viewportHeight](const PlaceholderSpan& s) {
+        return s.y - s.height / 2 < viewportHeight / 2;
+    });
+    const std::size_t last = partition(first, std::max(first, hint.second), [viewportHeight](const PlaceholderSpan& s) {
+        return !(s.y + s.height / 2 > -viewportHeight / 2);
+    });
     return {first, last};
 }
 

@@ -130,8 +130,10 @@ bool Overlaps(const PlaceholderSpan& span, float viewportHeight);
 // [first, last) of the placeholders that overlap the viewport.
 std::pair<std::size_t, std::size_t> VisibleRange(std::span<const PlaceholderSpan> spans, float viewportHeight);
 // The same over `count` placeholders whose spans are measured on demand: two binary searches,
-// so a frame measures about 2 log2(count) of them instead of all.
+// so a frame measures about 2 log2(count) of them instead of all. The searches start at `hint`
+// (last frame's range) and widen in doubling steps, so a small scroll measures a few near it;
+// any hint gives the same range.
 std::pair<std::size_t, std::size_t> VisibleRange(std::size_t count, const std::function<PlaceholderSpan(std::size_t)>& spanOf,
-                                                 float viewportHeight);
+                                                 float viewportHeight, std::pair<std::size_t, std::size_t> hint = {0, 0});
 
 }  // namespace Quarn::Clubs::Chat

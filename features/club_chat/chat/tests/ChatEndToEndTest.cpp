@@ -90,7 +90,7 @@ struct Rig {
                                            ChatBanSave{}, ChatAgeGate{}},
             ClubChatManagerConfig{});
     }
-    bool Run(const std::function<bool()>& done, double limit = 5.0) {
+    bool Run(const std::function<bool()>& done, double limit = 30.0) {  // wall clock, generous: a loaded sanitizer run is slow
         const double end = Seconds() + limit;
         while (!done() && Seconds() < end) {
             sockets->Update(0.016f);

@@ -58,7 +58,9 @@ struct Rig {
         manager = pitlune::EventSubscriberDisposable::Create<ClubChatSocketManager>(
             factory, *sockets, GameSocketEndpoint::ClubChat, scheduler, clock, Seconds, logger, settings);
     }
-    bool Run(const std::function<bool()>& done, double limitSeconds = 5.0) {
+    // Bounded in wall-clock time, generously: a sanitizer build on a loaded machine steps far
+    // fewer frames a second, and the bound is only reached when the wait fails.
+    bool Run(const std::function<bool()>& done, double limitSeconds = 30.0) {
         const double end = Seconds() + limitSeconds;
         while (!done() && Seconds() < end) {
             sockets->Update(0.016f);
@@ -67,6 +69,14 @@ struct Rig {
         }
         return done();
     }
+    // Connected on both ends. The client sees the upgrade's answer before the server's accept
+    // has finished on its own thread, and a push made in between reaches no connection; the
+    // server counts an open only once the connection takes pushes.
+    bool Connect(int openedTotal = 1) {
+        return Run([&] { return manager->SocketConnected(); }) &&
+               fixture.WaitFor([&] { return fixture.OpenedTotal() >= openedTotal; }, kWall);
+    }
+    static constexpr std::chrono::milliseconds kWall{30000};
     std::vector<std::string> ChatFrames() const {
         std::vector<std::string> frames;
         for (const auto& text : fixture.Received()) {
@@ -81,7 +91,7 @@ struct Rig {
 TEST(ChatSocketEndToEndTest, HistoryEnvelopesAndABanOverTls) {
     Rig rig;
     rig.manager->OpenSocketConnection();
-    ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }));
+    ASSERT_TRUE(rig.Connect());
     rig.fixture.PushPlain(1001, R"({"Message":{"Logs":[{"MessageId":"6f1c2b9e-1111-4a2b-9c3d-000000000001",)"
                                 R"("MessageTime":"2026-01-01T10:00:00Z","Content":"welcome back"}],"SearchStart":"2026-01-01T00:00:00Z"}})");
     ASSERT_TRUE(rig.Run([&] { return rig.events.Count(ChatEventCode::Network_ReceivedChatHistoryMessage) == 1; }));
@@ -96,7 +106,7 @@ TEST(ChatSocketEndToEndTest, HistoryEnvelopesAndABanOverTls) {
     text["Content"] = "hello";
     text["MessageType"] = 0;
     ASSERT_TRUE(rig.manager->SendSocketMessage(10001, text));
-    ASSERT_TRUE(rig.fixture.WaitFor([&] { return !rig.ChatFrames().empty(); }));
+    ASSERT_TRUE(rig.fixture.WaitFor([&] { return !rig.ChatFrames().empty(); }, Rig::kWall));
     EXPECT_EQ(rig.ChatFrames().front(), R"({"MessageId":1,"MessageType":10001,"Message":{"Content":"hello","MessageType":0}})");
 
     rig.fixture.CloseAll(1008, R"({"Blocked":"2030-01-01T00:00:00Z"})");
@@ -114,16 +124,16 @@ TEST(ChatSocketEndToEndTest, AHandshakeThatNeverEndsFailsItsTryAndADropReconnect
     Rig rig(settings);
     rig.fixture.SetMode(ClubSocketFixture::Mode::HoldHandshake);
     rig.manager->OpenSocketConnection();
-    ASSERT_TRUE(rig.Run([&] { return rig.logger->Has("Socket connection attempt #1 failed"); }, 3.0));
+    ASSERT_TRUE(rig.Run([&] { return rig.logger->Has("Socket connection attempt #1 failed"); }));
     rig.fixture.SetMode(ClubSocketFixture::Mode::Normal);
-    ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }, 5.0));
+    ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }));
     EXPECT_EQ(rig.events.Count(ChatEventCode::Network_ChatSocketFailedToConnect), 0);
 
     rig.fixture.ResetAll();
-    ASSERT_TRUE(rig.Run([&] { return !rig.manager->SocketConnected(); }, 5.0));
-    ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }, 10.0));
+    ASSERT_TRUE(rig.Run([&] { return !rig.manager->SocketConnected(); }));
+    ASSERT_TRUE(rig.Run([&] { return rig.manager->SocketConnected(); }));
     // The fixture counts the open on its own thread, which may come after the client's view.
-    EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenedTotal() >= 2; })) << rig.fixture.OpenedTotal();
+    EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenedTotal() >= 2; }, Rig::kWall)) << rig.fixture.OpenedTotal();
 }
 
 }  // namespace

@@ -150,6 +150,15 @@ TEST(ClubChatListModelTest, TheLiveWindowEqualsAFullWalk) {
         for (std::size_t i = 0; i < spans.size(); ++i) {
             EXPECT_EQ(Overlaps(spans[i], viewport), i >= first && i < last) << round << " " << i;
         }
+        // Measured on demand from any starting hint (last frame's window, or one past the end).
+        const auto spanOf = [&spans](std::size_t i) { return spans.at(i); };
+        const std::size_t n = spans.size();
+        const std::pair<std::size_t, std::size_t> hints[] = {
+            {0, 0}, {first, last}, {n, n}, {n + 5, 0}, {random() % (n + 1), random() % (n + 1)}, {last, first}};
+        for (const auto& hint : hints) {
+            EXPECT_EQ(VisibleRange(n, spanOf, viewport, hint), std::make_pair(first, last))
+                << round << " hint " << hint.first << "," << hint.second;
+        }
     }
 }
 

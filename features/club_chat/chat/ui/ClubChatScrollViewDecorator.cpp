@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Quarn::Clubs::Chat {
 
@@ -192,12 +193,20 @@ void ClubChatScrollViewDecorator::UpdateVisibleViews() {
         const kiln::Vector3 p = viewport.GetTransform().InverseTransformPoint(child.GetTransform().GetPosition());
         return PlaceholderSpan{p.y, kiln::EnsureRectTransform(child).GetRect().height};
     };
-    const auto [first, last] = VisibleRange(children.size(), spanOf, viewportHeight);
+    const auto [first, last] = VisibleRange(children.size(), spanOf, viewportHeight, {m_windowFirst, m_windowLast});
+    m_windowFirst = first;
+    m_windowLast = last;
+    // The placeholders in view are stamped, so keeping a view needs no search for its
+    // placeholder's position among thousands of siblings.
+    ++m_stamp;
+    for (std::size_t i = first; i < last; ++i) {
+        if (ChatMessagePlaceholder* placeholder = placeholderAt(i)) placeholder->windowStamp = m_stamp;
+    }
     // Views leave first, so the placeholders coming into view reuse them.
-    std::vector<ChatMessagePlaceholder*> holders;
+    std::vector<ChatMessagePlaceholder*>& holders = m_nextViewHolders;
+    holders.clear();
     for (ChatMessagePlaceholder* holder : m_viewHolders) {
-        const std::size_t index = static_cast<std::size_t>(holder->GetGameObject().GetSiblingIndex());
-        if (index >= first && index < last && holder->GetGameObject().GetParent() == &content->GetGameObject()) {
+        if (holder->windowStamp == m_stamp) {
             holders.push_back(holder);
         } else {
             Release(*holder);
@@ -212,7 +221,7 @@ void ClubChatScrollViewDecorator::UpdateVisibleViews() {
             holders.push_back(placeholder);
         }
     }
-    m_viewHolders = std::move(holders);
+    std::swap(m_viewHolders, m_nextViewHolders);
     for (ChatMessagePlaceholder* holder : m_viewHolders) {
         kiln::RectTransform& rect = kiln::EnsureRectTransform(holder->GetGameObject());
         const kiln::Vector3 world = rect.GetTransform().GetPosition();

@@ -42,6 +42,7 @@ class ChatMessagePlaceholder : public kiln::Component {
 public:
     ViewModelPtr model;
     std::shared_ptr<IPooledMessageView> view;
+    uint64_t windowStamp = 0;  // the decorator's count of the last visibility update that found it in view
 };
 
 class ClubChatScrollViewDecorator {
@@ -103,6 +104,9 @@ private:
     ErrorLog m_errors;
     std::unordered_map<base::Guid, kiln::Ref<ChatMessagePlaceholder>> m_placeholders;
     std::vector<ChatMessagePlaceholder*> m_viewHolders;
+    std::vector<ChatMessagePlaceholder*> m_nextViewHolders;  // kept between updates: no allocation a frame
+    std::size_t m_windowFirst = 0, m_windowLast = 0;          // last update's range: where the next one searches
+    uint64_t m_stamp = 0;
     base::ScopedEventHandle m_clearedHandle;
     std::vector<base::ScopedEventHandle> m_handles;
     uint32_t m_scrollListener = 0;
