@@ -171,6 +171,7 @@ public:
     void AtFirstScreen(kiln::HeadlessHost& host) override {
         if (m_inner) m_inner->AtFirstScreen(host);
     }
+    ClientTools* Inner() const { return m_inner.get(); }
     std::vector<std::string> Describe() const override {
         std::vector<std::string> lines = m_inner ? m_inner->Describe() : std::vector<std::string>{};
         lines.push_back(m_audio ? m_audio->Describe() : "audio: off (" + m_error + ")");
@@ -184,6 +185,11 @@ private:
 };
 
 }  // namespace
+
+ClientTools* WrappedTools(ClientTools* tools) {
+    auto* audio = dynamic_cast<AudioTools*>(tools);
+    return audio != nullptr ? audio->Inner() : tools;
+}
 
 std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> WithClientAudio(
     ClientAudioSettings settings, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools) {

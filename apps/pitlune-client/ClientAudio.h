@@ -47,6 +47,10 @@ private:
 };
 
 // The program's tools with the audio composed beside them (the audio goes with the tools).
+// The tools WithClientAudio's wrapper holds (the debug panel in builds with the debug tools);
+// any other tools as they are.
+ClientTools* WrappedTools(ClientTools* tools);
+
 std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> WithClientAudio(
     ClientAudioSettings settings, std::function<std::unique_ptr<ClientTools>(kiln::HeadlessHost&)> tools);
 

@@ -138,8 +138,9 @@ std::shared_ptr<IObjectivesManager> MakeObjectivesRow(GameBuildContext& context)
     Objectives::ObjectivesManagerServices services;
     services.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
     services.isHomeScreenOpen = HomeScreenOpen;
-    services.openLoadingPopup = OpenLoading;
-    services.closeLoadingPopup = CloseLoading;
+    // No loading popup over the home screen while a campaign completes: a sync listing many
+    // completed campaigns kept it open over home (and over the player's taps) for as long as
+    // their requests ran. The completion's coins popup still shows when its answer arrives.
     services.openObjectivesToCoinsPopup = [](Objectives::UIObjectiveToCoinsPopupData data) {
         ObjectivesToCoinsPopup().Open(std::move(data));
     };

@@ -190,7 +190,11 @@ FixtureGame::Reply FixtureGame::Sync(const Player& player, const std::string& ha
     std::string body = FixtureBackend::WithTopLevelValue(sample, "user", player.user.dump());
     // A player the first-run routes have written to reads his own flags back.
     if (!player.ftueFlags.empty()) body = FixtureBackend::WithTopLevelValue(body, "ftueProgress", FixtureFtueProgress(player).dump());
-    for (const auto& [key, section] : syncSections) body = FixtureBackend::WithTopLevelValue(body, key, section(player.quarnId));
+    // A book with nothing for the player keeps the sample's section.
+    for (const auto& [key, section] : syncSections) {
+        const std::string value = section(player.quarnId);
+        if (value != "null") body = FixtureBackend::WithTopLevelValue(body, key, value);
+    }
     return {200, FixtureBackend::WithTopLevelValue(body, "serverTime", nlohmann::json(IsoNow()).dump())};
 }
 

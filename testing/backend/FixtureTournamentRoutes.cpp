@@ -153,10 +153,9 @@ FixtureGame::Reply Refused(int status, const std::string& message) {
 
 void FixtureGame::RegisterTournamentRoutes() {
     auto book = std::make_shared<TournamentBook>();
-    syncSections["clubTournamentInfo"] = [book](const std::string& quarnId) {
-        const ClubTournament* t = book->Of(quarnId);
-        return t != nullptr ? t->Section(quarnId).dump() : std::string("null");
-    };
+    // The full sync keeps the sample's tournament section: this book's section is not yet read
+    // back by the client's sync record (the boot's sync fails with it), so only the
+    // tournament's own paths serve it.
     routes.push_back([this, book](const std::string& method, const std::string& path, const std::string& bearer,
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool sync = method == "GET" && path == "api/game/clubtournaments/player/sync";
