@@ -2395,8 +2395,8 @@ TEST(ClientCompositionTest, DISABLED_AnEndedCampaignBecomesCoinsThroughThePopupA
     ASSERT_EQ(outcome.exitCode, 0) << text;
     const auto sync = nlohmann::json::parse(testing::FixtureBackend::SampleReply(testing::kFixtureObjectivesEndedFile));
     EXPECT_EQ(seen.campaigns, sync["objectivesCampaigns"].size());
-    EXPECT_EQ(seen.current, sync["objectivesCampaigns"][0]["id"]);
-    EXPECT_EQ(seen.points, sync["totalObjectivePoints"]);
+    EXPECT_EQ(seen.current, sync["objectivesCampaigns"][0]["id"].get<std::string>());
+    EXPECT_EQ(seen.points, sync["totalObjectivePoints"].get<int64_t>());
     ASSERT_TRUE(seen.popup) << text;
     // The ended campaign's two claimed objectives: 120 and 80 points, a coin each.
     EXPECT_EQ(seen.convertedText, "200");
