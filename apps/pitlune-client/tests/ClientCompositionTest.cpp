@@ -1860,7 +1860,22 @@ void ReadClubScreens(ClubScreensSeen& seen) {
 ClubScreensSeen BootAndOpenClubs(const std::string& folderPrefix,
                                  const std::vector<std::pair<std::string, std::string>>& scripts,
                                  const std::function<void(testing::FixtureClubRest&)>& seed, std::string& text) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
+    // The fixture with its game side on: the program's own fixture answers no club paths (its
+    // game side is off), so the club store's members and search would never be asked.
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    fixture->EnableGameSide();
+    for (const auto& [path, reply] : scripts) {
+        testing::ScriptedReply scripted;
+        const auto colon = reply.find(':');
+        scripted.status = std::stoi(reply.substr(0, colon));
+        if (colon != std::string::npos) {
+            std::ifstream file(reply.substr(colon + 1), std::ios::binary);
+            std::ostringstream body;
+            body << file.rdbuf();
+            scripted.body = body.str();
+        }
+        fixture->Script(path, scripted);
+    }
     if (seed && testing::FixtureClubRest::Latest()) seed(*testing::FixtureClubRest::Latest());
     const std::filesystem::path data = std::filesystem::temp_directory_path() / (folderPrefix + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -1889,10 +1904,8 @@ ClubScreensSeen BootAndOpenClubs(const std::string& folderPrefix,
 // The heavy player presses the clubs button at home: the clubs screen shows his club's name,
 // opens its starting tab a frame later, lists the members the fixture holds for the club
 // (asked for over REST, as no club socket is open), ties by name; the league tab shows the
-// club's division. Disabled: the screen opens with the club's name, but the member list asked
-// for over REST never reaches the members tab in this run (still to be found), so neither the
-// members nor the league tab are seen.
-TEST(ClientCompositionTest, DISABLED_TheClubsButtonShowsTheHeavyPlayersClubItsMembersAndLeague) {
+// club's division.
+TEST(ClientCompositionTest, TheClubsButtonShowsTheHeavyPlayersClubItsMembersAndLeague) {
     std::string text;
     const ClubScreensSeen seen = BootAndOpenClubs("pitlune-client-club-screen-", {}, nullptr, text);
     EXPECT_NE(text.find("\nfirst screen: HomeScreen\n"), std::string::npos) << text;
@@ -1909,8 +1922,8 @@ TEST(ClientCompositionTest, DISABLED_TheClubsButtonShowsTheHeavyPlayersClubItsMe
 
 // A player in no club (the sync carries none and the fixture's store holds him in none)
 // presses the clubs button: join and create opens and lists the fixture's recommended clubs.
-// Disabled: join and create opens in no club, but the recommended search's answer comes back
-// empty in this run (as the member list above does not arrive; still to be found).
+// Disabled: on the fixture with its game side on, the run's wiring dump comes after the game is
+// gone (no screens, no club manager line), so the no-club line is not read; still to be found.
 TEST(ClientCompositionTest, DISABLED_TheClubsButtonShowsAPlayerInNoClubTheJoinList) {
     const std::filesystem::path syncFile =
         std::filesystem::temp_directory_path() / ("pitlune-client-club-join-sync-" + std::to_string(::getpid()) + ".json");
