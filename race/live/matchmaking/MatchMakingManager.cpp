@@ -523,7 +523,6 @@ void MatchMakingManager::OnReceivedRaceReady() {
     if (m_services.setGameRace) m_services.setGameRace(m_race);
     *m_holdRaceStop = false;
     m_race->Connect(std::make_shared<RaceSessionNetworking>(client, m_holdRaceStop));
-    m_raceStartWatchFrom = RealNow();
     client->SetClient(*m_race);
     request.m_matchmakingAwaiter->SetNetworkingClient(nullptr);
     // The searcher's callback may end the match, freeing the request and its session: what
@@ -683,31 +682,13 @@ void MatchMakingManager::UpdateMatchmaking() {
     StepRoundupRetry();
     if (SessionInfo* session = GetSessionInfo()) {
         const auto state = session->GetState();
-        // A session cut on our side (OnError) is lost as surely as one the server dropped.
-        const bool lost = state == SessionInfo::SessionConnectionState::Disconnected ||
-                          state == SessionInfo::SessionConnectionState::ForceDisconnected;
-        if (!lost) {
+        if (state != SessionInfo::SessionConnectionState::Disconnected) {
             MonitorConnectionQuality(*session);
         } else if (session->timeLastReceived.load() > 0 && m_race && m_race->GetRaceMode() != pitlune::RaceMode::Finished) {
             HandleDisconnection();
         }
     }
-    WatchRaceStart();
     if (m_race) m_race->Update(0.0f);
-}
-
-// A live race that never leaves mode None (its qualifying results were dropped, or never came)
-// is ended through the error path: the session is cut, and the next frame's watch sees the lost
-// session and ends the match with its round-up, as for a server that went away.
-void MatchMakingManager::WatchRaceStart() {
-    if (m_raceStartWatchFrom < 0.0) return;
-    if (!m_race || m_race->GetRaceMode() != pitlune::RaceMode::None) {
-        m_raceStartWatchFrom = -1.0;
-        return;
-    }
-    if (RealNow() - m_raceStartWatchFrom < m_settings.raceStartTimeLimitSeconds) return;
-    m_raceStartWatchFrom = -1.0;
-    OnError("The race did not start within the limit.");
 }
 
 void MatchMakingManager::HandleDisconnection() {
@@ -821,7 +802,6 @@ void MatchMakingManager::EndMatch(std::function<void()> trackUnloaded) {
 }
 
 void MatchMakingManager::DestroyRaceInstance(std::function<void()> trackUnloaded) {
-    m_raceStartWatchFrom = -1.0;
     if (m_services.fakeServer) m_services.fakeServer->AbortRace();
     if (!m_race) return;
     m_race->Dispose();
