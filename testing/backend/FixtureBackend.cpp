@@ -18,11 +18,24 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <stdexcept>
 
 namespace pitlune::testing {
 namespace {
+
+// The fixture's routes compile regular expressions on the server's threads while a test's own
+// thread compiles others (the routes it adds to a server). libstdc++'s ctype<char> facet fills
+// its narrow() cache on the first use of each character without a lock, so two threads
+// compiling patterns write the same cache byte unordered, which ThreadSanitizer reports. The
+// whole cache is filled here, before main, while the process has one thread; later compiles
+// only read it.
+[[maybe_unused]] const bool k_narrowCacheFilled = [] {
+    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+    for (int c = 1; c < 256; ++c) ctype.narrow(static_cast<char>(c), '\0');
+    return true;
+}();
 
 std::string Base64Url(std::string_view data) {
     std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
