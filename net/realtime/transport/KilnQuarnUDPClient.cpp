@@ -43,10 +43,13 @@ void KilnQuarnUDPClient::ReceiveLoop() {
             if (r.peerReport != SocketError::Success) LogPeerReport(r.peerReport);
             if (r.status == ReceiveResult::Status::TimedOut || IsStopped()) continue;
             errorsInARow = 0;
-            if (auto packet = Accept(Received(r), r.from)) {
+            const std::span<const uint8_t> datagram = Received(r);
+            if (auto packet = Accept(datagram, r.from)) {
                 std::lock_guard lock(m_readLock);
                 m_toProcess.push_back(std::move(*packet));
             }
+            // Counted once the packet waits for the next GetMessages.
+            CountReceived(datagram.size());
         } catch (const SocketException& e) {
             Record(std::current_exception());
             Logger().LogError(

@@ -79,7 +79,6 @@ void QuarnUDPClientBase::Stop() {
 }
 
 std::optional<ReceivedPacket> QuarnUDPClientBase::Accept(std::span<const uint8_t> datagram, const UDPEndpoint& from) {
-    Add(m_bytesReceived, static_cast<int64_t>(datagram.size()));
     // The header is read in place; only an accepted datagram is copied out of the buffer.
     ByteArrayReader reader(datagram, -1);
     const QuarnUDPProtocolHeader h(reader);

@@ -39,7 +39,7 @@ public:
     bool IsStopped() const { return m_forceQuit; }
     bool IsInitialised() const { return m_manager != nullptr; }
 
-    int64_t BytesReceived() const { return m_bytesReceived; }
+    int64_t BytesReceived() const { return m_bytesReceived.load(std::memory_order_acquire); }
     int64_t ValidBytesReceived() const { return m_validBytesReceived; }
     int64_t PacketsReceived() const { return m_packetsReceived; }
     int64_t BytesSent() const { return m_bytesSent; }
@@ -61,6 +61,13 @@ protected:
     // The accepting rule: the base protocol, the base version, or this client's protocol; a
     // rejected datagram is counted with the connection manager. The receive thread alone calls it.
     std::optional<ReceivedPacket> Accept(std::span<const uint8_t> datagram, const UDPEndpoint& from);
+    // Counts a received datagram's bytes (accepted or not) once the receive thread has handed
+    // the packet on: whoever sees BytesReceived cover a datagram can then take its packet (the
+    // release pairs with the reading load). The receive thread alone calls it.
+    void CountReceived(std::size_t bytes) {
+        m_bytesReceived.store(m_bytesReceived.load(std::memory_order_relaxed) + static_cast<int64_t>(bytes),
+                              std::memory_order_release);
+    }
     // Tracks, serialises and sends one packet; false on a socket error (logged) or without a
     // remote address. The caller serialises calls.
     bool Transmit(const std::shared_ptr<UDPMessageBase>& message, SessionInfo& session);

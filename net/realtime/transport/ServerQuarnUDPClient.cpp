@@ -39,7 +39,15 @@ void ServerQuarnUDPClient::ReceiveLoop() {
                 break;
             }
             if (r.status == ReceiveResult::Status::TimedOut) continue;
-            if (auto packet = Accept(Received(r), r.from)) Manager().Receive(std::move(*packet));
+            const std::span<const uint8_t> datagram = Received(r);
+            // Counted once the connection manager holds the packet (or has refused it).
+            try {
+                if (auto packet = Accept(datagram, r.from)) Manager().Receive(std::move(*packet));
+            } catch (...) {
+                CountReceived(datagram.size());
+                throw;
+            }
+            CountReceived(datagram.size());
         } catch (const SocketException& e) {
             if (IsStopped()) {
                 Logger().Log(Prefix() + " - Graceful UDPClient closure");

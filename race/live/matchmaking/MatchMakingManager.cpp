@@ -523,6 +523,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
     if (m_services.setGameRace) m_services.setGameRace(m_race);
     *m_holdRaceStop = false;
     m_race->Connect(std::make_shared<RaceSessionNetworking>(client, m_holdRaceStop));
+    m_raceStartWatchFrom = RealNow();
     client->SetClient(*m_race);
     request.m_matchmakingAwaiter->SetNetworkingClient(nullptr);
     // The searcher's callback may end the match, freeing the request and its session: what
@@ -688,7 +689,24 @@ void MatchMakingManager::UpdateMatchmaking() {
             HandleDisconnection();
         }
     }
+    WatchRaceStart();
     if (m_race) m_race->Update(0.0f);
+}
+
+// A live race that never leaves mode None (its qualifying results were dropped, or never came)
+// is ended at the limit through the error path, then as a lost session: the round-up is fetched
+// and the unresolved flag cleared, as for a server that went away. The session watch above does
+// not count this side's own cut as lost, so the watch hands the match over itself.
+void MatchMakingManager::WatchRaceStart() {
+    if (m_raceStartWatchFrom < 0.0) return;
+    if (!m_race || m_race->GetRaceMode() != pitlune::RaceMode::None) {
+        m_raceStartWatchFrom = -1.0;
+        return;
+    }
+    if (RealNow() - m_raceStartWatchFrom < m_settings.raceStartTimeLimitSeconds) return;
+    m_raceStartWatchFrom = -1.0;
+    OnError("The race did not start within the limit.");
+    HandleDisconnection();
 }
 
 void MatchMakingManager::HandleDisconnection() {
@@ -802,6 +820,7 @@ void MatchMakingManager::EndMatch(std::function<void()> trackUnloaded) {
 }
 
 void MatchMakingManager::DestroyRaceInstance(std::function<void()> trackUnloaded) {
+    m_raceStartWatchFrom = -1.0;
     if (m_services.fakeServer) m_services.fakeServer->AbortRace();
     if (!m_race) return;
     m_race->Dispose();

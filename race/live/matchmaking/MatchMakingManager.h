@@ -42,6 +42,11 @@ struct MatchMakingSettings {
     double resolveTimeLimitSeconds = 5.0;
     // The longest wait for the race-ready message once the session started (real seconds).
     double raceReadyTimeLimitSeconds = 60.0;
+    // The longest a connected live race may wait for its start (the qualifying results that
+    // take it out of mode None) before the session watch ends the match as a lost session
+    // (real seconds). A race that dropped them would otherwise hold the player in the race
+    // scene for good.
+    double raceStartTimeLimitSeconds = 60.0;
 };
 
 // One backend request as the backend client runs it (queued behind the others; each callback
@@ -251,6 +256,7 @@ private:
     void DestroyRaceInstance(std::function<void()> trackUnloaded);
     void MonitorConnectionQuality(Quarn::Core::UDP::SessionInfo& session);
     void HandleDisconnection();
+    void WatchRaceStart();
     void RequestRoundup(std::function<void(const RaceWinnings&)> callback,
                         std::function<void(int64_t, const std::string&)> onFailure);
     void HandleRoundup(const std::string& replyJson, const std::function<void(const RaceWinnings&)>& callback,
@@ -288,6 +294,8 @@ private:
     };
     std::optional<RoundupRetry> m_roundupRetry;
 
+    // When the live race was connected (real seconds); negative: no start is being watched.
+    double m_raceStartWatchFrom = -1.0;
     double m_lastMatchmakingTime = -1.0e9;
     int64_t m_preMatchSoftCurrency = 0;
     int32_t m_getWinningsRetriesRemaining = 0;

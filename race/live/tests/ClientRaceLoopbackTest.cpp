@@ -38,9 +38,18 @@ TEST(ClientRaceLoopbackTest, TheClientRacesToTheServersResultThroughTheSmoother)
     ASSERT_NE(client.GetTickSmoother(), nullptr);
     EXPECT_GT(client.GetTickSmoother()->TotalReal(), 100);
     EXPECT_GT(client.TickCount(), 500);
+    // Every car holds the server's standing from the finish message (a byte on the wire). The
+    // rank a car shows is its last tick's: the race ends once the players are home, and cars
+    // still side by side then are ranked by the server's last step, which that tick can trail;
+    // so only the leader, home long before, is held to the server's rank.
     for (const auto& car : client.Cars) {
         if (car->IsSafetyCar()) continue;
-        EXPECT_EQ(car->RaceRank(), link.server.Race().Cars->GetCar(car->CarIndex())->RaceRank()) << car->ObjectName();
+        const auto& serverCar = *link.server.Race().Cars->GetCar(car->CarIndex());
+        ASSERT_TRUE(car->ServerRaceResult) << car->ObjectName();
+        EXPECT_EQ(car->ServerRaceResult->CarFinishRank, static_cast<uint8_t>(serverCar.FinalRaceRank)) << car->ObjectName();
+        if (serverCar.FinalRaceRank == 1) {
+            EXPECT_EQ(car->RaceRank(), 1) << car->ObjectName();
+        }
     }
     EXPECT_GT(client.ConnectionRetryTimeoutTime(), 3.0f) << "a session's retry time sets the hold-back";
     EXPECT_EQ(link.rig.SettleTimeouts(), 0);

@@ -38,7 +38,9 @@ const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/
 struct DuelStand {
     static constexpr int64_t k_stepMilliseconds = 11;
 
-    DuelStand()
+    // The phone's race holds `phoneAiTeams` AI teams beside the two players (the host races two);
+    // a live race that has not started after `raceStartLimit` seconds is ended by the watch.
+    explicit DuelStand(int32_t phoneAiTeams = 2, double raceStartLimit = 60.0)
         : baked(LocalSimData::LoadFromDesign(k_design)),
           sim(FullTrackList::Load(k_trackList), baked, std::make_shared<pitlune::GameRules>(),
               [](ClientRaceLogLevel, std::string_view, std::string_view) {}),
@@ -89,7 +91,9 @@ struct DuelStand {
         services.wager = [](MatchmakeType) { return std::optional<int64_t>(100); };
         services.simData = &sim;
         services.teams.currentSeriesIndex = [] { return 0; };
-        services.teams.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+        services.teams.seriesAiLoadouts = [phoneAiTeams](int32_t) {
+            return std::vector<pitlune::TeamLoadoutData>(static_cast<std::size_t>(phoneAiTeams));
+        };
         services.setGameRace = [this](std::shared_ptr<ClientRace> race) { gameRace = std::move(race); };
         services.unloadTrack = [this](std::function<void()> done) {
             ++unloads;
@@ -104,6 +108,7 @@ struct DuelStand {
         MatchMakingSettings settings;
         // The frames run faster than real time: the look-up's worker is given a minute of them.
         settings.resolveTimeLimitSeconds = 60.0;
+        settings.raceStartTimeLimitSeconds = raceStartLimit;
         manager = std::make_unique<MatchMakingManager>(services, settings);
         manager->SwitchMode(MatchMakingManager::Mode::Remote);
     }
@@ -257,6 +262,35 @@ TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupA
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.gameRace; }, 20000)) << "the lost session is noticed";
     EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: Race"),
               stand.errors.end());
+    EXPECT_EQ(stand.unloads, 1);
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+    ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))
+        << "the round-up follows at once";
+}
+
+// A phone race with fewer cars than the server's drops the qualifying results and never
+// leaves mode None: at the start limit the watch cuts the session and ends the match through
+// the lost session's path (the round-up fetched, the unresolved flag cleared, the scene unloaded).
+TEST(MatchMakingDuelTest, ARaceThatNeverStartsIsEndedByTheWatchAtItsLimit) {
+    constexpr double kLimit = 20.0;
+    DuelStand stand(0, kLimit);
+    std::optional<bool> found;
+    stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
+    ASSERT_TRUE(stand.StepUntil([&] { return found.has_value(); }, 3000));
+    ASSERT_TRUE(*found);
+    const int64_t connectedAt = stand.steps;
+    auto race = stand.gameRace;
+    ASSERT_TRUE(race);
+    // Within the limit the race is left waiting.
+    const auto limitSteps = static_cast<int64_t>(kLimit / 0.011);
+    ASSERT_FALSE(stand.StepUntil([&] { return !stand.gameRace; }, static_cast<int32_t>(limitSteps - 10)));
+    EXPECT_EQ(race->GetRaceMode(), pitlune::RaceMode::None) << "the phone's race dropped its qualifying results";
+    stand.hostStopped = true;  // the phone stops hearing the host once its session is cut
+    ASSERT_TRUE(stand.StepUntil([&] { return !stand.gameRace; }, 100)) << "the watch ends the match at its limit";
+    EXPECT_LE(stand.steps - connectedAt, limitSteps + 5);
+    EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: None"),
+              stand.errors.end());
+    EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false}));
     EXPECT_EQ(stand.unloads, 1);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))

@@ -237,7 +237,8 @@ TEST(MatchMakingReplyTest, ALookUpThatNeverAnswersEndsAtItsLimitAndACancelDropsT
 
 // Every failure after the reply reaches the searcher's callback, once, with false: before
 // the session (a refused reply, no IPv4 address) and after it started (a race-ready message
-// whose track the client does not have, a session lost while waiting).
+// whose track the client does not have, a session lost while waiting, no race-ready message
+// within the wait's limit).
 TEST(MatchMakingFailureTest, EveryFailureAfterTheReplyCallsTheSearchersCallbackOnceWithFalse) {
     struct Row {
         const char* name;
@@ -260,6 +261,12 @@ TEST(MatchMakingFailureTest, EveryFailureAfterTheReplyCallsTheSearchersCallbackO
         {"session lost while waiting", {"127.0.0.1"}, k_goodReply,
          [](ManagerStand& stand) { stand.sessions.at(0)->ForceDisconnect(); },
          "Match making failed with error message from server."},
+        {"no race-ready message within the limit", {"127.0.0.1"}, k_goodReply,
+         [](ManagerStand& stand) {
+             stand.manager->UpdateMatchmaking();  // the session starts, and with it the wait
+             stand.now += stand.manager->Settings().raceReadyTimeLimitSeconds;
+         },
+         "Match making timed out waiting for the race."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
