@@ -4,6 +4,9 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/platform_rows/PlatformCollector.h"
 
+#include <iterator>
+#include <string>
+
 namespace pitlune {
 
 namespace {
