@@ -55,15 +55,15 @@ TEST_F(PlatformCollectorClubsTest, JoiningFoundingAndLeavingAClubReachTheCollect
 
     EXPECT_EQ(EventNames(), (Strings{"Club.Join", "Club.Create", "Currency.Spent", "Club.Leave", "Club.Leave"}));
     ASSERT_EQ(Named("Club.Join").size(), 1u);
-    EXPECT_EQ(Named("Club.Join")[0]["JoinSource"], "ClubScreen");
+    EXPECT_EQ(Named("Club.Join")[0]["JoinSource"].get<std::string>(), "ClubScreen");
     EventParameters fee = Named("Currency.Spent").at(0);
-    EXPECT_EQ(fee["Amount"], 500);
-    EXPECT_EQ(fee["PurchaseType"], "ClubCreationFee");
-    EXPECT_EQ(fee["CurrencyType"], "HardCurrency");
+    EXPECT_EQ(fee["Amount"].get<int64_t>(), 500);
+    EXPECT_EQ(fee["PurchaseType"].get<std::string>(), "ClubCreationFee");
+    EXPECT_EQ(fee["CurrencyType"].get<std::string>(), "Cash");  // the collector's name of hard currency
     auto leaves = Named("Club.Leave");
     ASSERT_EQ(leaves.size(), 2u);
-    EXPECT_EQ(leaves[0]["Reason"], "Kicked");
-    EXPECT_EQ(leaves[1]["Reason"], "None");  // the event carried no reason
+    EXPECT_EQ(leaves[0]["Reason"].get<std::string>(), "Kicked");
+    EXPECT_EQ(leaves[1]["Reason"].get<std::string>(), "None");  // the event carried no reason
 }
 
 TEST_F(PlatformCollectorClubsTest, MemberChangesReputationAndJoinRequestsCarryTheirValues) {
@@ -85,24 +85,24 @@ TEST_F(PlatformCollectorClubsTest, MemberChangesReputationAndJoinRequestsCarryTh
     EXPECT_EQ(EventNames(), (Strings{"Club.Member.Kicked", "Club.RankChange", "Club.RankChange", "Clubs.Reputation.Gained",
                                      "Club.SendJoinRequest", "Club.SendJoinRequest"}));
     auto kicked = Named("Club.Member.Kicked").at(0);
-    EXPECT_EQ(kicked["KickedUserId"], member.ToString());
-    EXPECT_EQ(kicked["KickedReputation"], 1234);
+    EXPECT_EQ(kicked["KickedUserId"].get<std::string>(), member.ToString());
+    EXPECT_EQ(kicked["KickedReputation"].get<int64_t>(), 1234);
     auto ranks = Named("Club.RankChange");
-    EXPECT_EQ(ranks.at(0)["NewRank"], "ViceCaptain");
-    EXPECT_EQ(ranks.at(0)["ChangeType"], "Promoted");
-    EXPECT_EQ(ranks.at(1)["NewRank"], "Member");
-    EXPECT_EQ(ranks.at(1)["ChangeType"], "Demoted");
+    EXPECT_EQ(ranks.at(0)["NewRank"].get<std::string>(), "ViceCaptain");
+    EXPECT_EQ(ranks.at(0)["ChangeType"].get<std::string>(), "Promoted");
+    EXPECT_EQ(ranks.at(1)["NewRank"].get<std::string>(), "Member");
+    EXPECT_EQ(ranks.at(1)["ChangeType"].get<std::string>(), "Demoted");
     auto rep = Named("Clubs.Reputation.Gained").at(0);
-    EXPECT_EQ(rep["ReputationAwarded"], 40);
-    EXPECT_EQ(rep["PowerUpReputationAwarded"], 20);
-    EXPECT_EQ(rep["RewardSource"], "Series_3");
+    EXPECT_EQ(rep["ReputationAwarded"].get<int64_t>(), 40);
+    EXPECT_EQ(rep["PowerUpReputationAwarded"].get<int64_t>(), 20);
+    EXPECT_EQ(rep["RewardSource"].get<std::string>(), "Series_3");
     EXPECT_FALSE(rep.contains("GpName"));
     auto requests = Named("Club.SendJoinRequest");
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0]["RequestedClubName"], "Night Shift");
-    EXPECT_EQ(requests[0]["RequestedClubMembers"], 7);
-    EXPECT_EQ(requests[0]["RequestedClubDivision"], "ChallengerI");
-    EXPECT_EQ(requests[1]["RequestedClubDivision"], "40");
+    EXPECT_EQ(requests[0]["RequestedClubName"].get<std::string>(), "Night Shift");
+    EXPECT_EQ(requests[0]["RequestedClubMembers"].get<int64_t>(), 7);
+    EXPECT_EQ(requests[0]["RequestedClubDivision"].get<std::string>(), "ChallengerI");
+    EXPECT_EQ(requests[1]["RequestedClubDivision"].get<std::string>(), "40");
 }
 
 TEST_F(PlatformCollectorClubsTest, WithoutACollectorTheReportsAreDropped) {

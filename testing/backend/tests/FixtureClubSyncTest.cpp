@@ -25,7 +25,7 @@ TEST_F(FixtureClubSyncTest, APlayerInTheStartingClubSyncsWithIt) {
     ASSERT_TRUE(sample.has_value());
     const nlohmann::json club = Synced();
     ASSERT_TRUE(club.is_object()) << club.dump();
-    EXPECT_EQ(club["clubId"], sample->clubId);
+    EXPECT_EQ(club["clubId"].get<std::string>(), sample->clubId);
 }
 
 TEST_F(FixtureClubSyncTest, APlayerInNoClubSyncsWithNoneUntilHeJoinsOne) {
@@ -40,10 +40,10 @@ TEST_F(FixtureClubSyncTest, APlayerInNoClubSyncsWithNoneUntilHeJoinsOne) {
     EXPECT_TRUE(Synced().is_null());
     const RouteAnswer joined = Call("api/game/clubs/joinclub", Payload{{"clubId", id}});
     ASSERT_EQ(joined.status, 200) << joined.message;
-    ASSERT_EQ(joined.json["result"], 0) << joined.json.dump();
+    ASSERT_EQ(joined.json["result"].get<int32_t>(), 0) << joined.json.dump();
     const nlohmann::json club = Synced();
     ASSERT_TRUE(club.is_object()) << club.dump();
-    EXPECT_EQ(club["clubId"], id);
+    EXPECT_EQ(club["clubId"].get<std::string>(), id);
 }
 
 }  // namespace

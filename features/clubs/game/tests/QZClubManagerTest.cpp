@@ -453,38 +453,9 @@ struct OwnedRig {
         };
         kiln::Engine::SetCurrent(&engine);
         manager = pitlune::EventSubscriberDisposable::Create<QZClubManager>(sockets, rest, s);
-        manager->SetAnalyticsHooks(RecordingHooks());
         manager->Init();
     }
 
-    // Each report as its event name and its values as text.
-    QZClubAnalyticsHooks RecordingHooks() {
-        QZClubAnalyticsHooks hooks;
-        auto log = [this](std::string name, Attributes values) { analytics.emplace_back(std::move(name), std::move(values)); };
-        hooks.clubJoined = [log](const std::string& source) { log("Club.Join", {{"joinSource", source}}); };
-        hooks.clubLeft = [log](Quarn::Clubs::ClubLeaveReason reason) { log("Club.Leave", {{"reason", ClubLeaveReasonName(reason)}}); };
-        hooks.clubCreated = [log] { log("Club.Create", {}); };
-        hooks.hardCurrencySpent = [log](int64_t amount, const std::string& type) {
-            log("Currency.Spent", {{"amount", std::to_string(amount)}, {"purchaseType", type}});
-        };
-        hooks.memberKicked = [log](const base::Guid& id, int64_t points) {
-            log("Club.Member.Kicked", {{"memberId", id.ToString()}, {"points", std::to_string(points)}});
-        };
-        hooks.memberPromoted = [log](const base::Guid& id, QZClubRole role) {
-            log("Club.RankChange", {{"memberId", id.ToString()}, {"role", ClubRoleName(role)}, {"changeType", "Promoted"}});
-        };
-        hooks.memberDemoted = [log](const base::Guid& id, QZClubRole role) {
-            log("Club.RankChange", {{"memberId", id.ToString()}, {"role", ClubRoleName(role)}, {"changeType", "Demoted"}});
-        };
-        hooks.reputationGained = [log](int64_t awarded, const std::string& type, int32_t fromPowerUp,
-                                       const std::optional<std::string>& source) {
-            log("Clubs.Reputation.Gained", {{"reputationAwarded", std::to_string(awarded)},
-                                            {"rewardType", type},
-                                            {"powerUpReputationAwarded", std::to_string(fromPowerUp)},
-                                            {"rewardSource", source.value_or("none")}});
-        };
-        return hooks;
-    }
     ~OwnedRig() {
         manager.reset();
         kiln::Engine::SetCurrent(nullptr);
