@@ -50,13 +50,6 @@ void WriteSave() {
     if (CurrentSave() != nullptr) SaveManager::SaveLocalAsync(SaveManager::k_saveName);
 }
 
-// The game's time provider, held by the rows without owning it: the game makes it before
-// these rows.
-template <class T>
-std::shared_ptr<T> Unowned(T& object) {
-    return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
-}
-
 double RealSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -414,19 +407,6 @@ private:
     RouterSubscription m_ban;
 };
 
-std::shared_ptr<IObjectivesManager> MakeObjectives(GameBuildContext& context) {
-    Objectives::ObjectivesManagerServices services;
-    services.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
-    // Not filled, as their neighbours are not built or not reachable from here: the badge
-    // store, the analytics collector and the pit pass hand-over. The completion of ended
-    // campaigns converts their points to coins behind the points-to-coins popup, whose view is
-    // not built: until it is, the completions wait (the home-screen test, the loading popup and
-    // the popup stay empty), and each sync lists the ended campaigns again.
-    return std::make_shared<Objectives::ObjectivesManager>(RowScheduler(),
-                                                           Unowned<const ICurrentTimeProvider>(context.TimeProvider()),
-                                                           std::move(services));
-}
-
 // The sync hands each part to a receiver; these forward it to the row's manager.
 class ClubChatSyncReceiver final : public ISyncClubChat {
 public:
@@ -505,7 +485,6 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
     factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
     factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });
     factories.Register<40>([](GameBuildContext& context) { return MakeClubTournamentRow(context); });
-    factories.Register<44>([](GameBuildContext& context) { return MakeObjectives(context); });
 }
 
 void ConnectClubSync(SyncReceivers& receivers) {

@@ -1,7 +1,8 @@
 #pragma once
-// The game's club manager, the club chat, its analytics, the club tournaments and the
-// objectives as rows of the composition root (rows 27, 28, 29, 40 and 44), registered by the
-// program that links them, as features/game_rows does for the other features.
+// The game's club manager, the club chat, its analytics and the club tournaments as rows of the
+// composition root (rows 27, 28, 29 and 40), registered by the program that links them, as
+// features/game_rows does for the other features. The objectives' row 44 is
+// features/platform_rows' (ObjectiveScreensRow.h); their sync receiver is connected here.
 //
 //     RegisterClubRows(factories, ClubRowsSettings{endpointsFile, caFile});
 //     ConnectClubSync(receivers);   // before every full sync

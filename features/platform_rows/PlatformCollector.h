@@ -8,6 +8,7 @@
 
 #include "analytics/GameAnalyticsCollector.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/clubs/game/QZClubAnalyticsHooks.h"
 #include "features/crates/CrateManager.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
@@ -36,7 +37,7 @@ using CollectorLookup = std::function<Quarn::Analytics::GameAnalyticsCollector*(
 // The game's own collector (Game::Setup().analyticsCollector), none before it exists.
 Quarn::Analytics::GameAnalyticsCollector* GameCollector();
 
-// Installs the reports into the crate, card, pit pass, race-weekend, store and offers managers
+// Installs the reports into the crate, card, pit pass, race-weekend, store, offers and club managers
 // of Game's rows and hears the platform store facade's sales; called each time the rows are
 // built (before the sync connects).
 void ConnectFeatureAnalytics();
@@ -59,6 +60,10 @@ struct StoreRows {
 };
 store::StoreAnalyticsHooks MakeStoreAnalytics(CollectorLookup collector, std::function<StoreRows()> rows);
 void ConnectStoreAnalytics();
+// The club manager's joins, leaves, foundings, member changes, reputation and join requests as
+// the collector's club events; ConnectClubAnalytics installs them in Game's club row.
+QZ::Clubs::QZClubAnalyticsHooks MakeClubAnalytics(CollectorLookup collector);
+void ConnectClubAnalytics();
 // A store entry or offer as the store events read it: the game item name through the card
 // manager (the entry's own name for a card it does not know), a running bonus offer's payout and
 // the bonus against the store's reference pack of the currency.

@@ -271,6 +271,7 @@ void ConnectFeatureAnalytics() {
         weekends->SetAnalyticsHooks(std::move(hooks));
     }
     ConnectStoreAnalytics();
+    ConnectClubAnalytics();
 }
 
 }  // namespace pitlune

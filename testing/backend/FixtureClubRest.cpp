@@ -469,8 +469,8 @@ std::optional<FixtureClubRest::Answer> FixtureClubRest::HandleLocked(const std::
     return std::nullopt;
 }
 
-// The game side's club routes, and the club and configuration in the full sync of a player in
-// a club (when no content hash is checked: the sync's own answer is kept then).
+// The game side's club routes, and the club the store holds the player in (none for a player in
+// no club) and the configuration in the full sync; the sync's hash was checked before the routes.
 void FixtureGame::RegisterClubRestRoutes() {
     auto store = std::make_shared<FixtureClubRest>();
     if (auto sample = FixtureClubRest::SampleClub()) store->SetStartingClub(std::move(*sample));
@@ -483,10 +483,10 @@ void FixtureGame::RegisterClubRestRoutes() {
         Player& player = PlayerOf(bearer, claims);
         store->MeetPlayer(player.quarnId);
         if (sync) {
+            // A player the store holds in no club syncs with no club, not the sample's.
             const std::optional<std::string> club = store->ClubOf(player.quarnId);
-            if (!club || contentHash) return std::nullopt;
-            Reply reply = Sync(player, std::string());
-            reply.body = FixtureBackend::WithTopLevelValue(reply.body, "club", store->ClubJson(*club).dump());
+            Reply reply = Sync(player, contentHash.value_or(std::string()));
+            reply.body = FixtureBackend::WithTopLevelValue(reply.body, "club", club ? store->ClubJson(*club).dump() : "null");
             reply.body = FixtureBackend::WithTopLevelValue(reply.body, "clubsConfig", FixtureClubRest::ConfigJson().dump());
             return reply;
         }

@@ -155,6 +155,11 @@ std::optional<FixtureGame::Reply> FixtureGame::Answer(const std::string& method,
         }
         return std::nullopt;
     }
+    // An out-of-date content hash refuses the sync before a route may answer it (the club
+    // routes write the player's club into it).
+    if (method == "GET" && path == "api/game/sync_v2" && contentHash && hashHeader != *contentHash) {
+        return Sync(PlayerOf(bearer, claims), hashHeader);
+    }
     for (const Route& route : routes)
         if (auto answer = route(method, path, bearer, body, claims)) return answer;
     if (path == "api/user/recover") {

@@ -1920,21 +1920,12 @@ TEST(ClientCompositionTest, TheClubsButtonShowsTheHeavyPlayersClubItsMembersAndL
     EXPECT_EQ(*seen.leagueDivision, 0);
 }
 
-// A player in no club (the sync carries none and the fixture's store holds him in none)
+// A player in no club (the fixture's store holds him in none, so its sync carries none)
 // presses the clubs button: join and create opens and lists the fixture's recommended clubs.
-// Disabled: on the fixture with its game side on, the run's wiring dump comes after the game is
-// gone (no screens, no club manager line), so the no-club line is not read; still to be found.
-TEST(ClientCompositionTest, DISABLED_TheClubsButtonShowsAPlayerInNoClubTheJoinList) {
-    const std::filesystem::path syncFile =
-        std::filesystem::temp_directory_path() / ("pitlune-client-club-join-sync-" + std::to_string(::getpid()) + ".json");
-    {
-        std::ofstream file(syncFile);
-        file << testing::FixtureBackend::WithTopLevelValue(testing::FixtureBackend::SampleReply("sync_heavy_player.json"), "club",
-                                                           "null");
-    }
+TEST(ClientCompositionTest, TheClubsButtonShowsAPlayerInNoClubTheJoinList) {
     std::string text;
     const ClubScreensSeen seen = BootAndOpenClubs(
-        "pitlune-client-club-join-", {{"api/game/sync_v2", "200:" + syncFile.string()}},
+        "pitlune-client-club-join-", {},
         [](testing::FixtureClubRest& store) {
             store.NoStartingClub();
             testing::FixtureClubRest::Club open;
@@ -1943,7 +1934,6 @@ TEST(ClientCompositionTest, DISABLED_TheClubsButtonShowsAPlayerInNoClubTheJoinLi
             store.AddClub(open);
         },
         text);
-    std::filesystem::remove(syncFile);
     const std::size_t at = text.find("\nclub manager: ");
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.compare(at + 15, 10, "in no club"), 0) << text.substr(at, 80);
@@ -2840,6 +2830,63 @@ TEST(ClientCompositionTest, DISABLED_ALinkTheProgramStartsWithOpensItsTargetWhen
     EXPECT_EQ(screens.back(), "StoreScreen") << "chains: " << chains;
     EXPECT_FALSE(waitingAtEnd) << "the action runs once";
     EXPECT_NE(out.str().find("Processing deep link for key GotoStore"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The club manager's reports reach the program's analytics providers through the hooks the
+// collector row installs: the heavy player's club manager (in his club from the sync) hears a
+// join and a founding, and "Club.Join", "Club.Create" and the founding fee's "Currency.Spent"
+// are recorded in that order.
+#include "features/clubs/game/QZClubManager.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProviders) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-club-analytics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 1.0;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    bool hooked = false, inClub = false;
+    int frames = 0;
+    parties.afterFirstScreenFrame = [&] {
+        if (++frames != 3) return;
+        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (clubs == nullptr) return;
+        hooked = static_cast<bool>(clubs->AnalyticsHooks().clubJoined);
+        inClub = clubs->IsUserInClub();
+        clubs->SetJoinSource("ClubScreen");
+        EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubJoined, Quarn::Clubs::ClubJoinResult::Success);
+        EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubCreated, Quarn::Clubs::ClubCreationResult::Success);
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    EXPECT_TRUE(hooked) << "the collector row installed the club manager's hooks";
+    ASSERT_TRUE(inClub) << "the heavy player's sync puts him in his club";
+    std::vector<std::string> clubEvents;
+    std::string joinSource;
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics()); front && !front->Providers().empty()) {
+        if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get())) {
+            for (const auto& [name, payload] : recording->events) {
+                if (name == "Club.Join") joinSource = payload.value("JoinSource", std::string());
+                if (name == "Club.Join" || name == "Club.Create" ||
+                    (name == "Currency.Spent" && payload.value("PurchaseType", std::string()) == "ClubCreationFee"))
+                    clubEvents.push_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(clubEvents, (std::vector<std::string>{"Club.Join", "Club.Create", "Currency.Spent"}));
+    EXPECT_EQ(joinSource, "ClubScreen");
 }
 
 }  // namespace

@@ -291,7 +291,13 @@ typename PITLUNE_CLUB_MANAGER::MemberList PITLUNE_CLUB_MANAGER::MakeMembers(
 
 PITLUNE_CLUB_MANAGER_TEMPLATE
 void PITLUNE_CLUB_MANAGER::CacheAndRouteMembers(const base::Guid& clubId, const base::WireRecordArray<TClubMember>& records) {
-    if (!records) return;
+    // A reply without its member list still answers the waiting screen, with no members; it is
+    // not cached, so the next look-up asks again.
+    if (!records) {
+        LogClubManagerError("Club members reply without clubMembers for " + clubId.ToString());
+        Route(ClubEventCode::OtherClub_MembersReceived, MemberList());
+        return;
+    }
     MemberList models = MakeMembers(records);
     if (m_memberCache) m_memberCache->CacheResult(CurrentServerTime(), clubId, models);
     Route(ClubEventCode::OtherClub_MembersReceived, std::move(models));
@@ -304,7 +310,7 @@ void PITLUNE_CLUB_MANAGER::NetworkGetMembers(const base::Guid& clubId) {
     SendRequest<Reply>(
         "api/game/clubs/getmembers/" + clubId.ToString(), std::nullopt,
         [this, clubId](const std::shared_ptr<Reply>& reply) {
-            if (reply) CacheAndRouteMembers(clubId, reply->clubMembers);
+            CacheAndRouteMembers(clubId, reply ? reply->clubMembers : base::WireRecordArray<TClubMember>());
         },
         [](int32_t, const std::string&) { Route(ClubEventCode::OtherClub_MembersReceived, MemberList()); }, false);
 }
@@ -316,7 +322,10 @@ void PITLUNE_CLUB_MANAGER::NetworkGetMembersWithLeaderboardData(const base::Guid
     SendRequest<Reply>(
         "api/game/clubs/getmembers/" + clubId.ToString() + "?leaderboard=true", std::nullopt,
         [this, clubId](const std::shared_ptr<Reply>& reply) {
-            if (!reply || !reply->clubMembers) return;
+            if (!reply || !reply->clubMembers) {
+                CacheAndRouteMembers(clubId, base::WireRecordArray<TClubMember>());
+                return;
+            }
             // Each map gives points to the first member with its id; a later map wins.
             if (reply->leaderboard) {
                 for (const auto& map : *reply->leaderboard) {

@@ -116,10 +116,6 @@ base::DateTime QZClubManager::CurrentServerTime() const {
     return m_services.serverTime ? m_services.serverTime() : base::DateTime::UtcNow();
 }
 
-void QZClubManager::Log(const std::string& name, const QZClubManagerServices::Attributes& attributes) const {
-    if (m_services.logAnalytics) m_services.logAnalytics(name, attributes);
-}
-
 void QZClubManager::SetLoadoutSlots(int32_t slots) const {
     if (m_services.setLoadoutSlotsUnlocked) m_services.setLoadoutSlotsUnlocked(slots);
 }
@@ -248,11 +244,9 @@ void QZClubManager::OnUserCreatedClub(const EventParameter& payload) {
     const auto* result = As<ClubCreationResult>(payload);
     if (!result || *result != ClubCreationResult::Success) return;
     DropStoredResults();
-    if (m_userClub) Log("Club.Create", {});
+    if (m_userClub && m_analytics.clubCreated) m_analytics.clubCreated();
     if (m_services.markClubsStepDone) m_services.markClubsStepDone();
-    Log("Currency.Spent", {{"currency", "HardCurrency"},
-                           {"amount", std::to_string(m_clubsConfig.clubCreationCost)},
-                           {"purchaseType", "ClubCreationFee"}});
+    if (m_analytics.hardCurrencySpent) m_analytics.hardCurrencySpent(m_clubsConfig.clubCreationCost, "ClubCreationFee");
 }
 
 void QZClubManager::OnUserJoinedClub(const EventParameter& payload) {
@@ -260,7 +254,7 @@ void QZClubManager::OnUserJoinedClub(const EventParameter& payload) {
     if (!result || *result != ClubJoinResult::Success) return;
     DropStoredResults();
     ResetLeagueCooldownTimers();
-    if (m_userClub) Log("Club.Join", {{"joinSource", m_joinSource}});
+    if (m_userClub && m_analytics.clubJoined) m_analytics.clubJoined(m_joinSource);
     if (m_services.markClubsStepDone) m_services.markClubsStepDone();
     // The new club's gifts and the invites it answers change what the inbox lists.
     if (m_clubsInboxManager) m_clubsInboxManager->SyncInbox();
@@ -275,7 +269,7 @@ void QZClubManager::OnUserWillLeaveClub(const EventParameter& payload) {
     if (values->size() > 1) {
         if (const auto* given = std::any_cast<ClubLeaveReason>(&(*values)[1])) reason = *given;
     }
-    Log("Club.Leave", {{"reason", std::to_string(static_cast<int32_t>(reason))}});
+    if (m_analytics.clubLeft) m_analytics.clubLeft(reason);
     ResetLeagueCooldownTimers();
     SetLoadoutSlots(1);
     if (m_services.writeInformationCache) m_services.writeInformationCache(std::nullopt);
@@ -402,10 +396,7 @@ void QZClubManager::OnMemberPromoted(const MemberPtr& member) {
     const MemberPtr self = UserClubMemberData();
     if (member && member->ClubRole() == QZClubRole::President && self) self->Role = static_cast<int32_t>(QZClubRole::Captain);
     QZClubManagerBase::OnMemberPromoted(member);
-    if (member) {
-        Log("Club.RankChange",
-            {{"memberId", member->QuarnId.ToString()}, {"role", std::to_string(member->Role)}, {"changeType", "Promoted"}});
-    }
+    if (member && m_analytics.memberPromoted) m_analytics.memberPromoted(member->QuarnId, member->ClubRole());
 }
 
 void QZClubManager::BeforeMemberRoleChange(const QZClubMemberModel& member, int32_t) {
@@ -435,7 +426,7 @@ void QZClubManager::OnKickedMember(const EventParameter& payload) {
     if (!values || values->size() < 2) return;
     const auto* member = std::any_cast<MemberPtr>(&(*values)[1]);
     if (!member || !*member) return;
-    Log("Club.Member.Kicked", {{"memberId", (*member)->QuarnId.ToString()}, {"points", std::to_string((*member)->Points)}});
+    if (m_analytics.memberKicked) m_analytics.memberKicked((*member)->QuarnId, (*member)->Points);
 }
 
 void QZClubManager::OnReceivedDemoteMember(const EventParameter& payload) {
@@ -443,8 +434,7 @@ void QZClubManager::OnReceivedDemoteMember(const EventParameter& payload) {
     if (!values || values->empty()) return;
     const auto record = PayloadAs<QZClubMember>((*values)[0]);
     if (!record) return;
-    Log("Club.RankChange",
-        {{"memberId", record->quarnId.ToString()}, {"role", std::to_string(record->role)}, {"changeType", "Demoted"}});
+    if (m_analytics.memberDemoted) m_analytics.memberDemoted(record->quarnId, record->Role());
 }
 
 bool QZClubManager::IsClubIdInRecentlyDeletedList(const base::Guid& clubId) const {

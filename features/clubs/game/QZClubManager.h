@@ -16,6 +16,7 @@
 #include "features/clubs/game/ClubInformationCache.h"
 #include "features/clubs/game/ClubLeaguesManager.h"
 #include "features/clubs/game/QZClubAdvancedSearch.h"
+#include "features/clubs/game/QZClubAnalyticsHooks.h"
 #include "features/clubs/game/QZClubMemberModel.h"
 #include "features/clubs/game/QZClubModel.h"
 #include "features/clubs/game/QZClubNetworkRequestHandler.h"
@@ -39,7 +40,6 @@ using QZClubManagerBase = Quarn::Clubs::ClubManager<QZUserClub, QZClub, QZClubMo
 class QZClubManager;
 
 struct QZClubManagerServices {
-    using Attributes = std::vector<std::pair<std::string, std::string>>;
     std::function<kiln::Coroutine(kiln::Task)> startCoroutine;  // empty: the routine is dropped
     std::function<void(kiln::Coroutine)> stopCoroutine;
     std::function<base::DateTime()> serverTime;
@@ -67,7 +67,6 @@ struct QZClubManagerServices {
     std::function<std::optional<pitlune::ClubInformationCache>()> readInformationCache;
     std::function<void(const std::optional<pitlune::ClubInformationCache>&)> writeInformationCache;
     std::function<void()> markClubsStepDone;  // the first-run flow's clubs step
-    std::function<void(const std::string& name, const Attributes& attributes)> logAnalytics;
     std::function<void(const std::string& popup)> closePopup;
     std::function<void(const std::string& screen)> goToScreen;
     std::function<void(const std::string& popup, const std::any& data)> openPopup;
@@ -199,6 +198,11 @@ public:
 
     bool ReopenSocketConnectionOnUnpause() const { return m_reopenSocketConnectionOnUnpause; }
 
+    // The analytics reports; the composition's analytics row installs them at each build of
+    // the rows, a later call replaces them.
+    void SetAnalyticsHooks(QZClubAnalyticsHooks hooks) { m_analytics = std::move(hooks); }
+    const QZClubAnalyticsHooks& AnalyticsHooks() const { return m_analytics; }
+
 protected:
     kiln::Coroutine StartCoroutine(kiln::Task routine) override;
     void StopCoroutine(kiln::Coroutine handle) override;
@@ -211,7 +215,6 @@ private:
     template <typename F>
     static bool Has(const F& f) { return static_cast<bool>(f); }
     void Own(pitlune::EventValue value, void (QZClubManager::*handler)(const pitlune::EventParameter&));
-    void Log(const std::string& name, const QZClubManagerServices::Attributes& attributes) const;
     void SetLoadoutSlots(int32_t slots) const;
     void ResetLeagueCooldownTimers() const;
     int32_t UserClubPosition() const;
@@ -233,6 +236,7 @@ private:
     void OnReceivedDemoteMember(const pitlune::EventParameter& payload);
 
     QZClubManagerServices m_services;
+    QZClubAnalyticsHooks m_analytics;
     ClubsConfigObject m_clubsConfig;
     std::shared_ptr<QZClubAdvancedSearch> m_activeSearch;
     std::optional<Listing> m_searchResults;

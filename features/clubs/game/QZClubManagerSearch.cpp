@@ -134,10 +134,7 @@ void QZClubManager::PostReputationUpdateMessageForSeriesWin() {
     deltas->scores = std::vector<int64_t>{self->Points + gained};
     Route(ClubEventCode::Network_ReceivedClubLeaderboardDeltas, deltas);
     const int32_t series = m_services.currentSeriesIndex ? m_services.currentSeriesIndex() : 0;
-    Log("Clubs.Reputation.Gained", {{"reputationAwarded", std::to_string(gained)},
-                                    {"rewardType", "Duels"},
-                                    {"powerUpReputationAwarded", std::to_string(gained - base)},
-                                    {"rewardSource", "Series_" + std::to_string(series + 1)}});
+    if (m_analytics.reputationGained) m_analytics.reputationGained(gained, "Duels", gained - base, "Series_" + std::to_string(series + 1));
 }
 
 // --- gifts ------------------------------------------------------------------------------------

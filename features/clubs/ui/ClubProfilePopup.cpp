@@ -235,7 +235,7 @@ void ClubProfilePopup::RequestToJoinClub() {
         DropActionSubscriptions();
         m_services.CloseLoading();
         m_services.Notice(ClubNotice::ClubJoinRequestSuccess, std::any(club->Name.value_or("")));
-        if (m_services.analytics) m_services.analytics("SentClubJoinRequest", club->ClubId.ToString());
+        if (m_manager && m_manager->AnalyticsHooks().joinRequestSent) m_manager->AnalyticsHooks().joinRequestSent(*club);
     });
     m_actionSubscriptions.Add({E::Network_RequestJoinClubFailed}, [this](const pitlune::EventParameter& p) {
         DropActionSubscriptions();

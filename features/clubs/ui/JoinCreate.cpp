@@ -157,7 +157,7 @@ void ClubJoinFailedPreviouslyKickedPopup::OnClickRequestToJoin() {
     m_actions.Add({E::Network_RequestJoinClubSuccess}, [this, club](const pitlune::EventParameter&) {
         m_actions.Clear();
         m_services.CloseLoading();
-        if (m_services.analytics) m_services.analytics("SentClubJoinRequest", club->ClubId.ToString());
+        if (m_manager && m_manager->AnalyticsHooks().joinRequestSent) m_manager->AnalyticsHooks().joinRequestSent(*club);
         m_services.Notice(ClubNotice::ClubJoinRequestSuccess, std::any(club->Name.value_or("")));
     });
     m_actions.Add({E::Network_RequestJoinClubFailed}, [this](const pitlune::EventParameter& p) {

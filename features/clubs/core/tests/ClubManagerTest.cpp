@@ -598,6 +598,38 @@ TEST(ClubManagerTest, OtherClubsMembersComeFromTheCacheWhileFresh) {
     EXPECT_TRUE(rig.events.PayloadAs<std::vector<std::shared_ptr<ClubMemberModel>>>(E::OtherClub_MembersReceived)->empty());
 }
 
+// A members reply without its list (or none at all) answers the waiting screen with no members
+// and is not cached: the next look-up asks the server again.
+TEST(ClubManagerTest, AMembersReplyWithoutItsListRoutesNoMembersAndIsNotCached) {
+    using Members = std::vector<std::shared_ptr<ClubMemberModel>>;
+    struct Case {
+        const char* name;
+        bool withLeaderboard;
+        bool nullReply;
+    };
+    for (const Case& c : {Case{"plain, no list", false, false}, Case{"plain, no reply", false, true},
+                          Case{"with leaderboard, no list", true, false}, Case{"with leaderboard, no reply", true, true}}) {
+        Rig rig;
+        TestClubManager& m = *rig.manager;
+        m.UseMemberCache(30);
+        m.GetMembers(rig.other, c.withLeaderboard);
+        ASSERT_EQ(rig.rest->sent.size(), 1u) << c.name;
+        if (c.withLeaderboard) {
+            using Reply = GetMembersWithLeaderboardDataResponse<ClubMember>;
+            rig.rest->AnswerLast(c.nullReply ? std::shared_ptr<Reply>() : std::make_shared<Reply>());
+        } else {
+            using Reply = GetMembersResponse<ClubMember>;
+            rig.rest->AnswerLast(c.nullReply ? std::shared_ptr<Reply>() : std::make_shared<Reply>());
+        }
+        const auto members = rig.events.PayloadAs<Members>(E::OtherClub_MembersReceived);
+        ASSERT_TRUE(members.has_value()) << c.name;
+        EXPECT_TRUE(members->empty()) << c.name;
+        EXPECT_FALSE(rig.errors.empty()) << c.name;
+        m.GetMembers(rig.other, c.withLeaderboard);
+        EXPECT_EQ(rig.rest->sent.size(), 2u) << c.name << ": the empty answer was cached";
+    }
+}
+
 TEST(ClubManagerTest, SearchRepliesBecomeListings) {
     Rig rig;
     TestClubManager& m = *rig.manager;

@@ -72,7 +72,8 @@ struct Rig {
     int32_t slots = -1;
     std::optional<pitlune::ClubInformationCache> cache;
     int cacheWrites = 0;
-    std::vector<std::pair<std::string, QZClubManagerServices::Attributes>> analytics;
+    using Attributes = std::vector<std::pair<std::string, std::string>>;
+    std::vector<std::pair<std::string, Attributes>> analytics;
     std::vector<std::string> ui;
     bool clubsOn = true;
     bool exhibition = true;
@@ -97,9 +98,6 @@ struct Rig {
             cache = c;
             ++cacheWrites;
         };
-        s.logAnalytics = [this](const std::string& name, const QZClubManagerServices::Attributes& a) {
-            analytics.emplace_back(name, a);
-        };
         s.closePopup = [this](const std::string& p) { ui.push_back("close " + p); };
         s.goToScreen = [this](const std::string& p) { ui.push_back("screen " + p); };
         s.openPopup = [this](const std::string& p, const std::any&) { ui.push_back("open " + p); };
@@ -107,7 +105,37 @@ struct Rig {
         s.withoutReputationPowerUp = [this](int32_t gained) { return powerUp ? gained / 2 : gained; };
         s.currentSeriesIndex = [] { return 2; };
         manager = pitlune::EventSubscriberDisposable::Create<QZClubManager>(sockets, rest, s);
+        manager->SetAnalyticsHooks(RecordingHooks());
         manager->Init();
+    }
+
+    // Each report as its event name and its values as text.
+    QZClubAnalyticsHooks RecordingHooks() {
+        QZClubAnalyticsHooks hooks;
+        auto log = [this](std::string name, Attributes values) { analytics.emplace_back(std::move(name), std::move(values)); };
+        hooks.clubJoined = [log](const std::string& source) { log("Club.Join", {{"joinSource", source}}); };
+        hooks.clubLeft = [log](Quarn::Clubs::ClubLeaveReason reason) { log("Club.Leave", {{"reason", ClubLeaveReasonName(reason)}}); };
+        hooks.clubCreated = [log] { log("Club.Create", {}); };
+        hooks.hardCurrencySpent = [log](int64_t amount, const std::string& type) {
+            log("Currency.Spent", {{"amount", std::to_string(amount)}, {"purchaseType", type}});
+        };
+        hooks.memberKicked = [log](const base::Guid& id, int64_t points) {
+            log("Club.Member.Kicked", {{"memberId", id.ToString()}, {"points", std::to_string(points)}});
+        };
+        hooks.memberPromoted = [log](const base::Guid& id, QZClubRole role) {
+            log("Club.RankChange", {{"memberId", id.ToString()}, {"role", ClubRoleName(role)}, {"changeType", "Promoted"}});
+        };
+        hooks.memberDemoted = [log](const base::Guid& id, QZClubRole role) {
+            log("Club.RankChange", {{"memberId", id.ToString()}, {"role", ClubRoleName(role)}, {"changeType", "Demoted"}});
+        };
+        hooks.reputationGained = [log](int64_t awarded, const std::string& type, int32_t fromPowerUp,
+                                       const std::optional<std::string>& source) {
+            log("Clubs.Reputation.Gained", {{"reputationAwarded", std::to_string(awarded)},
+                                            {"rewardType", type},
+                                            {"powerUpReputationAwarded", std::to_string(fromPowerUp)},
+                                            {"rewardSource", source.value_or("none")}});
+        };
+        return hooks;
     }
 
     void AddDivision(int32_t index, int32_t loadouts) {
@@ -315,7 +343,7 @@ TEST(QZClubManagerTest, SeriesWinReputation) {
             continue;
         }
         ASSERT_EQ(rig.analytics.size(), 1u) << c.name;
-        const auto expected = QZClubManagerServices::Attributes{
+        const auto expected = Rig::Attributes{
             {"reputationAwarded", "40"}, {"rewardType", "Duels"}, {"powerUpReputationAwarded", c.fromPowerUp},
             {"rewardSource", "Series_3"}};
         EXPECT_EQ(rig.analytics[0].second, expected) << c.name;
@@ -427,6 +455,7 @@ struct OwnedRig {
         manager = pitlune::EventSubscriberDisposable::Create<QZClubManager>(sockets, rest, s);
         manager->Init();
     }
+
     ~OwnedRig() {
         manager.reset();
         kiln::Engine::SetCurrent(nullptr);

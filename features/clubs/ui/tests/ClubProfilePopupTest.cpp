@@ -1,9 +1,10 @@
 // The club profile popup over the game's club manager: the join-button table, the join flow by
 // join type, pending invite, membership and role, the result popups of every refusal, the join
 // one frame after the leave, the own club's controls and the message cool-down, and the
-// transport failures that once left the loading popup open.
+// transport failures that once left the loading popup open, and the join request's analytics report.
 
 #include "features/clubs/ui/ClubProfilePopup.h"
+#include "features/clubs/ui/JoinCreate.h"
 #include "features/clubs/ui/testing/ClubUiRig.h"
 
 #include "app/QZEventCode.h"
@@ -240,6 +241,39 @@ TEST(ClubProfilePopupTest, TheOwnClubShowsItsControlsByRoleAndTheMessageCooldown
     popup.ShareClub();
     EXPECT_TRUE(popup.View().copiedTooltip);
     EXPECT_EQ(rig.shared, (std::vector<std::string>{"CLUBS_SHARE_TEXT|Pit Crew"}));
+}
+
+// A join request that succeeds, from the profile of an invite-only club or from the popup shown
+// to a player once kicked, reaches the club manager's analytics hook once with the club asked;
+// a refused one reports nothing.
+TEST(ClubProfilePopupTest, ASucceededJoinRequestReachesTheManagersAnalyticsWithTheClub) {
+    for (const bool succeeds : {true, false}) {
+        for (const bool fromKickedPopup : {false, true}) {
+            const std::string name = std::string(fromKickedPopup ? "kicked popup" : "profile") + (succeeds ? ", success" : ", refused");
+            ClubUiRig rig;
+            std::vector<base::Guid> reported;
+            QZ::Clubs::QZClubAnalyticsHooks hooks;
+            hooks.joinRequestSent = [&reported](const QZClubModel& club) { reported.push_back(club.ClubId); };
+            rig.manager->SetAnalyticsHooks(std::move(hooks));
+            auto club = ClubUiRig::OtherClub(ClubJoinType::InviteOnly);
+            ClubProfilePopup profile(rig.Services(), rig.manager.get(), club);
+            ClubJoinFailedPreviouslyKickedPopup kicked(rig.Services(), rig.manager.get(), club);
+            if (fromKickedPopup) {
+                kicked.OnClickRequestToJoin();
+            } else {
+                profile.TransitionIn();
+                profile.OnClickJoinClub();
+            }
+            ASSERT_EQ(rig.Paths().back(), "api/game/clubs/joinrequest") << name;
+            if (succeeds) {
+                Route(E::Network_RequestJoinClubSuccess, std::any());
+            } else {
+                Route(E::Network_RequestJoinClubFailed, Quarn::Clubs::ClubInviteStatus::Full);
+            }
+            Route(E::Network_RequestJoinClubSuccess, std::any());  // a late event: the request is answered
+            EXPECT_EQ(reported, succeeds ? std::vector<base::Guid>{club->Club->ClubId} : std::vector<base::Guid>{}) << name;
+        }
+    }
 }
 
 }  // namespace
