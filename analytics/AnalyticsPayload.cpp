@@ -51,8 +51,9 @@ AnalyticsPayload& AnalyticsPayload::Add(std::string_view key, const std::optiona
 namespace {
 using Entries = std::vector<std::pair<const std::string, EventParameters>>;
 
-Entries& EntriesOf(EventParameters& json) { return json.get_ref<EventParameters::object_t&>(); }
-const Entries& EntriesOf(const EventParameters& json) { return json.get_ref<const EventParameters::object_t&>(); }
+// Only for a payload whose value is an object (every caller has made sure): no type check.
+Entries& EntriesOf(EventParameters& json) { return *json.get_ptr<EventParameters::object_t*>(); }
+const Entries& EntriesOf(const EventParameters& json) { return *json.get_ptr<const EventParameters::object_t*>(); }
 }  // namespace
 
 void AnalyticsPayload::EnsureObject() {
@@ -84,15 +85,18 @@ void AnalyticsPayload::Append(Key&& key, std::size_t hash, std::size_t slot, Eve
     Entries& entries = EntriesOf(m_json);
     // Built in place: a key given as a view becomes its text once, not once and then moved.
     entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)), std::forward_as_tuple(std::move(value)));
-    Table()[slot] = Slot{static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(hash)};
-    if (entries.size() * 2 > TableSize()) Reindex();  // at most half full
+    Indexed(hash, slot);
 }
 
-namespace {
-[[noreturn]] void ThrowPresent(std::string_view key) {
+void AnalyticsPayload::Indexed(std::size_t hash, std::size_t slot) {
+    const std::size_t size = EntriesOf(m_json).size();
+    Table()[slot] = Slot{static_cast<uint32_t>(size), static_cast<uint32_t>(hash)};
+    if (size * 2 > TableSize()) Reindex();  // at most half full
+}
+
+void AnalyticsPayload::ThrowPresent(std::string_view key) {
     throw base::ArgumentException("An item with the same key has already been added. Key: " + std::string(key), "key");
 }
-}  // namespace
 
 void AnalyticsPayload::Insert(std::string_view key, EventParameters&& value) {
     EnsureObject();

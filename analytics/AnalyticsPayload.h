@@ -36,14 +36,15 @@ public:
     AnalyticsPayload() : m_json(EventParameters::object()) { m_json.get_ref<EventParameters::object_t&>().reserve(64); }
     explicit AnalyticsPayload(EventParameters json);
 
+    // Made in the caller, so that a literal key's length and hash are worked out when compiling.
     template <typename T>
-    AnalyticsPayload& Add(std::string_view key, const T& value) {
-        Insert(key, EventParameters(Convert(value)));
+    [[gnu::always_inline]] AnalyticsPayload& Add(std::string_view key, const T& value) {
+        Emplace(key, HashOf(key), Convert(value));
         return *this;
     }
     // A text the caller no longer needs moves in.
-    AnalyticsPayload& Add(std::string_view key, std::string&& value) {
-        Insert(key, EventParameters(std::move(value)));
+    [[gnu::always_inline]] AnalyticsPayload& Add(std::string_view key, std::string&& value) {
+        Emplace(key, HashOf(key), std::move(value));
         return *this;
     }
     // A key made for this payload (a numbered key) moves in instead of being copied; only a
@@ -53,11 +54,13 @@ public:
     AnalyticsPayload& Add(Key&& key, T&& value) {
         using Value = std::remove_cvref_t<T>;
         if constexpr (std::is_same_v<Value, std::string> && !std::is_lvalue_reference_v<T>) {
-            Insert(std::move(key), EventParameters(std::move(value)));
+            const std::size_t hash = HashOf(key);
+            Emplace(std::move(key), hash, std::move(value));
         } else if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
             Insert(std::move(key), value ? EventParameters(*value) : EventParameters(nullptr));
         } else {
-            Insert(std::move(key), EventParameters(Convert(value)));
+            const std::size_t hash = HashOf(key);
+            Emplace(std::move(key), hash, Convert(value));
         }
         return *this;
     }
@@ -85,10 +88,33 @@ private:
     // and each moved-from value was destroyed on its own.
     void Insert(std::string_view key, EventParameters&& value);
     void Insert(std::string&& key, EventParameters&& value);
+    // Adds a key with its value made in place in the payload from what the caller gave (a
+    // number, a text): a standard payload of fifty keys made, moved and destroyed a JSON value
+    // of its own for each key first, a tenth of its cost.
+    template <typename Key, typename Value>
+    void Emplace(Key&& key, std::size_t hash, Value&& value) {
+        if (!m_json.is_object()) EnsureObject();
+        Slot* table = Table();
+        // An empty home slot: the key is not there (no key is ever taken out of the table
+        // without rebuilding it). Otherwise the probe finds it or the free slot after it.
+        std::size_t slot = hash & (TableSize() - 1);
+        if (table[slot].index != 0) {
+            slot = Probe(key, hash);
+            if (table[slot].index != 0) ThrowPresent(key);
+        }
+        auto& entries = *m_json.get_ptr<EventParameters::object_t*>();
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)),
+                             std::forward_as_tuple(std::forward<Value>(value)));
+        table[slot] = Slot{static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(hash)};
+        if (entries.size() * 2 > TableSize()) Reindex();  // at most half full
+    }
+    [[noreturn]] static void ThrowPresent(std::string_view key);
+    // Records the last appended key in its slot (regrowing the table past half full).
+    void Indexed(std::size_t hash, std::size_t slot);
     // The key's length and its first and last eight bytes, mixed: constant time for any key
     // (hashing every byte of every key was a fifth of a standard payload's cost). Keys that
     // differ only in their middle share a hash and are told apart by their texts.
-    static std::size_t HashOf(std::string_view key) {
+    [[gnu::always_inline]] static std::size_t HashOf(std::string_view key) {
         const std::size_t size = key.size();
         uint64_t head = 0;
         uint64_t tail = 0;
@@ -117,10 +143,11 @@ private:
     static std::string Convert(const base::Guid& value) { return AnalyticsText(value); }
     static std::string Convert(base::DateTime value) { return AnalyticsText(value); }
     static std::string Convert(const char* value) { return value; }
+    // Anything else goes into the JSON value as it is.
     template <typename T>
-    static EventParameters Convert(const T& value) {
+    static const T& Convert(const T& value) {
         static_assert(!std::is_enum_v<T>, "add an enumeration as its member name");
-        return EventParameters(value);
+        return value;
     }
 
     EventParameters m_json;

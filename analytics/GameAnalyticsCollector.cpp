@@ -65,7 +65,7 @@ uint32_t GameAnalyticsCollector::SecondsSince2016(base::DateTime when) const {
     return static_cast<uint32_t>(static_cast<int64_t>(std::floor((when - k_ledgerEpoch).TotalSeconds())));
 }
 
-int32_t GameAnalyticsCollector::GetIntStat(const std::string& key, int32_t defaultValue) const { return m_stats->GetInt(key, defaultValue); }
+int32_t GameAnalyticsCollector::GetIntStat(std::string_view key, int32_t defaultValue) const { return m_stats->GetInt(key, defaultValue); }
 void GameAnalyticsCollector::SetIntStat(const std::string& key, int32_t value, bool save) {
     m_stats->SetInt(key, value);
     if (save) m_stats->Save(false);
@@ -73,7 +73,7 @@ void GameAnalyticsCollector::SetIntStat(const std::string& key, int32_t value, b
 void GameAnalyticsCollector::IncrementIntStat(const std::string& key, int32_t increment, bool save) {
     SetIntStat(key, GetIntStat(key, 0) + increment, save);
 }
-float GameAnalyticsCollector::GetFloatStat(const std::string& key, float defaultValue) const { return m_stats->GetFloat(key, defaultValue); }
+float GameAnalyticsCollector::GetFloatStat(std::string_view key, float defaultValue) const { return m_stats->GetFloat(key, defaultValue); }
 void GameAnalyticsCollector::SetFloatStat(const std::string& key, float value, bool save) {
     m_stats->SetFloat(key, value);
     if (save) m_stats->Save(false);

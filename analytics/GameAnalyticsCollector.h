@@ -486,10 +486,10 @@ public:
     int32_t DroppedEvents() const { return m_droppedEvents; }
 
     // The stats store.
-    int32_t GetIntStat(const std::string& key, int32_t defaultValue) const;
+    int32_t GetIntStat(std::string_view key, int32_t defaultValue) const;
     void SetIntStat(const std::string& key, int32_t value, bool save);
     void IncrementIntStat(const std::string& key, int32_t increment, bool save);
-    float GetFloatStat(const std::string& key, float defaultValue) const;
+    float GetFloatStat(std::string_view key, float defaultValue) const;
     void SetFloatStat(const std::string& key, float value, bool save);
     void IncrementFloatStat(const std::string& key, float increment, bool save);
     int32_t NumSessions() const { return GetIntStat(k_numSessions, 0); }

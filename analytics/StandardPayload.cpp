@@ -50,11 +50,11 @@ void AddCardMarket(AnalyticsPayload& payload, std::vector<CardMarketItem> items)
         for (std::size_t j = i; j > 0 && items[j].rarity < items[j - 1].rarity; --j) std::swap(items[j], items[j - 1]);
     }
     // The store shows a handful: their keys are literals, so no key text is assembled.
-    static const char* const k_marketKeys[] = {"AssetMarket1GUID", "AssetMarket2GUID", "AssetMarket3GUID", "AssetMarket4GUID",
-                                               "AssetMarket5GUID", "AssetMarket6GUID", "AssetMarket7GUID", "AssetMarket8GUID"};
+    static constexpr std::string_view k_marketKeys[] = {"AssetMarket1GUID", "AssetMarket2GUID", "AssetMarket3GUID", "AssetMarket4GUID",
+                                                        "AssetMarket5GUID", "AssetMarket6GUID", "AssetMarket7GUID", "AssetMarket8GUID"};
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i < std::size(k_marketKeys)) {
-            payload.Add(std::string_view(k_marketKeys[i]), std::move(items[i].itemId));
+            payload.Add(k_marketKeys[i], std::move(items[i].itemId));
         } else {
             payload.Add("AssetMarket" + std::to_string(i + 1) + "GUID", std::move(items[i].itemId));
         }
@@ -79,18 +79,19 @@ void GameAnalyticsCollector::AddStandardPayload(AnalyticsPayload& payload) const
         .Add("RacesFinishedClient", facts.racesFinished)
         .Add("Flags", facts.flags)
         .Add("CurrentSeries", facts.highestSeriesReached + 1);
-    static const char* const k_cohortKeys[] = {"CohortAB1", "CohortAB2", "CohortAB3"};
+    // Keys with their lengths: no length counted per payload.
+    static constexpr std::string_view k_cohortKeys[] = {"CohortAB1", "CohortAB2", "CohortAB3"};
     for (std::size_t i = 0; i < 3; ++i) {
         const bool present = i < facts.cohorts.size() && facts.cohorts[i];
-        payload.Add(std::string_view(k_cohortKeys[i]), present ? std::move(*facts.cohorts[i]) : std::string());
+        payload.Add(k_cohortKeys[i], present ? std::move(*facts.cohorts[i]) : std::string());
     }
     payload.Add("DevicePowerLevel", facts.devicePowerLevel);
     if (facts.leagueDivision) payload.Add("League.Tier", *facts.leagueDivision + 1);
     payload.Add("DataCentre", std::move(facts.region));
     if (facts.totalMedals) payload.Add("WKND.totalMedals", *facts.totalMedals);
-    static const char* const k_medalKeys[] = {"ProfileMedal1", "ProfileMedal2", "ProfileMedal3"};
+    static constexpr std::string_view k_medalKeys[] = {"ProfileMedal1", "ProfileMedal2", "ProfileMedal3"};
     for (std::size_t i = 0; i < 3; ++i) {
-        payload.Add(std::string_view(k_medalKeys[i]), i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
+        payload.Add(k_medalKeys[i], i < facts.recentMedals.size() ? MedalText(facts.recentMedals[i]) : std::string());
     }
     payload.Add("IsSpinnersEnabled", facts.spinnersEnabled).Add("PlayerSocialName", std::move(facts.socialName));
     if (facts.club) AddClub(payload, *facts.club);

@@ -2203,9 +2203,10 @@ struct StoreAnalyticsBoot {
     bool hooksInstalled = false;
 };
 
-// Boots the heavy player with the platform store's rows; at the third frame after the first
-// screen, buys the catalogue's first entry through the store manager's reports and shows the
-// first offer the sync gave through the offers manager's.
+// Boots the heavy player with the platform store's rows and the fixture's game side (whose
+// catalogue sells a crate; the recorded sample catalogue sells none); once the catalogue has
+// arrived after the first screen, buys its first crate through the store manager's reports, and
+// once the sync's offers are there, shows the first through the offers manager's.
 StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
     FeatureRowSettings settings = ProgramRowSettings();
     settings.platformStore = true;
@@ -2214,7 +2215,8 @@ StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
         ~ClearSettings() { SetFeatureRowSettings({}); }
     } clearSettings;
     store::QuarnStore platformStore(std::make_unique<ReadyPlatformStore>(), nullptr);
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    fixture->EnableGameSide();
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-store-analytics-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -2225,23 +2227,21 @@ StoreAnalyticsBoot BootHeavyPlayerAndReportTheStore() {
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     StoreAnalyticsBoot boot;
-    int frames = 0;
-    parties.afterFirstScreenFrame = [&boot, &frames] {
-        if (++frames != 3) return;
+    parties.afterFirstScreenFrame = [&boot] {
         auto* catalogue = dynamic_cast<store::StoreManager*>(Game::StoreManager());
         auto* offers = dynamic_cast<store::OffersManager*>(Game::OffersManager());
         if (catalogue == nullptr || offers == nullptr) return;
         const store::StoreAnalyticsHooks& hooks = catalogue->AnalyticsHooks();
         boot.hooksInstalled = hooks.purchaseStarted && hooks.purchaseCompleted && offers->AnalyticsHooks().offerShown;
         if (!boot.hooksInstalled) return;
-        if (!catalogue->Crates().empty()) {
+        if (boot.entryId.empty() && !catalogue->Crates().empty()) {
             const store::StoreItem& entry = *catalogue->Crates().front();
             boot.entryId = entry.Id;
             boot.entryPriceName = entry.AnalyticPriceName();
             hooks.purchaseStarted(entry, nullptr);
             hooks.purchaseCompleted(entry, nullptr);
         }
-        if (!offers->Offers().empty()) {
+        if (boot.offerId.empty() && !offers->Offers().empty()) {
             store::OfferReceipt receipt;
             receipt.Offer = offers->Offers().front();
             boot.offerId = receipt.Offer->Id;
@@ -2271,8 +2271,7 @@ std::vector<std::string> KeysFrom(const Quarn::Analytics::EventParameters& paylo
     return keys;
 }
 
-// Disabled: the store rows' analytics test has never passed: its hooks fire, but the expected keys are not yet checked against a run.
-TEST(ClientCompositionTest, DISABLED_TheStoresPurchasesAndOfferViewsReachTheProvidersFromTheRows) {
+TEST(ClientCompositionTest, TheStoresPurchasesAndOfferViewsReachTheProvidersFromTheRows) {
     const StoreAnalyticsBoot boot = BootHeavyPlayerAndReportTheStore();
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
     ASSERT_TRUE(boot.hooksInstalled) << "the composition installs the store's reports";
@@ -2288,21 +2287,27 @@ TEST(ClientCompositionTest, DISABLED_TheStoresPurchasesAndOfferViewsReachTheProv
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(named("FirstPurchase").size(), 1u) << "a fresh data folder's first purchase";
+    // The event's own keys after the standard payload, then the session's two that the analytics
+    // front adds to every payload it hands to the providers.
     const std::vector<std::string> own{"CurrencyUsed", "CurrencyAmount", "ItemType", "Item1Name", "Item1Amount", "ItemId", "Bonus",
-                                       "MiniStoreFlag"};
+                                       "MiniStoreFlag", "session_id", "event_order"};
     for (const auto& payload : {starts[0], completions[0]}) {
         EXPECT_EQ(KeysFrom(payload, "CurrencyUsed"), own) << payload.dump();
-        EXPECT_EQ(payload["ItemId"], boot.entryId);
-        EXPECT_EQ(payload["ItemType"], "Crate");
-        EXPECT_EQ(payload["CurrencyUsed"], boot.entryPriceName);
-        EXPECT_EQ(payload["UserId"].is_string(), true) << "after the standard payload";
+        EXPECT_EQ(payload.value("ItemId", std::string()), boot.entryId);
+        EXPECT_EQ(payload.value("ItemType", std::string()), "Crate");
+        EXPECT_EQ(payload.value("CurrencyUsed", std::string()), boot.entryPriceName);
+        EXPECT_TRUE(payload.contains("UserId") && payload.at("UserId").is_string()) << "after the standard payload";
     }
     ASSERT_FALSE(boot.offerId.empty()) << "the heavy player's sync holds offers";
     const auto shown = named("Offer.Shown");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0]["ItemId"], boot.offerId);
-    EXPECT_EQ(shown[0]["ItemType"], "Offer");
-    EXPECT_EQ(shown[0]["OfferSource"], "Store");
+    const std::vector<std::string> offerKeys{"CurrencyUsed", "CurrencyAmount", "ItemType", "Item1Name", "Item1Amount", "ItemId",
+                                             "Discount", "StartDate", "EndDate", "Price", "OfferName", "OfferType", "OfferGroupSize",
+                                             "OfferGroupNumber", "OfferSource", "OfferPosition", "session_id", "event_order"};
+    EXPECT_EQ(KeysFrom(shown[0], "CurrencyUsed"), offerKeys) << shown[0].dump();
+    EXPECT_EQ(shown[0].value("ItemId", std::string()), boot.offerId);
+    EXPECT_EQ(shown[0].value("ItemType", std::string()), "Offer");
+    EXPECT_EQ(shown[0].value("OfferSource", std::string()), "Store");
 }
 
 }  // namespace

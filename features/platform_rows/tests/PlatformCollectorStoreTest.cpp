@@ -41,6 +41,9 @@ std::shared_ptr<OfferReceiptDTO> BonusOfferFor(const char* storeId, int64_t coin
     offer->type = 2;
     offer->duration = 24 * 60;
     offer->storeId = storeId;
+    // Sold at the pack's own price: an offer with no price at all is a player compensation,
+    // which the offers manager keeps out of the bonus list.
+    offer->hardCurrency1Cost = 50;
     offer->startDate = kNow - base::TimeSpan::FromDays(1);
     offer->expiryDate = kNow + base::TimeSpan::FromDays(2);
     auto reward = std::make_shared<RewardDataDTO>();
@@ -99,9 +102,7 @@ store::OfferReceipt StarterPack() {
     return receipt;
 }
 
-// Disabled: its bonus-offer case finds no running bonus offer (600 and 20 where 750 and 0.5
-// are expected); the plain-pack cases pass. The test's offer record is the likely fault.
-TEST_F(PlatformCollectorStoreTest, DISABLED_AStoreEntryIsDescribedFromTheStoreOffersAndCardRows) {
+TEST_F(PlatformCollectorStoreTest, AStoreEntryIsDescribedFromTheStoreOffersAndCardRows) {
     struct Case {
         const char* entry;
         bool bonusOffer;

@@ -13,10 +13,34 @@ namespace pitlune::marketing {
 
 // The texts per language, keyed as the service sends them ("titlede", "de", "buttonde",
 // "readmorede", "readmoredelink"). A key that was not sent, or was sent as null, reads as absent;
-// "" is kept as "".
-struct MessageLocales {
-    std::map<std::string, std::optional<std::string>> texts;
-    std::optional<std::string> Get(const std::string& key) const;
+// "" is kept as "". A key sent twice keeps its last text.
+//
+// A campaign carries some ninety texts and the inbox's reply two hundred campaigns; they are
+// kept in one buffer with a small index instead of a node and two strings per text, so reading
+// and copying a campaign costs two allocations for all its texts. Texts are looked up a few at a
+// time when the language changes.
+class MessageLocales {
+public:
+    // Adds a key's text (none for a null); a later text of the same key replaces it.
+    void Add(std::string_view key, std::optional<std::string_view> text);
+    // Room for `keys` texts of `bytes` bytes of keys and texts together.
+    void Reserve(std::size_t keys, std::size_t bytes);
+
+    std::optional<std::string> Get(std::string_view key) const;
+    // Every key with its text, in key order.
+    std::map<std::string, std::optional<std::string>> Texts() const;
+
+private:
+    struct Entry {
+        uint32_t keyAt = 0, keySize = 0;
+        uint32_t textAt = 0, textSize = 0;
+        bool hasText = false;
+    };
+    std::string_view KeyOf(const Entry& entry) const { return std::string_view(m_bytes).substr(entry.keyAt, entry.keySize); }
+    std::string_view TextOf(const Entry& entry) const { return std::string_view(m_bytes).substr(entry.textAt, entry.textSize); }
+
+    std::string m_bytes;
+    std::vector<Entry> m_entries;
 };
 
 struct CampaignDetails {

@@ -2,9 +2,14 @@
 #include "platform/data/marketing/QuarnCampaigns.h"
 #include "platform/data/marketing/QuarnServer.h"
 
+#include "base/JsonReader.h"
+#include "base/Record.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <sstream>
 
 namespace pitlune::marketing {
 namespace {
@@ -143,6 +148,140 @@ TEST(CampaignReply, ReadsRecordsAndRefusesWhatIsNotAList) {
     for (const char* bad : {"", "{}", "[1]", "[{\"id\":5}]", "[{\"campaignVersion\":\"x\"}]", "[{", "null"})
         EXPECT_FALSE(ReadCampaignList(bad)) << bad;
     EXPECT_TRUE(ReadCampaignList("[]"));
+}
+
+// The reply's reader against base's member-table reader over the same record, which the
+// campaigns client read with before: the same campaigns, or the same refusal, for keys in other
+// letter cases, keys given twice, nulls, numbers at and past their ranges, decimals, unknown
+// keys over any value, and locales with nulls and repeated keys.
+struct CampaignRecordReference {
+    std::optional<std::string> id, appId, name;
+    std::optional<int32_t> campaignVersion;
+    std::optional<std::string> assetUrl, thumbnailUrl, intent;
+    std::optional<bool> isTestCampaign, allowReadMore;
+    std::optional<int32_t> maxTitleLength, maxMessageLength, maxInterstitialTitleLength, maxInterstitialMessageLength;
+    std::optional<std::string> ctaType, androidStoreUrl, appleStoreUrl, androidDeeplinkUrl, iOsDeeplinkUrl, externalUrl,
+        helpshiftID, scheduleType;
+    std::optional<int64_t> timeActivated, deactivationTime;
+    std::optional<int32_t> durationHours;
+    std::optional<int64_t> timeCreated;
+    std::optional<std::string> customData;
+    std::optional<bool> messageActive;
+    std::optional<std::map<std::string, std::optional<std::string>>> messageLocales;
+    BASE_RECORD(CampaignRecordReference, id, appId, name, campaignVersion, assetUrl, thumbnailUrl, intent, isTestCampaign,
+                allowReadMore, maxTitleLength, maxMessageLength, maxInterstitialTitleLength,
+                maxInterstitialMessageLength, ctaType, androidStoreUrl, appleStoreUrl, androidDeeplinkUrl,
+                iOsDeeplinkUrl, externalUrl, helpshiftID, scheduleType, timeActivated, deactivationTime,
+                durationHours, timeCreated, customData, messageActive, messageLocales)
+};
+
+std::string Text(const std::optional<std::string>& t) { return t ? "\"" + *t + "\"" : "none"; }
+template <typename T>
+std::string Number(const std::optional<T>& n) { return std::to_string(n.value_or(T{})); }
+
+std::string Described(const CampaignRecordReference& r) {
+    std::ostringstream o;
+    o << Text(r.id) << Text(r.appId) << Text(r.name) << '|' << Number(r.campaignVersion) << Text(r.assetUrl)
+      << Text(r.thumbnailUrl) << Text(r.intent) << r.isTestCampaign.value_or(false) << r.allowReadMore.value_or(false) << '|'
+      << Number(r.maxTitleLength) << ',' << Number(r.maxMessageLength) << ',' << Number(r.maxInterstitialTitleLength)
+      << ',' << Number(r.maxInterstitialMessageLength) << Text(r.ctaType) << Text(r.androidStoreUrl)
+      << Text(r.appleStoreUrl) << Text(r.androidDeeplinkUrl) << Text(r.iOsDeeplinkUrl) << Text(r.externalUrl)
+      << Text(r.helpshiftID) << Text(r.scheduleType) << '|' << Number(r.timeActivated) << ','
+      << Number(r.deactivationTime) << ',' << Number(r.timeCreated) << ',' << Number(r.durationHours)
+      << Text(r.customData) << r.messageActive.value_or(false) << '|';
+    if (!r.messageLocales) o << "no locales";
+    else for (const auto& [key, text] : *r.messageLocales) o << key << '=' << Text(text) << ';';
+    return o.str();
+}
+
+std::string Described(const CampaignDetails& d) {
+    CampaignRecordReference r{d.id, d.appId, d.name, d.campaignVersion, d.assetUrl, d.thumbnailUrl, d.intent,
+                              d.isTestCampaign, d.allowReadMore, d.maxTitleLength, d.maxMessageLength,
+                              d.maxInterstitialTitleLength, d.maxInterstitialMessageLength, d.ctaType, d.androidStoreUrl,
+                              d.appleStoreUrl, d.androidDeeplinkUrl, d.iOsDeeplinkUrl, d.externalUrl, d.helpshiftID,
+                              d.scheduleType, d.timeActivated, d.deactivationTime, d.durationHours, d.timeCreated,
+                              d.customData, d.messageActive, std::nullopt};
+    if (d.messageLocales) r.messageLocales = d.messageLocales->Texts();
+    return Described(r);
+}
+
+// "refused", or one line per entry.
+std::string ReadByReference(const std::string& body) {
+    const size_t first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || body[first] != '[') return "refused";
+    try {
+        auto list = base::ReadJson<std::vector<std::optional<CampaignRecordReference>>>(body, "reference");
+        std::string all;
+        for (const auto& entry : list) all += (entry ? Described(*entry) : std::string("null")) + "\n";
+        return all;
+    } catch (const std::exception&) {
+        return "refused";
+    }
+}
+
+std::string ReadByReply(const std::string& body) {
+    auto list = ReadCampaignList(body);
+    if (!list) return "refused";
+    std::string all;
+    for (const auto& entry : *list) all += (entry ? Described(*entry) : std::string("null")) + "\n";
+    return all;
+}
+
+TEST(CampaignReply, ReadsAsTheMemberTableReaderDid) {
+    const char* const bodies[] = {
+        R"([{"id":"a","ID":"b","Id":null,"APPID":"x","campaignversion":7,"CampaignVersion":8}])",
+        R"([{"id":"a","id":null,"name":"n","name":"m","isTestCampaign":true,"isTestCampaign":null}])",
+        R"([{"maxTitleLength":2147483647,"maxMessageLength":-2147483648,"timeActivated":9223372036854775807,"timeCreated":-9223372036854775808}])",
+        R"([{"maxTitleLength":2147483648}])",
+        R"([{"durationHours":-2147483649}])",
+        R"([{"timeActivated":9223372036854775808}])",
+        R"([{"campaignVersion":1.0}])",
+        R"([{"campaignVersion":1e2}])",
+        R"([{"timeCreated":"1"}])",
+        R"([{"allowReadMore":1}])",
+        R"([{"messageActive":"true"}])",
+        R"([{"customData":{"Tags":[]}}])",
+        R"([{"ctaType":["Deeplink"]}])",
+        R"([{"unknown":{"deep":[1,2,{"x":null}]},"other":[true],"id":"kept","Unknown":5}])",
+        R"([{"messageLocales":{"en":"E","en":null,"titleen":"T","titleen":"T2","fr":null,"de":""}}])",
+        R"([{"messageLocales":{"en":"E"},"messageLocales":{"fr":"F"}}])",
+        R"([{"messageLocales":{"en":"E"},"MESSAGELOCALES":null}])",
+        R"([{"messageLocales":{"en":5}}])",
+        R"([{"messageLocales":["en"]}])",
+        R"([{"messageLocales":"en"}])",
+        R"([null,{},null,{"id":"\u00e9\ud83d\ude00"}])",
+        R"([{"id":"a"},7])",
+        R"([{"id":"a"},[]])",
+        R"([{"id":"a"}] x)",
+        R"([{"id":"a"},])",
+        "[{\"id\":\"\xff\"}]",
+        "  [ ] ",
+        "[[]]",
+        "[true]",
+    };
+    for (const char* body : bodies) EXPECT_EQ(ReadByReply(body), ReadByReference(body)) << body;
+    // The reply as a whole stays within the nesting limit of outside text.
+    const std::string deep = "[{\"unknown\":" + std::string(300, '[') + std::string(300, ']') + "}]";
+    EXPECT_EQ(ReadByReply(deep), "refused");
+    EXPECT_EQ(ReadByReference(deep), "refused");
+    const std::string shallow = "[{\"unknown\":" + std::string(200, '[') + std::string(200, ']') + ",\"id\":\"s\"}]";
+    EXPECT_EQ(ReadByReply(shallow), ReadByReference(shallow));
+    EXPECT_NE(ReadByReply(shallow), "refused");
+}
+
+TEST(CampaignReply, LocalesKeepTheLastTextOfAKeyAndTellNullFromEmpty) {
+    const CampaignDetails d = Details(R"({"messageLocales":{"en":"E","titleen":"T","en":null,"titleen":"T2","de":"","fr":"F"}})");
+    ASSERT_TRUE(d.messageLocales);
+    const MessageLocales& texts = *d.messageLocales;
+    EXPECT_EQ(texts.Get("en"), std::nullopt);
+    EXPECT_EQ(texts.Get("titleen"), "T2");
+    EXPECT_EQ(texts.Get("de"), "");
+    EXPECT_EQ(texts.Get("fr"), "F");
+    EXPECT_EQ(texts.Get("FR"), std::nullopt) << "keys are matched exactly";
+    EXPECT_EQ(texts.Get("titlee"), std::nullopt);
+    const MessageLocales copy = texts;  // a campaign's copy owns its texts
+    EXPECT_EQ(copy.Get("titleen"), "T2");
+    EXPECT_FALSE(Details(R"({"messageLocales":null})").messageLocales);
 }
 
 TEST(QuarnServerBase, UrlsAndHeader) {
