@@ -53,6 +53,8 @@ struct FTUEManagerServices {
     std::function<void()> disposeUnblock;
     std::function<void()> kdpProgressFinished;
     std::function<void()> onAdvancedStep;
+    // Each step the flow loads, by id, in order (a step shown and left within one frame too).
+    std::function<void(const std::string& stepId)> stepLoaded;
     // MatchMakingManager.CreateFTUEMatch with the practice race's setup and laps.
     std::function<void(const LocalRaceConfig&, int laps)> createFtueMatch;
     // The races the player has started (the analytics collector's count): the easy races'

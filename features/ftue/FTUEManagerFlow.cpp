@@ -56,6 +56,7 @@ void FTUEManager::LoadStep(const std::string& stepId) {
     m_isFtueRunning = true;
     m_save.m_currentFTUEStep = step->m_id;
     Log("LoadStep(" + stepId + "): " + step->m_id);
+    if (m_services.stepLoaded) m_services.stepLoaded(step->m_id);
     switch (step->LocalFlag()) {
         case EFTUELocalFlag::AllowCameraZoom:
         case EFTUELocalFlag::AllowCameraRotate: m_raceSpeed.TakeCameraStart(); break;

@@ -266,6 +266,7 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
         row.SubscribeUnblock(code, std::move(fired));
     };
     s.disposeUnblock = [&row] { row.DisposeUnblock(); };
+    s.stepLoaded = [&row](const std::string& stepId) { row.NoteLoadedStep(stepId); };
     FTUEStepWorld& w = s.step;
     w.currentScreen = [] {
         QuarnScreenManager* screens = Game::ScreenManager();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pitlune {
 
@@ -67,6 +68,10 @@ public:
     // The practice race's stage, then the flow.
     void Update() override;
     const PracticeRaceStage& PracticeRace() const { return m_practiceRace; }
+    // The steps the manager loaded since the row was made, in order, for the wiring dump: the
+    // steps that wait for nothing are shown and left within the frame that loads them.
+    const std::vector<std::string>& LoadedSteps() const { return m_loadedSteps; }
+    void NoteLoadedStep(const std::string& stepId) { m_loadedSteps.push_back(stepId); }
 
     // None before a save was loaded (or without a configuration's use).
     FTUEManager* Manager() { return m_manager.get(); }
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<FTUEManager> m_manager;
     Save* m_madeOn = nullptr;
     RouterSubscription m_unblock;
+    std::vector<std::string> m_loadedSteps;
     PracticeRaceStage m_practiceRace{MakeGamePracticeRaceStage()};
 };
 

@@ -76,7 +76,10 @@ std::string FirstRunLine() {
     const FTUEManager* manager = firstRun->Manager();
     line += "; first-run manager " + firstRun->ConfigurationName();
     if (manager == nullptr) return line + " without a save";
-    return line + (manager->IsFtueRunning() ? " running at " + manager->CurrentStepId() : std::string(" not running"));
+    line += manager->IsFtueRunning() ? " running at " + manager->CurrentStepId() : std::string(" not running");
+    std::string loaded;
+    for (const std::string& step : firstRun->LoadedSteps()) loaded += (loaded.empty() ? "" : " > ") + step;
+    return loaded.empty() ? line : line + "; steps loaded: " + loaded;
 }
 
 // What the chains did since the boot, and the neighbours this build leaves empty.

@@ -2050,7 +2050,9 @@ struct PracticeSeen {
     bool flowDone = false;
 };
 
-// One boot on the fixture in the data folder; `play` runs at the first screen.
+// One boot on the fixture in the data folder; `play` runs at the first screen. A boot with a play
+// runs on the virtual clock; one without runs on the real clock, as the heavy player's boots do:
+// the fixture's full sync can take longer to make than the client's limit in frames run at once.
 std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fixture, const std::filesystem::path& data,
                                                     const std::string& firstRun, std::function<void(kiln::HeadlessHost&)> play) {
     ProgramOptions options;
@@ -2060,7 +2062,16 @@ std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fix
     options.firstRunConfiguration = firstRun;
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
-    parties.clock = kiln::ClockMode::Virtual;
+    parties.clock = play ? kiln::ClockMode::Virtual : kiln::ClockMode::Real;
+    // The game's log lines of the flow, matchmaking and the local race host, for the failure messages.
+    auto raceLog = std::make_shared<std::string>();
+    base::EventHandle logHandle;
+    parties.onEngine = [&logHandle, raceLog](kiln::HeadlessHost& host) {
+        logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe([raceLog](const std::string& line, const std::string&, kiln::LogType) {
+            for (const char* word : {"FTUE", "MatchMaking", "FakeServer", "RESTAPI"})
+                if (line.find(word) != std::string::npos) return void(*raceLog += "log: " + line + "\n");
+        });
+    };
     if (play) {
         parties.playAtFirstScreen = [&play](kiln::HeadlessHost& host) {
             play(host);
@@ -2070,7 +2081,7 @@ std::pair<ClientOutcome, std::string> BootOnFixture(testing::FixtureBackend& fix
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
     fixture.ReleaseHeld();
-    return {outcome, out.str()};
+    return {outcome, out.str() + *raceLog};
 }
 
 // The practice run, step by step, as a player who taps the guide's prompts.
@@ -2084,8 +2095,8 @@ void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
         return server != nullptr ? server->Race().get() : nullptr;
     };
     auto note = [&] {
-        if (flow->IsFtueRunning() && (seen.steps.empty() || seen.steps.back() != flow->CurrentStepId()))
-            seen.steps.push_back(flow->CurrentStepId());
+        // The row's record: the steps that wait for nothing are loaded and left within one frame.
+        seen.steps = row->LoadedSteps();
         if (QZSimulation::AbstractRace* race = hostRace(); race != nullptr && race->IsRaceOver()) seen.finished = true;
     };
     auto shown = [&](const char* id) {
@@ -2118,7 +2129,13 @@ void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
             return !flow->IsFtueRunning();
         },
         200000, fps);
-    host.RunFrames(30, fps);  // the flag writes' replies
+    // The flag writes go out one after another: until the backend holds none of them.
+    host.RunUntil(
+        [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+        },
+        20000, fps);
     seen.endedMatch = row->PracticeRace().Ended() && matchMaking->Race() == nullptr;
 }
 
@@ -2126,19 +2143,24 @@ void PlayPracticeRun(kiln::HeadlessHost& host, PracticeSeen& seen) {
 // host to the finish: held on the grid, started, slowed to a stop while the guide talks and
 // sped up again; the steps after it write their server flags, which land at the fixture. A
 // reinstall of the same player reads them back at boot and resumes nothing: home.
-// Disabled: in the booted program the flow reaches the grid step but the step never shows (the
-// practice match is not seen made there yet); the race host's script itself is checked by
-// LocalRacesTest.ThePracticeRaceMovesOnlyByItsScriptAndPlaysToItsFinish.
-TEST(ClientCompositionTest, DISABLED_ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLandAtTheFixture) {
+TEST(ClientCompositionTest, ANewPlayerPlaysThePracticeRaceToItsEndAndTheFlagsLandAtTheFixture) {
     const std::string tag = std::to_string(::getpid());
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-practice-" + tag);
     const std::filesystem::path reinstall = std::filesystem::temp_directory_path() / ("pitlune-client-practice-again-" + tag);
     const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-practice-" + tag + ".json")).string();
     for (const auto& folder : {data, reinstall}) std::filesystem::remove_all(folder);
     std::ofstream(configuration) << PracticeRaceFirstRun();
+    // The program's simulation data: the practice race's rules, track and AI field come from it.
+    SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local;
     local.designFolder = SourceFolder() + "/data/design/";
     rows::SetLocalRaceRowSettings(local);
+    struct ClearSettings {
+        ~ClearSettings() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+        }
+    } clearSettings;
 
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -2149,7 +2171,6 @@ TEST(ClientCompositionTest, DISABLED_ANewPlayerPlaysThePracticeRaceToItsEndAndTh
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
         PlayPracticeRun(host, seen);
     });
-    rows::SetLocalRaceRowSettings({});
     ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_NE(text.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << text;
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"Intro", "Race Setup", "Race Start", "Race Pause", "Race Finish",
@@ -2168,9 +2189,15 @@ TEST(ClientCompositionTest, DISABLED_ANewPlayerPlaysThePracticeRaceToItsEndAndTh
     const std::map<std::string, int> flags = fixture.FtueFlags(players[0]);
     for (const char* flag : {"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"})
         EXPECT_EQ(flags.count(flag) ? flags.at(flag) : 0, 2) << flag;
-    const auto sets = fixture.RequestsTo("api/user/setftueflag");
-    ASSERT_GE(sets.size(), 3u);
-    EXPECT_NE(sets[0].body.find("\"TrainingRaceReward\""), std::string::npos) << sets[0].body;
+    // The practice run's flag writes, in the order of its steps (the boot writes flags of its own).
+    std::vector<std::string> written;
+    for (const auto& set : fixture.RequestsTo("api/user/setftueflag")) {
+        const nlohmann::json body = nlohmann::json::parse(set.body, nullptr, false);
+        const std::string name = body.is_object() ? body.value("flagName", std::string()) : std::string();
+        if (name == "TrainingRaceReward" || name == "StarterCardsAwarded" || name == "ExtendedFTUELastStepCompleted")
+            written.push_back(name);
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"TrainingRaceReward", "StarterCardsAwarded", "ExtendedFTUELastStepCompleted"}));
 
     // The same player on a new install: the fixture's flags name the last step, so nothing resumes.
     fixture.SetClaims({{"userId", players[0]}});

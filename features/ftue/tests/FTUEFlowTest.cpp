@@ -26,7 +26,7 @@ struct Rig {
     bool cinematic = false;
     bool race = false;
     std::vector<float> speeds;
-    std::vector<std::string> logs, errors, shown;
+    std::vector<std::string> logs, errors, shown, loaded;
     std::vector<bool> hides;
     std::function<void()> unblock;
     int kdp = 0, writes = 0;
@@ -47,6 +47,7 @@ struct Rig {
         s.writeSave = [this] { ++writes; };
         s.log = [this](const std::string& l) { logs.push_back(l); };
         s.logError = [this](const std::string& e) { errors.push_back(e); };
+        s.stepLoaded = [this](const std::string& id) { loaded.push_back(id); };
         m = std::make_unique<FTUEManager>(save, s);
         m->InitFlags(&config);
     }
@@ -89,6 +90,8 @@ TEST(FTUEFlow, ANewPlayerWalksToTheEnd) {
     EXPECT_FALSE(rig.m->IsFTUEInPracticeRace());
     EXPECT_EQ(rig.kdp, 1);
     EXPECT_TRUE(rig.errors.empty());
+    // Each loaded step is reported, the one left within its own load and the last step too.
+    EXPECT_EQ(rig.loaded, (std::vector<std::string>{"Talk", "Action", "Silent", "FTUE_END"}));
 }
 
 TEST(FTUEFlow, ResumeAtEachKindOfSavedStep) {
