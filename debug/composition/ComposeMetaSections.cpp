@@ -16,9 +16,15 @@
 #include "debug/meta/collection/DebugSpinner.h"
 #include "engine/Engine.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/deeplinks/DeepLinkProcessor.h"
+#include "features/platform_rows/MarketingRow.h"
+#include "features/progression/stats/PlayerStatsManager.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
+
+#include <random>
 
 namespace pitlune {
 
@@ -28,6 +34,20 @@ namespace {
 
 CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
+
+// A whole number in [low, high) from one generator of the process (the engine has no random
+// source of its own yet); `low` when the range is empty.
+int32_t RandomRange(int32_t low, int32_t high) {
+    static std::mt19937 generator{20260103};
+    if (high <= low) return low;
+    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
+}
+
+// The boot's deep-link processor takes the payload as if the game had been opened by the link;
+// nothing before the boot makes it.
+void ProcessDeepLink(const std::string& json) {
+    if (deeplinks::DeepLinkProcessor* links = ComposedDeepLinks()) links->TryProcessDeepLinkData(json);
+}
 
 void ComposeSaveSlots(DebugComposition& composition) {
     SaveSlotSettings settings;
@@ -60,7 +80,13 @@ void ComposeMetaSections(DebugComposition& composition) {
     composition.Add<DebugMemoryInfo>({});
     DebugDeepLinkServices links;
     links.goToHomeScreen = [] { GoToScreen(ScreenNames::HomeScreen); };
-    composition.Add<DebugDeepLinks>({"processDeepLink", "userClubId"}, links);
+    links.processDeepLink = ProcessDeepLink;
+    links.userClubId = []() -> std::optional<std::string> {
+        auto* clubs = As<QZ::Clubs::QZClubManager>(Game::QZClubManager());
+        if (clubs == nullptr || !clubs->IsUserInClub() || !clubs->UserClub()->Club) return std::nullopt;
+        return clubs->UserClub()->Club->ClubId.ToString();
+    };
+    composition.Add<DebugDeepLinks>({}, links);
 }
 
 void ComposeCollectionSections(DebugComposition& composition) {
@@ -69,7 +95,8 @@ void ComposeCollectionSections(DebugComposition& composition) {
     DebugLoadoutsServices loadouts;
     loadouts.cards = Cards;
     loadouts.session = Session;
-    composition.Add<DebugLoadouts>({"loadouts", "randomIndex"}, loadouts);
+    loadouts.randomIndex = [](int32_t n) { return RandomRange(0, n); };
+    composition.Add<DebugLoadouts>({"loadouts"}, loadouts);
 
     DebugSpinnerServices spinner;
     spinner.spinner = [] { return As<store::SpinnerState>(Game::SpinnerState()); };
@@ -104,21 +131,32 @@ void ComposeCollectionSections(DebugComposition& composition) {
         const QuarnScreenManager* screens = Game::ScreenManager();
         return screens != nullptr && screens->IsAnyPopupOpen();
     };
-    composition.Add<DebugOffers>({"rebuildOfferData", "processDeepLink", "openOptIn", "openNewSpecialOffer", "optInSeen",
+    offers.processDeepLink = ProcessDeepLink;
+    composition.Add<DebugOffers>({"rebuildOfferData", "openOptIn", "openNewSpecialOffer", "optInSeen",
                                   "optInResponse", "copyToClipboard"},
                                  offers);
 
     DebugMarketingServices marketing;
     marketing.cards = Cards;
     marketing.userSeason = UserSeason;
-    composition.Add<DebugMarketing>({"playerName", "rivalName", "openCratePopup", "randomRange"}, marketing);
+    marketing.randomRange = RandomRange;
+    // The profiles keep their names to themselves (no writable name to hand out).
+    composition.Add<DebugMarketing>({"playerName", "rivalName", "openCratePopup"}, marketing);
 
     DebugPlayerStatsServices stats;
     stats.ownPlayerId = [] {
         const Save* save = CurrentSave();
         return save != nullptr ? save->GetQuarnId() : std::string();
     };
-    composition.Add<DebugPlayerStats>({"fetchPlayerStats"}, stats);
+    stats.fetchPlayerStats = [](const std::string& playerId, const std::string& region,
+                                std::function<void(const std::shared_ptr<PlayerStatsDTO>&)> onSuccess) {
+        auto* manager = As<PlayerStatsManager>(Game::PlayerStatsManager());
+        if (manager == nullptr) return;
+        manager->FetchPlayerStats(playerId, region, std::move(onSuccess), [](int32_t status, const std::string& message) {
+            LogError("DebugPlayerStats", "Player stats request failed (" + std::to_string(status) + "): " + message);
+        });
+    };
+    composition.Add<DebugPlayerStats>({}, stats);
 
     DebugCreatorCodeServices creator;
     creator.manager = [] { return As<store::IDevadCreatorCodeManager>(Game::DevadCreatorCodeManager()); };

@@ -12,12 +12,14 @@
 #include "debug/meta/progression/DebugSprintRaces.h"
 #include "debug/race/progression/DebugChampionsGrandSlam.h"
 #include "debug/race/progression/DebugCollectionMilestones.h"
+#include "debug/race/progression/DebugFeatureFlags.h"
 #include "debug/race/progression/DebugSeriesSections.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
+#include "platform/data/FeatureFlagsManager.h"
 
 #include <random>
 
@@ -127,6 +129,35 @@ void ComposeEvents(DebugComposition& composition) {
     composition.Add<DebugPitPass>({"openMilestoneScreen", "purchasePremiumPitPass", "openWelcomePopup", "openLeavingPopup"}, pass);
 }
 
+// The game's flag manager, looked up at each call; null without the row.
+const FeatureFlagsManager* Flags() {
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    return flags != nullptr ? flags->AsFeatureFlagsManager() : nullptr;
+}
+
+// "Feature Flags", display only: the flag manager's keys, live values, test ids and cache.
+// The manager has no cache clearing of its own.
+void ComposeFeatureFlags(DebugComposition& composition) {
+    DebugFeatureFlagsServices flags;
+    flags.allKeys = [] {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr ? manager->GetAllFeatureFlagKeys() : std::vector<FeatureFlagKey>{};
+    };
+    flags.isEnabled = [](FeatureFlagKey key) {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr && manager->IsFeatureEnabled(key);
+    };
+    flags.testId = [](FeatureFlagKey key) {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr ? manager->GetFeatureFlagTestID(key) : std::nullopt;
+    };
+    flags.saveData = [] {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr ? manager->FeatureFlagsSaveData() : std::vector<FeatureFlagSaveData>{};
+    };
+    composition.Add<DebugFeatureFlags>({"clearCache"}, flags);
+}
+
 void ComposeSeries(DebugComposition& composition) {
     DebugFlagsServices flags;
     flags.seriesFlags = [](int32_t series) {
@@ -196,6 +227,7 @@ void ComposeProgressionSections(DebugComposition& composition) {
     ComposeSeasons(composition);
     ComposeEvents(composition);
     ComposeSeries(composition);
+    ComposeFeatureFlags(composition);
     ComposeClubSections(composition);
 }
 

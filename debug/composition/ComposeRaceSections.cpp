@@ -2,6 +2,7 @@
 
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
+#include "debug/composition/RaceNeighbours.h"
 #include "debug/race/DebugCrashSections.h"
 #include "debug/race/DebugMultiplayer.h"
 #include "debug/race/DebugRaceControls.h"
@@ -26,9 +27,9 @@ namespace {
 CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 
-// The members a race's neighbours would fill that this game has no owner for.
-const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusCar",
-                                                "focusOnPlayerDriver", "setBoost", "setRivalBoost"};
+// The members a race's neighbours would fill that this game has no owner for: the client race
+// has no feature race controller nor FocusOnPlayerDriver, the race camera no footage mode.
+const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusOnPlayerDriver"};
 
 DebugRaceServices RaceServices() {
     DebugRaceServices race;
@@ -50,15 +51,18 @@ DebugRaceServices RaceServices() {
     race.boostCards = [] {
         std::vector<DebugBoostCard> boosts;
         if (CardManager* cards = Cards()) {
-            for (const auto& boost : cards->Boosts()) boosts.push_back({boost->GUID, boost->Name});
+            for (const auto& boost : cards->Boosts()) boosts.push_back({boost->GUID, BoostLocalisedName(*boost)});
         }
         return boosts;
     };
     race.boostName = [](const std::string& guid) {
         CardManager* cards = Cards();
         const auto boost = cards != nullptr ? cards->GetBoostCard(guid) : nullptr;
-        return boost != nullptr ? boost->Name : std::string();
+        return boost != nullptr ? BoostLocalisedName(*boost) : std::string();
     };
+    race.focusCar = FocusCar;
+    race.setBoost = SetPlayerBoost;
+    race.setRivalBoost = SetRivalBoost;
     race.commentary = [] { return As<QZSimulation::Commentary>(Game::Commentary()); };
     return race;
 }
@@ -86,7 +90,8 @@ void ComposeCollection(DebugComposition& composition) {
 
     DebugBoostsServices boosts;
     boosts.cards = Cards;
-    composition.Add<DebugBoosts>({"localisedName"}, boosts);
+    boosts.localisedName = BoostLocalisedName;
+    composition.Add<DebugBoosts>({}, boosts);
 
     DebugCardStatsServices stats;
     stats.cards = Cards;
@@ -114,16 +119,25 @@ void ComposeRaceSections(DebugComposition& composition) {
         IMatchMakingManager* matchmaking = Game::MatchMaking();
         return matchmaking != nullptr ? matchmaking->GetSessionInfo() : nullptr;
     };
-    for (const char* member : {"handleDisconnection", "writeLogs", "trackData", "raceSeed", "debugOpponentType",
-                               "debugSetOpponentType"}) {
-        unfilled.emplace_back(member);
-    }
+    multiplayer.writeLogs = [] {
+        if (QZSimulation::MatchMakingManager* matchmaking = MatchMaking()) matchmaking->WriteLogs();
+    };
+    multiplayer.trackData = CurrentTrackData;
+    multiplayer.raceSeed = CurrentRaceSeed;
+    // Matchmaking's disconnection handling is its own (not callable from outside), and it keeps
+    // no debug opponent type: the section keeps that for the process.
+    for (const char* member : {"handleDisconnection", "debugOpponentType", "debugSetOpponentType"}) unfilled.emplace_back(member);
     composition.Add<DebugMultiplayer>(unfilled, multiplayer);
-    composition.Add<DebugMatchLog>({"sessionLogs"}, std::function<std::vector<std::string>()>{});
+    composition.Add<DebugMatchLog>({}, std::function<std::vector<std::string>()>([] {
+        const QZSimulation::MatchMakingManager* matchmaking = MatchMaking();
+        return matchmaking != nullptr ? matchmaking->GetSessionLogs() : std::vector<std::string>{};
+    }));
 
+    // The game has no series list: the override has the host's switches and no track list.
     DebugTrackSelectionServices tracks;
+    tracks.fakeServer = rows::GameFakeServer;
     tracks.localise = debug_neighbours::Localise;
-    composition.Add<DebugTrackSelection>({"fakeServer", "seriesList"}, tracks);
+    composition.Add<DebugTrackSelection>({"seriesList"}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});
     ComposeCollection(composition);
