@@ -1,6 +1,7 @@
 // The sections of no single feature (save slots, memory, deep links) and the wallet and
 // collection cheats of debug/meta/collection.
 
+#include "app/game/QZRemoteConfig.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/meta/DebugDeepLinks.h"
@@ -60,6 +61,10 @@ void ComposeSaveSlots(DebugComposition& composition) {
         return save != nullptr ? save->GetQuarnId() : std::string();
     };
     services.userSeason = UserSeason;
+    services.lastPlayedVersion = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->m_lastPlayedVersion : std::string();
+    };
     services.utcNow = [] { return base::DateTime::UtcNow(); };
     services.time = [] { return static_cast<float>(kiln::Engine::Current().GetTime().GetUnscaledTime()); };
     services.forceSave = [] { SaveManager::Save(); };
@@ -67,7 +72,7 @@ void ComposeSaveSlots(DebugComposition& composition) {
         DebugPanel::Close();
         Game::Restart();
     };
-    auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "lastPlayedVersion", "hostType", "hostUrl",
+    auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "hostType", "hostUrl",
                                             "tokenType", "copyToClipboard", "openUrl", "clearSave"},
                                            settings, slots, services);
     composition.AddFrameWork([&slotsSection] { slotsSection.Update(); });
@@ -114,7 +119,8 @@ void ComposeCollectionSections(DebugComposition& composition) {
     legendary.session = Session;
     legendary.goToCarCustomisation = [] { GoToScreen(ScreenNames::CarCustomisationScreen); };
     legendary.goToHome = [] { GoToScreen(ScreenNames::HomeScreen); };
-    composition.Add<DebugLegendaryDriversFeature>({"winsRequired"}, legendary);
+    legendary.winsRequired = [] { return Game::RemoteConfig().Current().WinsRequiredToUnlockLegendaryDrivers; };
+    composition.Add<DebugLegendaryDriversFeature>({}, legendary);
 
     DebugTradingServices trading;
     trading.cards = Cards;

@@ -3,9 +3,12 @@
 #include "app/game/Game.h"
 #include "base/Guid.h"
 #include "features/collection/cards/CardManager.h"
+#include "net/realtime/race/RaceReady.h"
 #include "net/realtime/race/SetBoost.h"
 #include "race/live/ClientRace.h"
 #include "race/live/scene/RaceManager.h"
+
+#include <optional>
 
 namespace pitlune::debug_neighbours {
 
