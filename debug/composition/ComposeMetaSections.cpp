@@ -16,9 +16,11 @@
 #include "debug/meta/collection/DebugRewardsPages.h"
 #include "debug/meta/collection/DebugSpinner.h"
 #include "engine/Engine.h"
+#include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/chains/HomePopupChains.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/progression/stats/PlayerStatsManager.h"
@@ -50,6 +52,15 @@ void ProcessDeepLink(const std::string& json) {
     if (deeplinks::DeepLinkProcessor* links = ComposedDeepLinks()) links->TryProcessDeepLinkData(json);
 }
 
+// "Clear Save": a frame later, the panel closes, the game wipes the player's local data (the
+// save, both preference stores, the analytics counters, the tutorial's state) and restarts.
+kiln::Task ClearSaveAndRestart() {
+    co_await kiln::WaitForNextFrame();
+    DebugPanel::Close();
+    Game::ClearData(false);
+    Game::Restart();
+}
+
 void ComposeSaveSlots(DebugComposition& composition) {
     SaveSlotSettings settings;
     settings.dataFolder = Game::DataPath();
@@ -68,12 +79,19 @@ void ComposeSaveSlots(DebugComposition& composition) {
     services.utcNow = [] { return base::DateTime::UtcNow(); };
     services.time = [] { return static_cast<float>(kiln::Engine::Current().GetTime().GetUnscaledTime()); };
     services.forceSave = [] { SaveManager::Save(); };
+    services.clearSave = [] {
+        if (Game* game = Game::Instance()) game->StartCoroutine(ClearSaveAndRestart());
+    };
+    services.openUrl = [](const std::string& url) {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetApplication().OpenURL(url);
+    };
     services.restartAfterLoad = [] {
+        HomePopupChains::HasJustLaunchedApp = true;
         DebugPanel::Close();
         Game::Restart();
     };
     auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "hostType", "hostUrl",
-                                            "tokenType", "copyToClipboard", "openUrl", "clearSave"},
+                                            "tokenType", "copyToClipboard"},
                                            settings, slots, services);
     composition.AddFrameWork([&slotsSection] { slotsSection.Update(); });
 }
@@ -138,7 +156,10 @@ void ComposeCollectionSections(DebugComposition& composition) {
         return screens != nullptr && screens->IsAnyPopupOpen();
     };
     offers.processDeepLink = ProcessDeepLink;
-    composition.Add<DebugOffers>({"rebuildOfferData", "openOptIn", "openNewSpecialOffer", "optInSeen",
+    offers.rebuildOfferData = [] {
+        if (auto* manager = As<store::OffersManager>(Game::OffersManager())) manager->RebuildOfferData();
+    };
+    composition.Add<DebugOffers>({"openOptIn", "openNewSpecialOffer", "optInSeen",
                                   "optInResponse", "copyToClipboard"},
                                  offers);
 
@@ -146,8 +167,9 @@ void ComposeCollectionSections(DebugComposition& composition) {
     marketing.cards = Cards;
     marketing.userSeason = UserSeason;
     marketing.randomRange = RandomRange;
+    marketing.openCratePopup = OpenCratePopup;
     // The profiles keep their names to themselves (no writable name to hand out).
-    composition.Add<DebugMarketing>({"playerName", "rivalName", "openCratePopup"}, marketing);
+    composition.Add<DebugMarketing>({"playerName", "rivalName"}, marketing);
 
     DebugPlayerStatsServices stats;
     stats.ownPlayerId = [] {

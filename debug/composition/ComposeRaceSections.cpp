@@ -14,9 +14,11 @@
 #include "debug/race/collection/DebugCrates.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/UIOpenCratePopup.h"
 #include "features/game_rows/LocalRaceRow.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace pitlune {
 
@@ -85,7 +87,13 @@ void ComposeCollection(DebugComposition& composition) {
 
     DebugCratesServices crates;
     crates.crates = Crates;
-    composition.Add<DebugCrates>({"buffedCrateTimeReduction", "forceOpenCrates", "openCratePopup"}, crates);
+    crates.buffedCrateTimeReduction = [] {
+        const CrateManager* manager = Crates();
+        return manager != nullptr ? static_cast<int32_t>(std::lround(manager->CrateTimeReductionPercent())) : 0;
+    };
+    crates.openCratePopup = OpenCratePopup;
+    // The crate manager has no forced opening of its slots.
+    composition.Add<DebugCrates>({"forceOpenCrates"}, crates);
     composition.Add<DebugCrateSlots>({}, std::function<CrateManager*()>(Crates));
 
     DebugBoostsServices boosts;
