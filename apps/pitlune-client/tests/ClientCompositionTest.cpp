@@ -2877,7 +2877,7 @@ TEST(ClientCompositionTest, TheDebugPanelsFlagsStatsAndTrackOverrideReadTheGame)
         bool statsOpened = false, fetchPressed = false, skillShown = false;
         bool overrideOpened = false, lapsPressed = false, hostPresent = false;
         bool lapsBefore = true, lapsAfter = false, lapsLabelAfter = false;
-        bool linksOpened = false, linkPressed = false, linkTaken = false;
+        bool linksOpened = false, linkPressed = false, linkHeldBefore = true, linkTaken = false;
     } seen;
     const DebugPanelBoot boot = BootWithDebugPanel([&seen](PanelAtHome& panel) {
         const IFeatureFlagsManager* row = Game::FeatureFlagsManager();
@@ -2913,6 +2913,8 @@ TEST(ClientCompositionTest, TheDebugPanelsFlagsStatsAndTrackOverrideReadTheGame)
 
         // The link's payload reaches the boot's deep-link processor, which holds its action for
         // home's arrival chain (or has run it: the store is shown).
+        const deeplinks::DeepLinkProcessor* processor = ComposedDeepLinks();
+        seen.linkHeldBefore = processor == nullptr || processor->HasCachedAction();
         seen.linksOpened = panel.OpenSection("DeepLinks");
         seen.linkPressed = panel.Press("Store Deeplink");
         seen.linkTaken = panel.FramesUntil([] {
@@ -2933,7 +2935,7 @@ TEST(ClientCompositionTest, TheDebugPanelsFlagsStatsAndTrackOverrideReadTheGame)
     EXPECT_TRUE(seen.lapsLabelAfter);
     EXPECT_TRUE(seen.linksOpened && seen.linkPressed);
     EXPECT_TRUE(seen.linkTaken) << "the game's processor took the store link";
-    EXPECT_NE(boot.text.find("Processing deep link for key GotoStore"), std::string::npos);
+    EXPECT_FALSE(seen.linkHeldBefore) << "the boot's processor, holding no link before the press";
     const std::string unfilled = WiringLine(boot.text, "debug panel unfilled: ");
     EXPECT_EQ(unfilled.find("Player Stats ("), std::string::npos) << unfilled;
     EXPECT_EQ(unfilled.find("fakeServer"), std::string::npos) << unfilled;
@@ -2952,8 +2954,7 @@ struct LiveSectionsSeen {
 // The duel of PlayDuelThroughTheRow up to its qualifying, then the panel: "Multiplayer" with the
 // match's track and seed, "Match Log" with matchmaking's session lines, and the Race section's
 // boost removal on the wire.
-void ReadLiveSections(RowDuel& duel, kiln::HeadlessHost& engine, DebugComposition& debug,
-                      const std::vector<std::string>& raceLog, LiveSectionsSeen& seen) {
+void ReadLiveSections(RowDuel& duel, kiln::HeadlessHost& engine, DebugComposition& debug, LiveSectionsSeen& seen) {
     auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
     auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
     auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
@@ -2964,7 +2965,10 @@ void ReadLiveSections(RowDuel& duel, kiln::HeadlessHost& engine, DebugCompositio
     auto deck = std::make_shared<CardDeckDTO>();
     deck->drivers.emplace();
     deck->carparts.emplace();
+    // The catalogue lists a card once per level: each is held once.
     auto hold = [](base::WireRecordArray<CardRecordDTO>& records, const std::string& guid) {
+        for (const auto& record : *records)
+            if (record->cardId == guid) return;
         auto record = std::make_shared<CardRecordDTO>();
         record->cardId = guid;
         record->level = 0;
@@ -3004,15 +3008,19 @@ void ReadLiveSections(RowDuel& duel, kiln::HeadlessHost& engine, DebugCompositio
     panel.Frames(1);
     seen.sessionLogShown = CurrentPanelGui().Find(seen.firstSessionLog) != nullptr;
     panel.Press("Match Log");
-    const auto setBoosts = [&raceLog] {
-        return static_cast<size_t>(std::count_if(raceLog.begin(), raceLog.end(), [](const std::string& line) {
-            return line.find("SetBoost ") != std::string::npos;
+    // The race server's receipts of the command, as its log records them.
+    const auto setBoosts = [&duel] {
+        const auto lines = duel.host.Log()->Lines();
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const auto& line) {
+            return line.text.find("Received SetBoost from player") != std::string::npos;
         }));
     };
     seen.raceOpened = panel.OpenSection("Race");
     seen.setBoostsBefore = setBoosts();
     seen.removePressed = panel.Press("Remove Boost from Driver 0");
-    panel.Frames(2);
+    // Frames with the host's passes until the command has reached it (or a few seconds of them).
+    duel.FramesUntil(engine, [&] { return setBoosts() > seen.setBoostsBefore; }, 600);
+    duel.FramesUntil(engine, [] { return false; }, 30);
     seen.setBoostsAfter = setBoosts();
     DebugPanel::Close();
     panel.Frames(1);
@@ -3055,7 +3063,7 @@ TEST(ClientCompositionTest, TheDebugPanelsLiveMatchSectionsShowTheMatchAndSendIt
     const auto describe = parties.describeFeatures;
     parties.describeFeatures = [&](const SyncReceivers& receivers) {
         std::vector<std::string> lines = describe(receivers);
-        if (debug != nullptr) ReadLiveSections(duel, *engine, *debug, raceLog, seen);
+        if (debug != nullptr) ReadLiveSections(duel, *engine, *debug, seen);
         if (!seen.raced)
             for (const std::string& line : raceLog) std::cerr << "game log: " << line << "\n";
         return lines;
@@ -3105,6 +3113,11 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
     };
+    // The AI teams drive the held cards too (the client's race holds only cars of cards its content has).
+    local.seriesAiLoadouts = [](int32_t) {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        return std::vector<TeamLoadoutData>(5, cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
+    };
     rows::SetLocalRaceRowSettings(local);
     struct ClearSettings {
         ~ClearSettings() {
@@ -3115,6 +3128,7 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
     struct Seen {
         bool started = false, inRace = false, opened = false, localShown = false, pressedTwice = false, finished = false;
         RaceResult result = RaceResult::Draw;
+        RaceMode modeReached = RaceMode::None;
     } seen;
     const DebugPanelBoot boot = BootWithDebugPanel([&seen](PanelAtHome& panel) {
         auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
@@ -3133,6 +3147,7 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
             JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid())));
         race->CmdPlayerReadyForQualifying();
         seen.inRace = StepLocalRace(*race, *host, *manager, [&] { return race->GetRaceMode() == RaceMode::Race; });
+        seen.modeReached = race->GetRaceMode();
         if (!seen.inRace) return;
         seen.opened = panel.OpenSection("Race");
         seen.localShown = CurrentPanelGui().Find("Debug Local Race: True") != nullptr;
@@ -3145,7 +3160,7 @@ TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersW
     });
     ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
     ASSERT_TRUE(seen.started) << "a local duel started on the game's host";
-    ASSERT_TRUE(seen.inRace) << "the duel reached its race";
+    ASSERT_TRUE(seen.inRace) << "the duel reached its race, not " << ToString(seen.modeReached);
     EXPECT_TRUE(seen.opened);
     EXPECT_TRUE(seen.localShown) << "the Race section reads the game's local race host";
     EXPECT_TRUE(seen.pressedTwice);
