@@ -1,6 +1,7 @@
 // The progression, event and club cheats (debug/meta/progression, debug/race/progression).
 
 #include "app/QZEventCode.h"
+#include "app/game/SeasonRefreshHandler.h"
 #include "backend/api/BackendAPI.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
@@ -15,7 +16,6 @@
 #include "debug/race/progression/DebugCollectionMilestones.h"
 #include "debug/race/progression/DebugFeatureFlags.h"
 #include "debug/race/progression/DebugSeriesSections.h"
-#include "app/game/SeasonRefreshHandler.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/chains/HomePopupChains.h"
 #include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
