@@ -14,6 +14,8 @@
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/game/QZClubPermissions.h"
 #include "features/clubs/inbox/ClubsInboxManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/MatchMakingRow.h"
 #include "features/season/LeaderboardManager.h"
 
 #include <optional>
@@ -206,7 +208,14 @@ void ComposeClubSections(DebugComposition& composition) {
     composition.Add<DebugClubTournament>(std::move(unfilled), std::move(tournaments));
 
     if (auto* chat = As<Quarn::Clubs::Chat::ClubChatManager>(Game::ClubChatManager())) {
-        composition.Add<DebugChats>({"firstLoadout"}, ChatServicesOf(*chat));
+        DebugChatsServices chats = ChatServicesOf(*chat);
+        // The game keeps one loadout: the one matchmaking races, made of the cards held.
+        chats.firstLoadout = []() -> std::optional<TeamLoadoutData> {
+            const auto* cards = As<CardManager>(Game::CardManager());
+            if (cards == nullptr) return std::nullopt;
+            return rows::HeldCardsLoadout(*cards);
+        };
+        composition.Add<DebugChats>({}, std::move(chats));
     }
 }
 

@@ -1,6 +1,7 @@
 // The sections of no single feature (save slots, memory, deep links) and the wallet and
 // collection cheats of debug/meta/collection.
 
+#include "app/game/QZRemoteConfig.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/meta/DebugDeepLinks.h"
@@ -15,10 +16,18 @@
 #include "debug/meta/collection/DebugRewardsPages.h"
 #include "debug/meta/collection/DebugSpinner.h"
 #include "engine/Engine.h"
+#include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/clubs/game/QZClubManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/home/chains/HomePopupChains.h"
+#include "features/home/deeplinks/DeepLinkProcessor.h"
+#include "features/platform_rows/MarketingRow.h"
+#include "features/progression/stats/PlayerStatsManager.h"
 #include "features/store/offers/OffersManager.h"
 #include "features/store/spin/SpinnerState.h"
+
+#include <random>
 
 namespace pitlune {
 
@@ -28,6 +37,29 @@ namespace {
 
 CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
+
+// A whole number in [low, high) from one generator of the process (the engine has no random
+// source of its own yet); `low` when the range is empty.
+int32_t RandomRange(int32_t low, int32_t high) {
+    static std::mt19937 generator{20260103};
+    if (high <= low) return low;
+    return std::uniform_int_distribution<int32_t>(low, high - 1)(generator);
+}
+
+// The boot's deep-link processor takes the payload as if the game had been opened by the link;
+// nothing before the boot makes it.
+void ProcessDeepLink(const std::string& json) {
+    if (deeplinks::DeepLinkProcessor* links = ComposedDeepLinks()) links->TryProcessDeepLinkData(json);
+}
+
+// "Clear Save": a frame later, the panel closes, the game wipes the player's local data (the
+// save, both preference stores, the analytics counters, the tutorial's state) and restarts.
+kiln::Task ClearSaveAndRestart() {
+    co_await kiln::WaitForNextFrame();
+    DebugPanel::Close();
+    Game::ClearData(false);
+    Game::Restart();
+}
 
 void ComposeSaveSlots(DebugComposition& composition) {
     SaveSlotSettings settings;
@@ -40,15 +72,26 @@ void ComposeSaveSlots(DebugComposition& composition) {
         return save != nullptr ? save->GetQuarnId() : std::string();
     };
     services.userSeason = UserSeason;
+    services.lastPlayedVersion = [] {
+        const Save* save = CurrentSave();
+        return save != nullptr ? save->m_lastPlayedVersion : std::string();
+    };
     services.utcNow = [] { return base::DateTime::UtcNow(); };
     services.time = [] { return static_cast<float>(kiln::Engine::Current().GetTime().GetUnscaledTime()); };
     services.forceSave = [] { SaveManager::Save(); };
+    services.clearSave = [] {
+        if (Game* game = Game::Instance()) game->StartCoroutine(ClearSaveAndRestart());
+    };
+    services.openUrl = [](const std::string& url) {
+        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) engine->GetApplication().OpenURL(url);
+    };
     services.restartAfterLoad = [] {
+        HomePopupChains::HasJustLaunchedApp = true;
         DebugPanel::Close();
         Game::Restart();
     };
-    auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "lastPlayedVersion", "hostType", "hostUrl",
-                                            "tokenType", "copyToClipboard", "openUrl", "clearSave"},
+    auto& slotsSection = composition.Add<DebugLocalSaveManager>({"resetLiveState", "reloadStores", "share", "hostType", "hostUrl",
+                                            "tokenType", "copyToClipboard"},
                                            settings, slots, services);
     composition.AddFrameWork([&slotsSection] { slotsSection.Update(); });
 }
@@ -60,7 +103,13 @@ void ComposeMetaSections(DebugComposition& composition) {
     composition.Add<DebugMemoryInfo>({});
     DebugDeepLinkServices links;
     links.goToHomeScreen = [] { GoToScreen(ScreenNames::HomeScreen); };
-    composition.Add<DebugDeepLinks>({"processDeepLink", "userClubId"}, links);
+    links.processDeepLink = ProcessDeepLink;
+    links.userClubId = []() -> std::optional<std::string> {
+        auto* clubs = As<QZ::Clubs::QZClubManager>(Game::QZClubManager());
+        if (clubs == nullptr || !clubs->IsUserInClub() || !clubs->UserClub()->Club) return std::nullopt;
+        return clubs->UserClub()->Club->ClubId.ToString();
+    };
+    composition.Add<DebugDeepLinks>({}, links);
 }
 
 void ComposeCollectionSections(DebugComposition& composition) {
@@ -69,7 +118,8 @@ void ComposeCollectionSections(DebugComposition& composition) {
     DebugLoadoutsServices loadouts;
     loadouts.cards = Cards;
     loadouts.session = Session;
-    composition.Add<DebugLoadouts>({"loadouts", "randomIndex"}, loadouts);
+    loadouts.randomIndex = [](int32_t n) { return RandomRange(0, n); };
+    composition.Add<DebugLoadouts>({"loadouts"}, loadouts);
 
     DebugSpinnerServices spinner;
     spinner.spinner = [] { return As<store::SpinnerState>(Game::SpinnerState()); };
@@ -87,7 +137,8 @@ void ComposeCollectionSections(DebugComposition& composition) {
     legendary.session = Session;
     legendary.goToCarCustomisation = [] { GoToScreen(ScreenNames::CarCustomisationScreen); };
     legendary.goToHome = [] { GoToScreen(ScreenNames::HomeScreen); };
-    composition.Add<DebugLegendaryDriversFeature>({"winsRequired"}, legendary);
+    legendary.winsRequired = [] { return Game::RemoteConfig().Current().WinsRequiredToUnlockLegendaryDrivers; };
+    composition.Add<DebugLegendaryDriversFeature>({}, legendary);
 
     DebugTradingServices trading;
     trading.cards = Cards;
@@ -104,21 +155,36 @@ void ComposeCollectionSections(DebugComposition& composition) {
         const QuarnScreenManager* screens = Game::ScreenManager();
         return screens != nullptr && screens->IsAnyPopupOpen();
     };
-    composition.Add<DebugOffers>({"rebuildOfferData", "processDeepLink", "openOptIn", "openNewSpecialOffer", "optInSeen",
+    offers.processDeepLink = ProcessDeepLink;
+    offers.rebuildOfferData = [] {
+        if (auto* manager = As<store::OffersManager>(Game::OffersManager())) manager->RebuildOfferData();
+    };
+    composition.Add<DebugOffers>({"openOptIn", "openNewSpecialOffer", "optInSeen",
                                   "optInResponse", "copyToClipboard"},
                                  offers);
 
     DebugMarketingServices marketing;
     marketing.cards = Cards;
     marketing.userSeason = UserSeason;
-    composition.Add<DebugMarketing>({"playerName", "rivalName", "openCratePopup", "randomRange"}, marketing);
+    marketing.randomRange = RandomRange;
+    marketing.openCratePopup = OpenCratePopup;
+    // The profiles keep their names to themselves (no writable name to hand out).
+    composition.Add<DebugMarketing>({"playerName", "rivalName"}, marketing);
 
     DebugPlayerStatsServices stats;
     stats.ownPlayerId = [] {
         const Save* save = CurrentSave();
         return save != nullptr ? save->GetQuarnId() : std::string();
     };
-    composition.Add<DebugPlayerStats>({"fetchPlayerStats"}, stats);
+    stats.fetchPlayerStats = [](const std::string& playerId, const std::string& region,
+                                std::function<void(const std::shared_ptr<PlayerStatsDTO>&)> onSuccess) {
+        auto* manager = As<PlayerStatsManager>(Game::PlayerStatsManager());
+        if (manager == nullptr) return;
+        manager->FetchPlayerStats(playerId, region, std::move(onSuccess), [](int32_t status, const std::string& message) {
+            LogError("DebugPlayerStats", "Player stats request failed (" + std::to_string(status) + "): " + message);
+        });
+    };
+    composition.Add<DebugPlayerStats>({}, stats);
 
     DebugCreatorCodeServices creator;
     creator.manager = [] { return As<store::IDevadCreatorCodeManager>(Game::DevadCreatorCodeManager()); };

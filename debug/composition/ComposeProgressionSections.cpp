@@ -1,6 +1,7 @@
 // The progression, event and club cheats (debug/meta/progression, debug/race/progression).
 
 #include "app/QZEventCode.h"
+#include "app/game/SeasonRefreshHandler.h"
 #include "backend/api/BackendAPI.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
@@ -10,14 +11,18 @@
 #include "debug/meta/progression/DebugSeason.h"
 #include "debug/meta/progression/DebugSeasonScore.h"
 #include "debug/meta/progression/DebugSprintRaces.h"
+#include "debug/race/collection/CardManagerDebugExtensions.h"
 #include "debug/race/progression/DebugChampionsGrandSlam.h"
 #include "debug/race/progression/DebugCollectionMilestones.h"
+#include "debug/race/progression/DebugFeatureFlags.h"
 #include "debug/race/progression/DebugSeriesSections.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/home/chains/HomePopupChains.h"
 #include "features/race_events/grand_slam/ChampionsGrandSlamManager.h"
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
+#include "platform/data/FeatureFlagsManager.h"
 
 #include <random>
 
@@ -57,16 +62,32 @@ void ComposeSeasons(DebugComposition& composition) {
         if (Game* game = Game::Instance()) game->StartCoroutine(std::move(task));
     };
     season.restartGame = [] { Game::Restart(); };
+    season.handleSeasonRefresh = [](const nlohmann::ordered_json& progress, const nlohmann::ordered_json& rewards) {
+        Game* game = Game::Instance();
+        if (SeasonRefreshHandler* refresh = game != nullptr ? game->SeasonRefresh() : nullptr) refresh->HandleSeasonRefresh(progress, rewards);
+    };
+    season.setHasJustLaunchedApp = [] { HomePopupChains::HasJustLaunchedApp = true; };
     season.logError = LogError;
     season.logException = [](const std::string& message) { QZLogUtil::LogError("DebugSeason", message); };
-    composition.Add<DebugSeason>({"handleSeasonRefresh", "setHasJustLaunchedApp", "equipTestLoadout"}, season);
+    // The game keeps no loadout manager to equip a test loadout with.
+    composition.Add<DebugSeason>({"equipTestLoadout"}, season);
 
     DebugSeasonScoreServices score;
     score.calculator = Calculator();
     score.setRacesCompleted = [](int32_t count, std::function<void()> done) { BackendAPI::Debug_SetRacesCompleted(count, std::move(done)); };
     score.setRacesWon = [](int32_t count, std::function<void()> done) { BackendAPI::Debug_SetRacesWon(count, std::move(done)); };
     score.logError = [](const std::string& message) { QZLogUtil::LogError(message); };
-    composition.Add<DebugSeasonScore>({"openHub", "openCategoryPopup", "openLoadingPopup", "closeLoadingPopup"}, score);
+    score.openLoadingPopup = [] { OpenPopup(PopupNames::LoadingPopup); };
+    score.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
+    composition.Add<DebugSeasonScore>({"openHub", "openCategoryPopup"}, score);
+}
+
+// The card cheats' upgrade between levels on the game's object, then `done` with its outcome.
+kiln::Task UpgradeCardThen(std::shared_ptr<Card> card, int32_t ownedLevel, int32_t desiredLevel, std::function<void(bool)> done) {
+    auto upgraded = std::make_shared<bool>(false);
+    if (CardManager* cards = Cards())
+        co_await CardManagerDebugExtensions::DebugUpgradeCardAsync(*cards, std::move(card), ownedLevel, desiredLevel, upgraded);
+    if (done) done(*upgraded);
 }
 
 void ComposeEvents(DebugComposition& composition) {
@@ -92,7 +113,11 @@ void ComposeEvents(DebugComposition& composition) {
         return cards != nullptr ? cards->GetCardRecordLevel(guid) : 0;
     };
     challenge.logError = [](const std::string& message) { QZLogUtil::LogError(message); };
-    composition.Add<DebugLoadoutChallenge>({"debugUpgradeCard", "upgradeDriverInLoadouts", "upgradeComponentInLoadouts"}, challenge);
+    challenge.debugUpgradeCard = [](std::shared_ptr<Card> card, int32_t ownedLevel, int32_t desiredLevel, std::function<void(bool)> done) {
+        if (Game* game = Game::Instance()) game->StartCoroutine(UpgradeCardThen(std::move(card), ownedLevel, desiredLevel, std::move(done)));
+    };
+    // The game keeps no loadouts beyond the cards held: nothing to swap the upgraded card into.
+    composition.Add<DebugLoadoutChallenge>({"upgradeDriverInLoadouts", "upgradeComponentInLoadouts"}, challenge);
 
     DebugMedalsServices medals;
     medals.userSeason = UserSeason;
@@ -125,6 +150,35 @@ void ComposeEvents(DebugComposition& composition) {
     pass.manager = As<QZ::PitPass::PitPassManager>(Game::PitPassManager());
     pass.featureEnabled = [] { return FeatureEnabled(FeatureFlagKey::PitPassEnabled); };
     composition.Add<DebugPitPass>({"openMilestoneScreen", "purchasePremiumPitPass", "openWelcomePopup", "openLeavingPopup"}, pass);
+}
+
+// The game's flag manager, looked up at each call; null without the row.
+const FeatureFlagsManager* Flags() {
+    const IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+    return flags != nullptr ? flags->AsFeatureFlagsManager() : nullptr;
+}
+
+// "Feature Flags", display only: the flag manager's keys, live values, test ids and cache.
+// The manager has no cache clearing of its own.
+void ComposeFeatureFlags(DebugComposition& composition) {
+    DebugFeatureFlagsServices flags;
+    flags.allKeys = [] {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr ? manager->GetAllFeatureFlagKeys() : std::vector<FeatureFlagKey>{};
+    };
+    flags.isEnabled = [](FeatureFlagKey key) {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr && manager->IsFeatureEnabled(key);
+    };
+    flags.testId = [](FeatureFlagKey key) {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr ? manager->GetFeatureFlagTestID(key) : std::nullopt;
+    };
+    flags.saveData = [] {
+        const FeatureFlagsManager* manager = Flags();
+        return manager != nullptr ? manager->FeatureFlagsSaveData() : std::vector<FeatureFlagSaveData>{};
+    };
+    composition.Add<DebugFeatureFlags>({"clearCache"}, flags);
 }
 
 void ComposeSeries(DebugComposition& composition) {
@@ -164,6 +218,32 @@ void ComposeSeries(DebugComposition& composition) {
     DebugChampionsGrandSlamServices grandSlam;
     grandSlam.manager = As<ChampionsGrandSlamManager>(Game::ChampionsGrandSlamManager());
     grandSlam.userSeason = UserSeason;
+    // Every level's definition of the drivers or the components (boosts have no levels here).
+    grandSlam.cards = [](Card::Type type) {
+        std::vector<std::shared_ptr<Card>> definitions;
+        const CardManager* cards = Cards();
+        if (cards == nullptr) return definitions;
+        if (type == Card::Type::Driver) definitions.assign(cards->Drivers().begin(), cards->Drivers().end());
+        if (type == Card::Type::CarPart) definitions.assign(cards->Components().begin(), cards->Components().end());
+        return definitions;
+    };
+    grandSlam.maxLevelLegendaryDriversThisSeason = [] {
+        const CardManager* cards = Cards();
+        return cards != nullptr ? cards->GetNumMaxLevelLegendaryDriversCurrentSeason() : 0;
+    };
+    grandSlam.cardsWithPropertiesThisSeason = [](Card::Type type, Rarity rarity, int32_t level) {
+        const CardManager* cards = Cards();
+        return cards != nullptr ? cards->GetNumCardsWithPropertiesCurrentSeason(type, rarity, level) : 0;
+    };
+    // The card cheats' max upgrade, run on the game's object; the section does not follow it.
+    grandSlam.maxUpgradeCards = [](const std::vector<std::string>& guids, const std::map<std::string, int32_t>& highestLevels) {
+        CardManager* cards = Cards();
+        Game* game = Game::Instance();
+        if (cards == nullptr || game == nullptr) return;
+        CardManagerDebugExtensions::HighestLevelLookup lookup(highestLevels.begin(), highestLevels.end());
+        game->StartCoroutine(CardManagerDebugExtensions::DebugMaxUpgradeCardsAsync(
+            *cards, guids, std::move(lookup), std::make_shared<CardManagerDebugExtensions::MaxUpgradeResults>()));
+    };
     grandSlam.recordLevel = [](const std::string& guid) {
         CardManager* cards = Cards();
         return cards != nullptr ? cards->GetCardRecordLevel(guid) : 0;
@@ -175,9 +255,7 @@ void ComposeSeries(DebugComposition& composition) {
     grandSlam.currentDivision = CurrentDivision;
     grandSlam.changeCurrentLeague = [](int32_t delta) { BackendAPI::Debug_ChangeCurrentLeague(delta); };
     grandSlam.logWarning = [](const std::string& message) { QZLogUtil::LogWarning(message); };
-    composition.Add<DebugChampionsGrandSlam>({"cards", "maxLevelLegendaryDriversThisSeason", "cardsWithPropertiesThisSeason",
-                                              "maxUpgradeCards"},
-                                             grandSlam);
+    composition.Add<DebugChampionsGrandSlam>({}, grandSlam);
 
     DebugCollectionMilestonesServices milestones;
     milestones.managerPresent = [] { return Game::CollectionMilestonesManager() != nullptr; };
@@ -196,6 +274,7 @@ void ComposeProgressionSections(DebugComposition& composition) {
     ComposeSeasons(composition);
     ComposeEvents(composition);
     ComposeSeries(composition);
+    ComposeFeatureFlags(composition);
     ComposeClubSections(composition);
 }
 

@@ -2,6 +2,7 @@
 
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
+#include "debug/composition/RaceNeighbours.h"
 #include "debug/race/DebugCrashSections.h"
 #include "debug/race/DebugMultiplayer.h"
 #include "debug/race/DebugRaceControls.h"
@@ -13,9 +14,11 @@
 #include "debug/race/collection/DebugCrates.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/crates/UIOpenCratePopup.h"
 #include "features/game_rows/LocalRaceRow.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace pitlune {
 
@@ -26,9 +29,9 @@ namespace {
 CardManager* Cards() { return As<CardManager>(Game::CardManager()); }
 CrateManager* Crates() { return As<CrateManager>(Game::CrateManager()); }
 
-// The members a race's neighbours would fill that this game has no owner for.
-const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusCar",
-                                                "focusOnPlayerDriver", "setBoost", "setRivalBoost"};
+// The members a race's neighbours would fill that this game has no owner for: the client race
+// has no feature race controller nor FocusOnPlayerDriver, the race camera no footage mode.
+const std::vector<std::string> kRaceUnfilled = {"featureRace", "toggleFootageCaptureMode", "focusOnPlayerDriver"};
 
 DebugRaceServices RaceServices() {
     DebugRaceServices race;
@@ -50,15 +53,18 @@ DebugRaceServices RaceServices() {
     race.boostCards = [] {
         std::vector<DebugBoostCard> boosts;
         if (CardManager* cards = Cards()) {
-            for (const auto& boost : cards->Boosts()) boosts.push_back({boost->GUID, boost->Name});
+            for (const auto& boost : cards->Boosts()) boosts.push_back({boost->GUID, BoostLocalisedName(*boost)});
         }
         return boosts;
     };
     race.boostName = [](const std::string& guid) {
         CardManager* cards = Cards();
         const auto boost = cards != nullptr ? cards->GetBoostCard(guid) : nullptr;
-        return boost != nullptr ? boost->Name : std::string();
+        return boost != nullptr ? BoostLocalisedName(*boost) : std::string();
     };
+    race.focusCar = FocusCar;
+    race.setBoost = SetPlayerBoost;
+    race.setRivalBoost = SetRivalBoost;
     race.commentary = [] { return As<QZSimulation::Commentary>(Game::Commentary()); };
     return race;
 }
@@ -81,12 +87,19 @@ void ComposeCollection(DebugComposition& composition) {
 
     DebugCratesServices crates;
     crates.crates = Crates;
-    composition.Add<DebugCrates>({"buffedCrateTimeReduction", "forceOpenCrates", "openCratePopup"}, crates);
+    crates.buffedCrateTimeReduction = [] {
+        const CrateManager* manager = Crates();
+        return manager != nullptr ? static_cast<int32_t>(std::lround(manager->CrateTimeReductionPercent())) : 0;
+    };
+    crates.openCratePopup = OpenCratePopup;
+    // The crate manager has no forced opening of its slots.
+    composition.Add<DebugCrates>({"forceOpenCrates"}, crates);
     composition.Add<DebugCrateSlots>({}, std::function<CrateManager*()>(Crates));
 
     DebugBoostsServices boosts;
     boosts.cards = Cards;
-    composition.Add<DebugBoosts>({"localisedName"}, boosts);
+    boosts.localisedName = BoostLocalisedName;
+    composition.Add<DebugBoosts>({}, boosts);
 
     DebugCardStatsServices stats;
     stats.cards = Cards;
@@ -114,16 +127,25 @@ void ComposeRaceSections(DebugComposition& composition) {
         IMatchMakingManager* matchmaking = Game::MatchMaking();
         return matchmaking != nullptr ? matchmaking->GetSessionInfo() : nullptr;
     };
-    for (const char* member : {"handleDisconnection", "writeLogs", "trackData", "raceSeed", "debugOpponentType",
-                               "debugSetOpponentType"}) {
-        unfilled.emplace_back(member);
-    }
+    multiplayer.writeLogs = [] {
+        if (QZSimulation::MatchMakingManager* matchmaking = MatchMaking()) matchmaking->WriteLogs();
+    };
+    multiplayer.trackData = CurrentTrackData;
+    multiplayer.raceSeed = CurrentRaceSeed;
+    // Matchmaking's disconnection handling is its own (not callable from outside), and it keeps
+    // no debug opponent type: the section keeps that for the process.
+    for (const char* member : {"handleDisconnection", "debugOpponentType", "debugSetOpponentType"}) unfilled.emplace_back(member);
     composition.Add<DebugMultiplayer>(unfilled, multiplayer);
-    composition.Add<DebugMatchLog>({"sessionLogs"}, std::function<std::vector<std::string>()>{});
+    composition.Add<DebugMatchLog>({}, std::function<std::vector<std::string>()>([] {
+        const QZSimulation::MatchMakingManager* matchmaking = MatchMaking();
+        return matchmaking != nullptr ? matchmaking->GetSessionLogs() : std::vector<std::string>{};
+    }));
 
+    // The game has no series list: the override has the host's switches and no track list.
     DebugTrackSelectionServices tracks;
+    tracks.fakeServer = rows::GameFakeServer;
     tracks.localise = debug_neighbours::Localise;
-    composition.Add<DebugTrackSelection>({"fakeServer", "seriesList"}, tracks);
+    composition.Add<DebugTrackSelection>({"seriesList"}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});
     ComposeCollection(composition);

@@ -5,6 +5,7 @@
 #include "app/game/Game.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
+#include "features/crates/UIOpenCratePopup.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/IPlatformDataServices.h"
@@ -54,5 +55,9 @@ inline bool FeatureEnabled(FeatureFlagKey key) {
 
 inline void GoToScreen(ScreenNames screen) { QuarnScreenManager::GoToScreen(screen); }
 inline void OpenPopup(PopupNames popup) { QuarnScreenManager::OpenPopup(popup); }
+// The open-crate popup with a copy of these rewards, as the crate manager opens it.
+inline void OpenCratePopup(const UIOpenCratePopup::Data& data) {
+    QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, std::make_shared<UIOpenCratePopup::Data>(data));
+}
 
 }  // namespace pitlune::debug_neighbours
