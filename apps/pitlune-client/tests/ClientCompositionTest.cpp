@@ -2872,6 +2872,58 @@ TEST(ClientCompositionTest, DISABLED_ALinkTheProgramStartsWithOpensItsTargetWhen
 // join and a founding, and "Club.Join", "Club.Create" and the founding fee's "Currency.Spent"
 // are recorded in that order.
 #include "features/clubs/game/QZClubManager.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProviders) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-club-analytics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 1.0;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    bool hooked = false, inClub = false;
+    int frames = 0;
+    parties.afterFirstScreenFrame = [&] {
+        if (++frames != 3) return;
+        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (clubs == nullptr) return;
+        hooked = static_cast<bool>(clubs->AnalyticsHooks().clubJoined);
+        inClub = clubs->IsUserInClub();
+        clubs->SetJoinSource("ClubScreen");
+        EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubJoined, Quarn::Clubs::ClubJoinResult::Success);
+        EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubCreated, Quarn::Clubs::ClubCreationResult::Success);
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    EXPECT_TRUE(hooked) << "the collector row installed the club manager's hooks";
+    ASSERT_TRUE(inClub) << "the heavy player's sync puts him in his club";
+    std::vector<std::string> clubEvents;
+    std::string joinSource;
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics()); front && !front->Providers().empty()) {
+        if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get())) {
+            for (const auto& [name, payload] : recording->events) {
+                if (name == "Club.Join") joinSource = payload.value("JoinSource", std::string());
+                if (name == "Club.Join" || name == "Club.Create" ||
+                    (name == "Currency.Spent" && payload.value("PurchaseType", std::string()) == "ClubCreationFee"))
+                    clubEvents.push_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(clubEvents, (std::vector<std::string>{"Club.Join", "Club.Create", "Currency.Spent"}));
+    EXPECT_EQ(joinSource, "ClubScreen");
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
 // ---- the debug panel's sections over the game's own managers ----
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "debug/meta/panel/DebugGuiHost.h"
@@ -2884,9 +2936,6 @@ TEST(ClientCompositionTest, DISABLED_ALinkTheProgramStartsWithOpensItsTargetWhen
 namespace pitlune::client {
 namespace {
 
-TEST(ClientCompositionTest, TheClubManagersJoinAndFoundingReachTheAnalyticsProviders) {
-    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-club-analytics-" + std::to_string(::getpid()));
 // The panel's GUI of the engine running now (the one the program's panel draws on).
 DebugGui& CurrentPanelGui() { return kiln::Engine::Current().GetExtension<DebugGuiHost>().Gui(); }
 
@@ -3069,42 +3118,6 @@ TEST(ClientCompositionTest, TheDebugPanelsLiveMatchSectionsShowTheMatchAndSendIt
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
-    options.client.secondsAfterFirstScreen = 1.0;
-    ClientPlatform platform(fixture->BaseUrl(), options);
-    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
-    bool hooked = false, inClub = false;
-    int frames = 0;
-    parties.afterFirstScreenFrame = [&] {
-        if (++frames != 3) return;
-        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
-        if (clubs == nullptr) return;
-        hooked = static_cast<bool>(clubs->AnalyticsHooks().clubJoined);
-        inClub = clubs->IsUserInClub();
-        clubs->SetJoinSource("ClubScreen");
-        EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubJoined, Quarn::Clubs::ClubJoinResult::Success);
-        EventRouter::Global().RouteEvent(ClubEventCode::Club_UserClubCreated, Quarn::Clubs::ClubCreationResult::Success);
-    };
-    std::ostringstream out, err;
-    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
-    fixture->ReleaseHeld();
-    std::filesystem::remove_all(data);
-    ASSERT_EQ(outcome.exitCode, 0) << out.str();
-    EXPECT_TRUE(hooked) << "the collector row installed the club manager's hooks";
-    ASSERT_TRUE(inClub) << "the heavy player's sync puts him in his club";
-    std::vector<std::string> clubEvents;
-    std::string joinSource;
-    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics()); front && !front->Providers().empty()) {
-        if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get())) {
-            for (const auto& [name, payload] : recording->events) {
-                if (name == "Club.Join") joinSource = payload.value("JoinSource", std::string());
-                if (name == "Club.Join" || name == "Club.Create" ||
-                    (name == "Currency.Spent" && payload.value("PurchaseType", std::string()) == "ClubCreationFee"))
-                    clubEvents.push_back(name);
-            }
-        }
-    }
-    EXPECT_EQ(clubEvents, (std::vector<std::string>{"Club.Join", "Club.Create", "Currency.Spent"}));
-    EXPECT_EQ(joinSource, "ClubScreen");
     options.client.dumpWiring = true;
     ClientPlatform platform(duel.fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
