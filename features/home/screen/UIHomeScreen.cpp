@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "features/home/bars/CurrencyCounters.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <string>
@@ -350,6 +351,21 @@ void UIHomeScreen::UpdateBottomBar() {
     const BottomBarTouch touch = m_services.touch ? m_services.touch() : EngineTouch();
     const std::optional<int32_t> tab = m_bottomBar->UpdateSwipe(touch, m_services.swipeContext());
     if (tab) ClickTab(*tab);
+}
+
+void GiveRaceButtonItsClickSound(UIHomeScreen& screen) {
+    kiln::Button* plain = screen.m_raceButton;
+    if (plain == nullptr) return;
+    auto* button = dynamic_cast<QuarnButton*>(plain);
+    if (button == nullptr) {
+        kiln::GameObject& object = plain->GetGameObject();
+        kiln::DestroyImmediate(plain);
+        button = &object.AddComponent<QuarnButton>();
+        // The screen's own handler is on the click list, which a custom action runs.
+        button->SetActionType(ButtonActionType::Custom);
+        screen.m_raceButton = button;
+    }
+    if (button->OnClickSound() == SoundClipNames::None) button->SetOnClickSound(SoundClipNames::DefaultButtonPress);
 }
 
 }  // namespace pitlune
