@@ -2647,10 +2647,7 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
 namespace pitlune::client {
 namespace {
 
-// Disabled: the run ends "no race button": no QuarnButton named RaceButton is found below the
-// current screen at that point (still to be found); the router-to-manager path is covered in
-// media/audio's AudioEventsTest.
-TEST(ClientCompositionTest, DISABLED_ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManager) {
+TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManager) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-audio-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
