@@ -2748,8 +2748,7 @@ std::string CurrentScreenName() {
     return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : "";
 }
 
-// Disabled: the in-app message fetch does not yet reach the home screen in this run.
-TEST(ClientCompositionTest, DISABLED_TheBootedHomeScreenShowsTheNewestInAppMessageFromTheService) {
+TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromTheService) {
     const std::string credential = "user:" + std::string(64, 'm');
     pitlune::testing::CampaignsFixture campaigns(credential);
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
