@@ -2802,8 +2802,7 @@ TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromThe
 
 // The link is read as main.cpp reads --deep-link; the heavy player's home screen runs its action
 // on arrival (the store opens on its crates), and the waiting action is gone.
-// Disabled: the start link's action does not yet reach the store screen in this run.
-TEST(ClientCompositionTest, DISABLED_ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {
+TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-link-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
