@@ -103,7 +103,17 @@ void UIHomeScreen::Awake() {
 // them here, once per instance.
 void UIHomeScreen::BindButtons() {
     const auto bind = [](kiln::Button* button, std::function<void()> handler) {
-        if (button != nullptr) button->onClick.AddListener(std::move(handler));
+        if (button == nullptr) return;
+        auto* designed = dynamic_cast<QuarnButton*>(button);
+        if (designed != nullptr && designed->ActionType() == ButtonActionType::Custom) {
+            // A designed button's click list becomes its custom events when it wakes, which can
+            // be after this screen: the handler joins both, so the tap still reaches it.
+            kiln::UIEvent<> events = designed->onClick;
+            events.AddListener(std::move(handler));
+            designed->SetCustomAction(events);
+            return;
+        }
+        button->onClick.AddListener(std::move(handler));
     };
     HomeScreenModel& model = Model();
     bind(m_raceButton, [this] { ClickRaceButton(); });

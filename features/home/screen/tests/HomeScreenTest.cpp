@@ -453,7 +453,7 @@ TEST(HomeScreen, TheGamesRaceButtonIsHeardAndStillOpensTheGameModes) {
             GiveRaceButtonItsClickSound(screen);
         };
         rig.Build();
-        rig.world.RunFrames(2, k_fps);
+        rig.RunSeconds(0.5);  // past the press gate's first quarter second
         rig.n.log.clear();
         rig.Tap("RaceButton");
         EXPECT_EQ(sounds, std::vector<SoundClipNames>{c.heard});
