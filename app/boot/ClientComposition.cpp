@@ -66,11 +66,17 @@ namespace {
 
 // The game's log on the program's output: the engine log handler of the logging hub (warnings,
 // errors and exceptions still go to the engine log) that also keeps every record, plain ones
-// included, as "log: [Section] message". Records come from any thread; the run's frame loop
-// takes them on the main thread and prints them between its own lines.
+// included (all but the REST client's plain traces), as "log: [Section] message". Records come
+// from any thread; the run's frame loop takes them on the main thread and prints them between
+// its own lines.
 class ProgramLogHandler final : public LogHandler_Kiln {
 public:
-    void Log(LogSection section, std::string_view logMessage, LogContext) override { Keep("", section, logMessage); }
+    void Log(LogSection section, std::string_view logMessage, LogContext) override {
+        // The REST client's plain traces (each request's headers, each reply's body) stay out:
+        // the program prints its own line per request, and a reply's body is the player's data.
+        if (section && *section == QuarnBackend_RESTAPI::kSection) return;
+        Keep("", section, logMessage);
+    }
     void LogWarning(LogSection section, std::string_view logMessage, LogContext context) override {
         LogHandler_Kiln::LogWarning(section, logMessage, context);
         Keep("warning: ", section, logMessage);
