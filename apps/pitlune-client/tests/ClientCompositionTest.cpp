@@ -2839,3 +2839,41 @@ TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArriv
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The game's log lines join the program's own lines, but not with --quiet, and the REST
+// client's plain traces (request headers, reply bodies) stay out: each request has its line.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheGamesLogLinesJoinTheProgramsOutputUnlessQuiet) {
+    SilentListener silent(true);  // takes the requests, never answers
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-log-lines-" + std::to_string(::getpid()));
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.backend = silent.Url();
+        options.ageGroup = 2;
+        options.client.dataFolder = data.string();
+        options.client.stepTimeoutSeconds = 1.0;
+        options.client.quiet = quiet;
+        ClientPlatform platform(silent.Url(), options);
+        ClientParties parties = platform.Parties(silent.Url(), "");
+        parties.clock = kiln::ClockMode::Virtual;
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        EXPECT_EQ(outcome.exitCode, 1) << out.str();
+        if (quiet) {
+            EXPECT_EQ(out.str(), outcome.message + "\n");
+        } else {
+            EXPECT_NE(out.str().find("\nlog: [BootAnalytics] "), std::string::npos) << out.str();
+            EXPECT_NE(out.str().find("\nrequest: "), std::string::npos) << out.str();
+            EXPECT_EQ(out.str().find("log: [QuarnBackend_RESTAPI] "), std::string::npos) << out.str();
+        }
+    }
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace pitlune::client
