@@ -32,6 +32,9 @@
 #include "foundation/localisation/LocalisationServices.h"
 #include "foundation/localisation/LocalisedString.h"
 #include "foundation/localisation/SheetLocalisationStore.h"
+#include "foundation/logging/LogHandler_DotNet.h"
+#include "foundation/logging/LogHandler_Kiln.h"
+#include "foundation/logging/LogHandler_LogEntries.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/http/HttpTransport.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -48,14 +51,103 @@
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace pitlune {
 
 namespace {
+
+// The game's log on the program's output: the engine log handler of the logging hub (warnings,
+// errors and exceptions still go to the engine log) that also keeps every record, plain ones
+// included (all but the REST client's plain traces), as "log: [Section] message". Records come
+// from any thread; the run's frame loop takes them on the main thread and prints them between
+// its own lines.
+class ProgramLogHandler final : public LogHandler_Kiln {
+public:
+    void Log(LogSection section, std::string_view logMessage, LogContext) override {
+        // The REST client's plain traces (each request's headers, each reply's body) stay out:
+        // the program prints its own line per request, and a reply's body is the player's data.
+        if (section && *section == QuarnBackend_RESTAPI::kSection) return;
+        Keep("", section, logMessage);
+    }
+    void LogWarning(LogSection section, std::string_view logMessage, LogContext context) override {
+        LogHandler_Kiln::LogWarning(section, logMessage, context);
+        Keep("warning: ", section, logMessage);
+    }
+    void LogError(LogSection section, std::string_view logMessage, LogContext context) override {
+        LogHandler_Kiln::LogError(section, logMessage, context);
+        Keep("error: ", section, logMessage);
+    }
+    void LogException(const LoggedException& e) override {
+        LogHandler_Kiln::LogException(e);
+        Keep("exception: ", std::nullopt, e.typeName + ": " + e.message);
+    }
+    void LogException(std::string_view logSection, const LoggedException& e) override {
+        LogHandler_Kiln::LogException(logSection, e);
+        Keep("exception: ", logSection, e.typeName + ": " + e.message);
+    }
+
+    std::vector<std::string> Take() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_lines, {});
+    }
+
+private:
+    void Keep(std::string_view level, LogSection section, std::string_view logMessage) {
+        std::string line = "log: ";
+        line.append(level);
+        if (section && !section->empty()) line.append("[").append(*section).append("] ");
+        line.append(logMessage);
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// For one run: the hub makes its engine log handler as the program's; the other handlers are
+// the hub's usual ones over the run's remote log settings. At the end the hub's own engine log
+// handler is back.
+class ProgramLog {
+public:
+    explicit ProgramLog(const RemoteLogSettings& remoteLog) {
+        QZLogUtil& hub = QZLogUtil::Get();
+        hub.SetHandlerFactory([handler = m_handler, remoteLog](LoggerType type) -> std::shared_ptr<LogHandler> {
+            switch (type) {
+                case LoggerType::KilnLogs: return handler;
+                case LoggerType::DotNetLogs: return std::make_shared<LogHandler_DotNet>();
+                case LoggerType::LogEntries: return std::make_shared<LogHandler_LogEntries>(remoteLog, LogHandler_LogEntries::UtcClock{});
+                case LoggerType::VerboseLogEntries:
+                    return std::make_shared<LogHandler_VerboseLogEntries>(remoteLog, LogHandler_LogEntries::UtcClock{});
+                case LoggerType::None: break;
+            }
+            return nullptr;
+        });
+        hub.DisableLogger(LoggerType::KilnLogs);
+        hub.EnableLogger(LoggerType::KilnLogs);
+    }
+    ~ProgramLog() {
+        QZLogUtil& hub = QZLogUtil::Get();
+        hub.SetHandlerFactory({});
+        hub.DisableLogger(LoggerType::KilnLogs);
+        hub.EnableLogger(LoggerType::KilnLogs);
+    }
+    ProgramLog(const ProgramLog&) = delete;
+    ProgramLog& operator=(const ProgramLog&) = delete;
+
+    std::vector<std::string> Take() { return m_handler->Take(); }
+
+private:
+    std::shared_ptr<ProgramLogHandler> m_handler = std::make_shared<ProgramLogHandler>();
+};
 
 double CpuSeconds(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
     timespec t{};
@@ -388,6 +480,13 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     // The remote log service, from the settings file.
     const RemoteLogSettings remoteLog = RemoteLogFrom(settingsFile, folder.path);
     QZLogUtil::Get().SetRemoteLogSettings(remoteLog);
+    // The game's log lines join the program's own (none with --quiet).
+    std::optional<ProgramLog> programLog;
+    if (!options.quiet) programLog.emplace(remoteLog);
+    auto sayLog = [&programLog, &say] {
+        if (programLog)
+            for (const std::string& line : programLog->Take()) say(line);
+    };
     say(remoteLog.host.empty() ? std::string("remote log: off")
                                : "remote log: " + remoteLog.host + ":" + std::to_string(remoteLog.port));
 
@@ -593,6 +692,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     while (true) {
         hostEngine.RunFrames(1, options.framesPerSecond);
         ++frame;
+        sayLog();
         outcome.requests = parties.receivedRequests ? parties.receivedRequests() : clientRequests;
         const double now = engine.GetTime().GetRealtimeSinceStartupAsDouble();
         connectivity->Poll(now);
@@ -670,6 +770,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         while (engine.GetTime().GetRealtimeSinceStartupAsDouble() < until) {
             hostEngine.RunFrames(1, options.framesPerSecond);
             ++frame;
+            sayLog();
             connectivity->Poll(engine.GetTime().GetRealtimeSinceStartupAsDouble());
             if (parties.afterFirstScreenFrame) parties.afterFirstScreenFrame();
         }
@@ -678,6 +779,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     outcome.cpuSeconds = CpuSeconds() - cpuStart;
     outcome.processCpuSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
     outcome.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    sayLog();  // what the caller's own frames logged
     if (QuarnScreenManager* screens = Game::ScreenManager()) outcome.screenStack = HeadlessClientScene::ScreenStack(*screens);
     std::string stack;
     for (const std::string& name : outcome.screenStack) stack += (stack.empty() ? "" : " > ") + name;

@@ -158,7 +158,10 @@ struct ClientOutcome {
 };
 
 // Runs one boot on the composition; writes its lines to `out` and the line that ends a failed
-// boot also to `err`. Exit status 0 at the first screen, 1 when the boot stopped (an error
+// boot also to `err`. Unless quiet, every record the game logs during the run joins the lines as
+// "log: [Section] message" ("log: error: [Section] message" for errors, likewise warnings and
+// exceptions), printed on the main thread between frames; the REST client's plain traces (request
+// headers, reply bodies) are left out, as each request has its own line. Exit status 0 at the first screen, 1 when the boot stopped (an error
 // popup, a step or the consent flow past its limit, a dialog nobody answers), 2 for a bad
 // mock folder or settings file.
 ClientOutcome RunComposedClient(const ClientOptions& options, const ClientParties& parties, std::ostream& out,

@@ -2,8 +2,8 @@
 // The client's boot as a program: the composition of app/boot (RunComposedClient) on the real
 // clock at 30 frames per second against a backend (the fixture of testing/backend started
 // in-process, or a running one), with this machine's platform layers, printing each boot step,
-// the consent answers, each request and the screen stack; playing the player where the boot
-// asks. Exit status: 0 at the first screen, 1 when the boot stopped (an error popup, a step
+// the consent answers, each request, the game's log lines and the screen stack; playing the
+// player where the boot asks. Exit status: 0 at the first screen, 1 when the boot stopped (an error popup, a step
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
 #include "app/boot/ClientComposition.h"

@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
     pitlune::ClientOptions& client = options.client;
     client.textsFolder = pitlune::client::DefaultTextsFolder();
     CLI::App app{"Boots the headless game client to its first screen, printing each boot step, the consent answers, "
-                 "each request and the screen stack.\nExit status: 0 at the first screen, 1 when the boot stopped "
-                 "(an error popup, a step or the consent flow past its limit, or a dialog no option answers), "
-                 "2 for bad arguments."};
+                 "each request, the game's log lines (\"log: ...\") and the screen stack.\nExit status: 0 at the "
+                 "first screen, 1 when the boot stopped (an error popup, a step or the consent flow past its limit, or "
+                 "a dialog no option answers), 2 for bad arguments."};
     std::string terms = "accept";
     std::string tracking = "deny";
     std::string ageGate = "none";

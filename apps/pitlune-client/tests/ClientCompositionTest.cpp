@@ -2669,10 +2669,7 @@ TEST(ClientCompositionTest, ALocalDuelOnTheProgramsSettingsRacesOnATrackOfTheCon
 namespace pitlune::client {
 namespace {
 
-// Disabled: the run ends "no race button": no QuarnButton named RaceButton is found below the
-// current screen at that point (still to be found); the router-to-manager path is covered in
-// media/audio's AudioEventsTest.
-TEST(ClientCompositionTest, DISABLED_ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManager) {
+TEST(ClientCompositionTest, ATapOnTheBootedHomeScreenIsHeardThroughTheAudioManager) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-audio-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -2773,8 +2770,7 @@ std::string CurrentScreenName() {
     return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : "";
 }
 
-// Disabled: the in-app message fetch does not yet reach the home screen in this run.
-TEST(ClientCompositionTest, DISABLED_TheBootedHomeScreenShowsTheNewestInAppMessageFromTheService) {
+TEST(ClientCompositionTest, TheBootedHomeScreenShowsTheNewestInAppMessageFromTheService) {
     const std::string credential = "user:" + std::string(64, 'm');
     pitlune::testing::CampaignsFixture campaigns(credential);
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
@@ -2828,8 +2824,7 @@ TEST(ClientCompositionTest, DISABLED_TheBootedHomeScreenShowsTheNewestInAppMessa
 
 // The link is read as main.cpp reads --deep-link; the heavy player's home screen runs its action
 // on arrival (the store opens on its crates), and the waiting action is gone.
-// Disabled: the start link's action does not yet reach the store screen in this run.
-TEST(ClientCompositionTest, DISABLED_ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {
+TEST(ClientCompositionTest, ALinkTheProgramStartsWithOpensItsTargetWhenHomeArrives) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-link-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -3253,3 +3248,41 @@ TEST(ClientCompositionTest, DISABLED_ALocalDuelWonThroughTheDebugPanelEndsWithTh
 }  // namespace
 }  // namespace pitlune::client
 #endif  // PITLUNE_DEBUG_TOOLS
+
+// The game's log lines join the program's own lines, but not with --quiet, and the REST
+// client's plain traces (request headers, reply bodies) stay out: each request has its line.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheGamesLogLinesJoinTheProgramsOutputUnlessQuiet) {
+    SilentListener silent(true);  // takes the requests, never answers
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-log-lines-" + std::to_string(::getpid()));
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.backend = silent.Url();
+        options.ageGroup = 2;
+        options.client.dataFolder = data.string();
+        options.client.stepTimeoutSeconds = 1.0;
+        options.client.quiet = quiet;
+        ClientPlatform platform(silent.Url(), options);
+        ClientParties parties = platform.Parties(silent.Url(), "");
+        parties.clock = kiln::ClockMode::Virtual;
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        EXPECT_EQ(outcome.exitCode, 1) << out.str();
+        if (quiet) {
+            EXPECT_EQ(out.str(), outcome.message + "\n");
+        } else {
+            EXPECT_NE(out.str().find("\nlog: [BootAnalytics] "), std::string::npos) << out.str();
+            EXPECT_NE(out.str().find("\nrequest: "), std::string::npos) << out.str();
+            EXPECT_EQ(out.str().find("log: [QuarnBackend_RESTAPI] "), std::string::npos) << out.str();
+        }
+    }
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace pitlune::client

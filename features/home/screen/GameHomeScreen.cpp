@@ -244,6 +244,7 @@ HomeScreenShellServices MakeGameHomeScreenServices(const GameHomeScreenParts& pa
 void UseGameHomeScreen(GameHomeScreenParts parts) {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::HomeScreen, [parts = std::move(parts)](kiln::GameObject& root) {
         BuildHomeScreenTemplate(root, [parts] { return MakeGameHomeScreenServices(parts); });
+        if (auto* screen = root.GetComponent<UIHomeScreen>()) GiveRaceButtonItsClickSound(*screen);
     });
 }
 

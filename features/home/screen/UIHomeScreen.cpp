@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "features/home/bars/CurrencyCounters.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <string>
@@ -102,7 +103,17 @@ void UIHomeScreen::Awake() {
 // them here, once per instance.
 void UIHomeScreen::BindButtons() {
     const auto bind = [](kiln::Button* button, std::function<void()> handler) {
-        if (button != nullptr) button->onClick.AddListener(std::move(handler));
+        if (button == nullptr) return;
+        auto* designed = dynamic_cast<QuarnButton*>(button);
+        if (designed != nullptr && designed->ActionType() == ButtonActionType::Custom) {
+            // A designed button's click list becomes its custom events when it wakes, which can
+            // be after this screen: the handler joins both, so the tap still reaches it.
+            kiln::UIEvent<> events = designed->onClick;
+            events.AddListener(std::move(handler));
+            designed->SetCustomAction(events);
+            return;
+        }
+        button->onClick.AddListener(std::move(handler));
     };
     HomeScreenModel& model = Model();
     bind(m_raceButton, [this] { ClickRaceButton(); });
@@ -350,6 +361,21 @@ void UIHomeScreen::UpdateBottomBar() {
     const BottomBarTouch touch = m_services.touch ? m_services.touch() : EngineTouch();
     const std::optional<int32_t> tab = m_bottomBar->UpdateSwipe(touch, m_services.swipeContext());
     if (tab) ClickTab(*tab);
+}
+
+void GiveRaceButtonItsClickSound(UIHomeScreen& screen) {
+    kiln::Button* plain = screen.m_raceButton;
+    if (plain == nullptr) return;
+    auto* button = dynamic_cast<QuarnButton*>(plain);
+    if (button == nullptr) {
+        kiln::GameObject& object = plain->GetGameObject();
+        kiln::DestroyImmediate(plain);
+        button = &object.AddComponent<QuarnButton>();
+        // The screen's own handler is on the click list, which a custom action runs.
+        button->SetActionType(ButtonActionType::Custom);
+        screen.m_raceButton = button;
+    }
+    if (button->OnClickSound() == SoundClipNames::None) button->SetOnClickSound(SoundClipNames::DefaultButtonPress);
 }
 
 }  // namespace pitlune

@@ -172,4 +172,9 @@ private:
     bool m_awaitingRaceWeekendReturn = false;
 };
 
+// The game's race button is a designed button with the designers' press sound (the default
+// one when it has none): a tap on it is heard through the audio manager. The screen's own
+// handler stays on its click list.
+void GiveRaceButtonItsClickSound(UIHomeScreen& screen);
+
 }  // namespace pitlune

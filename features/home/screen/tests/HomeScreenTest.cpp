@@ -8,6 +8,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "features/home/screen/HomeScreenTemplate.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnText.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +103,7 @@ struct HomeRig {
     UIHomeScreen* screen = nullptr;
     bool resultsWaiting = false;
     std::function<void(HomeScreenShellServices&)> shell;
+    std::function<void(UIHomeScreen&)> beforeWake;  // the program's changes to the built template
 
     void Build() {
         world.Host().SetScreenSize(1080, 1920);
@@ -126,6 +130,7 @@ struct HomeRig {
             return s;
         });
         screen = root.GetComponent<UIHomeScreen>();
+        if (beforeWake) beforeWake(*screen);
         root.SetActive(true);
     }
     double Now() { return world.GetEngine().GetTime().GetTimeAsDouble(); }
@@ -421,6 +426,39 @@ TEST(HomeScreen, TapsReachTheButtonsThroughTheEventSystem) {
         rig.n.log.clear();
         rig.Tap(c.button);
         EXPECT_EQ(rig.n.log, c.log);
+    }
+}
+
+// The game's race button plays the designers' press sound through the router and still runs
+// the screen's handler; a sound the button already has is kept.
+TEST(HomeScreen, TheGamesRaceButtonIsHeardAndStillOpensTheGameModes) {
+    std::vector<SoundClipNames> sounds;
+    RouterSubscription heard(EventRouter::Global(), EventRouter::Handler2([&sounds](EventValue, const EventParameter& sound) {
+                                 sounds.push_back(std::any_cast<SoundClipNames>(sound));
+                             }),
+                             {EventValue(QuarnAudioEventCode::PlayOneShotSound)});
+    struct Case {
+        SoundClipNames designed;  // set before the game's pass; None: the template's plain button
+        SoundClipNames heard;
+    };
+    for (const Case& c : {Case{SoundClipNames::None, SoundClipNames::DefaultButtonPress},
+                          Case{SoundClipNames::Tab_Press, SoundClipNames::Tab_Press}}) {
+        sounds.clear();
+        HomeRig rig;
+        rig.beforeWake = [&c](UIHomeScreen& screen) {
+            if (c.designed != SoundClipNames::None) {
+                GiveRaceButtonItsClickSound(screen);
+                static_cast<QuarnButton*>(screen.m_raceButton)->SetOnClickSound(c.designed);
+            }
+            GiveRaceButtonItsClickSound(screen);
+        };
+        rig.Build();
+        rig.RunSeconds(0.5);  // past the press gate's first quarter second
+        rig.n.log.clear();
+        rig.Tap("RaceButton");
+        EXPECT_EQ(sounds, std::vector<SoundClipNames>{c.heard});
+        EXPECT_EQ(rig.n.log, (std::vector<std::string>{"go to GameModeScreen"}));
+        EXPECT_EQ(rig.Find("RaceButton")->GetComponents<kiln::Button>().size(), 1u) << "one button takes the tap";
     }
 }
 
