@@ -14,10 +14,13 @@ kiln::Task Submit(platform::HttpRequestSpec spec, std::shared_ptr<bool> cancelle
     platform::HttpTransport& transport = RestService::Transport();
     const std::shared_ptr<platform::HttpExchange> exchange = transport.Start(spec);
     transport.Step();
-    while (!exchange->IsDone() && !*cancelled) {
+    // The answer reaches the popup on a later frame, never inside its post call: a reused
+    // connection can finish the exchange in the first step, and the popup's double-press guard
+    // is only up while the post is outstanding.
+    do {
         co_await kiln::WaitForNextFrame();
         transport.Step();
-    }
+    } while (!exchange->IsDone() && !*cancelled);
     if (!exchange->IsDone()) {
         transport.Cancel(exchange);
         co_return;
