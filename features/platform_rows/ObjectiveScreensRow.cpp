@@ -120,6 +120,9 @@ Objectives::ObjectivesElementServices ElementServices() {
     s.closeLoadingPopup = CloseLoading;
     s.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
     s.openNarrativePopup = [](Objectives::UIObjectiveNarrativePopupData data) {
+        const Objectives::ObjectivesManager* manager = ObjectivesRow();
+        if (manager != nullptr && data.Objective && manager->AnalyticsHooks().narrativePopupOpened)
+            manager->AnalyticsHooks().narrativePopupOpened(*data.Objective);
         QZLogUtil::Log(kSection, "Narrative popup for objective " +
                                      (data.Objective ? data.Objective->ObjectiveId.ToString() : std::string("none")));
         QuarnScreenManager::OpenPopup(PopupNames::ObjectivesNarrativePopup);
@@ -242,6 +245,8 @@ Objectives::UIObjectiveToCoinsPopup ToCoinsLogic() {
     services.logPointsToCoins = [](const base::Guid& campaign, int64_t points, int64_t coins) {
         QZLogUtil::Log(kSection, "Campaign " + campaign.ToString() + ": " + std::to_string(points) + " points became " +
                                      std::to_string(coins) + " coins");
+        const Objectives::ObjectivesManager* manager = ObjectivesRow();
+        if (manager != nullptr && manager->AnalyticsHooks().pointsToCoins) manager->AnalyticsHooks().pointsToCoins(campaign, points, coins);
     };
     return Objectives::UIObjectiveToCoinsPopup(std::move(services));
 }

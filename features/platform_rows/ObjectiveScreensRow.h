@@ -12,6 +12,7 @@
 
 #include "features/club_chat/tournaments/ClubTournamentHomeButton.h"
 #include "features/club_chat/tournaments/ClubTournamentResultsScreen.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/progression/objectives/ObjectiveToCoinsPopup.h"
 #include "features/progression/objectives/ObjectivesElement.h"
 #include "features/progression/objectives/ObjectivesScreen.h"
@@ -78,6 +79,14 @@ GameObjectivesToCoins& ObjectivesToCoinsPopup();
 void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServices* social);
 // The three screens' templates alone (RegisterObjectiveScreenRows installs them).
 void UseObjectiveScreenTemplates();
+
+// The objectives' analytics: the collector's objective events from the manager's reports and
+// the screens' (completed, claimed, points converted, narrative popup), sent to the collector
+// of the moment (dropped without one).
+Quarn::Analytics::ObjectiveFacts ObjectiveFactsOf(const Objectives::Objective& objective);
+Objectives::ObjectivesAnalyticsHooks MakeObjectivesAnalytics(CollectorLookup collector);
+// Installs them into row 44's manager (ConnectFeatureAnalytics calls it).
+void ConnectObjectivesAnalytics();
 
 // "ObjectivesScreen": the screen's logic made at each showing from the current campaign.
 class UIGameObjectivesScreen : public QuarnScreenBase {
