@@ -2475,8 +2475,7 @@ namespace {
 // flag off, so the test switches the manager as the flag's change does), the tournament sync
 // brings the previous event's pending result. The home button's entry claims it: the results
 // screen walks the claim's boards, and the member prize's coins reach the player.
-// Disabled: the fixture's tournament section is not in the full sync (the client's sync record refused it), so no results reach the player yet.
-TEST(ClientCompositionTest, DISABLED_AClubTournamentsResultsReachTheHeavyPlayer) {
+TEST(ClientCompositionTest, AClubTournamentsResultsReachTheHeavyPlayer) {
     struct Seen {
         bool synced = false, results = false;
         size_t pending = 0;
