@@ -253,7 +253,33 @@ Objectives::UIObjectiveToCoinsPopup ToCoinsLogic() {
 
 }  // namespace
 
+// The popup's data takes effect when its instance transitions in, not when it is requested: the
+// first opening loads the popup over a few frames, and a close request in between finds nothing
+// to close, so a completion that counted the popup as shown at its request waited for a closing
+// that never came (and logged a conversion the player had not seen).
 void GameObjectivesToCoins::Open(Objectives::UIObjectiveToCoinsPopupData data) {
+    static RouterSubscription subscription(EventRouter::Global(),
+                                           EventRouter::Handler2([](EventValue, const EventParameter& payload) {
+                                               const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
+                                               if (screen == nullptr || *screen == nullptr ||
+                                                   (*screen)->PopupName() != PopupNames::ObjectivesToCoinsPopup) {
+                                                   return;
+                                               }
+                                               ObjectivesToCoinsPopup().OnShowing();
+                                           }),
+                                           std::vector<EventValue>{QuarnUIEventCode::OnWillTransitionIn});
+    m_pending = std::move(data);
+    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesToCoinsPopup);
+    // An instance already open does not transition in again: it shows this data now.
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* popup = screens != nullptr ? screens->GetPopup(PopupNames::ObjectivesToCoinsPopup) : nullptr;
+    if (m_pending && popup != nullptr && popup->IsOpen()) OnShowing();
+}
+
+void GameObjectivesToCoins::OnShowing() {
+    if (!m_pending) return;
+    Objectives::UIObjectiveToCoinsPopupData data = std::move(*m_pending);
+    m_pending.reset();
     m_texts = ToCoinsLogic().OnAboutToShow(data);
     m_shown = std::move(data);
     WhenPopupCloses(PopupNames::ObjectivesToCoinsPopup, [this] {
@@ -262,7 +288,6 @@ void GameObjectivesToCoins::Open(Objectives::UIObjectiveToCoinsPopupData data) {
         m_shown.reset();
         ToCoinsLogic().OnClose(shown);
     });
-    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesToCoinsPopup);
 }
 
 // --- the objectives screen ---------------------------------------------------------------------

@@ -64,11 +64,17 @@ void WhenPopupCloses(PopupNames popup, std::function<void()> action);
 // waits for a popup's closing before it completes the next campaign.
 class GameObjectivesToCoins {
 public:
+    // Requests the popup; its texts, the conversion's report and the credit at its closing wait
+    // until its instance transitions in.
     void Open(Objectives::UIObjectiveToCoinsPopupData data);
+    // The data of the popup on screen, none before it shows and after it closed.
     const std::optional<Objectives::UIObjectiveToCoinsPopupData>& Shown() const { return m_shown; }
     const Objectives::UIObjectiveToCoinsPopup::Texts& Texts() const { return m_texts; }
 
 private:
+    void OnShowing();
+
+    std::optional<Objectives::UIObjectiveToCoinsPopupData> m_pending;
     std::optional<Objectives::UIObjectiveToCoinsPopupData> m_shown;
     Objectives::UIObjectiveToCoinsPopup::Texts m_texts;
 };
