@@ -147,6 +147,7 @@ std::shared_ptr<IObjectivesManager> MakeObjectivesRow(GameBuildContext& context)
     services.openObjectivesToCoinsPopup = [](Objectives::UIObjectiveToCoinsPopupData data) {
         ObjectivesToCoinsPopup().Open(std::move(data));
     };
+    ObjectivesToCoinsPopup().Forget();
     return std::make_shared<Objectives::ObjectivesManager>(std::make_shared<QZCoroutineScheduler>(),
                                                            Unowned<const ICurrentTimeProvider>(context.TimeProvider()),
                                                            std::move(services));
@@ -274,6 +275,12 @@ void GameObjectivesToCoins::Open(Objectives::UIObjectiveToCoinsPopupData data) {
     const QuarnScreenManager* screens = Game::ScreenManager();
     const QuarnScreenBase* popup = screens != nullptr ? screens->GetPopup(PopupNames::ObjectivesToCoinsPopup) : nullptr;
     if (m_pending && popup != nullptr && popup->IsOpen()) OnShowing();
+}
+
+void GameObjectivesToCoins::Forget() {
+    m_pending.reset();
+    m_shown.reset();
+    m_texts = {};
 }
 
 void GameObjectivesToCoins::OnShowing() {

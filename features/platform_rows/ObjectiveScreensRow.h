@@ -70,6 +70,9 @@ public:
     // The data of the popup on screen, none before it shows and after it closed.
     const std::optional<Objectives::UIObjectiveToCoinsPopupData>& Shown() const { return m_shown; }
     const Objectives::UIObjectiveToCoinsPopup::Texts& Texts() const { return m_texts; }
+    // A new session's manager: a popup the last session requested or showed without closing it
+    // belongs to that session's completion and is dropped (its scene is gone, no credit comes).
+    void Forget();
 
 private:
     void OnShowing();

@@ -190,6 +190,15 @@ TEST(GameObjectivesToCoinsTest, ThePopupShowsWhenItsInstanceOpensAndCompletesAtI
     EXPECT_FALSE(coins.Shown().has_value());
     coinsPopup.Close();  // the closing event comes again for a closed popup
     EXPECT_EQ(done, 1);
+
+    // A popup the session left open is dropped with it: the next session's closing finds nothing.
+    coins.Open({base::Guid::NewGuid(), 300, 300, [&done] { ++done; }});
+    coinsPopup.Open();
+    ASSERT_TRUE(coins.Shown().has_value());
+    coins.Forget();
+    EXPECT_FALSE(coins.Shown().has_value());
+    coinsPopup.Close();
+    EXPECT_EQ(done, 1);
 }
 
 }  // namespace
