@@ -78,16 +78,15 @@ std::optional<std::string> EconomySampleReply(std::string_view path) {
     return std::nullopt;
 }
 
-std::optional<std::string> EconomySampleRefusal(std::string_view path, std::string_view body) {
-    if (path != "api/game/objective/completecampaign") return std::nullopt;
+bool EconomySampleStandsFor(std::string_view path, std::string_view body) {
+    if (path != "api/game/objective/completecampaign") return true;
     const auto sample = EconomySampleReply(path);
     const nlohmann::json stored = sample ? nlohmann::json::parse(*sample, nullptr, false) : nlohmann::json();
     const nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
     const nlohmann::json* named = stored.is_object() && stored.contains("completedCampaign") ? &stored["completedCampaign"] : nullptr;
     const bool same = named != nullptr && named->is_object() && request.is_object() && request.contains("campaignId") &&
                       request["campaignId"].is_string() && named->value("campaignId", std::string()) == request["campaignId"].get<std::string>();
-    if (same) return std::nullopt;
-    return std::string(R"({"message":"No such campaign to complete."})");
+    return same;
 }
 
 }  // namespace pitlune::testing

@@ -84,8 +84,8 @@ TEST(SampleRepliesTest, TheClientDecodesTheEconomySamplesOnTheirPaths) {
 }
 
 // Without the game side the campaign completion's sample completes only the campaign it names:
-// the heavy player's sync lists dozens of ended campaigns, and each of them is refused rather than
-// converted into the sample's coins again.
+// the heavy player's sync lists dozens of ended campaigns, and each of them is answered without a
+// completed campaign (nothing to convert) rather than with the sample's coins again.
 TEST(SampleRepliesTest, TheCompletionSampleCompletesOnlyTheCampaignItNames) {
     RestRig rig;
     rig.Start();
@@ -110,8 +110,9 @@ TEST(SampleRepliesTest, TheCompletionSampleCompletesOnlyTheCampaignItNames) {
     EXPECT_EQ(ownReply->completedCampaign->convertedSoftCurrency,
               sample["completedCampaign"]["convertedSoftCurrency"].get<int64_t>());
     const auto [listedReply, listedRefused] = complete(listed);
-    EXPECT_EQ(listedRefused, 400);
-    EXPECT_FALSE(listedReply);
+    EXPECT_EQ(listedRefused, 0);
+    ASSERT_TRUE(listedReply);
+    EXPECT_FALSE(listedReply->completedCampaign);
 }
 
 }  // namespace
