@@ -57,7 +57,8 @@ constexpr PopupNames k_popups[] = {PopupNames::YesNoPopup,          PopupNames::
                                    PopupNames::OptInPopup,          PopupNames::W2EBoostPopup,
                                    PopupNames::TradingIntroductionPopup, PopupNames::WeeklyRacesEnrollPopup,
                                    PopupNames::WeeklyRacesRewardPopup, PopupNames::WTEPopup,
-                                   PopupNames::NoMoreSpinsPopup,    PopupNames::CrateDropRatePopup};
+                                   PopupNames::NoMoreSpinsPopup,    PopupNames::CrateDropRatePopup,
+                                   PopupNames::ObjectivesToCoinsPopup};
 
 kiln::GameObject& Child(kiln::Engine& engine, const char* name, kiln::GameObject& parent) {
     kiln::GameObject& child = engine.CreateGameObject(name, &parent);

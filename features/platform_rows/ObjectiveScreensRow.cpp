@@ -120,6 +120,9 @@ Objectives::ObjectivesElementServices ElementServices() {
     s.closeLoadingPopup = CloseLoading;
     s.route = [](QZEventCode code) { EventRouter::Global().RouteEvent(code); };
     s.openNarrativePopup = [](Objectives::UIObjectiveNarrativePopupData data) {
+        const Objectives::ObjectivesManager* manager = ObjectivesRow();
+        if (manager != nullptr && data.Objective && manager->AnalyticsHooks().narrativePopupOpened)
+            manager->AnalyticsHooks().narrativePopupOpened(*data.Objective);
         QZLogUtil::Log(kSection, "Narrative popup for objective " +
                                      (data.Objective ? data.Objective->ObjectiveId.ToString() : std::string("none")));
         QuarnScreenManager::OpenPopup(PopupNames::ObjectivesNarrativePopup);
@@ -144,6 +147,7 @@ std::shared_ptr<IObjectivesManager> MakeObjectivesRow(GameBuildContext& context)
     services.openObjectivesToCoinsPopup = [](Objectives::UIObjectiveToCoinsPopupData data) {
         ObjectivesToCoinsPopup().Open(std::move(data));
     };
+    ObjectivesToCoinsPopup().Forget();
     return std::make_shared<Objectives::ObjectivesManager>(std::make_shared<QZCoroutineScheduler>(),
                                                            Unowned<const ICurrentTimeProvider>(context.TimeProvider()),
                                                            std::move(services));
@@ -242,13 +246,47 @@ Objectives::UIObjectiveToCoinsPopup ToCoinsLogic() {
     services.logPointsToCoins = [](const base::Guid& campaign, int64_t points, int64_t coins) {
         QZLogUtil::Log(kSection, "Campaign " + campaign.ToString() + ": " + std::to_string(points) + " points became " +
                                      std::to_string(coins) + " coins");
+        const Objectives::ObjectivesManager* manager = ObjectivesRow();
+        if (manager != nullptr && manager->AnalyticsHooks().pointsToCoins) manager->AnalyticsHooks().pointsToCoins(campaign, points, coins);
     };
     return Objectives::UIObjectiveToCoinsPopup(std::move(services));
 }
 
 }  // namespace
 
+// The popup's data takes effect when its instance transitions in, not when it is requested: the
+// first opening loads the popup over a few frames, and a close request in between finds nothing
+// to close, so a completion that counted the popup as shown at its request waited for a closing
+// that never came (and logged a conversion the player had not seen).
 void GameObjectivesToCoins::Open(Objectives::UIObjectiveToCoinsPopupData data) {
+    static RouterSubscription subscription(EventRouter::Global(),
+                                           EventRouter::Handler2([](EventValue, const EventParameter& payload) {
+                                               const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
+                                               if (screen == nullptr || *screen == nullptr ||
+                                                   (*screen)->PopupName() != PopupNames::ObjectivesToCoinsPopup) {
+                                                   return;
+                                               }
+                                               ObjectivesToCoinsPopup().OnShowing();
+                                           }),
+                                           std::vector<EventValue>{QuarnUIEventCode::OnWillTransitionIn});
+    m_pending = std::move(data);
+    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesToCoinsPopup);
+    // An instance already open does not transition in again: it shows this data now.
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* popup = screens != nullptr ? screens->GetPopup(PopupNames::ObjectivesToCoinsPopup) : nullptr;
+    if (m_pending && popup != nullptr && popup->IsOpen()) OnShowing();
+}
+
+void GameObjectivesToCoins::Forget() {
+    m_pending.reset();
+    m_shown.reset();
+    m_texts = {};
+}
+
+void GameObjectivesToCoins::OnShowing() {
+    if (!m_pending) return;
+    Objectives::UIObjectiveToCoinsPopupData data = std::move(*m_pending);
+    m_pending.reset();
     m_texts = ToCoinsLogic().OnAboutToShow(data);
     m_shown = std::move(data);
     WhenPopupCloses(PopupNames::ObjectivesToCoinsPopup, [this] {
@@ -257,7 +295,6 @@ void GameObjectivesToCoins::Open(Objectives::UIObjectiveToCoinsPopupData data) {
         m_shown.reset();
         ToCoinsLogic().OnClose(shown);
     });
-    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesToCoinsPopup);
 }
 
 // --- the objectives screen ---------------------------------------------------------------------

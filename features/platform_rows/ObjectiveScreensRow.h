@@ -12,6 +12,7 @@
 
 #include "features/club_chat/tournaments/ClubTournamentHomeButton.h"
 #include "features/club_chat/tournaments/ClubTournamentResultsScreen.h"
+#include "features/platform_rows/PlatformCollector.h"
 #include "features/progression/objectives/ObjectiveToCoinsPopup.h"
 #include "features/progression/objectives/ObjectivesElement.h"
 #include "features/progression/objectives/ObjectivesScreen.h"
@@ -63,11 +64,20 @@ void WhenPopupCloses(PopupNames popup, std::function<void()> action);
 // waits for a popup's closing before it completes the next campaign.
 class GameObjectivesToCoins {
 public:
+    // Requests the popup; its texts, the conversion's report and the credit at its closing wait
+    // until its instance transitions in.
     void Open(Objectives::UIObjectiveToCoinsPopupData data);
+    // The data of the popup on screen, none before it shows and after it closed.
     const std::optional<Objectives::UIObjectiveToCoinsPopupData>& Shown() const { return m_shown; }
     const Objectives::UIObjectiveToCoinsPopup::Texts& Texts() const { return m_texts; }
+    // A new session's manager: a popup the last session requested or showed without closing it
+    // belongs to that session's completion and is dropped (its scene is gone, no credit comes).
+    void Forget();
 
 private:
+    void OnShowing();
+
+    std::optional<Objectives::UIObjectiveToCoinsPopupData> m_pending;
     std::optional<Objectives::UIObjectiveToCoinsPopupData> m_shown;
     Objectives::UIObjectiveToCoinsPopup::Texts m_texts;
 };
@@ -78,6 +88,14 @@ GameObjectivesToCoins& ObjectivesToCoinsPopup();
 void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServices* social);
 // The three screens' templates alone (RegisterObjectiveScreenRows installs them).
 void UseObjectiveScreenTemplates();
+
+// The objectives' analytics: the collector's objective events from the manager's reports and
+// the screens' (completed, claimed, points converted, narrative popup), sent to the collector
+// of the moment (dropped without one).
+Quarn::Analytics::ObjectiveFacts ObjectiveFactsOf(const Objectives::Objective& objective);
+Objectives::ObjectivesAnalyticsHooks MakeObjectivesAnalytics(CollectorLookup collector);
+// Installs them into row 44's manager (ConnectFeatureAnalytics calls it).
+void ConnectObjectivesAnalytics();
 
 // "ObjectivesScreen": the screen's logic made at each showing from the current campaign.
 class UIGameObjectivesScreen : public QuarnScreenBase {

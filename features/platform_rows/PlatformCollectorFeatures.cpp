@@ -3,6 +3,7 @@
 // events look up in the game's rows. Everything reads the game of the moment, so a restart's
 // new rows and collector are what the next report reaches.
 #include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_rows/ObjectiveScreensRow.h"
 
 #include "app/game/Game.h"
 #include "app/game/QZRemoteConfig.h"
@@ -272,6 +273,7 @@ void ConnectFeatureAnalytics() {
     }
     ConnectStoreAnalytics();
     ConnectClubAnalytics();
+    ConnectObjectivesAnalytics();
 }
 
 }  // namespace pitlune

@@ -372,6 +372,8 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
                                                    m_claims.contains("userId") && m_claims["userId"].is_string() ? m_claims["userId"].get<std::string>() : "me",
                                                    body)) {
             reply = {gp->status, std::move(gp->body)};
+        } else if (!EconomySampleStandsFor(request.path, request.body)) {
+            // The plain empty reply.
         } else if (auto sample = EconomySampleReply(request.path)) {
             reply.body = std::move(*sample);
         }

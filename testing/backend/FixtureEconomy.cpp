@@ -2,6 +2,8 @@
 
 #include "testing/backend/FixtureBackend.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pitlune::testing {
 
 const std::vector<EconomyRoute>& EconomyRoutes() {
@@ -74,6 +76,17 @@ std::optional<std::string> EconomySampleReply(std::string_view path) {
         if (MatchesEconomyRoute(route.path, path)) return FixtureBackend::SampleReply("economy/" + std::string(route.file));
     }
     return std::nullopt;
+}
+
+bool EconomySampleStandsFor(std::string_view path, std::string_view body) {
+    if (path != "api/game/objective/completecampaign") return true;
+    const auto sample = EconomySampleReply(path);
+    const nlohmann::json stored = sample ? nlohmann::json::parse(*sample, nullptr, false) : nlohmann::json();
+    const nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json* named = stored.is_object() && stored.contains("completedCampaign") ? &stored["completedCampaign"] : nullptr;
+    const bool same = named != nullptr && named->is_object() && request.is_object() && request.contains("campaignId") &&
+                      request["campaignId"].is_string() && named->value("campaignId", std::string()) == request["campaignId"].get<std::string>();
+    return same;
 }
 
 }  // namespace pitlune::testing

@@ -26,4 +26,10 @@ bool MatchesEconomyRoute(std::string_view routePath, std::string_view path);
 // The stored sample reply of an economy path, none for every other path.
 std::optional<std::string> EconomySampleReply(std::string_view path);
 
+// Whether the stored sample of an economy path stands for this request. The campaign
+// completion's sample completes the one campaign it names: for another id the server has nothing
+// to convert and answers without a completed campaign, so the heavy player's long list of ended
+// campaigns does not become as many copies of that one conversion over his home screen.
+bool EconomySampleStandsFor(std::string_view path, std::string_view body);
+
 }  // namespace pitlune::testing

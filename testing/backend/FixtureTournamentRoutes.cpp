@@ -44,7 +44,9 @@ nlohmann::ordered_json Reward(int type, const char* item, int64_t amount) {
     return {{"itemGUID", item ? nlohmann::ordered_json(item) : nlohmann::ordered_json()}, {"type", type}, {"amount", amount}};
 }
 
-// One club's tournament: the running event and the previous one whose results wait.
+// One club's tournament: the running event and the previous one whose results wait. Players
+// appear by the GUID the club store knows them by (FixtureClubRest::MemberId), as the client's
+// records read every account id as a GUID.
 struct ClubTournament {
     std::string clubId, eventId, previousEventId, bucketId;
     std::time_t start = 0, end = 0;
@@ -86,12 +88,12 @@ struct ClubTournament {
         return board;
     }
     nlohmann::ordered_json Prize(const std::string& player, nlohmann::ordered_json reward) const {
-        return {{"bucketId", bucketId}, {"userId", player}, {"eventId", previousEventId}, {"finalScore", 1200},
+        return {{"bucketId", bucketId}, {"userId", FixtureClubRest::MemberId(player)}, {"eventId", previousEventId}, {"finalScore", 1200},
                 {"leaderboardPosition", 0}, {"numEntrants", 1 + kFixtureTournamentRivalClubs},
                 {"prizes", {std::move(reward)}}, {"contextLeaderboard", nullptr}};
     }
     nlohmann::ordered_json Result(const std::string& player) const {
-        return {{"bucketId", bucketId}, {"quarnId", player}, {"eventId", previousEventId}, {"clubId", clubId},
+        return {{"bucketId", bucketId}, {"quarnId", FixtureClubRest::MemberId(player)}, {"eventId", previousEventId}, {"clubId", clubId},
                 {"eventName", "Fixture Club Tournament"}, {"eventStartDate", Iso(start - 3 * kDay)},
                 {"eventEndDate", Iso(start - 2 * kDay)}, {"index", 0}, {"division", 0},
                 {"bucketCount", 1 + kFixtureTournamentRivalClubs}, {"clubReputation", 1200}, {"clubRank", 0},
@@ -104,7 +106,7 @@ struct ClubTournament {
         nlohmann::ordered_json pending = nlohmann::ordered_json::array();
         if (!claimed.count(player)) pending.push_back(Result(player));
         return {{"clubTournament", Event()},
-                {"clubTournamentData", {{"quarnId", player}, {"eventId", eventId}, {"bucketId", bucketId},
+                {"clubTournamentData", {{"quarnId", FixtureClubRest::MemberId(player)}, {"eventId", eventId}, {"bucketId", bucketId},
                                         {"entryDateTime", Iso(start)}, {"region", "we"}, {"division", 0}}},
                 {"clubTournamentBucketDivisionIndex", 0},
                 {"clubLeaderboardEntries", ClubBoard()},
@@ -153,9 +155,10 @@ FixtureGame::Reply Refused(int status, const std::string& message) {
 
 void FixtureGame::RegisterTournamentRoutes() {
     auto book = std::make_shared<TournamentBook>();
-    // The full sync keeps the sample's tournament section: this book's section is not yet read
-    // back by the client's sync record (the boot's sync fails with it), so only the
-    // tournament's own paths serve it.
+    syncSections["clubTournamentInfo"] = [book](const std::string& quarnId) {
+        const ClubTournament* t = book->Of(quarnId);
+        return t != nullptr ? t->Section(quarnId).dump() : std::string("null");
+    };
     routes.push_back([this, book](const std::string& method, const std::string& path, const std::string& bearer,
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool sync = method == "GET" && path == "api/game/clubtournaments/player/sync";

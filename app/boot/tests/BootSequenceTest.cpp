@@ -57,6 +57,29 @@ TEST(BootSequence, RunsTheTwentyStepsInOrderToTheHomeScreen) {
     EXPECT_TRUE(EventRouter::Global().PersistentPayload(BootCodes::BOOT_GameStarted).has_value());
 }
 
+// The points-to-coins popup of a completed campaign loads and opens over the home screen by name
+// and closes again: without its template the completion waited for a closing that never came.
+TEST(BootSequence, ThePointsToCoinsPopupOpensOverHomeAndCloses) {
+    BootWorld w;
+    w.content->cached = true;
+    w.Wake();
+    ASSERT_TRUE(w.RunUntilStep(15, BootStepPhase::Start));
+    AcceptTerms();
+    ASSERT_TRUE(w.RunUntilLoaded());
+    ASSERT_TRUE(w.RunUntilStep(19, BootStepPhase::End, 10));
+    auto open = [&w] { return w.Screens()->IsPopupOpen(PopupNames::ObjectivesToCoinsPopup); };
+    // A close request finds nothing to close while the popup still loads: wait for its instance.
+    auto shown = [&w] {
+        const QuarnScreenBase* popup = w.Screens()->GetPopup(PopupNames::ObjectivesToCoinsPopup);
+        return popup != nullptr && popup->IsOpen();
+    };
+    QuarnScreenManager::OpenPopup(PopupNames::ObjectivesToCoinsPopup);
+    ASSERT_TRUE(w.world.RunUntil(shown, 120));
+    EXPECT_EQ(w.Stack().front(), "HomeScreen");
+    QuarnScreenManager::ClosePopup(PopupNames::ObjectivesToCoinsPopup);
+    EXPECT_TRUE(w.world.RunUntil([&] { return !open(); }, 120));
+}
+
 TEST(BootSequence, AdvancesTheProgressNineTimes) {
     BootWorld w;
     std::vector<float> reported;

@@ -2399,8 +2399,7 @@ ClientOutcome BootWithObjectives(const char* objectivesFile, const std::function
 // The sync gives the player both campaigns, the running one current with its points; at home the
 // ended one is completed: the loading popup, then the points-to-coins popup with its own claimed
 // points, and closing it credits as many coins, once.
-// Disabled: the completion's coins popup does not yet reach the credit in this run.
-TEST(ClientCompositionTest, DISABLED_AnEndedCampaignBecomesCoinsThroughThePopupAtHome) {
+TEST(ClientCompositionTest, AnEndedCampaignBecomesCoinsThroughThePopupAtHome) {
     struct Seen {
         size_t campaigns = 0;
         std::string current;
@@ -2497,7 +2496,7 @@ namespace {
 // flag off, so the test switches the manager as the flag's change does), the tournament sync
 // brings the previous event's pending result. The home button's entry claims it: the results
 // screen walks the claim's boards, and the member prize's coins reach the player.
-// Disabled: the fixture's tournament section is not in the full sync (the client's sync record refused it), so no results reach the player yet.
+// Disabled: passes alone, but a booted duel run after it in this binary (RaceCommandTest) never finishes its race: some tournament state outlives the session.
 TEST(ClientCompositionTest, DISABLED_AClubTournamentsResultsReachTheHeavyPlayer) {
     struct Seen {
         bool synced = false, results = false;

@@ -1,11 +1,14 @@
 // The objectives' advert over the ads facade with a scripted provider (reward then close, a late
-// reward, close alone, a refused show, no facade, another feature's advert), and the actions that
-// wait for a popup's closing.
+// reward, close alone, a refused show, no facade, another feature's advert), the actions that
+// wait for a popup's closing, and the points-to-coins popup that waits for its instance to show.
 
 #include "features/platform_rows/ObjectiveScreensRow.h"
 
+#include "engine/GameObject.h"
+#include "engine/testing/TestWorld.h"
 #include "foundation/EventRouter.h"
 #include "platform/social/ads/QuarnAds.h"
+#include "ui/core/QuarnPopupBase.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,50 @@ TEST(WhenPopupClosesTest, RunsOnceAtTheNamedPopupsNextClosing) {
     EXPECT_EQ(again, 1);
     close(PopupNames::ObjectivesToCoinsPopup);
     EXPECT_EQ(again, 1);
+}
+
+// A completed campaign's popup counts as shown only once its instance transitions in (the first
+// opening loads it over frames, and a close request meanwhile finds nothing to close); another
+// popup's opening does not show it; its closing runs the completion's action once.
+TEST(GameObjectivesToCoinsTest, ThePopupShowsWhenItsInstanceOpensAndCompletesAtItsClosing) {
+    kiln::testing::TestWorld world;
+    auto popup = [&world](const char* name, PopupNames which) -> QuarnPopupBase<QuarnPopupData>& {
+        auto& base = world.GetEngine().CreateGameObject(name).AddComponent<QuarnPopupBase<QuarnPopupData>>();
+        base.SetPopupName(which);
+        return base;
+    };
+    auto& coinsPopup = popup("ObjectivesToCoinsPopup", PopupNames::ObjectivesToCoinsPopup);
+    auto& loading = popup("LoadingPopup", PopupNames::LoadingPopup);
+    // Popups placed in a scene open themselves before their first frame: closed again first.
+    world.RunFrames(1);
+    coinsPopup.CloseImmediate(false);
+    loading.CloseImmediate(false);
+
+    int done = 0;
+    GameObjectivesToCoins& coins = ObjectivesToCoinsPopup();
+    coins.Open({base::Guid::NewGuid(), 200, 200, [&done] { ++done; }});
+    EXPECT_FALSE(coins.Shown().has_value()) << "requested, not yet on screen";
+    loading.Open();
+    EXPECT_FALSE(coins.Shown().has_value());
+
+    coinsPopup.Open();
+    ASSERT_TRUE(coins.Shown().has_value());
+    EXPECT_EQ(coins.Texts().coinsReward, "200");
+    EXPECT_EQ(done, 0);
+    coinsPopup.Close();
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(coins.Shown().has_value());
+    coinsPopup.Close();  // the closing event comes again for a closed popup
+    EXPECT_EQ(done, 1);
+
+    // A popup the session left open is dropped with it: the next session's closing finds nothing.
+    coins.Open({base::Guid::NewGuid(), 300, 300, [&done] { ++done; }});
+    coinsPopup.Open();
+    ASSERT_TRUE(coins.Shown().has_value());
+    coins.Forget();
+    EXPECT_FALSE(coins.Shown().has_value());
+    coinsPopup.Close();
+    EXPECT_EQ(done, 1);
 }
 
 }  // namespace

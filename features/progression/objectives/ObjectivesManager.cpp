@@ -18,6 +18,7 @@ ObjectivesManager::ObjectivesManager(std::shared_ptr<pitlune::ICoroutineSchedule
     : m_scheduler(std::move(scheduler)),
       m_time(std::move(time)),
       m_services(std::move(services)),
+      m_analytics{m_services.logObjectiveCompleted, m_services.logObjectivesCurrencyClaimed, {}, {}},
       m_campaignServices(std::make_shared<CampaignServices>()),
       m_network(m_services.requestHandler,
                 {m_services.logObjectiveCompleted, m_services.logObjectivesCurrencyClaimed}),
@@ -40,6 +41,11 @@ void ObjectivesManager::Dispose() {
     if (m_watchRoutine) m_scheduler->Stop(*m_watchRoutine);
     m_completeRoutine.reset();
     m_watchRoutine.reset();
+}
+
+void ObjectivesManager::SetAnalyticsHooks(ObjectivesAnalyticsHooks hooks) {
+    m_analytics = std::move(hooks);
+    m_network.SetAnalytics({m_analytics.objectiveCompleted, m_analytics.currencyClaimed});
 }
 
 void ObjectivesManager::Route(QZEventCode code) const {
@@ -139,7 +145,7 @@ void ObjectivesManager::CheckCompletion(const ObjectivePtr& objective, int64_t p
     if (!objective || !objective->IsActive()) return;
     if (objective->Progress->Current < progress && m_services.addBadge) m_services.addBadge(objective->MiniNotificationId);
     if (progress < objective->RequiredProgress) return;
-    if (m_services.logObjectiveCompleted) m_services.logObjectiveCompleted(*objective, ClaimMethod::progress_completed);
+    if (m_analytics.objectiveCompleted) m_analytics.objectiveCompleted(*objective, ClaimMethod::progress_completed);
     if (m_services.addBadge) m_services.addBadge(objective->ObjectiveId);
     Route(QZEventCode::ObjectivesNotificationChanged);
 }

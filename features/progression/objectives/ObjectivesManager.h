@@ -30,6 +30,20 @@ struct UIObjectiveToCoinsPopupData {
     std::function<void()> PopupClosedAction;
 };
 
+// The objectives' analytics reports, which the composition root points at the game's analytics
+// collector (SetAnalyticsHooks); each member may stay empty, and the report is then dropped.
+struct ObjectivesAnalyticsHooks {
+    // An objective's progress reached its target (progress_completed) or an advert unlocked it
+    // (ad_watched).
+    std::function<void(const Objective&, ClaimMethod)> objectiveCompleted;
+    // A claim the server accepted.
+    std::function<void(const Objective&, ClaimMethod)> currencyClaimed;
+    // The points-to-coins popup of a completed campaign opened.
+    std::function<void(const base::Guid& campaignId, int64_t points, int64_t softCurrency)> pointsToCoins;
+    // An objective's narrative popup opened.
+    std::function<void(const Objective&)> narrativePopupOpened;
+};
+
 struct ObjectivesManagerServices {
     pitlune::IRequestHandler* requestHandler = nullptr;  // none: the process-wide handler
     std::shared_ptr<const pitlune::SponsorThemePalette> palette;
@@ -38,7 +52,7 @@ struct ObjectivesManagerServices {
     std::function<void(const base::Guid&)> clearBadge;
     std::function<void()> clearBadgeGroup;
     std::function<void(pitlune::QZEventCode)> route;
-    // Analytics (the collector's hooks).
+    // Analytics (the collector's hooks) until SetAnalyticsHooks replaces them.
     std::function<void(const Objective&, ClaimMethod)> logObjectiveCompleted;
     std::function<void(const Objective&, ClaimMethod)> logObjectivesCurrencyClaimed;
     // The current pit pass's id, none without one; and the hand-over of its new player data.
@@ -87,6 +101,11 @@ public:
                           ObjectivesNetworkHandler::Failure fail);
     const ObjectivesNetworkHandler& Network() const { return m_network; }
 
+    // The analytics reports from now on: completions and claims the manager and its requests
+    // raise, and the ones the screens raise through AnalyticsHooks().
+    void SetAnalyticsHooks(ObjectivesAnalyticsHooks hooks);
+    const ObjectivesAnalyticsHooks& AnalyticsHooks() const { return m_analytics; }
+
     void Dispose() override;
 
     // Tests and diagnostics: the ids waiting for completion, and whether each routine runs.
@@ -113,6 +132,7 @@ private:
     std::shared_ptr<pitlune::ICoroutineScheduler> m_scheduler;
     std::shared_ptr<const pitlune::ICurrentTimeProvider> m_time;
     ObjectivesManagerServices m_services;
+    ObjectivesAnalyticsHooks m_analytics;
     std::shared_ptr<CampaignServices> m_campaignServices;
     ObjectivesNetworkHandler m_network;
     // Replies that arrive after the manager is gone find this empty and do nothing.

@@ -42,6 +42,9 @@ public:
     explicit ObjectivesNetworkHandler(pitlune::IRequestHandler* handler = nullptr, Analytics analytics = {})
         : m_handler(handler), m_analytics(std::move(analytics)) {}
 
+    // The reports of requests sent from now on.
+    void SetAnalytics(Analytics analytics) { m_analytics = std::move(analytics); }
+
     void CheckCampaignObjectives(const base::Guid& campaignId, Success<pitlune::CheckCampaignObjectivesResponse> ok,
                                  Failure fail) const;
     void GetObjectivesStoreContent(Success<pitlune::ObjectivesStoreContentResponse> ok, Failure fail) const;

@@ -1,10 +1,13 @@
 // The fixture's club tournament: the running event of the player's club with its boards and the
-// previous event's pending result in the tournament sync and the full sync, a claim that credits
-// the member prize once, and refused claims.
+// previous event's pending result in the tournament sync and the full sync (both read by the
+// client's records), a claim that credits the member prize once, and refused claims.
 
+#include "base/JsonWireReader.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureTournamentRoutes.h"
 #include "testing/backend/tests/RouteCallRig.h"
+#include "wire/core/messages/ClubTournamentRecords.h"
+#include "wire/core/messages/SyncResponse.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +38,29 @@ TEST_F(FixtureTournamentRoutesTest, TheClubsRunningEventAndItsPendingResultAreIn
     EXPECT_EQ(result["clubPrize"]["prizes"][0]["itemGUID"], kFixtureTournamentClubPrizeCrate);
     EXPECT_EQ(result["memberPrize"]["prizes"][0]["amount"], kFixtureTournamentMemberCoins);
 
-    // The full sync keeps the sample's section for now (the client's sync record refuses this one).
     const RouteAnswer full = Call("api/game/sync_v2", std::nullopt);
     ASSERT_EQ(full.status, 200) << full.message;
-    EXPECT_NE(full.json["clubTournamentInfo"]["clubTournament"]["id"], event["id"]);
+    EXPECT_EQ(full.json["clubTournamentInfo"]["clubTournament"]["id"], event["id"]);
+}
+
+// Both syncs read through the client's own records: every account id in them is a GUID.
+TEST_F(FixtureTournamentRoutesTest, BothSyncsReadIntoTheClientsRecords) {
+    const RouteAnswer own = Call("api/game/clubtournaments/player/sync", std::nullopt);
+    std::shared_ptr<ClubTournamentSyncResponse> tournament;
+    ASSERT_NO_THROW(tournament = base::ReadWire<ClubTournamentSyncResponse>(own.json.dump(), "ClubTournamentSyncResponse"));
+    ASSERT_TRUE(tournament && tournament->clubTournamentInfo);
+    const auto& results = tournament->clubTournamentInfo->clubTournamentPendingResults;
+    ASSERT_EQ(results.has_value() ? results->size() : 0u, 1u);
+    const auto& result = *results->front();
+    EXPECT_EQ(result.quarnId, tournament->clubTournamentInfo->clubTournamentData->quarnId);
+    ASSERT_TRUE(result.memberPrize);
+    EXPECT_EQ(result.memberPrize->userId, result.quarnId);
+
+    const RouteAnswer full = Call("api/game/sync_v2", std::nullopt);
+    std::shared_ptr<SyncResponse> sync;
+    ASSERT_NO_THROW(sync = base::ReadWire<SyncResponse>(full.json.dump(), "SyncResponse"));
+    ASSERT_TRUE(sync && sync->clubTournamentInfo);
+    EXPECT_EQ(sync->clubTournamentInfo->clubTournament->id, tournament->clubTournamentInfo->clubTournament->id);
 }
 
 TEST_F(FixtureTournamentRoutesTest, APendingResultIsClaimedOnceForItsCoins) {

@@ -83,5 +83,37 @@ TEST(SampleRepliesTest, TheClientDecodesTheEconomySamplesOnTheirPaths) {
     ExpectSampleDecoded(fame, "economy/hall_of_fame.json", nonces.back());
 }
 
+// Without the game side the campaign completion's sample completes only the campaign it names:
+// the heavy player's sync lists dozens of ended campaigns, and each of them is answered without a
+// completed campaign (nothing to convert) rather than with the sample's coins again.
+TEST(SampleRepliesTest, TheCompletionSampleCompletesOnlyTheCampaignItNames) {
+    RestRig rig;
+    rig.Start();
+    const auto sample = nlohmann::json::parse(FixtureBackend::SampleReply("economy/campaign_complete.json"));
+    const auto sync = nlohmann::json::parse(FixtureBackend::SampleReply("sync_heavy_player.json"));
+    const std::string own = sample["completedCampaign"]["campaignId"].get<std::string>();
+    const std::string listed = sync["objectivesSync"]["completedCampaigns"][0].get<std::string>();
+    ASSERT_NE(own, listed);
+    auto complete = [&rig](const std::string& campaign) {
+        std::shared_ptr<CompleteCampaignResponse> reply;
+        int32_t refused = 0;
+        rig.facade->Execute<CompleteCampaignResponse>(
+            "api/game/objective/completecampaign", std::string("hash-1"), Payload{{"campaignId", campaign}},
+            [&](const std::shared_ptr<CompleteCampaignResponse>& r) { reply = r; },
+            [&](int32_t status, const std::string&) { refused = status; }, 0);
+        EXPECT_TRUE(rig.RunUntil([&] { return reply || refused != 0; })) << campaign;
+        return std::make_pair(reply, refused);
+    };
+    const auto [ownReply, ownRefused] = complete(own);
+    EXPECT_EQ(ownRefused, 0);
+    ASSERT_TRUE(ownReply && ownReply->completedCampaign);
+    EXPECT_EQ(ownReply->completedCampaign->convertedSoftCurrency,
+              sample["completedCampaign"]["convertedSoftCurrency"].get<int64_t>());
+    const auto [listedReply, listedRefused] = complete(listed);
+    EXPECT_EQ(listedRefused, 0);
+    ASSERT_TRUE(listedReply);
+    EXPECT_FALSE(listedReply->completedCampaign);
+}
+
 }  // namespace
 }  // namespace pitlune::testing

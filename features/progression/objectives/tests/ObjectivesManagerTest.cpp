@@ -293,5 +293,34 @@ TEST_F(ObjectivesManagerTest, StoreEntriesCarryTheCurrentCampaignAndAreNotBought
     EXPECT_EQ(outcome, (std::vector<std::string>{"failed", "ok"}));
 }
 
+// Hooks set after construction replace the constructor's: progress completions, advert unlocks
+// and accepted claims reach the new ones only; a refused claim reports nothing.
+TEST_F(ObjectivesManagerTest, AnalyticsHooksSetLaterReceiveCompletionsUnlocksAndAcceptedClaims) {
+    std::vector<std::string> log;
+    auto entry = [&log](const char* kind) {
+        return [&log, kind](const Objective& o, ClaimMethod m) {
+            log.push_back(std::string(kind) + " " + o.ObjectiveId.ToString() + " " + ClaimMethodName(m));
+        };
+    };
+    ObjectivesAnalyticsHooks hooks;
+    hooks.objectiveCompleted = entry("completed");
+    hooks.currencyClaimed = entry("claimed");
+    manager->SetAnalyticsHooks(hooks);
+    EXPECT_TRUE(manager->AnalyticsHooks().currencyClaimed);
+
+    manager->HandleSyncResponse(TwoCampaigns());  // weekly 12 is complete and unclaimed
+    EXPECT_TRUE(completedLog.empty()) << "the constructor's hook is replaced";
+    const auto objective = manager->CurrentCampaign()->Find(Id(12));
+    manager->ClaimObjective(*objective, nullptr, nullptr);
+    requests.Fail(requests.calls.size() - 1, 500);
+    manager->ClaimObjective(*objective, nullptr, nullptr);
+    requests.Succeed(requests.calls.size() - 1, std::make_shared<pitlune::ClaimObjectiveResponse>());
+    manager->UnlockObjective(*objective, nullptr, nullptr);
+    requests.Succeed(requests.calls.size() - 1, std::make_shared<pitlune::UnlockObjectiveResponse>());
+    const std::string id = Id(12).ToString();
+    EXPECT_EQ(log, (std::vector<std::string>{"completed " + id + " progress_completed", "claimed " + id + " progress_completed",
+                                             "completed " + id + " ad_watched"}));
+}
+
 }  // namespace
 }  // namespace Objectives
