@@ -4,11 +4,13 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
+#include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
 #include "features/game_rows/FeatureContentReceivers.h"
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/LocalRaceRow.h"
+#include "features/game_rows/MatchMakingRow.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
 #include "features/platform_rows/FirstRunRow.h"
@@ -164,6 +166,14 @@ pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings() {
             for (const auto& [guid, track] : simData->TrackDTOs())
                 if (!guid.empty()) tracks.push_back(guid);
         return tracks;
+    };
+    // The local race host fills the circuit with the content's AI teams, and the client's race must
+    // hold as many cars (with fewer it drops the qualifying results and the race never starts), in
+    // cards the game's content has: every AI team drives the player's held cards.
+    settings.seriesAiLoadouts = [](int32_t) {
+        auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
+        return std::vector<pitlune::TeamLoadoutData>(5, cards != nullptr ? pitlune::rows::HeldCardsLoadout(*cards)
+                                                                         : pitlune::TeamLoadoutData{});
     };
     return settings;
 }

@@ -3177,9 +3177,8 @@ bool StepLocalRace(ClientRace& race, QZSimulation::FakeServer& host, MatchMaking
 }
 
 // A local duel on the game's local race host, started at home: the Race section knows it for
-// a local race, and its "Win Race", pressed twice, ends the race with the player's win.
-// Disabled: the duel reaches its race, but the grid's "Race" press does not open the section while it runs (cause not found yet).
-TEST(ClientCompositionTest, DISABLED_ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersWin) {
+// a local race, and its "Win Race" closes the panel and ends the race with the player's win.
+TEST(ClientCompositionTest, ALocalDuelWonThroughTheDebugPanelEndsWithThePlayersWin) {
     SetFeatureRowSettings(ProgramRowSettings());
     rows::LocalRaceRowSettings local = ProgramLocalRaceRowSettings();
     // The sample player holds none of the content's cards: every team races the strongest car.
@@ -3187,11 +3186,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalDuelWonThroughTheDebugPanelEndsWithTh
         auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
         return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
     };
-    // The AI teams drive the held cards too (the client's race holds only cars of cards its content has).
-    local.seriesAiLoadouts = [](int32_t) {
-        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
-        return std::vector<TeamLoadoutData>(5, cards != nullptr ? rows::HeldCardsLoadout(*cards) : TeamLoadoutData{});
-    };
+    // The AI teams keep the program's loadouts: without them the client's race would never leave qualifying.
     rows::SetLocalRaceRowSettings(local);
     struct ClearSettings {
         ~ClearSettings() {
@@ -3200,7 +3195,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalDuelWonThroughTheDebugPanelEndsWithTh
         }
     } clearSettings;
     struct Seen {
-        bool started = false, inRace = false, opened = false, localShown = false, pressedTwice = false, finished = false;
+        bool started = false, inRace = false, opened = false, localShown = false, pressedAndClosed = false, finished = false;
         RaceResult result = RaceResult::Draw;
         RaceMode modeReached = RaceMode::None;
         std::string drawn;  // the open Race section's controls, for the failure messages
@@ -3225,11 +3220,16 @@ TEST(ClientCompositionTest, DISABLED_ALocalDuelWonThroughTheDebugPanelEndsWithTh
         seen.modeReached = race->GetRaceMode();
         if (!seen.inRace) return;
         seen.opened = panel.OpenSection("Race");
+        // The grid's press opens the section in its own pass: the section is drawn from the next one.
+        panel.Frames(1);
         seen.localShown = CurrentPanelGui().Find("Debug Local Race: True") != nullptr;
         for (const DebugGuiItem& item : CurrentPanelGui().Items()) seen.drawn += item.kind + " " + item.caption + "\n";
-        // A closing button: the second press reopens the panel's Race section first.
-        const bool first = panel.Press("Win Race");
-        seen.pressedTwice = first && panel.OpenSection("Race") && panel.Press("Win Race");
+        // A closing button. The host applies the win within the press's frames, so a second press
+        // in the same race is not possible here (the section's own tests send one win for two presses).
+        // The panel reads as open for the rest of the frame that closed it.
+        seen.pressedAndClosed = panel.Press("Win Race");
+        panel.Frames(1);
+        seen.pressedAndClosed = seen.pressedAndClosed && !DebugPanel::IsOpen();
         seen.finished = StepLocalRace(*race, *host, *manager, [&] { return race->RaceFinished != nullptr; });
         if (seen.finished) seen.result = race->GetServerRaceResult();
         manager->EndMatch({});
@@ -3239,7 +3239,7 @@ TEST(ClientCompositionTest, DISABLED_ALocalDuelWonThroughTheDebugPanelEndsWithTh
     ASSERT_TRUE(seen.inRace) << "the duel reached its race, not " << ToString(seen.modeReached);
     EXPECT_TRUE(seen.opened);
     EXPECT_TRUE(seen.localShown) << "the Race section reads the game's local race host\n" << seen.drawn;
-    EXPECT_TRUE(seen.pressedTwice);
+    EXPECT_TRUE(seen.pressedAndClosed) << "\"Win Race\" is drawn and closes the panel";
     ASSERT_TRUE(seen.finished) << "the win ended the race";
     EXPECT_EQ(seen.result, RaceResult::PlayerWon) << "neither the rival's win nor a draw";
 }
