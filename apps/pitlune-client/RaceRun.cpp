@@ -31,6 +31,9 @@ using QZSimulation::MatchMakingManager;
 
 namespace {
 
+// One frame of the loop in game time (the race world steps its session clock by as much).
+constexpr double k_frameSeconds = 0.011;
+
 // The longest game time each screen may stay current before the run fails naming it.
 double ScreenLimitSeconds(ScreenNames screen, int32_t laps) {
     switch (screen) {
@@ -714,8 +717,12 @@ void RaceRun::Frame() {
     m_world.BeforeFrame(++m_frame);
     if (m_game) {
         // The game's frame: row 13 advances the search, the session watch and `Game.Race` in it.
-        // The pace is the run loop's (real time, or as fast as it goes).
-        m_game->RunFrames(1, 1.0e6);
+        // The game runs on the real clock. Until its race exists (the search's requests and the
+        // game's own waits between them) a frame lasts its step in real time, so the loop's frames
+        // count the time the game really took and a fast machine cannot spend the run's frame
+        // limit on a search; with a race the pace is the run loop's (real time, or as fast as it
+        // goes), the world settling the race's exchanges each frame.
+        m_game->RunFrames(1, Race() ? 1.0e6 : 1.0 / k_frameSeconds);
     } else {
         m_manager->UpdateMatchmaking();
     }
@@ -757,7 +764,7 @@ int RaceRun::Run(std::string& failure) {
     }
     m_pending = ScreenNames::MatchmakingScreen;
     const auto start = std::chrono::steady_clock::now();
-    const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / 0.011);
+    const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / k_frameSeconds);
     while (!m_failure) {
         // On the game its requests are answered in real time while a virtual-time run's frames go
         // as fast as they can: a slow answer (a loaded machine) spends frames, not progress. As for

@@ -2496,8 +2496,7 @@ namespace {
 // flag off, so the test switches the manager as the flag's change does), the tournament sync
 // brings the previous event's pending result. The home button's entry claims it: the results
 // screen walks the claim's boards, and the member prize's coins reach the player.
-// Disabled: passes alone, but a booted duel run after it in this binary (RaceCommandTest) never finishes its race: some tournament state outlives the session.
-TEST(ClientCompositionTest, DISABLED_AClubTournamentsResultsReachTheHeavyPlayer) {
+TEST(ClientCompositionTest, AClubTournamentsResultsReachTheHeavyPlayer) {
     struct Seen {
         bool synced = false, results = false;
         size_t pending = 0;
