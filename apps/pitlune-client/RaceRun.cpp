@@ -766,11 +766,7 @@ int RaceRun::Run(std::string& failure) {
     const auto start = std::chrono::steady_clock::now();
     const int64_t maxFrames = static_cast<int64_t>((600.0 + 300.0 * m_options.laps) / k_frameSeconds);
     while (!m_failure) {
-        // On the game its requests are answered in real time while a virtual-time run's frames go
-        // as fast as they can: a slow answer (a loaded machine) spends frames, not progress. As for
-        // the screens, the run outstays its limit only once both its frames and the wall clock passed it.
-        const double runWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (m_frame > maxFrames && (!m_game || runWall > static_cast<double>(maxFrames) * 0.011)) {
+        if (m_frame > maxFrames) {
             Fail("the run went past its limit of " + std::to_string(maxFrames) + " frames");
             break;
         }
