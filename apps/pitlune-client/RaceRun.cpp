@@ -890,14 +890,10 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
     // The game's local races take the content's tracks; a --local run races its own circuit (below).
     pitlune::rows::SetLocalRaceRowSettings(ProgramLocalRaceRowSettings());
     if (options.local) {
-        // The game's local race host races the circuit's layout; every team drives the player's cards.
+        // The game's local race host races the circuit's layout; the program's settings already
+        // have every team drive the player's cards.
         pitlune::rows::LocalRaceRowSettings local = ProgramLocalRaceRowSettings();
         local.seriesTracks = [track = world.LocalTrackGuid()](int32_t) { return std::vector<std::string>{track}; };
-        local.seriesAiLoadouts = [](int32_t) {
-            auto* cards = dynamic_cast<pitlune::CardManager*>(pitlune::Game::CardManager());
-            return std::vector<pitlune::TeamLoadoutData>(5, cards != nullptr ? pitlune::rows::HeldCardsLoadout(*cards)
-                                                                             : pitlune::TeamLoadoutData{});
-        };
         local.utcTicks = [seed = options.seed] { return static_cast<int64_t>(seed); };
         pitlune::rows::SetLocalRaceRowSettings(std::move(local));
     }

@@ -1,5 +1,6 @@
 #include "platform/data/marketing/CampaignDetails.h"
 
+#include "base/AsciiCase.h"
 #include "base/JsonDepth.h"
 
 #include <simdjson.h>
@@ -40,16 +41,6 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Member::count)> 
     "scheduleType", "timeActivated", "deactivationTime", "durationHours", "timeCreated", "customData", "messageActive",
     "messageLocales"};
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
-
 // The member a key selects, or Member::count. The names are distinct, so starting the exact
 // search at `next` (the member after the previous key's) finds the same member sooner.
 Member MatchMember(std::string_view key, std::size_t& next) {
@@ -62,7 +53,7 @@ Member MatchMember(std::string_view key, std::size_t& next) {
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (EqualsIgnoringCase(k_memberNames[i], key)) return static_cast<Member>(i);
+        if (base::EqualsIgnoreAsciiCase(k_memberNames[i], key)) return static_cast<Member>(i);
     }
     return Member::count;
 }
