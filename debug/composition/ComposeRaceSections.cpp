@@ -3,7 +3,9 @@
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/composition/RaceNeighbours.h"
+#include "backend/rest/QuarnBackend.h"
 #include "debug/race/DebugCrashSections.h"
+#include "debug/race/DebugHttpErrorCodes.h"
 #include "debug/race/DebugMultiplayer.h"
 #include "debug/race/DebugRaceControls.h"
 #include "debug/race/DebugRaceSections.h"
@@ -148,6 +150,13 @@ void ComposeRaceSections(DebugComposition& composition) {
     composition.Add<DebugTrackSelection>({"seriesList"}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});
+    // The codes reach the game's error handling through the process-wide router.
+    DebugHttpErrorServices http;
+    http.forceRefreshLoginToken = [] {
+        const Game* game = Game::Instance();
+        if (QuarnBackend* backend = game != nullptr ? game->Backend() : nullptr) backend->ForceRefreshLoginToken();
+    };
+    composition.Add<DebugHTTPErrorCodes>({}, http);
     ComposeCollection(composition);
 }
 
