@@ -3302,6 +3302,9 @@ TEST(ClientCompositionTest, TheCurrencySectionsClearLandsTheSoftBalanceOnZero) {
         pressedAdd = panel.OpenSection("Currency") && panel.Press("+1K SC");
         panel.FramesUntil([&] { return Game::BackendSessionState()->SoftCurrency == before + 1000; });
         afterAdd = Game::BackendSessionState()->SoftCurrency;
+        // The page counts the change answered on a later frame, and only then opens Clear.
+        int frames = 0;
+        panel.FramesUntil([&] { return ++frames > 10; });
         pressedClear = panel.Press("Clear Soft Currency");
         panel.FramesUntil([&] { return Game::BackendSessionState()->SoftCurrency == 0; });
         afterClear = Game::BackendSessionState()->SoftCurrency;
