@@ -47,7 +47,7 @@ protected:
     };
 
     DebugLauncherPage(DebugGui& gui, DebugLauncherServices services, std::string title);
-    void draw() final;
+    void draw() override;
     // The ids of the page's kind, each parsed (or logged and false).
     virtual std::vector<std::string> Ids() const = 0;
     virtual bool Parses(const std::string& id) const = 0;

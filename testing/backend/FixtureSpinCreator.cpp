@@ -2,6 +2,7 @@
 
 #include "testing/backend/FixtureGame.h"
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
