@@ -3,6 +3,7 @@
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/composition/RaceNeighbours.h"
+#include "app/game/GameSetup.h"
 #include "backend/rest/QuarnBackend.h"
 #include "debug/race/DebugCrashSections.h"
 #include "debug/race/DebugHttpErrorCodes.h"
@@ -153,8 +154,8 @@ void ComposeRaceSections(DebugComposition& composition) {
     // The codes reach the game's error handling through the process-wide router.
     DebugHttpErrorServices http;
     http.forceRefreshLoginToken = [] {
-        const Game* game = Game::Instance();
-        if (QuarnBackend* backend = game != nullptr ? game->Backend() : nullptr) backend->ForceRefreshLoginToken();
+        const auto& backend = Game::Setup().backend;
+        if (QuarnBackend* facade = backend ? backend() : nullptr) facade->ForceRefreshLoginToken();
     };
     composition.Add<DebugHTTPErrorCodes>({}, http);
     ComposeCollection(composition);

@@ -74,9 +74,13 @@ protected:
     }
     // Opens the section (the panel closes after every code) and presses the button.
     void Press(const std::string& caption) {
-        if (!presser.panel->IsVisible()) ASSERT_TRUE(presser.Press("Open Debug"));
+        if (!presser.panel->IsVisible()) {
+            ASSERT_TRUE(presser.Press("Open Debug"));
+        }
         presser.Pass();
-        if (presser.gui.Find(caption) == nullptr) ASSERT_TRUE(presser.Press("HTTP Errors"));
+        if (presser.gui.Find(caption) == nullptr) {
+            ASSERT_TRUE(presser.Press("HTTP Errors"));
+        }
         ASSERT_TRUE(presser.Press(caption)) << caption;
         EXPECT_FALSE(presser.panel->IsVisible()) << caption;
     }

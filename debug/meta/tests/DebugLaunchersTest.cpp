@@ -36,9 +36,13 @@ protected:
     }
 
     void Open(const std::string& title) {
-        if (!presser.panel->IsVisible()) ASSERT_TRUE(presser.Press("Open Debug"));
+        if (!presser.panel->IsVisible()) {
+            ASSERT_TRUE(presser.Press("Open Debug"));
+        }
         presser.Pass();
-        if (presser.gui.Find("Clear Search") == nullptr) ASSERT_TRUE(presser.Press(title));
+        if (presser.gui.Find("Clear Search") == nullptr) {
+            ASSERT_TRUE(presser.Press(title));
+        }
         presser.Pass();
     }
     // The page's buttons below its search row (the panel's own come after them).
