@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <numeric>
 
 namespace pitlune::testing {
 namespace {
@@ -122,15 +125,30 @@ TEST_F(DebugCollectionFixtureTest, AHundredSpinsOnTheSampleWheelTallyTheFixtures
     ASSERT_TRUE(api.RunUntilSent("api/game/spingame_v2", DebugSpinner::kTestSpins));
     ASSERT_TRUE(api.rest.RunUntil([&] { return section.NumSpinsCompleted() == DebugSpinner::kTestSpins; }));
 
-    std::vector<int32_t> rolled(DebugSpinner::kSlotCount, 0);
+    // The fixture's rolls by prize (the spinner lays the slots out in an order of its own).
+    std::map<int64_t, int32_t> rolled;
+    for (const FixtureSpinSlot& slot : kFixtureSampleWheel) rolled[slot.amount] = 0;
     int64_t prizes = 0;
     for (int32_t slot : FixtureSampleWheelRolls(DebugSpinner::kTestSpins)) {
-        ++rolled[static_cast<size_t>(slot)];
+        ++rolled[kFixtureSampleWheel[slot].amount];
         prizes += kFixtureSampleWheel[slot].amount;
     }
+    EXPECT_GT(std::count_if(rolled.begin(), rolled.end(), [](const auto& entry) { return entry.second > 0; }), 5)
+        << "the rolls spread";
+    // Each slot's label: "<prize> Coins: Won <n> / 100. ...".
+    panel.Pass();
+    std::map<int64_t, int32_t> shown;
+    for (const auto& item : panel.gui.Items()) {
+        const size_t won = item.caption.find(": Won ");
+        if (won == std::string::npos) continue;
+        std::string digits;
+        for (char c : item.caption.substr(0, won))
+            if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        shown[std::stoll(digits)] = std::stoi(item.caption.substr(won + 6));
+    }
+    EXPECT_EQ(shown, rolled);
     ASSERT_TRUE(section.SpinResults());
-    EXPECT_EQ(*section.SpinResults(), rolled);
-    EXPECT_GT(std::count_if(rolled.begin(), rolled.end(), [](int32_t n) { return n > 0; }), 5) << "the rolls spread";
+    EXPECT_EQ(std::accumulate(section.SpinResults()->begin(), section.SpinResults()->end(), 0), DebugSpinner::kTestSpins);
     EXPECT_EQ(Coins() - coins, prizes);
 }
 
