@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client race check-layers test test-gcc test-asan test-tsan test-clang fuzz fuzz-long bench build-report clean
+.PHONY: all bootstrap build run client race check-layers test test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-long bench build-report clean
 
 all: build
 
@@ -64,6 +64,13 @@ test-asan:
 	@$(call CMAKE_CFG,asan)
 	@$(call CMAKE_BUILD,asan)
 	ctest --preset asan -j $(JOBS) -LE no-sanitizer
+
+# The shipped client (the release preset: PITLUNE_DEBUG_TOOLS off) built with its link map, then
+# checked for debug tools and booted to its first screen (scripts/check-release).
+test-release:
+	@$(call CMAKE_CFG,release)
+	@cmake --build --preset release -j $(JOBS) --target pitlune-client
+	scripts/check-release build/release/apps/pitlune-client/pitlune-client build/release/apps/pitlune-client/pitlune-client.map --boot
 
 # Tests labelled "tsan" (the threaded ones) under ThreadSanitizer.
 test-tsan:

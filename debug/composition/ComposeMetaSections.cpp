@@ -1,10 +1,13 @@
-// The sections of no single feature (save slots, memory, deep links) and the wallet and
-// collection cheats of debug/meta/collection.
+// The sections of no single feature (save slots, memory, deep links, the screen, popup and
+// overlay launchers) and the wallet and collection cheats of debug/meta/collection.
 
+#include "app/game/GameSetup.h"
+#include "app/game/IGamePopups.h"
 #include "app/game/QZRemoteConfig.h"
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/meta/DebugDeepLinks.h"
+#include "debug/meta/DebugLaunchers.h"
 #include "debug/meta/DebugLocalSaveManager.h"
 #include "debug/meta/DebugMemoryInfo.h"
 #include "debug/meta/collection/DebugCreatorCode.h"
@@ -96,6 +99,43 @@ void ComposeSaveSlots(DebugComposition& composition) {
     composition.AddFrameWork([&slotsSection] { slotsSection.Update(); });
 }
 
+// The running scene's screen manager's ids of one table; none without a manager.
+std::vector<std::string> ManagerIds(const std::vector<std::string>& (QuarnScreenManager::*table)()) {
+    QuarnScreenManager* manager = QuarnScreenManager::Installed();
+    return manager != nullptr ? (manager->*table)() : std::vector<std::string>{};
+}
+
+// The designers' notice for a dynamic popup, shown through the game's yes/no presenter with no
+// actions.
+void ShowDynamicPopup(DebugDynamicPopup popup) {
+    Game* game = Game::Instance();
+    IGamePopups* popups = game != nullptr ? game->Popups() : nullptr;
+    if (popups == nullptr) return;
+    const GamePopupSettings& settings = Game::Setup().designers.popupSettings;
+    const UIPopupSettings& shown = popup == DebugDynamicPopup::RegionSunset        ? settings.m_regionSunsetWarningPopup
+                                   : popup == DebugDynamicPopup::RegionUnsupported ? settings.m_unsupportedInRegionPopup
+                                                                                   : settings.m_lowMemoryPopup;
+    popups->ShowYesNo(shown, nullptr, nullptr, nullptr);
+}
+
+void ComposeLaunchers(DebugComposition& composition) {
+    DebugLauncherServices launchers;
+    launchers.screenIds = [] { return ManagerIds(&QuarnScreenManager::ScreenIds); };
+    launchers.popupIds = [] { return ManagerIds(&QuarnScreenManager::PopupIds); };
+    launchers.overlayIds = [] { return ManagerIds(&QuarnScreenManager::OverlayIds); };
+    launchers.goToScreen = [](ScreenNames screen) { GoToScreen(screen); };
+    launchers.openPopup = [](PopupNames popup) { OpenPopup(popup); };
+    launchers.openOverlay = [](OverlayNames overlay) { QuarnScreenManager::OpenOverlay(overlay); };
+    launchers.showDynamicPopup = ShowDynamicPopup;
+    // The winnings screens' test payloads have no maker in the race screens yet.
+    launchers.logError = [](const std::string& line) { LogError("DebugScreens", line); };
+    composition.Add<DebugScreens>({"goToRaceWinnings", "goToFeatureRaceWinnings"}, launchers);
+    launchers.logError = [](const std::string& line) { LogError("DebugPopups", line); };
+    composition.Add<DebugPopups>({}, launchers);
+    launchers.logError = [](const std::string& line) { LogError("DebugOverlays", line); };
+    composition.Add<DebugOverlays>({}, launchers);
+}
+
 }  // namespace
 
 void ComposeMetaSections(DebugComposition& composition) {
@@ -110,6 +150,7 @@ void ComposeMetaSections(DebugComposition& composition) {
         return clubs->UserClub()->Club->ClubId.ToString();
     };
     composition.Add<DebugDeepLinks>({}, links);
+    ComposeLaunchers(composition);
 }
 
 void ComposeCollectionSections(DebugComposition& composition) {

@@ -3,7 +3,10 @@
 #include "debug/composition/DebugComposition.h"
 #include "debug/composition/GameNeighbours.h"
 #include "debug/composition/RaceNeighbours.h"
+#include "app/game/GameSetup.h"
+#include "backend/rest/QuarnBackend.h"
 #include "debug/race/DebugCrashSections.h"
+#include "debug/race/DebugHttpErrorCodes.h"
 #include "debug/race/DebugMultiplayer.h"
 #include "debug/race/DebugRaceControls.h"
 #include "debug/race/DebugRaceSections.h"
@@ -148,6 +151,13 @@ void ComposeRaceSections(DebugComposition& composition) {
     composition.Add<DebugTrackSelection>({"seriesList"}, tracks);
     composition.Add<DebugCrashlytics>({});
     composition.Add<DebugLeaderboard>({});
+    // The codes reach the game's error handling through the process-wide router.
+    DebugHttpErrorServices http;
+    http.forceRefreshLoginToken = [] {
+        const auto& backend = Game::Setup().backend;
+        if (QuarnBackend* facade = backend ? backend() : nullptr) facade->ForceRefreshLoginToken();
+    };
+    composition.Add<DebugHTTPErrorCodes>({}, http);
     ComposeCollection(composition);
 }
 

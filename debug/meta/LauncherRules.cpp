@@ -10,6 +10,7 @@ const std::vector<std::string> k_screenCategories = {
 const std::vector<std::string> k_popupCategories = {
     "Consumables", "Clubs", "Club Tournament", "Collection Milestones", "Legendary Drivers", "Objectives",
     "Pit Pass", "GPs", "Season Change", "Sprint Races", "Trading", "Other"};
+const std::vector<std::string> k_overlayCategories = {"Cards Screen", "Clubs", "FTUE", "Race", "Season Score", "Other"};
 
 namespace {
 
@@ -57,11 +58,48 @@ const std::string& PopupCategoryFor(std::string_view id) {
     return Category(c, "Other");
 }
 
+const std::string& OverlayCategoryFor(std::string_view id) {
+    const auto& c = k_overlayCategories;
+    if (Has(id, "CardsScreen")) return Category(c, "Cards Screen");
+    if (Has(id, "Club")) return Category(c, "Clubs");
+    if (Has(id, "FTUE") || Has(id, "Tutorial")) return Category(c, "FTUE");
+    if (Has(id, "Race") || Has(id, "ChatIngame")) return Category(c, "Race");
+    if (Has(id, "Season")) return Category(c, "Season Score");
+    return Category(c, "Other");
+}
+
+// A capital at i > 0 gets a blank before it when the next character is lower-case (it begins a
+// capitalised word) or the previous one is (it ends a run of lower case). The lower-case letter
+// a capitalised word takes along can never itself start a word, so one look at each position
+// gives what a left-to-right replacement gives.
+std::string SpacedCaption(std::string_view name) {
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    std::string caption;
+    caption.reserve(name.size() + 8);
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (i > 0 && upper(c) && ((i + 1 < name.size() && lower(name[i + 1])) || lower(name[i - 1]))) caption += ' ';
+        caption += c;
+    }
+    return caption;
+}
+
+std::string PopupCaption(std::string_view id) {
+    std::string caption;
+    for (char c : SpacedCaption(id)) {
+        if (c == '_') caption += " -";
+        else caption += c;
+    }
+    return caption;
+}
+
 std::vector<std::string> ScreenEntryCaptions(const std::string& id) {
+    const std::string label = SpacedCaption(id);
     if (id == "RaceWinningsScreen")
-        return {id + " - Win GP Race AND Best Lap", id + " - Win GP Race", id + " - Lose GP Race"};
-    if (id == "FeatureRaceWinningsScreen") return {id + " - TestRace 1"};
-    return {id};
+        return {label + " - Win GP Race AND Best Lap", label + " - Win GP Race", label + " - Lose GP Race"};
+    if (id == "FeatureRaceWinningsScreen") return {label + " - TestRace 1"};
+    return {label};
 }
 
 std::string LauncherSearchKey(std::string_view search) {

@@ -336,6 +336,11 @@ std::map<std::string, int> FixtureBackend::FtueFlags(const std::string& quarnId)
     return found == m_game.players.end() ? std::map<std::string, int>{} : found->second.ftueFlags;
 }
 
+void FixtureBackend::UseSampleSpinWheel(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_game.sampleSpinWheel = on;
+}
+
 void FixtureBackend::SetProfileValue(const std::string& quarnId, const std::string& key, nlohmann::ordered_json value) {
     std::lock_guard lock(m_mutex);
     auto found = m_game.players.find(quarnId);

@@ -143,6 +143,8 @@ public:
 
     // The crate side (FixtureCrates.h), served while the game side is on.
     FixtureCrates& Crates();
+    // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
+    void UseSampleSpinWheel(bool on = true);
 
     std::vector<RecordedRequest> Requests() const;
     std::vector<RecordedRequest> RequestsTo(const std::string& path) const;

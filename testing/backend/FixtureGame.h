@@ -122,6 +122,7 @@ public:
     std::shared_ptr<FixtureCrates> crates;
     void RegisterCrateRoutes();
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
+    bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
     void RegisterDebugProgressionRoutes();  // seasons, medals, pit pass and frames (FixtureDebugProgression.cpp)
     void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
     void RegisterDebugClubRoutes();  // club tournament debug paths and the chat rules (FixtureDebugClubs.cpp)

@@ -2,8 +2,11 @@
 
 #include "testing/backend/FixtureGame.h"
 
+#include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 
 namespace pitlune::testing {
@@ -22,11 +25,31 @@ struct SpinBook {
     struct Wheel {
         bool timedFreeUsed = false;
         int goldUsed = 0;
+        std::mt19937 rolls{kFixtureSpinSeed};  // the sample wheel's rolls of this player
     };
     std::map<std::string, Wheel> players;  // quarn id -> spins used
 };
 
+// One slot by the shares (the generator's output reduced by hand, the same on every library).
+int32_t RollSampleWheel(std::mt19937& generator) {
+    const int32_t total = std::accumulate(std::begin(kFixtureSampleWheel), std::end(kFixtureSampleWheel), 0,
+                                          [](int32_t sum, const FixtureSpinSlot& slot) { return sum + slot.shares; });
+    int32_t draw = static_cast<int32_t>(generator() % static_cast<uint32_t>(total));
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kFixtureSampleWheel)); ++i) {
+        draw -= kFixtureSampleWheel[i].shares;
+        if (draw < 0) return i;
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::vector<int32_t> FixtureSampleWheelRolls(int32_t count) {
+    std::mt19937 generator{kFixtureSpinSeed};
+    std::vector<int32_t> rolls;
+    for (int32_t i = 0; i < count; ++i) rolls.push_back(RollSampleWheel(generator));
+    return rolls;
+}
 
 void FixtureGame::RegisterSpinCreatorRoutes() {
     auto book = std::make_shared<SpinBook>();
@@ -56,11 +79,14 @@ void FixtureGame::RegisterSpinCreatorRoutes() {
         const std::string type = Text(body, "rollType");
         int freeTickets = player.purchased["freeTicket"];
         const int goldTickets = player.purchased["goldTicket"] - wheel.goldUsed;
+        const int64_t statTickets = sampleSpinWheel ? count("freeSpinTickets") : 0;
         if (type == "free") {
             if (!wheel.timedFreeUsed) {
                 wheel.timedFreeUsed = true;
             } else if (freeTickets > 0) {
                 player.purchased["freeTicket"] = --freeTickets;
+            } else if (statTickets > 0) {
+                player.user["freeSpinTickets"] = statTickets - 1;
             } else {
                 return Refused(400, "No free spin available.");
             }
@@ -71,11 +97,11 @@ void FixtureGame::RegisterSpinCreatorRoutes() {
         } else {
             return Refused(400, "Unknown roll type.");
         }
-        player.user["softCurrency"] = count("softCurrency") + kFixtureSpinPrizeCoins;
+        const int64_t prize = sampleSpinWheel ? kFixtureSampleWheel[RollSampleWheel(wheel.rolls)].amount : kFixtureSpinPrizeCoins;
+        player.user["softCurrency"] = count("softCurrency") + prize;
         nlohmann::ordered_json reply = nlohmann::ordered_json::object();
-        reply["rewards"] = nlohmann::ordered_json::array(
-            {{{"itemGUID", ""}, {"type", 0}, {"amount", kFixtureSpinPrizeCoins}}});
-        reply["spinnerInfo"] = {{"freeSpinTickets", freeTickets},
+        reply["rewards"] = nlohmann::ordered_json::array({{{"itemGUID", ""}, {"type", 0}, {"amount", prize}}});
+        reply["spinnerInfo"] = {{"freeSpinTickets", freeTickets + (sampleSpinWheel ? count("freeSpinTickets") : 0)},
                                 {"goldSpinTickets", player.purchased["goldTicket"] - wheel.goldUsed},
                                 {"nextAvailableFreeSpinUse",
                                  wheel.timedFreeUsed ? std::string(kFixtureNextFreeSpin) : "2000-01-01T00:00:00Z"}};

@@ -3284,3 +3284,38 @@ TEST(ClientCompositionTest, TheGamesLogLinesJoinTheProgramsOutputUnlessQuiet) {
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- the currency section's Clear at the fixture ----
+
+#ifdef PITLUNE_DEBUG_TOOLS
+namespace pitlune::client {
+namespace {
+
+// After "+1K SC" has landed, "Clear Soft Currency" sends the negated balance and the fixture's
+// reply lands the session's soft balance on 0 (its game side on, so the debug route answers).
+TEST(ClientCompositionTest, TheCurrencySectionsClearLandsTheSoftBalanceOnZero) {
+    int64_t before = -1, afterAdd = -1, afterClear = -1;
+    bool pressedAdd = false, pressedClear = false;
+    const DebugPanelBoot boot = BootWithDebugPanel([&](PanelAtHome& panel) {
+        ASSERT_NE(Game::BackendSessionState(), nullptr);
+        before = Game::BackendSessionState()->SoftCurrency;
+        pressedAdd = panel.OpenSection("Currency") && panel.Press("+1K SC");
+        panel.FramesUntil([&] { return Game::BackendSessionState()->SoftCurrency == before + 1000; });
+        afterAdd = Game::BackendSessionState()->SoftCurrency;
+        // The page counts the change answered on a later frame, and only then opens Clear.
+        int frames = 0;
+        panel.FramesUntil([&] { return ++frames > 10; });
+        pressedClear = panel.Press("Clear Soft Currency");
+        panel.FramesUntil([&] { return Game::BackendSessionState()->SoftCurrency == 0; });
+        afterClear = Game::BackendSessionState()->SoftCurrency;
+    }, true);
+    ASSERT_EQ(boot.outcome.exitCode, 0) << boot.text;
+    EXPECT_TRUE(pressedAdd && pressedClear) << "the Currency section, its +1K SC and Clear Soft Currency buttons";
+    EXPECT_EQ(afterAdd, before + 1000);
+    EXPECT_EQ(afterClear, 0);
+    EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/user/updatestats"), 2u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+#endif  // PITLUNE_DEBUG_TOOLS
