@@ -69,7 +69,9 @@ public:
     // Store content (quiet GET).
     static void GetLatestStoreContent(std::function<void(const std::shared_ptr<StoreContentResponse>&)> itemsHandler);
 
-    // Store and offer purchases.
+    // Store and offer purchases. A coin or cash purchase carries an idempotency key in its body
+    // ("idempotencyKey", a fresh GUID per purchase, kept by the request's retries), so a retry of
+    // a purchase the server applied before its reply was lost is answered without a second charge.
     template <class T>
     static void PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, Action onSuccess,
                                   Action onFailure);
@@ -130,6 +132,8 @@ private:
     static bool ExecuteCounted(const std::shared_ptr<Request<T>>& request, const std::shared_ptr<bool>& answered);
     static bool SendSetStat(const std::string& statKey, int64_t delta, Action onDone, Action onSuccess);
 
+    // The body with a fresh "idempotencyKey".
+    static Payload WithIdempotencyKey(Payload payload);
     static void OnPurchaseStoreItemSuccess(const StoreItem& item, std::optional<int64_t> priceBefore,
                                            const ProfileResponse& reply,
                                            const base::WireRecordArray<RewardDataDTO>& crateRewards,
@@ -172,7 +176,7 @@ void BackendAPI::PurchaseStoreItem(const std::shared_ptr<StoreItem>& item, bool 
                                    ". Probably not a valid IAP.");
         return;
     }
-    const Payload payload = item->GetPayload();
+    const Payload payload = WithIdempotencyKey(item->GetPayload());
     const PostEndpoint path = item->GetPurchaseEndPoint();
     const std::optional<int64_t> priceBefore = item->PurchasePrice();
     auto context = MakeBaseCurrencyChangeContextFor(*item, viaMiniStore)

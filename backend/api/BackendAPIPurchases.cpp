@@ -5,6 +5,7 @@
 #include "backend/api/BackendAPI.h"
 
 #include "app/QZEventCode.h"
+#include "base/Guid.h"
 #include "backend/api/QuarnStore.h"
 #include "backend/request/EndPoints.h"
 #include "foundation/EventRouter.h"
@@ -26,6 +27,11 @@ void Run(const BackendAPI::Action& action) {
 }
 
 }  // namespace
+
+Payload BackendAPI::WithIdempotencyKey(Payload payload) {
+    payload["idempotencyKey"] = base::Guid::NewGuid().ToString();
+    return payload;
+}
 
 ChangeContext::Builder BackendAPI::MakeBaseCurrencyChangeContextFor(const StoreItem& item, bool viaMiniStore) {
     ChangeContext::Builder builder;
@@ -105,6 +111,7 @@ void BackendAPI::PurchaseOfferItem(const std::shared_ptr<OfferReceipt>& receipt,
     payload["currencyType"] = offer->SoftCurrencyPrice > 0 ? "softCurrency" : "hardCurrency";
     payload["clientCountry"] = store ? store->CountryCode() : std::string();
     payload["clientCurrency"] = store ? store->CurrencyCode() : std::string();
+    payload = WithIdempotencyKey(std::move(payload));
     auto context = MakeBaseCurrencyChangeContextFor(*offer, viaMiniStore).WithSource("Offer").WithSourceInfo(offer->Id).Build();
     Request<ClaimOfferResponse>::Builder(EndPoints::k_claimOfferEndPoint)
         .WithPayload(std::move(payload))

@@ -1,14 +1,22 @@
 // The card collection's hot paths: the car statistics of a loadout (called for every car of a
 // race set-up and for team scores on screens), with 100 and 10 000 cards in the catalogue and
-// the allocations it makes counted; and a catalogue rebuild from content records.
+// the allocations it makes counted; a catalogue rebuild from content records; and the rebuild
+// from the sample content's card arrays set against the decode of those arrays, both timed in
+// the same iterations so their ratio is of one run (the rebuild may cost at most twice the decode).
 
+#include "base/JsonWireReader.h"
 #include "features/collection/cards/CardManager.h"
+#include "wire/core/messages/ContentMessages.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 namespace {
 std::atomic<int64_t> g_allocations{0};
@@ -115,6 +123,43 @@ void BM_RebuildCatalogue(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RebuildCatalogue)->Arg(1000);
+
+// The sample content's card arrays ("carparts", "drivers", "boosts") as a content reply of
+// their own: what the content reply's decode spends on the cards.
+std::string SampleCardArrays() {
+    std::ifstream file(std::string(PITLUNE_SOURCE_DIR) + "/testing/data/backend/content_latest.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    const nlohmann::json content = nlohmann::json::parse(text.str());
+    nlohmann::json cards = nlohmann::json::object();
+    for (const char* key : {"carparts", "drivers", "boosts"}) cards[key] = content.at(key);
+    return cards.dump();
+}
+
+void BM_SampleRebuildAgainstDecode(benchmark::State& state) {
+    const std::string text = SampleCardArrays();
+    CardManager manager({}, Rules());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration decode{}, rebuild{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const auto content = base::ReadWire<ContentLatestResponse>(text, "ContentLatestResponse");
+        const auto decoded = Clock::now();
+        manager.SetCardDefinitions(content->carparts, content->drivers, content->boosts);
+        const auto built = Clock::now();
+        benchmark::DoNotOptimize(manager.HasCards());
+        decode += decoded - start;
+        rebuild += built - decoded;
+    }
+    if (manager.Components().empty() || manager.Drivers().empty()) state.SkipWithError("the sample content gave no cards");
+    const double iterations = static_cast<double>(state.iterations());
+    const double decodeNs = std::chrono::duration<double, std::nano>(decode).count();
+    const double rebuildNs = std::chrono::duration<double, std::nano>(rebuild).count();
+    state.counters["decode_ns"] = decodeNs / iterations;
+    state.counters["rebuild_ns"] = rebuildNs / iterations;
+    state.counters["rebuild_per_decode"] = decodeNs > 0.0 ? rebuildNs / decodeNs : 0.0;
+}
+BENCHMARK(BM_SampleRebuildAgainstDecode);
 
 }  // namespace
 }  // namespace pitlune

@@ -1,12 +1,13 @@
 // The store's parsers of outside text: the content's reference prices, the platform's
-// formatted prices (the currency sign is cut from them), the purchase journal file and the
-// web store's deep links.
+// formatted prices (the currency sign is cut from them), the purchase journal file, the
+// web store's deep links and the web store's purchase times (dates with or without a UTC offset).
 // Selected at build time by STORE_FUZZ_TARGET.
 
 #include "features/store/platform/PurchaseJournal.h"
 #include "features/store/platform/StoreProduct.h"
 #include "features/store/store/StoreItem.h"
 #include "features/store/webstore/WebStoreLinks.h"
+#include "features/store/webstore/WebStoreModels.h"
 
 #include <cmath>
 #include <cstddef>
@@ -31,6 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c == '%' || c == '&' || c == '/' || static_cast<unsigned char>(c) <= 0x20) std::abort();
     }
     (void)pitlune::store::IsSafePreAuthUrl(text);
+#elif STORE_FUZZ_TARGET == 5
+    // Read as the inbox reads a purchase: a text that parses becomes a UTC time, one that does
+    // not leaves the time it held (the smallest date for a new purchase).
+    pitlune::WebStoreClaimedPurchaseDTO dto;
+    dto.receivedAt = text;
+    dto.claimedAt = text;
+    pitlune::store::WebStoreClaimedPurchase purchase;
+    purchase.SetData(dto);
+    if (!(purchase.ReceivedAt == purchase.ClaimedAt)) std::abort();
+    const auto parsed = base::DateTime::TryParseIso(text);
+    if (!parsed && !(purchase.ReceivedAt == base::DateTime::MinValue)) std::abort();
+    if (parsed && !text.empty() && purchase.ReceivedAt.Kind() != base::DateTimeKind::Utc) std::abort();
 #else
     if (auto entries = pitlune::store::PurchaseJournal::Parse(text)) {
         // What was read writes back to text that reads the same.

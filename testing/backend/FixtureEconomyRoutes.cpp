@@ -2,9 +2,14 @@
 
 #include "testing/backend/FixtureEventRoutes.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace pitlune::testing {
 namespace {
@@ -31,8 +36,10 @@ struct CardBook {
         int32_t amount = 0;
     };
     struct Holdings {
-        std::map<std::string, Record> cards;
+        std::map<std::string, Record> cards;  // the table's cards, and boosts a trade gave
         int64_t legacyPoints = kFixtureStartLegacyPoints;
+        size_t tradeOptions = std::size(kFixtureTradeOptions);
+        std::vector<std::string> offered;  // the option ids of the last trade refresh
     };
     std::map<std::string, Holdings> players;
 
@@ -45,13 +52,85 @@ struct CardBook {
     }
 };
 
+nlohmann::ordered_json RecordJson(const std::string& id, const CardBook::Record& record) {
+    return {{"level", record.level - 1}, {"amount", record.amount}, {"cardId", id}};
+}
+
+// The maxed-card trade's three paths: a reply as it stands, or a body the player's profile is
+// added to; none for another path.
+using TradeAnswer = std::variant<FixtureGame::Reply, nlohmann::ordered_json>;
+TradeAnswer Plain(FixtureGame::Reply reply) { return TradeAnswer(std::in_place_index<0>, std::move(reply)); }
+TradeAnswer Profiled(nlohmann::ordered_json body) { return TradeAnswer(std::in_place_index<1>, std::move(body)); }
+
+std::optional<TradeAnswer> Trade(const std::string& path, const nlohmann::json& body, CardBook::Holdings& holdings,
+                                 FixtureGame::Player& player) {
+    if (path == "debug/api/cards/tradeoptions") {
+        const bool counted = body.is_object() && body.contains("count") && body["count"].is_number_integer();
+        const int64_t count = counted ? body["count"].get<int64_t>() : -1;
+        if (count < 0 || count > static_cast<int64_t>(std::size(kFixtureTradeOptions))) {
+            return Plain(Refused(400, "The trade option count must be 0 to 5."));
+        }
+        holdings.tradeOptions = static_cast<size_t>(count);
+        return Plain(FixtureGame::Reply{200, "{}"});
+    }
+    auto traded = holdings.cards.find(kFixtureTradedCard);
+    const bool copiesLeft = traded != holdings.cards.end() && traded->second.amount > 0;
+    if (path == "api/game/refreshtradeinoptions") {
+        if (!copiesLeft) return Plain(Refused(400, "No maxed card to trade."));
+        nlohmann::ordered_json options = nlohmann::ordered_json::array();
+        holdings.offered.clear();
+        for (size_t i = 0; i < holdings.tradeOptions; ++i) {
+            options.push_back({{"id", kFixtureTradeOptions[i].id}, {"amount", kFixtureTradeOptions[i].amount}});
+            holdings.offered.push_back(kFixtureTradeOptions[i].id);
+        }
+        nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+        reply["tradeInCardID"] = kFixtureTradedCard;
+        reply["tradeInCardCost"] = traded->second.amount;
+        reply["tradeReturnOptions"] = std::move(options);
+        reply["tradeInResetTime"] = kFixtureTradeResetTime;
+        reply["tradeInSoftCurrencyCost"] = kFixtureTradeCoinCost;
+        return Profiled(std::move(reply));
+    }
+    if (path != "api/game/tradeinasset") return std::nullopt;
+    if (!body.is_object() || !body.contains("tradeInId") || !body["tradeInId"].is_string()) {
+        return Plain(Refused(400, "The trade names no tradeInId."));
+    }
+    const std::string id = body["tradeInId"].get<std::string>();
+    if (std::find(holdings.offered.begin(), holdings.offered.end(), id) == holdings.offered.end()) {
+        return Plain(Refused(400, "The option " + id + " is not on offer."));
+    }
+    if (!copiesLeft) return Plain(Refused(400, "No maxed card to trade."));
+    const int64_t coins = Balance(player.user, "softCurrency");
+    if (coins < kFixtureTradeCoinCost) return Plain(Refused(400, "Insufficient funds."));
+    const FixtureTradeOption* option = nullptr;
+    for (const auto& candidate : kFixtureTradeOptions) {
+        if (id == candidate.id) option = &candidate;
+    }
+    player.user["softCurrency"] = coins - kFixtureTradeCoinCost;
+    traded->second.amount = 0;
+    CardBook::Record& granted = holdings.cards.try_emplace(id).first->second;
+    granted.amount += option->amount;
+    holdings.offered.clear();
+    nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+    reply["cardRecords"] = nlohmann::ordered_json::array({RecordJson(kFixtureTradedCard, traded->second), RecordJson(id, granted)});
+    reply["nextTradeMaxedAssetTime"] = kFixtureTradeResetTime;
+    return Profiled(std::move(reply));
+}
+
 }  // namespace
 
 void FixtureGame::RegisterEconomyRoutes() {
     auto book = std::make_shared<CardBook>();
     routes.push_back([this, book](const std::string& method, const std::string& path, const std::string& bearer,
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
-        if (method != "POST" || path != "api/game/upgradecard") return std::nullopt;
+        if (method != "POST") return std::nullopt;
+        if (path == "api/game/refreshtradeinoptions" || path == "api/game/tradeinasset" || path == "debug/api/cards/tradeoptions") {
+            Player& player = PlayerOf(bearer, claims);
+            auto answer = Trade(path, body, book->Of(player.quarnId), player);
+            if (auto* reply = std::get_if<Reply>(&*answer)) return *reply;
+            return WithUser(player, std::get<nlohmann::ordered_json>(std::move(*answer)));
+        }
+        if (path != "api/game/upgradecard") return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (!body.is_object() || !body.contains("cardId") || !body["cardId"].is_string()) {
             return Refused(400, "The upgrade names no cardId.");

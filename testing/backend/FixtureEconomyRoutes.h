@@ -1,6 +1,6 @@
 #pragma once
-// The fixture backend's card upgrade (FixtureGame::RegisterEconomyRoutes), stateful per player
-// while the game side is on.
+// The fixture backend's card upgrade and maxed-card trade (FixtureGame::RegisterEconomyRoutes),
+// stateful per player while the game side is on.
 //
 // "api/game/upgradecard" with "cardId" upgrades one of the player's cards of the table below by
 // one level: the card needs the copies, the coins ("softCurrency" of the profile) and, for a
@@ -47,5 +47,28 @@ constexpr FixtureUpgradeCost FixtureUpgradePrice(const FixtureUpgradeCard& card,
 
 inline constexpr int64_t kFixtureStartLegacyPoints = 100;
 inline constexpr int32_t kFixtureCollectionPointsPerUpgrade = 5;
+
+// Trading the maxed card. "api/game/refreshtradeinoptions" offers kFixtureTradedCard (a card of
+// the table above at its last level) while the player holds copies of it: its copies as
+// "tradeInCardCost", kFixtureTradeCoinCost coins as "tradeInSoftCurrencyCost", and the first
+// n of kFixtureTradeOptions as "tradeReturnOptions" (n is 5 until "debug/api/cards/tradeoptions"
+// with an integer "count" of 0 to 5 sets another for the player). "api/game/tradeinasset" with
+// "tradeInId", one of the ids the last refresh offered, takes the coins and every copy of the
+// traded card and gives the option's copies (a boost among them); its reply carries both records
+// ("cardRecords", the traded card's first) and the profile. Refused with 400: no text tradeInId,
+// an id the last refresh did not offer, no copies left to trade, short of coins; a refresh with
+// no copies to trade is refused with 400 too. A refusal changes nothing.
+struct FixtureTradeOption {
+    const char* id;
+    int32_t amount;
+    bool boost;
+};
+inline constexpr const char* kFixtureTradedCard = "fixture-part-maxed";
+inline constexpr int64_t kFixtureTradeCoinCost = 250;
+inline constexpr FixtureTradeOption kFixtureTradeOptions[] = {
+    {"fixture-part-engine", 6, false}, {"fixture-boost-drs", 2, true},     {"fixture-driver-ace", 3, false},
+    {"fixture-part-scarce", 4, false}, {"fixture-driver-veteran", 2, false},
+};
+inline constexpr const char* kFixtureTradeResetTime = "2026-06-02T00:00:00Z";
 
 }  // namespace pitlune::testing

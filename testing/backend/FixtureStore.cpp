@@ -63,8 +63,17 @@ void FixtureGame::RegisterStoreRoutes() {
     auto book = std::make_shared<GrantBook>();
     routes.push_back([this, book](const std::string& method, const std::string& path, const std::string& bearer,
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
-        if (method != "POST" || !IsGrantPath(path) || !body.is_object() || !body.contains("transactionId")) {
-            return std::nullopt;
+        if (method != "POST" || !IsGrantPath(path) || !body.is_object()) return std::nullopt;
+        if (!body.contains("transactionId")) {
+            // A coin or cash purchase: a key seen before gets the answer that applied it.
+            const std::string key = TextOf(body, "idempotencyKey");
+            if (key.empty() || path == "api/game/spingame/goldticket_v2") return std::nullopt;
+            auto seen = book->answers.find(key);
+            if (seen != book->answers.end()) return seen->second;
+            Player& player = PlayerOf(bearer, claims);
+            Reply answer = path == "api/game/purchasestoreentry" ? PurchaseStoreEntry(player, body) : ClaimOffer(player, body);
+            if (answer.status >= 200 && answer.status <= 299) book->answers[key] = answer;  // a refusal changed nothing
+            return answer;
         }
         const std::string key = TextOf(body, "idempotencyKey");
         if (!key.empty()) {

@@ -8,6 +8,10 @@
 // a grant but credits nothing. A request whose "idempotencyKey" was seen gets the first
 // answer again.
 //
+// A coin or cash purchase of a store entry or offer (no "transactionId") with an
+// "idempotencyKey" is charged once per key: a key seen with an applied purchase gets that
+// purchase's answer again and changes nothing.
+//
 // A granted store entry credits its "amount" of hard currency (its "itemType" 1) or soft
 // currency (any other), an offer its currency rewards.
 

@@ -3,8 +3,10 @@
 // real-money branch through the store facade with a scripted platform store.
 
 #include "backend/api/testing/ApiRig.h"
+#include "base/Guid.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace pitlune::testing {
 namespace {
@@ -33,6 +35,17 @@ std::shared_ptr<OfferReceipt> MakeOffer(const std::string& id, bool compensation
     auto receipt = std::make_shared<OfferReceipt>();
     receipt->Offer = offer;
     return receipt;
+}
+
+// The body as sent without its idempotency key, which must be a GUID; the key itself through `key`.
+std::string WithoutKey(const std::string& body, std::string* key = nullptr) {
+    auto json = nlohmann::ordered_json::parse(body, nullptr, false);
+    if (!json.is_object()) return "<not an object> " + body;
+    const std::string found = json.value("idempotencyKey", std::string());
+    EXPECT_TRUE(base::Guid::TryParse(found).has_value()) << body;
+    if (key) *key = found;
+    json.erase("idempotencyKey");
+    return json.dump();
 }
 
 struct Result {
@@ -73,7 +86,11 @@ TEST(PurchaseTest, ACurrencyItemIsRetriedOn5xxAndOpensTheBoughtCrate) {
     EXPECT_EQ(result.failures, 0);
     const auto sent = rig.rest.backend.RequestsTo(kPurchasePath);
     ASSERT_EQ(sent.size(), 2u);
-    for (const auto& request : sent) EXPECT_EQ(request.body, R"({"storeEntryId":"se-1","currencyType":"softCurrency"})");
+    // Both attempts are one purchase: the retry carries the first attempt's key.
+    std::string firstKey, retryKey;
+    EXPECT_EQ(WithoutKey(sent[0].body, &firstKey), R"({"storeEntryId":"se-1","currencyType":"softCurrency"})");
+    EXPECT_EQ(WithoutKey(sent[1].body, &retryKey), R"({"storeEntryId":"se-1","currencyType":"softCurrency"})");
+    EXPECT_EQ(retryKey, firstKey);
     ASSERT_EQ(rig.handler->calls.size(), 1u);
     EXPECT_EQ(rig.handler->calls[0].maxRetries, 3);
     ExpectContext(rig.handler->calls[0].requestContext, "Store", "Store", "Item se-1", "StoreItemPurchase", "crate-gold");
@@ -89,7 +106,9 @@ TEST(PurchaseTest, ACurrencyItemIsRetriedOn5xxAndOpensTheBoughtCrate) {
     card->NumberPurchased = 3;
     BackendAPI::PurchaseStoreItem<StoreItemDTO>(card, true, result.Success(), result.Failure());
     ASSERT_TRUE(rig.rest.RunUntil([&] { return result.successes == 2; }));
-    EXPECT_EQ(rig.LastBody(kPurchasePath), R"({"storeEntryId":"se-2","currencyType":"hardCurrency"})");
+    std::string secondKey;
+    EXPECT_EQ(WithoutKey(rig.LastBody(kPurchasePath), &secondKey), R"({"storeEntryId":"se-2","currencyType":"hardCurrency"})");
+    EXPECT_NE(secondKey, firstKey);  // another purchase, another key
     ExpectContext(rig.handler->calls.back().requestContext, "MiniStore", "MiniStore_Store", "MiniStore_Item se-2",
                   "StoreItemPurchase", "driver-7");
     EXPECT_EQ(rig.recorder.calls, (std::vector<std::string>{"AwardCard driver-7 1 Store"}));
@@ -137,7 +156,7 @@ TEST(PurchaseTest, AnOfferOpensItsCratesMarksItsLiveriesAndSumsRepeatedCards) {
     BackendAPI::PurchaseOfferItem(receipt, false, result.Success(), result.Failure());
     ASSERT_TRUE(rig.rest.RunUntil([&] { return result.Total() > 0; }));
     EXPECT_EQ(result.successes, 1);
-    EXPECT_EQ(rig.LastBody(kOfferPath),
+    EXPECT_EQ(WithoutKey(rig.LastBody(kOfferPath)),
               R"({"offerId":"of-1","currencyType":"hardCurrency","clientCountry":"GB","clientCurrency":"GBP"})");
     ExpectContext(rig.handler->calls.back().requestContext, "CommunityChampionship", "Store", "of-1", "Offer", "of-1");
     EXPECT_EQ(rig.recorder.calls, (std::vector<std::string>{
@@ -175,7 +194,7 @@ TEST(PurchaseTest, AnOfferOpensItsCratesMarksItsLiveriesAndSumsRepeatedCards) {
         const int before = result.successes;
         BackendAPI::PurchaseOfferItem(offer, false, result.Success(), result.Failure());
         ASSERT_TRUE(rig.rest.RunUntil([&] { return result.successes > before; }));
-        EXPECT_EQ(rig.LastBody(kOfferPath),
+        EXPECT_EQ(WithoutKey(rig.LastBody(kOfferPath)),
                   R"({"offerId":"of-2","currencyType":"softCurrency","clientCountry":"GB","clientCurrency":"GBP"})");
         EXPECT_EQ(rig.handler->calls.back().requestContext->CurrencyIncreaseReason(), row.increase);
         ASSERT_FALSE(rig.recorder.calls.empty());
@@ -190,6 +209,61 @@ TEST(PurchaseTest, AnOfferOpensItsCratesMarksItsLiveriesAndSumsRepeatedCards) {
     EXPECT_TRUE(rig.Logged("OnPurchaseStoreOfferFailed: ID of-1, iapID: . Error code: 409. Description: "));
     EXPECT_EQ(rig.handler->calls.back().requestContext->CurrencyIncreaseReason(), "MiniStore");
     EXPECT_EQ(receipt->Offer->NumberPurchased, 1);
+}
+
+// The server applies a purchase and its reply is lost on the way (cut mid-body): the client
+// sends the purchase again with the same key, and the fixture, which has seen the key, answers
+// as it did the first time. The coins and the offer's cash are taken once; the caller hears of
+// one success each.
+TEST(PurchaseTest, APurchaseWhoseReplyWasLostIsRetriedAndChargedOnce) {
+    ApiRig rig;
+    rig.rest.backend.EnableGameSide();
+    rig.rest.backend.SetStoreEntries(nlohmann::ordered_json::array(
+        {{{"id", "se-crate"}, {"type", 6}, {"softCurrencyPrice", 500}, {"hardCurrencyPrice", 0}, {"amount", 1},
+          {"itemId", "crate-gold"}, {"maxAmount", 10}}}));
+    rig.LogIn();
+    const std::string player = rig.rest.backend.PlayerIds().front();
+    rig.rest.backend.SetProfileValue(player, "softCurrency", 1200);
+    rig.rest.backend.SetProfileValue(player, "hardCurrency", 300);
+    auto balance = [&](const char* key) { return rig.rest.backend.Profile(player).value(key, int64_t{0}); };
+
+    ScriptedReply cut;  // the route's own answer, cut after half of it
+    cut.truncate = true;
+    cut.gzip = false;
+    rig.rest.backend.Script(kPurchasePath, cut);
+    auto crate = MakeItem("se-crate", EStoreItemServerEnum::Crate, "crate-gold");
+    crate->SoftCurrencyPrice = 500;
+    Result result;
+    BackendAPI::PurchaseStoreItem<StoreItemDTO>(crate, false, result.Success(), result.Failure());
+    ASSERT_TRUE(rig.rest.RunUntil([&] { return result.Total() > 0; }, 120.0));
+    EXPECT_EQ(result.successes, 1);
+    const auto sent = rig.rest.backend.RequestsTo(kPurchasePath);
+    ASSERT_EQ(sent.size(), 2u);
+    std::string first, retry;
+    WithoutKey(sent[0].body, &first);
+    WithoutKey(sent[1].body, &retry);
+    EXPECT_EQ(retry, first);
+    EXPECT_EQ(balance("softCurrency"), 700);
+
+    // A second purchase of the same entry is a new one: charged again.
+    BackendAPI::PurchaseStoreItem<StoreItemDTO>(crate, false, result.Success(), result.Failure());
+    ASSERT_TRUE(rig.rest.RunUntil([&] { return result.successes == 2; }));
+    EXPECT_EQ(balance("softCurrency"), 200);
+
+    // The same for an offer bought with cash: the game side's "offer-starter" costs 100 cash and
+    // gives 1 500 coins, once.
+    rig.rest.backend.Script(kOfferPath, cut);
+    auto offer = MakeOffer("offer-starter", false, "Starter");
+    BackendAPI::PurchaseOfferItem(offer, false, result.Success(), result.Failure());
+    ASSERT_TRUE(rig.rest.RunUntil([&] { return result.Total() == 3; }, 120.0));
+    EXPECT_EQ(result.successes, 3);
+    const auto claims = rig.rest.backend.RequestsTo(kOfferPath);
+    ASSERT_EQ(claims.size(), 2u);
+    WithoutKey(claims[0].body, &first);
+    WithoutKey(claims[1].body, &retry);
+    EXPECT_EQ(retry, first);
+    EXPECT_EQ(balance("hardCurrency"), 200);
+    EXPECT_EQ(balance("softCurrency"), 1700);
 }
 
 TEST(PurchaseTest, TheBaseContextByItemKindAndStore) {

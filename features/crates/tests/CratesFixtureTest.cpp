@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <array>
+
 namespace pitlune::testing {
 namespace {
 
@@ -182,24 +185,57 @@ TEST_F(CratesFixtureTest, FailuresAndTimeOutsCloseTheLoadingPopupAndKeepTheSlots
 }
 
 TEST_F(CratesFixtureTest, FreeAndRaceCratesOpenWhenDue) {
+    // The home screen asks for the free crates' state every second; each change is announced once.
+    std::vector<std::array<FreeCrateState, 2>> changes;
+    EventRouter::Handler2 recorder = [&](EventValue code, const EventParameter& payload) {
+        if (code == EventValue(kFreeCratesStateChanged)) changes.push_back(std::any_cast<std::array<FreeCrateState, 2>>(payload));
+    };
+    EventRouter::Global().AddHandlerForAll(recorder);
+    struct Unsubscribe {
+        EventRouter::Handler2& handler;
+        ~Unsubscribe() { EventRouter::Global().RemoveHandlerForAll(handler); }
+    } unsubscribe{recorder};
+
     fixture().SetFreeCrateClaimMs(player, fixture().NowMs());
     crates->UpdateFreeCrateTimeFromServer(base::DateTime::FromUnixTimeMilliseconds(fixture().NowMs()));
-    AdvanceSeconds(14399.5);
-    EXPECT_FALSE(crates->IsFreeCrateAvailable());
-    AdvanceSeconds(0.5);
-    EXPECT_TRUE(crates->IsFreeCrateAvailable());
+    struct Step {
+        double advance;
+        bool one, two;
+        size_t changes;
+    };
+    const Step steps[] = {{14399.5, false, false, 0}, {0.5, true, false, 1}, {14399.0, true, false, 1}, {1.0, true, true, 2}};
+    for (const Step& step : steps) {
+        AdvanceSeconds(step.advance);
+        crates->CheckForFreeCratesAvailability();
+        const double since = static_cast<double>(fixture().NowMs() - kStartMs) / 1000.0;
+        EXPECT_EQ(crates->IsFreeCrateAvailable(), step.one) << since;
+        EXPECT_EQ(crates->AreTwoFreeCratesAvailable(), step.two) << since;
+        EXPECT_EQ(changes.size(), step.changes) << since;
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (std::array<FreeCrateState, 2>{FreeCrateState::None, FreeCrateState::One}));
+    EXPECT_EQ(changes[1], (std::array<FreeCrateState, 2>{FreeCrateState::One, FreeCrateState::Two}));
+
+    // Two were due: the fixture gives both, one after the other, and refuses a third.
     int opened = 0;
     crates->OpenFreeCrate([&] { ++opened; }, nullptr);
     ASSERT_TRUE(RunUntil([&] { return opened == 1; }));
     EXPECT_EQ(analytics.claims.back().source, "FreeCrate");
     EXPECT_EQ(analytics.claims.back().crateId, FixtureCrates::CrateGuid(1));
+    crates->OpenFreeCrate([&] { ++opened; }, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return opened == 2; }));
+    std::optional<int32_t> refused;
+    crates->OpenFreeCrate([&] { ADD_FAILURE() << "a third free crate"; }, nullptr,
+                          [&](int32_t status, const std::string&) { refused = status; });
+    ASSERT_TRUE(RunUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(*refused, 400);
 
     fixture().SetRacePoints(player, 99);
     EXPECT_FALSE(crates->IsRaceCrateAvailable());
     fixture().SetRacePoints(player, 100);
     EXPECT_TRUE(crates->IsRaceCrateAvailable());
     crates->OpenRaceCrate([&] { ++opened; }, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return opened == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return opened == 3; }));
     EXPECT_EQ(fixture().RacePoints(player), 0);
     EXPECT_EQ(analytics.claims.back().source, "RaceCrate");
     EXPECT_EQ(loadingOpened, loadingClosed);
