@@ -55,11 +55,20 @@ std::shared_ptr<FeatureRaceDifficulty> ClientFeatureRaceSetup::Difficulty::GetDi
     auto tier = std::make_shared<FeatureRaceDifficulty>();
     tier->Type = DifficultyType;
     tier->CompletionBonus = CompletionBonusSettings.GetReward();
-    for (const ClientRaceChallengeSetup& setup : ClientRaceChallengeSetups) {
+    for (size_t i = 0; i < ClientRaceChallengeSetups.size(); ++i) {
+        const auto& goal = ClientRaceChallengeSetups[i].RaceChallengeSetup;
         ClientRaceChallenge challenge;
-        challenge.Type = setup.RaceChallengeSetup.Type;
-        challenge.Amount = setup.RaceChallengeSetup.Amount;
-        challenge.SetProgress(setup.RaceChallengeSetup.Progress);
+        challenge.Index = static_cast<int32_t>(i);
+        challenge.Type = goal.Type;
+        challenge.Amount = goal.Amount;
+        challenge.SetProgress(goal.Progress);
+        challenge.Target = goal.Target;
+        challenge.TargetTeam = goal.TargetTeam;
+        challenge.TargetDriverIndex = goal.TargetDriverIndex;
+        for (const auto& driver : goal.RequiredDrivers.value_or(std::vector<std::optional<std::string>>{})) {
+            if (driver) challenge.RequiredDrivers.push_back(*driver);
+        }
+        const ClientRaceChallengeSetup& setup = ClientRaceChallengeSetups[i];
         challenge.Reward = setup.RewardSetup.GetReward();
         tier->RaceChallenges->push_back(std::move(challenge));
     }
