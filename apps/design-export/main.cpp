@@ -1,5 +1,10 @@
 // design-export: the designers' exports of their own files into the server's formats.
 //
+//     design-export series data/client/series_list.json OUT
+//
+// writes OUT/JSON/Series/Series.json, the series table the backend and the simulation's design
+// data read (card levels counted from 0, as the design tables count them).
+//
 //     design-export feature-races data/client/feature_race_setups.json OUT
 //
 // writes OUT/JSON/FeatureRaces/FeatureRace_<n>.json, one server feature race record per set-up
@@ -19,6 +24,7 @@
 #include "base/DurableFile.h"
 #include "base/Guid.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/season/SeriesList.h"
 
 namespace {
 
@@ -49,6 +55,20 @@ int ExportFeatureRaces(const std::string& setups, const std::string& output, con
     return 0;
 }
 
+int ExportSeries(const std::string& seriesList, const std::string& output, bool quiet) {
+    const auto text = base::ReadWholeFile(seriesList);
+    if (!text) throw std::runtime_error("cannot read " + seriesList);
+    const pitlune::SeriesListFile file = pitlune::ReadSeriesListFile(*text, seriesList);
+    const pitlune::SeriesList list(file.ToSeries(), {}, {});
+    std::string error;
+    if (!list.Export(output, file.TrackIds(), error)) throw std::runtime_error(error);
+    if (!quiet) {
+        std::printf("%s  %zu series\n", (std::filesystem::path(output) / "JSON" / "Series" / "Series.json").string().c_str(),
+                    file.m_series.size());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,9 +86,18 @@ int main(int argc, char** argv) {
     races->add_option("--start", start, "the start date-time (ISO 8601) instead of now");
     races->add_flag("--quiet", quiet, "print nothing on success");
 
+    CLI::App* series = app.add_subcommand(
+        "series", "Writes the series list as the series table (OUTPUT/JSON/Series/Series.json), card levels counted from 0.");
+    std::string seriesList, seriesOutput;
+    bool seriesQuiet = false;
+    series->add_option("series-list", seriesList, "the series-list file (data/client/series_list.json)")->required();
+    series->add_option("output", seriesOutput, "the folder to write under")->required();
+    series->add_flag("--quiet", seriesQuiet, "print nothing on success");
+
     CLI11_PARSE(app, argc, argv);
     try {
         if (races->parsed()) return ExportFeatureRaces(setups, output, only, start, quiet);
+        if (series->parsed()) return ExportSeries(seriesList, seriesOutput, seriesQuiet);
         return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "design-export: %s\n", e.what());
