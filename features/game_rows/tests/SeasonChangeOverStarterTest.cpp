@@ -91,12 +91,12 @@ TEST(SeasonChangeOverStarter, TenQueued442sRunOneCleanUpOneRefreshAndOneRestart)
         // The rewards wait in the save for the next boot's first screen.
         ASSERT_FALSE(rig.save.CachedSeasonRewards.IsNull());
         const Json rewards = Json::parse(rig.save.CachedSeasonRewards.Text());
-        EXPECT_EQ(rewards["Frame"], "frame-7");
-        EXPECT_EQ(rewards["CrateReductionTime"], 15);
+        EXPECT_EQ(rewards["Frame"].get<std::string>(), "frame-7");
+        EXPECT_FLOAT_EQ(rewards["CrateReductionTime"].get<float>(), 15.0f);
         EXPECT_EQ(rewards["CCPoints"].get<int64_t>(), hubOpen ? 0 : 120);
         EXPECT_FLOAT_EQ(rewards["MilestonePercentage"].get<float>(), hubOpen ? 0.0f : 64.5f);
         ASSERT_EQ(rewards["NewStarterCards"].size(), 2u);
-        EXPECT_EQ(rewards["NewStarterCards"][1]["Amount"], 700);
+        EXPECT_EQ(rewards["NewStarterCards"][1]["Amount"].get<int64_t>(), 700);
         EXPECT_EQ(rig.save.LastSeasonMilestoneIndex, 3);
 
         // The change-over is over: the next session's 442 may start one again.
