@@ -13,8 +13,10 @@
 #include "features/race_events/sprint/SprintRacesManagerWrapper.h"
 #include "features/race_events/sprint/SprintRacesNetworkHandler.h"
 #include "features/season/SeasonScoreCalculator.h"
+#include "features/season/SeasonTransition.h"
 #include "features/season/ui/SeasonCCStore.h"
 #include "app/QZEventCode.h"
+#include "app/game/SeasonRefreshHandler.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -287,3 +289,31 @@ std::vector<std::string> DescribeEventRows(const SyncReceivers&) {
 }
 
 }  // namespace pitlune::rows
+
+namespace pitlune {
+
+std::function<void(SeasonRefreshHandler&)> MakeSeasonChangeOverStarter(std::function<SeasonRefreshHandler*()> currentHandler,
+                                                                      IRequestHandler* requestHandler) {
+    static constexpr std::string_view k_section = "SeasonTransitionService";
+    SeasonChangeOver::Hooks hooks;
+    hooks.service.requestHandler = requestHandler;
+    hooks.service.logException = [](const std::string& line) { QZLogUtil::LogError(k_section, line); };
+    hooks.log = [](const std::string& line) { QZLogUtil::Log(k_section, line); };
+    auto changeOver = std::make_shared<SeasonChangeOver>(std::move(hooks));
+    return [changeOver, currentHandler = std::move(currentHandler)](SeasonRefreshHandler&) {
+        changeOver->Start(
+            [currentHandler](const SeasonChangeOver::Json& progress, const SeasonChangeOver::Json& rewards) {
+                SeasonRefreshHandler* handler = currentHandler ? currentHandler() : nullptr;
+                if (handler == nullptr) {
+                    QZLogUtil::LogError(k_section, "The season refresh answered with no game to take it: its rewards are not stored.");
+                    return;
+                }
+                handler->HandleSeasonRefresh(progress, rewards);
+            },
+            [currentHandler] {
+                if (SeasonRefreshHandler* handler = currentHandler ? currentHandler() : nullptr) handler->HandleSeasonRefreshFailure();
+            });
+    };
+}
+
+}  // namespace pitlune

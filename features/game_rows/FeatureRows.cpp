@@ -192,6 +192,15 @@ void RegisterFeatureRows(GameRowFactories& factories) {
     rows::RegisterLocalRaceRow(factories);
     rows::RegisterEventRows(factories);
     rows::RegisterStatsRows(factories);
+    // The game reads its setup when it builds its error handling, after the program registered
+    // its rows; the starter it keeps there outlives every restart, and so does its one gate.
+    GameSetup& setup = Game::Setup();
+    if (!setup.startSeasonRefresh) {
+        setup.startSeasonRefresh = MakeSeasonChangeOverStarter([]() -> SeasonRefreshHandler* {
+            Game* game = Game::Instance();
+            return game != nullptr ? game->SeasonRefresh() : nullptr;
+        });
+    }
 }
 
 void ConnectFeatureSync(SyncReceivers& receivers) {

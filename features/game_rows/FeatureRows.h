@@ -11,6 +11,7 @@
 #include "backend/sync/SyncReceivers.h"
 #include "features/season/SeasonRefreshConfig.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,9 @@ struct FullTrackList;
 
 namespace pitlune {
 
+class IRequestHandler;
+class SeasonRefreshHandler;
+
 // Registers the rows of the features this library builds: 12 RaceWeekendManager,
 // 14 LeaderboardManager, 15 OffersManager, 16 OffersNetworkManager, 17 MedalManager,
 // 18 CardManager, 20 StoreManager, 21 PlayerStatsManager and 22 SeasonScoreCalculator (as FeatureRowSettings allow),
@@ -32,7 +36,20 @@ namespace pitlune {
 // 41 CrateRecordQueueingCache, 42 BoostStatsCache, 43 PowerUpsManager, 46 SimDataManager (as FeatureRowSettings
 // allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager and 52 WebStoreManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
+// It also gives the game's error handling its season change-over (GameSetup::startSeasonRefresh,
+// MakeSeasonChangeOverStarter below) when the program has set none.
 void RegisterFeatureRows(GameRowFactories& factories);
+
+// What the game's error handling runs on a 442 it can follow (GameSetup::startSeasonRefresh):
+// the season clean-up, then the season refresh, one change-over at a time for the life of the
+// starter, so the burst of 442s a rollover brings (every request in flight answers it) runs one
+// clean-up, one refresh and one restart; a 442 meeting a change-over under way is logged and
+// starts nothing. The outcome goes to the season refresh handler `currentHandler` gives when it
+// arrives, not to the one the 442 came with: a restart in between remakes the game's handler
+// (none then drops the outcome, logged). Requests go to `requestHandler`, or to the process-wide
+// one (the current game) when it is null.
+std::function<void(SeasonRefreshHandler&)> MakeSeasonChangeOverStarter(std::function<SeasonRefreshHandler*()> currentHandler,
+                                                                      IRequestHandler* requestHandler = nullptr);
 
 // Points the sync's receivers at the rows of the current game that take a part of the full
 // sync; a receiver whose row is empty is left as it is. The receivers hold the rows without

@@ -1,6 +1,8 @@
 #include "features/season/SeriesList.h"
 
 #include "base/DurableFile.h"
+#include "base/Exceptions.h"
+#include "base/JsonReader.h"
 #include "base/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
@@ -235,6 +237,66 @@ bool SeriesList::Export(const std::string& folder, const std::vector<std::vector
         error = e.what();
         return false;
     }
+}
+
+std::vector<Series> SeriesListFile::ToSeries() const {
+    std::vector<Series> series;
+    for (const SeriesDesignRecord& record : m_series) {
+        Series s;
+        s.m_seriesTitleKey = record.m_seriesTitleKey;
+        s.m_seriesNumber = record.m_seriesNumber;
+        s.m_seriesType = record.m_seriesType;
+        s.m_showInList = record.m_showInList;
+        s.m_flagsGainedOnWin = record.m_flagsGainedOnWin;
+        s.m_flagsLostOnLoss = record.m_flagsLostOnLoss;
+        s.m_winRep = record.m_winRep;
+        s.m_wager = record.m_wager;
+        s.m_maxFlags = record.m_maxFlags;
+        s.m_flagRequirement = record.m_flagRequirement;
+        s.m_matchmakingBrackets = record.m_matchmakingBrackets;
+        s.m_storeSoftCurrencyPayouts = record.m_storeSoftCurrencyPayouts;
+        s.m_comingSoonTrackIds = record.m_comingSoonTrackIds;
+        s.RivalLoadout = record.RivalLoadout;
+        series.push_back(std::move(s));
+    }
+    return series;
+}
+
+std::vector<std::vector<std::string>> SeriesListFile::TrackIds() const {
+    std::vector<std::vector<std::string>> ids;
+    for (const SeriesDesignRecord& record : m_series) ids.push_back(record.m_trackIds);
+    return ids;
+}
+
+SeriesListFile ReadSeriesListFile(std::string_view text, std::string_view documentName) {
+    SeriesListFile file = base::ReadJson<SeriesListFile>(text, documentName);
+    const auto refuse = [&](const std::string& path, const std::string& problem) {
+        throw base::FormatException(std::string(documentName) + ": " + path + ": " + problem);
+    };
+    for (size_t i = 0; i < file.m_series.size(); ++i) {
+        const SeriesDesignRecord& record = file.m_series[i];
+        const std::string path = "m_series[" + std::to_string(i) + "]";
+        const auto type = static_cast<int32_t>(record.m_seriesType);
+        if (type != static_cast<int32_t>(SeriesType::Standard) && type != static_cast<int32_t>(SeriesType::FTUE)) {
+            refuse(path + ".m_seriesType", std::to_string(type) + " is no series type (0 standard, 1 first run)");
+        }
+        if (record.m_trackIds.empty()) refuse(path + ".m_trackIds", "a series needs its tracks");
+        const std::pair<const char*, const CardIdentifier*> cards[] = {
+            {"m_driver1Component", &record.RivalLoadout.m_driver1Component},
+            {"m_driver2Component", &record.RivalLoadout.m_driver2Component},
+            {"m_frontWingComponent", &record.RivalLoadout.m_frontWingComponent},
+            {"m_rearWingComponent", &record.RivalLoadout.m_rearWingComponent},
+            {"m_suspensionComponent", &record.RivalLoadout.m_suspensionComponent},
+            {"m_brakesComponent", &record.RivalLoadout.m_brakesComponent},
+            {"m_engineComponent", &record.RivalLoadout.m_engineComponent},
+            {"m_gearboxComponent", &record.RivalLoadout.m_gearboxComponent},
+        };
+        for (const auto& [name, card] : cards) {
+            if (card->Guid.empty()) refuse(path + ".RivalLoadout." + name, "the rival's card has no GUID");
+            if (card->Level < 1) refuse(path + ".RivalLoadout." + name, "level " + std::to_string(card->Level) + " is below 1");
+        }
+    }
+    return file;
 }
 
 std::vector<RecommendedTeamScoreData> RecommendedTeamScoreSettings::DefaultTable() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pitlune {
@@ -125,6 +126,48 @@ private:
     SeriesTrackLookup m_tracks;
     SeriesLog m_log;
 };
+
+// One series of the designers' series-list file as the client ships it
+// (data/client/series_list.json, {"m_series": [...]}; keys the member names, any letter case):
+// the designers' values of a series, its track-data ids (what the export lists) and the rival
+// bot's loadout at the client's card levels.
+struct SeriesDesignRecord {
+    std::string m_seriesTitleKey;
+    std::string m_seriesNumber;
+    SeriesType m_seriesType = SeriesType::Standard;
+    bool m_showInList = true;
+    int32_t m_flagsGainedOnWin = 0;
+    int32_t m_flagsLostOnLoss = 0;
+    int32_t m_winRep = 0;
+    int32_t m_wager = 0;
+    int32_t m_maxFlags = 0;
+    int32_t m_flagRequirement = 0;
+    std::vector<int32_t> m_matchmakingBrackets;
+    std::vector<int64_t> m_storeSoftCurrencyPayouts;
+    std::vector<std::string> m_trackIds;
+    std::vector<std::string> m_comingSoonTrackIds;
+    TeamLoadoutData RivalLoadout;
+
+    BASE_RECORD(SeriesDesignRecord, m_seriesTitleKey, m_seriesNumber, m_seriesType, m_showInList, m_flagsGainedOnWin,
+                m_flagsLostOnLoss, m_winRep, m_wager, m_maxFlags, m_flagRequirement, m_matchmakingBrackets,
+                m_storeSoftCurrencyPayouts, m_trackIds, m_comingSoonTrackIds, RivalLoadout)
+};
+
+struct SeriesListFile {
+    std::vector<SeriesDesignRecord> m_series;
+    BASE_RECORD(SeriesListFile, m_series)
+
+    // The series in file order (the values in force wait for content), and per series its
+    // track-data ids for the export.
+    std::vector<Series> ToSeries() const;
+    std::vector<std::vector<std::string>> TrackIds() const;
+};
+
+// Reads the series-list file. Malformed JSON, a value of the wrong kind, an unknown series
+// type, a series without tracks or a rival card without its GUID or below level 1 (the design
+// tables count levels from 0) fails with a base::FormatException naming the document and the
+// field ("m_series[3].RivalLoadout.m_engineComponent").
+SeriesListFile ReadSeriesListFile(std::string_view text, std::string_view documentName);
 
 struct RecommendedTeamScoreData {
     int32_t MinTeamScore = 0;

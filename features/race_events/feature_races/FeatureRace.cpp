@@ -41,6 +41,13 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
         if (challenges[i]) {
             challenge.Type = challenges[i]->type;
             challenge.Amount = challenges[i]->amount;
+            challenge.Index = challenges[i]->index;
+            challenge.Target = challenges[i]->target;
+            challenge.TargetTeam = challenges[i]->targetTeam;
+            challenge.TargetDriverIndex = challenges[i]->targetDriverIndex;
+            for (const auto& driver : challenges[i]->requiredDrivers.value_or(std::vector<base::WireText>{})) {
+                if (driver) challenge.RequiredDrivers.push_back(*driver);
+            }
             const auto& challengeRewards = Entries(challenges[i]->rewards);
             if (!challengeRewards.empty()) challenge.Reward = challengeRewards.front();
         }
@@ -62,6 +69,20 @@ std::shared_ptr<FeatureRaceDifficulty> MakeTier(const std::string& raceId, const
 }  // namespace
 
 void ClientRaceChallenge::SetProgress(int32_t progress) { Progress = std::clamp(progress, 0, std::max(Amount, 0)); }
+
+QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeSetup ClientRaceChallenge::SimSetup() const {
+    QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeSetup setup;
+    setup.Index = Index;
+    setup.Type = Type;
+    setup.Amount = Amount;
+    setup.Progress = Progress;
+    setup.Target = Target;
+    setup.TargetTeam = TargetTeam;
+    setup.TargetDriverIndex = TargetDriverIndex;
+    setup.RequiredDrivers.emplace();
+    for (const std::string& driver : RequiredDrivers) setup.RequiredDrivers->push_back(driver);
+    return setup;
+}
 
 float FeatureRaceDifficulty::NormalisedProgress() const {
     if (RaceChallenges->empty()) return 0.0f;

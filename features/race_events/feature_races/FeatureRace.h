@@ -6,6 +6,7 @@
 
 #include "base/DateTime.h"
 #include "features/race_events/feature_races/FeatureRaceTiers.h"
+#include "sim/race/RaceChallengeSetup.h"
 #include "wire/core/messages/FeatureRaceMessages.h"
 #include "wire/core/messages/RewardData.h"
 
@@ -27,9 +28,18 @@ public:
     bool IsServerCompleted = false;
     bool IsRewardClaimed = false;
     std::shared_ptr<RewardDataDTO> Reward;  // the first of the challenge's rewards, or none
+    // The rest of the challenge's goal, as the in-race controller builds its simulation copy
+    // from it: the index the server gave, the place or lap time, the driver to beat and the
+    // driver cards that may complete it (none: any).
+    int32_t Index = 0;
+    int32_t Target = 0;
+    Team TargetTeam = Team::Player;
+    int32_t TargetDriverIndex = 0;
+    std::vector<std::string> RequiredDrivers;
 
     // Stored clamped to 0..Amount.
     void SetProgress(int32_t progress);
+    QZSimulation::FeatureRaces::RaceChallenges::RaceChallengeSetup SimSetup() const;
     bool IsCompleted() const { return IsServerCompleted || Progress >= Amount; }
 };
 

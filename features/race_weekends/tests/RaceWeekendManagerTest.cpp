@@ -3,10 +3,13 @@
 #include "app/QZEventCode.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
+#include "base/JsonWireReader.h"
 #include "features/race_weekends/tests/RaceWeekendFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +151,103 @@ TEST(RaceWeekendManager, OneStateChangePerBoundaryWithinTheUpdateInterval) {
     EXPECT_GT(rig.changes[3].first, At(11, 50));
     EXPECT_LE((rig.changes[3].first - At(11, 50)).Ticks(), base::TimeSpan::FromSeconds(31).Ticks());
     EXPECT_EQ(rig.events[kStateChanged], 4);
+}
+
+// An event as the backend sends it, its dates in "Z" form: five rounds from `start` (2 h, 2 h,
+// 55 min, 2 h, 2 h with a 5-minute gap before the opening round), the event ending 30 minutes
+// after the last round.
+std::string EventText(const std::string& id, base::DateTime start) {
+    const auto text = [](base::DateTime d) {
+        return "\"" + base::DateTime::SpecifyKind(d, base::DateTimeKind::Utc).ToIsoString() + "\"";
+    };
+    const base::DateTime bounds[][2] = {
+        {start, start.AddHours(2)},
+        {start.AddHours(2), start.AddHours(4)},
+        {start.AddHours(4), start.AddMinutes(4 * 60 + 55)},
+        {start.AddHours(5), start.AddHours(7)},
+        {start.AddHours(7), start.AddHours(9)},
+    };
+    const int types[] = {0, 0, 0, 1, 2};
+    std::string rounds;
+    for (size_t i = 0; i < 5; ++i) {
+        if (!rounds.empty()) rounds += ",";
+        rounds += "{\"roundType\":" + std::to_string(types[i]) + ",\"startDate\":" + text(bounds[i][0]) +
+                  ",\"endDate\":" + text(bounds[i][1]) + ",\"bucketSize\":20,\"tracks\":[{\"id\":\"track-0\",\"lapCount\":5}]}";
+    }
+    return "{\"id\":\"" + id + "\",\"startDate\":" + text(start) + ",\"endDate\":" + text(start.AddMinutes(9 * 60 + 30)) +
+           ",\"name\":\"Night Cup\",\"advertiseFrom\":" + text(start.AddHours(-2)) + ",\"rounds\":[" + rounds +
+           "],\"themeName\":\"spring\",\"difficultyTiers\":[{\"index\":0,\"eventEntryFee\":1000}]}";
+}
+
+// The process zone only ever changes how a date is printed: an event read from the wire under
+// any zone, on the days those zones change their clocks, has the same state, round, timer date
+// and registration at each boundary and a second either side, and the manager announces its
+// state changes at the same server instants. (The device clock never reaches these: the manager
+// reads only the game's server clock, which follows the backend's stamp.)
+TEST(RaceWeekendManager, NoRoundBoundaryMovesWithTheProcessZone) {
+    struct Night {
+        const char* id;
+        base::DateTime start;  // the first round spans the zone's change
+    };
+    const Night nights[] = {
+        {"EUROPE", base::DateTime(2027, 3, 28, 0, 0, 0, base::DateTimeKind::Utc)},     // 01:00 UTC, Berlin and London
+        {"AMERICA", base::DateTime(2027, 3, 14, 6, 0, 0, base::DateTimeKind::Utc)},    // 07:00 UTC, New York
+        {"AUSTRALIA", base::DateTime(2027, 4, 3, 15, 0, 0, base::DateTimeKind::Utc)},  // 16:00 UTC, Sydney
+    };
+    // Per event: the wire dates' ticks, then per probe the state, round, timer ticks and
+    // registration; and the manager's announced changes over the first round's span.
+    const auto measure = [&] {
+        std::vector<int64_t> out;
+        for (const Night& night : nights) {
+            const auto dto = base::ReadWire<RaceWeekendDTO>(EventText(night.id, night.start), "gpEvent");
+            base::DateTime now;
+            RaceWeekendData data(*dto, [&now] { return now; });
+            out.push_back(data.StartDate.Ticks());
+            std::vector<base::DateTime> probes = {data.StartDate, data.EndDate};
+            for (const RaceWeekendRound& round : data.Rounds()) {
+                out.push_back(round.StartDate.Ticks());
+                probes.insert(probes.end(), {round.StartDate, round.ClientEndDate, round.EndDate});
+            }
+            for (const base::DateTime at : probes) {
+                for (const int delta : {-1, 0, 1}) {
+                    now = at.AddSeconds(delta);
+                    const RaceWeekendRound* round = data.GetCurrentRound();
+                    out.insert(out.end(), {static_cast<int64_t>(data.GetState()), round ? static_cast<int64_t>(round->RoundType) : -1,
+                                           data.GetNextTimerDate().Ticks(), data.IsRegistrationOpen(now) ? 1 : 0});
+                }
+            }
+            Rig rig(night.start.AddSeconds(-5));
+            rig.Sync({base::ReadWire<RaceWeekendDTO>(EventText(night.id, night.start), "gpEvent")}, {});
+            EXPECT_TRUE(rig.FramesUntil([&] { return rig.now >= night.start.AddHours(2).AddSeconds(5); }, 0.5, 20000));
+            EXPECT_GE(rig.changes.size(), 3u) << night.id;  // not started, then the first round open and closed
+            for (const auto& [at, state] : rig.changes) out.insert(out.end(), {at.Ticks(), static_cast<int64_t>(state)});
+        }
+        return out;
+    };
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::vector<int64_t> utc = measure();
+    for (const char* zone : {"Europe/Berlin", "Europe/London", "America/New_York", "Australia/Sydney"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        EXPECT_EQ(measure(), utc) << zone;
+    }
+    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    tzset();
+
+    // The instants are the ones written, and the table is not trivial: the first night's first
+    // round opens a second after its start and closes 10 minutes before its server end.
+    ASSERT_FALSE(utc.empty());
+    EXPECT_EQ(utc[0], nights[0].start.Ticks());
+    base::DateTime now;
+    const auto dto = base::ReadWire<RaceWeekendDTO>(EventText("EUROPE", nights[0].start), "gpEvent");
+    RaceWeekendData data(*dto, [&now] { return now; });
+    now = nights[0].start.AddSeconds(1);
+    EXPECT_EQ(data.GetState(), S::Qualifying1);
+    now = nights[0].start.AddMinutes(110).AddSeconds(1);
+    EXPECT_EQ(data.GetState(), S::PostQualifying1);
 }
 
 TEST(RaceWeekendManager, IntakeClassifiesEventsAndRefusesMalformedOnes) {

@@ -1,8 +1,12 @@
 #include "features/season/SeasonTransition.h"
 #include "features/season/tests/RecordingHandler.h"
 
+#include "base/JsonWireReader.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -141,6 +145,24 @@ TEST(SeasonSchedule, FromSync) {
     SetSeasonScheduleFromSyncResponse(schedule, std::make_shared<SeasonDTO>(), nullptr);
     EXPECT_EQ(schedule.CurrentSeason, -1);
     EXPECT_EQ(schedule.NextSeasonStart, base::DateTime::MinValue);
+}
+
+// The next season's start as the sync sends it ("Z") is one instant in every process zone, on the
+// night Europe changes its clocks.
+TEST(SeasonSchedule, TheNextSeasonStartIsOneInstantInEveryProcessZone) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    const base::DateTime expected(2027, 3, 28, 1, 0, 0, base::DateTimeKind::Utc);
+    for (const char* zone : {"UTC", "Europe/Berlin", "Europe/London", "America/New_York", "Australia/Sydney"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        SeasonSchedule schedule;
+        const auto next = base::ReadWire<SeasonDTO>(R"({"index": 6, "startDate": "2027-03-28T01:00:00Z", "seasonStage": 0})", "nextSeason");
+        SetSeasonScheduleFromSyncResponse(schedule, nullptr, next);
+        EXPECT_EQ(schedule.NextSeasonStart.Ticks(), expected.Ticks()) << zone;
+    }
+    if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/DurableFile.h"
+#include "base/Exceptions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -155,6 +156,66 @@ TEST(SeriesList, ExportWritesTheDesignTable) {
     EXPECT_EQ(json[0]["botLoadout"]["m_driver1Component"]["Level"], 2);
     EXPECT_NE(text->find("\n  "), std::string::npos);  // indented
     std::filesystem::remove_all(folder);
+}
+
+// The series list the client ships and the simulation's design table are one list: the file's
+// export is the design table, record for record (the table's own version number aside).
+TEST(SeriesList, TheShippedFileExportsTheDesignTable) {
+    const auto text = base::ReadWholeFile(std::string(PITLUNE_SOURCE_DIR) + "/data/client/series_list.json");
+    ASSERT_TRUE(text.has_value());
+    const SeriesListFile file = ReadSeriesListFile(*text, "series_list.json");
+    ASSERT_EQ(file.m_series.size(), 12u);
+    SeriesRig rig;
+    SeriesList list(file.ToSeries(), rig.tracks, rig.log);
+    EXPECT_EQ(list.AllSeries()[3].m_wager, file.m_series[3].m_wager);
+    EXPECT_EQ(list.AllSeries()[3].Wager, 0);  // the values in force come with the content
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("series-list-export-" + std::to_string(reinterpret_cast<uintptr_t>(&list)));
+    std::string error;
+    ASSERT_TRUE(list.Export(folder.string(), file.TrackIds(), error)) << error;
+    auto exported = nlohmann::ordered_json::parse(*base::ReadWholeFile(folder / "JSON" / "Series" / "Series.json"));
+    auto design = nlohmann::ordered_json::parse(*base::ReadWholeFile(std::string(PITLUNE_SOURCE_DIR) + "/data/design/Series/Series.json"));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(exported.size(), design.size());
+    for (size_t i = 0; i < design.size(); ++i) {
+        exported[i].erase("version");
+        design[i].erase("version");
+        EXPECT_EQ(exported[i], design[i]) << "series " << i;
+    }
+}
+
+TEST(SeriesList, AMalformedSeriesListFileIsRefusedNamingTheField) {
+    const std::string card = R"({"Guid": "c", "Level": 1})";
+    const auto loadout = [&](const std::string& engine) {
+        return R"({"m_driver1Component": )" + card + R"(, "m_driver2Component": )" + card + R"(, "m_frontWingComponent": )" +
+               card + R"(, "m_rearWingComponent": )" + card + R"(, "m_suspensionComponent": )" + card +
+               R"(, "m_brakesComponent": )" + card + R"(, "m_engineComponent": )" + engine + R"(, "m_gearboxComponent": )" + card + "}";
+    };
+    const auto series = [&](const std::string& members) {
+        return R"({"m_series": [{"m_trackIds": ["t"], "RivalLoadout": )" + loadout(card) + R"(}, {)" + members + "}]}";
+    };
+    struct Case {
+        std::string text;
+        std::string names;
+    };
+    const Case cases[] = {
+        {series(R"("m_seriesType": 2, "m_trackIds": ["t"], "RivalLoadout": )" + loadout(card)), "m_series[1].m_seriesType"},
+        {series(R"("RivalLoadout": )" + loadout(card)), "m_series[1].m_trackIds"},
+        {series(R"("m_trackIds": ["t"], "RivalLoadout": )" + loadout(R"({"Guid": "c", "Level": 0})")),
+         "m_series[1].RivalLoadout.m_engineComponent"},
+        {series(R"("m_trackIds": ["t"])"), "m_series[1].RivalLoadout.m_driver1Component"},
+        {series(R"("m_wager": "cheap")"), "m_wager"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadSeriesListFile(c.text, "series_list.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const base::FormatException& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("series_list.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.names), std::string::npos) << message;
+        }
+    }
 }
 
 }  // namespace
