@@ -34,11 +34,13 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 #include <cmath>
 #include <limits>
@@ -102,6 +104,32 @@ void AtIndex(std::size_t index, Read&& read) {
 
 // The raw (still escaped) bytes of a key, from just after its opening quote.
 std::string_view RawKey(const char* raw);
+
+// The same, and whether they hold an escape: a key without one is found a word at a time (the
+// input's padding keeps the loads inside the buffer).
+inline std::string_view RawKeyBytes(const char* raw, bool& escaped) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101;
+        constexpr uint64_t kHighs = 0x8080808080808080;
+        for (std::size_t at = 0;; at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, raw + at, sizeof word);
+            const uint64_t quotes = word ^ (kOnes * '"');
+            const uint64_t backslashes = word ^ (kOnes * '\\');
+            // The lowest marked byte is the first quote or backslash (bytes above it may be
+            // marked wrongly, and are not looked at).
+            const uint64_t marks = (((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes)) & kHighs;
+            if (marks != 0) {
+                const std::size_t first = at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+                escaped = raw[first] == '\\';
+                return escaped ? RawKey(raw) : std::string_view(raw, first);
+            }
+        }
+    }
+    const std::string_view key = RawKey(raw);
+    escaped = key.find('\\') != std::string_view::npos;
+    return key;
+}
 
 [[noreturn]] void OutOfRange(WireReader& reader, std::string number);
 // Passes over the value of an unknown key; an array or object nested deeper than
@@ -425,6 +453,50 @@ private:
     std::vector<Item>* m_items;
 };
 
+// Small class records that own nothing beyond their own bytes (a drop rate: a number and two
+// bounds) are made in blocks of up to 64 that share one allocation: each record's pointer shares
+// the block's ownership, so a reply of a thousand such records makes a few allocations instead
+// of a thousand. Records stay apart (each has its own slot, never reused); a record kept holds
+// its block, at most 1 KiB, alive.
+template <typename Item>
+concept WireBlockRecord = std::is_trivially_destructible_v<Item> && sizeof(Item) <= 64;
+
+template <WireBlockRecord Item>
+class RecordBlocks {
+public:
+    static constexpr std::size_t kPerBlock = std::min<std::size_t>(64, 1024 / sizeof(Item));
+
+    // A value-initialised record in the thread's current block (a new block once it is full).
+    static std::shared_ptr<Item> Make() {
+        thread_local Current current;
+        if (current.used == kPerBlock || current.block == nullptr) {
+            current.block = std::make_shared<Block>();
+            current.used = 0;
+        }
+        Item* item = ::new (static_cast<void*>(current.block->slots + current.used * sizeof(Item))) Item();
+        ++current.used;
+        return std::shared_ptr<Item>(current.block, item);
+    }
+
+private:
+    struct Block {
+        alignas(Item) std::byte slots[kPerBlock * sizeof(Item)];
+    };
+    struct Current {
+        std::shared_ptr<Block> block;
+        std::size_t used = 0;
+    };
+};
+
+template <typename Item>
+std::shared_ptr<Item> MakeRecord() {
+    if constexpr (WireBlockRecord<Item>) {
+        return RecordBlocks<Item>::Make();
+    } else {
+        return std::make_shared<Item>();
+    }
+}
+
 // Reads a list, set or map; false (and the container left empty) for null.
 template <typename T>
 bool ReadSequence(WireReader& reader, Value& value, T& out) {
@@ -475,19 +547,27 @@ bool ReadMap(WireReader& reader, Value& value, T& out) {
         simdjson::ondemand::field& field = InPlace(item);
         // A key without escapes is its bytes as sent, which stay put; an escaped one is
         // unescaped into the parser's buffer, which the next string read reuses, so it is copied.
-        std::string_view key = RawKey(field.key().raw());
+        bool escaped = false;
+        std::string_view key = RawKeyBytes(field.key().raw(), escaped);
         std::string unescaped;
-        if (key.find('\\') != std::string_view::npos) {
+        if (escaped) {
             if (const auto error = field.unescaped_key().get(key)) reader.Malformed(error);
             unescaped.assign(key);
             key = unescaped;
         }
         AtKey(key, [&] {
-            auto mapKey = ReadMapKey<typename T::key_type>(reader, key);
-            typename T::mapped_type decoded{};
-            ReadValue(reader, field.value(), decoded);
-            // Keys mostly come in order, so the end is tried first.
-            out.insert_or_assign(out.end(), std::move(mapKey), std::move(decoded));
+            // The entry is made first and its value read in place; a repeated key reads into the
+            // entry it already has, so the later value stands. Keys mostly come in order, so the
+            // end is tried first.
+            typename T::iterator entry;
+            if constexpr (std::is_same_v<typename T::key_type, std::string>) {
+                entry = out.emplace_hint(out.end(), std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+            } else {
+                entry = out.emplace_hint(out.end(), std::piecewise_construct,
+                                         std::forward_as_tuple(ReadMapKey<typename T::key_type>(reader, key)),
+                                         std::forward_as_tuple());
+            }
+            ReadValue(reader, field.value(), entry->second);
         });
     }
     return true;
@@ -564,7 +644,7 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
             if (!IsNull(reader, value)) reader.Unexpected(value, error, "an object");
             out.reset();
         } else {
-            auto item = std::make_shared<Item>();
+            auto item = MakeRecord<Item>();
             ReadRecordFrom(reader, object, *item);
             out = std::move(item);
         }

@@ -117,6 +117,21 @@ struct LongKeys {
     }
 };
 
+// A record small enough to be made in blocks, in a list and a map, as a drop-rate page holds them.
+struct Rate {
+    float dropRate = 0.0f;
+    int32_t min = 0;
+    int32_t max = 0;
+    BASE_WIRE(Rate, void, Written, (), (dropRate, min, max))
+};
+static_assert(base::wire_detail::WireBlockRecord<Rate>);
+
+struct RatePage {
+    std::optional<std::vector<std::shared_ptr<Rate>>> rates;
+    std::optional<std::map<std::string, std::shared_ptr<Rate>>> byCard;
+    BASE_WIRE(RatePage, void, ReceiveOnly, (), (rates, byCard))
+};
+
 }  // namespace wirefix
 
 namespace {
@@ -562,6 +577,65 @@ TEST(JsonWireTest, ReaderDatesAndGuidsAgreeWithTheTextParsers) {
         }
         EXPECT_EQ(base::ReadWire<std::vector<Guid>>(json, "guids"), (std::vector<Guid>{*expected, *expected}));
     }
+}
+
+// Records made in shared blocks stay apart: pages read one after the other on one thread fill
+// blocks across their boundary, and a record kept from a page that is gone keeps its values
+// while the next page's records take the slots after it.
+TEST(JsonWireTest, SmallRecordsMadeInBlocksStayApartAndOutliveTheirReply) {
+    constexpr int kCount = 150;  // more than a block holds
+    const auto page = [](int first) {
+        std::string text = R"({"rates":[)";
+        for (int i = 0; i < kCount; ++i) {
+            text += (i ? "," : "") + std::string(i % 50 == 7 ? "null" : R"({"dropRate":)" + std::to_string(first + i) +
+                                                                       R"(.5,"min":)" + std::to_string(-i) +
+                                                                       R"(,"max":)" + std::to_string(first) + "}");
+        }
+        // A repeated key: the later record stands whole, nothing of the first is kept.
+        text += R"(],"byCard":{"a":{"max":9,"dropRate":2},"b":null,"a":{"min":)" + std::to_string(first) + "}}}";
+        return text;
+    };
+    const auto expectPage = [&](const RatePage& read, int first) {
+        ASSERT_TRUE(read.rates);
+        ASSERT_EQ(read.rates->size(), static_cast<std::size_t>(kCount));
+        for (int i = 0; i < kCount; ++i) {
+            SCOPED_TRACE(i);
+            const auto& rate = (*read.rates)[i];
+            if (i % 50 == 7) {
+                EXPECT_EQ(rate, nullptr);
+                continue;
+            }
+            ASSERT_NE(rate, nullptr);
+            EXPECT_EQ(rate->dropRate, static_cast<float>(first + i) + 0.5f);
+            EXPECT_EQ(rate->min, -i);
+            EXPECT_EQ(rate->max, first);
+        }
+        ASSERT_TRUE(read.byCard);
+        EXPECT_EQ(read.byCard->at("a")->min, first);
+        EXPECT_EQ(read.byCard->at("a")->dropRate, 0.0f);  // absent: the record's own value
+        EXPECT_EQ(read.byCard->at("a")->max, 0);
+        EXPECT_EQ(read.byCard->size(), 2u);
+        EXPECT_EQ(read.byCard->at("b"), nullptr);
+    };
+
+    std::shared_ptr<Rate> kept;
+    {
+        const auto first = base::ReadWire<RatePage>(page(1000), "rates");
+        expectPage(*first, 1000);
+        kept = first->rates->back();
+    }
+    const auto second = base::ReadWire<RatePage>(page(5000), "rates");
+    expectPage(*second, 5000);
+    EXPECT_EQ(kept->dropRate, 1149.5f);
+    EXPECT_EQ(kept->min, -149);
+    std::set<const Rate*> slots{kept.get(), second->byCard->at("a").get()};
+    for (const auto& rate : *second->rates) {
+        if (rate) {
+            EXPECT_TRUE(slots.insert(rate.get()).second) << "two records share a slot";
+        }
+    }
+    (*second->rates)[0]->max = -1;
+    EXPECT_EQ((*second->rates)[1]->max, 5000);
 }
 
 }  // namespace

@@ -122,8 +122,7 @@ void ContentFixture::Serve() {
     m_server->Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string prefix = "/" + m_options.environment + "/" + m_options.appVersion + "/";
         Fault fault;
-        std::string extra;
-        bool hasExtra = false;
+        std::shared_ptr<const std::string> extra;
         {
             std::lock_guard lock(m_lock);
             m_openSpans[&req] = m_spans.size();
@@ -135,10 +134,7 @@ void ContentFixture::Serve() {
                 fault = found->second;
                 found->second.cut = false;  // a cut happens once
             }
-            if (auto found = m_extra.find(file); found != m_extra.end()) {
-                extra = found->second;
-                hasExtra = true;
-            }
+            if (auto found = m_extra.find(file); found != m_extra.end()) extra = found->second;
         }
         if (!req.path.starts_with(prefix) || req.path.find("..") != std::string::npos || fault.notFound) {
             res.status = 404;
@@ -151,14 +147,19 @@ void ContentFixture::Serve() {
             return;
         }
         const std::filesystem::path path = m_content / req.path.substr(prefix.size());
-        if (!hasExtra && !std::filesystem::is_regular_file(path)) {
+        if (!extra && !std::filesystem::is_regular_file(path)) {
             res.status = 404;
             return;
         }
-        std::string bytes = hasExtra ? extra : ReadFile(path);
-        if (fault.corrupt && !bytes.empty()) bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
-        if (fault.cut || m_options.linkBytesPerSecond > 0) {
-            auto shared = std::make_shared<std::string>(std::move(bytes));
+        std::shared_ptr<const std::string> shared = extra;
+        if (!extra || fault.corrupt) {
+            std::string bytes = extra ? *extra : ReadFile(path);
+            if (fault.corrupt && !bytes.empty()) bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
+            shared = std::make_shared<const std::string>(std::move(bytes));
+        }
+        // An extra file goes out from its one copy; httplib serves a Range request from the
+        // provider too.
+        if ((extra && !extra->empty()) || fault.cut || m_options.linkBytesPerSecond > 0) {
             const size_t cutAt = fault.cut ? std::min(fault.cutAt, shared->size()) : shared->size();
             const bool paced = m_options.linkBytesPerSecond > 0;
             res.set_content_provider(shared->size(), "application/octet-stream",
@@ -174,7 +175,7 @@ void ContentFixture::Serve() {
                                      });
             return;
         }
-        res.set_content(bytes, "application/octet-stream");  // Range requests are served from it
+        res.set_content(*shared, "application/octet-stream");  // Range requests are served from it
     });
 }
 
@@ -225,7 +226,7 @@ void ContentFixture::ClearFaults() {
 
 void ContentFixture::AddFile(const std::string& file, std::string bytes) {
     std::lock_guard lock(m_lock);
-    m_extra[file] = std::move(bytes);
+    m_extra[file] = std::make_shared<const std::string>(std::move(bytes));
 }
 
 void ContentFixture::Pace(size_t bytes) {

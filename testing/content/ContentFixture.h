@@ -56,7 +56,8 @@ public:
     // Sends only the first `bytes` of the file, then drops the connection (once).
     void CutTransfer(const std::string& file, size_t bytes);
     void ClearFaults();
-    // Serves an extra file under the content path.
+    // Serves an extra file under the content path. It is served from this one copy (Range
+    // requests too), so a test can weigh the client's memory while it downloads.
     void AddFile(const std::string& file, std::string bytes);
     // The Range header of the last request to a file ("" when none).
     std::string LastRange(const std::string& file) const;
@@ -92,7 +93,7 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, int> m_counts;
     std::map<std::string, Fault> m_faults;
-    std::map<std::string, std::string> m_extra;
+    std::map<std::string, std::shared_ptr<const std::string>> m_extra;  // served without a copy
     std::map<std::string, std::string> m_ranges;
     std::map<const void*, size_t> m_openSpans;  // a request being answered: its entry in m_spans
     std::vector<Span> m_spans;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/content/StreamingAssetsExtractor.h"
@@ -14,6 +16,50 @@ namespace pitlune {
 namespace {
 
 class Runner : public kiln::Component {};
+
+// Steps an expansion download once a frame, on the engine's clock, as the client's loading
+// screen does.
+class DownloadStepper : public kiln::Component {
+public:
+    kiln::content::ExpansionFile* file = nullptr;
+    void Update() override {
+        if (file != nullptr) file->Step(GetEngine().GetTime().GetUnscaledTimeAsDouble());
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFreedMemoryStaysResident = true;  // the sanitizers hold freed blocks back
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kFreedMemoryStaysResident = true;
+#else
+constexpr bool kFreedMemoryStaysResident = false;
+#endif
+#else
+constexpr bool kFreedMemoryStaysResident = false;
+#endif
+
+// A size line of /proc/self/status in bytes: "VmRSS" the process's resident memory now,
+// "VmHWM" its peak since the last ResetResidentPeak.
+std::size_t ProcessBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) {
+            std::istringstream kilobytes(line.substr(field.size() + 1));
+            std::size_t value = 0;
+            kilobytes >> value;
+            return value * 1024;
+        }
+    }
+    return 0;
+}
+
+bool ResetResidentPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
 
 class ExpansionTest : public ::testing::Test {
 protected:
@@ -111,6 +157,50 @@ TEST_F(ExpansionTest, ALargeFileIsStreamedToDiskAndACutIsResumedOnItsOwn) {
     EXPECT_TRUE(core::ReadAllText(*expansion.MainPath()) == big);
     EXPECT_LE(expansion.PeakBufferedBytes(), kiln::content::ExpansionFile::kBufferBytes);
     EXPECT_FALSE(std::filesystem::exists(persistent / "obb" / "big.obb.part"));
+}
+
+// A file many times the writer's buffers, cut part way, downloaded while the engine's frames run
+// and step it: the cut transfer resumes on its own after its back-off, and the process's resident
+// memory never grows by more than twice the buffers a transfer may fill (the bytes waiting for
+// the disk and the piece being written), where a reply held whole would grow it by the file's
+// size. The fixture serves the file from the one copy it was given before the count starts.
+TEST_F(ExpansionTest, TheFramesStreamAFileManyTimesItsBuffersInBoundedMemory) {
+    if (kFreedMemoryStaysResident) GTEST_SKIP() << "the sanitizers keep freed memory resident";
+    constexpr std::size_t kBuffers = 2 * kiln::content::ExpansionFile::kBufferBytes;
+    constexpr std::size_t kSize = 6 * kBuffers;
+    const auto byteAt = [](std::size_t i) { return static_cast<char>((i * 2654435761u) >> 13); };
+    {
+        std::string huge(kSize, '\0');
+        for (std::size_t i = 0; i < huge.size(); ++i) huge[i] = byteAt(i);
+        fixture.AddFile("huge.obb", std::move(huge));
+    }
+    fixture.CutTransfer("huge.obb", kSize / 3 + 5);
+    kiln::content::ExpansionFile expansion(fixture.BaseUrl() + "/Test/AV1.27/huge.obb", persistent / "obb" / "huge.obb",
+                                           kSize, std::make_shared<platform::HttpTransport>());
+    host.GetEngine().CreateGameObject("Loading").AddComponent<DownloadStepper>().file = &expansion;
+
+    ASSERT_TRUE(ResetResidentPeak()) << "the kernel keeps no resettable peak";
+    const std::size_t before = ProcessBytes("VmRSS");
+    expansion.StartOrResume(host.GetEngine().GetTime().GetUnscaledTimeAsDouble());
+    for (int i = 0; i < 40000 && !expansion.IsComplete() && !expansion.HasFailed(); ++i) {
+        host.RunFrames(1, 30.0);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const std::size_t peak = ProcessBytes("VmHWM");
+    ASSERT_TRUE(expansion.IsComplete()) << expansion.LastError();
+    ASSERT_GT(before, 0u);
+    EXPECT_LE(peak - before, 2 * kBuffers) << "grew from " << before << " to " << peak << " bytes";
+    EXPECT_GE(fixture.RequestCount("/Test/AV1.27/huge.obb"), 2);
+    EXPECT_TRUE(fixture.LastRange("huge.obb").starts_with("bytes=")) << fixture.LastRange("huge.obb");
+
+    const auto written = core::ReadAllText(*expansion.MainPath());
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->size(), kSize);
+    std::size_t firstWrong = kSize;
+    for (std::size_t i = 0; i < kSize && firstWrong == kSize; ++i) {
+        if ((*written)[i] != byteAt(i)) firstWrong = i;
+    }
+    EXPECT_EQ(firstWrong, kSize) << "the file differs from its first wrong byte";
 }
 
 // A file that cannot be had is tried a bounded number of times with a growing back-off, then
