@@ -102,6 +102,14 @@ struct DuelStand {
         services.raceServices.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) raceErrors.emplace_back(text);
         };
+        // The race's own finish reports its reason alone; a lost race adds its result.
+        services.raceServices.raceComplete = [this](std::string_view reason, pitlune::RaceResult result) {
+            completions.push_back(reason == "finishedNormally" ? std::string(reason)
+                                                               : std::string(reason) + " " + pitlune::ToString(result));
+        };
+        services.raceDisconnected = [this] { ++disconnections; };
+        services.unresolvedRace = [this] { ++unresolvedReports; };
+        router.AddHandlerForValues(disconnectedHandler, {pitlune::MultiplayerEventCode::DisconnectedFromMatch});
         services.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
         };
@@ -199,6 +207,11 @@ struct DuelStand {
     std::vector<std::string> errors;
     std::vector<std::string> raceErrors;
     int32_t unloads = 0;
+    std::vector<std::string> completions;
+    int32_t disconnections = 0;
+    int32_t unresolvedReports = 0;
+    int32_t disconnectedFromMatch = 0;
+    pitlune::EventRouter::Handler0 disconnectedHandler{[this] { ++disconnectedFromMatch; }};
     bool trackLoaded = false;
     bool qualified = false;
     // The host went away: nothing more reaches it, so nothing is waited for.
@@ -242,10 +255,16 @@ TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupT
     EXPECT_EQ(stand.fixture.RequestsTo("api/game/raceroundup_v2").size(), 2u) << "unchanged once, then the match";
     EXPECT_EQ(stand.lastMatchId, stand.host.MatchId(0));
     EXPECT_EQ(winnings[0].CurrencyChange, playerWon ? FixtureBackend::kRaceWinSoftCurrency : 0);
+    EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false})) << "the finish resolves the race";
+    ASSERT_EQ(stand.completions.size(), 1u);
+    EXPECT_EQ(stand.completions[0], "finishedNormally");
 
-    stand.manager->EndMatch([&] {});
+    int32_t unloaded = 0;
+    stand.manager->EndMatch([&] { ++unloaded; });
     EXPECT_FALSE(stand.gameRace) << "Game.Race is empty after the end of the match";
     EXPECT_EQ(stand.unloads, 1);
+    EXPECT_EQ(unloaded, 1) << "the unload callback runs once";
+    EXPECT_EQ(stand.disconnections, 0);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
 }
 
@@ -262,6 +281,10 @@ TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupA
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.gameRace; }, 20000)) << "the lost session is noticed";
     EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: Race"),
               stand.errors.end());
+    EXPECT_EQ(stand.disconnectedFromMatch, 1) << "DisconnectedFromMatch is routed once";
+    EXPECT_EQ(stand.completions, std::vector<std::string>{"disconnected RivalWon"}) << "reported as a lost race";
+    EXPECT_EQ(stand.disconnections, 1);
+    EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false})) << "the report resolves the race";
     EXPECT_EQ(stand.unloads, 1);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))
@@ -291,6 +314,8 @@ TEST(MatchMakingDuelTest, ARaceThatNeverStartsIsEndedByTheWatchAtItsLimit) {
     EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: None"),
               stand.errors.end());
     EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false}));
+    EXPECT_EQ(stand.unresolvedReports, 1) << "a race lost in mode None is reported unresolved";
+    EXPECT_TRUE(stand.completions.empty()) << "and not as a lost race";
     EXPECT_EQ(stand.unloads, 1);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))

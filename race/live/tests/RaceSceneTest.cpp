@@ -15,8 +15,11 @@
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/SceneDressing.h"
 #include "sim/cars/TrackLayout.h"
+#include "sim/race/JsonDataProvider.h"
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -248,6 +251,45 @@ TEST(CameraShotsTest, TrackDistanceCamerasTakeTheLastApplicableStretch) {
     TrackDistanceCameras single;
     single.m_cameras = {{&a, 0.3f, 0.6f, true}};
     EXPECT_FLOAT_EQ(single.GetStartDistance(single.m_cameras[0]), 0.3f);
+}
+
+TEST(CameraShotsTest, TheResultsTargetStandsOverTheMiddleOfTheTrackAtTheFirstPointsHeight) {
+    TrackLayout layout;
+    // x from -300 to 500 and z from -100 to 100; the first point stands at height 4.
+    const std::array<std::array<float, 3>, 4> points = {
+        {{-300.0f, 4.0f, 20.0f}, {500.0f, 9.0f, -100.0f}, {120.0f, -3.0f, 100.0f}, {0.0f, 0.0f, 0.0f}}};
+    for (const auto& [x, y, z] : points) {
+        AITrackPoint point;
+        point.SetPosition(KilnEngineNetStandard::HVector3(x, y, z));
+        layout.TrackPoints.push_back(point);
+    }
+    kiln::VirtualCamera orbit("results");
+    kiln::TimelinePlayer timeline("results orbit");
+    ResultsCamera shot;
+    shot.m_virtualCamera = &orbit;
+    shot.m_target = ResultsCamera::Target{};
+    shot.m_followOffset = kiln::Vector3{3.0f, 40.0f, -120.0f};
+    shot.m_playableDirector = &timeline;
+    shot.Init(layout, 35.0f, 1.5f);
+    ASSERT_TRUE(shot.m_target);
+    EXPECT_FLOAT_EQ(shot.m_target->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(shot.m_target->position.y, 4.0f) << "the first point's height";
+    EXPECT_FLOAT_EQ(shot.m_target->position.z, 0.0f);
+    EXPECT_FLOAT_EQ(shot.m_target->yawDegrees, 35.0f);
+    EXPECT_FLOAT_EQ(shot.m_followOffset->x, 3.0f) << "the sideways part is left";
+    EXPECT_FLOAT_EQ(shot.m_followOffset->y, 60.0f);
+    EXPECT_FLOAT_EQ(shot.m_followOffset->z, -180.0f);
+    EXPECT_TRUE(shot.HasCamera(&orbit));
+    EXPECT_FALSE(shot.HasCamera(nullptr));
+    shot.Play();
+    EXPECT_TRUE(timeline.IsPlaying());
+    EXPECT_EQ(timeline.PlayCount(), 1);
+
+    ResultsCamera bare;  // no target, no follow stage, no timeline: nothing to place or play
+    bare.Init(layout, 35.0f, 1.5f);
+    bare.Play();
+    EXPECT_FALSE(bare.m_target);
+    EXPECT_FALSE(bare.m_followOffset);
 }
 
 TEST(CameraShotsTest, ADrawOfOneTakesTheLastCandidate) {
@@ -724,6 +766,52 @@ TEST(TrackLoaderTest, TheHubIsSetUpInOrderAndTheHostRacesOnItsLayout) {
 
     // The host races on the layout the scene baked, not on one of its own.
     EXPECT_GT(hostLayout->NumSpans(), 0);
+}
+
+// For every sample circuit, the layout a race scene hands the race after its set-up (baked at
+// the scene's span spacing, its racing line and radii applied) is, span by span, the layout the
+// race server's host reads from the design data and races on: the phone's smoother predicts
+// on the server's track.
+TEST(TrackLoaderTest, EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpan) {
+    const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+    const pitlune::JsonDataProvider server(design);
+    const std::string prefix = "TrackLayout_";
+    int32_t circuits = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(design + "TrackLayout")) {
+        const std::string guid = entry.path().stem().string().substr(prefix.size());
+        SCOPED_TRACE(guid);
+        ++circuits;
+        RaceManager::Services services;
+        services.raceExists = [] { return true; };
+        RaceManager manager(services);
+        manager.m_track = std::make_shared<AITrack>();
+        manager.m_track->layout = TrackLayout::LoadDesignFile(entry.path().string());
+        manager.OnEnable();
+        LoaderStand stand;
+        std::shared_ptr<TrackLayout> handed;
+        TrackLoader::Services loaderServices = stand.Services();
+        loaderServices.hostHasRace = [] { return true; };
+        loaderServices.overwriteHostLayout = [&](std::shared_ptr<TrackLayout> layout) { handed = std::move(layout); };
+        loaderServices.raceManager = [&]() -> RaceManager* { return &manager; };
+        TrackLoader loader(loaderServices);
+        loader.Load("Race_" + guid, [] {}, false);
+        loader.Update();
+        ASSERT_TRUE(handed);
+        const auto raced = server.GetTrack(guid);
+        ASSERT_EQ(handed->spans.size(), raced->spans.size());
+        int32_t differing = 0;
+        for (std::size_t i = 0; i < raced->spans.size(); ++i) {
+            const Span& a = handed->spans[i];
+            const Span& b = raced->spans[i];
+            if (a.Line == b.Line && a.Radius == b.Radius && a.Distance == b.Distance) continue;
+            if (++differing <= 3) {
+                ADD_FAILURE() << "span " << i << ": line " << a.Line << " / " << b.Line << ", radius " << a.Radius << " / "
+                              << b.Radius << ", distance " << a.Distance << " / " << b.Distance;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GE(circuits, 3);
 }
 
 TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
