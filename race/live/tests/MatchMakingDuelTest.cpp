@@ -18,6 +18,7 @@
 #include "sim/race/JsonDataProvider.h"
 #include "testing/MatchedRaceHost.h"
 #include "testing/RaceLinkRig.h"
+#include "testing/UDPImpairmentProxy.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <httplib.h>
@@ -40,8 +41,12 @@ struct DuelStand {
 
     // The phone's race holds `phoneAiTeams` AI teams beside the two players (the host races two);
     // a live race that has not started after `raceStartLimit` seconds is ended by the watch.
-    explicit DuelStand(int32_t phoneAiTeams = 2, double raceStartLimit = 60.0)
-        : baked(LocalSimData::LoadFromDesign(k_design)),
+    // With `impairSeed`, the phone's datagrams pass a mobile-link impairment proxy on their way
+    // to the race server's port (and back).
+    explicit DuelStand(int32_t phoneAiTeams = 2, double raceStartLimit = 60.0,
+                       std::optional<uint64_t> impairSeed = std::nullopt)
+        : impair(impairSeed),
+          baked(LocalSimData::LoadFromDesign(k_design)),
           sim(FullTrackList::Load(k_trackList), baked, std::make_shared<pitlune::GameRules>(),
               [](ClientRaceLogLevel, std::string_view, std::string_view) {}),
           host(HostSettings(fixture, clock)),
@@ -75,6 +80,13 @@ struct DuelStand {
         services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
                                                std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                                std::function<void(const std::string&)> onError) {
+            if (const auto server = session->RemoteAddress(); impair && server) {
+                if (proxy) proxy->Stop();
+                proxy = std::make_unique<pitlune::testing::UDPImpairmentProxy>(
+                    *server, pitlune::testing::ImpairmentSettings::MobileLink(*impair), clock,
+                    pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
+                session->SetIPAddress(proxy->ClientFacingEndpoint());
+            }
             phone = std::make_shared<ClientToServerNetworking>(receiver, session,
                                                                std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(),
                                                                phoneLog, onError);
@@ -142,6 +154,7 @@ struct DuelStand {
             pitlune::testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); },
                                         std::chrono::milliseconds(1000));
         SettlePhone(true);
+        if (proxy) proxy->Pump();
         host.Step();
         // The backend answers in real time: the frame waits (bounded) for what is in flight.
         pitlune::testing::WaitUntil([this] { return backend.Answered(); }, std::chrono::milliseconds(5000));
@@ -172,6 +185,23 @@ struct DuelStand {
         if (!phone || host.RaceCount() == 0 || hostStopped || (gameRace && gameRace->NetworkingStopped())) return;
         const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
         if (udp == nullptr) return;
+        if (proxy) {
+            // Through the proxy: what one side sent has reached the proxy, and what the proxy
+            // passed on has reached the other side (what it dropped or holds is not waited for).
+            using pitlune::testing::ProxyDirection;
+            auto& server = host.Host().Client(0);
+            pitlune::testing::WaitUntil(
+                [&] {
+                    const auto toPhone = proxy->Stats(ProxyDirection::ToClient);
+                    const auto toServer = proxy->Stats(ProxyDirection::ToServer);
+                    return serverToPhone ? toPhone.bytesReceived >= server.BytesSent() &&
+                                               udp->BytesReceived() >= toPhone.bytesForwarded
+                                         : toServer.bytesReceived >= udp->BytesSent() &&
+                                               server.BytesReceived() >= toServer.bytesForwarded;
+                },
+                std::chrono::milliseconds(1000));
+            return;
+        }
         pitlune::testing::WaitUntil(
             [&] {
                 return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
@@ -188,6 +218,7 @@ struct DuelStand {
         return done();
     }
 
+    std::optional<uint64_t> impair;
     int64_t soft = 1000;
     FixtureBackend fixture;
     std::shared_ptr<pitlune::testing::SteppedSessionClock> clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
@@ -197,6 +228,7 @@ struct DuelStand {
     testing::FrameMatchmakingBackend backend;
     std::shared_ptr<pitlune::testing::RecordingLogger> phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
     pitlune::EventRouter router;
+    std::unique_ptr<pitlune::testing::UDPImpairmentProxy> proxy;
     std::shared_ptr<ClientToServerNetworking> phone;
     std::unique_ptr<MatchMakingManager> manager;
     std::shared_ptr<ClientRace> gameRace;
@@ -218,8 +250,9 @@ struct DuelStand {
     bool hostStopped = false;
 };
 
-TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupTellsTheServersTruth) {
-    DuelStand stand;
+// The whole duel: the search, the wager and the unresolved flag, the race to its finish, the
+// round-up unchanged once and then changed, the winnings, and the end of the match.
+void PlayDuelToItsEnd(DuelStand& stand) {
     std::optional<bool> found;
     stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
     const bool matched = stand.StepUntil([&] { return found.has_value(); }, 3000);
@@ -266,6 +299,23 @@ TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupT
     EXPECT_EQ(unloaded, 1) << "the unload callback runs once";
     EXPECT_EQ(stand.disconnections, 0);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+}
+
+TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupTellsTheServersTruth) {
+    DuelStand stand;
+    PlayDuelToItsEnd(stand);
+}
+
+// The same duel with the phone's datagrams through a mobile link (loss, delay, duplicates,
+// reordering): the session's retries carry the race to the same end.
+TEST(MatchMakingDuelTest, TheSameDuelThroughAMobileLinkReachesTheSameEnd) {
+    DuelStand stand(2, 60.0, uint64_t{11});
+    PlayDuelToItsEnd(stand);
+    ASSERT_TRUE(stand.proxy);
+    const auto toServer = stand.proxy->Stats(pitlune::testing::ProxyDirection::ToServer);
+    const auto toPhone = stand.proxy->Stats(pitlune::testing::ProxyDirection::ToClient);
+    EXPECT_GT(toServer.dropped + toPhone.dropped, 0) << "the link lost datagrams on the way";
+    EXPECT_GT(toServer.forwarded, 0);
 }
 
 TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupAtOnce) {
