@@ -14,6 +14,7 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/SceneDressing.h"
+#include "race/live/testing/ClientRaceStand.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/JsonDataProvider.h"
 
@@ -468,6 +469,69 @@ TEST(CameraControllerTest, ARaceRunsStartShotsAerialPitStopShotsAndResults) {
                                   Type::results};
     EXPECT_EQ(collapsed, order);
     EXPECT_TRUE(stand.errors.empty());
+}
+
+// The race cameras over a race on the sample road circuit, seeded, raced against a real server
+// race in virtual time: the selected car is the player's first driver, who is called in for one
+// stop; the shots follow the race (start shots, aerial from countdown 4, the pit-stop shots while
+// that car is near its box, aerial again, the finish shot, the results) and each dressing class
+// is told the camera type after every switch.
+TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    PitStopAnimationController crew;
+    bool crewSawPitStop = false;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false;
+    bool called = false;
+    race.BeforeClientStep = [&] {
+        ClientRace& client = *race.Client;
+        if (handles.empty()) {
+            handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+                cams.controller.PrepareCameras([] { return 0.5f; });
+                prepared = true;
+            }));
+            handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+            handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+            // The player's box: its bay's first span.
+            for (const auto& point : race.Init.layout->TrackPoints)
+                if (point.Type == AITrackPoint::EType::PitPlayer1) cams.controller.m_pitStopCameras->m_pitStopSpan = point.FirstSpan;
+        }
+        if (!called && client.GetRaceMode() == RaceMode::Race && client.RaceTime > 30.0f) {
+            called = true;
+            const auto fitted = client.Cars.GetLocalPlayerCar(0)->CurrentTyres;
+            client.CmdSetPitState(0, fitted == pitlune::ETyreType::Hard ? pitlune::ETyreType::Medium : pitlune::ETyreType::Hard);
+        }
+    };
+    const bool ended = race.StepUntil([&] {
+        if (race.Client) {
+            const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+            cams.mode = race.Client->GetRaceMode();
+            cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                                 car->LapProgress(), car->NextSpan};
+            if (prepared) cams.Frame(0.033f);
+            crewSawPitStop = crewSawPitStop || crew.Visible;
+        }
+        return race.ServerEnded && race.Client && race.Client->GetRaceMode() == RaceMode::Finished;
+    });
+    ASSERT_TRUE(ended);
+    cams.Frame(0.033f);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(race.Client->Cars.GetLocalPlayerCar(0)->NumPitStops, 1);
+    EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
+
+    std::vector<Type> collapsed;
+    for (Type t : cams.types)
+        if (collapsed.empty() || collapsed.back() != t) collapsed.push_back(t);
+    const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
+                                  Type::results};
+    EXPECT_EQ(collapsed, order);
+    EXPECT_TRUE(crewSawPitStop) << "the crew showed while the pit-stop shots ran";
+    EXPECT_FALSE(crew.Visible);
+    EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
 }
 
 TEST(CameraControllerTest, ATapTogglesTheWholeTrackViewAndBack) {
