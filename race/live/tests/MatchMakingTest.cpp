@@ -582,8 +582,7 @@ struct LocalDuelStand {
         return services;
     }
     std::optional<bool> Find() {
-        std::optional<bool> found;
-        manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
+        manager->FindMatch(MatchmakeType::Duel, [this](bool ok) { found = ok; });
         for (int32_t frame = 0; frame < 50 && !found; ++frame) {
             manager->UpdateMatchmaking();
             if (manager->Race()) manager->Race()->FixedUpdate(0.033f);
@@ -598,6 +597,7 @@ struct LocalDuelStand {
     pitlune::EventRouter router;
     MatchMakingServices mm;
     std::unique_ptr<MatchMakingManager> manager;
+    std::optional<bool> found;
     std::vector<bool> unresolved;
     std::vector<std::string> completions;
     int32_t wagers = 0;
