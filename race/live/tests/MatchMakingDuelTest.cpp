@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/QZEventCode.h"
 #include "base/JsonWriter.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
