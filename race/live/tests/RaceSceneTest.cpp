@@ -544,6 +544,34 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
 }
 
+TEST(CameraControllerTest, TheResultsShotIsPlacedWhenTheCamerasArePreparedAndPlaysAtTheFinish) {
+    CameraStand stand;
+    TrackLayout layout;
+    for (const float x : {-300.0f, 500.0f}) {
+        AITrackPoint point;
+        point.SetPosition(KilnEngineNetStandard::HVector3(x, 2.0f, x / 5.0f));
+        layout.TrackPoints.push_back(point);
+    }
+    CameraController::Services services = stand.Services();
+    services.raceLayout = [&layout] { return &layout; };
+    services.resultsCameraPlacement = [] { return std::pair<float, float>{90.0f, 2.0f}; };
+    CameraController controller(services);
+    kiln::TimelinePlayer orbit("results orbit");
+    controller.m_resultsShot.m_target = ResultsCamera::Target{};
+    controller.m_resultsShot.m_followOffset = kiln::Vector3{0.0f, 10.0f, -50.0f};
+    controller.m_resultsShot.m_playableDirector = &orbit;
+    controller.PrepareCameras([] { return 0.0f; });
+    ASSERT_TRUE(controller.m_resultsShot.m_target);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_target->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_target->position.z, 20.0f);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_target->yawDegrees, 90.0f);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_followOffset->z, -100.0f);
+    EXPECT_TRUE(controller.m_resultsShot.HasCamera(&controller.m_resultsCamera));
+    EXPECT_FALSE(orbit.IsPlaying());
+    controller.OnRaceFinished();
+    EXPECT_TRUE(orbit.IsPlaying());
+}
+
 TEST(CameraControllerTest, ATapTogglesTheWholeTrackViewAndBack) {
     CameraStand stand;
     stand.controller.m_raceStartCameras.reset();
