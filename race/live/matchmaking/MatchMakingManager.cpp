@@ -519,7 +519,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
     auto serverTrack = std::make_shared<pitlune::ServerTrackData>(*request.TrackData->ServerTrackData);
     ClientRace::TrackInfo info{serverTrack, serverTrack->weather,
                                m_services.teams.currentSeriesIndex ? m_services.teams.currentSeriesIndex() : 0};
-    m_race = std::make_shared<ClientRace>(rules, ready, info, teamsData, m_services.raceServices);
+    m_race = std::make_shared<ClientRace>(rules, ready, info, teamsData, RaceServices());
     if (m_services.setGameRace) m_services.setGameRace(m_race);
     *m_holdRaceStop = false;
     m_race->Connect(std::make_shared<RaceSessionNetworking>(client, m_holdRaceStop));
@@ -716,7 +716,17 @@ void MatchMakingManager::HandleDisconnection() {
     }
     m_isDisconnecting = true;
     const pitlune::RaceMode mode = m_race ? m_race->GetRaceMode() : pitlune::RaceMode::None;
-    if (mode == pitlune::RaceMode::None && m_services.setUnresolvedRace) m_services.setUnresolvedRace(false);
+    switch (mode) {
+        case pitlune::RaceMode::Qualifying:
+        case pitlune::RaceMode::QualifyingEndCountdown:
+        case pitlune::RaceMode::RaceCountdown:
+        case pitlune::RaceMode::Race: ReportRaceLost("disconnected"); break;
+        case pitlune::RaceMode::None:
+            if (m_race && m_services.unresolvedRace) m_services.unresolvedRace();
+            if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(false);
+            break;
+        default: break;
+    }
     LogError("MatchMakingManager::HandleDisconnection. Race mode: " + std::string(pitlune::ToString(mode)));
     if (m_matchRequest && m_matchRequest->m_networkingClient) {
         m_matchRequest->m_networkingClient->AddLog("Disconnected from Match, race mode: " + std::string(pitlune::ToString(mode)));
@@ -728,7 +738,27 @@ void MatchMakingManager::HandleDisconnection() {
     m_isDisconnecting = false;
 }
 
-void MatchMakingManager::HandleRebootDuringRace() { EndMatch({}); }
+void MatchMakingManager::HandleRebootDuringRace() {
+    ReportRaceLost("forcedreboot");
+    EndMatch({});
+}
+
+void MatchMakingManager::ReportRaceLost(std::string_view reason) {
+    if (m_services.raceServices.raceComplete) m_services.raceServices.raceComplete(reason, pitlune::RaceResult::RivalWon);
+    if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(false);
+    if (m_services.raceDisconnected) m_services.raceDisconnected();
+}
+
+ClientRaceServices MatchMakingManager::RaceServices() const {
+    ClientRaceServices services = m_services.raceServices;
+    // The race's own report of its finish resolves it, as the lost session's report does.
+    services.raceComplete = [report = m_services.raceServices.raceComplete, resolve = m_services.setUnresolvedRace](
+                                std::string_view reason, pitlune::RaceResult result) {
+        if (report) report(reason, result);
+        if (resolve) resolve(false);
+    };
+    return services;
+}
 
 void MatchMakingManager::WriteLogs() {
     if (m_matchRequest && m_matchRequest->m_networkingClient) m_matchRequest->m_networkingClient->WriteLogs();

@@ -105,8 +105,15 @@ struct MatchMakingServices {
     std::function<void(std::shared_ptr<ClientRace>)> setGameRace;
     // The race scene's unload; calls back once the main scene is active. Empty: at once.
     std::function<void(std::function<void()>)> unloadTrack;
-    // The services every client race is made with.
+    // The services every client race is made with. Its `raceComplete` is also the report of a
+    // live race that ended without its finish (a lost session: "disconnected"; a restart:
+    // "forcedreboot"; both as a rival win). A race-complete report resolves the race: the
+    // manager clears the unresolved-race flag after it.
     ClientRaceServices raceServices;
+    // Analytics: a live race lost before its finish (after its race-complete report), and a race
+    // left unresolved (a lost session while the race was still in mode None).
+    std::function<void()> raceDisconnected;
+    std::function<void()> unresolvedRace;
     std::function<void(ClientRaceLogLevel, std::string_view)> log;
 };
 
@@ -256,6 +263,11 @@ private:
     void DestroyRaceInstance(std::function<void()> trackUnloaded);
     void MonitorConnectionQuality(Quarn::Core::UDP::SessionInfo& session);
     void HandleDisconnection();
+    // The reports of a race ended before its finish: the race-complete report with its end
+    // reason as a rival win, then the disconnection; the race counts as resolved.
+    void ReportRaceLost(std::string_view reason);
+    // The client race's services, with the race-complete report resolving the race.
+    ClientRaceServices RaceServices() const;
     void WatchRaceStart();
     void RequestRoundup(std::function<void(const RaceWinnings&)> callback,
                         std::function<void(int64_t, const std::string&)> onFailure);

@@ -9,7 +9,9 @@ namespace QZSimulation {
 
 using pitlune::RaceMode;
 
-CameraController::CameraController(Services services) : m_services(std::move(services)) {}
+CameraController::CameraController(Services services) : m_services(std::move(services)) {
+    m_resultsShot.m_virtualCamera = &m_resultsCamera;
+}
 
 void CameraController::LogError(std::string_view text) const {
     if (m_services.logError) m_services.logError(text);
@@ -41,7 +43,13 @@ void CameraController::PrepareCameras(const std::function<float()>& random01) {
         for (kiln::VirtualCamera* c : m_raceStartCameras->m_startCameras) enlist(c);
         m_raceStartCameras->Init(random01);
     }
-    if (m_hasResults) enlist(&m_resultsCamera);
+    if (m_hasResults) {
+        enlist(&m_resultsCamera);
+        const TrackLayout* layout = m_services.raceLayout ? m_services.raceLayout() : nullptr;
+        const auto [rotation, scale] =
+            m_services.resultsCameraPlacement ? m_services.resultsCameraPlacement() : std::pair<float, float>{0.0f, 1.0f};
+        if (layout) m_resultsShot.Init(*layout, rotation, scale);
+    }
 
     m_didCreateCameras = true;
     kiln::VirtualCamera* start = m_raceStartCameras ? m_raceStartCameras->GetCamera() : nullptr;
@@ -175,6 +183,7 @@ void CameraController::OnRaceStarted() {
 
 void CameraController::OnRaceFinished() {
     SwitchToAerialCamera(false);
+    if (m_hasResults) m_resultsShot.Play();
 }
 
 void CameraController::OnSwitchDrivers(int32_t carId) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace QZSimulation {
 
@@ -69,6 +70,10 @@ public:
         std::function<void(std::string_view)> logError;
         // A car's world position by id (for the follow target).
         std::function<std::optional<kiln::Vector3>(int32_t)> carPosition;
+        // The race's track layout (none without a race) and the loaded track's results shot
+        // placement: rotation in degrees, distance scale.
+        std::function<const TrackLayout*()> raceLayout;
+        std::function<std::pair<float, float>()> resultsCameraPlacement;
     };
 
     explicit CameraController(Services services);
@@ -78,6 +83,8 @@ public:
     kiln::VirtualCamera m_aerialCamera{"Aerial Camera"};
     kiln::VirtualCamera m_entireTrackCamera{"Entire Track Camera"};
     kiln::VirtualCamera m_resultsCamera{"Results Camera"};
+    // The results set around the results camera: its orbit target, follow offset and timeline.
+    ResultsCamera m_resultsShot;
     std::optional<TrackDistanceCameras> m_raceFinishCameras;
     std::optional<StartCameraController> m_raceStartCameras;
     std::optional<PitStopCameraController> m_pitStopCameras;

@@ -1,5 +1,7 @@
 #include "race/live/scene/CameraShots.h"
 
+#include "sim/cars/TrackLayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -109,6 +111,32 @@ bool PitStopCameraController::HasCamera(const kiln::VirtualCamera* camera) const
 
 bool PitStopCameraController::InRange(int32_t nextSpan) const {
     return std::abs(nextSpan - m_pitStopSpan) <= PitStopSpanRange;
+}
+
+void ResultsCamera::Init(const TrackLayout& layout, float resultsRotationDegrees, float distanceScale) {
+    if (m_target && !layout.TrackPoints.empty()) {
+        const auto first = layout.TrackPoints.front().Position();
+        float minX = first.x, maxX = first.x, minZ = first.z, maxZ = first.z;
+        for (const AITrackPoint& point : layout.TrackPoints) {
+            const auto p = point.Position();
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z);
+            maxZ = std::max(maxZ, p.z);
+        }
+        m_target->position = kiln::Vector3{(minX + maxX) * 0.5f, first.y, (minZ + maxZ) * 0.5f};
+        m_target->yawDegrees = resultsRotationDegrees;
+    }
+    if (m_followOffset) {
+        m_followOffset->y *= distanceScale;
+        m_followOffset->z *= distanceScale;
+    }
+}
+
+void ResultsCamera::Play() {
+    if (!m_playableDirector) return;
+    m_playableDirector->Stop();
+    m_playableDirector->Play();
 }
 
 }  // namespace QZSimulation

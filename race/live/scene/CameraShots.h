@@ -5,12 +5,16 @@
 // asks each set for its camera of the moment. Main thread only.
 
 #include "engine/CameraRig.h"
+#include "engine/SceneEffects.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace QZSimulation {
+
+class TrackLayout;
 
 class TrackDistanceCameras {
 public:
@@ -89,6 +93,34 @@ public:
 
 private:
     bool m_rivalLatched = false;
+};
+
+// The results shot: one orbit over the whole track, with its timeline. Init places the orbit's
+// target over the middle of the race's layout and fits the orbit to the track's size.
+class ResultsCamera {
+public:
+    // The point the shot orbits: a position and a turn about the vertical axis, degrees.
+    struct Target {
+        kiln::Vector3 position;
+        float yawDegrees = 0.0f;
+    };
+
+    kiln::VirtualCamera* m_virtualCamera = nullptr;
+    // Absent when the designers set no target.
+    std::optional<Target> m_target;
+    // The orbital follow stage's offset (sideways, height, depth), when the shot has one.
+    std::optional<kiln::Vector3> m_followOffset;
+    kiln::TimelinePlayer* m_playableDirector = nullptr;
+
+    // The target stands at the centre of the bounding rectangle of the layout's track points (x and
+    // z), at the height of the first point, turned by the track's results rotation; the follow
+    // offset's height and depth are scaled by the track's distance scale. Once, when the race
+    // cameras are prepared.
+    void Init(const TrackLayout& layout, float resultsRotationDegrees, float distanceScale);
+    // Plays the timeline from its start.
+    void Play();
+    kiln::VirtualCamera* GetCamera() const { return m_virtualCamera; }
+    bool HasCamera(const kiln::VirtualCamera* camera) const { return camera != nullptr && camera == m_virtualCamera; }
 };
 
 }  // namespace QZSimulation

@@ -47,6 +47,23 @@ private:
     INetworkingClient& m_inner;
 };
 
+// The phone's receiver once the client race exists: the test's tap sees each message as it
+// arrives, then the race takes it.
+class TappedRaceReceiver final : public pitlune::IClientNetworkReceiver {
+public:
+    using Tap = std::function<void(const std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>&)>;
+    TappedRaceReceiver(ClientRace& race, const Tap& tap) : m_race(race), m_tap(tap) {}
+    int32_t PlayerTeamIndex() const override { return m_race.PlayerTeamIndex(); }
+    void HandleNetworkMessage(const std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>& message) override {
+        if (m_tap) m_tap(message);
+        m_race.HandleNetworkMessage(message);
+    }
+
+private:
+    ClientRace& m_race;
+    const Tap& m_tap;
+};
+
 struct LoopbackClientRace {
     static constexpr uint8_t k_raceId = 12;
     static constexpr int64_t k_rigStepMilliseconds = 11;
@@ -81,7 +98,8 @@ struct LoopbackClientRace {
                                                   ClientRace::TrackInfo{init.TrackData, init.weather, init.Series},
                                                   TeamsFromInit(init), services);
             pumped = std::make_shared<RigPumpedNetworking>(phone->Networking());
-            phone->Networking().SetClient(*client);
+            receiver = std::make_unique<TappedRaceReceiver>(*client, Tap);
+            phone->Networking().SetClient(*receiver);
             client->Connect(pumped);
             client->OnTrackLoaded(std::make_shared<ClientTrack>(init.layout));
             client->CmdPlayerReadyForQualifying();
@@ -109,6 +127,9 @@ struct LoopbackClientRace {
     // Before the client race: it logs while it is disposed.
     std::vector<std::string> errors;
     std::unique_ptr<ClientRace> client;
+    std::unique_ptr<TappedRaceReceiver> receiver;
+    // Sees every message the phone hands the client race, as it arrives.
+    TappedRaceReceiver::Tap Tap;
     std::function<void(ClientRace&)> BeforeClientStep;
     int64_t rigSteps = 0;
 };

@@ -1,10 +1,17 @@
-// A client race against a real server race over loopback UDP, in virtual time: directly, and
+// A client race against a real server race over loopback UDP, in virtual time: directly (each
+// car's changes shown in the order the received ticks carried them), and
 // through the impairment proxy's mobile link, where every scripted command (the forfeit
 // included) must take effect on the server once.
 
 #include <gtest/gtest.h>
 
+#include "net/realtime/race/RaceTickFast.h"
 #include "race/live/testing/LoopbackClientRace.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace QZSimulation::testing {
 namespace {
@@ -13,16 +20,50 @@ using pitlune::EDrivingStyle;
 using pitlune::ETyreType;
 using pitlune::RaceMode;
 
+// One car's values as a list of changes.
+struct ChangeTrace {
+    std::vector<int32_t> laps, tyres, pit, retired, finished;
+
+    static void Push(std::vector<int32_t>& values, int32_t value) {
+        if (values.empty() || values.back() != value) values.push_back(value);
+    }
+    void Add(int32_t lap, ETyreType tyre, pitlune::EPitState pitState, pitlune::ERetiredState retire, bool finish) {
+        Push(laps, lap);
+        Push(tyres, static_cast<int32_t>(tyre));
+        Push(pit, static_cast<int32_t>(pitState));
+        Push(retired, static_cast<int32_t>(retire));
+        Push(finished, finish ? 1 : 0);
+    }
+};
+
 TEST(ClientRaceLoopbackTest, TheClientRacesToTheServersResultThroughTheSmoother) {
     pitlune::testing::LiveRaceOptions options;
     options.timeWarp = 4.0f;
     LoopbackClientRace link(options);
     std::vector<RaceMode> modes;
+    // Each car's changes as the ticks that reached the phone showed them, and as its client car
+    // showed them step by step.
+    std::vector<ChangeTrace> received, shown;
+    link.Tap = [&](const std::shared_ptr<Quarn::Core::UDP::UDPMessageBase>& message) {
+        const auto tick = std::dynamic_pointer_cast<Messages::RaceTickFast>(message);
+        if (!tick) return;
+        received.resize(std::max(received.size(), tick->TickUpdates->size()));
+        for (std::size_t i = 0; i < tick->TickUpdates->size(); ++i) {
+            const auto& r = (*tick->TickUpdates)[i];
+            received[i].Add(r.ElapsedSectors / 3, r.CurrentTyres, r.PitState, r.RetiredState, r.FinishedRace);
+        }
+    };
     ASSERT_TRUE(link.StepUntil(
         [&] {
             if (link.client) {
                 const RaceMode mode = link.client->GetRaceMode();
                 if (modes.empty() || modes.back() != mode) modes.push_back(mode);
+                if (link.client->TickCount() > 0) {
+                    shown.resize(static_cast<std::size_t>(link.client->Cars.NumCars()));
+                    for (const auto& car : link.client->Cars)
+                        shown[static_cast<std::size_t>(car->CarIndex())].Add(car->CurrentLap, car->CurrentTyres, car->PitState,
+                                                                               car->RetiredState, car->FinishedRace());
+                }
             }
             return link.server.Ended() && link.client && link.client->NetworkingStopped();
         },
@@ -50,6 +91,17 @@ TEST(ClientRaceLoopbackTest, TheClientRacesToTheServersResultThroughTheSmoother)
         if (serverCar.FinalRaceRank == 1) {
             EXPECT_EQ(car->RaceRank(), 1) << car->ObjectName();
         }
+    }
+    // Over UDP and through the smoother, every change the received ticks showed of a car's lap,
+    // tyres, pit state, retirement and finish shows on its client car, in the same order.
+    ASSERT_EQ(shown.size(), received.size());
+    for (std::size_t i = 1; i < received.size(); ++i) {
+        SCOPED_TRACE("car " + std::to_string(i));
+        EXPECT_EQ(shown[i].laps, received[i].laps);
+        EXPECT_EQ(shown[i].tyres, received[i].tyres);
+        EXPECT_EQ(shown[i].pit, received[i].pit);
+        EXPECT_EQ(shown[i].retired, received[i].retired);
+        EXPECT_EQ(shown[i].finished, received[i].finished);
     }
     EXPECT_GT(client.ConnectionRetryTimeoutTime(), 3.0f) << "a session's retry time sets the hold-back";
     EXPECT_EQ(link.rig.SettleTimeouts(), 0);

@@ -1,5 +1,5 @@
 // A whole race from a real server race, in process: every change the server's ticks show of a
-// car's lap, tyres, pit state, retirement and finish shows on the client's car in the same
+// car's lap, rank, tyres, pit state, retirement and finish shows on the client's car in the same
 // order, the modes follow one another in order, each one-off event comes once, and the result
 // is the server's.
 
@@ -18,14 +18,15 @@ namespace {
 using pitlune::RaceMode;
 
 struct CarTrace {
-    std::vector<int32_t> laps, tyres, pit, retired, finished;
+    std::vector<int32_t> laps, ranks, tyres, pit, retired, finished;
 
     static void Push(std::vector<int32_t>& values, int32_t value) {
         if (values.empty() || values.back() != value) values.push_back(value);
     }
-    void Add(int32_t lap, pitlune::ETyreType tyre, pitlune::EPitState pitState, pitlune::ERetiredState retire,
-             bool finish) {
+    void Add(int32_t lap, int32_t rank, pitlune::ETyreType tyre, pitlune::EPitState pitState,
+             pitlune::ERetiredState retire, bool finish) {
         Push(laps, lap);
+        Push(ranks, rank);
         Push(tyres, static_cast<int32_t>(tyre));
         Push(pit, static_cast<int32_t>(pitState));
         Push(retired, static_cast<int32_t>(retire));
@@ -98,7 +99,8 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
             if (stand.Client->TickCount() > 0)
                 for (const auto& car : cars)
                     clientTraces[static_cast<std::size_t>(car->CarIndex())].Add(
-                        car->CurrentLap, car->CurrentTyres, car->PitState, car->RetiredState, car->FinishedRace());
+                        car->CurrentLap, car->RaceRankFast, car->CurrentTyres, car->PitState, car->RetiredState,
+                        car->FinishedRace());
         }
         return stand.ServerEnded && stand.Client && stand.Client->NetworkingStopped();
     });
@@ -140,7 +142,7 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
     for (const auto& tick : tap.Ticks)
         for (std::size_t i = 0; i < tick->TickUpdates->size(); ++i) {
             const auto& r = (*tick->TickUpdates)[i];
-            serverTraces[i].Add(r.ElapsedSectors / 3, r.CurrentTyres, r.PitState, r.RetiredState, r.FinishedRace);
+            serverTraces[i].Add(r.ElapsedSectors / 3, r.RaceRank, r.CurrentTyres, r.PitState, r.RetiredState, r.FinishedRace);
         }
     const bool anyStop = std::any_of(serverTraces.begin() + 1, serverTraces.end(),
                                      [](const CarTrace& trace) { return trace.pit.size() > 1; });
@@ -148,6 +150,7 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
     for (std::size_t i = 1; i < serverTraces.size(); ++i) {
         SCOPED_TRACE("car " + std::to_string(i));
         EXPECT_EQ(clientTraces[i].laps, serverTraces[i].laps);
+        EXPECT_EQ(clientTraces[i].ranks, serverTraces[i].ranks);
         EXPECT_EQ(clientTraces[i].tyres, serverTraces[i].tyres);
         EXPECT_EQ(clientTraces[i].pit, serverTraces[i].pit);
         EXPECT_EQ(clientTraces[i].retired, serverTraces[i].retired);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/QZEventCode.h"
 #include "base/JsonWriter.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
@@ -18,6 +19,7 @@
 #include "sim/race/JsonDataProvider.h"
 #include "testing/MatchedRaceHost.h"
 #include "testing/RaceLinkRig.h"
+#include "testing/UDPImpairmentProxy.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <httplib.h>
@@ -40,8 +42,12 @@ struct DuelStand {
 
     // The phone's race holds `phoneAiTeams` AI teams beside the two players (the host races two);
     // a live race that has not started after `raceStartLimit` seconds is ended by the watch.
-    explicit DuelStand(int32_t phoneAiTeams = 2, double raceStartLimit = 60.0)
-        : baked(LocalSimData::LoadFromDesign(k_design)),
+    // With `impairSeed`, the phone's datagrams pass a mobile-link impairment proxy on their way
+    // to the race server's port (and back).
+    explicit DuelStand(int32_t phoneAiTeams = 2, double raceStartLimit = 60.0,
+                       std::optional<uint64_t> impairSeed = std::nullopt)
+        : impair(impairSeed),
+          baked(LocalSimData::LoadFromDesign(k_design)),
           sim(FullTrackList::Load(k_trackList), baked, std::make_shared<pitlune::GameRules>(),
               [](ClientRaceLogLevel, std::string_view, std::string_view) {}),
           host(HostSettings(fixture, clock)),
@@ -75,6 +81,13 @@ struct DuelStand {
         services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
                                                std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
                                                std::function<void(const std::string&)> onError) {
+            if (const auto server = session->RemoteAddress(); impair && server) {
+                if (proxy) proxy->Stop();
+                proxy = std::make_unique<pitlune::testing::UDPImpairmentProxy>(
+                    *server, pitlune::testing::ImpairmentSettings::MobileLink(*impair), clock,
+                    pitlune::testing::UDPImpairmentProxy::Timing::Virtual);
+                session->SetIPAddress(proxy->ClientFacingEndpoint());
+            }
             phone = std::make_shared<ClientToServerNetworking>(receiver, session,
                                                                std::make_shared<Quarn::Core::UDP::KilnQuarnUDPClient>(),
                                                                phoneLog, onError);
@@ -102,6 +115,14 @@ struct DuelStand {
         services.raceServices.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) raceErrors.emplace_back(text);
         };
+        // The race's own finish reports its reason alone; a lost race adds its result.
+        services.raceServices.raceComplete = [this](std::string_view reason, pitlune::RaceResult result) {
+            completions.push_back(reason == "finishedNormally" ? std::string(reason)
+                                                               : std::string(reason) + " " + pitlune::ToString(result));
+        };
+        services.raceDisconnected = [this] { ++disconnections; };
+        services.unresolvedRace = [this] { ++unresolvedReports; };
+        router.AddHandlerForValues(disconnectedHandler, {pitlune::MultiplayerEventCode::DisconnectedFromMatch});
         services.log = [this](ClientRaceLogLevel level, std::string_view text) {
             if (level == ClientRaceLogLevel::Error) errors.emplace_back(text);
         };
@@ -134,6 +155,7 @@ struct DuelStand {
             pitlune::testing::WaitUntil([this] { return clock->Sleepers() >= host.Host().RunningSendLoops(); },
                                         std::chrono::milliseconds(1000));
         SettlePhone(true);
+        if (proxy) proxy->Pump();
         host.Step();
         // The backend answers in real time: the frame waits (bounded) for what is in flight.
         pitlune::testing::WaitUntil([this] { return backend.Answered(); }, std::chrono::milliseconds(5000));
@@ -164,6 +186,23 @@ struct DuelStand {
         if (!phone || host.RaceCount() == 0 || hostStopped || (gameRace && gameRace->NetworkingStopped())) return;
         const auto* udp = dynamic_cast<const Quarn::Core::UDP::QuarnUDPClientBase*>(phone->Handler()->Client().get());
         if (udp == nullptr) return;
+        if (proxy) {
+            // Through the proxy: what one side sent has reached the proxy, and what the proxy
+            // passed on has reached the other side (what it dropped or holds is not waited for).
+            using pitlune::testing::ProxyDirection;
+            auto& server = host.Host().Client(0);
+            pitlune::testing::WaitUntil(
+                [&] {
+                    const auto toPhone = proxy->Stats(ProxyDirection::ToClient);
+                    const auto toServer = proxy->Stats(ProxyDirection::ToServer);
+                    return serverToPhone ? toPhone.bytesReceived >= server.BytesSent() &&
+                                               udp->BytesReceived() >= toPhone.bytesForwarded
+                                         : toServer.bytesReceived >= udp->BytesSent() &&
+                                               server.BytesReceived() >= toServer.bytesForwarded;
+                },
+                std::chrono::milliseconds(1000));
+            return;
+        }
         pitlune::testing::WaitUntil(
             [&] {
                 return serverToPhone ? udp->BytesReceived() >= host.Host().Client(0).BytesSent()
@@ -180,6 +219,7 @@ struct DuelStand {
         return done();
     }
 
+    std::optional<uint64_t> impair;
     int64_t soft = 1000;
     FixtureBackend fixture;
     std::shared_ptr<pitlune::testing::SteppedSessionClock> clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
@@ -189,6 +229,7 @@ struct DuelStand {
     testing::FrameMatchmakingBackend backend;
     std::shared_ptr<pitlune::testing::RecordingLogger> phoneLog = std::make_shared<pitlune::testing::RecordingLogger>();
     pitlune::EventRouter router;
+    std::unique_ptr<pitlune::testing::UDPImpairmentProxy> proxy;
     std::shared_ptr<ClientToServerNetworking> phone;
     std::unique_ptr<MatchMakingManager> manager;
     std::shared_ptr<ClientRace> gameRace;
@@ -199,14 +240,20 @@ struct DuelStand {
     std::vector<std::string> errors;
     std::vector<std::string> raceErrors;
     int32_t unloads = 0;
+    std::vector<std::string> completions;
+    int32_t disconnections = 0;
+    int32_t unresolvedReports = 0;
+    int32_t disconnectedFromMatch = 0;
+    pitlune::EventRouter::Handler0 disconnectedHandler{[this] { ++disconnectedFromMatch; }};
     bool trackLoaded = false;
     bool qualified = false;
     // The host went away: nothing more reaches it, so nothing is waited for.
     bool hostStopped = false;
 };
 
-TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupTellsTheServersTruth) {
-    DuelStand stand;
+// The whole duel: the search, the wager and the unresolved flag, the race to its finish, the
+// round-up unchanged once and then changed, the winnings, and the end of the match.
+void PlayDuelToItsEnd(DuelStand& stand) {
     std::optional<bool> found;
     stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
     const bool matched = stand.StepUntil([&] { return found.has_value(); }, 3000);
@@ -242,11 +289,34 @@ TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupT
     EXPECT_EQ(stand.fixture.RequestsTo("api/game/raceroundup_v2").size(), 2u) << "unchanged once, then the match";
     EXPECT_EQ(stand.lastMatchId, stand.host.MatchId(0));
     EXPECT_EQ(winnings[0].CurrencyChange, playerWon ? FixtureBackend::kRaceWinSoftCurrency : 0);
+    EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false})) << "the finish resolves the race";
+    ASSERT_EQ(stand.completions.size(), 1u);
+    EXPECT_EQ(stand.completions[0], "finishedNormally");
 
-    stand.manager->EndMatch([&] {});
+    int32_t unloaded = 0;
+    stand.manager->EndMatch([&] { ++unloaded; });
     EXPECT_FALSE(stand.gameRace) << "Game.Race is empty after the end of the match";
     EXPECT_EQ(stand.unloads, 1);
+    EXPECT_EQ(unloaded, 1) << "the unload callback runs once";
+    EXPECT_EQ(stand.disconnections, 0);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+}
+
+TEST(MatchMakingDuelTest, ASearchBecomesAConnectedRaceThatFinishesAndTheRoundupTellsTheServersTruth) {
+    DuelStand stand;
+    PlayDuelToItsEnd(stand);
+}
+
+// The same duel with the phone's datagrams through a mobile link (loss, delay, duplicates,
+// reordering): the session's retries carry the race to the same end.
+TEST(MatchMakingDuelTest, TheSameDuelThroughAMobileLinkReachesTheSameEnd) {
+    DuelStand stand(2, 60.0, uint64_t{11});
+    PlayDuelToItsEnd(stand);
+    ASSERT_TRUE(stand.proxy);
+    const auto toServer = stand.proxy->Stats(pitlune::testing::ProxyDirection::ToServer);
+    const auto toPhone = stand.proxy->Stats(pitlune::testing::ProxyDirection::ToClient);
+    EXPECT_GT(toServer.dropped + toPhone.dropped, 0) << "the link lost datagrams on the way";
+    EXPECT_GT(toServer.forwarded, 0);
 }
 
 TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupAtOnce) {
@@ -262,6 +332,10 @@ TEST(MatchMakingDuelTest, TheHostStoppedMidRaceEndsTheMatchAndFetchesTheRoundupA
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.gameRace; }, 20000)) << "the lost session is noticed";
     EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: Race"),
               stand.errors.end());
+    EXPECT_EQ(stand.disconnectedFromMatch, 1) << "DisconnectedFromMatch is routed once";
+    EXPECT_EQ(stand.completions, std::vector<std::string>{"disconnected RivalWon"}) << "reported as a lost race";
+    EXPECT_EQ(stand.disconnections, 1);
+    EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false})) << "the report resolves the race";
     EXPECT_EQ(stand.unloads, 1);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))
@@ -291,6 +365,8 @@ TEST(MatchMakingDuelTest, ARaceThatNeverStartsIsEndedByTheWatchAtItsLimit) {
     EXPECT_NE(std::find(stand.errors.begin(), stand.errors.end(), "MatchMakingManager::HandleDisconnection. Race mode: None"),
               stand.errors.end());
     EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false}));
+    EXPECT_EQ(stand.unresolvedReports, 1) << "a race lost in mode None is reported unresolved";
+    EXPECT_TRUE(stand.completions.empty()) << "and not as a lost race";
     EXPECT_EQ(stand.unloads, 1);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
     ASSERT_TRUE(stand.StepUntil([&] { return !stand.fixture.RequestsTo("api/game/raceroundup_v2").empty(); }, 10))

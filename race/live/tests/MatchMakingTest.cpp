@@ -10,6 +10,8 @@
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "race/live/testing/DesignContent.h"
 #include "race/live/testing/LocalClientRace.h"
+#include "sim/cars/ServerCar.h"
+#include "sim/cars/ServerCarManager.h"
 #include "sim/race/JsonDataProvider.h"
 #include "testing/RaceLinkRig.h"
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
@@ -547,54 +549,96 @@ TEST(FakeServerTest, APausedHostTicksNothingAndATaskEndsWhenItsRaceIsReplaced) {
 namespace QZSimulation {
 namespace {
 
-TEST(LocalMatchTest, ALocalDuelSearchBecomesAClientRaceOnTheHostsRaceWithoutAWager) {
-    HostStand host;
-    FakeServer::Services services;
-    services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
-    services.simData = &host.sim;
-    services.seriesTracks = [] { return std::vector<std::string>{"9904b912-613f-4009-8d19-a506d02c8594"}; };
-    const auto player = Cards();
-    services.activeLoadout = [player] { return player; };
-    services.seriesRivalLoadout = [] { return Cards(); };
-    services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
-    services.log = [](ClientRaceLogLevel, std::string_view) {};
-    services.raceServices.log = [](ClientRaceLogLevel, std::string_view) {};
-    FakeServer fake(services);
-    fake.ForceLoadout = FakeServer::LoadoutOverride::Max;
-
-    std::vector<bool> unresolved;
-    int32_t wagers = 0;
-    MatchMakingServices mm;
-    pitlune::EventRouter router;
-    mm.router = &router;
-    mm.simData = &host.sim;
-    mm.fakeServer = &fake;
-    mm.setUnresolvedRace = [&](bool value) { unresolved.push_back(value); };
-    mm.wager = [&](MatchmakeType) {
-        ++wagers;
-        return std::optional<int64_t>(100);
-    };
-    mm.log = [](ClientRaceLogLevel, std::string_view) {};
-    MatchMakingManager manager(mm);
-    manager.SwitchMode(MatchMakingManager::Mode::Local);
-    std::optional<bool> found;
-    manager.FindMatch(MatchmakeType::Duel, [&](bool ok) { found = ok; });
-    for (int32_t frame = 0; frame < 50 && !found; ++frame) {
-        manager.UpdateMatchmaking();
-        if (manager.Race()) manager.Race()->FixedUpdate(0.033f);
-        fake.FixedStep();
+// A local duel searched through the manager in local mode, on the host, with `ForceLoadout` Max.
+struct LocalDuelStand {
+    LocalDuelStand() : fake(HostServices(host, player)) {
+        fake.ForceLoadout = FakeServer::LoadoutOverride::Max;
+        mm.router = &router;
+        mm.simData = &host.sim;
+        mm.fakeServer = &fake;
+        mm.setUnresolvedRace = [this](bool value) { unresolved.push_back(value); };
+        mm.wager = [this](MatchmakeType) {
+            ++wagers;
+            return std::optional<int64_t>(100);
+        };
+        mm.raceServices.raceComplete = [this](std::string_view reason, pitlune::RaceResult result) {
+            completions.push_back(std::string(reason) + " " + pitlune::ToString(result));
+        };
+        mm.raceDisconnected = [this] { ++disconnections; };
+        mm.log = [](ClientRaceLogLevel, std::string_view) {};
+        manager = std::make_unique<MatchMakingManager>(mm);
+        manager->SwitchMode(MatchMakingManager::Mode::Local);
     }
-    ASSERT_EQ(found, true);
+    static FakeServer::Services HostServices(HostStand& host, const pitlune::TeamLoadoutData& player) {
+        FakeServer::Services services;
+        services.layoutFor = [](const std::string& guid) { return pitlune::JsonDataProvider(k_design).GetTrack(guid); };
+        services.simData = &host.sim;
+        services.seriesTracks = [] { return std::vector<std::string>{"9904b912-613f-4009-8d19-a506d02c8594"}; };
+        services.activeLoadout = [player] { return player; };
+        services.seriesRivalLoadout = [] { return Cards(); };
+        services.seriesAiLoadouts = [] { return std::vector<pitlune::TeamLoadoutData>(5, Cards()); };
+        services.log = [](ClientRaceLogLevel, std::string_view) {};
+        services.raceServices.log = [](ClientRaceLogLevel, std::string_view) {};
+        return services;
+    }
+    std::optional<bool> Find() {
+        manager->FindMatch(MatchmakeType::Duel, [this](bool ok) { found = ok; });
+        for (int32_t frame = 0; frame < 50 && !found; ++frame) {
+            manager->UpdateMatchmaking();
+            if (manager->Race()) manager->Race()->FixedUpdate(0.033f);
+            fake.FixedStep();
+        }
+        return found;
+    }
+
+    HostStand host;
+    pitlune::TeamLoadoutData player = Cards();
+    FakeServer fake;
+    pitlune::EventRouter router;
+    MatchMakingServices mm;
+    std::unique_ptr<MatchMakingManager> manager;
+    std::optional<bool> found;
+    std::vector<bool> unresolved;
+    std::vector<std::string> completions;
+    int32_t wagers = 0;
+    int32_t disconnections = 0;
+};
+
+TEST(LocalMatchTest, ALocalDuelSearchBecomesAClientRaceOnTheHostsRaceWithoutAWager) {
+    LocalDuelStand stand;
+    ASSERT_EQ(stand.Find(), true);
+    auto& manager = *stand.manager;
+    auto& fake = stand.fake;
     ASSERT_TRUE(manager.Race());
     EXPECT_TRUE(manager.Race()->LocalRaceHostRunning);
-    EXPECT_EQ(unresolved, std::vector<bool>{true});
-    EXPECT_EQ(wagers, 0) << "a local match takes no wager";
+    EXPECT_EQ(stand.unresolved, std::vector<bool>{true});
+    EXPECT_EQ(stand.wagers, 0) << "a local match takes no wager";
     ASSERT_TRUE(fake.Race());
     EXPECT_GE(fake.TickUpdatesRun, 1) << "the host ticks the race it made";
-    EXPECT_EQ(manager.Race()->LapCount, host.track->NumberOfLaps());
+    EXPECT_EQ(manager.Race()->LapCount, stand.host.track->NumberOfLaps());
+    // `ForceLoadout` Max: the player and the rival race the season's maximum loadout.
+    const pitlune::CarStats max = stand.host.sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    for (int32_t car : {1, 2, 3, 4}) {
+        EXPECT_EQ(fake.Race()->Cars->GetCar(car)->CarStats(), max) << "car " << car;
+    }
+    EXPECT_NE(fake.Race()->Cars->GetCar(5)->CarStats(), max) << "the AI teams keep the track's stats";
     manager.EndMatch({});
     EXPECT_FALSE(fake.Race()) << "ending the match aborts the host's race";
     EXPECT_FALSE(manager.Race());
+    EXPECT_TRUE(stand.completions.empty()) << "an ended match reports no race of its own";
+}
+
+// A restart during a race reports it lost ("forcedreboot", as a rival win), resolves it and
+// ends the match.
+TEST(LocalMatchTest, ARestartDuringARaceReportsItLostAndEndsTheMatch) {
+    LocalDuelStand stand;
+    ASSERT_EQ(stand.Find(), true);
+    stand.manager->HandleRebootDuringRace();
+    EXPECT_EQ(stand.completions, std::vector<std::string>{"forcedreboot RivalWon"});
+    EXPECT_EQ(stand.disconnections, 1);
+    EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(stand.fake.Race());
+    EXPECT_FALSE(stand.manager->Race());
 }
 
 }  // namespace

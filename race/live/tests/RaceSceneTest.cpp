@@ -14,9 +14,13 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/SceneDressing.h"
+#include "race/live/testing/ClientRaceStand.h"
 #include "sim/cars/TrackLayout.h"
+#include "sim/race/JsonDataProvider.h"
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -250,6 +254,45 @@ TEST(CameraShotsTest, TrackDistanceCamerasTakeTheLastApplicableStretch) {
     EXPECT_FLOAT_EQ(single.GetStartDistance(single.m_cameras[0]), 0.3f);
 }
 
+TEST(CameraShotsTest, TheResultsTargetStandsOverTheMiddleOfTheTrackAtTheFirstPointsHeight) {
+    TrackLayout layout;
+    // x from -300 to 500 and z from -100 to 100; the first point stands at height 4.
+    const std::array<std::array<float, 3>, 4> points = {
+        {{-300.0f, 4.0f, 20.0f}, {500.0f, 9.0f, -100.0f}, {120.0f, -3.0f, 100.0f}, {0.0f, 0.0f, 0.0f}}};
+    for (const auto& [x, y, z] : points) {
+        AITrackPoint point;
+        point.SetPosition(KilnEngineNetStandard::HVector3(x, y, z));
+        layout.TrackPoints.push_back(point);
+    }
+    kiln::VirtualCamera orbit("results");
+    kiln::TimelinePlayer timeline("results orbit");
+    ResultsCamera shot;
+    shot.m_virtualCamera = &orbit;
+    shot.m_target = ResultsCamera::Target{};
+    shot.m_followOffset = kiln::Vector3{3.0f, 40.0f, -120.0f};
+    shot.m_playableDirector = &timeline;
+    shot.Init(layout, 35.0f, 1.5f);
+    ASSERT_TRUE(shot.m_target);
+    EXPECT_FLOAT_EQ(shot.m_target->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(shot.m_target->position.y, 4.0f) << "the first point's height";
+    EXPECT_FLOAT_EQ(shot.m_target->position.z, 0.0f);
+    EXPECT_FLOAT_EQ(shot.m_target->yawDegrees, 35.0f);
+    EXPECT_FLOAT_EQ(shot.m_followOffset->x, 3.0f) << "the sideways part is left";
+    EXPECT_FLOAT_EQ(shot.m_followOffset->y, 60.0f);
+    EXPECT_FLOAT_EQ(shot.m_followOffset->z, -180.0f);
+    EXPECT_TRUE(shot.HasCamera(&orbit));
+    EXPECT_FALSE(shot.HasCamera(nullptr));
+    shot.Play();
+    EXPECT_TRUE(timeline.IsPlaying());
+    EXPECT_EQ(timeline.PlayCount(), 1);
+
+    ResultsCamera bare;  // no target, no follow stage, no timeline: nothing to place or play
+    bare.Init(layout, 35.0f, 1.5f);
+    bare.Play();
+    EXPECT_FALSE(bare.m_target);
+    EXPECT_FALSE(bare.m_followOffset);
+}
+
 TEST(CameraShotsTest, ADrawOfOneTakesTheLastCandidate) {
     EXPECT_EQ(PickCandidate(1.0f, 3), 2);
     EXPECT_EQ(PickCandidate(0.0f, 3), 0);
@@ -426,6 +469,107 @@ TEST(CameraControllerTest, ARaceRunsStartShotsAerialPitStopShotsAndResults) {
                                   Type::results};
     EXPECT_EQ(collapsed, order);
     EXPECT_TRUE(stand.errors.empty());
+}
+
+// The race cameras over a race on the sample road circuit, seeded, raced against a real server
+// race in virtual time: the selected car is the player's first driver, who is called in for one
+// stop; the shots follow the race (start shots, aerial from countdown 4, the pit-stop shots while
+// that car is near its box, aerial again, the finish shot, the results) and each dressing class
+// is told the camera type after every switch.
+TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    PitStopAnimationController crew;
+    bool crewSawPitStop = false;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false;
+    bool called = false;
+    race.BeforeClientStep = [&] {
+        ClientRace& client = *race.Client;
+        if (handles.empty()) {
+            handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+                cams.controller.PrepareCameras([] { return 0.5f; });
+                prepared = true;
+            }));
+            handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+            handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+            // The player's box: its bay's first span.
+            for (const auto& point : race.Init.layout->TrackPoints)
+                if (point.Type == AITrackPoint::EType::PitPlayer1) cams.controller.m_pitStopCameras->m_pitStopSpan = point.FirstSpan;
+        }
+        if (!called && client.GetRaceMode() == RaceMode::Race && client.RaceTime > 30.0f) {
+            called = true;
+            const auto fitted = client.Cars.GetLocalPlayerCar(0)->CurrentTyres;
+            client.CmdSetPitState(0, fitted == pitlune::ETyreType::Hard ? pitlune::ETyreType::Medium : pitlune::ETyreType::Hard);
+        }
+    };
+    // The selected car: the driver called in, until the stop is done; then the player's car
+    // ahead, which is home before the race ends (the race ends with the last player's car home,
+    // in the step that shows it finished: the finish shot needs a frame between the two).
+    auto selected = [&]() -> const ClientCar* {
+        const ClientCar* first = race.Client->Cars.GetLocalPlayerCar(0);
+        const ClientCar* second = race.Client->Cars.GetLocalPlayerCar(1);
+        if (first->NumPitStops == 0 || first->InPitLane()) return first;
+        if (first->FinishedRace() != second->FinishedRace()) return first->FinishedRace() ? first : second;
+        return first->RaceRankFast <= second->RaceRankFast ? first : second;
+    };
+    const bool ended = race.StepUntil([&] {
+        if (race.Client) {
+            const ClientCar* car = selected();
+            cams.mode = race.Client->GetRaceMode();
+            cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                                 car->LapProgress(), car->NextSpan};
+            if (prepared) cams.Frame(0.033f);
+            crewSawPitStop = crewSawPitStop || crew.Visible;
+        }
+        return race.ServerEnded && race.Client && race.Client->GetRaceMode() == RaceMode::Finished;
+    });
+    ASSERT_TRUE(ended);
+    cams.Frame(0.033f);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(race.Client->Cars.GetLocalPlayerCar(0)->NumPitStops, 1);
+    EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
+
+    std::vector<Type> collapsed;
+    for (Type t : cams.types)
+        if (collapsed.empty() || collapsed.back() != t) collapsed.push_back(t);
+    const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
+                                  Type::results};
+    EXPECT_EQ(collapsed, order);
+    EXPECT_TRUE(crewSawPitStop) << "the crew showed while the pit-stop shots ran";
+    EXPECT_FALSE(crew.Visible);
+    EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
+}
+
+TEST(CameraControllerTest, TheResultsShotIsPlacedWhenTheCamerasArePreparedAndPlaysAtTheFinish) {
+    CameraStand stand;
+    TrackLayout layout;
+    for (const float x : {-300.0f, 500.0f}) {
+        AITrackPoint point;
+        point.SetPosition(KilnEngineNetStandard::HVector3(x, 2.0f, x / 5.0f));
+        layout.TrackPoints.push_back(point);
+    }
+    CameraController::Services services = stand.Services();
+    services.raceLayout = [&layout] { return &layout; };
+    services.resultsCameraPlacement = [] { return std::pair<float, float>{90.0f, 2.0f}; };
+    CameraController controller(services);
+    kiln::TimelinePlayer orbit("results orbit");
+    controller.m_resultsShot.m_target = ResultsCamera::Target{};
+    controller.m_resultsShot.m_followOffset = kiln::Vector3{0.0f, 10.0f, -50.0f};
+    controller.m_resultsShot.m_playableDirector = &orbit;
+    controller.PrepareCameras([] { return 0.0f; });
+    ASSERT_TRUE(controller.m_resultsShot.m_target);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_target->position.x, 100.0f);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_target->position.z, 20.0f);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_target->yawDegrees, 90.0f);
+    EXPECT_FLOAT_EQ(controller.m_resultsShot.m_followOffset->z, -100.0f);
+    EXPECT_TRUE(controller.m_resultsShot.HasCamera(&controller.m_resultsCamera));
+    EXPECT_FALSE(orbit.IsPlaying());
+    controller.OnRaceFinished();
+    EXPECT_TRUE(orbit.IsPlaying());
 }
 
 TEST(CameraControllerTest, ATapTogglesTheWholeTrackViewAndBack) {
@@ -724,6 +868,61 @@ TEST(TrackLoaderTest, TheHubIsSetUpInOrderAndTheHostRacesOnItsLayout) {
 
     // The host races on the layout the scene baked, not on one of its own.
     EXPECT_GT(hostLayout->NumSpans(), 0);
+}
+
+// For every sample circuit, the layout a race scene hands the race after its set-up (baked at
+// the scene's span spacing, its racing line and radii applied) is, span by span, the layout the
+// race server's host reads from the design data and races on: the phone's smoother predicts
+// on the server's track.
+//
+// Disabled: it fails on every circuit today. The span count and the distances agree, but the
+// set-up's bake puts every racing line back on the centre (0.5) and, with no designer's racing
+// line in the scene, the radius step then works from those lines, while the design data the host
+// reads carries the authored lines (for example 0.833 on the road circuit's first span) and its
+// racing spans' radii. Nothing in the program loads a race scene yet; the scene of each circuit
+// needs its racing line (or a set-up that keeps the authored one) before this can pass.
+TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpan) {
+    const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+    const pitlune::JsonDataProvider server(design);
+    const std::string prefix = "TrackLayout_";
+    int32_t circuits = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(design + "TrackLayout")) {
+        const std::string guid = entry.path().stem().string().substr(prefix.size());
+        SCOPED_TRACE(guid);
+        ++circuits;
+        RaceManager::Services services;
+        services.raceExists = [] { return true; };
+        RaceManager manager(services);
+        manager.m_track = std::make_shared<AITrack>();
+        manager.m_track->layout = TrackLayout::LoadDesignFile(entry.path().string());
+        manager.OnEnable();
+        LoaderStand stand;
+        std::shared_ptr<TrackLayout> handed;
+        TrackLoader::Services loaderServices = stand.Services();
+        loaderServices.hostHasRace = [] { return true; };
+        loaderServices.overwriteHostLayout = [&](std::shared_ptr<TrackLayout> layout) { handed = std::move(layout); };
+        loaderServices.raceManager = [&]() -> RaceManager* { return &manager; };
+        TrackLoader loader(loaderServices);
+        loader.Load("Race_" + guid, [] {}, false);
+        loader.Update();
+        ASSERT_TRUE(handed);
+        const auto raced = server.GetTrack(guid);
+        // The host's layout is set up for racing (its spans frozen): both are read through the
+        // race's span look-up.
+        ASSERT_EQ(handed->NumSpans(), raced->NumSpans());
+        int32_t differing = 0;
+        for (int32_t i = 0; i < raced->NumSpans(); ++i) {
+            const Span& a = handed->GetSpan(i);
+            const Span& b = raced->GetSpan(i);
+            if (a.Line == b.Line && a.Radius == b.Radius && a.Distance == b.Distance) continue;
+            if (++differing <= 3) {
+                ADD_FAILURE() << "span " << i << ": line " << a.Line << " / " << b.Line << ", radius " << a.Radius << " / "
+                              << b.Radius << ", distance " << a.Distance << " / " << b.Distance;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GE(circuits, 3);
 }
 
 TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
