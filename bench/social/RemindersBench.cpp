@@ -89,6 +89,7 @@ void BM_RebuildRemindersOnFocusLoss(benchmark::State& state) {
                    [&](const std::string& k) { return store.strings.count(k) ? store.strings[k] : std::string(); },
                    [&](const std::string& k, const std::string& v) { store.strings[k] = v; }},
                   {},
+                  {},
                   {}});
     strategy.Init();
     NotificationManager manager(

@@ -1,10 +1,12 @@
 #pragma once
-// The notifications facade, and the support desk as the composition root reaches it. No
-// notification SDK exists on this machine: the notifications facade is a scene singleton that
-// records what it is asked (the boot's checks read it). The ads facade is `ads::QuarnAds`
-// (platform/social/ads), which the platform social services make.
+// The notifications facade and the support desk as the composition root reaches them. This
+// machine has no notification service: the notifications facade (notifications::QuarnNotifications)
+// runs the desktop's strategy, which logs what it is asked, and the system setting is the
+// `authorized` flag below. The ads facade is `ads::QuarnAds` (platform/social/ads), which the
+// platform social services make.
 
 #include "platform/social/ISocialServices.h"
+#include "platform/social/notifications/QuarnNotifications.h"
 #include "platform/social/support/QuarnSupport.h"
 
 #include "app/QuarnSingleton.h"
@@ -16,12 +18,22 @@ namespace pitlune {
 class QuarnNotifications final : public QuarnSingleton<QuarnNotifications>, public IQuarnNotifications {
 public:
     static constexpr std::string_view k_fullTypeName = "QuarnNotifications";
-    void Initialize() override { ++initialised; }
-    bool IsAuthorized() const override { return authorized; }
+    QuarnNotifications();
 
-    // Local notifications are allowed unless the player turned them off in the system.
+    void Initialize() override {
+        ++initialised;
+        m_facade.Initialize();
+    }
+    bool IsAuthorized() const override { return m_facade.IsAuthorized(); }
+    notifications::QuarnNotifications& Facade() { return m_facade; }
+
+    // The desktop's system setting: local notifications are allowed unless the player turned
+    // them off.
     bool authorized = true;
     int initialised = 0;
+
+private:
+    notifications::QuarnNotifications m_facade;
 };
 
 // The support desk (`support::QuarnSupport`) behind the composition root's interface: each

@@ -7,6 +7,7 @@
 // sends the requests. A failed refresh is retried after a delay (a setting, 30 s) instead of
 // leaving the handler loading until some later sync.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -88,7 +89,13 @@ public:
     double TimeRemaining() const;
     bool ShouldRefresh() const { return m_lastUpdatedPeriod < CurrentPeriod(); }
     bool HasAdsAvailable() const { return CurrentAdIndex < AdCap; }
-    int32_t GetNumRemainingAds() const { return AdCap - CurrentAdIndex; }
+    // The difference in 64 bits, held to the 32-bit range: a reply's cap and count are the
+    // server's and may sit at opposite ends of that range.
+    int32_t GetNumRemainingAds() const {
+        const int64_t remaining = static_cast<int64_t>(AdCap) - CurrentAdIndex;
+        return static_cast<int32_t>(std::clamp<int64_t>(remaining, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
+    }
     const AdConfig* GetCurrentAd() const;
     bool IsLoading() const { return m_isLoading; }
 

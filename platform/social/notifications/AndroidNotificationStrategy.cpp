@@ -26,9 +26,30 @@ std::string AndroidNotificationStrategy::GetString(const std::string& key) const
 }
 
 void AndroidNotificationStrategy::Init() {
-    m_service.SetNotificationReceivedCallback([this](const std::optional<std::string>& data) { ProcessReceivedNotifications(data); });
+    SubscribeToListeners();
     CreateChannel("Quarn Notification Channel", "Generic Notifications", 3, "0000");
     GetNotificationsFromSave();
+}
+
+void AndroidNotificationStrategy::SubscribeToListeners() {
+    m_service.SetNotificationReceivedCallback([this](const std::optional<std::string>& data) { ProcessReceivedNotifications(data); });
+}
+
+void AndroidNotificationStrategy::OnDestroy() { m_service.SetNotificationReceivedCallback({}); }
+
+void AndroidNotificationStrategy::InitializeFirebase() {
+    if (m_services.connectPushMessaging) m_services.connectPushMessaging(m_pushHandler);
+}
+
+void AndroidNotificationStrategy::SetPushNotificationHandler(std::shared_ptr<PushNotificationHandler> handler) {
+    m_pushHandler = std::move(handler);
+    Log(std::string("QuarnNotifications:: Assign Push Handler. Push Notification Handler assigned - ") +
+        (m_pushHandler ? "PushNotificationHandler" : "null"));
+}
+
+void AndroidNotificationStrategy::AddLocalNotification(const QuarnDefinition& definition) {
+    AddLocalNotification(definition.m_notificationName, definition.m_title, definition.m_body, definition.TriggerTimeSeconds(),
+                         definition.m_androidChannelId, ExtraDataOf(definition, m_services.log), definition.m_badgeNumber);
 }
 
 void AndroidNotificationStrategy::CreateChannel(const std::string& name, const std::string& description, int32_t importance,
@@ -54,9 +75,9 @@ void AndroidNotificationStrategy::GetNotificationsFromSave() {
     }
 }
 
-const std::map<std::string, int32_t>& AndroidNotificationStrategy::ReturnAndroidNotificationList() {
+const std::map<std::string, int32_t>* AndroidNotificationStrategy::ReturnAndroidNotificationList() {
     GetNotificationsFromSave();
-    return m_notifications;
+    return &m_notifications;
 }
 
 void AndroidNotificationStrategy::AddLocalNotification(const std::string& name, const std::string& title, const std::string& body,

@@ -506,6 +506,11 @@ TEST_F(ConsentTest, TheFacadesAreMadeOnceAndRecordWhatTheyAreTold) {
     EXPECT_EQ(&services->CreateNotifications(), &notifications);
     EXPECT_TRUE(notifications.IsAuthorized());
     EXPECT_EQ(QuarnNotifications::Get()->initialised, 1);
+    // The desktop's strategy serves, and the system setting is the facade's flag.
+    EXPECT_NE(dynamic_cast<notifications::EditorNotificationStrategy*>(QuarnNotifications::Get()->Facade().Strategy()), nullptr);
+    QuarnNotifications::Get()->authorized = false;
+    EXPECT_FALSE(notifications.IsAuthorized());
+    QuarnNotifications::Get()->authorized = true;
 
     IQuarnSupport& support = services->CreateSupport();
     EXPECT_EQ(&services->CreateSupport(), &support);

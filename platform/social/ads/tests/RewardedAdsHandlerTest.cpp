@@ -64,8 +64,11 @@ TEST(RewardedAdsHandler, PeriodsByTable) {
 
 TEST(RewardedAdsHandler, CapsAndRemainingAds) {
     Rig rig;
-    for (auto [watched, available, remaining] : {std::tuple{0, true, 5}, {5, false, 0}, {7, false, -2}}) {
-        rig.handler.OnReceivedAdConfigAndUserProgress(State(watched, 86400, 5));
+    for (auto [watched, cap, available, remaining] :
+         {std::tuple{0, 5, true, 5}, {5, 5, false, 0}, {7, 5, false, -2},
+          // The server's values at the 32-bit ends: the count stays within 32 bits.
+          {1, INT32_MIN, false, INT32_MIN}, {INT32_MIN, INT32_MAX, true, INT32_MAX}}) {
+        rig.handler.OnReceivedAdConfigAndUserProgress(State(watched, 86400, cap));
         EXPECT_EQ(rig.handler.HasAdsAvailable(), available);
         EXPECT_EQ(rig.handler.GetNumRemainingAds(), remaining);
     }

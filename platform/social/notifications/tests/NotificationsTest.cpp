@@ -35,7 +35,7 @@ struct Rig {
     void Restart() {
         strategy = std::make_unique<AndroidNotificationStrategy>(
             service, AndroidNotificationStrategy::Services{prefs.Bind(), [this](const std::string& l) { logs.push_back(l); },
-                                                           [this](const NotificationData& d) { received.push_back(d); }});
+                                                           [this](const NotificationData& d) { received.push_back(d); }, {}});
         strategy->Init();
     }
 };
@@ -65,7 +65,7 @@ TEST(AndroidNotificationStrategy, ANameKeepsItsIdAcrossReschedulesAndRestarts) {
 
     rig.strategy->RemoveAllLocalNotifications();
     rig.Restart();
-    EXPECT_EQ(rig.strategy->ReturnAndroidNotificationList(), (std::map<std::string, int32_t>{{"A", k}}));
+    EXPECT_EQ(*rig.strategy->ReturnAndroidNotificationList(), (std::map<std::string, int32_t>{{"A", k}}));
     rig.strategy->AddLocalNotification("A", "Third", "Body", 10, "0000", std::nullopt);
     EXPECT_EQ(rig.strategy->LastNotificationId(), k);
     rig.strategy->AddLocalNotification("B", "Other", "Body", 10, "0000", std::nullopt);
@@ -82,7 +82,7 @@ TEST(AndroidNotificationStrategy, SavedEntriesWithEmptyOrRepeatedNamesAreSkipped
     prefs.ints = {{"NumLiveNotifications", 3}, {"LiveNotificationID0", 5}, {"LiveNotificationID1", 6}, {"LiveNotificationID2", 7}};
     prefs.strings = {{"LiveNotificationName0", ""}, {"LiveNotificationName1", "A"}, {"LiveNotificationName2", "A"}};
     Rig rig(prefs);
-    EXPECT_EQ(rig.strategy->ReturnAndroidNotificationList(), (std::map<std::string, int32_t>{{"A", 6}}));
+    EXPECT_EQ(*rig.strategy->ReturnAndroidNotificationList(), (std::map<std::string, int32_t>{{"A", 6}}));
 }
 
 TEST(AndroidNotificationStrategy, RemovingByNameAndReceivedPayloads) {
@@ -100,7 +100,7 @@ TEST(AndroidNotificationStrategy, RemovingByNameAndReceivedPayloads) {
     rig.strategy->RemoveLocalScheduledNotification("Later");
     rig.strategy->RemoveLocalScheduledNotification("Unknown");
     EXPECT_EQ(rig.service.posted.size(), 1u);
-    EXPECT_EQ(rig.strategy->ReturnAndroidNotificationList().size(), 3u);
+    EXPECT_EQ(rig.strategy->ReturnAndroidNotificationList()->size(), 3u);
 }
 
 TEST(AndroidNotificationStrategy, PermissionOutcomes) {
