@@ -1,8 +1,11 @@
 // Reads arbitrary bytes as one club socket frame: the envelope, then the body through the club
 // dispatcher (every failure is caught and logged there), and the same bytes as the club REST
-// records. Nothing may crash or leak; a body that does not convert is dropped.
+// records and as every club REST reply the club manager decodes (search, look-up, create,
+// update, join, leave, kick, promote, demote, the member lists, the inbox answers). Nothing may
+// crash or leak; a body that does not convert is dropped.
 #include "base/Exceptions.h"
 #include "base/JsonWireReader.h"
+#include "features/clubs/core/ClubReplies.h"
 #include "features/clubs/socket/ClubMessageHandler.h"
 #include "features/clubs/socket/SocketLog.h"
 #include "wire/clubs/ClubMemberRecords.h"
@@ -34,6 +37,11 @@ void ReadRest(std::string_view bytes) {
     }
 }
 
+template <typename... Replies>
+void ReadReplies(std::string_view bytes) {
+    (ReadRest<Replies>(bytes), ...);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,5 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadRest<QZ::Clubs::QZClubSyncMessage>(bytes);
     ReadRest<QZ::Clubs::QZClubMember>(bytes);
     ReadRest<Quarn::Clubs::DTOs::ClubNotificationLogContinuationObject>(bytes);
+    ReadReplies<PITLUNE_CLUB_REPLIES>(bytes);
     return 0;
 }

@@ -105,9 +105,9 @@ void ClubChatManager::SetChatServiceAvailable(bool available) {
     EventRouter::Global().RouteEvent(ChatEventCode::ServiceAvailabilityChanged, pitlune::EventParameter(available));
 }
 
-void ClubChatManager::SetChatPlayerDataObject(const PlayerDataPtr& data) {
+void ClubChatManager::SetChatPlayerDataObject(const PlayerDataPtr& data, std::optional<bool> rulesBeforeChange) {
     if (!data) return;
-    const bool rulesBefore = RulesAcceptedFor(m_chatPlayerData);
+    const bool rulesBefore = rulesBeforeChange.value_or(RulesAcceptedFor(m_chatPlayerData));
     const bool rulesAfter = RulesAcceptedFor(data);
     const bool savedBanned = m_save.chatBlocked && m_save.chatBlocked();
     const bool banned = BannedFor(data);
@@ -189,10 +189,19 @@ void ClubChatManager::RefreshServiceAvailabilityStatus() {
 
 void ClubChatManager::OnAvailability(const ChatAvailabilityResponse& reply) {
     const bool before = m_chatServiceAvailable;
-    SetChatServiceAvailable(reply.chatAvailable);
-    SetChatPlayerDataObject(reply.clubChatPlayerData);
+    // The reply's terms time is taken before its availability and player data, so that the gate
+    // and the rules test read the rules as this reply describes them. Taken after, player data
+    // whose acceptance predates the rules' last change counted as accepted under the terms time
+    // held so far (none before the first reply), the rules' change opened the socket through
+    // the gate, and it stayed open once the terms time said the rules were not accepted.
+    const bool rulesBefore = AreRulesAccepted();
     m_termsAndConditionsLastUpdated = reply.termsAndConditionsLastUpdated;
     m_maxMessageLength = reply.maxMessageLength;
+    SetChatServiceAvailable(reply.chatAvailable);
+    SetChatPlayerDataObject(reply.clubChatPlayerData, rulesBefore);
+    if (!reply.clubChatPlayerData && rulesBefore != AreRulesAccepted()) {
+        EventRouter::Global().RouteEvent(ChatEventCode::RulesAcceptanceChanged, pitlune::EventParameter(AreRulesAccepted()));
+    }
     if (m_chatServiceAvailable) {
         m_failedAvailabilityCounter = 0;
     } else {

@@ -83,7 +83,9 @@ public:
 
     // State.
     const PlayerDataPtr& ChatPlayerDataObject() const { return m_chatPlayerData; }
-    void SetChatPlayerDataObject(const PlayerDataPtr& data);
+    // rulesBefore: whether the rules counted as accepted before this change (by default, the
+    // held data under the terms time held now).
+    void SetChatPlayerDataObject(const PlayerDataPtr& data, std::optional<bool> rulesBefore = std::nullopt);
     bool ChatServiceAvailable() const { return m_chatServiceAvailable; }
     void SetChatServiceAvailable(bool available);
     bool IsAvailabilityRequestBlocked() const;

@@ -1,5 +1,7 @@
 #include "features/club_chat/chat/ClubChatTextFilters.h"
 
+#include "foundation/text/LanguageProfanityManager.h"
+
 namespace Quarn::Clubs::Chat {
 namespace {
 
@@ -55,6 +57,16 @@ std::string ClubChatServerProfanityHandler::Censor(std::string_view message,
         text = ReplaceWholeWord(text, *result.Word);
     }
     return text;
+}
+
+bool QZClubChatMessageTextProfanityFilter::DoesContainProfanity(std::string_view text) const {
+    auto* manager = Manager();
+    return manager != nullptr && manager->ContainsProfanity(text);
+}
+
+std::string QZClubChatMessageTextProfanityFilter::CensorText(std::string_view text) const {
+    auto* manager = Manager();
+    return manager != nullptr ? manager->CensorProfanity(text) : std::string(text);
 }
 
 }  // namespace Quarn::Clubs::Chat

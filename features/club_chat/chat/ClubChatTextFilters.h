@@ -1,10 +1,12 @@
 #pragma once
-// The chat's two text filters: the pass-through filter for typed text, and the censor of the
-// words the chat server flagged in a received message (whole words only, ordinal comparison,
-// each flagged word's characters replaced by '*').
+// The chat's text filters: the pass-through filter, the filter over the game's profanity
+// manager (the word lists the client ships), and the censor of the words the chat server
+// flagged in a received message (whole words only, ordinal comparison, each flagged word's
+// characters replaced by '*').
 
 #include "features/club_chat/chat/ChatRecords.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,28 @@ class DummyClubChatMessageTextFilter final : public IClubChatMessageTextFilter {
 public:
     bool DoesContainProfanity(std::string_view) const override { return false; }
     std::string CensorText(std::string_view text) const override { return std::string(text); }
+};
+
+}  // namespace Quarn::Clubs::Chat
+
+namespace Quarn::Profanity {
+class LanguageProfanityManager;
+}
+
+namespace Quarn::Clubs::Chat {
+
+// Asks the game's profanity manager, found at each call (the composition root makes it as its
+// own row); while there is none, no text is profane and every text stays as it is.
+class QZClubChatMessageTextProfanityFilter final : public IClubChatMessageTextFilter {
+public:
+    using ManagerSource = std::function<Quarn::Profanity::LanguageProfanityManager*()>;
+    explicit QZClubChatMessageTextProfanityFilter(ManagerSource manager) : m_manager(std::move(manager)) {}
+    bool DoesContainProfanity(std::string_view text) const override;
+    std::string CensorText(std::string_view text) const override;
+
+private:
+    Quarn::Profanity::LanguageProfanityManager* Manager() const { return m_manager ? m_manager() : nullptr; }
+    ManagerSource m_manager;
 };
 
 class IClubChatProfanityHandler {

@@ -77,6 +77,13 @@ void ClubsActivityUpdateScreen::ClickContinue() {
     m_services.GoToScreen(names::ClubScreen);
 }
 
+void ClubsExhibitionResultsScreen::ClickContinue() const { m_services.GoToScreen(names::ClubsExhibitionDivisionChangeScreen); }
+
+void ClubsExhibitionDivisionChangeScreen::ClickContinue() const {
+    if (m_league) m_league->ClaimExhibitionResult();
+    m_services.GoToScreen(names::ClubScreen);
+}
+
 std::vector<std::shared_ptr<QZExhibitionLeaderboardEntry>> ResultsTable(const QZExhibitionUserResult& result,
                                                                         const std::string& playerClubId) {
     std::vector<std::shared_ptr<QZExhibitionLeaderboardEntry>> entries;

@@ -74,6 +74,30 @@ private:
 std::vector<std::shared_ptr<QZExhibitionLeaderboardEntry>> ResultsTable(const QZExhibitionUserResult& result,
                                                                         const std::string& playerClubId);
 
+// The results screen's continue leads to the division change screen; it claims nothing.
+class ClubsExhibitionResultsScreen {
+public:
+    explicit ClubsExhibitionResultsScreen(ClubUiServices services) : m_services(std::move(services)) {}
+    void ClickContinue() const;
+
+private:
+    ClubUiServices m_services;
+};
+
+// Leaving the division change screen by its continue claims the exhibition result on the server
+// (the league marks it claimed and syncs again once the claim is answered) and goes back to the
+// clubs screen at once, whatever the claim's answer.
+class ClubsExhibitionDivisionChangeScreen {
+public:
+    ClubsExhibitionDivisionChangeScreen(ClubUiServices services, ClubLeaderboardManager* league)
+        : m_services(std::move(services)), m_league(league) {}
+    void ClickContinue() const;
+
+private:
+    ClubUiServices m_services;
+    ClubLeaderboardManager* m_league;
+};
+
 // The division change header's key for a result.
 std::string DivisionChangeHeader(const QZExhibitionUserResult& result);
 

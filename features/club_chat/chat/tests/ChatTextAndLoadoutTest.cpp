@@ -4,12 +4,15 @@
 
 #include "features/club_chat/chat/ClubChatTextFilters.h"
 #include "features/club_chat/chat/ShareLoadoutMessageModel.h"
+#include "engine/HeadlessHost.h"
+#include "foundation/text/LanguageProfanityManager.h"
 #include "foundation/utilities/Base64.h"
 #include "foundation/utilities/Extensions.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,32 @@ TEST(ChatCensorTest, FlaggedWholeWordsAreStarred) {
     for (const Case& c : cases) EXPECT_EQ(handler.Censor(c.text, Words(c.words)), c.censored) << c.text;
     EXPECT_EQ(handler.Censor("cat", nullptr), "cat");
     EXPECT_EQ(DummyClubChatMessageTextFilter().CensorText("as typed"), "as typed");
+}
+
+// The filter over the game's profanity manager answers from the shipped word lists; until the
+// game has made its manager nothing is profane and texts stay as typed.
+TEST(ChatCensorTest, TheProfanityFilterAsksTheGamesManagerWhileThereIsOne) {
+    kiln::HeadlessHost host;  // the manager logs to the engine
+    Quarn::Profanity::LanguageProfanityManager manager(
+        [](const std::string& name) -> std::optional<std::string> {
+            if (name == "blacklist-eng") return std::string("en,darn\nen,heck\n");
+            return std::string();
+        },
+        [] { return std::string("EN"); });
+    manager.InitProfanityController("EN");
+    Quarn::Profanity::LanguageProfanityManager* current = nullptr;
+    const QZClubChatMessageTextProfanityFilter filter([&current] { return current; });
+
+    EXPECT_FALSE(filter.DoesContainProfanity("well darn it"));
+    EXPECT_EQ(filter.CensorText("well darn it"), "well darn it");
+    current = &manager;
+    EXPECT_TRUE(filter.DoesContainProfanity("well darn it"));
+    EXPECT_FALSE(filter.DoesContainProfanity("a fine day"));
+    const std::string censored = filter.CensorText("well darn it");
+    EXPECT_EQ(censored, manager.CensorProfanity("well darn it"));
+    EXPECT_EQ(censored.find("darn"), std::string::npos) << censored;
+    EXPECT_EQ(filter.CensorText("a fine day"), "a fine day");
+    EXPECT_FALSE(QZClubChatMessageTextProfanityFilter(nullptr).DoesContainProfanity("darn"));
 }
 
 ShareLoadoutMessageModel Sample(int level = 3) {

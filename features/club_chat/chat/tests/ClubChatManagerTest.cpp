@@ -261,6 +261,43 @@ TEST(ClubChatManagerTest, TermsWhileUnavailableFailWithoutARequestAndAcceptanceO
     EXPECT_EQ(rig.socket.opens, 1);
 }
 
+// An availability reply's rules are judged by its own terms time: an acceptance older than the
+// rules' last change never opens the socket, and data taken as accepted before any reply (there
+// was no terms time yet, so the socket opened) is found out of date, which closes the socket.
+TEST(ClubChatManagerTest, AnAvailabilityReplyJudgesTheRulesByItsOwnTermsTime) {
+    const auto changed = [](Rig& rig) { return rig.clock.now - base::TimeSpan::FromDays(1); };
+    {
+        Rig rig;
+        rig.manager->RefreshServiceAvailabilityStatus();
+        ASSERT_EQ(rig.network.availability.size(), 1u);
+        rig.network.availability.front().ok({true, rig.Data(10, -5), changed(rig), 200});
+        EXPECT_FALSE(rig.manager->AreRulesAccepted());
+        EXPECT_EQ(rig.socket.opens, 0);
+        EXPECT_EQ(rig.events.Count(ChatEventCode::RulesAcceptanceChanged), 0);
+    }
+    {
+        Rig rig;
+        rig.manager->ParseSyncResponse(true, 200, rig.Data(10, -5));
+        rig.manager->OpenSocketConnection();
+        ASSERT_TRUE(rig.socket.connected);
+        rig.manager->RefreshServiceAvailabilityStatus();
+        ASSERT_EQ(rig.network.availability.size(), 1u);
+        rig.network.availability.front().ok({true, rig.Data(10, -5), changed(rig), 200});
+        EXPECT_FALSE(rig.manager->AreRulesAccepted());
+        EXPECT_FALSE(rig.socket.connected);
+        ASSERT_NE(rig.events.Last(ChatEventCode::RulesAcceptanceChanged), nullptr);
+        EXPECT_FALSE(std::any_cast<bool>(rig.events.Last(ChatEventCode::RulesAcceptanceChanged)->payload));
+    }
+    {
+        // Accepted after the change: the reply opens the socket.
+        Rig rig;
+        rig.manager->RefreshServiceAvailabilityStatus();
+        rig.network.availability.front().ok({true, rig.Data(0, -5), changed(rig), 200});
+        EXPECT_TRUE(rig.manager->AreRulesAccepted());
+        EXPECT_EQ(rig.socket.opens, 1);
+    }
+}
+
 std::shared_ptr<ChatHistoryMessage> Page(std::vector<std::shared_ptr<ClubChatLogObject>> logs, bool token) {
     auto page = std::make_shared<ChatHistoryMessage>();
     page->Message = std::make_shared<ClubChatLogContinuationObject>();

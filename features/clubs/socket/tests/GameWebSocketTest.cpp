@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,7 +75,7 @@ struct Rig {
         });
     }
     ~Rig() {
-        socket->Close();
+        if (socket) socket->Close();
         SocketLog::SetSink(previousSink);
         // No line carries the bearer token or a URL's query.
         std::lock_guard lock(linesMutex);
@@ -265,6 +267,61 @@ TEST(GameWebSocketTest, CountdownTimer) {
     timer.DoResetTimeOnFinish = false;
     EXPECT_TRUE(timer.Update(1.0f));
     EXPECT_TRUE(timer.HasFinishedCountdown());
+}
+
+// The server keeps sending while the main thread closes (blocking, then again asynchronously),
+// drops the handlers and lets the socket go: the I/O thread is the only one that touches the
+// connection and the handlers it holds, so nothing races or outlives its socket (the TSAN and
+// ASan builds run this), and what reached the main thread is in order with the close last.
+TEST(GameWebSocketTest, ClosingWhileMessagesArriveEndsWithTheCloseLast) {
+    for (const bool blocking : {true, false}) {
+        Rig rig;
+        rig.socket->ConnectAsync();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("open"); }));
+        std::atomic<bool> stop{false};
+        std::atomic<int> pushed{0};
+        std::thread server([&] {
+            while (!stop.load() && pushed.load() < 5000) {
+                rig.fixture.PushControl(1001, R"({"memberStatus":[]})");
+                ++pushed;
+            }
+        });
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.handler->events.size() > 20; }, 0.016f)) << blocking;
+        if (blocking) {
+            rig.socket->Close();
+            EXPECT_EQ(rig.socket->State(), GameSocketState::CLOSED);
+        } else {
+            rig.socket->CloseAsync();
+        }
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Has("close:"); }, 0.016f)) << blocking;
+        rig.socket->CloseAsync();  // a second close while the first ends: nothing more
+        const std::size_t seen = rig.handler->events.size();
+        rig.socket->SetConnectionHandlers({});
+        rig.RunUntil([] { return false; }, 0.016f, 100);
+        stop = true;
+        server.join();
+        EXPECT_EQ(rig.handler->events.size(), seen) << blocking;  // nothing after the handlers went
+
+        int64_t last = 0;
+        int closes = 0;
+        for (std::size_t i = 0; i < rig.handler->events.size(); ++i) {
+            const std::string& e = rig.handler->events[i];
+            if (e.rfind("close:", 0) == 0) {
+                ++closes;
+                EXPECT_EQ(i, rig.handler->events.size() - 1) << blocking << ": the close is the last event";
+                EXPECT_EQ(e, "close:1000:Normal close") << blocking;
+                continue;
+            }
+            if (e.rfind("msg:", 0) != 0) continue;
+            const int64_t id = std::stoll(e.substr(e.rfind(':') + 1));
+            EXPECT_GT(id, last) << blocking << ": " << e;
+            last = id;
+        }
+        EXPECT_EQ(closes, 1) << blocking;
+        EXPECT_FALSE(rig.Has("error:")) << blocking;
+        EXPECT_TRUE(rig.fixture.WaitFor([&] { return rig.fixture.OpenConnections() == 0; })) << blocking;
+        rig.socket.reset();  // the I/O thread may still hold it for a moment; it must end alone
+    }
 }
 
 }  // namespace

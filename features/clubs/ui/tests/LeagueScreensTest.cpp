@@ -1,6 +1,7 @@
 // The league screens: the five visible places, the reveal of the members' gains, the results
 // table's order, the division change header and animations, and the division rows' lock state.
 
+#include "backend/request/testing/RecordingRequestHandler.h"
 #include "features/clubs/ui/LeagueScreens.h"
 #include "features/clubs/ui/testing/ClubUiRig.h"
 
@@ -232,6 +233,36 @@ TEST(DivisionChangeTest, TheLadderShowsTheTopDivisionFirstAndAMissingResultIsLog
     EXPECT_EQ(DivisionChangeRow(LadderRowOf(4), league, 0, rig.now, rig.Services())->triggers,
               (std::vector<std::string>{"DemotedOn"}));
     EXPECT_EQ(rig.errors.size(), 1u);
+}
+
+// The results screen leads on to the division change screen and claims nothing; leaving the
+// change screen claims the result and goes to the clubs screen, and the claim's answer clears
+// the result and brings the league's next sync.
+TEST(DivisionChangeTest, TheResultsLeadToTheChangeScreenWhoseContinueClaimsTheResult) {
+    using namespace pitlune::clubs_ui;
+    ClubUiRig rig;
+    pitlune::testing::RecordingRequestHandler requests;
+    pitlune::ClubLeaguesServices ls;
+    ls.serverTime = [&rig] { return rig.now; };
+    ls.isUserInClub = [] { return true; };
+    ls.isRequestActiveOrQueued = [](const std::string&) { return false; };
+    ls.requestHandler = &requests;
+    pitlune::ClubLeaderboardManager league(ls);
+    league.ExhibitionResult = std::make_shared<pitlune::QZExhibitionUserResult>();
+    league.ExhibitionResultsReady = true;
+
+    ClubsExhibitionResultsScreen(rig.Services()).ClickContinue();
+    EXPECT_TRUE(requests.calls.empty());
+    ClubsExhibitionDivisionChangeScreen(rig.Services(), &league).ClickContinue();
+    EXPECT_EQ(rig.ui, (std::vector<std::string>{"screen ClubsExhibitionDivisionChangeScreen", "screen ClubScreen"}));
+    ASSERT_EQ(requests.calls.size(), 1u);
+    EXPECT_EQ(requests.calls[0].Url, "api/game/clubs/player/claimexhibitionresult");
+    EXPECT_TRUE(league.ExhibitionResult);  // claimed once the server answers
+    requests.Succeed(0, std::make_shared<pitlune::ProfileResponse>());
+    EXPECT_FALSE(league.ExhibitionResult);
+    EXPECT_FALSE(league.ExhibitionResultsReady);
+    ASSERT_EQ(requests.calls.size(), 2u);
+    EXPECT_EQ(requests.calls[1].Url, "api/game/clubs/player/sync");
 }
 
 }  // namespace
