@@ -161,6 +161,7 @@ public:
 private:
     int32_t Count() const { return static_cast<int32_t>(m_event->Milestones.size()); }
     int32_t Trophies(bool fromCache) const;
+    const PitPassPlayerData& Player() const;
     bool IsClaimableNow(int32_t i) const;
 
     std::shared_ptr<const PitPassEnvironment> m_env;
