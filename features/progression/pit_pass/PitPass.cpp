@@ -22,6 +22,25 @@ std::vector<std::shared_ptr<RewardData>> Rewards(const base::WireRecordArray<pit
     }
     return out;
 }
+
+size_t RewardCount(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos) {
+    return dtos ? static_cast<size_t>(std::count_if(dtos->begin(), dtos->end(), [](const auto& d) { return d != nullptr; })) : 0;
+}
+
+// The rewards as pointers into the track's block, which they keep alive. The block was reserved
+// for every reward of the track, so it never moves while it fills.
+std::vector<std::shared_ptr<RewardData>> Rewards(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos,
+                                                 const std::shared_ptr<std::vector<RewardData>>& block) {
+    std::vector<std::shared_ptr<RewardData>> out;
+    if (!dtos) return out;
+    out.reserve(RewardCount(dtos));
+    for (const auto& dto : *dtos) {
+        if (!dto) continue;
+        block->emplace_back(*dto);
+        out.push_back(std::shared_ptr<RewardData>(block, &block->back()));
+    }
+    return out;
+}
 }  // namespace
 
 base::DateTime PitPassEnvironment::Now() const { return serverTime ? serverTime() : base::DateTime::UtcNow(); }
@@ -31,6 +50,13 @@ base::DateTime PitPassEnvironment::Now() const { return serverTime ? serverTime(
 Milestone::Milestone(const MilestoneDTO& dto)
     : BasicRewards(Rewards(dto.basicRewards)),
       PremiumRewards(Rewards(dto.premiumRewards)),
+      Points(dto.points),
+      Featured(dto.featured),
+      CalendarDayIndex(dto.calendarDayIndex) {}
+
+Milestone::Milestone(const MilestoneDTO& dto, const std::shared_ptr<std::vector<RewardData>>& rewardBlock)
+    : BasicRewards(Rewards(dto.basicRewards, rewardBlock)),
+      PremiumRewards(Rewards(dto.premiumRewards, rewardBlock)),
       Points(dto.points),
       Featured(dto.featured),
       CalendarDayIndex(dto.calendarDayIndex) {}
@@ -55,8 +81,18 @@ PitPassEvent::PitPassEvent(const PitPassEventDTO& dto, std::shared_ptr<const Pit
       m_trophiesBestLapReward(dto.trophiesBestLapReward),
       m_trophiesWinSecondHighestSeriesReward(dto.trophiesWinSecondHighestSeriesReward.value_or(0)) {
     if (dto.milestones) {
+        // Every reward of the track in one block (a round-up brings every pass again): a few
+        // allocations per pass rather than one per reward.
+        size_t rewards = 0;
         for (const auto& m : *dto.milestones) {
-            Milestones.push_back(m ? Milestone(*m) : Milestone());
+            if (m) rewards += RewardCount(m->basicRewards) + RewardCount(m->premiumRewards);
+        }
+        auto block = std::make_shared<std::vector<RewardData>>();
+        block->reserve(rewards);
+        Milestones.reserve(dto.milestones->size());
+        for (const auto& m : *dto.milestones) {
+            if (m) Milestones.emplace_back(*m, block);
+            else Milestones.emplace_back();
         }
     }
 }

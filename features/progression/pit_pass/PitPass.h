@@ -39,6 +39,8 @@ class Milestone {
 public:
     Milestone() = default;
     explicit Milestone(const MilestoneDTO& dto);
+    // The rewards live in the given block (reserved for them), which they keep alive.
+    Milestone(const MilestoneDTO& dto, const std::shared_ptr<std::vector<RewardData>>& rewardBlock);
 
     std::vector<std::shared_ptr<RewardData>> BasicRewards;
     std::vector<std::shared_ptr<RewardData>> PremiumRewards;
