@@ -199,14 +199,15 @@ TEST_F(CampaignsOverTls, RefreshesComeAnHourApartAndARestartWaitsWhatIsLeftOfThe
     const auto posts = [&] { return service.Server().RequestsTo(path).size(); };
     client->StartGettingCampaigns();  // the first start fetches at once
     ASSERT_TRUE(RunUntil([&] { return posts() == 1 && !outcomes.empty(); }));
-    // Skips to a second before the next refresh, which must not have come, then past it.
+    // Skips to a second before the next refresh, which must not have come, then past it, until
+    // its reply has been read.
     const auto refreshAfterTheWait = [&] {
-        const size_t before = posts();
+        const size_t before = posts(), answered = outcomes.size();
         skipped += client->NextRefreshTime() - 1.0;
         for (int i = 0; i < 10; ++i) Frame();
         EXPECT_EQ(posts(), before);
         skipped += 1.5;
-        EXPECT_TRUE(RunUntil([&] { return posts() == before + 1; }));
+        EXPECT_TRUE(RunUntil([&] { return posts() == before + 1 && outcomes.size() > answered; }));
     };
     refreshAfterTheWait();
     EXPECT_NEAR(client->NextRefreshTime(), 3600.0, 1.0);
@@ -217,6 +218,7 @@ TEST_F(CampaignsOverTls, RefreshesComeAnHourApartAndARestartWaitsWhatIsLeftOfThe
     EXPECT_NEAR(client->NextRefreshTime(), 3000.0, 0.1);
     refreshAfterTheWait();
     EXPECT_EQ(posts(), 3u);
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true, true}));
     EXPECT_EQ(Ids(client->AllCampaigns()), std::vector<std::string>{"c1"});
 }
 
