@@ -7,15 +7,19 @@
 #include "app/game/Game.h"
 #include "app/game/GameNoticePopups.h"
 #include "features/home/IHomeServices.h"
+#include "features/home/chains/HomeChainNeighbours.h"
 #include "features/home/navigation/MainScreensStateManager.h"
 #include "features/platform_rows/CampaignsRow.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/store/offers/OffersManager.h"
+#include "features/store/offers/OffersNetworkManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/data/marketing/MarketingRest.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/ScreenPayloads.h"
 
 #include <cstdint>
 
@@ -63,12 +67,41 @@ std::string TextForm(const std::any& value) {
     return "";
 }
 
-// The boot's processor: the home feature's over the game. The systemic-offer trigger and the club
-// search have no neighbour in this build: each ends at once in its failure path (the loading
-// popup closes; the trigger-offer error popup, or nothing for the club), so nothing waits.
+// A valid offer of the offers row by id, as the link's special-offer popup shows it.
+std::optional<deeplinks::ValidOffer> ValidOfferById(const std::string& offerId) {
+    const auto* offers = dynamic_cast<const store::OffersManager*>(Game::OffersManager());
+    const auto receipt = offers != nullptr ? offers->GetValidOfferById(offerId) : nullptr;
+    if (!receipt) return std::nullopt;
+    return deeplinks::ValidOffer{receipt->OfferId(), receipt->IsPlayerCompensation()};
+}
+
+void OpenNewSpecialOfferPopup(const deeplinks::ValidOffer& offer, const std::string& source) {
+    EventRouter::Global().RouteEvent(
+        QuarnUIEventCode::OpenPopup,
+        EventParameter(EventParameterArray{EventParameter(PopupNames::NewSpecialOfferPopup),
+                                           EventParameter(NewSpecialOfferData{offer.id, offer.isPlayerCompensation, source})}));
+}
+
+// The boot's processor: the home feature's over the game. A systemic-offer trigger goes to the
+// offers network row, whose outcome comes back on the router (the ids it processed, or the
+// failure); without that row it fails at once. The club search has no neighbour in this build:
+// it ends at once (the loading popup closes), so nothing waits.
 class GameDeepLinks final : public IDeepLinkProcessor {
 public:
-    GameDeepLinks() : m_processor(Services()) {}
+    GameDeepLinks() : m_processor(Services()) {
+        EventRouter& router = EventRouter::Global();
+        m_offerAnswers.emplace_back(router,
+                                    EventRouter::Handler2([this](EventValue, const EventParameter& ids) {
+                                        const auto* list = std::any_cast<std::vector<std::string>>(&ids);
+                                        std::optional<std::vector<std::string>> offerIds;
+                                        if (list != nullptr) offerIds = *list;
+                                        m_processor.OnProcessedTriggeredOffers(offerIds);
+                                    }),
+                                    std::vector<EventValue>{QZEventCode::ProcessedTriggeredOffers});
+        m_offerAnswers.emplace_back(
+            router, EventRouter::Handler0([this] { m_processor.OnTriggerOfferRequestFailed(); }),
+            std::vector<EventValue>{static_cast<QZEventCode>(store::OffersNetworkManager::kTriggerOfferRequestFailed)});
+    }
 
     void TryProcessDeepLinkData(const std::map<std::string, std::any>& data) override {
         deeplinks::DeepLinkData texts;
@@ -88,7 +121,13 @@ private:
         s.showGrandPrixEndedPopup = [] { if (auto* n = Notices()) n->ShowDeepLinkGPEndedPopup(); };
         s.openLoadingPopup = [] { QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup); };
         s.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
-        s.triggerSystemicOffer = [this](const std::string&) { m_processor.OnTriggerOfferRequestFailed(); };
+        s.triggerSystemicOffer = [this](const std::string& eventId) {
+            auto* network = dynamic_cast<store::OffersNetworkManager*>(Game::OffersNetworkManager());
+            if (network == nullptr) return m_processor.OnTriggerOfferRequestFailed();
+            network->TriggerSystemicOffer(eventId);  // a request not sent is announced as failed
+        };
+        s.getValidOfferById = ValidOfferById;
+        s.openNewSpecialOfferPopup = OpenNewSpecialOfferPopup;
         s.showTriggerOfferErrorPopup = [] { if (auto* n = Notices()) n->ShowTriggerOfferErrorPopup(); };
         s.showClubNotFoundPopup = [] { if (auto* n = Notices()) n->ShowClubNotFoundPopup(); };
         s.searchClubById = [this](const base::Guid&) { m_processor.OnClubSearchReceived(0); };
@@ -105,6 +144,7 @@ private:
     }
 
     deeplinks::DeepLinkProcessor m_processor;
+    std::vector<RouterSubscription> m_offerAnswers;
 };
 
 GameDeepLinks* BootDeepLinks() {

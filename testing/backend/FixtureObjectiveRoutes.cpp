@@ -2,6 +2,7 @@
 
 #include "testing/backend/FixtureBackend.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,26 @@ int64_t IntOf(const nlohmann::json& value, const char* key) {
     return value.is_object() && value.contains(key) && value[key].is_number_integer() ? value[key].get<int64_t>() : 0;
 }
 
+// An entry of the objectives store, priced in objective points.
+struct StoreEntry {
+    std::string id, itemId;
+    int32_t type = 0, ordinal = 0, series = 0, purchased = 0;
+    int64_t amount = 0, maxAmount = 0, price = 0;
+
+    nlohmann::ordered_json Json() const {
+        return {{"id", id}, {"displayName", id}, {"displayIcon", nullptr}, {"type", type}, {"itemId", itemId},
+                {"amount", amount}, {"maxAmount", maxAmount}, {"numberPurchased", purchased}, {"ordinal", ordinal},
+                {"objectivePointsPrice", price}, {"series", series}};
+    }
+};
+
+// The store every player's book starts with: coins without a limit, one crate, three lots of bucks.
+std::vector<StoreEntry> StartingStore() {
+    return {{"objectives-store-coins", "", 1, 0, 0, 0, 5000, 0, 400},
+            {"objectives-store-crate", "objectives-crate", 6, 1, 2, 0, 1, 1, 300},
+            {"objectives-store-bucks", "", 2, 2, 0, 0, 50, 3, 900}};
+}
+
 struct ObjectiveBook {
     struct Entry {
         std::string campaignId;
@@ -48,6 +69,7 @@ struct ObjectiveBook {
     // Campaigns that ended before the sync; their own claimed points are what they convert.
     std::set<std::string> ended;
     int64_t points = 0;
+    std::vector<StoreEntry> store = StartingStore();
 
     nlohmann::ordered_json ProgressOf(const std::string& id) const {
         const Entry& e = objectives.at(id);
@@ -143,6 +165,42 @@ std::optional<FixtureGame::Reply> CampaignRoute(const std::string& method, const
     return FixtureGame::Reply{200, reply.dump()};
 }
 
+// The objectives store: "api/game/objectives/storecontent" (GET: the entries) and
+// "api/game/objectives/purchasestoreentry" (POST: "storeEntryId", "campaignId" and "currencyType"
+// "objectivePoints"; the price comes off the player's objective points, coins and bucks are
+// credited to the profile).
+std::optional<FixtureGame::Reply> StoreRoute(const std::string& method, const std::string& path, const nlohmann::json& body,
+                                             ObjectiveBook& book, FixtureGame::Player& player,
+                                             const std::function<FixtureGame::Reply(nlohmann::ordered_json)>& withUser) {
+    if (method == "GET" && path == "api/game/objectives/storecontent") {
+        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+        for (const StoreEntry& entry : book.store) entries.push_back(entry.Json());
+        return FixtureGame::Reply{200, nlohmann::ordered_json{{"storeContent", entries}}.dump()};
+    }
+    if (method != "POST" || path != "api/game/objectives/purchasestoreentry") return std::nullopt;
+    const auto campaign = GuidField(body, "campaignId");
+    if (!body.is_object() || !body.contains("storeEntryId") || !body["storeEntryId"].is_string() || !campaign)
+        return Refused(400, "The purchase needs a storeEntryId and a campaignId GUID.");
+    if (body.value("currencyType", std::string()) != "objectivePoints")
+        return Refused(400, "The objectives store sells for objective points only.");
+    if (!book.campaigns.count(*campaign) || book.ended.count(*campaign) || book.completed.count(*campaign))
+        return Refused(400, "The campaign " + *campaign + " is not running.");
+    const std::string id = body["storeEntryId"].get<std::string>();
+    const auto entry = std::find_if(book.store.begin(), book.store.end(), [&id](const StoreEntry& e) { return e.id == id; });
+    if (entry == book.store.end()) return Refused(404, "No store entry " + id + ".");
+    if (entry->maxAmount >= 1 && entry->purchased >= entry->maxAmount) return Refused(400, "The entry " + id + " is sold out.");
+    if (book.points < entry->price)
+        return Refused(400, "The entry costs " + std::to_string(entry->price) + " objective points; the player has " +
+                                std::to_string(book.points) + ".");
+    book.points -= entry->price;
+    ++entry->purchased;
+    if (entry->type == 1) player.user["softCurrency"] = IntOf(player.user, "softCurrency") + entry->amount;
+    if (entry->type == 2) player.user["hardCurrency"] = IntOf(player.user, "hardCurrency") + entry->amount;
+    nlohmann::ordered_json reply;
+    reply["storeEntry"] = entry->Json();
+    return withUser(std::move(reply));
+}
+
 }  // namespace
 
 std::string& FixtureObjectivesFile() {
@@ -162,6 +220,11 @@ void FixtureGame::RegisterObjectiveRoutes() {
                                    const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         if (auto answer = CampaignRoute(method, path, [&]() -> ObjectiveBook& { return bookOf(PlayerOf(bearer, claims).quarnId); }))
             return answer;
+        if (path.rfind("api/game/objectives/", 0) == 0) {
+            Player& buyer = PlayerOf(bearer, claims);
+            const auto withUser = [this, &buyer](nlohmann::ordered_json reply) { return WithUser(buyer, std::move(reply)); };
+            if (auto answer = StoreRoute(method, path, body, bookOf(buyer.quarnId), buyer, withUser)) return answer;
+        }
         const bool claim = path == "api/game/objective/claimobjective";
         const bool unlock = path == "api/game/objective/unlockobjective";
         const bool complete = path == "api/game/objective/completecampaign";

@@ -19,6 +19,17 @@
 //                                        records and the running points;
 //   "api/game/objectives/campaigns/{id}/objectivesdefinitions" GET: the campaign and its
 //                                        objectives as the data holds them.
+//   "api/game/objectives/storecontent"   GET: the player's objectives store: coins without a
+//                                        limit for 400 points, one crate for 300, three lots of
+//                                        bucks for 900 each;
+//   "api/game/objectives/purchasestoreentry" "storeEntryId", "campaignId" (a campaign of the
+//                                        book not ended or completed) and "currencyType"
+//                                        "objectivePoints": the price comes off the objective
+//                                        points, the entry's purchases go up by one (coins and
+//                                        bucks are credited); answered with the entry as
+//                                        "storeEntry" and the profile. Refused with 400 when
+//                                        the points fall short or the entry is sold out, 404
+//                                        for an unknown entry.
 // Ids that are not GUIDs are refused with 400, an unknown objective or campaign with 404, an
 // objective not complete, claimed already or with no advert to unlock, and a campaign completed
 // already, with 400. The completion's reply carries the profile.

@@ -3314,6 +3314,108 @@ TEST(ClientCompositionTest, TheCurrencySectionsClearLandsTheSoftBalanceOnZero) {
     EXPECT_EQ(afterAdd, before + 1000);
     EXPECT_EQ(afterClear, 0);
     EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/user/updatestats"), 2u);
+// A start link asking for a systemic offer: the heavy player's home screen runs it, the trigger
+// goes to the fixture through the offers network row (the link's event in its body), and the
+// outcome comes back to the link: a reply with a valid offer opens that offer's special-offer
+// popup, a refused trigger the trigger-offer error popup (the yes/no notice); either way the
+// loading popup closes and the action is used up.
+#include <ctime>
+
+namespace pitlune::client {
+namespace {
+
+// A systemic offer triggered a minute ago, open for a day, paying coins.
+std::string TriggeredOfferReply(const std::string& offerId) {
+    const auto format = [](std::time_t at) {
+        char text[32];
+        std::tm utc{};
+        gmtime_r(&at, &utc);
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        return std::string(text);
+    };
+    const std::time_t now = std::time(nullptr);
+    const nlohmann::json offer = {{"id", offerId}, {"version", 1}, {"name", "Link offer"}, {"description", nullptr},
+                                  {"type", 3}, {"analyticsCategory", "link"}, {"maxClaims", 3}, {"softCurrency1Cost", 0},
+                                  {"hardCurrency1Cost", 50}, {"duration", 1440}, {"startDate", format(now - 3600)},
+                                  {"expiryDate", format(now + 86400)}, {"priority", 1}, {"isKilled", false}, {"iap", nullptr},
+                                  {"cooldown", 0}, {"claimCooldown", 0}, {"triggerEvent", "link_event"}, {"storeId", nullptr},
+                                  {"rewards", nlohmann::json::array({{{"itemGUID", ""}, {"type", 0}, {"amount", 500}, {"displayIcon", nullptr}}})},
+                                  {"primaryRewardIndex", 0}, {"badgeText", nullptr}, {"nonDiscountedCost", 100},
+                                  {"buttonText", nullptr}, {"buttonIcon", nullptr}, {"buttonBackground", nullptr},
+                                  {"groupId", nullptr}, {"offerDetails", nullptr}};
+    const nlohmann::json receipt = {{"offerId", offerId}, {"triggeredDate", format(now - 60)}, {"numTimesClaimed", 0},
+                                    {"offer", offer}, {"lastClaimDate", nullptr}};
+    return nlohmann::json{{"offerReceipts", nlohmann::json::array({receipt})}}.dump();
+}
+
+struct TriggerLinkRun {
+    ClientOutcome outcome;
+    std::string out;
+    std::vector<std::string> requests;
+    bool offerPopup = false, noticePopup = false, loadingAtEnd = true, waitingAtEnd = true;
+};
+
+TriggerLinkRun BootWithTriggerLink(const std::string& reply, const std::string& tag) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-trigger-" + tag + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::filesystem::path body = data / "trigger.json";
+    std::ofstream(body) << reply.substr(reply.find(':') + 1);
+    std::unique_ptr<EmbeddedBackend> fixture =
+        StartEmbeddedFixture({{"api/user/triggersystemicoffer", reply.substr(0, reply.find(':') + 1) + body.string()}});
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 3.0;
+    std::string error;
+    options.deepLink = deeplinks::ParseDeepLinkUrl("pitlune://open?DeepLinkAction=TriggerOffer&OfferEvent=link_event",
+                                                   ProgramShareSettings(), error);
+    TriggerLinkRun run;
+    if (!options.deepLink) {
+        run.out = "the link did not read: " + error;
+        return run;
+    }
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    parties.afterFirstScreenFrame = [&run] {
+        run.offerPopup = run.offerPopup || PopupOpen(PopupNames::NewSpecialOfferPopup);
+        run.noticePopup = run.noticePopup || PopupOpen(PopupNames::YesNoPopup);
+        run.loadingAtEnd = PopupOpen(PopupNames::LoadingPopup);
+        const deeplinks::DeepLinkProcessor* links = ComposedDeepLinks();
+        run.waitingAtEnd = links == nullptr || links->HasCachedAction() || links->AwaitsTriggeredOffers();
+    };
+    std::ostringstream out, err;
+    run.outcome = RunComposedClient(options.client, parties, out, err);
+    run.requests = fixture->RequestLines();
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    run.out = out.str();
+    return run;
+}
+
+TEST(ClientCompositionTest, AStartLinksTriggeredOfferOpensItsOfferOrTheErrorNoticeThroughTheFixture) {
+    struct Case {
+        const char* name;
+        std::string reply;  // "STATUS:BODY"
+        bool offerPopup;
+    };
+    const std::vector<Case> cases = {{"valid offer", "200:" + TriggeredOfferReply("link-offer-1"), true},
+                                     {"refused", R"(400:{"message":"no offer for that event"})", false}};
+    for (const Case& c : cases) {
+        const TriggerLinkRun run = BootWithTriggerLink(c.reply, c.offerPopup ? "ok-" : "refused-");
+        ASSERT_EQ(run.outcome.exitCode, 0) << c.name << "\n" << run.out;
+        const auto triggers = std::count_if(run.requests.begin(), run.requests.end(), [](const std::string& line) {
+            return line.find("api/user/triggersystemicoffer") != std::string::npos;
+        });
+        EXPECT_EQ(triggers, 1) << c.name;
+        EXPECT_EQ(run.offerPopup, c.offerPopup) << c.name << "\n" << run.out;
+        if (!c.offerPopup) {
+            EXPECT_TRUE(run.noticePopup) << c.name << ": the trigger-offer error notice";
+        }
+        EXPECT_FALSE(run.loadingAtEnd) << c.name;
+        EXPECT_FALSE(run.waitingAtEnd) << c.name << ": the action runs once and its answer came";
+        EXPECT_NE(run.out.find("Processing deep link for key TriggerOffer"), std::string::npos) << c.name;
+    }
 }
 
 }  // namespace

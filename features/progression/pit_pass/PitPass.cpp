@@ -22,6 +22,25 @@ std::vector<std::shared_ptr<RewardData>> Rewards(const base::WireRecordArray<pit
     }
     return out;
 }
+
+size_t RewardCount(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos) {
+    return dtos ? static_cast<size_t>(std::count_if(dtos->begin(), dtos->end(), [](const auto& d) { return d != nullptr; })) : 0;
+}
+
+// The rewards as pointers into the track's block, which they keep alive. The block was reserved
+// for every reward of the track, so it never moves while it fills.
+std::vector<std::shared_ptr<RewardData>> Rewards(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos,
+                                                 const std::shared_ptr<std::vector<RewardData>>& block) {
+    std::vector<std::shared_ptr<RewardData>> out;
+    if (!dtos) return out;
+    out.reserve(RewardCount(dtos));
+    for (const auto& dto : *dtos) {
+        if (!dto) continue;
+        block->emplace_back(*dto);
+        out.push_back(std::shared_ptr<RewardData>(block, &block->back()));
+    }
+    return out;
+}
 }  // namespace
 
 base::DateTime PitPassEnvironment::Now() const { return serverTime ? serverTime() : base::DateTime::UtcNow(); }
@@ -31,6 +50,13 @@ base::DateTime PitPassEnvironment::Now() const { return serverTime ? serverTime(
 Milestone::Milestone(const MilestoneDTO& dto)
     : BasicRewards(Rewards(dto.basicRewards)),
       PremiumRewards(Rewards(dto.premiumRewards)),
+      Points(dto.points),
+      Featured(dto.featured),
+      CalendarDayIndex(dto.calendarDayIndex) {}
+
+Milestone::Milestone(const MilestoneDTO& dto, const std::shared_ptr<std::vector<RewardData>>& rewardBlock)
+    : BasicRewards(Rewards(dto.basicRewards, rewardBlock)),
+      PremiumRewards(Rewards(dto.premiumRewards, rewardBlock)),
       Points(dto.points),
       Featured(dto.featured),
       CalendarDayIndex(dto.calendarDayIndex) {}
@@ -55,8 +81,18 @@ PitPassEvent::PitPassEvent(const PitPassEventDTO& dto, std::shared_ptr<const Pit
       m_trophiesBestLapReward(dto.trophiesBestLapReward),
       m_trophiesWinSecondHighestSeriesReward(dto.trophiesWinSecondHighestSeriesReward.value_or(0)) {
     if (dto.milestones) {
+        // Every reward of the track in one block (a round-up brings every pass again): a few
+        // allocations per pass rather than one per reward.
+        size_t rewards = 0;
         for (const auto& m : *dto.milestones) {
-            Milestones.push_back(m ? Milestone(*m) : Milestone());
+            if (m) rewards += RewardCount(m->basicRewards) + RewardCount(m->premiumRewards);
+        }
+        auto block = std::make_shared<std::vector<RewardData>>();
+        block->reserve(rewards);
+        Milestones.reserve(dto.milestones->size());
+        for (const auto& m : *dto.milestones) {
+            if (m) Milestones.emplace_back(*m, block);
+            else Milestones.emplace_back();
         }
     }
 }
@@ -169,11 +205,18 @@ PitPass::PitPass(const PitPassDTO& dto, std::shared_ptr<const PitPassEnvironment
     if (dto.pitPassPlayerData) m_playerData = std::make_shared<PitPassPlayerData>(*dto.pitPassPlayerData);
 }
 
+// A pass the player has no data on yet (a future pass) answers as one with no trophies and
+// nothing claimed, so a screen asking about it reads zeros rather than a missing record.
+const PitPassPlayerData& PitPass::Player() const {
+    static const PitPassPlayerData none;
+    return m_playerData ? *m_playerData : none;
+}
+
 int32_t PitPass::Trophies(bool fromCache) const {
     if (fromCache) {
         if (const PitPassInfoCache* cache = m_env->Cache()) return cache->m_lastSeenTrophiesTotal;
     }
-    return m_playerData->CurrentPoints;
+    return Player().CurrentPoints;
 }
 
 int32_t PitPass::TotalPointsRequiredForMilestone(int32_t milestoneIndex) const {
@@ -188,14 +231,14 @@ int32_t PitPass::GetCurrentPointsTowardsMilestone(int32_t milestoneIndex) const 
     if (milestoneIndex < 0 || milestoneIndex >= Count()) return 0;
     const int32_t own = m_event->Milestones[static_cast<size_t>(milestoneIndex)].Points;
     const int32_t total = TotalPointsRequiredForMilestone(milestoneIndex);
-    const int32_t current = m_playerData->CurrentPoints;
+    const int32_t current = Player().CurrentPoints;
     return current < total ? current + own - total : own;
 }
 
 int32_t PitPass::GetTotalUnspentTrophies() const {
-    int64_t unspent = m_playerData->CurrentPoints;
+    int64_t unspent = Player().CurrentPoints;
     for (int32_t i = 0; i < Count(); ++i) {
-        if (m_playerData->ClaimedBits(i) > 0) unspent -= m_event->Milestones[static_cast<size_t>(i)].Points;
+        if (Player().ClaimedBits(i) > 0) unspent -= m_event->Milestones[static_cast<size_t>(i)].Points;
     }
     return pitlune::ConvertUtils::LongToInt(unspent);
 }
@@ -206,24 +249,24 @@ bool PitPass::CanAffordMilestone(int32_t milestoneNumber, bool mustHaveSeenFullT
 
 bool PitPass::IsClaimableNow(int32_t i) const {
     if (!CanAffordMilestone(i, false) || m_event->IsMilestoneCalendarRestricted(i)) return false;
-    if (!m_playerData->HasMilestoneRewardBeenClaimed(i, ClaimType::Free)) return true;
-    return m_playerData->IsPremiumUnlocked && !m_playerData->HasMilestoneRewardBeenClaimed(i, ClaimType::Premium);
+    if (!Player().HasMilestoneRewardBeenClaimed(i, ClaimType::Free)) return true;
+    return Player().IsPremiumUnlocked && !Player().HasMilestoneRewardBeenClaimed(i, ClaimType::Premium);
 }
 
 bool PitPass::IsAnyMilestoneReadyToClaim(bool mustHaveSeenFullTrophyBar) const {
     for (int32_t i = 0; i < Count(); ++i) {
         if (!m_event->IsMilestoneCalendarRestricted(i) && CanAffordMilestone(i, mustHaveSeenFullTrophyBar) &&
-            m_playerData->ClaimedBits(i) == 0) {
+            Player().ClaimedBits(i) == 0) {
             return true;
         }
     }
     // A premium track left unclaimed counts only where the milestone itself could be claimed
     // (reached and open on the calendar): an unreached milestone is nothing to show, and an
     // ended pass would never finish.
-    if (m_playerData->IsPremiumUnlocked) {
+    if (Player().IsPremiumUnlocked) {
         for (int32_t i = 0; i < Count(); ++i) {
             if (!m_event->IsMilestoneCalendarRestricted(i) && CanAffordMilestone(i, mustHaveSeenFullTrophyBar) &&
-                !m_playerData->HasMilestoneRewardBeenClaimed(i, ClaimType::Premium)) {
+                !Player().HasMilestoneRewardBeenClaimed(i, ClaimType::Premium)) {
                 return true;
             }
         }
@@ -232,7 +275,7 @@ bool PitPass::IsAnyMilestoneReadyToClaim(bool mustHaveSeenFullTrophyBar) const {
 }
 
 int32_t PitPass::GetCostToSkipMilestone(int32_t milestoneIndex, int32_t& trophiesToAward) const {
-    trophiesToAward = TotalPointsRequiredForMilestone(milestoneIndex) - m_playerData->CurrentPoints;
+    trophiesToAward = TotalPointsRequiredForMilestone(milestoneIndex) - Player().CurrentPoints;
     return pitlune::ConvertUtils::LongToInt(static_cast<int64_t>(trophiesToAward) *
                                             m_event->SkipMilestoneBucksCostPerTrophy);
 }
@@ -259,9 +302,9 @@ bool PitPass::HasUnlockedBonusBank(bool /*getPlayerTrophiesFromCache*/) const {
     return CanAffordMilestone(Count() - 1, false);
 }
 
-bool PitPass::CanClaimBonusBankDeposit() const { return HasUnlockedBonusBank(false) && m_playerData->IsPremiumUnlocked; }
+bool PitPass::CanClaimBonusBankDeposit() const { return HasUnlockedBonusBank(false) && Player().IsPremiumUnlocked; }
 
-bool PitPass::IsBonusBankFull() const { return m_playerData->BonusBankHardCurrencyAmount >= m_event->BonusBankMaxBucks; }
+bool PitPass::IsBonusBankFull() const { return Player().BonusBankHardCurrencyAmount >= m_event->BonusBankMaxBucks; }
 
 int32_t PitPass::GetLastUnlockedMilestoneIndex() const {
     if (Count() == 0) return -1;
@@ -281,7 +324,7 @@ PitPass::MilestoneProgress PitPass::GetMilestoneProgress(bool getPlayerTrophiesF
         sum += points;
         if (sum > trophies) {
             // The segment from the given total, the progress inside it from the live one.
-            return {i, points, pitlune::ConvertUtils::LongToInt(m_playerData->CurrentPoints - (sum - points))};
+            return {i, points, pitlune::ConvertUtils::LongToInt(Player().CurrentPoints - (sum - points))};
         }
     }
     const int32_t lastPoints = m_event->Milestones.back().Points;
@@ -289,7 +332,7 @@ PitPass::MilestoneProgress PitPass::GetMilestoneProgress(bool getPlayerTrophiesF
 }
 
 bool PitPass::TryGetSeriesOverrideForMilestoneReward(int32_t milestoneNumber, int32_t& seriesOverride) const {
-    const auto& series = m_playerData->PrizeLevelsUnlockedSeries;
+    const auto& series = Player().PrizeLevelsUnlockedSeries;
     if (series && milestoneNumber >= 0 && milestoneNumber < static_cast<int32_t>(series->size())) {
         seriesOverride = (*series)[static_cast<size_t>(milestoneNumber)] + 1;
         return true;

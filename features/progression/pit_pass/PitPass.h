@@ -39,6 +39,8 @@ class Milestone {
 public:
     Milestone() = default;
     explicit Milestone(const MilestoneDTO& dto);
+    // The rewards live in the given block (reserved for them), which they keep alive.
+    Milestone(const MilestoneDTO& dto, const std::shared_ptr<std::vector<RewardData>>& rewardBlock);
 
     std::vector<std::shared_ptr<RewardData>> BasicRewards;
     std::vector<std::shared_ptr<RewardData>> PremiumRewards;
@@ -161,6 +163,7 @@ public:
 private:
     int32_t Count() const { return static_cast<int32_t>(m_event->Milestones.size()); }
     int32_t Trophies(bool fromCache) const;
+    const PitPassPlayerData& Player() const;
     bool IsClaimableNow(int32_t i) const;
 
     std::shared_ptr<const PitPassEnvironment> m_env;

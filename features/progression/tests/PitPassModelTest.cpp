@@ -209,6 +209,27 @@ TEST(PitPassModel, PassWithoutMilestonesAnswersWithoutIndexing) {
     EXPECT_EQ(pass.Event()->GetLatestCalendarUnlockedMilestoneIndex(), -1);
 }
 
+// A pass the player has no data on yet (the future pass of a sync) answers as one with no
+// trophies and nothing claimed: the screens may ask it anything.
+TEST(PitPassModel, PassWithoutPlayerDataAnswersAsNoTrophiesAndNothingClaimed) {
+    Rig rig;
+    PitPass pass = rig.Make({10, 20, 30}, 0);
+    pass.SetPitPassPlayerData(nullptr);
+    EXPECT_EQ(pass.GetMilestoneProgress(false), (PitPass::MilestoneProgress{0, 10, 0}));
+    EXPECT_EQ(pass.GetCurrentPointsTowardsMilestone(1), -10);
+    EXPECT_EQ(pass.GetTotalUnspentTrophies(), 0);
+    EXPECT_FALSE(pass.CanAffordMilestone(0, false));
+    EXPECT_FALSE(pass.IsAnyMilestoneReadyToClaim(false));
+    EXPECT_EQ(pass.GetFirstClaimableMilestoneIndex(), -1);
+    int32_t award = 0;
+    EXPECT_EQ(pass.GetCostToSkipMilestone(1, award), 60);
+    EXPECT_EQ(award, 30);
+    EXPECT_FALSE(pass.CanClaimBonusBankDeposit());
+    EXPECT_FALSE(pass.IsBonusBankFull());
+    int32_t series = 0;
+    EXPECT_FALSE(pass.TryGetSeriesOverrideForMilestoneReward(0, series));
+}
+
 TEST(PitPassInfoCache, RoundTripsUnderMemberNamesAndUnreadableIsNone) {
     PitPassInfoCache cache = PitPassInfoCache::ForNewPass("pass-b", 30);
     EXPECT_TRUE(cache.m_shouldShowExhibitionWelcome);

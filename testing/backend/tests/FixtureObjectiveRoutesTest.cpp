@@ -169,5 +169,55 @@ TEST_F(FixtureObjectiveRoutesTest, TheCampaignPathsAnswerTheCampaignsProgressAnd
     EXPECT_EQ(Call(base + unknown + "/objectivesdefinitions", std::nullopt).status, 404);
 }
 
+// The objectives store sells for the player's objective points: a purchase takes the price off
+// (the next sync shows it), counts toward the entry's limit and credits coins; a purchase the
+// points do not cover, of a sold-out or unknown entry, for a campaign that is not running, in
+// another currency or without an entry id changes nothing.
+TEST_F(FixtureObjectiveRoutesTest, TheStoreSellsForObjectivePointsAndRefusesWhenShortOrSoldOut) {
+    const nlohmann::json sample = Sample();
+    const std::string campaign = sample["objectivesCampaigns"][0]["id"].get<std::string>();
+    int64_t points = sample["totalObjectivePoints"].get<int64_t>();
+    ASSERT_EQ(points, 1196);
+    const RouteAnswer content = Call("api/game/objectives/storecontent", std::nullopt);
+    ASSERT_EQ(content.status, 200) << content.message;
+    ASSERT_EQ(content.json["storeContent"].size(), 3u);
+    const auto buy = [&](const std::string& entry, const std::string& currency = "objectivePoints",
+                         const std::string& forCampaign = "") {
+        return Call("api/game/objectives/purchasestoreentry",
+                    Payload{{"storeEntryId", entry}, {"campaignId", forCampaign.empty() ? campaign : forCampaign},
+                            {"currencyType", currency}});
+    };
+    const int64_t coins = Balance("softCurrency");
+
+    const RouteAnswer crate = buy("objectives-store-crate");
+    ASSERT_EQ(crate.status, 200) << crate.message;
+    EXPECT_EQ(crate.json["storeEntry"]["numberPurchased"].get<int32_t>(), 1);
+    points -= 300;
+    struct Refusal {
+        const char* name;
+        RouteAnswer answer;
+        int32_t status;
+    };
+    const std::vector<Refusal> refusals = {
+        {"sold out", buy("objectives-store-crate"), 400},
+        {"short of points", buy("objectives-store-bucks"), 400},  // 900 against 896
+        {"unknown entry", buy("objectives-store-nothing"), 404},
+        {"another currency", buy("objectives-store-coins", "hardCurrency"), 400},
+        {"no such campaign", buy("objectives-store-coins", "objectivePoints", "00000000-0000-0000-0000-000000000001"), 400},
+        {"no entry id", Call("api/game/objectives/purchasestoreentry", Payload{{"campaignId", campaign}}), 400},
+    };
+    for (const Refusal& r : refusals) EXPECT_EQ(r.answer.status, r.status) << r.name << ": " << r.answer.message;
+
+    const RouteAnswer bought = buy("objectives-store-coins");
+    ASSERT_EQ(bought.status, 200) << bought.message;
+    points -= 400;
+    EXPECT_EQ(Balance("softCurrency"), coins + 5000);
+    EXPECT_EQ(SyncedObjectives()["totalObjectivePoints"].get<int64_t>(), points);
+    const RouteAnswer after = Call("api/game/objectives/storecontent", std::nullopt);
+    std::vector<int32_t> purchased;
+    for (const auto& entry : after.json["storeContent"]) purchased.push_back(entry["numberPurchased"].get<int32_t>());
+    EXPECT_EQ(purchased, (std::vector<int32_t>{1, 1, 0}));
+}
+
 }  // namespace
 }  // namespace pitlune::testing

@@ -61,7 +61,9 @@ struct CampaignsOverTls : ::testing::Test {
         kiln::Engine::SetCurrent(nullptr);
         fs::remove_all(folder);
     }
-    double Now() { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble(); }
+    // The engine's unscaled time, plus the hours a test skips without running their frames.
+    double Now() { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble() + skipped; }
+    double skipped = 0;
 
     void Make(const std::string& credential = kCredential, CampaignImageLimits limits = {}) {
         QuarnCampaignsServices s;
@@ -185,6 +187,39 @@ TEST_F(CampaignsOverTls, FailedRequestsKeepTheListTheSeenRecordsAndTheSave) {
     EXPECT_TRUE(client->HasSeenCampaign(*first[0]));
     EXPECT_EQ(save.m_openedCampaigns, std::set<std::string>{"c1"});
     EXPECT_EQ(manager->NumberOfCampaigns(), 2);
+}
+
+// The list is asked for again an hour after the last fetch; a client stopped and started again
+// 600 s after a fetch waits the 3000 s left of that hour. Each refresh is a request the service
+// receives over TLS.
+TEST_F(CampaignsOverTls, RefreshesComeAnHourApartAndARestartWaitsWhatIsLeftOfTheHour) {
+    remote->SetValues({{"QPCampaign_A", "c1"}});
+    Make();
+    const std::string path = pitlune::testing::CampaignsFixture::kCampaignsPath;
+    const auto posts = [&] { return service.Server().RequestsTo(path).size(); };
+    client->StartGettingCampaigns();  // the first start fetches at once
+    ASSERT_TRUE(RunUntil([&] { return posts() == 1 && !outcomes.empty(); }));
+    // Skips to a second before the next refresh, which must not have come, then past it, until
+    // its reply has been read.
+    const auto refreshAfterTheWait = [&] {
+        const size_t before = posts(), answered = outcomes.size();
+        skipped += client->NextRefreshTime() - 1.0;
+        for (int i = 0; i < 10; ++i) Frame();
+        EXPECT_EQ(posts(), before);
+        skipped += 1.5;
+        EXPECT_TRUE(RunUntil([&] { return posts() == before + 1 && outcomes.size() > answered; }));
+    };
+    refreshAfterTheWait();
+    EXPECT_NEAR(client->NextRefreshTime(), 3600.0, 1.0);
+
+    skipped += 600 - (3600.0 - client->NextRefreshTime());
+    client->StopGettingCampaigns();
+    client->StartGettingCampaigns();
+    EXPECT_NEAR(client->NextRefreshTime(), 3000.0, 0.1);
+    refreshAfterTheWait();
+    EXPECT_EQ(posts(), 3u);
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Ids(client->AllCampaigns()), std::vector<std::string>{"c1"});
 }
 
 TEST_F(CampaignsOverTls, AWrongCredentialIsRefused) {
