@@ -3314,6 +3314,12 @@ TEST(ClientCompositionTest, TheCurrencySectionsClearLandsTheSoftBalanceOnZero) {
     EXPECT_EQ(afterAdd, before + 1000);
     EXPECT_EQ(afterClear, 0);
     EXPECT_EQ(CountOf(boot.fixtureRequests, "POST debug/api/user/updatestats"), 2u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+#endif  // PITLUNE_DEBUG_TOOLS
+
 // A start link asking for a systemic offer: the heavy player's home screen runs it, the trigger
 // goes to the fixture through the offers network row (the link's event in its body), and the
 // outcome comes back to the link: a reply with a valid offer opens that offer's special-offer
@@ -3420,4 +3426,3 @@ TEST(ClientCompositionTest, AStartLinksTriggeredOfferOpensItsOfferOrTheErrorNoti
 
 }  // namespace
 }  // namespace pitlune::client
-#endif  // PITLUNE_DEBUG_TOOLS
