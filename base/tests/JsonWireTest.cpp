@@ -438,6 +438,10 @@ TEST(JsonWireTest, MapKeysWithAndWithoutEscapes) {
     }
     const auto palette = base::ReadWire<Palette>(R"({"badges":{"x\u0079":{"colour":"r\u0065d","shape":2}}})", "palette");
     EXPECT_EQ(palette->badges, (std::map<std::string, Badge>{{"xy", Badge{2, "red"}}}));
+    // A repeated key's value record is the later one whole: nothing of the earlier one is kept.
+    const auto repeated =
+        base::ReadWire<Palette>(R"({"badges":{"a":{"colour":"red","shape":1},"a":{"shape":2}}})", "palette");
+    EXPECT_EQ(repeated->badges, (std::map<std::string, Badge>{{"a", Badge{2, std::nullopt}}}));
     try {
         base::ReadWire<RichProfile>(R"({"owned":{"not a guid":1}})", "p");
         ADD_FAILURE() << "read without error";
