@@ -41,6 +41,9 @@ struct StarterRig {
         starter = MakeSeasonChangeOverStarter([this] { return current; }, &requests);
     }
     size_t Count(const std::string& url) const { return requests.CountTo(url); }
+    // A change-over keeps itself alive until its request is answered, as the REST client always
+    // does in the end; a case that leaves one in flight answers it before the rig goes.
+    void AnswerTheLastAsFailed() { requests.Fail(requests.calls.size() - 1, 503, "gone"); }
 
     Save save;
     bool hubOpen = false;
@@ -102,6 +105,7 @@ TEST(SeasonChangeOverStarter, TenQueued442sRunOneCleanUpOneRefreshAndOneRestart)
         // The change-over is over: the next session's 442 may start one again.
         rig.starter(*rig.handler);
         EXPECT_EQ(rig.Count("api/game/cleanupseason"), 2u);
+        rig.AnswerTheLastAsFailed();
     }
 }
 
@@ -123,6 +127,7 @@ TEST(SeasonChangeOverStarter, AFailedCleanUpSendsNoRefreshAndAnOutcomeWithoutAGa
     EXPECT_TRUE(rig.save.CachedSeasonRewards.IsNull());
     rig.starter(*rig.handler);
     EXPECT_EQ(rig.Count("api/game/cleanupseason"), 3u);
+    rig.AnswerTheLastAsFailed();
 }
 
 }  // namespace
