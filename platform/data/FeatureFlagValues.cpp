@@ -1,5 +1,6 @@
 #include "platform/data/FeatureFlagValues.h"
 
+#include "base/AsciiCase.h"
 #include "base/JsonWire.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ std::string Trimmed(const std::string& text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // {"IsEnabled": bool, "TestID": text}; a missing or mistyped member gives false or no test id.
 FeatureFlagData FromObject(const nlohmann::json& object) {
     FeatureFlagData data;
@@ -32,8 +28,9 @@ FeatureFlagData FromObject(const nlohmann::json& object) {
 
 std::optional<FeatureFlagData> FromText(const base::WireText& text) {
     if (!text || text->empty()) return std::nullopt;
-    const std::string word = Lower(Trimmed(*text));
-    if (word == "true" || word == "false") return FeatureFlagData{word == "true", ""};
+    const std::string word = Trimmed(*text);
+    const bool isTrue = base::EqualsIgnoreAsciiCase(word, "true");
+    if (isTrue || base::EqualsIgnoreAsciiCase(word, "false")) return FeatureFlagData{isTrue, ""};
     const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
     if (!parsed.is_object()) return std::nullopt;
     return FromObject(parsed);

@@ -14,15 +14,6 @@ constexpr const char* k_logSection = "PitPass";
 
 std::string Text(const base::WireText& text) { return text.value_or(std::string()); }
 
-std::vector<std::shared_ptr<RewardData>> Rewards(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos) {
-    std::vector<std::shared_ptr<RewardData>> out;
-    if (!dtos) return out;
-    for (const auto& dto : *dtos) {
-        if (dto) out.push_back(std::make_shared<RewardData>(*dto));
-    }
-    return out;
-}
-
 size_t RewardCount(const base::WireRecordArray<pitlune::RewardDataDTO>& dtos) {
     return dtos ? static_cast<size_t>(std::count_if(dtos->begin(), dtos->end(), [](const auto& d) { return d != nullptr; })) : 0;
 }
@@ -46,13 +37,6 @@ std::vector<std::shared_ptr<RewardData>> Rewards(const base::WireRecordArray<pit
 base::DateTime PitPassEnvironment::Now() const { return serverTime ? serverTime() : base::DateTime::UtcNow(); }
 
 // ---- Milestone, event ----
-
-Milestone::Milestone(const MilestoneDTO& dto)
-    : BasicRewards(Rewards(dto.basicRewards)),
-      PremiumRewards(Rewards(dto.premiumRewards)),
-      Points(dto.points),
-      Featured(dto.featured),
-      CalendarDayIndex(dto.calendarDayIndex) {}
 
 Milestone::Milestone(const MilestoneDTO& dto, const std::shared_ptr<std::vector<RewardData>>& rewardBlock)
     : BasicRewards(Rewards(dto.basicRewards, rewardBlock)),

@@ -38,7 +38,6 @@ struct PitPassEnvironment {
 class Milestone {
 public:
     Milestone() = default;
-    explicit Milestone(const MilestoneDTO& dto);
     // The rewards live in the given block (reserved for them), which they keep alive.
     Milestone(const MilestoneDTO& dto, const std::shared_ptr<std::vector<RewardData>>& rewardBlock);
 
