@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's checks: runs pitlune-client against its in-process fixture backend and checks
-# exit codes and lines. Usage: client-checks.sh PATH-TO-pitlune-client [boot|faults|race|all]
-# (CTest runs the three parts as three tests, side by side.)
+# exit codes and lines. Usage: client-checks.sh PATH-TO-pitlune-client [boot|faults|program|picture|race|all]
+# (CTest runs each part as a test of its own, side by side.)
 set -u
 client="$1"
 half="${2:-all}"
@@ -100,6 +100,10 @@ fi
 check "unreachable backend: each attempt listed with status 0" 1 '^request: POST reg/factory: status 0$' \
     "$client" --backend https://127.0.0.1:9/ --step-timeout 5 --age-gate 2
 
+}
+
+# The recorded replies, the wiring dump, the remote log's settings and the arguments.
+program_checks() {
 # --mock: the recorded content reply answers, the rest goes to the fixture.
 replies="$(dirname "$0")/data/recorded-replies"
 check "recorded replies boot to the home screen" 0 '^first screen: HomeScreen$' "$client" --mock "$replies"
@@ -150,7 +154,10 @@ check "bad arguments" 2 'step-timeout' "$client" --step-timeout -1
 check "unknown option" 2 'bogus' "$client" --bogus
 check "help" 0 'Usage' "$client" --help
 
+}
+
 # A picture of the first screen: a PNG file (its signature read back).
+picture_checks() {
 check "first screen to a PNG" 0 '^png: ' "$client" --data "$work/pngdata" --png "$work/home.png"
 if [[ "$(head -c 8 "$work/home.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]]; then
     echo "FAIL first screen to a PNG: no PNG file"; failures=$((failures + 1))
@@ -189,8 +196,10 @@ check "boot: a bad tap script names its line" 2 'line 2: the control GameModeScr
 case "$half" in
     boot) boot_checks ;;
     faults) fault_checks ;;
+    program) program_checks ;;
+    picture) picture_checks ;;
     race) race_checks ;;
-    all) boot_checks; fault_checks; race_checks ;;
-    *) echo "usage: client-checks.sh PATH-TO-pitlune-client [boot|faults|race|all]" >&2; exit 2 ;;
+    all) boot_checks; fault_checks; program_checks; picture_checks; race_checks ;;
+    *) echo "usage: client-checks.sh PATH-TO-pitlune-client [boot|faults|program|picture|race|all]" >&2; exit 2 ;;
 esac
 exit $((failures > 0))
