@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client race check-layers test test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-long bench build-report clean
+.PHONY: all bootstrap build run client race check-layers test test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
 
 all: build
 
@@ -40,11 +40,12 @@ race: bootstrap
 	@build/gcc/apps/pitlune-client/pitlune-client race --boot --virtual-time
 
 # Every test: the include directions first (no build needed), then the main build (with the
-# determinism check across compilers), the sanitizer build, the thread-sanitizer subset and
-# short fuzz runs; the wall time of each stage and each build's peak compile memory at the end
-# (scripts/build-report lists the slowest compiles).
+# determinism check across compilers), the sanitizer build, the short fuzz runs with the
+# thread-sanitizer build on the cores they leave, then the thread-sanitizer subset; the wall
+# time of each stage and each build's peak compile memory at the end (scripts/build-report
+# lists the slowest compiles).
 test:
-	@scripts/run-stages check-layers bootstrap test-gcc test-asan test-tsan fuzz
+	@scripts/run-stages check-layers bootstrap test-gcc test-asan fuzz-tsan
 
 # Every #include of the tree against the one table of allowed layer directions.
 check-layers:
@@ -78,6 +79,10 @@ test-tsan:
 
 fuzz:
 	@scripts/run-fuzz
+
+# The fuzz budget with the TSan build beside it, then the TSan tests (make test's last stage).
+fuzz-tsan:
+	@scripts/run-fuzz-tsan
 
 # Each fuzz target for FUZZ_SECONDS (default 600) instead of a share of the short budget.
 fuzz-long:
