@@ -40,12 +40,12 @@ race: bootstrap
 	@build/gcc/apps/pitlune-client/pitlune-client race --boot --virtual-time
 
 # Every test: the include directions first (no build needed), then the main build (with the
-# determinism check across compilers), the sanitizer build, the short fuzz runs with the
-# thread-sanitizer build on the cores they leave, then the thread-sanitizer subset; the wall
-# time of each stage and each build's peak compile memory at the end (scripts/build-report
-# lists the slowest compiles).
+# determinism check across compilers), the shipped client without the debug tools (its binary
+# only), the sanitizer build, the short fuzz runs with the thread-sanitizer build on the cores
+# they leave, then the thread-sanitizer subset; the wall time of each stage and each build's
+# peak compile memory at the end (scripts/build-report lists the slowest compiles).
 test:
-	@scripts/run-stages check-layers bootstrap test-gcc test-asan fuzz-tsan
+	@scripts/run-stages check-layers bootstrap test-gcc test-release test-asan fuzz-tsan
 
 # Every #include of the tree against the one table of allowed layer directions.
 check-layers:
@@ -66,8 +66,10 @@ test-asan:
 	@$(call CMAKE_BUILD,asan)
 	ctest --preset asan -j $(JOBS) -LE no-sanitizer
 
-# The shipped client (the release preset: PITLUNE_DEBUG_TOOLS off) built with its link map, then
-# checked for debug tools and booted to its first screen (scripts/check-release).
+# The shipped client (the release preset: PITLUNE_DEBUG_TOOLS off, no tests) built with its link
+# map, then checked for debug tools and booted to its first screen (scripts/check-release). It
+# builds the client binary only; the switch is a global definition, so its compiles share no
+# cache entries with the gcc stage's.
 test-release:
 	@$(call CMAKE_CFG,release)
 	@cmake --build --preset release -j $(JOBS) --target pitlune-client

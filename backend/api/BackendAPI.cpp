@@ -219,6 +219,8 @@ void BackendAPI::GetLatestStoreContent(std::function<void(const std::shared_ptr<
         ->Execute();
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
+
 void BackendAPI::DebugAddCrateRecord(const std::string& crateId) {
     Payload payload = Payload::object();
     payload["crateId"] = crateId;
@@ -380,5 +382,7 @@ void BackendAPI::Debug_SetRacesWon(int32_t count, Action onSuccessCallback) {
         .Build()
         ->Execute();
 }
+
+#endif  // PITLUNE_DEBUG_TOOLS
 
 }  // namespace pitlune

@@ -91,7 +91,8 @@ public:
     static void OnQuarnStorePurchaseCancelled();
     static void OnQuarnStorePurchaseDeferred(const std::string& productId);
 
-    // Developer panel.
+#ifdef PITLUNE_DEBUG_TOOLS
+    // Developer panel: the server's test paths, left out of the shipped client.
     static void DebugAddCrateRecord(const std::string& crateId);
     static void Debug_ChangeFreeCrates(int32_t numberOfCrates);
     static void SetStat(const std::string& statKey, int64_t delta);
@@ -116,6 +117,7 @@ public:
     // The delta is the new series minus the highest series reached that the save holds.
     static void Debug_ChangeCurrentSeries(int32_t newSeries);
     static void Debug_ChangeSeriesFlags(int32_t series, int32_t flags, Action callback);
+#endif
 
 private:
     struct PendingPurchase {
@@ -130,7 +132,9 @@ private:
     // callback ran, so nobody will answer it.
     template <class T>
     static bool ExecuteCounted(const std::shared_ptr<Request<T>>& request, const std::shared_ptr<bool>& answered);
+#ifdef PITLUNE_DEBUG_TOOLS
     static bool SendSetStat(const std::string& statKey, int64_t delta, Action onDone, Action onSuccess);
+#endif
 
     // The body with a fresh "idempotencyKey".
     static Payload WithIdempotencyKey(Payload payload);

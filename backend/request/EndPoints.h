@@ -32,7 +32,6 @@ struct EndPoints {
     static inline const PostEndpoint k_triggerSystemicOfferEndPoint{"api/user/triggersystemicoffer"};
     static inline const PostEndpoint k_SpinnerPlayEndPoint{"api/game/spingame_v2"};
     static inline const PostEndpoint k_SpinnerGoldTicketPurchasedURL{"api/game/spingame/goldticket_v2"};
-    static inline const PostEndpoint k_DebugSpinnerResetState{"debug/api/user/property/date"};
     static inline const PostEndpoint k_registerForLeague{"api/game/league/register"};
     static inline const GetEndpoint k_refreshWeeklyLeague{"api/game/league/weeklyleague/current"};
     static inline const GetEndpoint k_refreshWeeklyLeagueLeaderboard{"api/game/league/weeklyleague/{0}/{1}"};
@@ -41,7 +40,6 @@ struct EndPoints {
     static inline const GetEndpoint k_refreshSocialLeaderboard{"api/social/flagleaderboard_v2"};
     static inline const PostEndpoint k_factory{"reg/factory"};
     static inline const PostEndpoint k_openFTUECrate{"api/game/claim_ftue_crate"};
-    static inline const PostEndpoint k_updateStats{"debug/api/user/updatestats"};
     static inline const GetEndpoint k_contentversion{"api/content/latest_v2"};
     static inline const PostEndpoint k_ftueSetFlag{"api/user/setftueflag"};
     static inline const PostEndpoint k_ftueStartEasyRace_v2{"api/game/startftuematch_v2"};
@@ -50,16 +48,12 @@ struct EndPoints {
     static inline const PostEndpoint k_socialAssociateRewardEndPoint{"api/game/claimsocialloginreward"};
     static inline const PostEndpoint k_socialRecoverEndPoint{"api/user/recover"};
     static inline const PostEndpoint k_PurchaseLivery{"api/game/unlocklivery"};
-    static inline const PostEndpoint k_debugUnlockLivery{"debug/api/content/unlockuserlivery"};
     static inline const GetEndpoint k_refreshEndpointAdCrate{"api/user/adprogresscratetimereduction_v2"};
     static inline const PostEndpoint k_claimEndpointAdCrate{"api/game/claimcratetimereductionad_v2"};
-    static inline const PostEndpoint k_resetEndpointAdCrate{"debug/api/user/adprogresscratetimereduction_v2"};
     static inline const GetEndpoint k_refreshEndpointAdBoost{"api/user/adprogressboost_v2"};
     static inline const PostEndpoint k_claimEndpointAdBoost{"api/game/claimfreeboostad_v2"};
-    static inline const PostEndpoint k_resetEndpointAdBoost{"debug/api/user/adprogressboost_v2"};
     static inline const GetEndpoint k_refreshEndpointAdWTE{"api/user/adprogress_v2"};
     static inline const PostEndpoint k_claimEndpointAdWTE{"api/game/claimad_v2"};
-    static inline const PostEndpoint k_resetEndpointAdWTE{"debug/api/user/adprogress_v2"};
     static inline const PostEndpoint k_analyticsSyncEndPoint{"api/user/analytics/sync"};
     static inline const PostEndpoint k_UnlockCrateEndPoint{"api/game/unlockcrate"};
     static inline const PostEndpoint k_OpenCrateEndPoint{"api/game/opencrate"};
@@ -71,25 +65,13 @@ struct EndPoints {
     static inline const GetEndpoint k_RefreshLeaderboardEndpoint{"api/game/gpevents/leaderboard/{0}/{1}"};
     static inline const GetEndpoint k_RequestPrizeDefinitions{"api/game/gpevents/event/{0}/prizetiers/{1}"};
     static inline const GetEndpoint k_RequestPastScoresEndpoint{"api/game/gpevents/scorehistory/{0}/{1}/{2}"};
-    static inline const PostEndpoint k_debugGiveGPEventPrize{"debug/api/game/gpevents/giveprize"};
-    static inline const PostEndpoint k_debugGPEventRegisterEndpoint{"debug/api/game/gpevent/register"};
-    static inline const GetEndpoint k_debugFetchRecentGPEvents{"debug/api/game/gpevents/recent/{0}"};
-    static inline const GetEndpoint k_debugGetGPFromSeasonAndTheme{"debug/api/game/gpevent/{0}/{1}"};
-    static inline const GetEndpoint k_debugGetGPEventDetails{"debug/api/game/gpevent/{0}"};
-    static inline const PostEndpoint k_setTestingSeason{"debug/api/user/seasonoverride"};
     static inline const PostEndpoint k_cleanupSeason{"api/game/cleanupseason"};
     static inline const PostEndpoint k_refreshSeason{"api/game/refreshseason"};
     static inline const GetEndpoint k_getServerSeasonScoreCalculation{"api/game/seasonscore"};
-    static inline const PostEndpoint k_debugSetRacesCompleted{"debug/api/user/setracescompleted"};
-    static inline const PostEndpoint k_debugSetRacesWon{"debug/api/user/setraceswon"};
-    static inline const PostEndpoint k_debugAddMedal{"debug/api/game/addmedal"};
     static inline const PostEndpoint k_refreshMaxedAssetTradeDetails{"api/game/refreshtradeinoptions"};
     static inline const PostEndpoint k_confirmMaxedAssetTrade{"api/game/tradeinasset"};
     static inline const GetEndpoint k_getHallOfFameEndpoint{"api/game/halloffame/{0}/{1}"};
     static inline const PostEndpoint k_getPlayerStats{"api/game/stats"};
-    static inline const PostEndpoint k_debugResetSkillPoints{"debug/api/user/resetskillpoints"};
-    static inline const PostEndpoint k_debugAddSkillPoints{"debug/api/user/addskillpoints"};
-    static inline const PostEndpoint k_debugRemoveSkillPoints{"debug/api/user/removeskillpoints"};
     static inline const GetEndpoint k_getChatServiceAvailability{"api/game/chat/availability"};
     static inline const GetEndpoint k_getChatTermsAndConditions{"api/game/chat/termsandconditions"};
     static inline const PostEndpoint k_postChatAcceptTermsAndConditions{"api/game/chat/accepttermsandconditions"};
@@ -108,6 +90,28 @@ struct EndPoints {
     static inline const PostEndpoint k_featureRaceMatchmake{"api/game/featureraces/matchmake"};
     static inline const PostEndpoint k_featureRaceClaimRewards{"api/game/featureraces/claimrewards"};
     static inline const PostEndpoint k_featureRaceClaimAllPendingRewards{"api/game/featureraces/claimallpendingrewards"};
+
+#ifdef PITLUNE_DEBUG_TOOLS
+    // The server's test paths, called only by the debug panel; the shipped client (the debug
+    // tools switched off) carries none of them.
+    static inline const PostEndpoint k_DebugSpinnerResetState{"debug/api/user/property/date"};
+    static inline const PostEndpoint k_updateStats{"debug/api/user/updatestats"};
+    static inline const PostEndpoint k_debugUnlockLivery{"debug/api/content/unlockuserlivery"};
+    static inline const PostEndpoint k_resetEndpointAdCrate{"debug/api/user/adprogresscratetimereduction_v2"};
+    static inline const PostEndpoint k_resetEndpointAdBoost{"debug/api/user/adprogressboost_v2"};
+    static inline const PostEndpoint k_resetEndpointAdWTE{"debug/api/user/adprogress_v2"};
+    static inline const PostEndpoint k_debugGiveGPEventPrize{"debug/api/game/gpevents/giveprize"};
+    static inline const PostEndpoint k_debugGPEventRegisterEndpoint{"debug/api/game/gpevent/register"};
+    static inline const GetEndpoint k_debugFetchRecentGPEvents{"debug/api/game/gpevents/recent/{0}"};
+    static inline const GetEndpoint k_debugGetGPFromSeasonAndTheme{"debug/api/game/gpevent/{0}/{1}"};
+    static inline const GetEndpoint k_debugGetGPEventDetails{"debug/api/game/gpevent/{0}"};
+    static inline const PostEndpoint k_setTestingSeason{"debug/api/user/seasonoverride"};
+    static inline const PostEndpoint k_debugSetRacesCompleted{"debug/api/user/setracescompleted"};
+    static inline const PostEndpoint k_debugSetRacesWon{"debug/api/user/setraceswon"};
+    static inline const PostEndpoint k_debugAddMedal{"debug/api/game/addmedal"};
+    static inline const PostEndpoint k_debugResetSkillPoints{"debug/api/user/resetskillpoints"};
+    static inline const PostEndpoint k_debugAddSkillPoints{"debug/api/user/addskillpoints"};
+    static inline const PostEndpoint k_debugRemoveSkillPoints{"debug/api/user/removeskillpoints"};
     static inline const PostEndpoint k_debugUnlockOffers{"debug/api/user/triggersystemics"};
     static inline const PostEndpoint k_addCrateRecordEndPoint{"debug/api/content/addcrate"};
     static inline const PostEndpoint k_changeFreeCratesEndPoint{"debug/api/content/crates/setuserfreecrates"};
@@ -120,6 +124,7 @@ struct EndPoints {
     static inline const PostEndpoint k_debugTriggerUnsupportedClubResponse{"debug/api/game/regionlockout"};
     static inline const PostEndpoint k_debugUpdateConfigVariables{"debug/api/game/updateconfigvars"};
     static inline const PostEndpoint k_debugGetLoadoutPower{"debug/api/cards/loadoutpower"};
+#endif
 
     // Mock replies by path; none are configured in this system, so the answer is always none.
     static std::optional<std::string> GetMockEndpoint(const std::string& endpoint);
@@ -127,15 +132,19 @@ struct EndPoints {
 
 struct CollectionMilestoneEndpoints {
     static inline const PostEndpoint k_ClaimCollectionMilestonePrizeEndpoint{"api/game/collectionmilestones/claimprize"};
+#ifdef PITLUNE_DEBUG_TOOLS
     static inline const PostEndpoint k_DebugAddCollectionMilestonePointsEndpoint{"debug/api/cards/collectionmilestones/addpoints"};
+#endif
 };
 
 struct SprintRaceEndPoints {
     static inline const PostEndpoint kRegisterEndPoint{"api/game/sprintrace/register"};
     static inline const GetEndpoint kSyncEndPoint{"api/game/sprintrace/player/sync_v2"};
     static inline const PostEndpoint kClaimPrizeEndPoint{"api/game/sprintrace/claimprize"};
+#ifdef PITLUNE_DEBUG_TOOLS
     static inline const PostEndpoint kDebugUpdateScoreEndPoint{"debug/api/game/sprintrace/updatescore"};
     static inline const PostEndpoint kDebugAddUsersEndPoint{"debug/api/game/sprintrace/addusers"};
+#endif
 };
 
 }  // namespace pitlune

@@ -259,12 +259,14 @@ void FeatureFlagsManager::ClearOnFeatureFlagChangedCallbacks() {
     m_ownedHandlers.clear();
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
 void FeatureFlagsManager::Debug_SetFeatureFlagValue(FeatureFlagKey key, bool value) {
     const auto found = m_lookup.find(key);
     if (found == m_lookup.end() || found->second->Flag == value) return;
     found->second->Flag = value;
     found->second->FlagChanged.Invoke(value);
 }
+#endif
 
 bool FeatureFlagsManager::HasFeatureFlagKeyBeenSetByAProvider(FeatureFlagKey key) const { return m_setBy.count(key) > 0; }
 

@@ -280,6 +280,7 @@ bool ClientTrackDataManager::TryGetTrackData(const std::string& guid, std::share
     return true;
 }
 
+#if PITLUNE_DEBUG_TOOLS
 std::vector<std::string> ClientTrackDataManager::Debug_CheckTrackDataIntegrity(const std::vector<pitlune::TrackDataDTO>& dtos) {
     AiStatsConfigData::ClearErrorMetrics();
     std::vector<std::string> failed;
@@ -294,5 +295,6 @@ std::vector<std::string> ClientTrackDataManager::Debug_CheckTrackDataIntegrity(c
     AiStatsConfigData::LogErrorMetrics(m_log);
     return failed;
 }
+#endif
 
 }  // namespace QZSimulation

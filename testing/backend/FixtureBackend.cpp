@@ -192,8 +192,10 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterStoreRoutes();
     m_game.RegisterCrateRoutes();
     m_game.RegisterSpinCreatorRoutes();
+#ifdef PITLUNE_DEBUG_TOOLS
     m_game.RegisterDebugProgressionRoutes();
     m_game.RegisterDebugEconomyRoutes();
+#endif
     m_game.RegisterChatRoutes();  // before the club debug routes, which also answer the chat's rules paths
     m_game.RegisterDebugClubRoutes();
     m_game.RegisterClubLeagueRoutes();

@@ -43,6 +43,8 @@ struct ClubsBook {
     std::map<std::string, PlayerState> players;
 };
 
+#ifdef PITLUNE_DEBUG_TOOLS
+// The tournament replies of the debug paths.
 nlohmann::ordered_json Crate(const char* id) { return {{"itemGUID", id}, {"type", 6}, {"amount", 1}}; }
 
 nlohmann::ordered_json Prize(const std::string& player, const std::string& event, int32_t index) {
@@ -91,6 +93,7 @@ nlohmann::ordered_json Registration(const std::string& player, const std::string
             {"globalLeaderboardEntries", nlohmann::ordered_json::array()},
             {"rankedGlobalLeaderboardEntry", nullptr}};
 }
+#endif
 
 nlohmann::ordered_json ChatPlayerData(const std::string& player, const ClubsBook::PlayerState& state) {
     return {{"quarnId", player},
@@ -103,6 +106,7 @@ nlohmann::ordered_json ChatPlayerData(const std::string& player, const ClubsBook
             {"lastMessageSeen", k_emptyGuid}};
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
 FixtureGame::Reply BadRequest(const std::string& message) {
     return {400, nlohmann::ordered_json{{"message", message}}.dump()};
 }
@@ -111,6 +115,7 @@ int64_t Index(const nlohmann::json& body, const char* key) {
     const auto found = body.find(key);
     return found != body.end() && found->is_number_integer() ? found->get<int64_t>() : -1;
 }
+#endif
 
 }  // namespace
 
@@ -120,7 +125,12 @@ void FixtureGame::RegisterDebugClubRoutes() {
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         using P = FixtureDebugClubPaths;
         const bool post = method == "POST";
-        const bool ours = (post && (path == P::kRegister || path == P::kAddPendingResult || path == P::kChatAcceptTerms)) ||
+#ifdef PITLUNE_DEBUG_TOOLS
+        const bool debugPath = path == P::kRegister || path == P::kAddPendingResult;
+#else
+        const bool debugPath = false;
+#endif
+        const bool ours = (post && (debugPath || path == P::kChatAcceptTerms)) ||
                           (method == "GET" && (path == P::kChatAvailability || path == P::kChatTerms));
         if (!ours) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
@@ -128,6 +138,7 @@ void FixtureGame::RegisterDebugClubRoutes() {
         const std::string playerId = PlayerGuid(player.quarnId);
         const nlohmann::json args = body.is_object() ? body : nlohmann::json::object();
 
+#ifdef PITLUNE_DEBUG_TOOLS
         if (path == P::kRegister) {
             if (!args.contains("eventId") || !IsGuidText(args["eventId"]) || !args.contains("clubId") ||
                 !IsGuidText(args["clubId"]))
@@ -158,6 +169,7 @@ void FixtureGame::RegisterDebugClubRoutes() {
                 {"globalRank", 0}, {"isFake", false}};
             return WithUser(player, {{"pendingUserResult", result}});
         }
+#endif
         if (path == P::kChatAvailability) {
             return WithUser(player, {{"chatAvailable", true},
                                      {"clubChatPlayerData", ChatPlayerData(playerId, state)},

@@ -12,14 +12,17 @@
 //       kFixtureChatRulesUpdated, accepted once the player accepted them;
 //   "api/game/chat/termsandconditions"                 the rules' localisation key;
 //   "api/game/chat/accepttermsandconditions"           the rules accepted now.
+// Builds without the debug tools serve the chat's paths only.
 
 #include <cstdint>
 
 namespace pitlune::testing {
 
 struct FixtureDebugClubPaths {
+#ifdef PITLUNE_DEBUG_TOOLS
     static constexpr const char* kRegister = "debug/api/game/clubtournaments/register";
     static constexpr const char* kAddPendingResult = "debug/api/game/clubtournaments/addpendingresult";
+#endif
     static constexpr const char* kChatAvailability = "api/game/chat/availability";
     static constexpr const char* kChatTerms = "api/game/chat/termsandconditions";
     static constexpr const char* kChatAcceptTerms = "api/game/chat/accepttermsandconditions";

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <string>
 
+// Served only in builds with the debug tools: the shipped client's embedded backend has no debug paths.
+#ifdef PITLUNE_DEBUG_TOOLS
+
 namespace pitlune::testing {
 namespace {
 
@@ -117,3 +120,5 @@ void FixtureGame::RegisterDebugEconomyRoutes() {
 }
 
 }  // namespace pitlune::testing
+
+#endif  // PITLUNE_DEBUG_TOOLS

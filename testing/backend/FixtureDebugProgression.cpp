@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Served only in builds with the debug tools: the shipped client's embedded backend has no debug paths.
+#ifdef PITLUNE_DEBUG_TOOLS
+
 namespace pitlune::testing {
 namespace {
 
@@ -149,3 +152,5 @@ void FixtureGame::RegisterDebugProgressionRoutes() {
 }
 
 }  // namespace pitlune::testing
+
+#endif  // PITLUNE_DEBUG_TOOLS

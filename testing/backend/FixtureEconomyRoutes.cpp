@@ -64,6 +64,7 @@ TradeAnswer Profiled(nlohmann::ordered_json body) { return TradeAnswer(std::in_p
 
 std::optional<TradeAnswer> Trade(const std::string& path, const nlohmann::json& body, CardBook::Holdings& holdings,
                                  FixtureGame::Player& player) {
+#ifdef PITLUNE_DEBUG_TOOLS
     if (path == "debug/api/cards/tradeoptions") {
         const bool counted = body.is_object() && body.contains("count") && body["count"].is_number_integer();
         const int64_t count = counted ? body["count"].get<int64_t>() : -1;
@@ -73,6 +74,7 @@ std::optional<TradeAnswer> Trade(const std::string& path, const nlohmann::json& 
         holdings.tradeOptions = static_cast<size_t>(count);
         return Plain(FixtureGame::Reply{200, "{}"});
     }
+#endif
     auto traded = holdings.cards.find(kFixtureTradedCard);
     const bool copiesLeft = traded != holdings.cards.end() && traded->second.amount > 0;
     if (path == "api/game/refreshtradeinoptions") {
@@ -124,7 +126,12 @@ void FixtureGame::RegisterEconomyRoutes() {
     routes.push_back([this, book](const std::string& method, const std::string& path, const std::string& bearer,
                                   const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         if (method != "POST") return std::nullopt;
-        if (path == "api/game/refreshtradeinoptions" || path == "api/game/tradeinasset" || path == "debug/api/cards/tradeoptions") {
+#ifdef PITLUNE_DEBUG_TOOLS
+        const bool tradeOptionsPath = path == "debug/api/cards/tradeoptions";
+#else
+        const bool tradeOptionsPath = false;
+#endif
+        if (path == "api/game/refreshtradeinoptions" || path == "api/game/tradeinasset" || tradeOptionsPath) {
             Player& player = PlayerOf(bearer, claims);
             auto answer = Trade(path, body, book->Of(player.quarnId), player);
             if (auto* reply = std::get_if<Reply>(&*answer)) return *reply;

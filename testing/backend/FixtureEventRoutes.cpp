@@ -162,8 +162,12 @@ void FixtureGame::RegisterEventRoutes() {
                                      const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         const bool sprintPath = path == "api/game/sprintrace/register" || path == "api/game/sprintrace/claimprize" ||
                                 (method == "GET" && path == "api/game/sprintrace/player/sync_v2");
+#ifdef PITLUNE_DEBUG_TOOLS
         const bool collectionPath = path == "api/game/collectionmilestones/claimprize" ||
                                     path == "debug/api/cards/collectionmilestones/addpoints";
+#else
+        const bool collectionPath = path == "api/game/collectionmilestones/claimprize";
+#endif
         if (!sprintPath && !collectionPath) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
         if (path == "api/game/sprintrace/player/sync_v2") {
@@ -200,12 +204,14 @@ void FixtureGame::RegisterEventRoutes() {
             }
             return Refused(404, "No pending sprint prize of event " + *event + " in bucket " + *bucket + ".");
         }
+#ifdef PITLUNE_DEBUG_TOOLS
         if (path == "debug/api/cards/collectionmilestones/addpoints") {
             const auto points = IntField(body, "points");
             if (!points || *points < 1 || *points > 1000000) return Refused(400, "The points to add must be 1 to 1000000.");
             player.purchased["collection.points"] += static_cast<int>(*points);
             return WithUser(player, {{"collectionPlayerData", FixtureCollectionPlayerData(player)}});
         }
+#endif
         const auto index = IntField(body, "index");
         const auto season = IntField(body, "season");
         if (!index || !season) return Refused(400, "The claim needs an integer index and season.");

@@ -29,8 +29,11 @@ struct ClubTournamentEndpoints {
     static inline const PostEndpoint Register{"api/game/clubtournaments/register"};
     static inline const PostEndpoint ClaimPrize{"api/game/clubtournaments/claimprize"};
     static inline const GetEndpoint Sync{"api/game/clubtournaments/player/sync"};
+#ifdef PITLUNE_DEBUG_TOOLS
+    // The server's test paths, for the debug panel only.
     static inline const PostEndpoint DebugRegister{"debug/api/game/clubtournaments/register"};
     static inline const PostEndpoint DebugAddPendingResult{"debug/api/game/clubtournaments/addpendingresult"};
+#endif
 };
 
 using Failure = std::function<void(int32_t status, const std::string& message)>;

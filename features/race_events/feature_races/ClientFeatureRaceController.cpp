@@ -172,8 +172,11 @@ void ClientFeatureRaceEnabled::CmdAddRaceChallengeProgress(int32_t challengeInde
     CmdSetRaceChallengeProgress(challengeIndex, GetRaceChallengeProgressDuringRace(challengeIndex) + delta);
 }
 
+#ifdef PITLUNE_DEBUG_TOOLS
+// The debug panel's end of the race; the shipped client has no such command.
 void ClientFeatureRaceEnabled::CmdDebugEndFeatureRace(bool completeAllChallenges) {
     if (m_services.send) m_services.send(std::make_shared<MsgDebugEndFeatureRace>(completeAllChallenges));
 }
+#endif
 
 }  // namespace pitlune

@@ -49,7 +49,9 @@ public:
     virtual void CmdAddRaceChallengeProgress(int32_t challengeIndex, int32_t delta) = 0;
     virtual void CmdSetRaceChallengeProgress(int32_t challengeIndex, int32_t value) = 0;
     virtual void CmdToggleRaceChallengeProgressOverride(int32_t challengeIndex, bool enabled) = 0;
+#ifdef PITLUNE_DEBUG_TOOLS
     virtual void CmdDebugEndFeatureRace(bool completeAllChallenges) = 0;
+#endif
 };
 
 // Every ordinary race's controller: no race, no challenges, no targets; commands do nothing.
@@ -70,7 +72,9 @@ public:
     void CmdAddRaceChallengeProgress(int32_t, int32_t) override {}
     void CmdSetRaceChallengeProgress(int32_t, int32_t) override {}
     void CmdToggleRaceChallengeProgressOverride(int32_t, bool) override {}
+#ifdef PITLUNE_DEBUG_TOOLS
     void CmdDebugEndFeatureRace(bool) override {}
+#endif
 
 private:
     std::string m_none;
@@ -123,7 +127,9 @@ public:
     void CmdAddRaceChallengeProgress(int32_t challengeIndex, int32_t delta) override;
     void CmdSetRaceChallengeProgress(int32_t challengeIndex, int32_t value) override;
     void CmdToggleRaceChallengeProgressOverride(int32_t challengeIndex, bool enabled) override;
+#ifdef PITLUNE_DEBUG_TOOLS
     void CmdDebugEndFeatureRace(bool completeAllChallenges) override;
+#endif
 
 private:
     void LogError(const std::string& line) const;
