@@ -487,6 +487,10 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
     factories.Register<40>([](GameBuildContext& context) { return MakeClubTournamentRow(context); });
 }
 
+void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions) {
+    if (QZ::Clubs::QZClubManager* clubs = ClubManager()) clubs->SetClubDivisionDataFromContentLatest(divisions);
+}
+
 void ConnectClubSync(SyncReceivers& receivers) {
     if (QZ::Clubs::QZClubManager* clubs = ClubManager()) receivers.clubs = std::make_shared<ClubsSyncReceiver>(*clubs);
     if (Chat::ClubChatManager* chat = ChatManager()) receivers.clubChat = std::make_shared<ClubChatSyncReceiver>(*chat);

@@ -13,6 +13,7 @@
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
+#include "wire/core/messages/ContentMessages.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {
 // current game; a receiver whose row is empty is left as it is. Call it again after a
 // restart remade the rows.
 void ConnectClubSync(SyncReceivers& receivers);
+
+// The latest content's club divisions, for row 27's league (and the loadout slots of the
+// player's division); nothing while the row is empty.
+void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions);
 
 // "club rows: ..." (the rows made) and "club sync receivers: ..." (those ConnectClubSync filled).
 std::vector<std::string> DescribeClubRows(const SyncReceivers& receivers);
