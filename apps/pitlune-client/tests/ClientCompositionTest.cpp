@@ -3655,3 +3655,56 @@ TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollow
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The club chat's text filter in the booted program: row 30, the game's profanity manager, reads
+// the word lists from the game's text resources on its first check, and the chat's filter over
+// it flags and censors a listed word and leaves other text alone.
+#include "app/game/Game.h"
+#include "engine/Resources.h"
+#include "features/club_chat/chat/ClubChatTextFilters.h"
+#include "features/club_rows/ClubRows.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheClubChatsTextFilterCensorsWithTheGamesProfanityManager) {
+    testing::FixtureBackend backend;
+    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-filter-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 0.5;
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    auto onEngine = parties.onEngine;
+    parties.onEngine = [onEngine](kiln::HeadlessHost& host) {
+        host.GetEngine().GetResources().RegisterAsset("blacklist-eng", [] { return std::make_shared<kiln::TextAsset>("en,darn\nen,heck\n"); });
+        if (onEngine) onEngine(host);
+    };
+    bool hadManager = false, flagged = false, cleanPassed = false;
+    std::string censored, clean;
+    parties.afterFirstScreenFrame = [&] {
+        if (!censored.empty()) return;
+        hadManager = Game::ProfanityManager() != nullptr;
+        const Quarn::Clubs::Chat::IClubChatMessageTextFilter& filter = ClubChatTextFilter();
+        flagged = filter.DoesContainProfanity("well darn it");
+        cleanPassed = !filter.DoesContainProfanity("a fine day");
+        censored = filter.CensorText("well darn it");
+        clean = filter.CensorText("a fine day");
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    backend.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    EXPECT_TRUE(hadManager);
+    EXPECT_TRUE(flagged);
+    EXPECT_TRUE(cleanPassed);
+    EXPECT_EQ(censored.find("darn"), std::string::npos) << censored;
+    EXPECT_EQ(censored.rfind("well ", 0), 0u) << censored;
+    EXPECT_EQ(clean, "a fine day");
+}
+
+}  // namespace
+}  // namespace pitlune::client
