@@ -14,8 +14,12 @@ namespace {
 
 constexpr std::string_view kSection = "FeatureRaceInRace";
 
-std::shared_ptr<FeatureRaceInRace> Disabled(const std::string& why) {
-    QZLogUtil::LogError(kSection, why);
+std::shared_ptr<FeatureRaceInRace> Disabled(const std::string& why, const std::function<void(const std::string&)>& logError) {
+    if (logError) {
+        logError(why);
+    } else {
+        QZLogUtil::LogError(kSection, why);
+    }
     return std::make_shared<FeatureRaceInRace>(std::make_shared<ClientFeatureRaceDisabled>());
 }
 
@@ -23,15 +27,19 @@ std::shared_ptr<FeatureRaceInRace> Disabled(const std::string& why) {
 
 std::shared_ptr<FeatureRaceInRace> MakeFeatureRaceInRace(QZSimulation::ClientRace& race, const FeatureRacesDataManager* races,
                                                          const std::string& featureRaceId, FeatureRaceDifficultyType difficulty,
-                                                         const TeamLoadoutData& playerLoadout) {
+                                                         const TeamLoadoutData& playerLoadout,
+                                                         std::function<void(const std::string&)> logError) {
     const std::shared_ptr<FeatureRace> featureRace = races ? races->TryGetFeatureRace(featureRaceId) : nullptr;
-    if (!featureRace) return Disabled("No feature race " + featureRaceId + " is known: the race plays without its challenges.");
+    if (!featureRace) {
+        return Disabled("No feature race " + featureRaceId + " is known: the race plays without its challenges.", logError);
+    }
     std::shared_ptr<FeatureRaceDifficulty> tier = featureRace->TryGetDifficulty(difficulty);
     if (!tier) {
         return Disabled("The feature race " + featureRaceId + " has no tier " + std::to_string(static_cast<int32_t>(difficulty)) +
-                        ": the race plays without its challenges.");
+                            ": the race plays without its challenges.",
+                        logError);
     }
-    return MakeFeatureRaceInRace(race, *featureRace, std::move(tier), playerLoadout);
+    return MakeFeatureRaceInRace(race, *featureRace, std::move(tier), playerLoadout, std::move(logError));
 }
 
 std::shared_ptr<FeatureRaceInRace> MakeFeatureRaceInRace(QZSimulation::ClientRace& race, const FeatureRace& featureRace,

@@ -53,6 +53,7 @@ std::shared_ptr<FeatureRaceInRace> MakeFeatureRaceInRace(QZSimulation::ClientRac
 // (the race holds it).
 std::shared_ptr<FeatureRaceInRace> MakeFeatureRaceInRace(QZSimulation::ClientRace& race, const FeatureRacesDataManager* races,
                                                          const std::string& featureRaceId, FeatureRaceDifficultyType difficulty,
-                                                         const TeamLoadoutData& playerLoadout);
+                                                         const TeamLoadoutData& playerLoadout,
+                                                         std::function<void(const std::string&)> logError = {});
 
 }  // namespace pitlune::rows

@@ -9,6 +9,7 @@
 
 #include "app/QZEventCode.h"
 #include "features/race_events/feature_races/FeatureRaceSetups.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
 #include "race/live/testing/LoopbackClientRace.h"
@@ -71,6 +72,11 @@ struct FeatureRaceRun {
         setup.DificultyTiersSetup = {tierSetup};
         featureRace = std::make_shared<FeatureRaceDebug>("race", setup);
         tier = featureRace->TryGetDifficulty(FeatureRaceDifficultyType::Contender);
+        FeatureRacesServices services;
+        services.featureFlagEnabled = [] { return true; };
+        services.logError = [this](const std::string& line) { errors.push_back(line); };
+        races = EventSubscriberDisposable::Create<FeatureRacesDataManager>(std::move(services));
+        races->AddRaceEntry(featureRace);
 
         pitlune::testing::LiveRaceOptions options;
         options.timeWarp = 4.0f;
@@ -83,8 +89,18 @@ struct FeatureRaceRun {
         };
         link->BeforeClientStep = [this](ClientRace& client) {
             if (!client.FeatureRace()) {
-                inRace = MakeFeatureRaceInRace(client, *featureRace, tier, link->init.PlayerMatchmakingData[0].Loadout,
+                // As the matchmaking row makes it: the race and tier looked up in the feature races.
+                inRace = MakeFeatureRaceInRace(client, races.get(), "race", FeatureRaceDifficultyType::Contender,
+                                               link->init.PlayerMatchmakingData[0].Loadout,
                                                [this](const std::string& line) { errors.push_back(line); });
+                const auto log = [this](const std::string& line) { errors.push_back(line); };
+                const auto loadout = link->init.PlayerMatchmakingData[0].Loadout;
+                unknownRaceActive = MakeFeatureRaceInRace(client, races.get(), "other", FeatureRaceDifficultyType::Contender, loadout, log)
+                                        ->Controller()
+                                        .IsActive();
+                unknownTierActive = MakeFeatureRaceInRace(client, races.get(), "race", FeatureRaceDifficultyType::Champion, loadout, log)
+                                        ->Controller()
+                                        .IsActive();
                 client.SetFeatureRace(inRace);
             }
             if (client.GetRaceMode() != RaceMode::Race && client.GetRaceMode() != RaceMode::FeatureRace) return;
@@ -117,6 +133,8 @@ struct FeatureRaceRun {
 
     std::shared_ptr<FeatureRace> featureRace;
     std::shared_ptr<FeatureRaceDifficulty> tier;
+    std::unique_ptr<FeatureRacesDataManager> races;
+    bool unknownRaceActive = true, unknownTierActive = true;
     std::unique_ptr<LoopbackClientRace> link;
     std::shared_ptr<FeatureRaceInRace> inRace;
     std::function<void(ClientRace&)> BeforeStep;
@@ -170,6 +188,11 @@ TEST(FeatureRaceInRace, TheServersChallengesWinTheirProgressArrivesAndTheFinishW
     EXPECT_FALSE(Contains(run.errors, "count"));
     ASSERT_EQ(run.Controller().SimRaceChallenges().size(), 4u);
     EXPECT_EQ(cars, 8);
+    // A race or a tier the feature races do not know gives the disabled controller, logged.
+    EXPECT_FALSE(run.unknownRaceActive);
+    EXPECT_FALSE(run.unknownTierActive);
+    EXPECT_TRUE(Contains(run.errors, "No feature race other is known"));
+    EXPECT_TRUE(Contains(run.errors, "The feature race race has no tier 3"));
 
     // 111: each message reached the challenges with the flags of what it changed.
     ASSERT_FALSE(run.progressReceived.empty()) << "the server sent no progress";
