@@ -52,6 +52,11 @@ QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
         init.PlayerIDs.push_back("player-" + std::to_string(player));
     }
     if (options.players == 1) init.botRivals = std::vector<CarStats>{stats};
+    if (!options.featureRacePayload.empty()) {
+        init.raceType = RaceType::FeatureRace;
+        init.extraPayload = options.featureRacePayload;
+        init.botRivals = std::vector<CarStats>();
+    }
     const auto& ai = data.GetAILoadoutStats("Series 1");
     for (int32_t i = 0; i < options.aiTeams && i < static_cast<int32_t>(ai.size()); ++i)
         init.aiTeams.push_back(ai[static_cast<std::size_t>(i)]);

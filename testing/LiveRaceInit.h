@@ -22,6 +22,9 @@ struct LiveRaceOptions {
     int32_t laps = 1;
     // Above 0: replaces the rules' time warp (race seconds per real second).
     float timeWarp = 0.0f;
+    // Not empty: a feature race (no rival) with this payload of race challenges, as the
+    // matchmaker hands the race server its "extraPayload".
+    std::string featureRacePayload;
     // By player id; the race proves each player's packets with its secret.
     std::vector<std::string> secrets = {"0f8fad5b-d9cb-469f-a165-70867728950e", "7c9e6679-7425-40de-944b-e07fc1f90ae7"};
 };

@@ -27,7 +27,7 @@ MatchedRaceHost::MatchedRaceHost(MatchedRaceHostSettings settings)
 
 MatchedRaceHost::~MatchedRaceHost() { StopAll(); }
 
-std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::string&, const std::string&,
+std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::string&, const std::string& path,
                                                                      const nlohmann::json&) {
     std::lock_guard lock(m_mutex);
     if (m_stopped) return std::nullopt;
@@ -37,6 +37,7 @@ std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::
     LiveRaceOptions options = m_settings.race;
     options.players = 1;
     options.secrets = {match->key};
+    if (path == "api/game/featureraces/matchmake") options.featureRacePayload = m_settings.featureRacePayload;
     auto init = LiveRaceInit::Build(m_settings.designFolder, options, m_log);
     init.matchId = match->matchId;
     std::string base = m_settings.backendBaseUrl;

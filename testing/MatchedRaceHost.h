@@ -32,6 +32,9 @@ struct MatchedRaceHostSettings {
     std::string serviceToken;
     std::shared_ptr<SteppedSessionClock> clock;
     LiveRaceOptions race;
+    // The race challenges a race matched through the feature race path plays (the matchmaker's
+    // payload); empty: that path gives a regular race too.
+    std::string featureRacePayload;
 };
 
 class MatchedRaceHost {

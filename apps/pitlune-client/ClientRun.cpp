@@ -119,7 +119,9 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         return lines;
     };
     parties.wrapContentReceivers = [](std::shared_ptr<ContentReceiversOfGame> base) -> std::shared_ptr<ContentReceiversOfGame> {
-        return std::make_shared<FeatureContentReceivers>(std::move(base));
+        auto receivers = std::make_shared<FeatureContentReceivers>(std::move(base));
+        receivers->SetClubDivisionsTaker(TakeClubDivisionData);
+        return receivers;
     };
     Parts* parts = m_parts.get();
     parties.unansweredDialog = [parts]() -> std::optional<pitlune::ClientDialog> {

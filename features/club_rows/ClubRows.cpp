@@ -12,6 +12,7 @@
 #include "features/club_chat/chat/ClubChatManager.h"
 #include "features/club_chat/chat/ClubMemberCache.h"
 #include "features/club_chat/chat/QZClubChatNetworkHandler.h"
+#include "features/club_chat/chat/ClubChatTextFilters.h"
 #include "features/club_rows/ClubTournamentRow.h"
 #include "features/club_rows/ClubUiRow.h"
 #include "features/clubs/game/QZClubChatAnalyticsCollector.h"
@@ -23,6 +24,7 @@
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/RouterSubscription.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "foundation/text/LanguageProfanityManager.h"
 
 #include <chrono>
 #include <filesystem>
@@ -484,7 +486,21 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings) {
     factories.Register<27>([settings](GameBuildContext&) { return MakeClubManager(settings); });
     factories.Register<28>([settings](GameBuildContext& context) { return MakeChatGraph(context, settings); });
     factories.Register<29>([](GameBuildContext&) { return std::make_shared<ChatAnalyticsRow>(); });
+    // The profanity manager reads its word lists on its first check, in the player's language.
+    factories.Register<30>([](GameBuildContext&) {
+        return std::make_shared<Quarn::Profanity::LanguageProfanityManager>(Quarn::Profanity::EngineTextResources(),
+                                                                            [] { return Quarn::Clubs::ClubModel::GetDefaultLocale(); });
+    });
     factories.Register<40>([](GameBuildContext& context) { return MakeClubTournamentRow(context); });
+}
+
+const Chat::IClubChatMessageTextFilter& ClubChatTextFilter() {
+    static const Chat::QZClubChatMessageTextProfanityFilter filter([] { return Game::ProfanityManager(); });
+    return filter;
+}
+
+void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions) {
+    if (QZ::Clubs::QZClubManager* clubs = ClubManager()) clubs->SetClubDivisionDataFromContentLatest(divisions);
 }
 
 void ConnectClubSync(SyncReceivers& receivers) {

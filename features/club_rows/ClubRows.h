@@ -1,6 +1,6 @@
 #pragma once
 // The game's club manager, the club chat, its analytics and the club tournaments as rows of the
-// composition root (rows 27, 28, 29 and 40), registered by the program that links them, as
+// composition root (rows 27, 28, 29, 30 and 40), registered by the program that links them, as
 // features/game_rows does for the other features. The objectives' row 44 is
 // features/platform_rows' (ObjectiveScreensRow.h); their sync receiver is connected here.
 //
@@ -13,9 +13,14 @@
 
 #include "app/game/GameRows.h"
 #include "backend/sync/SyncReceivers.h"
+#include "wire/core/messages/ContentMessages.h"
 
 #include <string>
 #include <vector>
+
+namespace Quarn::Clubs::Chat {
+class IClubChatMessageTextFilter;
+}
 
 namespace pitlune {
 
@@ -35,6 +40,16 @@ void RegisterClubRows(GameRowFactories& factories, ClubRowsSettings settings = {
 // current game; a receiver whose row is empty is left as it is. Call it again after a
 // restart remade the rows.
 void ConnectClubSync(SyncReceivers& receivers);
+
+// The chat's text filter over row 30, the game's profanity manager (registered here: its word
+// lists are the text resources "blacklist-eng", "whitelist-eng", "stopwords-eng" and those of the
+// player's language): what the chat's composer runs typed text through. While the game has no
+// such row, no text is profane.
+const Quarn::Clubs::Chat::IClubChatMessageTextFilter& ClubChatTextFilter();
+
+// The latest content's club divisions, for row 27's league (and the loadout slots of the
+// player's division); nothing while the row is empty.
+void TakeClubDivisionData(const base::WireRecordArray<ClubDivisionDataDTO>& divisions);
 
 // "club rows: ..." (the rows made) and "club sync receivers: ..." (those ConnectClubSync filled).
 std::vector<std::string> DescribeClubRows(const SyncReceivers& receivers);

@@ -40,6 +40,7 @@ void FeatureContentReceivers::SetDivisionData(const decltype(R::divisions)& divi
 
 void FeatureContentReceivers::SetClubDivisionData(const decltype(R::clubLeagueDivisions)& divisions) {
     m_base->SetClubDivisionData(divisions);
+    if (m_clubDivisions) m_clubDivisions(divisions);
 }
 
 void FeatureContentReceivers::SetSpinnerRewards(const decltype(R::spinners)& spinners) {

@@ -6,6 +6,7 @@
 
 #include "backend/persistence/GameContent.h"
 
+#include <functional>
 #include <memory>
 
 namespace pitlune {
@@ -13,6 +14,11 @@ namespace pitlune {
 class FeatureContentReceivers final : public IGameContentReceivers {
 public:
     explicit FeatureContentReceivers(std::shared_ptr<IGameContentReceivers> base);
+
+    // Where the club divisions go after the base (the club rows' league, which this room does
+    // not reach); none: the base only.
+    using ClubDivisionsTaker = std::function<void(const decltype(R::clubLeagueDivisions)&)>;
+    void SetClubDivisionsTaker(ClubDivisionsTaker taker) { m_clubDivisions = std::move(taker); }
 
     void SetFeatureFlagDatabase(const decltype(R::featureFlagsDatabase)& infos) override;
     void SetLocalisations(const decltype(R::localisations)& entries) override;
@@ -35,6 +41,7 @@ public:
 
 private:
     std::shared_ptr<IGameContentReceivers> m_base;
+    ClubDivisionsTaker m_clubDivisions;
 };
 
 }  // namespace pitlune

@@ -10,7 +10,9 @@
 #include "engine/Engine.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/FeatureRaceInRace.h"
 #include "features/game_rows/RowSupport.h"
+#include "features/race_events/feature_races/FeatureRacesDataManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/SimDataManager.h"
@@ -218,6 +220,13 @@ QZSimulation::MatchMakingServices Services() {
     services.setGameRace = [watch = settings.watchRace](std::shared_ptr<QZSimulation::ClientRace> race) {
         if (watch) watch(race);
         Game::SetRace(std::move(race));
+    };
+    services.makeFeatureRace = [](QZSimulation::ClientRace& race, const QZSimulation::FeatureRaceSelection& featureRace,
+                                  QZSimulation::FeatureRaceDifficultyType difficulty)
+        -> std::shared_ptr<QZSimulation::IClientRaceFeatureRace> {
+        // The race's and the feature races' difficulty enumerations hold the same numbers.
+        return MakeFeatureRaceInRace(race, dynamic_cast<const FeatureRacesDataManager*>(Game::FeatureRacesDataManager()),
+                                     featureRace.id, static_cast<FeatureRaceDifficultyType>(difficulty), ActiveLoadout());
     };
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;

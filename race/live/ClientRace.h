@@ -28,6 +28,7 @@
 #include "net/realtime/race/UpdateOpponentBoosts.h"
 #include "net/realtime/race/UpdateTeamLivery.h"
 #include "net/realtime/race/WeatherUpdate.h"
+#include "race/live/ClientFeatureRaceSlot.h"
 #include "race/live/ClientCarManager.h"
 #include "race/live/ClientRaceEventChecker.h"
 #include "race/live/ClientStatTracker.h"
@@ -110,6 +111,14 @@ public:
     void HandleNetworkMessage(const MessagePtr& message) override;
 
     pitlune::RaceMode GetRaceMode() const override { return m_raceMode; }
+
+    // ---- the feature race this race plays (none for every other race) ----
+    void SetFeatureRace(std::shared_ptr<IClientRaceFeatureRace> featureRace) { m_featureRace = std::move(featureRace); }
+    IClientRaceFeatureRace* FeatureRace() const { return m_featureRace.get(); }
+    // The feature race's rank target for the player's driver of that index; -1 without one.
+    int32_t GetNextDriverRankTarget(int32_t driverIndex) const {
+        return m_featureRace ? m_featureRace->GetNextDriverRankTarget(driverIndex) : -1;
+    }
 
     // ---- commands ----
     void SendNetworkedMessage(const MessagePtr& message);
@@ -370,6 +379,7 @@ private:
     // playback delay would otherwise hide.
     std::shared_ptr<Messages::RaceTickFast> m_latestServerTick;
     std::shared_ptr<INetworkingClient> m_networking;
+    std::shared_ptr<IClientRaceFeatureRace> m_featureRace;
     std::shared_ptr<Quarn::Core::UDP::MessageHandle> m_forfeitHandle;
     float m_forfeitRetryLeft = 0.0f;
     float m_postRaceTimer = 0.0f;

@@ -118,6 +118,16 @@ void ClientRace::CastAndExecuteMessage(const MessagePtr& message, QZMessageTypes
                     RpcRaceInitTick(*m);
                 });
                 break;
+            case QZMessageTypes::FeatureRaceInit:
+                Execute<FeatureRaces::Messages::MsgFeatureRaceInit>(message, messageType, [&](const auto& m) {
+                    if (m_featureRace) m_featureRace->RpcInitFeatureRace(*m);
+                });
+                break;
+            case QZMessageTypes::RaceChallengesUpdate:
+                Execute<FeatureRaces::Messages::MsgRaceChallengesUpdate>(message, messageType, [&](const auto& m) {
+                    if (m_featureRace) m_featureRace->RpcUpdateRaceChallenges(*m);
+                });
+                break;
             default:
                 Log(base::Format("No handler for {0}, ignoring message.", ToString(messageType)));
                 break;
@@ -285,6 +295,8 @@ void ClientRace::SetLocalRaceResult(RaceResult result, std::string_view reason) 
 void ClientRace::RpcRaceFinished(const std::shared_ptr<Messages::RaceFinished>& msg) {
     RaceFinished = msg;
     if (m_raceMode == RaceMode::Finished) return;
+    // The feature race writes its completed challenges back before anyone hears of the finish.
+    if (m_featureRace) m_featureRace->OnRaceFinished();
     const bool won = m_playerTeamIndex == msg->Winner;
     if (m_networking) m_networking->WriteRaceResults(m_services.save->m_racesFinished, won);
     SetLocalRaceResult(won ? RaceResult::PlayerWon : RaceResult::RivalWon,

@@ -3426,3 +3426,285 @@ TEST(ClientCompositionTest, AStartLinksTriggeredOfferOpensItsOfferOrTheErrorNoti
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The heavy player's club from the boot on, against the fixture backend (its club store, inbox
+// and league routes) and the club server fixture over TLS. The content lists 13 club
+// divisions; the store holds the player alone in his club of division 7, and the club server's
+// Sync carries division 10. The boot's sync hands the club and its configuration, the boot's
+// end opens the club socket and syncs the inbox; the socket's Sync sets the loadout slots to
+// its division's; the channels are subscribed once open. A pause closes the socket at once and
+// the resume reopens it; a pause while it is closed reopens nothing. Leaving the one-member club
+// gives one slot, marks its id as recently deleted and drops the club information cache.
+#include "app/game/Game.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/sync/SessionState.h"
+#include "features/clubs/game/ClubInformationCache.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "testing/backend/FixtureClubRest.h"
+#include "testing/clubsocket/ClubSocketFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace pitlune::client {
+namespace {
+
+// Division i grants 1 + i / 3 loadout slots: 3 in division 7, 4 in division 10.
+std::string ContentWithThirteenClubDivisions() {
+    nlohmann::ordered_json divisions = nlohmann::ordered_json::array();
+    for (int i = 0; i < 13; ++i) {
+        divisions.push_back({{"index", i},
+                             {"exhibitionUnlockIndex", i},
+                             {"name", "division-" + std::to_string(i)},
+                             {"promotionThreshold1Tier", 1},
+                             {"promotionThreshold2Tier", 2},
+                             {"promotionThreshold3Tier", 3},
+                             {"demotionThreshold", 8},
+                             {"dataVersion", 1},
+                             {"clientLoadouts", 1 + i / 3},
+                             {"increasedBucksChancePercentage", 0},
+                             {"bonusWinFlags", 0}});
+    }
+    return testing::FixtureBackend::WithTopLevelValue(testing::FixtureBackend::SampleReply("content_latest.json"),
+                                                      "clubLeagueDivisions", divisions.dump());
+}
+
+// What the player's frames saw, step by step.
+struct ClubBootSeen {
+    int step = 0;
+    int waited = 0;
+    bool clubAtFirstScreen = false;
+    int32_t maxMembersAtFirstScreen = 0;
+    bool socketOpeningAtFirstScreen = false;
+    std::optional<int32_t> slotsBeforeTheSocketsSync;
+    int32_t slotsAfterTheSocketsSync = 0;
+    std::vector<int32_t> channels;
+    bool closedAtOnceOnPause = false;
+    int openedAfterResume = 0;
+    std::vector<int32_t> channelsAfterResume;
+    int openedAfterAPauseWhileClosed = 0;
+    bool cacheBeforeLeaving = false;
+    bool left = false;
+    int32_t slotsAfterLeaving = 0;
+    bool recentlyDeleted = false;
+    bool cacheAfterLeaving = true;
+};
+
+TEST(ClientCompositionTest, TheHeavyPlayersClubSocketOpensAtTheBootsEndAndFollowsPauseResumeAndTheLeave) {
+    testing::FixtureBackend backend;
+    backend.EnableGameSide();
+    const auto store = testing::FixtureClubRest::Latest();
+    ASSERT_TRUE(store);
+    // The fixture's first player; checked after the run.
+    const std::string player = "player-1";
+    store->NoStartingClub();
+    const std::string clubId = store->AddClub({"", "Lone Wolves", "", "en", "GB", "LONEWOLF", 0, 7, 0, 0, 0, {}});
+    store->AddMember(clubId, {testing::FixtureClubRest::MemberId(player), "Player", 3, 10, true});
+    testing::ScriptedReply content;
+    content.body = ContentWithThirteenClubDivisions();
+    backend.ScriptTimes("api/content/latest_v2", 4, content);
+
+    testing::ClubSocketFixture club;
+    club.SetTokenCheck([&backend](const std::string& token) {
+        const auto issued = backend.IssuedTokens();
+        return std::find(issued.begin(), issued.end(), token) != issued.end();
+    });
+    nlohmann::ordered_json clubSync = store->SyncMessage(clubId, player);
+    ASSERT_TRUE(clubSync.is_object());
+    clubSync["club"]["clubDivision"] = 10;
+    club.SetSyncBody(clubSync.dump());
+    // The chat socket is pointed at a closed port: its half is not part of this test.
+    const auto table = WriteChatTestFile("pitlune-client-club-sockets-", FixtureSocketTable(club.Port(), 1));
+    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-club-boot-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 15.0;
+    options.socketEndpoints = table.string();
+    options.socketCaFile = club.CaFile();
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    kiln::HeadlessHost* host = nullptr;
+    auto onEngine = parties.onEngine;
+    parties.onEngine = [&host, onEngine](kiln::HeadlessHost& engineHost) {
+        host = &engineHost;
+        if (onEngine) onEngine(engineHost);
+    };
+    ClubBootSeen seen;
+    const base::Guid clubGuid = base::Guid::Parse(clubId);
+    parties.afterFirstScreenFrame = [&] {
+        auto* manager = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        SessionState* state = Game::BackendSessionState();
+        if (manager == nullptr || state == nullptr || host == nullptr) return;
+        const auto subscribed = [manager] {
+            return manager->UserClubSynced() && manager->Socket().ActiveChannels() == std::vector<int32_t>{10000, 10001};
+        };
+        // The socket's threads work in real time while the frames run on the virtual clock.
+        const auto wait = [&seen] {
+            ++seen.waited;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+        switch (seen.step) {
+            case 0:
+                seen.clubAtFirstScreen = manager->IsUserInClub() && manager->ClubId() == clubGuid;
+                seen.maxMembersAtFirstScreen = manager->ClubsConfig().clubMaxMembers;
+                seen.socketOpeningAtFirstScreen = !manager->SocketClosed();
+                if (!manager->UserClubSynced()) seen.slotsBeforeTheSocketsSync = state->LoadoutSlotsUnlocked;
+                seen.step = 1;
+                [[fallthrough]];
+            case 1:
+                if (!subscribed()) return wait();
+                seen.slotsAfterTheSocketsSync = state->LoadoutSlotsUnlocked;
+                seen.channels = manager->Socket().ActiveChannels();
+                host->GetEngine().SetPaused(true);
+                seen.closedAtOnceOnPause = manager->SocketClosed();
+                seen.step = 2;
+                return;
+            case 2:
+                host->GetEngine().SetPaused(false);
+                seen.step = 3;
+                return;
+            case 3:
+                if (club.OpenedTotal() < 2 || !subscribed()) return wait();
+                seen.openedAfterResume = club.OpenedTotal();
+                seen.channelsAfterResume = manager->Socket().ActiveChannels();
+                manager->CloseSocketConnection();
+                seen.step = 4;
+                return;
+            case 4:
+                if (!manager->SocketClosed() || club.OpenConnections() != 0) return wait();
+                host->GetEngine().SetPaused(true);
+                seen.step = 5;
+                return;
+            case 5:
+                host->GetEngine().SetPaused(false);
+                seen.waited = 0;
+                seen.step = 6;
+                return;
+            case 6:
+                // A reopen would reach the server within these frames.
+                if (seen.waited < 60) return wait();
+                seen.openedAfterAPauseWhileClosed = club.OpenedTotal();
+                if (Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
+                    ClubInformationCache cache;
+                    cache.UpdateDivisionIndex(10);
+                    ClubInformationCache::StoreInSave(save->m_clubInformationCache, cache);
+                    seen.cacheBeforeLeaving = ClubInformationCache::FromSave(save->m_clubInformationCache).has_value();
+                }
+                manager->LeaveUserClub([&seen] { seen.left = true; }, nullptr);
+                seen.step = 7;
+                return;
+            case 7:
+                if (manager->IsUserInClub()) return wait();
+                seen.slotsAfterLeaving = state->LoadoutSlotsUnlocked;
+                seen.recentlyDeleted = manager->IsClubIdInRecentlyDeletedList(clubGuid);
+                if (const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr) {
+                    seen.cacheAfterLeaving = ClubInformationCache::FromSave(save->m_clubInformationCache).has_value();
+                }
+                seen.step = 8;
+                return;
+            default:
+                return;
+        }
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    backend.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(table);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_EQ(backend.PlayerIds(), std::vector<std::string>{player});
+
+    // The boot: the sync's club and configuration, the socket opening and the inbox asked for
+    // by the boot's end.
+    EXPECT_TRUE(seen.clubAtFirstScreen);
+    EXPECT_EQ(seen.maxMembersAtFirstScreen, testing::FixtureClubRest::kMaxMembers);
+    EXPECT_TRUE(seen.socketOpeningAtFirstScreen);
+    EXPECT_GE(backend.RequestsTo("api/game/clubs/inbox").size(), 1u);
+    ASSERT_GE(seen.step, 2) << "the socket never synced and subscribed; " << out.str();
+    // The content's divisions reach the league: the REST club's division 7 gives 3 slots, the
+    // socket's Sync moves the club to division 10 and 4 slots.
+    if (seen.slotsBeforeTheSocketsSync) {
+        EXPECT_EQ(*seen.slotsBeforeTheSocketsSync, 3);
+    }
+    EXPECT_EQ(seen.slotsAfterTheSocketsSync, 4);
+    EXPECT_EQ(seen.channels, (std::vector<int32_t>{10000, 10001}));
+    std::vector<nlohmann::json> subscriptions;
+    for (const std::string& frame : club.Received()) {
+        const auto sent = nlohmann::json::parse(frame);
+        if (sent.value("MessageType", 0) == 10001) subscriptions.push_back(sent["Message"]["channelId"]);
+    }
+    ASSERT_GE(subscriptions.size(), 1u);
+    EXPECT_EQ(subscriptions.front(), nlohmann::json::parse("[10000,10001]"));
+    // Pause and resume.
+    EXPECT_TRUE(seen.closedAtOnceOnPause);
+    ASSERT_GE(seen.step, 4) << "no reopen after the resume; " << out.str();
+    EXPECT_EQ(seen.openedAfterResume, 2);
+    EXPECT_EQ(seen.channelsAfterResume, (std::vector<int32_t>{10000, 10001}));
+    ASSERT_GE(seen.step, 7) << out.str();
+    EXPECT_EQ(seen.openedAfterAPauseWhileClosed, 2) << "a pause while closed reopened the socket";
+    // The leave.
+    ASSERT_EQ(seen.step, 8) << "the leave never ended; " << out.str();
+    EXPECT_TRUE(seen.left);
+    EXPECT_EQ(seen.slotsAfterLeaving, 1);
+    EXPECT_TRUE(seen.recentlyDeleted);
+    EXPECT_TRUE(seen.cacheBeforeLeaving);
+    EXPECT_FALSE(seen.cacheAfterLeaving);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The club chat's text filter in the booted program: row 30, the game's profanity manager, reads
+// the word lists from the game's text resources on its first check, and the chat's filter over
+// it flags and censors a listed word and leaves other text alone.
+#include "app/game/Game.h"
+#include "engine/Resources.h"
+#include "features/club_chat/chat/ClubChatTextFilters.h"
+#include "features/club_rows/ClubRows.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheClubChatsTextFilterCensorsWithTheGamesProfanityManager) {
+    testing::FixtureBackend backend;
+    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-filter-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 0.5;
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    auto onEngine = parties.onEngine;
+    parties.onEngine = [onEngine](kiln::HeadlessHost& host) {
+        host.GetEngine().GetResources().RegisterAsset("blacklist-eng", [] { return std::make_shared<kiln::TextAsset>("en,darn\nen,heck\n"); });
+        if (onEngine) onEngine(host);
+    };
+    bool hadManager = false, flagged = false, cleanPassed = false;
+    std::string censored, clean;
+    parties.afterFirstScreenFrame = [&] {
+        if (!censored.empty()) return;
+        hadManager = Game::ProfanityManager() != nullptr;
+        const Quarn::Clubs::Chat::IClubChatMessageTextFilter& filter = ClubChatTextFilter();
+        flagged = filter.DoesContainProfanity("well darn it");
+        cleanPassed = !filter.DoesContainProfanity("a fine day");
+        censored = filter.CensorText("well darn it");
+        clean = filter.CensorText("a fine day");
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    backend.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    EXPECT_TRUE(hadManager);
+    EXPECT_TRUE(flagged);
+    EXPECT_TRUE(cleanPassed);
+    EXPECT_EQ(censored.find("darn"), std::string::npos) << censored;
+    EXPECT_EQ(censored.rfind("well ", 0), 0u) << censored;
+    EXPECT_EQ(clean, "a fine day");
+}
+
+}  // namespace
+}  // namespace pitlune::client

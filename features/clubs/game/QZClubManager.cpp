@@ -193,6 +193,13 @@ int32_t QZClubManager::UserClubPosition() const {
 
 void QZClubManager::ApplyDivisionLoadoutSlots() const { SetLoadoutSlots(pitlune::LoadoutSlotsFor(GetUserClubDivisionData())); }
 
+void QZClubManager::SetClubDivisionDataFromContentLatest(const base::WireRecordArray<pitlune::ClubDivisionDataDTO>& divisions) {
+    pitlune::ClubLeaderboardManager* league = LeaguesManager();
+    if (league == nullptr) return;
+    league->SetDivisionDataFromContentLatest(divisions);
+    if (IsUserInClub()) ApplyDivisionLoadoutSlots();
+}
+
 void QZClubManager::ReceiveClub(const QZClub& club) {
     QZClubManagerBase::ReceiveClub(club);
     ApplyDivisionLoadoutSlots();

@@ -117,6 +117,9 @@ public:
     pitlune::ClubLeaderboardManager* LeaguesManager() const {
         return dynamic_cast<pitlune::ClubLeaderboardManager*>(m_clubLeaderboardManager.get());
     }
+    // The latest content's club divisions go to the owned league; a player already in a club
+    // then holds the loadout slots of his division (the club may have come before the content).
+    void SetClubDivisionDataFromContentLatest(const base::WireRecordArray<pitlune::ClubDivisionDataDTO>& divisions);
     // The request road the inbox and league send on.
     pitlune::IRequestHandler& ManagersRequestRoad() { return m_managersRoad; }
     // Replace the owned managers (tests and debug tools hand in stand-ins).

@@ -520,6 +520,9 @@ void MatchMakingManager::OnReceivedRaceReady() {
     ClientRace::TrackInfo info{serverTrack, serverTrack->weather,
                                m_services.teams.currentSeriesIndex ? m_services.teams.currentSeriesIndex() : 0};
     m_race = std::make_shared<ClientRace>(rules, ready, info, teamsData, RaceServices());
+    if (request.Type == MatchmakeType::FeatureRace && request.FeatureRace && m_services.makeFeatureRace) {
+        m_race->SetFeatureRace(m_services.makeFeatureRace(*m_race, *request.FeatureRace, request.FeatureRaceDifficulty));
+    }
     if (m_services.setGameRace) m_services.setGameRace(m_race);
     *m_holdRaceStop = false;
     m_race->Connect(std::make_shared<RaceSessionNetworking>(client, m_holdRaceStop));

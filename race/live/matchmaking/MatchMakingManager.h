@@ -103,6 +103,11 @@ struct MatchMakingServices {
     FakeServer* fakeServer = nullptr;
     // `Game.Race`: the manager sets it to the race it made and clears it when the race goes.
     std::function<void(std::shared_ptr<ClientRace>)> setGameRace;
+    // A feature race's challenges for the race just made (its tier of the chosen race); none:
+    // the race plays without one.
+    std::function<std::shared_ptr<IClientRaceFeatureRace>(ClientRace& race, const FeatureRaceSelection& featureRace,
+                                                          FeatureRaceDifficultyType difficulty)>
+        makeFeatureRace;
     // The race scene's unload; calls back once the main scene is active. Empty: at once.
     std::function<void(std::function<void()>)> unloadTrack;
     // The services every client race is made with. Its `raceComplete` is also the report of a

@@ -37,6 +37,30 @@ using pitlune::testing::MatchedRaceHost;
 
 const std::string k_design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
 const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/FullTrackList.json";
+// A feature race's two challenges, as the matchmaker hands them to the race server.
+constexpr const char* k_featureRacePayload = R"({"Challenges":[
+  {"Index":0,"Type":1,"Amount":1,"Progress":0,"Target":8,"TargetTeam":0,"TargetDriverIndex":0,"RequiredDrivers":null},
+  {"Index":1,"Type":3,"Amount":30,"Progress":0,"Target":0,"TargetTeam":0,"TargetDriverIndex":0,"RequiredDrivers":null}],
+  "IsOneDriverRace":false})";
+
+// What the race of a feature race match handed its feature race.
+struct RecordedFeatureRace final : IClientRaceFeatureRace {
+    void RpcInitFeatureRace(const FeatureRaces::Messages::MsgFeatureRaceInit& msg) override {
+        initCounts.push_back(msg.RaceChallenges.size());
+    }
+    void RpcUpdateRaceChallenges(const FeatureRaces::Messages::MsgRaceChallengesUpdate& msg) override {
+        updates.push_back(msg.UpdatedProgress());
+    }
+    int32_t GetNextDriverRankTarget(int32_t) const override { return -1; }
+    void OnRaceFinished() override { ++finishes; }
+
+    std::string id;
+    FeatureRaceDifficultyType difficulty = FeatureRaceDifficultyType::Open;
+    std::vector<std::size_t> initCounts;
+    std::vector<std::vector<int32_t>> updates;
+    int32_t finishes = 0;
+};
+
 struct DuelStand {
     static constexpr int64_t k_stepMilliseconds = 11;
 
@@ -108,6 +132,13 @@ struct DuelStand {
             return std::vector<pitlune::TeamLoadoutData>(static_cast<std::size_t>(phoneAiTeams));
         };
         services.setGameRace = [this](std::shared_ptr<ClientRace> race) { gameRace = std::move(race); };
+        services.makeFeatureRace = [this](ClientRace&, const FeatureRaceSelection& selection, FeatureRaceDifficultyType difficulty) {
+            auto made = std::make_shared<RecordedFeatureRace>();
+            made->id = selection.id;
+            made->difficulty = difficulty;
+            featureRaces.push_back(made);
+            return std::shared_ptr<IClientRaceFeatureRace>(made);
+        };
         services.unloadTrack = [this](std::function<void()> done) {
             ++unloads;
             done();
@@ -144,6 +175,7 @@ struct DuelStand {
         settings.clock = std::move(clock);
         settings.race.laps = 1;
         settings.race.aiTeams = 2;
+        settings.featureRacePayload = k_featureRacePayload;
         return settings;
     }
 
@@ -239,6 +271,7 @@ struct DuelStand {
     std::vector<std::string> reasons;
     std::vector<std::string> errors;
     std::vector<std::string> raceErrors;
+    std::vector<std::shared_ptr<RecordedFeatureRace>> featureRaces;
     int32_t unloads = 0;
     std::vector<std::string> completions;
     int32_t disconnections = 0;
@@ -391,6 +424,39 @@ TEST(MatchMakingDuelTest, ASearcherEndingTheMatchInItsCallbackStillPaysTheWagerO
     EXPECT_EQ(stand.manager->CurrentMatchRequest(), nullptr);
     EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
     stand.hostStopped = true;  // the phone's session is stopped: nothing more is waited for
+}
+
+// A feature race search: the backend matches it on the race server's host as a feature race;
+// the race the manager makes holds the feature race its service made for the selection and
+// tier, which is handed the server's challenges (110), their progress (111) and the finish.
+TEST(MatchMakingDuelTest, AFeatureRaceMatchGivesItsRaceTheFeatureRaceOfTheSelection) {
+    DuelStand stand;
+    FeatureRaceSelection selection;
+    selection.id = "feature-race-1";
+    selection.difficultyTierTypes = {FeatureRaceDifficultyType::Junior, FeatureRaceDifficultyType::Contender};
+    selection.secondDriverIds = {"", ""};
+    std::optional<bool> found;
+    stand.manager->FindFeatureRaceMatch(selection, FeatureRaceDifficultyType::Contender, [&](bool ok) { found = ok; });
+    ASSERT_TRUE(stand.StepUntil([&] { return found.has_value(); }, 3000));
+    ASSERT_TRUE(*found) << (stand.errors.empty() ? std::string() : stand.errors.back());
+    ASSERT_TRUE(stand.gameRace);
+    const auto sent = stand.fixture.RequestsTo("api/game/featureraces/matchmake");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(stand.featureRaces.size(), 1u);
+    const RecordedFeatureRace& made = *stand.featureRaces[0];
+    EXPECT_EQ(made.id, "feature-race-1");
+    EXPECT_EQ(made.difficulty, FeatureRaceDifficultyType::Contender);
+    EXPECT_EQ(stand.gameRace->FeatureRace(), stand.featureRaces[0].get());
+
+    ASSERT_TRUE(stand.StepUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000));
+    EXPECT_EQ(made.initCounts, std::vector<std::size_t>{2});
+    ASSERT_FALSE(made.updates.empty());
+    EXPECT_EQ(made.updates.back().size(), 2u);
+    EXPECT_EQ(made.updates.back()[0], 1) << "a top-eight finish of eight cars";
+    EXPECT_EQ(made.finishes, 1);
+    EXPECT_EQ(stand.soft, 1000) << "a feature race takes no wager";
+    stand.manager->EndMatch({});
+    stand.hostStopped = true;
 }
 
 }  // namespace
