@@ -552,6 +552,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     setup.backend = [backend] { return backend; };
     if (parties.analytics != nullptr) setup.analyticsCollector = parties.analytics->Collector();
     setup.currentLanguage = [texts] { return texts->CurrentLanguage(); };
+    if (parties.deviceClock) setup.utcNow = parties.deviceClock;
     GameRowFactories& f = setup.factories;
     f.RegisterFound<1, QuarnScreenManager>();
     f.RegisterFound<2, LoginRow>();
