@@ -408,6 +408,11 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
     return reply;
 }
 
+void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText) {
+    std::lock_guard lock(m_mutex);
+    m_game.syncSections[key] = [text = std::move(jsonText)](const std::string&) { return text; };
+}
+
 void FixtureBackend::SetClock(std::function<int64_t()> nowSeconds) {
     std::lock_guard lock(m_mutex);
     m_clock = nowSeconds;

@@ -10,6 +10,9 @@
 #include "backend/request/EndPoints.h"
 #include "backend/rest/QuarnBackend.h"
 #include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/LeaderboardManager.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
 #include "testing/backend/FixtureBackend.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +296,113 @@ TEST(ServerClockTest, ADeviceClockADayWrongMovesNoRaceWeekendBoundary) {
         EXPECT_EQ(run.refreshesAtRegistration, 0) << "a refresh before the first round ended";
         EXPECT_LT(run.worstSkewSeconds, 0.5);
         EXPECT_EQ(run.readings, ExpectedWeekend());
+    }
+}
+
+// ---- leagues and seasons ----
+
+// 2027-01-09 is a Saturday; its league week runs from Monday 4 January to Monday 11 January, UTC.
+constexpr int64_t kSaturdayNoon = 1799496000;  // 2027-01-09T12:00:00Z
+constexpr int64_t kMondayMidnight = kSaturdayNoon + kDay + 12 * kHour;  // 2027-01-11T00:00:00Z
+constexpr const char* kNextSeasonStart = "2027-02-01T00:00:00Z";
+
+// What the program's league (row 14) and season schedule say at one server instant.
+struct LeagueReading {
+    int64_t at = 0;                // seconds after Monday midnight (negative: before)
+    bool raceCompleted = false;    // a league race ends at this instant
+    int raceCount = -1;            // the save's race count of the week after it; -1 when none ran
+    int leagueState = -1;          // the league's state after the status update
+
+    bool operator==(const LeagueReading&) const = default;
+};
+
+void PrintTo(const LeagueReading& r, std::ostream* os) {
+    *os << "{at " << HoursText(r.at) << (r.raceCompleted ? ", a race" : "") << ": race count " << r.raceCount << ", league state "
+        << r.leagueState << "}";
+}
+
+// The week's last day and the next one's first second: races on Saturday and Sunday count in one
+// week, Monday's starts the next; the league (its end 30 s before the server's) is running until
+// Sunday 23:59:30 and awarding after.
+const std::vector<LeagueReading>& ExpectedLeague() {
+    using R = LeagueReading;
+    static const std::vector<R> rows = {
+        R{-36 * kHour, true, 1, 1},  // Saturday noon
+        R{-31, false, -1, 1},        // Sunday 23:59:29
+        R{-29, false, -1, 2},        // Sunday 23:59:31
+        R{-1, true, 2, 2},           // Sunday 23:59:59
+        R{1, true, 1, 2},            // Monday 00:00:01
+        R{2, true, 2, 2},
+    };
+    return rows;
+}
+
+struct LeagueRun {
+    ClientOutcome outcome;
+    std::string text;
+    base::DateTime serverAtFirstScreen;
+    base::DateTime deviceAtFirstScreen;
+    base::DateTime nextSeasonStart;
+    int currentSeason = -1;
+    std::vector<LeagueReading> readings;
+};
+
+LeagueRun PlayLeagueWeekWithDeviceOffset(int64_t deviceOffsetSeconds) {
+    ServerClockRig rig(kSaturdayNoon, deviceOffsetSeconds, "league-player");
+    const nlohmann::ordered_json league = {
+        {"version", 1},          {"id", "league-2027-01"}, {"startDate", "2027-01-04T00:00:00Z"}, {"endDate", "2027-01-11T00:00:00Z"},
+        {"name", "Week 1"},      {"description", ""},      {"eventType", 0},                     {"state", 1},
+        {"bucketSize", 100},     {"prizeDefinitions", nlohmann::ordered_json::array()}};
+    rig.backend.SetSyncSection("weeklyEvent", league.dump());
+    rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"}, {"seasonStage", 0}}.dump());
+    rig.backend.SetSyncSection("nextSeason", nlohmann::ordered_json{{"index", 423}, {"startDate", kNextSeasonStart}, {"seasonStage", 0}}.dump());
+    // Every request the program sends is answered before the clock jumps.
+    rig.idle = [] {
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        return backend == nullptr || !backend->IsRequestActiveOrQueued("");
+    };
+    LeagueRun run;
+    run.outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            run.serverAtFirstScreen = Game::ServerTime();
+            run.nextSeasonStart = Game::SeasonSchedule().NextSeasonStart;
+            run.currentSeason = Game::SeasonSchedule().CurrentSeason;
+            auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager());
+            if (leagues == nullptr) return;
+            for (const LeagueReading& expected : ExpectedLeague()) {
+                rig.MoveTo(host, kMondayMidnight + expected.at);
+                LeagueReading reading;
+                reading.at = expected.at;
+                reading.raceCompleted = expected.raceCompleted;
+                if (expected.raceCompleted) {
+                    leagues->LeagueRaceCompleted();
+                    const Save* save = SaveManager::Current();
+                    reading.raceCount = save != nullptr ? save->m_leagueRaceCount : -2;
+                }
+                leagues->UpdateLeagueStatusAndRegistration();
+                reading.leagueState = leagues->GetWeeklyLeague() ? static_cast<int>(leagues->GetWeeklyLeague()->State) : -1;
+                run.readings.push_back(reading);
+            }
+        },
+        run.text);
+    run.deviceAtFirstScreen = rig.DeviceAtFirstScreen();
+    return run;
+}
+
+// With the phone a day ahead and a day behind, the composed program's league (row 14) counts
+// the week's races and closes the league on the server's calendar, and the season schedule
+// keeps the sync's next-season start.
+TEST(ServerClockTest, ADeviceClockADayWrongMovesNoLeagueWeekOrSeasonBoundary) {
+    for (const int64_t offset : {kDay, -kDay}) {
+        SCOPED_TRACE(offset > 0 ? "the device a day ahead" : "the device a day behind");
+        const LeagueRun run = PlayLeagueWeekWithDeviceOffset(offset);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        EXPECT_NEAR((run.deviceAtFirstScreen - run.serverAtFirstScreen).TotalSeconds(), static_cast<double>(offset), 120.0);
+        EXPECT_NEAR((run.serverAtFirstScreen - base::DateTime::FromUnixTimeSeconds(kSaturdayNoon)).TotalSeconds(), 0.0, 120.0);
+        // The sync's season pair reaches the game's schedule as sent.
+        EXPECT_EQ(run.currentSeason, 422);
+        EXPECT_EQ(run.nextSeasonStart.Ticks(), base::DateTime(2027, 2, 1, 0, 0, 0, base::DateTimeKind::Utc).Ticks());
+        EXPECT_EQ(run.readings, ExpectedLeague());
     }
 }
 
