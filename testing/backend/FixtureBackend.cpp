@@ -199,6 +199,7 @@ std::string FixtureBackend::MakeNonce() {
 }
 
 FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind) {
+    m_game.RegisterSeasonRolloverRoutes();  // first: past a season's end it refuses every other path
     m_game.RegisterMatchmakingRoutes();
     m_game.RegisterStoreRoutes();
     m_game.RegisterCrateRoutes();
@@ -413,9 +414,18 @@ void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText
     m_game.syncSections[key] = [text = std::move(jsonText)](const std::string&) { return text; };
 }
 
+void FixtureBackend::ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason) {
+    std::lock_guard lock(m_mutex);
+    FixtureGame::SeasonRollover rollover;
+    rollover.at = atSeconds;
+    rollover.season = newSeason;
+    m_game.seasonRollover = rollover;
+}
+
 void FixtureBackend::SetClock(std::function<int64_t()> nowSeconds) {
     std::lock_guard lock(m_mutex);
     m_clock = nowSeconds;
+    m_game.clock = nowSeconds;
     m_raceWeekends.nowSeconds = std::move(nowSeconds);
 }
 

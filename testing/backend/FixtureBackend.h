@@ -89,6 +89,9 @@ public:
     // the game server stamps each reply, and the race weekend paths date by it; until then the
     // samples keep their own stamps and the race weekends the wall clock.
     void SetClock(std::function<int64_t()> nowSeconds);
+    // With the game side on: the current season ends at that time of the fixture's clock and
+    // the next is `newSeason` (FixtureGame::SeasonRollover has the paths' answers).
+    void ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason);
     // With the game side on, the full sync's top-level section of that key is this JSON text
     // for every player (replacing the sample's).
     void SetSyncSection(const std::string& key, std::string jsonText);

@@ -5,7 +5,13 @@
 // boundary to boundary of the server's calendar. What each manager reports must be where the
 // server's clock puts it, whatever the phone says.
 
+#include "app/boot/GameBoot.h"
 #include "app/game/Game.h"
+#include "backend/request/Request.h"
+#include "backend/sync/SessionState.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
+#include "wire/core/messages/CatalogueReplies.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "backend/request/EndPoints.h"
 #include "backend/rest/QuarnBackend.h"
@@ -19,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -403,6 +410,116 @@ TEST(ServerClockTest, ADeviceClockADayWrongMovesNoLeagueWeekOrSeasonBoundary) {
         EXPECT_EQ(run.currentSeason, 422);
         EXPECT_EQ(run.nextSeasonStart.Ticks(), base::DateTime(2027, 2, 1, 0, 0, 0, base::DateTimeKind::Utc).Ticks());
         EXPECT_EQ(run.readings, ExpectedLeague());
+    }
+}
+
+// ---- the season change-over ----
+
+// What a change-over run saw.
+struct ChangeOverRun {
+    ClientOutcome outcome;
+    std::string text;
+    std::vector<std::string> requests;  // "METHOD path" at the backend, in order
+    int queued = 0;                     // of the ten requests, those the client took
+    bool restarted = false;             // the boot after the restart finished
+    std::string screenAfterRestart;
+    std::string cachedRewards;          // the save's season rewards after the restart
+    int userSeasonAfter = -1;
+    bool changeOverPopup = false;       // popup 62 (the season change notice) opened
+};
+
+size_t Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The program as it ships (its season asset supports season 423) boots the heavy player of season
+// 422; the fixture's season ends an hour later and the next global season is `nextSeason`. At
+// the end the game sends ten requests at once.
+ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp) {
+    const int64_t serverStart = WallSeconds();
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    ServerClockRig rig(serverStart, 0, "season-player");
+    rig.backend.ScheduleSeasonRollover(serverStart + kHour, nextSeason);
+    if (failCleanUp) {
+        testing::ScriptedReply refused;
+        refused.status = 500;
+        rig.backend.Script("api/game/cleanupseason", refused);
+    }
+    ChangeOverRun run;
+    run.outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.MoveTo(host, serverStart + kHour + 1);
+            // Ten player-data refreshes of ten events (the game takes one bare request per path).
+            for (int i = 0; i < 10; ++i) {
+                Payload payload = Payload::object();
+                payload["eventId"] = "event-" + std::to_string(i);
+                auto request = Request<RaceWeekendResponse>::Builder(EndPoints::k_RefreshPlayerEndpoint).WithPayload(payload).Build();
+                run.queued += request->Execute() ? 1 : 0;
+            }
+            // The change-over's clean-up, refresh and restart, then the boot to its first screen.
+            QuarnScreenManager* screens = nullptr;
+            run.restarted = rig.RunUntil(host, [&] {
+                const std::vector<testing::RecordedRequest> syncs = rig.backend.RequestsTo("api/game/sync_v2");
+                GameBoot* boot = GameBoot::Current();
+                screens = Game::ScreenManager();
+                if (screens != nullptr && screens->IsPopupOpen(PopupNames::SeasonChangeServerDown)) run.changeOverPopup = true;
+                return syncs.size() >= 2 && Game::IsLoaded && boot != nullptr && boot->SequenceFinished();
+            }, 120.0);
+            rig.Settle(host, 5.0);
+            screens = Game::ScreenManager();
+            if (screens != nullptr && screens->IsPopupOpen(PopupNames::SeasonChangeServerDown)) run.changeOverPopup = true;
+            if (screens != nullptr && screens->CurrentScreen() != nullptr) run.screenAfterRestart = std::string(UIEnumName(screens->CurrentScreen()->ScreenName()));
+            if (const Save* save = SaveManager::Current(); save != nullptr && !save->CachedSeasonRewards.IsNull()) {
+                run.cachedRewards = save->CachedSeasonRewards.Text();
+            }
+            if (SessionState* session = Game::BackendSessionState()) run.userSeasonAfter = session->UserSeason;
+        },
+        run.text);
+    for (const testing::RecordedRequest& r : rig.backend.Requests()) run.requests.push_back(r.method + " " + r.path);
+    return run;
+}
+
+// Ten requests sent as the season ends meet a burst of 442s: the program runs one change-over (one
+// clean-up, one refresh), restarts once, the player is in the new season, the season's rewards
+// are in the save across the restart and the boot after it opens the season screen.
+TEST(ProgramSeasonChangeOver, TenRequestsAcrossTheRolloverGiveOneCleanUpOneRefreshAndOneRestart) {
+    const ChangeOverRun run = PlaySeasonRollover(423, false);
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+    EXPECT_EQ(run.queued, 10);
+    EXPECT_TRUE(run.restarted) << ::testing::PrintToString(run.requests) << run.text;
+    EXPECT_EQ(Count(run.requests, "POST api/game/cleanupseason"), 1u) << ::testing::PrintToString(run.requests);
+    EXPECT_EQ(Count(run.requests, "POST api/game/refreshseason"), 1u);
+    EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 2u) << "the boot's sync and the restart's";
+    EXPECT_EQ(run.userSeasonAfter, 423);
+    EXPECT_FALSE(run.changeOverPopup);
+    EXPECT_FALSE(run.cachedRewards.empty());
+    EXPECT_EQ(run.screenAfterRestart, "SeasonRefreshCompleteScreen") << run.text;
+}
+
+// A global season beyond the build's opens the season change notice and changes nothing; a
+// clean-up that fails sends no refresh.
+TEST(ProgramSeasonChangeOver, ASeasonBeyondTheBuildOpensTheNoticeAndAFailedCleanUpSendsNoRefresh) {
+    {
+        SCOPED_TRACE("season 424, the build supports 423");
+        const ChangeOverRun run = PlaySeasonRollover(424, false);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        EXPECT_TRUE(run.changeOverPopup);
+        EXPECT_EQ(Count(run.requests, "POST api/game/cleanupseason"), 0u);
+        EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 1u);
+    }
+    {
+        SCOPED_TRACE("the clean-up fails");
+        const ChangeOverRun run = PlaySeasonRollover(423, true);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        EXPECT_GE(Count(run.requests, "POST api/game/cleanupseason"), 1u);
+        EXPECT_EQ(Count(run.requests, "POST api/game/refreshseason"), 0u);
+        EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 1u);
+        EXPECT_TRUE(run.cachedRewards.empty());
     }
 }
 
