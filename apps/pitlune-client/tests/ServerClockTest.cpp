@@ -435,7 +435,7 @@ size_t Count(const std::vector<std::string>& lines, const std::string& line) {
 // The program as it ships (its season asset supports season 423) boots the heavy player of season
 // 422; the fixture's season ends an hour later and the next global season is `nextSeason`. At
 // the end the game sends ten requests at once.
-ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp) {
+ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int scoreHubStage = 0) {
     const int64_t serverStart = WallSeconds();
     SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
@@ -443,10 +443,13 @@ ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp) {
     } clearSettings;
     ServerClockRig rig(serverStart, 0, "season-player");
     rig.backend.ScheduleSeasonRollover(serverStart + kHour, nextSeason);
+    rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"},
+                                                                       {"seasonStage", scoreHubStage}}.dump());
     if (failCleanUp) {
         testing::ScriptedReply refused;
         refused.status = 500;
-        rig.backend.Script("api/game/cleanupseason", refused);
+        // Every clean-up fails (the 442s that follow a failure start the change-over again).
+        rig.backend.ScriptTimes("api/game/cleanupseason", 100, refused);
     }
     ChangeOverRun run;
     run.outcome = rig.Boot(
@@ -488,7 +491,9 @@ ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp) {
 // clean-up, one refresh), restarts once, the player is in the new season, the season's rewards
 // are in the save across the restart and the boot after it opens the season screen.
 TEST(ProgramSeasonChangeOver, TenRequestsAcrossTheRolloverGiveOneCleanUpOneRefreshAndOneRestart) {
-    const ChangeOverRun run = PlaySeasonRollover(423, false);
+    // The old season ends with its score hub open: the stored rewards show no milestone progress
+    // and no points.
+    const ChangeOverRun run = PlaySeasonRollover(423, false, static_cast<int>(SeasonStage::ScoreHubOpen));
     ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
     EXPECT_EQ(run.queued, 10);
     EXPECT_TRUE(run.restarted) << ::testing::PrintToString(run.requests) << run.text;
@@ -497,7 +502,10 @@ TEST(ProgramSeasonChangeOver, TenRequestsAcrossTheRolloverGiveOneCleanUpOneRefre
     EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 2u) << "the boot's sync and the restart's";
     EXPECT_EQ(run.userSeasonAfter, 423);
     EXPECT_FALSE(run.changeOverPopup);
-    EXPECT_FALSE(run.cachedRewards.empty());
+    const nlohmann::json rewards = nlohmann::json::parse(run.cachedRewards, nullptr, false);
+    ASSERT_TRUE(rewards.is_object()) << run.cachedRewards;
+    EXPECT_EQ(rewards.value("MilestonePercentage", -1.0), 0.0) << run.cachedRewards;
+    EXPECT_EQ(rewards.value("CCPoints", -1), 0) << run.cachedRewards;
     EXPECT_EQ(run.screenAfterRestart, "SeasonRefreshCompleteScreen") << run.text;
 }
 
