@@ -3,23 +3,24 @@
 // ahead of it or a day behind. The program is composed as it ships (its feature rows, its sync,
 // the game's server clock), boots the heavy player on the virtual clock, and is then moved from
 // boundary to boundary of the server's calendar. What each manager reports must be where the
-// server's clock puts it, whatever the phone says.
+// server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
+// follows the program through the change-over that the 442s start.
 
 #include "app/boot/GameBoot.h"
 #include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/request/EndPoints.h"
 #include "backend/request/Request.h"
+#include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/LeaderboardManager.h"
+#include "testing/backend/FixtureBackend.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
 #include "wire/core/messages/CatalogueReplies.h"
-#include "apps/pitlune-client/ClientRun.h"
-#include "backend/request/EndPoints.h"
-#include "backend/rest/QuarnBackend.h"
-#include "features/race_weekends/RaceWeekendManager.h"
-#include "features/season/LeaderboardManager.h"
-#include "backend/persistence/Save.h"
-#include "backend/persistence/SaveManager.h"
-#include "testing/backend/FixtureBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,6 @@ public:
     testing::FixtureBackend backend;
 
     const std::string& Player() const { return m_player; }
-    int64_t ServerNow() const { return m_serverNow.load(); }
 
     ClientOutcome Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
         const std::filesystem::path data =
