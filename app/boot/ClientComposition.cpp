@@ -26,6 +26,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
@@ -552,6 +553,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     setup.backend = [backend] { return backend; };
     if (parties.analytics != nullptr) setup.analyticsCollector = parties.analytics->Collector();
     setup.currentLanguage = [texts] { return texts->CurrentLanguage(); };
+    if (parties.deviceClock) setup.utcNow = parties.deviceClock;
     GameRowFactories& f = setup.factories;
     f.RegisterFound<1, QuarnScreenManager>();
     f.RegisterFound<2, LoginRow>();
@@ -643,7 +645,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
 
     // The scene: the game object with the login manager, then the game.
     LoginManager* login = nullptr;
-    HeadlessClientScene::Build(engine, [&](kiln::GameObject& root) {
+    auto addLogin = [&](kiln::GameObject& root) {
         kiln::GameObject& object = engine.CreateGameObject("Login", &root);
         login = &object.AddComponent<LoginManager>();
         LoginManager::Settings settings;
@@ -677,13 +679,25 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
         login->Configure(settings, services);
         object.AddComponent<LoginRow>().m_login = login;
-    });
-    if (ContentManager* content = Game::ContentManager()) {
-        content->SetFetcher(std::make_shared<RestContentFetcher>(*backend));
-        std::shared_ptr<IGameContentReceivers> receivers = std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase);
-        if (parties.wrapContentReceivers) receivers = parties.wrapContentReceivers(std::move(receivers));
-        content->SetReceivers(std::move(receivers));
+    };
+    auto connectContent = [&] {
+        if (ContentManager* content = Game::ContentManager()) {
+            content->SetFetcher(std::make_shared<RestContentFetcher>(*backend));
+            std::shared_ptr<IGameContentReceivers> receivers = std::make_shared<ClientContentReceivers>(parties.setFeatureFlagDatabase);
+            if (parties.wrapContentReceivers) receivers = parties.wrapContentReceivers(std::move(receivers));
+            content->SetReceivers(std::move(receivers));
+        }
+    };
+    HeadlessClientScene::Build(engine, addLogin);
+    connectContent();
+    // A restart of the game (Game::Restart) loads scene 0: the same scene, built again, whose new
+    // content manager is connected once its objects woke.
+    kiln::SceneManager& scenes = engine.GetSceneManager();
+    if (scenes.GetSceneCountInBuildSettings() == 0) {
+        scenes.AddToBuild("Client", [&addLogin](kiln::Engine& built) { HeadlessClientScene::Build(built, addLogin); });
     }
+    base::ScopedEventHandle sceneHandle =
+        scenes.SceneLoaded.Subscribe([&connectContent](kiln::Scene, kiln::LoadSceneMode) { connectContent(); });
 
     std::unique_ptr<ClientTools> tools = parties.composeTools ? parties.composeTools(hostEngine) : nullptr;
 

@@ -10,6 +10,7 @@
 //     ClientParties parties{url, caFile, &social, &data, &analytics};
 //     ClientOutcome outcome = RunComposedClient(options, parties, std::cout, std::cerr);
 
+#include "base/DateTime.h"
 #include "engine/HeadlessHost.h"
 
 #include <cstdint>
@@ -115,6 +116,10 @@ struct ClientParties {
     // This machine when null.
     std::shared_ptr<core::DevicePlatform> device;
     kiln::ClockMode clock = kiln::ClockMode::Real;
+    // The device's own UTC clock (what the phone's settings say, however wrong); this machine's
+    // when empty. Only the game's fallbacks read it: its server clock follows the backend's
+    // reply stamps.
+    std::function<base::DateTime()> deviceClock;
     // The dialog waiting on the player that no answer was given for (none when empty).
     std::function<std::optional<ClientDialog>()> unansweredDialog;
     // How many requests the backend received (the client's own count when empty).

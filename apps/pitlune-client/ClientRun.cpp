@@ -26,6 +26,12 @@
 #include "debug/composition/DebugComposition.h"
 #endif
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
 namespace pitlune::client {
 
 struct ClientPlatform::Parts {
@@ -149,12 +155,34 @@ pitlune::deeplinks::ClubShareSettings ProgramShareSettings() {
 
 std::string DefaultTextsFolder() { return PITLUNE_CLIENT_TEXTS_DIR; }
 
+pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) throw std::runtime_error("season asset " + path + ": cannot be read");
+    const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
+    if (!json.is_object()) throw std::runtime_error("season asset " + path + ": not a JSON object");
+    auto integer = [&](const char* key) {
+        const auto found = json.find(key);
+        if (found == json.end() || !found->is_number_integer() || found->get<int64_t>() < 0 ||
+            found->get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+            throw std::runtime_error("season asset " + path + ": \"" + key + "\" is no season number");
+        }
+        return found->get<int32_t>();
+    };
+    pitlune::SeasonRefreshConfig asset;
+    asset.m_highestSupportedSeason = integer("highestSupportedSeason");
+    asset.m_highestAnnouncedSeasonYear = integer("highestAnnouncedSeasonYear");
+    if (const auto url = json.find("seasonScoreGuideUrl"); url != json.end() && url->is_string()) asset.m_seasonScoreGuideUrl = *url;
+    return asset;
+}
+
 pitlune::FeatureRowSettings ProgramRowSettings() {
     static const auto baked = QZSimulation::LocalSimData::LoadFromDesign(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/design/");
     static const auto tracks = QZSimulation::FullTrackList::Load(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/FullTrackList.json");
+    static const auto season = ReadSeasonAssetFile(std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/client/season_asset.json");
     pitlune::FeatureRowSettings settings;
     settings.bakedSimData = baked;
     settings.trackList = tracks;
+    settings.seasonAsset = season;
     return settings;
 }
 

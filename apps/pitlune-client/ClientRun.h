@@ -83,8 +83,13 @@ private:
 std::string DefaultTextsFolder();
 
 // What the program's build has of the feature rows' neighbours: the designers' baked simulation
-// data and the track list (data/design, data/client), loaded once per process.
+// data, the track list and the season asset (data/design, data/client), loaded once per process.
 pitlune::FeatureRowSettings ProgramRowSettings();
+
+// The build's season asset file: {"highestSupportedSeason": N, "highestAnnouncedSeasonYear": Y,
+// "seasonScoreGuideUrl": U}; the tables and milestones come with the content. A file that does
+// not read, or a season value that is no non-negative 32-bit number, throws naming the file and key.
+pitlune::SeasonRefreshConfig ReadSeasonAssetFile(const std::string& path);
 
 // The game's local race host as the program sets it: the design folder's layouts, and every
 // series' local duels on the tracks of the content the game holds (the simulation data's).

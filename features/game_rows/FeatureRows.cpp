@@ -15,6 +15,7 @@
 #include "features/race_weekends/MedalManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
+#include "features/season/SeasonTransition.h"
 #include "features/store/spin/SpinnerState.h"
 #include "foundation/logging/QZLogUtil.h"
 
@@ -229,6 +230,8 @@ void ConnectFeatureSync(SyncReceivers& receivers) {
     if (auto* queue = dynamic_cast<CrateRecordQueueingCache*>(Game::CrateRecordQueueingCache())) {
         receivers.crateQueue = std::make_shared<CrateQueueSyncReceiver>(*queue);
     }
+    // The game keeps its season schedule for the process, so restarts keep it.
+    receivers.seasonSchedule = std::make_shared<SeasonScheduleSyncReceiver>(Game::SeasonSchedule());
     rows::ConnectEconomySync(receivers);
     rows::ConnectEventSync(receivers);
     rows::ConnectRaceSync(receivers);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -110,6 +111,16 @@ std::pair<size_t, size_t> TopLevelValue(std::string_view json, std::string_view 
     return {std::string_view::npos, std::string_view::npos};
 }
 
+// A Unix time as the server writes its stamps: "yyyy-MM-ddTHH:mm:ss.000Z".
+std::string IsoSeconds(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+    return text;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& FixtureBackend::SampleRoutes() {
@@ -188,6 +199,7 @@ std::string FixtureBackend::MakeNonce() {
 }
 
 FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind) {
+    m_game.RegisterSeasonRolloverRoutes();  // first: past a season's end it refuses every other path
     m_game.RegisterMatchmakingRoutes();
     m_game.RegisterStoreRoutes();
     m_game.RegisterCrateRoutes();
@@ -206,6 +218,13 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterObjectiveRoutes();
     m_game.RegisterFtueRoutes();
     m_game.RegisterTournamentRoutes();
+    // The race weekends' events and the player's entries reach the sync once a test added one.
+    m_game.syncSections["gpEvents"] = [this](const std::string&) {
+        return m_raceWeekends.HasEvents() ? m_raceWeekends.GpEvents().dump() : std::string("null");
+    };
+    m_game.syncSections["gpEventPlayerDataArray"] = [this](const std::string& quarnId) {
+        return m_raceWeekends.HasEvents() ? m_raceWeekends.PlayerDataArray(quarnId).dump() : std::string("null");
+    };
     m_server = std::make_unique<httplib::SSLServer>(m_certs.ServerCertFile().c_str(), m_certs.ServerKeyFile().c_str());
     if (!m_server->is_valid()) throw std::runtime_error("fixture backend: TLS server not valid");
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { Serve(&request, &response); };
@@ -388,7 +407,28 @@ FixtureBackend::Reply FixtureBackend::DefaultReply(const RecordedRequest& reques
     std::string nonce = MakeNonce();
     m_nonces.push_back(nonce);
     reply.body = WithSessionNonce(reply.body, nonce);
+    if (m_clock) reply.body = WithTopLevelValue(reply.body, "serverTime", "\"" + IsoSeconds(m_clock()) + "\"");
     return reply;
+}
+
+void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText) {
+    std::lock_guard lock(m_mutex);
+    m_game.syncSections[key] = [text = std::move(jsonText)](const std::string&) { return text; };
+}
+
+void FixtureBackend::ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason) {
+    std::lock_guard lock(m_mutex);
+    FixtureGame::SeasonRollover rollover;
+    rollover.at = atSeconds;
+    rollover.season = newSeason;
+    m_game.seasonRollover = rollover;
+}
+
+void FixtureBackend::SetClock(std::function<int64_t()> nowSeconds) {
+    std::lock_guard lock(m_mutex);
+    m_clock = nowSeconds;
+    m_game.clock = nowSeconds;
+    m_raceWeekends.nowSeconds = std::move(nowSeconds);
 }
 
 void FixtureBackend::Serve(const void* requestPtr, void* responsePtr) {

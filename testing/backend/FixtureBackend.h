@@ -29,6 +29,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,7 +81,20 @@ public:
     // "https://127.0.0.1:<port>/": the host URL prefix the client appends paths to.
     std::string BaseUrl() const;
     // The race weekend paths (the player is the "userId" claim, else "me"); set up before requests.
+    // With the game side on and an event added, the sync's "gpEvents" and
+    // "gpEventPlayerDataArray" are theirs.
     FixtureRaceWeekends& RaceWeekends() { return m_raceWeekends; }
+    // The server's clock (Unix seconds), read on the server's thread. Once set, every JSON
+    // object the fixture answers with by default carries it as its top-level "serverTime", as
+    // the game server stamps each reply, and the race weekend paths date by it; until then the
+    // samples keep their own stamps and the race weekends the wall clock.
+    void SetClock(std::function<int64_t()> nowSeconds);
+    // With the game side on: the current season ends at that time of the fixture's clock and
+    // the next is `newSeason` (FixtureGame::SeasonRollover has the paths' answers).
+    void ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason);
+    // With the game side on, the full sync's top-level section of that key is this JSON text
+    // for every player (replacing the sample's).
+    void SetSyncSection(const std::string& key, std::string jsonText);
     int Port() const { return m_port; }
     // The CA file the client is to trust.
     const std::string& CaFile() const { return m_certs.CaFile(); }
@@ -179,6 +193,7 @@ private:
     std::vector<RecordedRequest> m_requests;
     FixtureGame m_game;
     FixtureRaceWeekends m_raceWeekends;
+    std::function<int64_t()> m_clock;
     std::vector<std::string> m_nonces;
     std::atomic<int> m_inFlight{0};
     std::atomic<int> m_inFlightHighWater{0};

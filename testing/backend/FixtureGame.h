@@ -137,6 +137,20 @@ public:
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
+    // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
+    // on, every request of a player still in an earlier season (the token paths aside) answers
+    // 442 with responseData.currentGlobalSeason, until the player's clean-up
+    // ("api/game/cleanupseason") and then refresh ("api/game/refreshseason") ran; the refresh
+    // moves the player's profile to the new season and grants the season's coin reward.
+    struct SeasonRollover {
+        int64_t at = 0;
+        int32_t season = 0;
+        int64_t coinReward = 700;
+        std::set<std::string> cleanedUp;
+    };
+    std::optional<SeasonRollover> seasonRollover;
+    std::function<int64_t()> clock;  // the server's clock (Unix seconds); the wall clock when empty
+    void RegisterSeasonRolloverRoutes();
 
 private:
     Player& NewPlayer(const std::string& quarnId);

@@ -214,6 +214,21 @@ FixtureRaceWeekends::Reply FixtureRaceWeekends::Refresh(const std::string& quarn
 
 std::optional<FixtureRaceWeekends::Reply> FixtureRaceWeekends::Answer(const std::string& method, const std::string& path,
                                                                       const std::string& quarnId, const nlohmann::json& body) {
+    std::optional<Reply> reply = Route(method, path, quarnId, body);
+    if (reply) {
+        // The client's server clock follows each reply's stamp; a reply without one would put
+        // it back on the device's clock.
+        nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(reply->body, nullptr, false);
+        if (parsed.is_object()) {
+            parsed["serverTime"] = Iso(nowSeconds());
+            reply->body = parsed.dump();
+        }
+    }
+    return reply;
+}
+
+std::optional<FixtureRaceWeekends::Reply> FixtureRaceWeekends::Route(const std::string& method, const std::string& path,
+                                                                     const std::string& quarnId, const nlohmann::json& body) {
     (void)method;
     if (path == "api/game/gpevent/register") return Register(quarnId, body);
     if (path == "api/game/gpevent/refreshplayerdata") return Refresh(quarnId, body);

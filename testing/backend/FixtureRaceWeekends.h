@@ -42,6 +42,7 @@ public:
     std::function<int64_t()> nowSeconds;
     // One event whose first round started `startedSecondsAgo` before now; its id "gp-<n>".
     std::string AddEvent(int64_t startedSecondsAgo, const std::string& theme = "spring");
+    bool HasEvents() const { return !m_events.empty(); }
     // The sync's "gpEvents" and "gpEventPlayerDataArray" for a player.
     nlohmann::ordered_json GpEvents() const;
     nlohmann::ordered_json PlayerDataArray(const std::string& quarnId) const;
@@ -50,7 +51,8 @@ public:
     std::map<std::string, int64_t> balances;     // quarn id -> soft currency
     int botsPerBucket = 9;
 
-    // The answer of a race weekend path, none for every other path.
+    // The answer of a race weekend path, none for every other path; an object answer carries
+    // the clock's time as "serverTime", as the server stamps each reply.
     std::optional<Reply> Answer(const std::string& method, const std::string& path, const std::string& quarnId,
                                 const nlohmann::json& body);
 
@@ -67,6 +69,8 @@ private:
     nlohmann::ordered_json PlayerData(const Event& e, const Entry& entry) const;
     nlohmann::ordered_json Board(const Event& e, const std::string& bucket, const std::string& playerId) const;
     int CurrentRound(const Event& e) const;  // -1 before, 5 after
+    std::optional<Reply> Route(const std::string& method, const std::string& path, const std::string& quarnId,
+                               const nlohmann::json& body);
     Reply Register(const std::string& quarnId, const nlohmann::json& body);
     Reply Refresh(const std::string& quarnId, const nlohmann::json& body);
 

@@ -1,0 +1,535 @@
+// The program's managers against a device clock a day wrong. The fixture backend keeps its own
+// clock and stamps every reply with it, as the game server does; the phone's clock is set a day
+// ahead of it or a day behind. The program is composed as it ships (its feature rows, its sync,
+// the game's server clock), boots the heavy player on the virtual clock, and is then moved from
+// boundary to boundary of the server's calendar. What each manager reports must be where the
+// server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
+// follows the program through the change-over that the 442s start.
+
+#include "app/boot/GameBoot.h"
+#include "app/game/Game.h"
+#include "apps/pitlune-client/ClientRun.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "backend/request/EndPoints.h"
+#include "backend/request/Request.h"
+#include "backend/rest/QuarnBackend.h"
+#include "backend/sync/SessionState.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/season/LeaderboardManager.h"
+#include "testing/backend/FixtureBackend.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnumTable.h"
+#include "wire/core/messages/CatalogueReplies.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pitlune::client {
+namespace {
+
+constexpr int64_t kMinute = 60;
+constexpr int64_t kHour = 3600;
+constexpr int64_t kDay = 24 * kHour;
+constexpr double kFps = 30.0;
+
+// Gives each frame a millisecond of real time, so that a reply on its way (the full sync takes
+// the fixture a while to make) arrives within the client's limits in virtual time.
+class FramePacer final : public kiln::EngineExtension {
+public:
+    explicit FramePacer(kiln::Engine&) {}
+    void OnAfterUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+};
+
+// A boot of the heavy player on the fixture whose clock the test holds, with the phone's clock
+// `deviceOffsetSeconds` away from it. `play` runs at the first screen.
+class ServerClockRig {
+public:
+    ServerClockRig(int64_t serverStart, int64_t deviceOffsetSeconds, std::string player)
+        : m_serverNow(serverStart), m_deviceStart(serverStart + deviceOffsetSeconds), m_player(std::move(player)) {
+        backend.SetClaims(nlohmann::json{{"userId", m_player}});
+        backend.EnableGameSide();
+        backend.SetClock([this] { return m_serverNow.load(); });
+    }
+
+    testing::FixtureBackend backend;
+
+    const std::string& Player() const { return m_player; }
+
+    ClientOutcome Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-server-clock-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        // Virtual frames run at once while a reply is on its way; the limits are the real ones' order.
+        options.client.stepTimeoutSeconds = 300.0;
+        ClientPlatform platform(backend.BaseUrl(), options);
+        ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+        parties.clock = kiln::ClockMode::Virtual;
+        parties.onEngine = [this](kiln::HeadlessHost& host) {
+            m_host = &host;
+            host.GetEngine().GetExtension<FramePacer>();
+        };
+        parties.deviceClock = [this] {
+            const double since = m_host != nullptr ? m_host->GetClock()->Now() : 0.0;
+            return base::DateTime::FromUnixTimeSeconds(m_deviceStart).AddSeconds(since);
+        };
+        parties.playAtFirstScreen = [&play, this](kiln::HeadlessHost& host) {
+            m_deviceAtFirstScreen = Game::Setup().utcNow();
+            // From here the server's clock is the one the game holds; the test moves both.
+            m_serverNow = Game::ServerTime().ToUnixTimeSeconds();
+            play(host);
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+        backend.ReleaseHeld();
+        m_host = nullptr;
+        std::filesystem::remove_all(data);
+        text = out.str();
+        return outcome;
+    }
+
+    // Moves the server's clock and the game's to the server instant (a second or so after the
+    // last frame's reading), running one frame there. Gives the game's server time after it.
+    base::DateTime MoveTo(kiln::HeadlessHost& host, int64_t serverUnix) {
+        // A request on its way would time out in the jump; its reply comes first.
+        RunUntil(host, [this] { return !idle || idle(); }, 30.0);
+        // A long gap is crossed in one frame that ends two seconds short: what the managers'
+        // passes send in that hours-long frame would count it against the request's time limit.
+        // The last two seconds are an ordinary step.
+        const auto step = [&](int64_t to) {
+            m_serverNow = to;
+            const double gap = (base::DateTime::FromUnixTimeSeconds(to) - Game::ServerTime()).TotalSeconds() - 1.0 / kFps;
+            if (gap > 0.0) host.GetClock()->Advance(gap);
+            host.RunFrames(1, kFps);
+        };
+        if ((base::DateTime::FromUnixTimeSeconds(serverUnix) - Game::ServerTime()).TotalSeconds() > 3.0) step(serverUnix - 2);
+        step(serverUnix);
+        return Game::ServerTime();
+    }
+
+    // Runs frames for that many seconds, the server's clock kept in step with the game's.
+    void Settle(kiln::HeadlessHost& host, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * kFps); ++frame) {
+            host.RunFrames(1, kFps);
+            m_serverNow = Game::ServerTime().ToUnixTimeSeconds();
+        }
+    }
+
+    // Frames until the condition holds, at most that many seconds of them.
+    bool RunUntil(kiln::HeadlessHost& host, const std::function<bool()>& done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * kFps); ++frame) {
+            if (done()) return true;
+            host.RunFrames(1, kFps);
+            m_serverNow = Game::ServerTime().ToUnixTimeSeconds();
+        }
+        return done();
+    }
+
+    // Whether the client has nothing on its way that the test's jumps could time out; none: always.
+    std::function<bool()> idle;
+
+    // The phone's clock as the game read it at the first screen.
+    base::DateTime DeviceAtFirstScreen() const { return m_deviceAtFirstScreen; }
+
+private:
+    std::atomic<int64_t> m_serverNow;
+    int64_t m_deviceStart;
+    std::string m_player;
+    kiln::HeadlessHost* m_host = nullptr;
+    base::DateTime m_deviceAtFirstScreen;
+};
+
+// The wall clock, to the second: the server's start instant of a rig.
+int64_t WallSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// ---- race weekends ----
+
+// What the program's race weekend manager says at one server instant.
+struct WeekendReading {
+    int64_t at = 0;           // seconds after the event's start
+    int state = -1;           // the event's state by its own clock
+    int panelState = -1;      // the home panel's state by the manager's clock
+    int round = -1;           // the current round's type; -1 for none
+    int64_t timer = -1;       // the panel's timer date, seconds after the event's start; -1 for none
+    bool registration = false;
+    int refreshes = -1;       // the player-data refreshes the backend had so far; -1 when not read
+
+    bool operator==(const WeekendReading&) const = default;
+};
+
+std::string HoursText(int64_t seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", seconds < 0 ? "-" : "", static_cast<long long>(std::llabs(seconds) / 3600),
+                  static_cast<long long>(std::llabs(seconds) / 60 % 60), static_cast<long long>(std::llabs(seconds) % 60));
+    return text;
+}
+
+void PrintTo(const WeekendReading& r, std::ostream* os) {
+    *os << "{at " << HoursText(r.at) << ": state " << r.state << ", panel " << r.panelState << ", round " << r.round << ", timer "
+        << (r.timer < 0 ? std::string("none") : HoursText(r.timer)) << ", registration " << (r.registration ? "open" : "closed")
+        << ", refreshes " << r.refreshes << "}";
+}
+
+// The fixture's event: five rounds of two hours from its start (three qualifying, the opening
+// round, the all-out round), each closing for the client ten minutes before its end, the event
+// ending half an hour after the last. The player registers an hour into the first round.
+// Boundaries are read a second either side; after the "+1 s" readings the game runs half a
+// minute (the manager's pass) and the backend's refresh count is read.
+const std::vector<WeekendReading>& ExpectedWeekend() {
+    using R = WeekendReading;
+    constexpr int64_t h = kHour, m = kMinute;
+    static const std::vector<R> rows = {
+        //  at                  state panel round  timer        reg    refreshes
+        R{1 * h + 50 * m - 1,   2,    2,    0,     1 * h + 50 * m, true,  -1},
+        R{1 * h + 50 * m + 1,   3,    3,    -1,    2 * h,          false, 0},
+        R{2 * h - 1,            3,    3,    -1,    2 * h,          false, -1},
+        R{2 * h + 1,            4,    4,    1,     3 * h + 50 * m, true,  1},
+        R{3 * h + 50 * m + 1,   5,    5,    -1,    4 * h,          false, 1},
+        R{4 * h + 1,            6,    6,    2,     5 * h + 50 * m, true,  2},
+        // Registration in the last qualifying round closes 12 minutes (a tenth) before its end.
+        R{5 * h + 48 * m - 1,   6,    6,    2,     5 * h + 50 * m, true,  -1},
+        R{5 * h + 48 * m + 1,   6,    6,    2,     5 * h + 50 * m, false, 2},
+        R{5 * h + 50 * m + 1,   7,    7,    -1,    6 * h,          false, 2},
+        R{6 * h + 1,            8,    8,    3,     7 * h + 50 * m, false, 3},
+        R{7 * h + 50 * m + 1,   9,    9,    -1,    8 * h,          false, 3},
+        R{8 * h + 1,            10,   10,   4,     9 * h + 50 * m, false, 4},
+        R{9 * h + 50 * m + 1,   11,   11,   -1,    -1,             false, 4},
+        // The all-out round's end: the last refresh (the medal and the event's rewards).
+        R{10 * h + 1,           11,   11,   -1,    -1,             false, 5},
+        R{10 * h + 30 * m - 1,  11,   11,   -1,    -1,             false, -1},
+        R{10 * h + 30 * m + 1,  12,   12,   -1,    -1,             false, -1},
+    };
+    return rows;
+}
+
+struct WeekendRun {
+    ClientOutcome outcome;
+    std::string text;
+    bool registered = false;
+    int refreshesAtRegistration = -1;
+    base::DateTime serverAtFirstScreen;
+    base::DateTime deviceAtFirstScreen;
+    std::vector<WeekendReading> readings;
+    double worstSkewSeconds = 0.0;  // the game's server time against the instant asked for
+};
+
+WeekendRun PlayWeekendWithDeviceOffset(int64_t deviceOffsetSeconds) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, deviceOffsetSeconds, "weekend-player");
+    // The first round began an hour before the boot.
+    rig.backend.RaceWeekends().AddEvent(kHour);
+    const int64_t eventStart = serverStart - kHour;
+    rig.backend.RaceWeekends().balances[rig.Player()] = 50000;
+    rig.idle = [] {
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        return backend == nullptr || !backend->IsRequestActiveOrQueued(EndPoints::k_RefreshPlayerEndpoint.Url());
+    };
+    auto refreshes = [&rig] { return static_cast<int>(rig.backend.RequestsTo("api/game/gpevent/refreshplayerdata").size()); };
+
+    WeekendRun run;
+    run.outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            run.serverAtFirstScreen = Game::ServerTime();
+            auto* manager = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
+            if (manager == nullptr || !manager->CurrentRaceWeekend()) return;
+            std::optional<bool> answer;
+            manager->RegisterForEvent(0, [&answer](bool registered) { answer = registered; });
+            rig.RunUntil(host, [&answer] { return answer.has_value(); }, 30.0);
+            run.registered = answer.value_or(false);
+            // A manager on the phone's clock a day ahead would find the entry expired at once.
+            rig.Settle(host, 31.0);
+            run.refreshesAtRegistration = refreshes();
+            for (const WeekendReading& expected : ExpectedWeekend()) {
+                const base::DateTime now = rig.MoveTo(host, eventStart + expected.at);
+                run.worstSkewSeconds = std::max(
+                    run.worstSkewSeconds, std::fabs((now - base::DateTime::FromUnixTimeSeconds(eventStart + expected.at)).TotalSeconds()));
+                const std::shared_ptr<RaceWeekendData>& weekend = manager->CurrentRaceWeekend();
+                WeekendReading reading;
+                reading.at = expected.at;
+                if (weekend) {
+                    reading.state = static_cast<int>(weekend->GetState());
+                    const RaceWeekendRound* round = weekend->GetCurrentRound();
+                    reading.round = round != nullptr ? static_cast<int>(round->RoundType) : -1;
+                    reading.registration = weekend->IsRegistrationOpen(now);
+                }
+                const RaceWeekendManager::GameModePanelData panel = manager->GetGameModePanelData();
+                reading.panelState = static_cast<int>(panel.State);
+                reading.timer = panel.TimerDate == base::DateTime::MinValue
+                                    ? -1
+                                    : (panel.TimerDate - base::DateTime::FromUnixTimeSeconds(eventStart)).Ticks() / base::TimeSpan::TicksPerSecond;
+                if (expected.refreshes >= 0) {
+                    rig.Settle(host, 31.0);
+                    reading.refreshes = refreshes();
+                }
+                run.readings.push_back(reading);
+            }
+        },
+        run.text);
+    run.deviceAtFirstScreen = rig.DeviceAtFirstScreen();
+    return run;
+}
+
+// With the phone a day ahead of the server and a day behind it, the composed program's race
+// weekend (row 12 and the event it holds) reads the server's calendar: the registration the
+// backend accepts, each boundary a second either side (state, round, the panel's timer, the
+// registration window) and the player-data refreshes at each round's end, never earlier or later.
+TEST(ServerClockTest, ADeviceClockADayWrongMovesNoRaceWeekendBoundary) {
+    for (const int64_t offset : {kDay, -kDay}) {
+        SCOPED_TRACE(offset > 0 ? "the device a day ahead" : "the device a day behind");
+        const WeekendRun run = PlayWeekendWithDeviceOffset(offset);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        // The clocks were as set: the phone a day off the game's server clock.
+        EXPECT_NEAR((run.deviceAtFirstScreen - run.serverAtFirstScreen).TotalSeconds(), static_cast<double>(offset), 120.0);
+        EXPECT_TRUE(run.registered) << run.text;
+        EXPECT_EQ(run.refreshesAtRegistration, 0) << "a refresh before the first round ended";
+        EXPECT_LT(run.worstSkewSeconds, 0.5);
+        EXPECT_EQ(run.readings, ExpectedWeekend());
+    }
+}
+
+// ---- leagues and seasons ----
+
+// 2027-01-09 is a Saturday; its league week runs from Monday 4 January to Monday 11 January, UTC.
+constexpr int64_t kSaturdayNoon = 1799496000;  // 2027-01-09T12:00:00Z
+constexpr int64_t kMondayMidnight = kSaturdayNoon + kDay + 12 * kHour;  // 2027-01-11T00:00:00Z
+constexpr const char* kNextSeasonStart = "2027-02-01T00:00:00Z";
+
+// What the program's league (row 14) and season schedule say at one server instant.
+struct LeagueReading {
+    int64_t at = 0;                // seconds after Monday midnight (negative: before)
+    bool raceCompleted = false;    // a league race ends at this instant
+    int raceCount = -1;            // the save's race count of the week after it; -1 when none ran
+    int leagueState = -1;          // the league's state after the status update
+
+    bool operator==(const LeagueReading&) const = default;
+};
+
+void PrintTo(const LeagueReading& r, std::ostream* os) {
+    *os << "{at " << HoursText(r.at) << (r.raceCompleted ? ", a race" : "") << ": race count " << r.raceCount << ", league state "
+        << r.leagueState << "}";
+}
+
+// The week's last day and the next one's first second: races on Saturday and Sunday count in one
+// week, Monday's starts the next; the league (its end 30 s before the server's) is running until
+// Sunday 23:59:30 and awarding after.
+const std::vector<LeagueReading>& ExpectedLeague() {
+    using R = LeagueReading;
+    static const std::vector<R> rows = {
+        R{-36 * kHour, true, 1, 1},  // Saturday noon
+        R{-31, false, -1, 1},        // Sunday 23:59:29
+        R{-29, false, -1, 2},        // Sunday 23:59:31
+        R{-1, true, 2, 2},           // Sunday 23:59:59
+        R{1, true, 1, 2},            // Monday 00:00:01
+        R{2, true, 2, 2},
+    };
+    return rows;
+}
+
+struct LeagueRun {
+    ClientOutcome outcome;
+    std::string text;
+    base::DateTime serverAtFirstScreen;
+    base::DateTime deviceAtFirstScreen;
+    base::DateTime nextSeasonStart;
+    int currentSeason = -1;
+    std::vector<LeagueReading> readings;
+};
+
+LeagueRun PlayLeagueWeekWithDeviceOffset(int64_t deviceOffsetSeconds) {
+    ServerClockRig rig(kSaturdayNoon, deviceOffsetSeconds, "league-player");
+    const nlohmann::ordered_json league = {
+        {"version", 1},          {"id", "league-2027-01"}, {"startDate", "2027-01-04T00:00:00Z"}, {"endDate", "2027-01-11T00:00:00Z"},
+        {"name", "Week 1"},      {"description", ""},      {"eventType", 0},                     {"state", 1},
+        {"bucketSize", 100},     {"prizeDefinitions", nlohmann::ordered_json::array()}};
+    rig.backend.SetSyncSection("weeklyEvent", league.dump());
+    rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"}, {"seasonStage", 0}}.dump());
+    rig.backend.SetSyncSection("nextSeason", nlohmann::ordered_json{{"index", 423}, {"startDate", kNextSeasonStart}, {"seasonStage", 0}}.dump());
+    // Every request the program sends is answered before the clock jumps.
+    rig.idle = [] {
+        QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+        return backend == nullptr || !backend->IsRequestActiveOrQueued("");
+    };
+    LeagueRun run;
+    run.outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            run.serverAtFirstScreen = Game::ServerTime();
+            run.nextSeasonStart = Game::SeasonSchedule().NextSeasonStart;
+            run.currentSeason = Game::SeasonSchedule().CurrentSeason;
+            auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager());
+            if (leagues == nullptr) return;
+            for (const LeagueReading& expected : ExpectedLeague()) {
+                rig.MoveTo(host, kMondayMidnight + expected.at);
+                LeagueReading reading;
+                reading.at = expected.at;
+                reading.raceCompleted = expected.raceCompleted;
+                if (expected.raceCompleted) {
+                    leagues->LeagueRaceCompleted();
+                    const Save* save = SaveManager::Current();
+                    reading.raceCount = save != nullptr ? save->m_leagueRaceCount : -2;
+                }
+                leagues->UpdateLeagueStatusAndRegistration();
+                reading.leagueState = leagues->GetWeeklyLeague() ? static_cast<int>(leagues->GetWeeklyLeague()->State) : -1;
+                run.readings.push_back(reading);
+            }
+        },
+        run.text);
+    run.deviceAtFirstScreen = rig.DeviceAtFirstScreen();
+    return run;
+}
+
+// With the phone a day ahead and a day behind, the composed program's league (row 14) counts
+// the week's races and closes the league on the server's calendar, and the season schedule
+// keeps the sync's next-season start.
+TEST(ServerClockTest, ADeviceClockADayWrongMovesNoLeagueWeekOrSeasonBoundary) {
+    for (const int64_t offset : {kDay, -kDay}) {
+        SCOPED_TRACE(offset > 0 ? "the device a day ahead" : "the device a day behind");
+        const LeagueRun run = PlayLeagueWeekWithDeviceOffset(offset);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        EXPECT_NEAR((run.deviceAtFirstScreen - run.serverAtFirstScreen).TotalSeconds(), static_cast<double>(offset), 120.0);
+        EXPECT_NEAR((run.serverAtFirstScreen - base::DateTime::FromUnixTimeSeconds(kSaturdayNoon)).TotalSeconds(), 0.0, 120.0);
+        // The sync's season pair reaches the game's schedule as sent.
+        EXPECT_EQ(run.currentSeason, 422);
+        EXPECT_EQ(run.nextSeasonStart.Ticks(), base::DateTime(2027, 2, 1, 0, 0, 0, base::DateTimeKind::Utc).Ticks());
+        EXPECT_EQ(run.readings, ExpectedLeague());
+    }
+}
+
+// ---- the season change-over ----
+
+// What a change-over run saw.
+struct ChangeOverRun {
+    ClientOutcome outcome;
+    std::string text;
+    std::vector<std::string> requests;  // "METHOD path" at the backend, in order
+    int queued = 0;                     // of the ten requests, those the client took
+    bool restarted = false;             // the boot after the restart finished
+    std::string screenAfterRestart;
+    std::string cachedRewards;          // the save's season rewards after the restart
+    int userSeasonAfter = -1;
+    bool changeOverPopup = false;       // popup 62 (the season change notice) opened
+};
+
+size_t Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The program as it ships (its season asset supports season 423) boots the heavy player of season
+// 422; the fixture's season ends an hour later and the next global season is `nextSeason`. At
+// the end the game sends ten requests at once.
+ChangeOverRun PlaySeasonRollover(int32_t nextSeason, bool failCleanUp, int scoreHubStage = 0) {
+    const int64_t serverStart = WallSeconds();
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    ServerClockRig rig(serverStart, 0, "season-player");
+    rig.backend.ScheduleSeasonRollover(serverStart + kHour, nextSeason);
+    rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"},
+                                                                       {"seasonStage", scoreHubStage}}.dump());
+    if (failCleanUp) {
+        testing::ScriptedReply refused;
+        refused.status = 500;
+        // Every clean-up fails (the 442s that follow a failure start the change-over again).
+        rig.backend.ScriptTimes("api/game/cleanupseason", 100, refused);
+    }
+    ChangeOverRun run;
+    run.outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.MoveTo(host, serverStart + kHour + 1);
+            // Ten player-data refreshes of ten events (the game takes one bare request per path).
+            for (int i = 0; i < 10; ++i) {
+                Payload payload = Payload::object();
+                payload["eventId"] = "event-" + std::to_string(i);
+                auto request = Request<RaceWeekendResponse>::Builder(EndPoints::k_RefreshPlayerEndpoint).WithPayload(payload).Build();
+                run.queued += request->Execute() ? 1 : 0;
+            }
+            // The change-over's clean-up, refresh and restart, then the boot to its first screen.
+            QuarnScreenManager* screens = nullptr;
+            run.restarted = rig.RunUntil(host, [&] {
+                const std::vector<testing::RecordedRequest> syncs = rig.backend.RequestsTo("api/game/sync_v2");
+                GameBoot* boot = GameBoot::Current();
+                screens = Game::ScreenManager();
+                if (screens != nullptr && screens->IsPopupOpen(PopupNames::SeasonChangeServerDown)) run.changeOverPopup = true;
+                return syncs.size() >= 2 && Game::IsLoaded && boot != nullptr && boot->SequenceFinished();
+            }, 120.0);
+            rig.Settle(host, 5.0);
+            screens = Game::ScreenManager();
+            if (screens != nullptr && screens->IsPopupOpen(PopupNames::SeasonChangeServerDown)) run.changeOverPopup = true;
+            if (screens != nullptr && screens->CurrentScreen() != nullptr) run.screenAfterRestart = std::string(UIEnumName(screens->CurrentScreen()->ScreenName()));
+            if (const Save* save = SaveManager::Current(); save != nullptr && !save->CachedSeasonRewards.IsNull()) {
+                run.cachedRewards = save->CachedSeasonRewards.Text();
+            }
+            if (SessionState* session = Game::BackendSessionState()) run.userSeasonAfter = session->UserSeason;
+        },
+        run.text);
+    for (const testing::RecordedRequest& r : rig.backend.Requests()) run.requests.push_back(r.method + " " + r.path);
+    return run;
+}
+
+// Ten requests sent as the season ends meet a burst of 442s: the program runs one change-over (one
+// clean-up, one refresh), restarts once, the player is in the new season, the season's rewards
+// are in the save across the restart and the boot after it opens the season screen.
+TEST(ProgramSeasonChangeOver, TenRequestsAcrossTheRolloverGiveOneCleanUpOneRefreshAndOneRestart) {
+    // The old season ends with its score hub open: the stored rewards show no milestone progress
+    // and no points.
+    const ChangeOverRun run = PlaySeasonRollover(423, false, static_cast<int>(SeasonStage::ScoreHubOpen));
+    ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+    EXPECT_EQ(run.queued, 10);
+    EXPECT_TRUE(run.restarted) << ::testing::PrintToString(run.requests) << run.text;
+    EXPECT_EQ(Count(run.requests, "POST api/game/cleanupseason"), 1u) << ::testing::PrintToString(run.requests);
+    EXPECT_EQ(Count(run.requests, "POST api/game/refreshseason"), 1u);
+    EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 2u) << "the boot's sync and the restart's";
+    EXPECT_EQ(run.userSeasonAfter, 423);
+    EXPECT_FALSE(run.changeOverPopup);
+    const nlohmann::json rewards = nlohmann::json::parse(run.cachedRewards, nullptr, false);
+    ASSERT_TRUE(rewards.is_object()) << run.cachedRewards;
+    EXPECT_EQ(rewards.value("MilestonePercentage", -1.0), 0.0) << run.cachedRewards;
+    EXPECT_EQ(rewards.value("CCPoints", -1), 0) << run.cachedRewards;
+    EXPECT_EQ(run.screenAfterRestart, "SeasonRefreshCompleteScreen") << run.text;
+}
+
+// A global season beyond the build's opens the season change notice and changes nothing; a
+// clean-up that fails sends no refresh.
+TEST(ProgramSeasonChangeOver, ASeasonBeyondTheBuildOpensTheNoticeAndAFailedCleanUpSendsNoRefresh) {
+    {
+        SCOPED_TRACE("season 424, the build supports 423");
+        const ChangeOverRun run = PlaySeasonRollover(424, false);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        EXPECT_TRUE(run.changeOverPopup);
+        EXPECT_EQ(Count(run.requests, "POST api/game/cleanupseason"), 0u);
+        EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 1u);
+    }
+    {
+        SCOPED_TRACE("the clean-up fails");
+        const ChangeOverRun run = PlaySeasonRollover(423, true);
+        ASSERT_EQ(run.outcome.exitCode, 0) << run.text;
+        EXPECT_GE(Count(run.requests, "POST api/game/cleanupseason"), 1u);
+        EXPECT_EQ(Count(run.requests, "POST api/game/refreshseason"), 0u);
+        EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 1u);
+        EXPECT_TRUE(run.cachedRewards.empty());
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client
