@@ -1,5 +1,7 @@
 #include "media/rendering/RainEffects.h"
 
+#include "media/rendering/LookRotation.h"
+
 #include "engine/Transform.h"
 #include "engine/ui/Camera.h"
 
@@ -11,32 +13,6 @@ namespace pitlune {
 namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-
-// The rotation that looks along `forward` with `up` as its up direction; both unit and at
-// right angles.
-kiln::Quaternion LookRotation(kiln::Vector3 forward, kiln::Vector3 up) {
-    const kiln::Vector3 right = kiln::Cross(up, forward);
-    // The matrix's columns are right, up and forward.
-    const float m00 = right.x, m01 = up.x, m02 = forward.x;
-    const float m10 = right.y, m11 = up.y, m12 = forward.y;
-    const float m20 = right.z, m21 = up.z, m22 = forward.z;
-    kiln::Quaternion q;
-    const float trace = m00 + m11 + m22;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-    }
-    return q;
-}
 
 float ByWeather(WeatherType weather, float light, float heavy) {
     switch (weather) {
