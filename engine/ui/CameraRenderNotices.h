@@ -1,7 +1,7 @@
 #pragma once
 // What the render pipeline announces around a camera's rendering, for scene components that adapt
 // to the camera about to draw them (a lamp's glow turning to face it). Whoever renders a camera
-// raises BeginCameraRendering before that camera's draws.
+// raises BeginCameraRendering before that camera's draws and EndCameraRendering after them.
 
 #include "base/Event.h"
 #include "engine/Engine.h"
@@ -16,6 +16,7 @@ public:
     static CameraRenderNotices& Of(Engine& engine) { return engine.GetExtension<CameraRenderNotices>(); }
 
     base::Event<const Camera&> BeginCameraRendering;
+    base::Event<const Camera&> EndCameraRendering;
 };
 
 }  // namespace kiln
