@@ -79,15 +79,15 @@ TEST(RealtimeReflectionTest, TheReflectionShowsTheCanvasMirroredWhereTheMainCame
     EXPECT_EQ(MirrorFloor::Seen(scene.camera, *direct, kBluePoint, 160.0f).b, 255);
     scene.camera.SetTargetTexture(nullptr);
 
+    // The screen drawn as a frame draws it: the main camera is announced, the reflection renders.
     scene.floor.SetActive(true);
     scene.host.RunFrames(1, 30.0);
-    scene.Render();
+    scene.host.Capture();
     const std::shared_ptr<kiln::RenderTexture> published = scene.reflection->Published();
     ASSERT_NE(published, nullptr);
     EXPECT_EQ(published->width(), 160) << "level 1, High: half the screen";
     EXPECT_EQ(published->height(), 90);
-    EXPECT_EQ(kiln::ShaderGlobals::Of(scene.engine).GetTexture("_RealtimeReflectionTex"), published);
-    EXPECT_FLOAT_EQ(kiln::ShaderGlobals::Of(scene.engine).GetFloat("_RealtimeRenderDisabledOffset").value_or(-1.0f), 0.0f);
+    EXPECT_EQ(kiln::ShaderGlobals::Of(scene.engine).GetTexture("_RealtimeReflectionTex"), nullptr) << "withdrawn once the camera drew";
     for (const auto& [point, red] : {std::pair{kRedPoint, true}, std::pair{kBluePoint, false}}) {
         const kiln::Color32 seen = MirrorFloor::Seen(scene.camera, *published, Mirrored(point), 320.0f);
         EXPECT_EQ(seen.r, red ? 255 : 0) << point.y;
@@ -95,6 +95,11 @@ TEST(RealtimeReflectionTest, TheReflectionShowsTheCanvasMirroredWhereTheMainCame
     }
     // Beside the canvas's image the reflection is its clear colour.
     EXPECT_EQ(MirrorFloor::Seen(scene.camera, *published, Mirrored({3.5f, 1.5f, 0.0f}), 320.0f).a, 0);
+
+    // Between the announcement and the end of its drawing the shaders see it.
+    scene.Render();
+    EXPECT_EQ(kiln::ShaderGlobals::Of(scene.engine).GetTexture("_RealtimeReflectionTex"), scene.reflection->Published());
+    EXPECT_FLOAT_EQ(kiln::ShaderGlobals::Of(scene.engine).GetFloat("_RealtimeRenderDisabledOffset").value_or(-1.0f), 0.0f);
 
     // After the camera renders, the reflection is withdrawn; another camera never gets one.
     kiln::CameraRenderNotices::Of(scene.engine).EndCameraRendering.Invoke(scene.camera);
