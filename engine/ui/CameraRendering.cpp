@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/CameraRenderNotices.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImageEffects.h"
 #include "engine/ui/RenderTexture.h"
@@ -104,7 +105,25 @@ void RenderOffscreen(Engine& engine, Camera& camera, const std::vector<UISystem:
 }
 }  // namespace
 
+static void RenderCameras(Engine& engine, const std::vector<UISystem::DrawUnit>& units, CaptureImage& screen);
+
 void RenderCanvases(Engine& engine, const std::vector<UISystem::DrawUnit>& units, CaptureImage& screen) {
+    // The enabled cameras, by depth, are announced before the drawing and after it (a scene that
+    // listens prepares what a camera shows, such as a reflection, and withdraws it afterwards).
+    CameraRenderNotices* notices = engine.FindExtension<CameraRenderNotices>();
+    std::vector<Camera*> announced;
+    if (notices) {
+        for (Camera* camera : engine.FindObjectsOfType<Camera>())
+            if (Enabled(camera)) announced.push_back(camera);
+        std::stable_sort(announced.begin(), announced.end(), [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
+        for (Camera* camera : announced) notices->BeginCameraRendering.Invoke(*camera);
+    }
+    RenderCameras(engine, units, screen);
+    if (notices)
+        for (Camera* camera : announced) notices->EndCameraRendering.Invoke(*camera);
+}
+
+static void RenderCameras(Engine& engine, const std::vector<UISystem::DrawUnit>& units, CaptureImage& screen) {
     std::vector<Camera*> offscreen;
     for (Camera* camera : engine.FindObjectsOfType<Camera>()) {
         if (Enabled(camera) && DrawsOffscreen(*camera)) offscreen.push_back(camera);

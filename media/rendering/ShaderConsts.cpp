@@ -1,5 +1,6 @@
 #include "media/rendering/ShaderConsts.h"
 
+#include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
 #include "engine/RenderSettings.h"
@@ -98,6 +99,17 @@ void ShaderConsts::SetEntireTrackCameraActive(bool active) {
     } else if (m_fogActive) {
         settings.fog = true;
     }
+    UpdateShaderVars();
+}
+
+void ShaderConsts::OnCameraChanged(bool entireTrack, bool aerial) {
+    m_entireTrackCamActive = entireTrack;
+    EnableCloudShadows = entireTrack ? aerial : true;
+    for (kiln::GameObject* object : {m_trackFurniture, m_pitwallGroup})
+        if (object) object->SetActive(!entireTrack);
+    if (turnOffExtraObjectsInOverview)
+        for (kiln::GameObject* object : m_extraObjectsToTurnOffInOverview)
+            if (object) object->SetActive(!entireTrack);
     UpdateShaderVars();
 }
 

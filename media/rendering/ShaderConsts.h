@@ -12,7 +12,8 @@
 
 namespace kiln {
 class Engine;
-}
+class GameObject;
+}  // namespace kiln
 
 namespace pitlune {
 
@@ -35,6 +36,11 @@ public:
     float m_globalDarken = 1.0f;
     bool EnableCloudShadows = false;
     bool EnableOccludedSilhouette = false;
+    // Scenery hidden while the entire-track camera shows the whole circuit (each may be null).
+    kiln::GameObject* m_pitwallGroup = nullptr;
+    kiln::GameObject* m_trackFurniture = nullptr;
+    bool turnOffExtraObjectsInOverview = false;
+    std::vector<kiln::GameObject*> m_extraObjectsToTurnOffInOverview;
 
     void UpdateShaderVars();
     // The race began: follow its wetness and weather until it finishes.
@@ -45,6 +51,11 @@ public:
     void Update(float dt);
     void SetEntireTrackCameraActive(bool active);
     void SetPitStopCameraActive(bool active);
+    // The player toggled the race camera: in the entire-track view (`entireTrack`) the overview's
+    // darkening applies, cloud shadows follow whether the aerial camera is on and the scenery
+    // hides; any other view shows the scenery again with cloud shadows on.
+    void OnCameraChanged(bool entireTrack, bool aerial);
+    bool EntireTrackCameraActive() const { return m_entireTrackCamActive; }
     bool Subscribed() const { return m_race.trackWetness != nullptr; }
 
 private:

@@ -1,0 +1,259 @@
+#include "media/rendering/RealtimeReflection.h"
+
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/QualitySettings.h"
+#include "engine/Transform.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/CameraRenderNotices.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RenderTexture.h"
+#include "engine/ui/SoftwareRenderer.h"
+#include "engine/ui/UISystem.h"
+#include "media/rendering/MirrorGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pitlune {
+namespace {
+
+float TextureScale(RealtimeReflection::Resolution resolution, int32_t level) {
+    const bool high = level >= 2;
+    switch (resolution) {
+        case RealtimeReflection::Resolution::Full: return high ? 1.0f : 0.75f;
+        case RealtimeReflection::Resolution::High: return high ? 0.75f : 0.5f;
+        case RealtimeReflection::Resolution::Medium: return high ? 0.5f : 0.25f;
+        case RealtimeReflection::Resolution::Low: return 0.25f;
+    }
+    return 0.25f;
+}
+
+// Draws the scene's world-space canvases as the reflection camera sees them into its target.
+// The camera stands at the mirrored position with its pitch negated, an ordinary rotation; the
+// mirror's own turn (the reflection matrix flips handedness) is the image upside down, so each
+// pixel lands where the main camera sees the mirrored point.
+void DrawMirrored(kiln::Engine& engine, kiln::Camera& camera, kiln::RenderTexture& target, kiln::Color clear) {
+    kiln::UISystem& ui = kiln::UISystem::Of(engine);
+    ui.RebuildNow();
+    kiln::CaptureImage work;
+    work.width = target.width();
+    work.height = target.height();
+    work.rgba.resize(static_cast<std::size_t>(work.width) * static_cast<std::size_t>(work.height) * 4);
+    const kiln::Color32 fill = kiln::ToColor32(clear);
+    for (std::size_t i = 0; i < work.rgba.size(); i += 4)
+        work.rgba[i] = fill.r, work.rgba[i + 1] = fill.g, work.rgba[i + 2] = fill.b, work.rgba[i + 3] = fill.a;
+    kiln::SoftwareRenderer renderer(work);
+    for (const kiln::UISystem::DrawUnit& unit : ui.GetDrawUnits()) {
+        if (unit.camera == nullptr || unit.canvas->GetRootCanvas()->GetRenderMode() != kiln::RenderMode::WorldSpace) continue;
+        kiln::UISystem::DrawUnit mirrored = unit;
+        mirrored.camera = &camera;
+        renderer.DrawUnit(mirrored);
+    }
+    const std::size_t row = static_cast<std::size_t>(work.width) * 4;
+    for (int y = 0; y < work.height / 2; ++y)
+        std::swap_ranges(work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                         work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                         work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(work.height - 1 - y)));
+    target.CopyFrom(work);
+}
+
+kiln::FilterMode Filter(bool trilinear) { return trilinear ? kiln::FilterMode::Trilinear : kiln::FilterMode::Bilinear; }
+
+}  // namespace
+
+kiln::ImageShader RealtimeReflection::ReflectionBlurShader() {
+    kiln::ImageShader shader;
+    shader.passCount = 3;
+    shader.draw = [](const kiln::Texture2D& source, kiln::RenderTexture& destination, const kiln::Material& material, int pass) {
+        const kiln::TexelReader reader(source);
+        const float tx = 1.0f / static_cast<float>(std::max(1, source.width()));
+        const float ty = 1.0f / static_cast<float>(std::max(1, source.height()));
+        const float tap = material.GetFloat("_TapOffset");
+        const float blur = material.GetFloat("_BlurOffset");
+        for (int32_t y = 0; y < destination.height(); ++y) {
+            for (int32_t x = 0; x < destination.width(); ++x) {
+                const kiln::Vector2 uv{(static_cast<float>(x) + 0.5f) / static_cast<float>(destination.width()),
+                                       (static_cast<float>(y) + 0.5f) / static_cast<float>(destination.height())};
+                kiln::Color sum{0, 0, 0, 0};
+                const auto add = [&](float du, float dv, float weight) {
+                    const kiln::Color c = reader.Sample({uv.x + du, uv.y + dv});
+                    sum = {sum.r + c.r * weight, sum.g + c.g * weight, sum.b + c.b * weight, sum.a + c.a * weight};
+                };
+                if (pass == 0) {
+                    for (float sx : {-1.0f, 1.0f})
+                        for (float sy : {-1.0f, 1.0f}) add(sx * tap * tx, sy * tap * ty, 0.25f);
+                } else {
+                    const float du = pass == 1 ? blur * tx : 0.0f, dv = pass == 1 ? 0.0f : blur * ty;
+                    add(-du, -dv, 0.25f);
+                    add(0.0f, 0.0f, 0.5f);
+                    add(du, dv, 0.25f);
+                }
+                const auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+                destination.SetPixel(x, y, {channel(sum.r), channel(sum.g), channel(sum.b), channel(sum.a)});
+            }
+        }
+    };
+    return shader;
+}
+
+void RealtimeReflection::OnEnable() {
+    if (s_instance && s_instance != this) s_instance->SetEnabled(false);
+    Register();
+}
+
+void RealtimeReflection::Register() {
+    s_instance = this;
+    if (m_registered) return;
+    m_registered = true;
+    kiln::CameraRenderNotices& notices = kiln::CameraRenderNotices::Of(GetEngine());
+    m_before = notices.BeginCameraRendering.Subscribe([this](const kiln::Camera& cam) { RenderRealtimeReflection(cam); });
+    m_after = notices.EndCameraRendering.Subscribe([this](const kiln::Camera& cam) { UpdateOnPostRender(cam); });
+    m_camerasRenderingReflections.clear();
+}
+
+void RealtimeReflection::Start() {
+    if (kiln::QualitySettings::Of(GetEngine()).GetQualityLevel() < 1) {
+        SetEnabled(false);
+        return;
+    }
+    if (m_resolution == Resolution::Full) m_resolution = Resolution::High;
+}
+
+void RealtimeReflection::Update() {
+    if (!s_instance) Register();
+    const std::optional<kiln::Vector3> car = selectedCar ? selectedCar() : std::nullopt;
+    m_finalYOffset = m_offsetY + (car ? car->y : 0.0f);
+}
+
+void RealtimeReflection::OnDisable() { Unregister(); }
+
+void RealtimeReflection::Unregister() {
+    if (s_instance == this) s_instance = nullptr;
+    m_before.Unsubscribe();
+    m_after.Unsubscribe();
+    m_registered = false;
+    if (m_reflectionCamera) {
+        GetEngine().Destroy(&m_reflectionCamera->GetGameObject());
+        m_reflectionCamera = nullptr;
+    }
+    m_camerasRenderingReflections.clear();
+    kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(GetEngine());
+    globals.SetFloat("_RealtimeRoughnessBlurBias", 0.0f);
+    globals.SetTexture(k_reflectionTextureProperty, nullptr);
+    globals.SetFloat(std::string(k_reflectionDisabledProperty), 1.0f);
+    m_published.reset();
+}
+
+void RealtimeReflection::RenderRealtimeReflection(const kiln::Camera& cam) {
+    kiln::Engine& engine = GetEngine();
+    kiln::QualitySettings& quality = kiln::QualitySettings::Of(engine);
+    const kiln::Camera* main = mainCamera ? mainCamera() : nullptr;
+    if (cam.IsOrthographic() || quality.GetQualityLevel() < 1 || !main || main != &cam) return;
+    if (std::find(m_camerasRenderingReflections.begin(), m_camerasRenderingReflections.end(), &cam) == m_camerasRenderingReflections.end())
+        m_camerasRenderingReflections.push_back(&cam);
+    if (!m_reflectionCamera) {
+        kiln::GameObject& object = engine.CreateGameObject("RealtimeReflectionCamera");
+        m_reflectionCamera = &object.AddComponent<kiln::Camera>();
+        m_reflectionCamera->SetEnabled(false);  // it renders only when asked
+        m_reflectionCamera->SetClearFlags(kiln::CameraClearFlags::SolidColor);
+    }
+    kiln::Camera& reflection = *m_reflectionCamera;
+
+    const float scale = TextureScale(m_resolution, quality.GetQualityLevel());
+    const kiln::Screen& screen = engine.GetScreen();
+    const int32_t width = static_cast<int32_t>(std::floor(scale * static_cast<float>(screen.GetWidth())));
+    const int32_t height = static_cast<int32_t>(std::floor(scale * static_cast<float>(screen.GetHeight())));
+    kiln::RenderTexturePool& pool = kiln::RenderTexturePool::Of(engine);
+    std::shared_ptr<kiln::RenderTexture> source = pool.GetTemporary(width, height, 16);
+    if (!source) return;
+    reflection.SetTargetTexture(source);
+    reflection.SetBackgroundColor(m_clearColor);
+    reflection.SetNearClipPlane(cam.GetNearClipPlane());
+    reflection.SetFarClipPlane(cam.GetFarClipPlane());
+    reflection.SetOrthographic(false);
+    reflection.SetFieldOfView(cam.GetFieldOfView());
+
+    const kiln::Transform& surface = GetTransform();
+    const kiln::Vector3 origin = surface.GetPosition();
+    const kiln::Vector3 p{origin.x, origin.y + m_finalYOffset, origin.z};
+    const kiln::Vector3 n = surface.TransformDirection({0.0f, 1.0f, 0.0f});
+    const kiln::Vector3 camAt = cam.GetTransform().GetPosition();
+    if (std::fabs(kiln::Dot(n, camAt - p)) < 0.001f) {
+        pool.ReleaseTemporary(source);
+        return;
+    }
+    const kiln::Matrix4x4 r = MirrorGeometry::ReflectionMatrix({n.x, n.y, n.z, -kiln::Dot(n, p)});
+    const kiln::Vector3 mirrored = r.MultiplyPoint(camAt);
+    const kiln::Vector3 angles = cam.GetTransform().GetEulerAngles();
+    reflection.GetTransform().SetPosition(mirrored);
+    reflection.GetTransform().SetEulerAngles({-angles.x, angles.y, angles.z});
+
+    // Shadows are off while the reflection draws; the shaders know they draw a reflection.
+    const int32_t shadows = quality.shadowQuality;
+    quality.shadowQuality = 0;
+    kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(engine);
+    globals.SetFloat(std::string(k_reflectionRenderingFloatProperty), 1.0f);
+    DrawMirrored(engine, reflection, *source, m_clearColor);
+    globals.SetFloat(std::string(k_reflectionRenderingFloatProperty), 0.0f);
+    quality.shadowQuality = shadows;
+
+    if (m_blurReflection && !m_blurMaterial) {
+        if (kiln::ImageShaders::Find(k_blurShaderName)) m_blurMaterial = std::make_shared<kiln::Material>(std::string(k_blurShaderName));
+        else m_blurReflection = false;  // no blur shader in this scene: unblurred from now on
+    }
+    if (m_blurReflection && m_blurMaterial) {
+        m_published = Blur(source, width, height);
+    } else {
+        globals.SetFloat("_RealtimeRoughnessBlurBias", 0.0f);
+        source->SetFilterMode(Filter(m_trilinearFilter));
+        m_published = source;
+    }
+    globals.SetTexture(k_reflectionTextureProperty, m_published);
+    globals.SetFloat(std::string(k_reflectionDisabledProperty), 0.0f);
+    reflection.SetTargetTexture(nullptr);
+    // Back to the pool; the published texture stays bound (and keeps its pixels) for this camera.
+    if (m_published != source) pool.ReleaseTemporary(m_published);
+    pool.ReleaseTemporary(source);
+}
+
+std::shared_ptr<kiln::RenderTexture> RealtimeReflection::Blur(const std::shared_ptr<kiln::RenderTexture>& source, int32_t width, int32_t height) {
+    kiln::RenderTexturePool& pool = kiln::RenderTexturePool::Of(GetEngine());
+    kiln::Material& material = *m_blurMaterial;
+    const int32_t qw = width / 4, qh = height / 4;
+    std::shared_ptr<kiln::RenderTexture> result = pool.GetTemporary(qw, qh, 16);
+    if (!result) return source;
+    result->SetFilterMode(Filter(m_trilinearFilter));
+    kiln::ShaderGlobals::Of(GetEngine()).SetFloat("_RealtimeRoughnessBlurBias", -2.0f);
+    if (m_intermediateDownsample) {
+        std::shared_ptr<kiln::RenderTexture> half = pool.GetTemporary(width / 2, height / 2, 16);
+        half->SetFilterMode(kiln::FilterMode::Bilinear);
+        material.SetFloat("_TapOffset", m_downsampleOffset);
+        kiln::Graphics::Blit(*source, *half, material, 0);
+        kiln::Graphics::Blit(*half, *result, material, 0);
+        pool.ReleaseTemporary(half);
+    } else {
+        material.SetFloat("_TapOffset", m_downsampleOffset * 2.0f);
+        kiln::Graphics::Blit(*source, *result, material, 0);
+    }
+    for (int32_t i = 1; i <= m_blurIterations; ++i) {
+        material.SetFloat("_BlurOffset", static_cast<float>(i) / static_cast<float>(m_blurIterations) * m_blurOffset);
+        std::shared_ptr<kiln::RenderTexture> across = pool.GetTemporary(qw, qh, 16);
+        across->SetFilterMode(kiln::FilterMode::Bilinear);
+        kiln::Graphics::Blit(*result, *across, material, 1);
+        pool.ReleaseTemporary(result);
+        result = pool.GetTemporary(qw, qh, 16);
+        result->SetFilterMode(kiln::FilterMode::Bilinear);
+        kiln::Graphics::Blit(*across, *result, material, 2);
+        pool.ReleaseTemporary(across);
+    }
+    return result;
+}
+
+void RealtimeReflection::UpdateOnPostRender(const kiln::Camera&) {
+    kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(GetEngine());
+    globals.SetTexture(k_reflectionTextureProperty, nullptr);
+    globals.SetFloat(std::string(k_reflectionDisabledProperty), 1.0f);
+}
+
+}  // namespace pitlune
