@@ -83,18 +83,38 @@ bool IsSecretKey(std::string_view key) {
            key == "socialAccessToken" || key == "key";
 }
 
+namespace {
+
+// The index of the quote that closes a string whose text starts at `from`, a backslash taking
+// the byte after it; text.size() or more when the string is not closed. Logged replies run to
+// megabytes, so the scan goes from quote to quote rather than byte by byte.
+size_t ClosingQuote(std::string_view text, size_t from) {
+    while (from < text.size()) {
+        const size_t quote = text.find('"', from);
+        const size_t stop = quote == std::string_view::npos ? text.size() : quote;
+        const size_t backslash = text.substr(from, stop - from).find('\\');
+        if (backslash == std::string_view::npos) return stop;
+        from += backslash + 2;
+    }
+    return from;
+}
+
+}  // namespace
+
 std::string MaskSecrets(std::string_view text, std::string_view mask) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] != '"') {
-            out += text[i++];
-            continue;
+        const size_t quote = text.find('"', i);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
         }
+        out.append(text.substr(i, quote - i));
+        i = quote;
         // A quoted string: copy it, then see whether it is a secret key followed by a value.
-        size_t end = i + 1;
-        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+        const size_t end = ClosingQuote(text, i + 1);
         if (end >= text.size()) {
             out.append(text.substr(i));
             break;
@@ -109,8 +129,7 @@ std::string MaskSecrets(std::string_view text, std::string_view mask) {
         size_t value = colon + 1;
         while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
         if (value >= text.size() || text[value] != '"') continue;
-        size_t valueEnd = value + 1;
-        while (valueEnd < text.size() && text[valueEnd] != '"') valueEnd += text[valueEnd] == '\\' ? 2 : 1;
+        const size_t valueEnd = ClosingQuote(text, value + 1);
         out.append(text.substr(i, value - i));
         out += '"';
         out.append(mask);

@@ -79,6 +79,11 @@ TEST(RestTextTest, MaskingSecrets) {
         {R"({"registrationToken":42,"other":"registrationToken"})", R"({"registrationToken":42,"other":"registrationToken"})"},
         {"plain text", "plain text"},
         {R"(["key","value"])", R"(["key","value"])"},
+        // Escapes: an escaped backslash closes before its quote, an escaped quote does not.
+        {R"({"key":"a\\","b":"c"})", R"({"key":"#","b":"c"})"},
+        {R"({"x":"a\"key\"","key":"s"})", R"({"x":"a\"key\"","key":"#"})"},
+        {R"("key":"s\)", R"("key":"#")"},
+        {R"(tail "key)", R"(tail "key)"},
     };
     for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text, "#"), c.masked) << c.text;
 }
