@@ -19,6 +19,24 @@ namespace pitlune::client {
 
 using namespace pitlune::audio;
 
+namespace {
+
+// The largest magnitude among the samples and `peak` (a sample that is not a number is
+// passed over). Eight running maxima, so the loop runs in vector registers.
+float Peak(const std::vector<float>& samples, float peak) {
+    constexpr std::size_t kLanes = 8;
+    float lanes[kLanes] = {};
+    const std::size_t whole = samples.size() / kLanes * kLanes;
+    for (std::size_t i = 0; i < whole; i += kLanes) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) lanes[lane] = std::max(lanes[lane], std::fabs(samples[i + lane]));
+    }
+    for (std::size_t i = whole; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    for (const float lane : lanes) peak = std::max(peak, lane);
+    return peak;
+}
+
+}  // namespace
+
 struct ClientAudio::State {
     std::shared_ptr<OpenALDevice> device;
     std::unique_ptr<QuarnAudioManager> manager;
@@ -30,6 +48,7 @@ struct ClientAudio::State {
     float peak = 0.0f;
     int64_t rendered = 0;
     std::size_t clips = 0;
+    std::vector<float> samples;  // the frame's sound, its memory kept across frames
 
     // One engine frame: clips handed back, the manager's fades, then the frame's sound.
     void Frame(float deltaTime) {
@@ -39,7 +58,8 @@ struct ClientAudio::State {
         const auto frames = static_cast<int32_t>(std::min(owedFrames, static_cast<double>(device->Frequency())));
         owedFrames -= frames;
         if (frames <= 0) return;
-        for (const float sample : device->Render(frames)) peak = std::max(peak, std::fabs(sample));
+        device->Render(frames, samples);
+        peak = Peak(samples, peak);
         rendered += frames;
     }
 };
