@@ -2,10 +2,13 @@
 
 #include "foundation/utilities/Base64.h"
 
-
+#include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace pitlune::rest {
@@ -78,9 +81,15 @@ std::optional<Payload> DecodeTokenClaims(std::string_view token, const std::func
     return DecodePayloadObject(*bytes);
 }
 
+namespace {
+
+constexpr std::string_view kSecretKeys[] = {"Authorization", "accessToken", "registrationToken",
+                                            "loginToken",    "socialAccessToken", "key"};
+
+}  // namespace
+
 bool IsSecretKey(std::string_view key) {
-    return key == "Authorization" || key == "accessToken" || key == "registrationToken" || key == "loginToken" ||
-           key == "socialAccessToken" || key == "key";
+    return std::find(std::begin(kSecretKeys), std::end(kSecretKeys), key) != std::end(kSecretKeys);
 }
 
 namespace {
@@ -99,9 +108,33 @@ size_t ClosingQuote(std::string_view text, size_t from) {
     return from;
 }
 
+// Whether any secret key's name could close a quoted string in the text: a key is masked only
+// where its name is followed by its closing quote, so a text without any such ending (nearly
+// every logged reply) is its own masked form.
+bool MayHoldSecretKey(std::string_view text) {
+    // Each name with its closing quote, searched for with skips.
+    using Searcher = std::boyer_moore_horspool_searcher<const char*>;
+    static const std::vector<std::string> needles = [] {
+        std::vector<std::string> made;
+        for (const std::string_view key : kSecretKeys) made.push_back(std::string(key) + '"');
+        return made;
+    }();
+    static const std::vector<Searcher> searchers = [] {
+        std::vector<Searcher> made;
+        for (const std::string& needle : needles) made.emplace_back(needle.data(), needle.data() + needle.size());
+        return made;
+    }();
+    const char* const end = text.data() + text.size();
+    for (const Searcher& searcher : searchers) {
+        if (searcher(text.data(), end).first != end) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string MaskSecrets(std::string_view text, std::string_view mask) {
+    if (!MayHoldSecretKey(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t i = 0;

@@ -86,6 +86,14 @@ TEST(RestTextTest, MaskingSecrets) {
         {R"(tail "key)", R"(tail "key)"},
     };
     for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text, "#"), c.masked) << c.text;
+    // Each key deep in a long reply, after many strings that look like keys but are not.
+    std::string filler;
+    for (int i = 0; i < 2000; ++i) filler += R"("keys":"Tokens","Authorizations":"x",)";
+    EXPECT_EQ(MaskSecrets(filler, "#"), filler);
+    for (const char* key : {"Authorization", "accessToken", "registrationToken", "loginToken", "socialAccessToken", "key"}) {
+        const std::string text = "{" + filler + "\"" + key + "\":\"secret\"}";
+        EXPECT_EQ(MaskSecrets(text, "#"), "{" + filler + "\"" + key + "\":\"#\"}") << key;
+    }
 }
 
 TEST(RestTextTest, VersionsAndOffsets) {
