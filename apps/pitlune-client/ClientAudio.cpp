@@ -15,6 +15,10 @@
 #include <fstream>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace pitlune::client {
 
 using namespace pitlune::audio;
@@ -22,16 +26,21 @@ using namespace pitlune::audio;
 namespace {
 
 // The largest magnitude among the samples and `peak` (a sample that is not a number is
-// passed over). Eight running maxima, so the loop runs in vector registers.
+// passed over), four samples at a time where the processor has vector registers.
 float Peak(const std::vector<float>& samples, float peak) {
-    constexpr std::size_t kLanes = 8;
-    float lanes[kLanes] = {};
-    const std::size_t whole = samples.size() / kLanes * kLanes;
-    for (std::size_t i = 0; i < whole; i += kLanes) {
-        for (std::size_t lane = 0; lane < kLanes; ++lane) lanes[lane] = std::max(lanes[lane], std::fabs(samples[i + lane]));
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; i + 4 <= samples.size(); i += 4) {
+        // maxps takes its second operand when the first is not a number.
+        lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples.data() + i), magnitude), lanes);
     }
-    for (std::size_t i = whole; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
-    for (const float lane : lanes) peak = std::max(peak, lane);
+    alignas(16) float four[4];
+    _mm_store_ps(four, lanes);
+    for (const float lane : four) peak = std::max(peak, lane);
+#endif
+    for (; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }
 
