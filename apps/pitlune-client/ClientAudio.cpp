@@ -15,9 +15,36 @@
 #include <fstream>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace pitlune::client {
 
 using namespace pitlune::audio;
+
+namespace {
+
+// The largest magnitude among the samples and `peak` (a sample that is not a number is
+// passed over), four samples at a time where the processor has vector registers.
+float Peak(const std::vector<float>& samples, float peak) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; i + 4 <= samples.size(); i += 4) {
+        // maxps takes its second operand when the first is not a number.
+        lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(samples.data() + i), magnitude), lanes);
+    }
+    alignas(16) float four[4];
+    _mm_store_ps(four, lanes);
+    for (const float lane : four) peak = std::max(peak, lane);
+#endif
+    for (; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+}  // namespace
 
 struct ClientAudio::State {
     std::shared_ptr<OpenALDevice> device;
@@ -30,6 +57,7 @@ struct ClientAudio::State {
     float peak = 0.0f;
     int64_t rendered = 0;
     std::size_t clips = 0;
+    std::vector<float> samples;  // the frame's sound, its memory kept across frames
 
     // One engine frame: clips handed back, the manager's fades, then the frame's sound.
     void Frame(float deltaTime) {
@@ -39,7 +67,8 @@ struct ClientAudio::State {
         const auto frames = static_cast<int32_t>(std::min(owedFrames, static_cast<double>(device->Frequency())));
         owedFrames -= frames;
         if (frames <= 0) return;
-        for (const float sample : device->Render(frames)) peak = std::max(peak, std::fabs(sample));
+        device->Render(frames, samples);
+        peak = Peak(samples, peak);
         rendered += frames;
     }
 };

@@ -225,7 +225,7 @@ pitlune::ClientOutcome RunClient(const ProgramOptions& options, std::ostream& ou
     // The count: what the fixture received (the consent region fetch, sent by its own service
     // and not listed as a request line, included), or what the client finished against a
     // running backend.
-    if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestLines().size()); };
+    if (fixture) parties.receivedRequests = [&fixture] { return static_cast<int>(fixture->RequestCount()); };
     auto capture = std::make_shared<FirstScreenCaptureResult>();
     if (!options.pngFile.empty()) parties.composeTools = CaptureFirstScreen(options.pngFile, parties.composeTools, capture);
     if (!options.taps.empty()) {

@@ -60,6 +60,8 @@ public:
     virtual std::string CaFile() const = 0;
     // "METHOD path" of every request received so far, in order.
     virtual std::vector<std::string> RequestLines() const = 0;
+    // How many requests were received so far; cheap enough for every frame.
+    virtual std::size_t RequestCount() const = 0;
     virtual void ReleaseHeld() = 0;
 };
 // Starts it with the replies scripted per path ("hold", "default" or a status), in order.

@@ -166,6 +166,10 @@ private:
     // Runs a caller's callback; false when it threw (logged).
     template <class F>
     bool Guarded(const char* what, F&& call);
+    // The owner's send gate, asked every frame a record waits; a gate that throws counts as
+    // closed (logged as a failed callback).
+    bool SendGateOpen();
+    [[gnu::cold, gnu::noinline]] void LogCallbackFailure(const char* what, const char* error);
     // Runs a stage of the send routine's pass; false with the error's text when it threw.
     template <class F>
     static bool Stage(std::string& error, F&& call);

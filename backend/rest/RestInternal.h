@@ -14,7 +14,7 @@ template <class F>
 bool QuarnBackend_RESTAPI::Guarded(const char* what, F&& call) {
     std::string error;
     if (Stage(error, std::forward<F>(call))) return true;
-    LogHubError(kSection, std::string("A ") + what + " callback failed: " + error);
+    LogCallbackFailure(what, error.c_str());
     return false;
 }
 

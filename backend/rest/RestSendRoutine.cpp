@@ -113,12 +113,11 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
             m_previouslyConnected = true;
         }
 
-        QueueLoginStepIfNeeded();
+        // Most frames have a step queued or under way already: only the check is paid then.
+        if (!m_pendingStep) QueueLoginStepIfNeeded();
 
-        // A gate that throws counts as closed; so does one that answers false.
-        bool open = true;
-        if (m_owner != nullptr && !Guarded("send gate", [&] { open = m_owner->CanSendRequests(); })) open = false;
-        if (m_activeRequest || m_requests.empty() || !open) {
+        // The gate is asked only when a record waits; one that throws counts as closed.
+        if (m_activeRequest || m_requests.empty() || !SendGateOpen()) {
             co_await kiln::WaitForEndOfFrame();
             continue;
         }
@@ -212,6 +211,22 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
             slept += kiln::UnscaledFrameSeconds();
         }
     }
+}
+
+bool QuarnBackend_RESTAPI::SendGateOpen() {
+    if (m_owner == nullptr) return true;
+    try {
+        return m_owner->CanSendRequests();
+    } catch (const std::exception& error) {
+        LogCallbackFailure("send gate", error.what());
+    } catch (...) {
+        LogCallbackFailure("send gate", "an unknown error");
+    }
+    return false;
+}
+
+void QuarnBackend_RESTAPI::LogCallbackFailure(const char* what, const char* error) {
+    LogHubError(kSection, std::string("A ") + what + " callback failed: " + error);
 }
 
 void QuarnBackend_RESTAPI::EndUnsent(const std::shared_ptr<RESTAPIRequestBase>& record, int32_t status,

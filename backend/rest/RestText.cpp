@@ -2,10 +2,13 @@
 
 #include "foundation/utilities/Base64.h"
 
-
+#include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace pitlune::rest {
@@ -78,23 +81,73 @@ std::optional<Payload> DecodeTokenClaims(std::string_view token, const std::func
     return DecodePayloadObject(*bytes);
 }
 
+namespace {
+
+constexpr std::string_view kSecretKeys[] = {"Authorization", "accessToken", "registrationToken",
+                                            "loginToken",    "socialAccessToken", "key"};
+
+}  // namespace
+
 bool IsSecretKey(std::string_view key) {
-    return key == "Authorization" || key == "accessToken" || key == "registrationToken" || key == "loginToken" ||
-           key == "socialAccessToken" || key == "key";
+    return std::find(std::begin(kSecretKeys), std::end(kSecretKeys), key) != std::end(kSecretKeys);
 }
 
+namespace {
+
+// The index of the quote that closes a string whose text starts at `from`, a backslash taking
+// the byte after it; text.size() or more when the string is not closed. Logged replies run to
+// megabytes, so the scan goes from quote to quote rather than byte by byte.
+size_t ClosingQuote(std::string_view text, size_t from) {
+    while (from < text.size()) {
+        const size_t quote = text.find('"', from);
+        const size_t stop = quote == std::string_view::npos ? text.size() : quote;
+        const size_t backslash = text.substr(from, stop - from).find('\\');
+        if (backslash == std::string_view::npos) return stop;
+        from += backslash + 2;
+    }
+    return from;
+}
+
+// Whether any secret key's name could close a quoted string in the text: a key is masked only
+// where its name is followed by its closing quote, so a text without any such ending (nearly
+// every logged reply) is its own masked form.
+bool MayHoldSecretKey(std::string_view text) {
+    // Each name with its closing quote, searched for with skips.
+    using Searcher = std::boyer_moore_horspool_searcher<const char*>;
+    static const std::vector<std::string> needles = [] {
+        std::vector<std::string> made;
+        for (const std::string_view key : kSecretKeys) made.push_back(std::string(key) + '"');
+        return made;
+    }();
+    static const std::vector<Searcher> searchers = [] {
+        std::vector<Searcher> made;
+        for (const std::string& needle : needles) made.emplace_back(needle.data(), needle.data() + needle.size());
+        return made;
+    }();
+    const char* const end = text.data() + text.size();
+    for (const Searcher& searcher : searchers) {
+        if (searcher(text.data(), end).first != end) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string MaskSecrets(std::string_view text, std::string_view mask) {
+    if (!MayHoldSecretKey(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] != '"') {
-            out += text[i++];
-            continue;
+        const size_t quote = text.find('"', i);
+        if (quote == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
         }
+        out.append(text.substr(i, quote - i));
+        i = quote;
         // A quoted string: copy it, then see whether it is a secret key followed by a value.
-        size_t end = i + 1;
-        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+        const size_t end = ClosingQuote(text, i + 1);
         if (end >= text.size()) {
             out.append(text.substr(i));
             break;
@@ -109,8 +162,7 @@ std::string MaskSecrets(std::string_view text, std::string_view mask) {
         size_t value = colon + 1;
         while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
         if (value >= text.size() || text[value] != '"') continue;
-        size_t valueEnd = value + 1;
-        while (valueEnd < text.size() && text[valueEnd] != '"') valueEnd += text[valueEnd] == '\\' ? 2 : 1;
+        const size_t valueEnd = ClosingQuote(text, value + 1);
         out.append(text.substr(i, value - i));
         out += '"';
         out.append(mask);

@@ -2,7 +2,8 @@
 // 30 frames per second), from the game's first frame to its first screen. Reports the frames
 // and requests it took and the client's CPU time beside the boot's wall time: the boot waits on
 // the network and on its own timers, so the goal is a CPU share (client CPU / wall) of at most
-// 0.1. `process_cpu_share` adds the fixture server's threads.
+// 0.009, with the real device facts and localisation installed. `process_cpu_share` adds the
+// fixture server's threads.
 
 #include "apps/pitlune-client/ClientRun.h"
 
@@ -39,7 +40,7 @@ void BM_BootToFirstScreen(benchmark::State& state) {
     state.counters["wall_s"] = wall / n;
     state.counters["cpu_share"] = cpu / wall;
     state.counters["process_cpu_share"] = processCpu / wall;
-    state.counters["goal_cpu_share"] = 0.1;
+    state.counters["goal_cpu_share"] = 0.009;
 }
 BENCHMARK(BM_BootToFirstScreen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

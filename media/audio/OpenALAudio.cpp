@@ -254,11 +254,17 @@ void OpenALDevice::SetListenerPosition(kiln::Vector3 position) {
 }
 
 std::vector<float> OpenALDevice::Render(int32_t frames) {
-    std::vector<float> samples(static_cast<std::size_t>(std::max(0, frames)) * 2, 0.0f);
-    if (frames <= 0) return samples;
-    MakeCurrent();
-    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_render)(Device(m_device), samples.data(), frames);
+    std::vector<float> samples;
+    Render(frames, samples);
     return samples;
+}
+
+void OpenALDevice::Render(int32_t frames, std::vector<float>& samples) {
+    samples.resize(static_cast<std::size_t>(std::max(0, frames)) * 2);
+    if (frames <= 0) return;
+    MakeCurrent();
+    // The render call writes every sample asked for.
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_render)(Device(m_device), samples.data(), frames);
 }
 
 // ---- decoding

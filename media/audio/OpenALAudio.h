@@ -44,6 +44,8 @@ public:
     void SetListenerPosition(kiln::Vector3 position);
     // Renders this many frames of everything playing: interleaved left and right samples.
     std::vector<float> Render(int32_t frames);
+    // The same into `samples`, whose memory is kept from call to call (a frame loop's buffer).
+    void Render(int32_t frames, std::vector<float>& samples);
 
     // Gain and pitch factors of a group from the mixer's levels.
     float GroupGain(MixerGroup group) const;

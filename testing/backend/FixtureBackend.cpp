@@ -283,6 +283,11 @@ std::vector<RecordedRequest> FixtureBackend::Requests() const {
     return m_requests;
 }
 
+std::size_t FixtureBackend::RequestCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
 std::vector<RecordedRequest> FixtureBackend::RequestsTo(const std::string& path) const {
     std::vector<RecordedRequest> out;
     for (auto& r : Requests()) {

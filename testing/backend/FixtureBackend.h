@@ -161,6 +161,8 @@ public:
     void UseSampleSpinWheel(bool on = true);
 
     std::vector<RecordedRequest> Requests() const;
+    // How many requests were received so far (without copying them).
+    std::size_t RequestCount() const;
     std::vector<RecordedRequest> RequestsTo(const std::string& path) const;
     std::vector<std::string> IssuedTokens() const;
     std::vector<std::string> IssuedNonces() const;

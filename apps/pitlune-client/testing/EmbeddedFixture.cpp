@@ -45,6 +45,7 @@ public:
         for (const testing::RecordedRequest& request : m_fixture.Requests()) lines.push_back(request.method + " " + request.path);
         return lines;
     }
+    std::size_t RequestCount() const override { return m_fixture.RequestCount(); }
     void ReleaseHeld() override { m_fixture.ReleaseHeld(); }
 
 private:

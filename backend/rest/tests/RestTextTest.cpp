@@ -79,8 +79,21 @@ TEST(RestTextTest, MaskingSecrets) {
         {R"({"registrationToken":42,"other":"registrationToken"})", R"({"registrationToken":42,"other":"registrationToken"})"},
         {"plain text", "plain text"},
         {R"(["key","value"])", R"(["key","value"])"},
+        // Escapes: an escaped backslash closes before its quote, an escaped quote does not.
+        {R"({"key":"a\\","b":"c"})", R"({"key":"#","b":"c"})"},
+        {R"({"x":"a\"key\"","key":"s"})", R"({"x":"a\"key\"","key":"#"})"},
+        {R"("key":"s\)", R"("key":"#")"},
+        {R"(tail "key)", R"(tail "key)"},
     };
     for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text, "#"), c.masked) << c.text;
+    // Each key deep in a long reply, after many strings that look like keys but are not.
+    std::string filler;
+    for (int i = 0; i < 2000; ++i) filler += R"("keys":"Tokens","Authorizations":"x",)";
+    EXPECT_EQ(MaskSecrets(filler, "#"), filler);
+    for (const char* key : {"Authorization", "accessToken", "registrationToken", "loginToken", "socialAccessToken", "key"}) {
+        const std::string text = "{" + filler + "\"" + key + "\":\"secret\"}";
+        EXPECT_EQ(MaskSecrets(text, "#"), "{" + filler + "\"" + key + "\":\"#\"}") << key;
+    }
 }
 
 TEST(RestTextTest, VersionsAndOffsets) {

@@ -19,6 +19,7 @@
 #include <deque>
 #include <exception>
 #include <future>
+#include <optional>
 
 namespace Quarn::SocketNetwork {
 
@@ -108,13 +109,14 @@ SocketIoThread::~SocketIoThread() {
 }
 
 struct GameWebSocket::Impl {
-    explicit Impl(net::io_context& context) : ioc(context), sslContext(ssl::context::tls_client), resolver(context),
-                                              pingTimer(context), closeTimer(context) {}
+    explicit Impl(net::io_context& context) : ioc(context), resolver(context), pingTimer(context), closeTimer(context) {}
 
     using Stream = websocket::stream<net::ssl::stream<beast::tcp_stream>>;
 
     net::io_context& ioc;
-    ssl::context sslContext;
+    // Made on the I/O thread when the connection starts: a TLS context is costly to make (the
+    // TLS library looks up its algorithms), and sockets are asked for on the main thread.
+    std::optional<ssl::context> sslContext;
     std::unique_ptr<Stream> stream;
     tcp::resolver resolver;
     beast::flat_buffer buffer;
@@ -214,14 +216,15 @@ void GameWebSocket::StartConnect(std::function<void()> done) {
         }
         impl.url = *parsed;
         try {
-            SSL_CTX_set_min_proto_version(impl.sslContext.native_handle(), TLS1_2_VERSION);
-            impl.sslContext.set_verify_mode(ssl::verify_peer);
+            ssl::context& sslContext = impl.sslContext.emplace(ssl::context::tls_client);
+            SSL_CTX_set_min_proto_version(sslContext.native_handle(), TLS1_2_VERSION);
+            sslContext.set_verify_mode(ssl::verify_peer);
             if (!self->m_settings.caFile.empty()) {
-                impl.sslContext.load_verify_file(self->m_settings.caFile);
+                sslContext.load_verify_file(self->m_settings.caFile);
             } else {
-                impl.sslContext.set_default_verify_paths();
+                sslContext.set_default_verify_paths();
             }
-            impl.stream = std::make_unique<Impl::Stream>(impl.ioc, impl.sslContext);
+            impl.stream = std::make_unique<Impl::Stream>(impl.ioc, sslContext);
             SSL* sslHandle = impl.stream->next_layer().native_handle();
             X509_VERIFY_PARAM* param = SSL_get0_param(sslHandle);
             beast::error_code addressError;
