@@ -3609,3 +3609,104 @@ TEST(ClientCompositionTest, TheBootsLoadoutStepsRunThroughTheLoadoutRowAgainstTh
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The program's boot composes the platform store: the store facade over the program's purchase
+// service, the in-app products manager and the store manager of row 20. Against the fixture the
+// boot fetches the catalogue, the manager registers the designers' product, the purchase service
+// prices it and the store is ready. With the
+// catalogue refused every time, the store manager gives up after its retries, the store is ready
+// and empty, and the boot goes on to the home screen.
+#include "app/boot/BootSetup.h"
+#include "features/store/platform/IAPManager.h"
+#include "features/store/store/StoreManager.h"
+
+namespace pitlune::client {
+namespace {
+
+struct StoreBootSeen {
+    ClientOutcome outcome;
+    std::string out;
+    std::vector<std::string> requests;
+    bool facade = false, setUp = false, ready = false;
+    std::string productPrice;
+    size_t items = 0;
+    int iapState = -1;
+};
+
+StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& scripts,
+                                    double stepTimeoutSeconds = 30.0) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-platform-store-" + tag + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    options.client.stepTimeoutSeconds = stepTimeoutSeconds;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    StoreBootSeen seen;
+    parties.playAtFirstScreen = [&seen](kiln::HeadlessHost&) {
+        store::QuarnStore* facade = store::QuarnStore::Get();
+        seen.facade = facade != nullptr;
+        if (facade == nullptr) return ClientPlay{1, "no store facade"};
+        seen.setUp = facade->IsStoreSetup();
+        if (auto product = facade->GetProduct("gems_small")) seen.productPrice = product->m_sFormattedPrice;
+        if (auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager())) {
+            seen.ready = manager->IsReady();
+            seen.items = manager->AllItemsCount();
+        }
+        if (auto* iap = dynamic_cast<store::IAPManager*>(BootSetup::Get().services.iapManager
+                                                              ? BootSetup::Get().services.iapManager()
+                                                              : nullptr)) {
+            seen.iapState = static_cast<int>(iap->State());
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    seen.outcome = RunComposedClient(options.client, parties, out, err);
+    seen.requests = fixture->RequestLines();
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    seen.out = out.str();
+    return seen;
+}
+
+TEST(ClientCompositionTest, TheBootComposesThePlatformStoreWithTheInAppProductsManager) {
+    const StoreBootSeen served = BootWithPlatformStore("served-", {});
+    ASSERT_EQ(served.outcome.exitCode, 0) << served.out;
+    EXPECT_NE(served.out.find("\nfirst screen: HomeScreen\n"), std::string::npos) << served.out;
+    EXPECT_TRUE(std::regex_search(served.out, std::regex("\nstore: ready, [1-9]\\d* items\n"))) << served.out;
+    EXPECT_EQ(served.out.find("no store manager in this build"), std::string::npos) << served.out;
+    EXPECT_EQ(CountRequests(served.requests, "api/game/storecontent"), 1) << ::testing::PrintToString(served.requests);
+    ASSERT_TRUE(served.facade);
+    EXPECT_TRUE(served.setUp) << "the purchase service sent its product list";
+    EXPECT_EQ(served.productPrice, "£0.99");
+    EXPECT_TRUE(served.ready);
+    EXPECT_EQ(served.iapState, static_cast<int>(store::IAPManager::EState::k_eProductListReceived));
+
+    // Refused every time: the first request and five retries, then an empty store, and the boot goes on.
+    const std::filesystem::path refusal =
+        std::filesystem::temp_directory_path() / ("pitlune-client-store-refusal-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(refusal) << R"({"message":"no catalogue today"})";
+    // Each scripted reply answers one request: the first and the five retries are refused.
+    const std::vector<std::pair<std::string, std::string>> refusals(6, {"api/game/storecontent", "400:" + refusal.string()});
+    // The retries wait 1 + 2 + 4 + 8 + 16 s: the store step's limit must be above that (the
+    // game's own boot allows 120 s a step).
+    const StoreBootSeen refused = BootWithPlatformStore("refused-", refusals, 60.0);
+    std::filesystem::remove(refusal);
+    ASSERT_EQ(refused.outcome.exitCode, 0) << refused.out;
+    EXPECT_NE(refused.out.find("\nfirst screen: HomeScreen\n"), std::string::npos) << refused.out;
+    EXPECT_EQ(CountRequests(refused.requests, "api/game/storecontent"), 6) << ::testing::PrintToString(refused.requests);
+    EXPECT_NE(refused.out.find("\nstore: ready, 0 items\n"), std::string::npos) << refused.out;
+    EXPECT_TRUE(refused.ready);
+    EXPECT_TRUE(refused.setUp) << "the product list does not wait on the catalogue";
+}
+
+}  // namespace
+}  // namespace pitlune::client
