@@ -13,6 +13,11 @@ IAPManager::IAPManager(IAPManagerServices services, std::vector<std::shared_ptr<
 IAPManager::~IAPManager() { m_handles.clear(); }
 
 kiln::Task IAPManager::StartStore() {
+    Start();
+    co_return;
+}
+
+void IAPManager::Start() {
     QuarnStore* store = m_services.ensureStore ? m_services.ensureStore() : QuarnStore::Get();
     if (store != nullptr && store != m_store) {
         // A facade made again (after StopStore) is followed anew; the same one only once.
@@ -54,7 +59,6 @@ kiln::Task IAPManager::StartStore() {
         }
         SetState(EState::k_eWaitForProductList);
     }
-    co_return;
 }
 
 void IAPManager::StopStore() {

@@ -69,7 +69,9 @@ public:
     IAPManager& operator=(const IAPManager&) = delete;
 
     // Makes sure the facade exists, follows its events (once), adds the configured products (an
-    // id already registered keeps its product) and asks for the product list. Ends at once.
+    // id already registered keeps its product) and asks for the product list.
+    void Start();
+    // Start as the boot's store step runs it; the task ends at once.
     kiln::Task StartStore() override;
     void StopStore();
 
