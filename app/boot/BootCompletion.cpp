@@ -40,7 +40,11 @@ void GameBoot::UpdateSaveData() {
                                      (save->m_showLocalNotifications ? "True" : "False"));
     const BootServices& services = BootSetup::Get().services;
     if (save->m_firstTimeSetup) {
-        if (services.setDefaultLoadouts) services.setDefaultLoadouts();
+        if (services.setDefaultLoadouts) {
+            services.setDefaultLoadouts();
+        } else if (ILoadoutManager* loadouts = Game::LoadoutManager()) {
+            loadouts->SetDefaultLoadouts();
+        }
         save->m_installDate = Game::ServerTime();
         save->m_firstTimeSetup = false;
         save->m_showLocalNotifications = authorized;
@@ -58,8 +62,17 @@ void GameBoot::UpdateSaveData() {
 void GameBoot::LoadLoadoutsAndCachedRewards() {
     BootAnalytics::LoadLoadoutsAndCachedRewardsStarted("Team Loadouts and cached GP rewards loading.");
     const BootServices& services = BootSetup::Get().services;
-    if (services.migrateLoadouts) services.migrateLoadouts();
-    if (services.loadAllSavedLoadouts) services.loadAllSavedLoadouts();
+    ILoadoutManager* loadouts = Game::LoadoutManager();
+    if (services.migrateLoadouts) {
+        services.migrateLoadouts();
+    } else if (loadouts != nullptr) {
+        loadouts->MigrateLoadouts();
+    }
+    if (services.loadAllSavedLoadouts) {
+        services.loadAllSavedLoadouts();
+    } else if (loadouts != nullptr) {
+        loadouts->LoadAllSavedLoadouts();
+    }
     if (IRaceWeekendManager* raceWeekends = Game::RaceWeekendManager()) raceWeekends->LoadCachedRaceweekendRewards();
     BootAnalytics::LoadLoadoutsAndCachedRewardsCompleted("Team Loadouts and cached GP rewards loaded.");
 }

@@ -132,7 +132,7 @@ struct BootServices {
     // advance); step 6: the main palette's bundles. Tasks run to their end.
     std::function<kiln::Task(std::function<void()> started)> initialiseAssetCatalogue;
     std::function<kiln::Task()> loadPaletteBundles;
-    // The loadout manager's boot calls.
+    // The loadout manager's boot calls (row 54's when empty).
     std::function<void()> setDefaultLoadouts;
     std::function<void()> migrateLoadouts;
     std::function<void()> loadAllSavedLoadouts;

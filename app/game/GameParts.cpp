@@ -192,6 +192,9 @@ void Game::BuildParts() {
             rest->DeleteTokens();
         }
     };
+    errors.accountDeletion.setDefaultLoadouts = [] {
+        if (ILoadoutManager* loadouts = Game::LoadoutManager()) loadouts->SetDefaultLoadouts();
+    };
     errors.activeSceneName = [] {
         kiln::Engine* engine = kiln::Engine::TryCurrent();
         return engine ? engine->GetSceneManager().GetActiveScene().name : std::string();

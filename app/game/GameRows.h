@@ -1,5 +1,5 @@
 #pragma once
-// The composition root's rows: the 53 managers `Game` makes when it wakes, in the order it
+// The composition root's rows: the 54 managers `Game` makes when it wakes, in the order it
 // makes them. Each row has its number, the accessor through which the client reaches it, the
 // interface it is held by, how it is made and whether it is disposed on restart.
 //
@@ -114,9 +114,12 @@ struct GameRowInfo {
     X(50, ChampionsGrandSlamManager, IChampionsGrandSlamManager, New, false)       \
     X(51, WhatsNewPopupManager, IWhatsNewPopupManager, New, false)                 \
     X(52, WebStoreManager, IWebStoreManager, New, true)                            \
-    X(53, AddressablesManager, AddressablesManager, New, true)
+    X(53, AddressablesManager, AddressablesManager, New, true)                     \
+    X(54, LoadoutManager, ILoadoutManager, New, false)
 
-inline constexpr int32_t k_gameRowCount = 53;
+// Row 54, the loadout manager, comes last: it works on the card manager of row 18 and is made
+// anew with every game (a restart reloads the slots from the save).
+inline constexpr int32_t k_gameRowCount = 54;
 // The shared time provider is made at this row and the shared scheduler at the next one,
 // whether or not the rows themselves have a factory.
 inline constexpr int32_t k_timeProviderRow = 26;

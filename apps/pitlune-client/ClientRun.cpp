@@ -11,6 +11,7 @@
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "features/game_rows/PlatformStoreRow.h"
 #include "race/live/ClientTrackData.h"
 #include "race/live/SimDataManager.h"
 #include "features/platform_rows/FirstRunRow.h"
@@ -43,6 +44,9 @@ struct ClientPlatform::Parts {
     std::string firstRunConfiguration;
     bool debugPanelDrawing = false;
     ClubRowsSettings sockets;
+    // The platform's purchase service under the game's platform store.
+    std::unique_ptr<EmbeddedPurchases> purchases;
+    std::unique_ptr<pitlune::rows::PlatformStore> store;
 };
 
 namespace {
@@ -89,6 +93,10 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
             parts->ageGateUnanswered = true;
         }
     };
+    parts->purchases = StartEmbeddedPurchases(options.client.dataFolder);
+    pitlune::rows::PlatformPurchases purchases = parts->purchases->Purchases();
+    purchases.configuredProducts = ProgramConfiguredProducts();
+    parts->store = std::make_unique<pitlune::rows::PlatformStore>(std::move(purchases));
     // In-app messages stay off without a marketing SDK; the start's deep link waits for the boot.
     pitlune::SetMarketingRowSettings({nullptr, options.deepLink});
     parts->social.Tracking()->scriptedAnswer = options.allowTracking ? ATTrackingManagerAuthorizationStatus::Authorized
@@ -106,7 +114,8 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.analytics = &m_parts->analytics;
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
-    parties.registerRows = [platformRows, sockets = m_parts->sockets](GameRowFactories& factories) {
+    parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
+        store->Install();
         RegisterFeatureRows(factories);
         RegisterClubRows(factories, sockets);
         RegisterPlatformRows(factories, platformRows);
@@ -183,7 +192,18 @@ pitlune::FeatureRowSettings ProgramRowSettings() {
     settings.bakedSimData = baked;
     settings.trackList = tracks;
     settings.seasonAsset = season;
+    settings.platformStore = true;
     return settings;
+}
+
+std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts() {
+    auto gems = std::make_shared<pitlune::store::IAP>();
+    gems->m_sProductIdentifier = "gems_small";
+    gems->m_nQuantity = 100;
+    gems->m_sGameItem = "1";
+    gems->m_bIsConsumable = true;
+    gems->m_sReferencePrice = "0.99";
+    return {gems};
 }
 
 pitlune::rows::LocalRaceRowSettings ProgramLocalRaceRowSettings() {

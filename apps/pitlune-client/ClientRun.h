@@ -11,6 +11,7 @@
 #include "features/game_rows/FeatureRows.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
+#include "features/game_rows/PlatformStoreRow.h"
 
 #include <map>
 #include <memory>
@@ -87,6 +88,19 @@ std::string DefaultTextsFolder();
 // What the program's build has of the feature rows' neighbours: the designers' baked simulation
 // data, the track list and the season asset (data/design, data/client), loaded once per process.
 pitlune::FeatureRowSettings ProgramRowSettings();
+// The designers' configured products: the fixture backend's real-money store entry sells
+// "gems_small".
+std::vector<std::shared_ptr<pitlune::store::IAP>> ProgramConfiguredProducts();
+
+// The program's platform purchase service, embedded as its backend is (defined in
+// testing/EmbeddedPurchases.cpp): the scripted service that sells "gems_small" for £0.99, its
+// pending orders kept in the data folder, and the purchase journal beside them.
+class EmbeddedPurchases {
+public:
+    virtual ~EmbeddedPurchases() = default;
+    virtual pitlune::rows::PlatformPurchases Purchases() = 0;
+};
+std::unique_ptr<EmbeddedPurchases> StartEmbeddedPurchases(const std::string& dataFolder);
 
 // The build's season asset file: {"highestSupportedSeason": N, "highestAnnouncedSeasonYear": Y,
 // "seasonScoreGuideUrl": U}; the tables and milestones come with the content. A file that does

@@ -9,6 +9,7 @@
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/PowerUpsCacheText.h"
+#include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
 #include "features/store/creator/DevadCreatorCodes.h"
@@ -156,6 +157,7 @@ std::shared_ptr<IStoreManager> MakeStore() {
     services.platformStoreSetup = [] { return store::QuarnStore::Get() != nullptr && store::QuarnStore::Get()->IsStoreSetup(); };
     services.referencePrice = ReferencePrice;
     services.displayPrice = DisplayPrice;
+    services.purchases = StorePurchasesOfGame();
     return std::make_shared<StoreManager>(std::move(services));
 }
 

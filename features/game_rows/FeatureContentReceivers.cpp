@@ -3,6 +3,7 @@
 #include "app/game/Game.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/RowGroups.h"
 #include "features/store/spin/SpinnerState.h"
 
@@ -62,6 +63,7 @@ void FeatureContentReceivers::SetCollectionMilestones(const decltype(R::collecti
 }
 void FeatureContentReceivers::SetDefaultLoadouts(const decltype(R::perSeasonDefaultLoadouts)& loadouts) {
     m_base->SetDefaultLoadouts(loadouts);
+    rows::TakeDefaultLoadouts(loadouts);
 }
 void FeatureContentReceivers::SetSeasonRefreshConfig(const decltype(R::seasonRefreshConfig)& config) {
     m_base->SetSeasonRefreshConfig(config);

@@ -9,6 +9,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRecordQueueingCache.h"
 #include "features/game_rows/RowGroups.h"
+#include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/RowSupport.h"
 #include "foundation/LRUCache.h"
 #include "features/progression/pit_pass/PitPassManager.h"
@@ -144,6 +145,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
             auto* manager = dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager());
             return manager != nullptr && manager->IsRaceWeekendActive();
         };
+        rows::AddBoostFavourites(services);
         auto cards = std::make_shared<CardManager>(std::move(services));
         cards->SetTradingServices(CardTrading());
         return cards;
@@ -193,6 +195,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
     rows::RegisterLocalRaceRow(factories);
     rows::RegisterEventRows(factories);
     rows::RegisterStatsRows(factories);
+    rows::RegisterLoadoutRow(factories);
     // The game reads its setup when it builds its error handling, after the program registered
     // its rows; the starter it keeps there outlives every restart, and so does its one gate.
     GameSetup& setup = Game::Setup();
@@ -278,6 +281,7 @@ std::vector<std::string> DescribeFeatureRows(const SyncReceivers& r) {
     for (auto describe : {rows::DescribeRaceRows, rows::DescribeEconomyRows, rows::DescribeEventRows, rows::DescribeStatsRows}) {
         for (std::string& line : describe(r)) lines.push_back(std::move(line));
     }
+    for (std::string& line : rows::DescribeLoadoutRow()) lines.push_back(std::move(line));
     return lines;
 }
 

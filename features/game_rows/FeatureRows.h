@@ -34,7 +34,8 @@ class SeasonRefreshHandler;
 // 23 SeasonCCStore, 25 SpinnerState, 26 CrateManager, 36 PitPassManager,
 // 37 SprintRacesManager, 38 DevadCreatorCodeManager, 39 CollectionMilestonesManager,
 // 41 CrateRecordQueueingCache, 42 BoostStatsCache, 43 PowerUpsManager, 46 SimDataManager (as FeatureRowSettings
-// allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager and 52 WebStoreManager.
+// allows), 47 FeatureRacesDataManager, 50 ChampionsGrandSlamManager, 52 WebStoreManager and
+// 54 LoadoutManager.
 // Their neighbours come from `Game` (server time, save, event router, rows made earlier).
 // It also gives the game's error handling its season change-over (GameSetup::startSeasonRefresh,
 // MakeSeasonChangeOverStarter below) when the program has set none.

@@ -137,6 +137,11 @@ struct FakeCards : ICardManager {
     }
     void InitBoostFavouritesCache() override {}
 };
+struct FakeLoadouts : ILoadoutManager {
+    void SetDefaultLoadouts() override { Note("Loadouts.SetDefault"); }
+    void MigrateLoadouts() override { Note("Loadouts.Migrate"); }
+    void LoadAllSavedLoadouts() override { Note("Loadouts.LoadAll"); }
+};
 struct FakeStore : IStoreManager {
     void UpdateStore() override { Note("Store.UpdateStore"); }
     void UpdateStoreItemFromServer(const std::shared_ptr<StoreItemDTO>&) override { Note("Store.UpdateStoreItem"); }
@@ -470,6 +475,7 @@ inline void RegisterEveryRow(GameRowFactories& f, Fakes& fakes) {
     f.Register<51>(noted(51, [](auto&) { return std::make_shared<FakeWhatsNew>(); }));
     f.Register<52>(noted(52, [](auto&) { return std::make_shared<FakeWebStore>("WebStoreManager"); }));
     f.Register<53>(noted(53, [](auto&) { return std::shared_ptr<AddressablesManager>(); }));
+    f.Register<54>(noted(54, [](auto&) { return std::make_shared<FakeLoadouts>(); }));
 }
 
 // A popup the screen manager can open: the smallest template it accepts.

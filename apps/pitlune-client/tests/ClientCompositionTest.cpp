@@ -3708,3 +3708,287 @@ TEST(ClientCompositionTest, TheClubChatsTextFilterCensorsWithTheGamesProfanityMa
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The boot's loadout steps run through the game's loadout row against the fixture. The heavy
+// player, in the season the sample content's cards and default loadouts are made for, boots on
+// a fresh save: the favourites block is made, the five slots take the season's default loadout
+// (GUIDs only in the save; the levels are the held cards', one above the wire's), nothing is
+// migrated and the saved loadouts are reported loaded once. His next start, on the same data
+// folder, takes the content from the cache and builds the same catalogue; his deck no longer
+// holds the default's two drivers, so the saved slots are migrated to two drivers he holds
+// instead of asking for starter parts, and the favourite he marked stays in the save.
+#include "app/QZEventCode.h"
+#include "backend/persistence/SaveManager.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/game_rows/LoadoutsRow.h"
+#include "foundation/RouterSubscription.h"
+
+namespace pitlune::client {
+namespace {
+
+constexpr const char* kDefaultDriver1 = "7e73e2bd-4706-51b1-8e30-6330be86bbf1";
+constexpr const char* kDefaultDriver2 = "b3d78e1d-00b0-5076-9c42-ea41b2590032";
+
+struct LoadoutBootSeen {
+    ClientOutcome outcome;
+    std::string out;
+    std::vector<std::string> requests;
+    int loadedEvents = 0;
+    bool rowPresent = false;
+    std::vector<std::string> catalogue;  // one line per card definition
+    TeamLoadoutData active;
+    std::vector<TeamLoadoutSaveData> savedSlots;
+    bool savedSlotsNull = true;
+    std::optional<std::string> favouritesText;
+    std::vector<std::string> heldDrivers;
+};
+
+// The heavy player's sync in season 1, without the held cards named.
+std::filesystem::path SeasonOneSync(const std::filesystem::path& folder, const std::string& name,
+                                    const std::vector<std::string>& dropped) {
+    const std::filesystem::path checkout =
+        std::filesystem::path(DefaultTextsFolder()).parent_path().parent_path().parent_path();
+    std::ifstream in(checkout / "testing/data/backend/sync_heavy_player.json");
+    nlohmann::json sync = nlohmann::json::parse(in);
+    sync["user"]["season"] = 1;
+    for (const char* kind : {"carparts", "drivers"}) {
+        auto& records = sync["deck"][kind];
+        nlohmann::json kept = nlohmann::json::array();
+        for (const auto& record : records) {
+            if (!record.is_object() || std::find(dropped.begin(), dropped.end(), record.value("cardId", "")) == dropped.end()) {
+                kept.push_back(record);
+            }
+        }
+        records = kept;
+    }
+    const std::filesystem::path file = folder / name;
+    std::ofstream(file) << sync.dump();
+    return file;
+}
+
+LoadoutBootSeen BootForLoadouts(const std::filesystem::path& data, const std::filesystem::path& sync,
+                                std::function<void()> atFirstScreen) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({{"api/game/sync_v2", "200:" + sync.string()}});
+    ProgramOptions options;
+    options.client.dataFolder = (data / "client").string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    LoadoutBootSeen seen;
+    RouterSubscription loaded(EventRouter::Global(), EventRouter::Handler0([&seen] { ++seen.loadedEvents; }),
+                              std::vector<EventValue>{QZEventCode::SavedLoadoutsLoaded});
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        auto* row = dynamic_cast<rows::SavedLoadouts*>(Game::LoadoutManager());
+        seen.rowPresent = row != nullptr;
+        if (cards == nullptr || row == nullptr) return ClientPlay{1, "no card or loadout row"};
+        for (const auto& driver : cards->Drivers()) {
+            seen.catalogue.push_back("driver " + driver->GUID + " " + std::to_string(driver->Level) + " " + driver->Name);
+            if (cards->DoesOwnCard(driver->GUID)) seen.heldDrivers.push_back(driver->GUID);
+        }
+        for (const auto& part : cards->Components()) {
+            seen.catalogue.push_back("part " + part->GUID + " " + std::to_string(part->Level) + " " + part->Name + " " +
+                                     std::to_string(part->Series));
+        }
+        seen.catalogue.push_back("boosts " + std::to_string(cards->Boosts().size()));
+        if (TeamLoadout* selected = row->SelectedLoadout()) {
+            seen.active = selected->Data;
+            seen.catalogue.push_back("team score " + std::to_string(cards->GetTeamScore(selected->Data)));
+        }
+        const Save* save = SaveManager::Current();
+        seen.savedSlotsNull = save->m_currentSeasonTeamLoadouts.IsNull();
+        seen.savedSlots = rows::ReadLoadoutSave(*save).m_currentSeasonTeamLoadouts;
+        if (!save->m_boostsFavouriteCache.IsNull()) seen.favouritesText = save->m_boostsFavouriteCache.Text();
+        if (atFirstScreen) atFirstScreen();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    seen.outcome = RunComposedClient(options.client, parties, out, err);
+    loaded.Dispose();
+    seen.requests = fixture->RequestLines();
+    fixture->ReleaseHeld();
+    seen.out = out.str();
+    return seen;
+}
+
+long CountRequests(const std::vector<std::string>& requests, const std::string& path) {
+    return std::count_if(requests.begin(), requests.end(),
+                         [&path](const std::string& line) { return line.find(path) != std::string::npos; });
+}
+
+TEST(ClientCompositionTest, TheBootsLoadoutStepsRunThroughTheLoadoutRowAgainstTheFixture) {
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-loadouts-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const auto firstSync = SeasonOneSync(data, "sync-first.json", {});
+    const auto secondSync = SeasonOneSync(data, "sync-second.json", {kDefaultDriver1, kDefaultDriver2});
+    const std::string favourite = "kerb-13821";
+
+    LoadoutBootSeen first = BootForLoadouts(data, firstSync, [&favourite] {
+        Save* save = SaveManager::Current();
+        save->m_boostsFavouriteCache = base::JsonText::FromTrustedText(R"({"m_favouritedBoosts":[")" + favourite + R"("]})");
+        SaveManager::Save();
+    });
+    ASSERT_EQ(first.outcome.exitCode, 0) << first.out;
+    ASSERT_TRUE(first.rowPresent) << first.out;
+    EXPECT_NE(first.out.find("54 LoadoutManager"), std::string::npos) << first.out;
+    EXPECT_EQ(first.loadedEvents, 1);
+    EXPECT_EQ(CountRequests(first.requests, "api/game/claim_ftue_crate"), 0) << "every slot was usable";
+    // The favourites step made an empty block in the new save.
+    ASSERT_TRUE(first.favouritesText.has_value());
+    EXPECT_EQ(nlohmann::json::parse(*first.favouritesText), nlohmann::json::parse(R"({"m_favouritedBoosts":[]})"));
+    // Five saved copies of the season's default, GUIDs only; the loaded slot has the held levels.
+    ASSERT_FALSE(first.savedSlotsNull);
+    ASSERT_EQ(first.savedSlots.size(), 5u);
+    for (const auto& slot : first.savedSlots) {
+        EXPECT_EQ(slot.m_driver1Guid, kDefaultDriver1);
+        EXPECT_EQ(slot.m_driver2Guid, kDefaultDriver2);
+        EXPECT_EQ(slot.m_gearbox1Guid, "2ef3f132-c181-5b63-9b6b-ee78f5aefeb0");
+        EXPECT_FALSE(slot.m_isSingleDriver);
+    }
+    EXPECT_EQ(first.active.m_driver1Component.Guid, kDefaultDriver1);
+    EXPECT_EQ(first.active.m_driver1Component.Level, 1);
+    EXPECT_EQ(first.active.m_gearboxComponent.Level, 7) << "wire level 6 in the deck";
+    EXPECT_EQ(first.active.m_engineComponent.Level, 9) << "wire level 8 in the deck";
+    EXPECT_EQ(first.active.m_suspensionComponent.Level, 1) << "wire level 0 in the deck";
+    EXPECT_NE(first.out.find("\nloadouts: 5 saved records, slot 0 active with 2 drivers and 6 parts\n"), std::string::npos)
+        << first.out;
+
+    LoadoutBootSeen second = BootForLoadouts(data, secondSync, nullptr);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(second.outcome.exitCode, 0) << second.out;
+    EXPECT_EQ(CountRequests(first.requests, "api/content/latest"), 1);
+    EXPECT_EQ(CountRequests(second.requests, "api/content/latest"), 0) << "the second start reads the cached content";
+    // The cached content builds the catalogue the fetched one did (the team score differs: the
+    // migrated drivers are other cards).
+    auto withoutScore = [](std::vector<std::string> lines) {
+        std::erase_if(lines, [](const std::string& line) { return line.rfind("team score ", 0) == 0; });
+        return lines;
+    };
+    EXPECT_FALSE(first.catalogue.empty());
+    EXPECT_EQ(withoutScore(second.catalogue), withoutScore(first.catalogue));
+    // Migrated, not repaired: two held drivers of the season in every slot, no starter parts asked for.
+    EXPECT_EQ(second.loadedEvents, 1);
+    EXPECT_EQ(CountRequests(second.requests, "api/game/claim_ftue_crate"), 0) << ::testing::PrintToString(second.requests);
+    ASSERT_EQ(second.savedSlots.size(), 5u);
+    const auto held = [&second](const std::string& guid) {
+        return std::find(second.heldDrivers.begin(), second.heldDrivers.end(), guid) != second.heldDrivers.end();
+    };
+    for (const auto& slot : second.savedSlots) {
+        EXPECT_TRUE(held(slot.m_driver1Guid)) << slot.m_driver1Guid;
+        EXPECT_TRUE(held(slot.m_driver2Guid)) << slot.m_driver2Guid;
+        EXPECT_NE(slot.m_driver1Guid, slot.m_driver2Guid);
+        EXPECT_EQ(slot.m_gearbox1Guid, "2ef3f132-c181-5b63-9b6b-ee78f5aefeb0") << "parts are not migrated";
+    }
+    EXPECT_FALSE(held(kDefaultDriver1));
+    EXPECT_EQ(second.active.m_driver1Component.Guid, second.savedSlots[0].m_driver1Guid);
+    // The favourites step keeps the block the player's marks are in.
+    ASSERT_TRUE(second.favouritesText.has_value());
+    EXPECT_EQ(nlohmann::json::parse(*second.favouritesText), nlohmann::json::parse(R"({"m_favouritedBoosts":[")" + favourite + R"("]})"));
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The program's boot composes the platform store: the store facade over the program's purchase
+// service, the in-app products manager and the store manager of row 20. Against the fixture the
+// boot fetches the catalogue, the manager registers the designers' product, the purchase service
+// prices it and the store is ready. With the
+// catalogue refused every time, the store manager gives up after its retries, the store is ready
+// and empty, and the boot goes on to the home screen.
+#include "app/boot/BootSetup.h"
+#include "features/store/platform/IAPManager.h"
+#include "features/store/store/StoreManager.h"
+
+namespace pitlune::client {
+namespace {
+
+struct StoreBootSeen {
+    ClientOutcome outcome;
+    std::string out;
+    std::vector<std::string> requests;
+    bool facade = false, setUp = false, ready = false;
+    std::string productPrice;
+    size_t items = 0;
+    int iapState = -1;
+};
+
+StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& scripts,
+                                    double stepTimeoutSeconds = 30.0) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-platform-store-" + tag + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    options.client.stepTimeoutSeconds = stepTimeoutSeconds;
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    StoreBootSeen seen;
+    parties.playAtFirstScreen = [&seen](kiln::HeadlessHost&) {
+        store::QuarnStore* facade = store::QuarnStore::Get();
+        seen.facade = facade != nullptr;
+        if (facade == nullptr) return ClientPlay{1, "no store facade"};
+        seen.setUp = facade->IsStoreSetup();
+        if (auto product = facade->GetProduct("gems_small")) seen.productPrice = product->m_sFormattedPrice;
+        if (auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager())) {
+            seen.ready = manager->IsReady();
+            seen.items = manager->AllItemsCount();
+        }
+        if (auto* iap = dynamic_cast<store::IAPManager*>(BootSetup::Get().services.iapManager
+                                                              ? BootSetup::Get().services.iapManager()
+                                                              : nullptr)) {
+            seen.iapState = static_cast<int>(iap->State());
+        }
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    seen.outcome = RunComposedClient(options.client, parties, out, err);
+    seen.requests = fixture->RequestLines();
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    seen.out = out.str();
+    return seen;
+}
+
+TEST(ClientCompositionTest, TheBootComposesThePlatformStoreWithTheInAppProductsManager) {
+    const StoreBootSeen served = BootWithPlatformStore("served-", {});
+    ASSERT_EQ(served.outcome.exitCode, 0) << served.out;
+    EXPECT_NE(served.out.find("\nfirst screen: HomeScreen\n"), std::string::npos) << served.out;
+    EXPECT_TRUE(std::regex_search(served.out, std::regex("\nstore: ready, [1-9]\\d* items\n"))) << served.out;
+    EXPECT_EQ(served.out.find("no store manager in this build"), std::string::npos) << served.out;
+    EXPECT_EQ(CountRequests(served.requests, "api/game/storecontent"), 1) << ::testing::PrintToString(served.requests);
+    ASSERT_TRUE(served.facade);
+    EXPECT_TRUE(served.setUp) << "the purchase service sent its product list";
+    EXPECT_EQ(served.productPrice, "£0.99");
+    EXPECT_TRUE(served.ready);
+    EXPECT_EQ(served.iapState, static_cast<int>(store::IAPManager::EState::k_eProductListReceived));
+
+    // Refused every time: the first request and five retries, then an empty store, and the boot goes on.
+    const std::filesystem::path refusal =
+        std::filesystem::temp_directory_path() / ("pitlune-client-store-refusal-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(refusal) << R"({"message":"no catalogue today"})";
+    // Each scripted reply answers one request: the first and the five retries are refused.
+    const std::vector<std::pair<std::string, std::string>> refusals(6, {"api/game/storecontent", "400:" + refusal.string()});
+    // The retries wait 1 + 2 + 4 + 8 + 16 s: the store step's limit must be above that (the
+    // game's own boot allows 120 s a step).
+    const StoreBootSeen refused = BootWithPlatformStore("refused-", refusals, 60.0);
+    std::filesystem::remove(refusal);
+    ASSERT_EQ(refused.outcome.exitCode, 0) << refused.out;
+    EXPECT_NE(refused.out.find("\nfirst screen: HomeScreen\n"), std::string::npos) << refused.out;
+    EXPECT_EQ(CountRequests(refused.requests, "api/game/storecontent"), 6) << ::testing::PrintToString(refused.requests);
+    EXPECT_NE(refused.out.find("\nstore: ready, 0 items\n"), std::string::npos) << refused.out;
+    EXPECT_TRUE(refused.ready);
+    EXPECT_TRUE(refused.setUp) << "the product list does not wait on the catalogue";
+}
+
+}  // namespace
+}  // namespace pitlune::client

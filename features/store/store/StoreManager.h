@@ -15,6 +15,7 @@
 #include "features/store/IStoreServices.h"
 #include "features/store/StoreAnalyticsHooks.h"
 #include "features/store/store/StoreItem.h"
+#include "features/store/store/StorePurchaseFlow.h"
 
 #include <functional>
 #include <map>
@@ -44,6 +45,8 @@ struct StoreManagerServices {
     std::function<void()> storeItemsChanged;
     // The objectives store's fetch; empty: the objectives store is ready at once.
     std::function<void(std::function<void()> done)> fetchObjectivesStore;
+    // What a store entry's purchase asks of the game (StorePurchaseFlow.h).
+    StorePurchaseServices purchases;
 };
 
 class StoreManager : public IStoreManager {
@@ -53,6 +56,24 @@ public:
     static constexpr const char* kMostPopularProduct = "torvane_cashpack5";
 
     explicit StoreManager(StoreManagerServices services);
+
+    // A store entry's purchase: with the pre-season confirmation, without it, or opened from the
+    // mini store; ignored while another of this manager's purchases runs.
+    void PurchaseItem(const std::shared_ptr<StoreItem>& item, std::function<void()> onSuccess, std::function<void()> onFailure) {
+        m_purchases.Purchase(item, true, std::nullopt, std::move(onSuccess), std::move(onFailure));
+    }
+    void PurchaseItemIgnoreSeasonConfirmation(const std::shared_ptr<StoreItem>& item, std::function<void()> onSuccess,
+                                              std::function<void()> onFailure) {
+        m_purchases.Purchase(item, false, std::nullopt, std::move(onSuccess), std::move(onFailure));
+    }
+    void PurchaseItemViaMiniStore(const std::shared_ptr<StoreItem>& item, const MiniStoreTriggerInfo& trigger,
+                                  std::function<void()> onSuccess, std::function<void()> onFailure) {
+        m_purchases.Purchase(item, true, trigger, std::move(onSuccess), std::move(onFailure));
+    }
+    void ConfirmSeasonPurchase(const StoreItem& item, std::function<void()> onConfirm, std::function<void()> onReject) {
+        m_purchases.ConfirmSeasonPurchase(item, std::move(onConfirm), std::move(onReject));
+    }
+    bool IsPurchaseRunning() const { return m_purchases.IsRunning(); }
 
     void UpdateStore() override;
     void UpdateStoreItemFromServer(const std::shared_ptr<StoreItemDTO>& item) override;
@@ -96,6 +117,7 @@ private:
     void MarkObjectivesReady();
 
     StoreManagerServices m_services;
+    StorePurchaseFlow m_purchases{m_services.purchases};
     StoreAnalyticsHooks m_analytics;
     base::DateTime m_cardsRefreshTime = base::DateTime::MinValue;
     double m_nextSyncDelay = 1.0;

@@ -1,0 +1,72 @@
+#pragma once
+// Row 54: the player's team loadouts (five season slots and the feature-race records) over the
+// card manager of row 18 and the loadout members of the save. The boot's first-save defaults,
+// migration and load reach the manager through this row; the content's per-season defaults reach
+// it through the content receivers. The save's members are read again before each of those
+// calls, so a save reset in between (an account deletion) is what the manager works on.
+// Also the favourite boosts of the save, which the card manager reads.
+
+#include "app/game/GameRows.h"
+#include "backend/persistence/Save.h"
+#include "features/collection/cards/CardManager.h"
+#include "features/collection/loadouts/TeamLoadout.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+// Its header's stand-in tier type clashes with the race weekends' own; only the source names it.
+class LoadoutManager;
+}  // namespace pitlune
+
+namespace pitlune::rows {
+
+// The save's loadout members: "m_currentSeasonTeamLoadouts" (an array of records, null in a new
+// save), the active slot, the unlocked slot count and "m_loadoutsByFeatureRace". A record is an
+// object of its nine members by name; text that is not JSON of that shape is logged and read as
+// no records (the load then repairs or requests starter parts).
+LoadoutSaveStore ReadLoadoutSave(const Save& save);
+void WriteLoadoutSave(const LoadoutSaveStore& store, Save& save);
+
+// The row's product: the manager with the save members it works on, written back into the save
+// (and the save queued for its disk thread) on every change.
+class SavedLoadouts final : public ILoadoutManager {
+public:
+    // The first-run flow, the starter-parts claim and the user season come from the game.
+    explicit SavedLoadouts(CardManager& cards);
+    ~SavedLoadouts() override;
+    SavedLoadouts(const SavedLoadouts&) = delete;
+    SavedLoadouts& operator=(const SavedLoadouts&) = delete;
+
+    LoadoutManager& Manager() { return *m_manager; }
+    const LoadoutSaveStore& Store() const { return m_store; }
+    // The manager's active slot (none before the saved loadouts are loaded) and its index.
+    TeamLoadout* SelectedLoadout();
+    int32_t ActiveIndex() const;
+
+    void SetDefaultLoadouts() override;
+    void MigrateLoadouts() override;
+    void LoadAllSavedLoadouts() override;
+
+private:
+    void ReadSave();
+    void WriteSave();
+
+    LoadoutSaveStore m_store;
+    std::unique_ptr<LoadoutManager> m_manager;
+};
+
+// Registers row 54 (empty without the card manager of row 18).
+void RegisterLoadoutRow(GameRowFactories& factories);
+// The content's per-season default loadouts, for the row of the current game.
+void TakeDefaultLoadouts(const base::WireRecordArray<TeamLoadoutDTO>& loadouts);
+// "loadouts: N saved records, slot A active, the active loadout holds D drivers and C parts"; none without the row.
+std::vector<std::string> DescribeLoadoutRow();
+
+// The favourite boosts of the save ("m_boostsFavouriteCache", {"m_favouritedBoosts": [GUIDs]}),
+// read by the card manager's boost order; the boot's favourites step creates an empty block in a
+// save that has none.
+void AddBoostFavourites(CardManagerServices& services);
+
+}  // namespace pitlune::rows

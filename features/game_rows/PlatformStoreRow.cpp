@@ -1,0 +1,96 @@
+#include "features/game_rows/PlatformStoreRow.h"
+
+#include "app/boot/BootSetup.h"
+#include "backend/persistence/GameContent.h"
+#include "features/game_rows/RowSupport.h"
+#include "features/game_rows/RowsFrame.h"
+#include "features/store/platform/BackendGrantTransport.h"
+#include "features/store/platform/KilnIAPStrategy.h"
+#include "features/store/platform/PurchaseGrant.h"
+#include "features/store/platform/PurchaseJournal.h"
+#include "features/store/platform/QuarnStore.h"
+#include "features/store/store/StoreManager.h"
+#include "foundation/logging/QZLogUtil.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace pitlune::rows {
+namespace {
+
+constexpr std::string_view kSection = "FeatureRows";
+
+// The content step's product registration on the facade of the moment.
+class FacadeProducts final : public IStoreProducts {
+public:
+    void RemoveAllProducts() override {
+        if (store::QuarnStore* facade = store::QuarnStore::Get()) facade->RemoveAllProducts();
+    }
+    bool AddProduct(const StoreProduct& product) override {
+        store::QuarnStore* facade = store::QuarnStore::Get();
+        if (facade == nullptr) return false;
+        auto added = std::make_shared<store::IAP>();
+        added->m_sProductIdentifier = product.productId;
+        added->m_nQuantity = product.quantity;
+        added->m_sGameItem = product.gameItem;
+        added->m_bIsConsumable = product.consumable;
+        char price[32];
+        std::snprintf(price, sizeof price, "%.2f", static_cast<double>(product.referencePrice));
+        added->m_sReferencePrice = price;
+        return facade->AddProduct(added);
+    }
+};
+
+// A real-money store entry is granted by its entry id; a product nothing sells stays journalled.
+std::optional<store::GrantRoute> GrantRouteOf(const std::string& productId) {
+    auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+    std::shared_ptr<store::StoreItem> item = manager != nullptr ? manager->GetItemByIAPId(productId) : nullptr;
+    if (!item) return std::nullopt;
+    return store::GrantRoute{"api/game/purchasestoreentry", Payload{{"storeEntryId", item->Id}}, {}};
+}
+
+}  // namespace
+
+PlatformStore::PlatformStore(PlatformPurchases purchases) : m_purchases(std::move(purchases)) {
+    store::IAPManagerServices services;
+    services.ensureStore = [this] { return EnsureStore(); };
+    services.destroyStore = [this] { m_store.reset(); };
+    services.serverTime = ServerTime;
+    m_manager = std::make_unique<store::IAPManager>(std::move(services), m_purchases.configuredProducts);
+}
+
+PlatformStore::~PlatformStore() {
+    ContentManager::SetStore(nullptr);
+    m_manager.reset();
+    m_store.reset();
+}
+
+void PlatformStore::Install() {
+    BootServices& boot = BootSetup::Get().services;
+    boot.ensureStore = [this] { EnsureStore(); };
+    boot.iapManager = [this]() -> IIAPManager* { return m_manager.get(); };
+    ContentManager::SetStore(std::make_shared<FacadeProducts>());
+}
+
+store::QuarnStore* PlatformStore::EnsureStore() {
+    if (Game* game = Game::Instance(); game != nullptr && m_purchases.eachFrame && m_pumpedGame != &game->GetGameObject()) {
+        m_pumpedGame = &game->GetGameObject();
+        FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame(m_purchases.eachFrame);
+    }
+    if (store::QuarnStore* existing = store::QuarnStore::Get()) return existing;
+    if (!m_purchases.service) {
+        QZLogUtil::LogError(kSection, "No purchase service: the platform store is not made.");
+        return nullptr;
+    }
+    if (!m_journal) {
+        m_journal = std::make_unique<store::PurchaseJournal>(m_purchases.journalFile);
+        m_journal->Load();
+        m_transport = std::make_unique<store::BackendGrantTransport>();
+        m_grant = std::make_unique<store::PurchaseGrant>(*m_journal, *m_transport, GrantRouteOf,
+                                                         [] { return base::Guid::NewGuid().ToString(); });
+    }
+    m_store = std::make_unique<store::QuarnStore>(std::make_unique<store::KilnIAPStrategy>(m_purchases.service), m_grant.get());
+    return m_store.get();
+}
+
+}  // namespace pitlune::rows

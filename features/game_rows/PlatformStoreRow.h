@@ -1,0 +1,60 @@
+#pragma once
+// The platform store of a program that has a purchase service: the store facade over it, the
+// purchase journal, the grant of completed purchases through the game's request handler and the
+// in-app products manager. The boot's platform step makes the facade (once for the program:
+// restarts keep it), its store step starts the manager, and the content step registers the
+// content's products with the facade. A facade the program made itself before the boot is used
+// as it is.
+
+#include "features/store/platform/IAPManager.h"
+#include "features/store/platform/IPurchaseService.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pitlune::store {
+class PurchaseGrant;
+class PurchaseJournal;
+class QuarnStore;
+class BackendGrantTransport;
+}  // namespace pitlune::store
+
+namespace pitlune::rows {
+
+struct PlatformPurchases {
+    std::shared_ptr<store::IPurchaseService> service;
+    std::filesystem::path journalFile;
+    // Delivers what the service has to say; run once a frame from the game's frame.
+    std::function<void()> eachFrame;
+    std::vector<std::shared_ptr<store::IAP>> configuredProducts;
+};
+
+class PlatformStore {
+public:
+    explicit PlatformStore(PlatformPurchases purchases);
+    ~PlatformStore();
+    PlatformStore(const PlatformStore&) = delete;
+    PlatformStore& operator=(const PlatformStore&) = delete;
+
+    // Hands the boot its store calls (call after the boot's services were reset: in the
+    // program's row registration) and the content step its product registration.
+    void Install();
+
+    store::IAPManager& Manager() { return *m_manager; }
+    store::QuarnStore* Facade() const { return m_store.get(); }
+
+private:
+    store::QuarnStore* EnsureStore();
+
+    PlatformPurchases m_purchases;
+    std::unique_ptr<store::PurchaseJournal> m_journal;
+    std::unique_ptr<store::BackendGrantTransport> m_transport;
+    std::unique_ptr<store::PurchaseGrant> m_grant;
+    std::unique_ptr<store::QuarnStore> m_store;
+    std::unique_ptr<store::IAPManager> m_manager;
+    const void* m_pumpedGame = nullptr;  // the game object whose frame delivers the service's results
+};
+
+}  // namespace pitlune::rows

@@ -1,0 +1,88 @@
+#include "features/store/store/StorePurchaseFlow.h"
+
+namespace pitlune::store {
+
+void StorePurchaseFlow::Purchase(const std::shared_ptr<StoreItem>& item, bool seasonConfirmation,
+                                 std::optional<MiniStoreTriggerInfo> miniStore, std::function<void()> onSuccess,
+                                 std::function<void()> onFailure) {
+    if (m_running || !item) return;
+    const bool viaMiniStore = miniStore.has_value();
+    auto launch = [this, item, viaMiniStore, onSuccess, onFailure] { Launch(item, viaMiniStore, onSuccess, onFailure); };
+    auto next = [this, item, seasonConfirmation, launch, onFailure] {
+        if (seasonConfirmation) {
+            ConfirmSeasonPurchase(*item, launch, onFailure);
+        } else {
+            launch();
+        }
+    };
+    // Checked in the currency the server charges (cash first for an entry priced in both).
+    if (const std::optional<QZCurrencyType> currency = item->PayloadCurrencyType()) {
+        const int64_t price = item->GetCurrencyPrice(*currency);
+        const std::optional<int64_t> held = m_services.balance ? m_services.balance(*currency) : std::nullopt;
+        if (!held || *held < price) {
+            if (m_services.openMiniStore) m_services.openMiniStore(MiniStoreTriggerInfo{item->Id, *currency});
+            return;
+        }
+    }
+    next();
+}
+
+PreSeasonPurchaseType StorePurchaseFlow::SeasonConfirmationKind(const StoreItem& item) const {
+    if (!m_services.scoreHubOpen || !m_services.scoreHubOpen()) return PreSeasonPurchaseType::None;
+    const int32_t year = m_services.highestAnnouncedSeasonYear ? m_services.highestAnnouncedSeasonYear() : 0;
+    const int32_t type = item.TypeValue();
+    if (type == StoreItemType::SoftCurrency) {
+        const int32_t shown = m_services.coinsConfirmShownYear ? m_services.coinsConfirmShownYear() : 0;
+        return shown < year ? PreSeasonPurchaseType::Coins : PreSeasonPurchaseType::None;
+    }
+    if (type == StoreItemType::Driver || type == StoreItemType::CarPart) {
+        const int32_t shown = m_services.cardsConfirmShownYear ? m_services.cardsConfirmShownYear() : 0;
+        return shown < year ? PreSeasonPurchaseType::Cards : PreSeasonPurchaseType::None;
+    }
+    return PreSeasonPurchaseType::None;
+}
+
+void StorePurchaseFlow::ConfirmSeasonPurchase(const StoreItem& item, std::function<void()> onConfirm,
+                                              std::function<void()> onReject) {
+    const PreSeasonPurchaseType kind = SeasonConfirmationKind(item);
+    if (kind != PreSeasonPurchaseType::None && m_services.showSeasonConfirm) {
+        m_services.showSeasonConfirm(kind, std::move(onConfirm), std::move(onReject));
+        return;
+    }
+    if (onConfirm) onConfirm();
+}
+
+void StorePurchaseFlow::Launch(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
+                               std::function<void()> onFailure) {
+    if (m_running) {
+        if (m_services.logError) m_services.logError("Attempted to start purchase flow whilst purchase routine not null");
+        return;
+    }
+    const bool realMoney = item->IsIAP();
+    if (!m_services.purchasingEnabled || !m_services.purchasingEnabled(realMoney)) {
+        if (m_services.showPurchasingUnavailable) m_services.showPurchasingUnavailable();
+        return;
+    }
+    if (!m_services.purchase || !m_services.after) {
+        if (m_services.logError) m_services.logError("No backend purchase in this build; the purchase fails.");
+        if (onFailure) onFailure();
+        return;
+    }
+    m_running = true;
+    if (m_services.loadingPopup) m_services.loadingPopup(true);
+    m_services.after(kPurchaseDelaySeconds, [this, item, viaMiniStore, onSuccess, onFailure] {
+        auto copy = std::make_shared<StoreItem>(*item);
+        m_services.purchase(
+            item, viaMiniStore, [this, copy, onSuccess] { Finish(true, *copy, onSuccess); },
+            [this, copy, onFailure] { Finish(false, *copy, onFailure); });
+    });
+}
+
+void StorePurchaseFlow::Finish(bool succeeded, const StoreItem& copy, const std::function<void()>& callback) {
+    m_running = false;
+    if (succeeded && !copy.IsIAP() && m_services.playPurchaseSound) m_services.playPurchaseSound();
+    if (m_services.loadingPopup) m_services.loadingPopup(false);
+    if (callback) callback();
+}
+
+}  // namespace pitlune::store

@@ -1,0 +1,76 @@
+#pragma once
+// The purchase of one store entry, one at a time: the affordability check (the mini store opens
+// instead when the balance is short), the pre-season confirmation while the season's score hub
+// is open, the feature flag of the entry's kind, the loading popup, a 0.3 s pause of game time,
+// the backend's purchase and the callbacks. The store manager runs its purchases through it.
+
+#include "features/store/store/StoreItem.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pitlune::store {
+
+// What opened the mini store: the entry and the currency it was short of.
+struct MiniStoreTriggerInfo {
+    std::string storeItemId;
+    QZCurrencyType currency = QZCurrencyType::SoftCurrency;
+};
+
+// The pre-season confirmation popup's kinds.
+enum class PreSeasonPurchaseType : int32_t { None = 0, Coins = 1, Cards = 2 };
+
+struct StorePurchaseServices {
+    // The balance of a currency; none for one the session does not keep.
+    std::function<std::optional<int64_t>(QZCurrencyType)> balance;
+    // Opens the mini store for a purchase the balance does not cover.
+    std::function<void(const MiniStoreTriggerInfo&)> openMiniStore;
+    // The season's score hub is open; the highest announced season year; the years the coins and
+    // cards confirmations were last shown (the save's).
+    std::function<bool()> scoreHubOpen;
+    std::function<int32_t()> highestAnnouncedSeasonYear;
+    std::function<int32_t()> coinsConfirmShownYear;
+    std::function<int32_t()> cardsConfirmShownYear;
+    // Opens the pre-season confirmation; the popup runs one of the two.
+    std::function<void(PreSeasonPurchaseType, std::function<void()> onConfirm, std::function<void()> onReject)> showSeasonConfirm;
+    // The feature flags RealMoneyPurchasingEnabled and InGameCurrencyPurchasingEnabled.
+    std::function<bool(bool realMoney)> purchasingEnabled;
+    std::function<void()> showPurchasingUnavailable;
+    std::function<void(bool open)> loadingPopup;
+    // Runs the action after that much game time.
+    std::function<void(double seconds, std::function<void()> action)> after;
+    // The backend's purchase of the live entry; exactly one callback runs.
+    std::function<void(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
+                       std::function<void()> onFailure)>
+        purchase;
+    std::function<void()> playPurchaseSound;
+    std::function<void(const std::string& line)> logError;
+};
+
+class StorePurchaseFlow {
+public:
+    static constexpr double kPurchaseDelaySeconds = 0.3;
+
+    explicit StorePurchaseFlow(StorePurchaseServices services) : m_services(std::move(services)) {}
+
+    // Ignored (no callback) while a purchase runs or when the mini store opened instead.
+    void Purchase(const std::shared_ptr<StoreItem>& item, bool seasonConfirmation,
+                  std::optional<MiniStoreTriggerInfo> miniStore, std::function<void()> onSuccess,
+                  std::function<void()> onFailure);
+    // The pre-season confirmation when one applies, else `onConfirm` at once.
+    void ConfirmSeasonPurchase(const StoreItem& item, std::function<void()> onConfirm, std::function<void()> onReject);
+    PreSeasonPurchaseType SeasonConfirmationKind(const StoreItem& item) const;
+    bool IsRunning() const { return m_running; }
+
+private:
+    void Launch(const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
+                std::function<void()> onFailure);
+    void Finish(bool succeeded, const StoreItem& copy, const std::function<void()>& callback);
+
+    StorePurchaseServices m_services;
+    bool m_running = false;
+};
+
+}  // namespace pitlune::store

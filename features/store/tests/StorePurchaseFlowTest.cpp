@@ -1,0 +1,195 @@
+// A store entry's purchase through the flow with the game's side played by the test: the mini
+// store when the balance is short (in the currency the server charges), the pre-season
+// confirmation, the feature flags, the loading popup around the 0.3 s pause and the backend's
+// answer, and one purchase at a time.
+
+#include "features/store/store/StorePurchaseFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace pitlune::store {
+namespace {
+
+struct FlowRig {
+    FlowRig() {
+        StorePurchaseServices s;
+        s.balance = [this](QZCurrencyType currency) -> std::optional<int64_t> {
+            auto it = balances.find(currency);
+            return it == balances.end() ? std::nullopt : std::optional<int64_t>(it->second);
+        };
+        s.openMiniStore = [this](const MiniStoreTriggerInfo& info) {
+            seen.push_back("mini store " + info.storeItemId + " " + CurrencyName(info.currency));
+        };
+        s.scoreHubOpen = [this] { return scoreHubOpen; };
+        s.highestAnnouncedSeasonYear = [] { return 2027; };
+        s.coinsConfirmShownYear = [this] { return coinsShown; };
+        s.cardsConfirmShownYear = [this] { return cardsShown; };
+        s.showSeasonConfirm = [this](PreSeasonPurchaseType kind, std::function<void()> yes, std::function<void()> no) {
+            seen.push_back("season popup " + std::to_string(static_cast<int>(kind)));
+            confirmYes = std::move(yes);
+            confirmNo = std::move(no);
+        };
+        s.purchasingEnabled = [this](bool realMoney) { return realMoney ? realMoneyOn : gameCurrencyOn; };
+        s.showPurchasingUnavailable = [this] { seen.push_back("purchasing unavailable"); };
+        s.loadingPopup = [this](bool open) { seen.push_back(open ? "loading open" : "loading closed"); };
+        s.after = [this](double seconds, std::function<void()> action) {
+            seen.push_back("wait " + std::to_string(seconds).substr(0, 3));
+            pending = std::move(action);
+        };
+        s.purchase = [this](const std::shared_ptr<StoreItem>& item, bool viaMiniStore, std::function<void()> ok,
+                            std::function<void()> fail) {
+            seen.push_back("buy " + item->Id + (viaMiniStore ? " via mini store" : ""));
+            answerOk = std::move(ok);
+            answerFail = std::move(fail);
+        };
+        s.playPurchaseSound = [this] { seen.push_back("sound"); };
+        s.logError = [this](const std::string& line) { seen.push_back("error: " + line); };
+        flow = std::make_unique<StorePurchaseFlow>(std::move(s));
+    }
+    void Buy(const std::shared_ptr<StoreItem>& item, bool season = true, std::optional<MiniStoreTriggerInfo> mini = std::nullopt) {
+        flow->Purchase(item, season, mini, [this] { seen.push_back("success"); }, [this] { seen.push_back("failure"); });
+    }
+    void RunPause() {
+        auto action = std::exchange(pending, nullptr);
+        if (action) action();
+    }
+
+    std::map<QZCurrencyType, int64_t> balances{{QZCurrencyType::SoftCurrency, 1000}, {QZCurrencyType::HardCurrency, 50}};
+    bool scoreHubOpen = false, realMoneyOn = true, gameCurrencyOn = true;
+    int32_t coinsShown = 2027, cardsShown = 2027;
+    std::vector<std::string> seen;
+    std::function<void()> pending, confirmYes, confirmNo, answerOk, answerFail;
+    std::unique_ptr<StorePurchaseFlow> flow;
+};
+
+std::shared_ptr<StoreItem> Entry(const std::string& id, int32_t type, int64_t soft, int64_t hard, std::string iap = {}) {
+    auto item = std::make_shared<StoreItem>(id, id, type, std::move(iap));
+    item->SoftCurrencyPrice = soft;
+    item->HardCurrencyPrice = hard;
+    item->Amount = 1;
+    item->MaxAmount = 5;
+    return item;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(StorePurchaseFlow, EachCurrencyIsCheckedAndAShortBalanceOpensTheMiniStoreInstead) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<StoreItem> item;
+        Lines before;  // what happens up to the backend's purchase
+    };
+    const std::vector<Case> cases = {
+        {"coins, covered", Entry("card-coins", StoreItemType::CarPart, 800, 0), {"wait 0.3", "buy card-coins"}},
+        {"coins, short", Entry("card-dear", StoreItemType::CarPart, 1200, 0), {"mini store card-dear SoftCurrency"}},
+        {"cash, covered", Entry("crate-cash", StoreItemType::Crate, 0, 40), {"wait 0.3", "buy crate-cash"}},
+        {"cash, short", Entry("crate-dear", StoreItemType::Crate, 0, 60), {"mini store crate-dear HardCurrency"}},
+        // Priced in both, charged in cash: the coins would cover it, the cash does not.
+        {"dual-priced", Entry("boost-dual", StoreItemType::Boost, 100, 60), {"mini store boost-dual HardCurrency"}},
+        {"real money", Entry("gems", StoreItemType::HardCurrency, 0, 0, "gems_small"), {"wait 0.3", "buy gems"}},
+    };
+    for (const Case& c : cases) {
+        FlowRig rig;
+        rig.Buy(c.item);
+        Lines expected = c.before;
+        if (expected.size() == 2) expected.insert(expected.begin(), "loading open");
+        rig.RunPause();
+        EXPECT_EQ(rig.seen, expected) << c.name;
+        EXPECT_EQ(rig.flow->IsRunning(), expected.size() > 1) << c.name;
+    }
+}
+
+TEST(StorePurchaseFlow, TheAnswerClosesTheLoadingPopupAndOnlyOnePurchaseRunsAtATime) {
+    FlowRig rig;
+    rig.Buy(Entry("card-coins", StoreItemType::CarPart, 800, 0), true, MiniStoreTriggerInfo{"card-coins", QZCurrencyType::SoftCurrency});
+    rig.Buy(Entry("crate-cash", StoreItemType::Crate, 0, 40));  // ignored: the first is running
+    rig.RunPause();
+    rig.answerOk();
+    EXPECT_EQ(rig.seen, (Lines{"loading open", "wait 0.3", "buy card-coins via mini store", "sound", "loading closed", "success"}));
+    EXPECT_FALSE(rig.flow->IsRunning());
+
+    FlowRig failing;
+    failing.Buy(Entry("gems", StoreItemType::HardCurrency, 0, 0, "gems_small"));
+    failing.RunPause();
+    failing.answerFail();
+    EXPECT_EQ(failing.seen, (Lines{"loading open", "wait 0.3", "buy gems", "loading closed", "failure"}));
+    // A real-money success plays no purchase sound (the platform's sheet did).
+    failing.seen.clear();
+    failing.Buy(Entry("gems", StoreItemType::HardCurrency, 0, 0, "gems_small"));
+    failing.RunPause();
+    failing.answerOk();
+    EXPECT_EQ(failing.seen, (Lines{"loading open", "wait 0.3", "buy gems", "loading closed", "success"}));
+}
+
+TEST(StorePurchaseFlow, ThePreSeasonConfirmationAsksOncePerAnnouncedSeason) {
+    struct Case {
+        const char* name;
+        int32_t type;
+        bool hubOpen;
+        int32_t coinsShown, cardsShown;
+        bool season;  // confirmation wanted by the caller
+        PreSeasonPurchaseType kind;  // the confirmation that applies
+    };
+    const std::vector<Case> cases = {
+        {"coins in the hub", StoreItemType::SoftCurrency, true, 2026, 2027, true, PreSeasonPurchaseType::Coins},
+        {"card in the hub", StoreItemType::Driver, true, 2027, 2026, true, PreSeasonPurchaseType::Cards},
+        {"part in the hub", StoreItemType::CarPart, true, 2027, 2026, true, PreSeasonPurchaseType::Cards},
+        {"coins already shown", StoreItemType::SoftCurrency, true, 2027, 2026, true, PreSeasonPurchaseType::None},
+        {"hub closed", StoreItemType::Driver, false, 2026, 2026, true, PreSeasonPurchaseType::None},
+        {"crate", StoreItemType::Crate, true, 2026, 2026, true, PreSeasonPurchaseType::None},
+        {"confirmation not wanted", StoreItemType::SoftCurrency, true, 2026, 2026, false, PreSeasonPurchaseType::Coins},
+    };
+    for (const Case& c : cases) {
+        FlowRig rig;
+        rig.scoreHubOpen = c.hubOpen;
+        rig.coinsShown = c.coinsShown;
+        rig.cardsShown = c.cardsShown;
+        const auto item = Entry("entry", c.type, 0, 10);
+        EXPECT_EQ(rig.flow->SeasonConfirmationKind(*item), c.kind) << c.name;
+        rig.Buy(item, c.season);
+        if (c.kind == PreSeasonPurchaseType::None || !c.season) {
+            EXPECT_EQ(rig.seen.front(), "loading open") << c.name;
+            continue;
+        }
+        EXPECT_EQ(rig.seen, (Lines{"season popup " + std::to_string(static_cast<int>(c.kind))})) << c.name;
+        rig.confirmNo();
+        EXPECT_EQ(rig.seen.back(), "failure") << c.name << ": rejected";
+        rig.seen.clear();
+        rig.Buy(item, c.season);
+        rig.confirmYes();
+        EXPECT_EQ(rig.seen, (Lines{"season popup " + std::to_string(static_cast<int>(c.kind)), "loading open", "wait 0.3"})) << c.name;
+    }
+}
+
+TEST(StorePurchaseFlow, AKindOfPurchaseSwitchedOffShowsTheUnavailablePopupAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool realMoneyOn, gameCurrencyOn;
+        std::shared_ptr<StoreItem> item;
+        bool unavailable;
+    };
+    const std::vector<Case> cases = {
+        {"real money off", false, true, Entry("gems", StoreItemType::HardCurrency, 0, 0, "gems_small"), true},
+        {"real money off, coins entry", false, true, Entry("card", StoreItemType::CarPart, 10, 0), false},
+        {"game currency off", true, false, Entry("card", StoreItemType::CarPart, 10, 0), true},
+        {"game currency off, real money entry", true, false, Entry("gems", StoreItemType::HardCurrency, 0, 0, "gems_small"), false},
+    };
+    for (const Case& c : cases) {
+        FlowRig rig;
+        rig.realMoneyOn = c.realMoneyOn;
+        rig.gameCurrencyOn = c.gameCurrencyOn;
+        rig.Buy(c.item);
+        if (c.unavailable) {
+            EXPECT_EQ(rig.seen, (Lines{"purchasing unavailable"})) << c.name;
+            EXPECT_FALSE(rig.flow->IsRunning()) << c.name;
+        } else {
+            EXPECT_EQ(rig.seen.front(), "loading open") << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::store
