@@ -135,6 +135,16 @@ public:
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
+    // The club tournament's clock, window and pending prizes (FixtureTournamentRoutes.h); set
+    // before a club's first tournament request, which fixes that club's start and end.
+    struct TournamentSettings {
+        std::function<int64_t()> nowSeconds;  // Unix seconds; none: the system clock
+        int64_t startOffsetSeconds = -24 * 3600;  // from the clock at the club's first request
+        int64_t endOffsetSeconds = 24 * 3600;
+        // The pending result's club and member prizes (reward arrays); none: the defaults.
+        std::optional<nlohmann::ordered_json> clubPrizes, memberPrizes;
+    };
+    TournamentSettings tournament;
 
 private:
     Player& NewPlayer(const std::string& quarnId);
