@@ -48,7 +48,7 @@ nlohmann::ordered_json Reward(int type, const char* item, int64_t amount) {
 // appear by the GUID the club store knows them by (FixtureClubRest::MemberId), as the client's
 // records read every account id as a GUID.
 struct ClubTournament {
-    std::string clubId, eventId, previousEventId, bucketId;
+    std::string clubId, clubName, eventId, previousEventId, bucketId;
     std::time_t start = 0, end = 0;
     std::time_t now = 0;  // the tournament clock at the request being answered
     std::vector<FixtureClubRest::Member> members;
@@ -87,14 +87,18 @@ struct ClubTournament {
                 {"eventType", 0}, {"state", 1}, {"bucketSize", 1 + kFixtureTournamentRivalClubs},
                 {"minimumClubMembersRequired", 1}, {"prizeDefinitions", {PrizeDefinition()}}};
     }
-    // The bucket's clubs by score: this club first, then its rivals.
+    // The bucket's clubs by score: this club first, then its rivals, real clubs as the board
+    // names them though the club store does not hold them (a look-up by id finds none).
     nlohmann::ordered_json ClubBoard() const {
         nlohmann::ordered_json board = nlohmann::ordered_json::array();
         for (int i = 0; i <= kFixtureTournamentRivalClubs; ++i) {
             const std::string id = i == 0 ? clubId : DerivedGuid(clubId, static_cast<char>('1' + i));
+            // The client names and opens a row's club by its properties.
+            const nlohmann::ordered_json properties = {
+                {"clubId", id}, {"clubName", i == 0 ? clubName : "Rival Club " + std::to_string(i)}};
             board.push_back({{"location", "WORLD"}, {"numMembers", i == 0 ? static_cast<int>(members.size()) : 10},
-                             {"eTag", ""}, {"clubProperties", nullptr}, {"bucketId", bucketId}, {"clubId", id},
-                             {"score", 1200 - 100 * i}, {"region", "we"}, {"isFake", i != 0}, {"lastDelta", 0}});
+                             {"eTag", ""}, {"clubProperties", properties}, {"bucketId", bucketId}, {"clubId", id},
+                             {"score", 1200 - 100 * i}, {"region", "we"}, {"isFake", false}, {"lastDelta", 0}});
         }
         return board;
     }
@@ -176,6 +180,7 @@ struct TournamentBook {
         }
         t.now = Now();
         t.members = club->members;  // the club's members as they stand
+        t.clubName = club->name;
         return &t;
     }
 };

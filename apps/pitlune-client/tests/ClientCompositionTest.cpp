@@ -3426,3 +3426,103 @@ TEST(ClientCompositionTest, AStartLinksTriggeredOfferOpensItsOfferOrTheErrorNoti
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The club tournament's boards in the booted program: a club row's tap goes through the club
+// manager of row 27 to the fixture.
+#include "features/clubs/game/QZClubManager.h"
+#include "foundation/RouterSubscription.h"
+
+namespace pitlune::client {
+namespace {
+
+// The heavy player's club tournament, its pending result claimed so that the home button's entry
+// shows the boards. The own club's row opens its profile without a request; a rival the club
+// store does not hold is looked up by id once, its empty answer shows the club-not-found notice
+// and marks it gone, so the next tap shows the notice at once with no request.
+TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFindsAGoneClubOnce) {
+    struct Seen {
+        bool boards = false, ownProfile = false, loading = false, notice = false, loadingClosed = false, gone = false,
+             noticeAgain = false;
+        size_t ownLookups = 0, lookups = 0, lookupsAgain = 0;
+    } seen;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-boards-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    auto lookupsOf = [&fixture](const base::Guid& id) { return fixture.RequestsTo("api/game/club/" + id.ToString()).size(); };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* row = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager());
+        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (row == nullptr || clubs == nullptr) return ClientPlay{};
+        row->RefreshImplementation(true);
+        auto done = std::make_shared<bool>(false);
+        row->Manager().CallImmediateSync([done] { *done = true; }, [done] { *done = true; });
+        if (!ObjectiveFramesUntil(host, [done] { return *done; })) return ClientPlay{};
+        const auto model = row->Manager().EventModel();
+        if (model == nullptr || model->Results.empty()) return ClientPlay{};
+        *done = false;
+        row->Manager().ClaimPrizes(model->Results.front().get(), [done](const auto&) { *done = true; }, [done] { *done = true; });
+        if (!ObjectiveFramesUntil(host, [done] { return *done; })) return ClientPlay{};
+
+        QuarnScreenManager::GoToScreen(ScreenNames::ClubTournamentLeaderboardScreen);
+        auto entry = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr ? dynamic_cast<UIGameClubTournamentEntryScreen*>(screens->CurrentScreen()) : nullptr;
+        };
+        seen.boards = ObjectiveFramesUntil(host, [&] { return entry() != nullptr && entry()->Boards() != nullptr; });
+        if (!seen.boards || model->ClubLeaderboardEntries.size() < 2) return ClientPlay{};
+        const auto own = model->ClubLeaderboardEntries.front();
+        const auto rival = model->ClubLeaderboardEntries.back();
+        // The entry's transition and its boards' first sync end before the taps.
+        ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+        host.RunFrames(30, 30.0);
+
+        // The program has no club profile popup to show yet: the tap's request for it is what counts.
+        std::vector<PopupNames> asked;
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&asked](EventValue, const EventParameter& p) {
+            if (const auto* name = std::any_cast<PopupNames>(&p)) asked.push_back(*name);
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        entry()->OnClubPressed(own.get());
+        seen.ownProfile = std::find(asked.begin(), asked.end(), PopupNames::ClubProfilePopup) != asked.end();
+        host.RunFrames(10, 30.0);
+        seen.ownLookups = lookupsOf(own->ClubId);
+
+        entry()->OnClubPressed(rival.get());
+        seen.loading = PopupOpen(PopupNames::LoadingPopup);
+        seen.notice = ObjectiveFramesUntil(host, [] { return PopupOpen(PopupNames::YesNoPopup); });
+        seen.lookups = lookupsOf(rival->ClubId);
+        seen.gone = clubs->IsClubIdInRecentlyDeletedList(rival->ClubId);
+        QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+        ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::YesNoPopup); });
+        seen.loadingClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+
+        entry()->OnClubPressed(rival.get());
+        seen.noticeAgain = PopupOpen(PopupNames::YesNoPopup);
+        host.RunFrames(30, 30.0);
+        seen.lookupsAgain = lookupsOf(rival->ClubId);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.boards) << out.str();
+    EXPECT_TRUE(seen.ownProfile);
+    EXPECT_EQ(seen.ownLookups, 0u);
+    EXPECT_TRUE(seen.loading);
+    EXPECT_TRUE(seen.notice);
+    EXPECT_TRUE(seen.loadingClosed);
+    EXPECT_EQ(seen.lookups, 1u);
+    EXPECT_TRUE(seen.gone);
+    EXPECT_TRUE(seen.noticeAgain);
+    EXPECT_EQ(seen.lookupsAgain, 1u);
+}
+
+}  // namespace
+}  // namespace pitlune::client

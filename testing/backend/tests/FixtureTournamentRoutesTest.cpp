@@ -30,6 +30,9 @@ TEST_F(FixtureTournamentRoutesTest, TheClubsRunningEventAndItsPendingResultAreIn
     EXPECT_GT(event["endDate"].get<std::string>(), event["startDate"].get<std::string>());
     EXPECT_EQ(section["clubTournamentData"]["eventId"], event["id"]);
     EXPECT_EQ(section["clubLeaderboardEntries"].size(), static_cast<size_t>(1 + kFixtureTournamentRivalClubs));
+    for (const auto& row : section["clubLeaderboardEntries"]) {
+        EXPECT_EQ(row["clubProperties"]["clubId"], row["clubId"]) << "the client opens a row's club by its properties";
+    }
     EXPECT_FALSE(section["memberLeaderboardEntries"].empty());
     ASSERT_EQ(section["clubTournamentPendingResults"].size(), 1u);
     const auto& result = section["clubTournamentPendingResults"][0];
