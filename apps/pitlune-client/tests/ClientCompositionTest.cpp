@@ -3526,3 +3526,101 @@ TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFinds
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The objectives section of the booted program's store screen over the fixture's objectives store.
+#include "features/platform_rows/ObjectivesStoreRow.h"
+
+namespace pitlune::client {
+namespace {
+
+// The heavy player's campaign holds 1196 points. Opening the store fetches the objectives store:
+// coins without a limit for 400, one crate for 300, bucks for 900. Buying the coins lowers the
+// campaign's points and the section's header by 400 before the popup closes; the bucks are then
+// out of reach: the popup says so and the fixture refuses the purchase, which leaves the popup
+// open; the crate sells out while shown and plays its collect animation once. Leaving the store
+// drops the section.
+TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTheFixture) {
+    struct Seen {
+        bool shown = false, coinsEnough = false, coinsBought = false, coinsClosed = false, bucksEnough = true,
+             bucksRefused = false, bucksOpen = false, crateBought = false, left = true;
+        size_t entries = 0;
+        std::string headerBefore, headerAfterCoins, coinsRemaining, crateRemaining;
+        int64_t pointsBefore = -1, pointsAfterCoins = -1, pointsAfterBucks = -1, pointsAfterCrate = -1;
+        std::vector<std::string> crateTriggers;
+        size_t purchases = 0;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host) {
+        GameObjectivesStore& store = ObjectivesStore();
+        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);
+        seen.shown = ObjectiveFramesUntil(host, [&] { return store.Shown(); });
+        if (!seen.shown) return;
+        seen.entries = store.Items().size();
+        seen.headerBefore = store.Header().PointsText();
+        seen.pointsBefore = GameObjectives()->GetCurrentObjectivePoints();
+        auto indexOf = [&store](int64_t price) {
+            for (size_t i = 0; i < store.Items().size(); ++i) {
+                if (store.Items()[i]->ObjectivePointsPrice == price) return i;
+            }
+            return store.Items().size();
+        };
+        const size_t coins = indexOf(400), crate = indexOf(300), bucks = indexOf(900);
+        if (coins >= seen.entries || crate >= seen.entries || bucks >= seen.entries) return;
+        seen.coinsRemaining = store.Entries()[coins].RemainingText().key;
+        seen.crateRemaining = store.Entries()[crate].RemainingText().key;
+
+        store.OnEntryPressed(coins);
+        seen.coinsEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
+        store.OnPurchasePressed();
+        seen.coinsBought = ObjectiveFramesUntil(host, [&] { return GameObjectives()->GetCurrentObjectivePoints() != seen.pointsBefore; });
+        seen.pointsAfterCoins = GameObjectives()->GetCurrentObjectivePoints();
+        seen.coinsClosed = ObjectiveFramesUntil(host, [&] { return store.Popup() == nullptr; });
+        seen.headerAfterCoins = store.Header().PointsText();
+        ObjectiveFramesUntil(host, [&] { return !store.Fetching(); });
+
+        store.OnEntryPressed(bucks);
+        seen.bucksEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
+        store.OnPurchasePressed();
+        seen.bucksRefused = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+        host.RunFrames(30, 30.0);
+        seen.bucksOpen = store.Popup() != nullptr;
+        seen.pointsAfterBucks = GameObjectives()->GetCurrentObjectivePoints();
+        store.ClosePopup();
+
+        store.OnEntryPressed(crate);
+        store.OnPurchasePressed();
+        seen.crateBought = ObjectiveFramesUntil(host, [&] {
+            return store.Popup() == nullptr && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
+        });
+        seen.pointsAfterCrate = GameObjectives()->GetCurrentObjectivePoints();
+        host.RunFrames(30, 30.0);
+        seen.crateTriggers = store.Entries()[crate].Triggers();
+
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ObjectiveFramesUntil(host, [&] { return !store.Shown(); });
+        seen.left = store.Shown();
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.shown) << text;
+    EXPECT_EQ(seen.entries, 3u);
+    EXPECT_EQ(seen.pointsBefore, 1196);
+    EXPECT_EQ(seen.headerBefore, "1,196");
+    EXPECT_EQ(seen.coinsRemaining, Objectives::UIStoreObjectivesItem::k_unlimitedKey);
+    EXPECT_EQ(seen.crateRemaining, "0/1");
+    EXPECT_TRUE(seen.coinsEnough);
+    EXPECT_TRUE(seen.coinsBought);
+    EXPECT_EQ(seen.pointsAfterCoins, 796);
+    EXPECT_TRUE(seen.coinsClosed);
+    EXPECT_EQ(seen.headerAfterCoins, "796");
+    EXPECT_FALSE(seen.bucksEnough);
+    EXPECT_TRUE(seen.bucksRefused);
+    EXPECT_TRUE(seen.bucksOpen) << "only a success closes the popup";
+    EXPECT_EQ(seen.pointsAfterBucks, 796);
+    EXPECT_TRUE(seen.crateBought) << text;
+    EXPECT_EQ(seen.pointsAfterCrate, 496);
+    EXPECT_EQ(seen.crateTriggers, std::vector<std::string>{Objectives::UIStoreObjectivesItem::k_collectTrigger});
+    EXPECT_FALSE(seen.left);
+}
+
+}  // namespace
+}  // namespace pitlune::client
