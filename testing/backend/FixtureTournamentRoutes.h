@@ -16,7 +16,8 @@
 //                                          result, its prize definition, the rewards and the
 //                                          event's boards; an id that is not a GUID is refused
 //                                          with 400, an event with nothing to claim with 404.
-// The full sync carries the same section ("clubTournamentInfo").
+// The full sync, the race round-up ("api/game/raceroundup_v2") and a successful club join
+// ("api/game/clubs/joinclub") carry the same section ("clubTournamentInfo").
 
 #include "testing/backend/FixtureGame.h"
 
