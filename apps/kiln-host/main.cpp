@@ -5,11 +5,17 @@
 //     kiln-host --realtime --fps 60 --frames 120
 //     kiln-host --scene UISample --screen 1280x720 --frames 2 --png sample.png
 //     kiln-host --scene UISample --frames 90 --png-every 30 --png-dir frames
+//     kiln-host --scene CampaignsTest --realtime --frames 300 --campaign-ids c1,c2
+//               --campaigns-origin https://127.0.0.1:8443 --campaigns-credential user:key --campaigns-ca ca.pem
 
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/SampleScene.h"
+#include "platform/data/marketing/CampaignsTestScenes.h"
+#include "platform/data/marketing/MarketingRest.h"
+#include "platform/data/marketing/SuiteRemoteConfig.h"
+#include "app/content/RestService.h"
 
 #include <CLI/CLI.hpp>
 
@@ -48,13 +54,64 @@ private:
 };
 
 // The scenes AddBuiltInScenes puts in the build list, for --help.
-constexpr const char* k_builtInSceneNames = "Heartbeat (logs once a second), UISample (the UI sample screen)";
+constexpr const char* k_builtInSceneNames =
+    "Heartbeat (logs once a second), UISample (the UI sample screen), CampaignsTest and CampaignsUserProperties "
+    "(the campaigns client's test scenes, with the --campaigns options)";
 
-void AddBuiltInScenes(kiln::SceneManager& scenes) {
+// The campaigns test scenes' client: the campaigns service at `origin` over TLS trusting `caFile`
+// (the system's store when empty), the campaign ids as the remote configuration would give them.
+// Without an origin the scenes run with no client (their buttons log the failure).
+struct CampaignsOptions {
+    std::string origin, credential, caFile, ids, advertisingId = "kiln-host";
+    std::string dataFolder;
+};
+
+class CampaignsRequests : public kiln::Component {};
+
+std::shared_ptr<pitlune::marketing::CampaignsTestSetup> CampaignsSetup(const CampaignsOptions& options) {
+    using namespace pitlune::marketing;
+    auto setup = std::make_shared<CampaignsTestSetup>();
+    setup->advertisingId = options.advertisingId;
+    setup->platformName = "kiln-host";
+    setup->setUserProperty = [](const std::string& name, const std::string& value) {
+        kiln::Debug::Log("user property " + name + " = " + value);
+    };
+    setup->actions.openUrl = [](const std::string& url) { kiln::Debug::Log("open " + url); };
+    if (options.origin.empty()) return setup;
+    ScriptedSuiteRemoteConfig::Values values;
+    std::string rest = options.ids;
+    for (int n = 0; !rest.empty(); ++n) {
+        const auto comma = rest.find(',');
+        values.emplace_back("QPCampaign_" + std::to_string(n), rest.substr(0, comma));
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    auto remote = std::make_shared<ScriptedSuiteRemoteConfig>(std::move(values));
+    pitlune::RestService::SetTransport(
+        std::make_shared<pitlune::platform::HttpTransport>(pitlune::platform::HttpTransportSettings{options.caFile}));
+    setup->makeClient = [options, remote](kiln::Engine& engine) -> std::unique_ptr<QuarnCampaigns> {
+        kiln::GameObject& kept = engine.CreateGameObject("CampaignsRequests");
+        engine.DontDestroyOnLoad(&kept);
+        kiln::Component* caller = &kept.AddComponent<CampaignsRequests>();
+        QuarnCampaignsServices s;
+        remote->Install(s);
+        s.post = MakeRestPost([caller] { return caller; });
+        s.imageDownload = MakeRestImageDownload([caller] { return caller; });
+        s.now = [&engine] { return engine.GetTime().GetUnscaledTimeAsDouble(); };
+        s.log = [](int level, const std::string& line) {
+            if (level >= k_logWarning) kiln::Debug::LogWarning(line);
+        };
+        return std::make_unique<QuarnCampaigns>(QZQuarnCampaignsSettings(options.origin, options.credential),
+                                                options.dataFolder, s);
+    };
+    return setup;
+}
+
+void AddBuiltInScenes(kiln::SceneManager& scenes, const CampaignsOptions& campaigns) {
     scenes.AddToBuild("Heartbeat", [](kiln::Engine& engine) {
         engine.CreateGameObject("Heartbeat").AddComponent<Heartbeat>();
     });
     scenes.AddToBuild("UISample", [](kiln::Engine& engine) { kiln::BuildUiSampleScene(engine); });
+    pitlune::marketing::AddCampaignsTestScenes(scenes, CampaignsSetup(campaigns));
 }
 
 // "WxH" with both from 1 to 16384.
@@ -113,6 +170,11 @@ int main(int argc, char** argv) {
     std::string pngFile;
     int pngEvery = 0;
     std::string pngDir;
+    CampaignsOptions campaigns;
+    app.add_option("--campaigns-origin", campaigns.origin, "The campaigns service for the campaigns scenes, https://host:port");
+    app.add_option("--campaigns-credential", campaigns.credential, "The campaigns service's Basic credential, user:key");
+    app.add_option("--campaigns-ca", campaigns.caFile, "A CA file to trust for the campaigns service");
+    app.add_option("--campaign-ids", campaigns.ids, "Campaign ids, comma separated, as the remote configuration gives them");
     app.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
     app.add_option("--png", pngFile, "Write a picture of the screen after the last frame to this PNG file");
     auto* every = app.add_option("--png-every", pngEvery, "Write a picture every N frames (with --png-dir)")
@@ -142,7 +204,8 @@ int main(int argc, char** argv) {
     kiln::HeadlessHost host(std::move(config), realTime ? kiln::ClockMode::Real : kiln::ClockMode::Virtual);
     kiln::Engine& engine = host.GetEngine();
     host.SetScreenSize(screenSize->first, screenSize->second);
-    AddBuiltInScenes(engine.GetSceneManager());
+    campaigns.dataFolder = (std::filesystem::path(dataRoot) / "campaigns").string();
+    AddBuiltInScenes(engine.GetSceneManager(), campaigns);
     if (engine.GetSceneManager().LoadSceneAsync(scene) == nullptr) {
         std::fprintf(stderr, "kiln-host: no scene named '%s'\n", scene.c_str());
         return 2;
@@ -169,5 +232,6 @@ int main(int argc, char** argv) {
                 static_cast<long long>(time.GetFixedStepCount()), time.GetRealtimeSinceStartupAsDouble(),
                 engine.GetObjectCount());
     engine.Quit();
+    pitlune::RestService::SetTransport(nullptr);
     return 0;
 }

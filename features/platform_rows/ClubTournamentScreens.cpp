@@ -4,7 +4,9 @@
 
 #include "app/boot/FirstScreen.h"
 #include "app/boot/HeadlessClientScene.h"
+#include "app/QZEventCode.h"
 #include "app/game/Game.h"
+#include "app/game/GameNoticePopups.h"
 #include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "engine/Engine.h"
@@ -14,6 +16,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "features/club_rows/ClubTournamentRow.h"
+#include "features/club_rows/ClubUiRow.h"
+#include "features/clubs/game/QZClubManager.h"
+#include "foundation/EventRouter.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnAnimatedUI.h"
@@ -96,6 +101,62 @@ void OpenResults(const std::shared_ptr<ClubTournamentClaimPrizeInfoModel>& claim
     QuarnScreenManager::GoToScreen(ScreenNames::ClubTournamentResultsScreen);
 }
 
+using QZ::Clubs::QZClubManager;
+
+QZClubManager* Clubs() { return dynamic_cast<QZClubManager*>(Game::QZClubManager()); }
+
+void OpenClubProfile(std::shared_ptr<QZUserClub> club) {
+    MakeGameClubUiServices().OpenPopup(clubs_ui::names::ClubProfilePopup, std::any(std::move(club)));
+}
+
+// The boards' club tap over the club manager of the moment (none: the tap finds every club
+// gone, logged) and the game's popups.
+ClubTapServices GameClubTapServices() {
+    ClubTapServices s;
+    s.playerClubId = PlayerClubId;
+    s.openOwnClubProfile = [] {
+        if (QZClubManager* clubs = Clubs()) OpenClubProfile(clubs->UserClub());
+    };
+    s.isRecentlyDeleted = [](const base::Guid& id) {
+        const QZClubManager* clubs = Clubs();
+        return clubs != nullptr && clubs->IsClubIdInRecentlyDeletedList(id);
+    };
+    s.addToRecentlyDeleted = [](const base::Guid& id) {
+        if (QZClubManager* clubs = Clubs()) clubs->AddClubIdToRecentlyDeletedList(id);
+    };
+    s.showClubNotFound = [] {
+        const Game* game = Game::Instance();
+        if (GameNoticePopups* notices = game != nullptr ? game->Notices() : nullptr) notices->ShowClubNotFoundPopup();
+    };
+    s.openLoadingPopup = [] { Loading(true); };
+    s.closeLoadingPopup = [] { Loading(false); };
+    s.searchClubById = [](const base::Guid& id) {
+        if (QZClubManager* clubs = Clubs()) {
+            clubs->NetworkSearchClubById(id, nullptr, nullptr);
+        } else {
+            // No club manager to answer: the failure the tap waits for.
+            EventRouter::Global().RouteEvent(QZEventCode::ReceiveClubSearchListingsFailed);
+        }
+    };
+    s.searchResultCount = [] {
+        const QZClubManager* clubs = Clubs();
+        return clubs != nullptr ? clubs->GetNumSearchResults() : 0;
+    };
+    s.openFirstSearchResultProfile = [] {
+        const QZClubManager* clubs = Clubs();
+        if (clubs == nullptr) return;
+        auto found = std::make_shared<QZUserClub>();
+        found->Club = clubs->GetSearchResult(0);
+        OpenClubProfile(std::move(found));
+    };
+    s.resetSearchResults = [] {
+        if (QZClubManager* clubs = Clubs()) clubs->ResetClubStoredSearchResults();
+    };
+    s.warning = [](const std::string& line) { QZLogUtil::LogWarning(kSection, line); };
+    s.error = [](const std::string& line) { QZLogUtil::LogError(kSection, line); };
+    return s;
+}
+
 // A popup the player reads, then home.
 void PopupThenHome(PopupNames popup) {
     QuarnScreenManager::OpenPopup(popup);
@@ -130,6 +191,7 @@ void UIGameClubTournamentEntryScreen::OnWillTransitionIn() {
         if (route == "LeaderboardScreen" && Tournaments() != nullptr) {
             LeaderboardsScreenServices boards{Tournaments(), GameTime(), Scheduler(), PlayerClubId, PlayerId};
             m_boards = std::make_unique<ClubTournamentLeaderboardsScreen>(std::move(boards), Tournaments()->EventModel());
+            m_clubTap = std::make_unique<ClubTournamentClubTap>(GameClubTapServices());
             m_boards->Open();
         } else {
             PopupThenHome(route == "AwaitingResultsPopup" ? PopupNames::ClubTournamentAwaitingResultsPopup
@@ -152,7 +214,17 @@ void UIGameClubTournamentEntryScreen::OnDestroy() {
     QuarnScreenBase::OnDestroy();
 }
 
+void UIGameClubTournamentEntryScreen::OnClubPressed(const ClubTournamentClubLeaderboardEntryModel* row) {
+    if (m_clubTap) m_clubTap->OnClubPressed(row);
+}
+
+void UIGameClubTournamentEntryScreen::OnClubPressed(const ClubTournamentGlobalLeaderboardEntryModel* row) {
+    if (m_clubTap) m_clubTap->OnClubPressed(row);
+}
+
 void UIGameClubTournamentEntryScreen::Drop() {
+    // A look-up's answer after the boards went reaches no tap.
+    m_clubTap.reset();
     if (m_boards) m_boards->Close();
     m_boards.reset();
     m_button.reset();

@@ -1,4 +1,5 @@
 #include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/platform_rows/ObjectivesStoreRow.h"
 
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -361,6 +362,7 @@ void RegisterObjectiveScreenRows(GameRowFactories& factories, PlatformSocialServ
     });
     factories.Register<44>([](GameBuildContext& context) { return MakeObjectivesRow(context); });
     UseObjectiveScreenTemplates();
+    ConnectObjectivesStore();
 }
 
 }  // namespace pitlune

@@ -10,6 +10,7 @@
 //
 // Main thread only.
 
+#include "features/club_chat/tournaments/ClubTournamentClubTap.h"
 #include "features/club_chat/tournaments/ClubTournamentHomeButton.h"
 #include "features/club_chat/tournaments/ClubTournamentResultsScreen.h"
 #include "features/platform_rows/PlatformCollector.h"
@@ -116,7 +117,10 @@ private:
 
 // "ClubTournamentLeaderboardScreen", the home button's entry: a pending result is claimed and
 // its results screen shown; a running event shows its boards; else the info or the awaiting
-// popup opens and the player goes back home.
+// popup opens and the player goes back home. A club row of the boards' clubs and global tabs
+// is tapped through OnClubPressed: the player's club opens its profile, a club the club
+// manager (row 27) knows to be gone or that its look-up by id does not find shows the
+// club-not-found notice, any other club's profile opens once the look-up answers.
 class UIGameClubTournamentEntryScreen : public QuarnScreenBase {
 public:
     UIGameClubTournamentEntryScreen() = default;
@@ -126,11 +130,16 @@ public:
     void OnDestroy() override;
     const QZ::ClubTournaments::ClubTournamentLeaderboardsScreen* Boards() const { return m_boards.get(); }
     const std::string& Route() const { return m_route; }
+    // A club row's tap while the boards show (ignored otherwise).
+    void OnClubPressed(const QZ::ClubTournaments::ClubTournamentClubLeaderboardEntryModel* row);
+    void OnClubPressed(const QZ::ClubTournaments::ClubTournamentGlobalLeaderboardEntryModel* row);
+    const QZ::ClubTournaments::ClubTournamentClubTap* ClubTap() const { return m_clubTap.get(); }
 
 private:
     void Drop();
     std::unique_ptr<QZ::ClubTournaments::ClubTournamentHomeButton> m_button;
     std::unique_ptr<QZ::ClubTournaments::ClubTournamentLeaderboardsScreen> m_boards;
+    std::unique_ptr<QZ::ClubTournaments::ClubTournamentClubTap> m_clubTap;
     std::string m_route;
 };
 

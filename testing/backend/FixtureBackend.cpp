@@ -362,6 +362,23 @@ std::map<std::string, int> FixtureBackend::FtueFlags(const std::string& quarnId)
     return found == m_game.players.end() ? std::map<std::string, int>{} : found->second.ftueFlags;
 }
 
+void FixtureBackend::SetTournamentClock(std::function<int64_t()> nowSeconds) {
+    std::lock_guard lock(m_mutex);
+    m_game.tournament.nowSeconds = std::move(nowSeconds);
+}
+
+void FixtureBackend::SetTournamentWindow(int64_t startOffsetSeconds, int64_t endOffsetSeconds) {
+    std::lock_guard lock(m_mutex);
+    m_game.tournament.startOffsetSeconds = startOffsetSeconds;
+    m_game.tournament.endOffsetSeconds = endOffsetSeconds;
+}
+
+void FixtureBackend::SetTournamentPendingPrizes(nlohmann::ordered_json clubPrizes, nlohmann::ordered_json memberPrizes) {
+    std::lock_guard lock(m_mutex);
+    m_game.tournament.clubPrizes = std::move(clubPrizes);
+    m_game.tournament.memberPrizes = std::move(memberPrizes);
+}
+
 void FixtureBackend::UseSampleSpinWheel(bool on) {
     std::lock_guard lock(m_mutex);
     m_game.sampleSpinWheel = on;

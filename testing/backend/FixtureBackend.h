@@ -155,6 +155,14 @@ public:
     std::string ServiceToken() const;
     std::vector<FixtureGame::RecordedMatch> RecordedMatches() const;
 
+    // The club tournament (FixtureTournamentRoutes.h): its clock in Unix seconds (called on the
+    // server's thread; none: the system clock), each club's window around the clock at the
+    // club's first request, and the prizes of the pending result (reward arrays; none: the
+    // defaults). Set before the club's first tournament request.
+    void SetTournamentClock(std::function<int64_t()> nowSeconds);
+    void SetTournamentWindow(int64_t startOffsetSeconds, int64_t endOffsetSeconds);
+    void SetTournamentPendingPrizes(nlohmann::ordered_json clubPrizes, nlohmann::ordered_json memberPrizes);
+
     // The crate side (FixtureCrates.h), served while the game side is on.
     FixtureCrates& Crates();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).

@@ -493,6 +493,11 @@ void FixtureGame::RegisterClubRestRoutes() {
         auto answer = store->Handle(path, body, player.quarnId);
         if (!answer) return std::nullopt;
         if (answer->status != 200) return Reply{answer->status, answer->body.dump()};
+        // A joined club's tournament comes with the join's reply.
+        const auto tournament = syncSections.find("clubTournamentInfo");
+        if (path == "api/game/clubs/joinclub" && answer->body.value("result", -1) == 0 && tournament != syncSections.end()) {
+            answer->body["clubTournamentInfo"] = nlohmann::ordered_json::parse(tournament->second(player.quarnId));
+        }
         return WithUser(player, std::move(answer->body));
     });
 }

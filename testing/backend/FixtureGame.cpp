@@ -227,6 +227,10 @@ FixtureGame::Reply FixtureGame::Roundup(Player& player) {
     }
     nlohmann::ordered_json body;
     body["lastMatchId"] = player.lastMatchId;
+    // The round-up carries the club tournament's section as the sync does.
+    if (auto tournament = syncSections.find("clubTournamentInfo"); tournament != syncSections.end()) {
+        body["clubTournamentInfo"] = nlohmann::ordered_json::parse(tournament->second(player.quarnId));
+    }
     return WithUser(player, std::move(body));
 }
 

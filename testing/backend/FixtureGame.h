@@ -151,6 +151,16 @@ public:
     std::optional<SeasonRollover> seasonRollover;
     std::function<int64_t()> clock;  // the server's clock (Unix seconds); the wall clock when empty
     void RegisterSeasonRolloverRoutes();
+    // The club tournament's clock, window and pending prizes (FixtureTournamentRoutes.h); set
+    // before a club's first tournament request, which fixes that club's start and end.
+    struct TournamentSettings {
+        std::function<int64_t()> nowSeconds;  // Unix seconds; none: the system clock
+        int64_t startOffsetSeconds = -24 * 3600;  // from the clock at the club's first request
+        int64_t endOffsetSeconds = 24 * 3600;
+        // The pending result's club and member prizes (reward arrays); none: the defaults.
+        std::optional<nlohmann::ordered_json> clubPrizes, memberPrizes;
+    };
+    TournamentSettings tournament;
 
 private:
     Player& NewPlayer(const std::string& quarnId);

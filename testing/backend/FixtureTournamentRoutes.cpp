@@ -48,10 +48,32 @@ nlohmann::ordered_json Reward(int type, const char* item, int64_t amount) {
 // appear by the GUID the club store knows them by (FixtureClubRest::MemberId), as the client's
 // records read every account id as a GUID.
 struct ClubTournament {
-    std::string clubId, eventId, previousEventId, bucketId;
+    std::string clubId, clubName, eventId, previousEventId, bucketId;
     std::time_t start = 0, end = 0;
+    std::time_t now = 0;  // the tournament clock at the request being answered
     std::vector<FixtureClubRest::Member> members;
     std::set<std::string> claimed;  // quarn ids that claimed the previous event
+    nlohmann::ordered_json clubPrizes = {Reward(kCrate, kFixtureTournamentClubPrizeCrate, 1)};
+    nlohmann::ordered_json memberPrizes = {Reward(kSoftCurrency, nullptr, kFixtureTournamentMemberCoins)};
+
+    bool Ended() const { return now >= end; }
+    // The coins a claim of the pending result credits: every soft-currency prize of it.
+    int64_t PrizeCoins() const {
+        int64_t coins = 0;
+        for (const auto* list : {&clubPrizes, &memberPrizes}) {
+            for (const auto& reward : *list) {
+                if (reward.value("type", -1) == kSoftCurrency) coins += reward.value("amount", int64_t{0});
+            }
+        }
+        return coins;
+    }
+    nlohmann::ordered_json Rewards() const {
+        nlohmann::ordered_json all = nlohmann::ordered_json::array();
+        for (const auto* list : {&clubPrizes, &memberPrizes}) {
+            for (const auto& reward : *list) all.push_back(reward);
+        }
+        return all;
+    }
 
     nlohmann::ordered_json PrizeDefinition() const {
         return {{"index", 0}, {"dataVersion", 1}, {"name", "Fixture Division"}, {"icon", ""},
@@ -65,14 +87,18 @@ struct ClubTournament {
                 {"eventType", 0}, {"state", 1}, {"bucketSize", 1 + kFixtureTournamentRivalClubs},
                 {"minimumClubMembersRequired", 1}, {"prizeDefinitions", {PrizeDefinition()}}};
     }
-    // The bucket's clubs by score: this club first, then its rivals.
+    // The bucket's clubs by score: this club first, then its rivals, real clubs as the board
+    // names them though the club store does not hold them (a look-up by id finds none).
     nlohmann::ordered_json ClubBoard() const {
         nlohmann::ordered_json board = nlohmann::ordered_json::array();
         for (int i = 0; i <= kFixtureTournamentRivalClubs; ++i) {
             const std::string id = i == 0 ? clubId : DerivedGuid(clubId, static_cast<char>('1' + i));
+            // The client names and opens a row's club by its properties.
+            const nlohmann::ordered_json properties = {
+                {"clubId", id}, {"clubName", i == 0 ? clubName : "Rival Club " + std::to_string(i)}};
             board.push_back({{"location", "WORLD"}, {"numMembers", i == 0 ? static_cast<int>(members.size()) : 10},
-                             {"eTag", ""}, {"clubProperties", nullptr}, {"bucketId", bucketId}, {"clubId", id},
-                             {"score", 1200 - 100 * i}, {"region", "we"}, {"isFake", i != 0}, {"lastDelta", 0}});
+                             {"eTag", ""}, {"clubProperties", properties}, {"bucketId", bucketId}, {"clubId", id},
+                             {"score", 1200 - 100 * i}, {"region", "we"}, {"isFake", false}, {"lastDelta", 0}});
         }
         return board;
     }
@@ -87,33 +113,36 @@ struct ClubTournament {
         }
         return board;
     }
-    nlohmann::ordered_json Prize(const std::string& player, nlohmann::ordered_json reward) const {
+    nlohmann::ordered_json Prize(const std::string& player, nlohmann::ordered_json rewards) const {
         return {{"bucketId", bucketId}, {"userId", FixtureClubRest::MemberId(player)}, {"eventId", previousEventId}, {"finalScore", 1200},
                 {"leaderboardPosition", 0}, {"numEntrants", 1 + kFixtureTournamentRivalClubs},
-                {"prizes", {std::move(reward)}}, {"contextLeaderboard", nullptr}};
+                {"prizes", std::move(rewards)}, {"contextLeaderboard", nullptr}};
     }
     nlohmann::ordered_json Result(const std::string& player) const {
         return {{"bucketId", bucketId}, {"quarnId", FixtureClubRest::MemberId(player)}, {"eventId", previousEventId}, {"clubId", clubId},
                 {"eventName", "Fixture Club Tournament"}, {"eventStartDate", Iso(start - 3 * kDay)},
                 {"eventEndDate", Iso(start - 2 * kDay)}, {"index", 0}, {"division", 0},
                 {"bucketCount", 1 + kFixtureTournamentRivalClubs}, {"clubReputation", 1200}, {"clubRank", 0},
-                {"clubPrize", Prize(player, Reward(kCrate, kFixtureTournamentClubPrizeCrate, 1))},
+                {"clubPrize", Prize(player, clubPrizes)},
                 {"memberReputation", 600}, {"memberRank", 0},
-                {"memberPrize", Prize(player, Reward(kSoftCurrency, nullptr, kFixtureTournamentMemberCoins))},
+                {"memberPrize", Prize(player, memberPrizes)},
                 {"globalRank", 0}, {"isFake", false}};
     }
     nlohmann::ordered_json Section(const std::string& player) const {
         nlohmann::ordered_json pending = nlohmann::ordered_json::array();
         if (!claimed.count(player)) pending.push_back(Result(player));
+        // Once the event has ended its registration moves to the list of past events.
+        const nlohmann::ordered_json data = {{"quarnId", FixtureClubRest::MemberId(player)}, {"eventId", eventId},
+                                             {"bucketId", bucketId}, {"entryDateTime", Iso(start)}, {"region", "we"},
+                                             {"division", 0}};
         return {{"clubTournament", Event()},
-                {"clubTournamentData", {{"quarnId", FixtureClubRest::MemberId(player)}, {"eventId", eventId}, {"bucketId", bucketId},
-                                        {"entryDateTime", Iso(start)}, {"region", "we"}, {"division", 0}}},
+                {"clubTournamentData", Ended() ? nlohmann::ordered_json() : data},
                 {"clubTournamentBucketDivisionIndex", 0},
                 {"clubLeaderboardEntries", ClubBoard()},
                 {"memberLeaderboardEntries", MemberBoard()},
                 {"globalLeaderboardEntries", nlohmann::ordered_json::array()},
                 {"rankedGlobalLeaderboardEntry", nullptr},
-                {"clubTournamentAllEventData", nlohmann::ordered_json::array()},
+                {"clubTournamentAllEventData", Ended() ? nlohmann::ordered_json::array({data}) : nlohmann::ordered_json::array()},
                 {"clubTournamentPendingResults", pending},
                 {"clubRequiresTournamentRegister", false},
                 {"clubTournamentRegistrationStatus", "Success"},
@@ -123,7 +152,11 @@ struct ClubTournament {
 
 struct TournamentBook {
     std::map<std::string, ClubTournament> clubs;
+    const FixtureGame::TournamentSettings* settings = nullptr;
 
+    std::time_t Now() const {
+        return settings != nullptr && settings->nowSeconds ? static_cast<std::time_t>(settings->nowSeconds()) : NowSeconds();
+    }
     // The player's club's tournament (made at the first request), none outside a club.
     ClubTournament* Of(const std::string& quarnId) {
         const auto store = FixtureClubRest::Latest();
@@ -139,10 +172,15 @@ struct TournamentBook {
             t.eventId = DerivedGuid(*clubId, 'e');
             t.previousEventId = DerivedGuid(*clubId, 'd');
             t.bucketId = DerivedGuid(*clubId, 'b');
-            t.start = NowSeconds() - kDay;
-            t.end = NowSeconds() + kDay;
+            const std::time_t now = Now();
+            t.start = now + (settings != nullptr ? settings->startOffsetSeconds : -kDay);
+            t.end = now + (settings != nullptr ? settings->endOffsetSeconds : kDay);
+            if (settings != nullptr && settings->clubPrizes) t.clubPrizes = *settings->clubPrizes;
+            if (settings != nullptr && settings->memberPrizes) t.memberPrizes = *settings->memberPrizes;
         }
+        t.now = Now();
         t.members = club->members;  // the club's members as they stand
+        t.clubName = club->name;
         return &t;
     }
 };
@@ -155,6 +193,7 @@ FixtureGame::Reply Refused(int status, const std::string& message) {
 
 void FixtureGame::RegisterTournamentRoutes() {
     auto book = std::make_shared<TournamentBook>();
+    book->settings = &tournament;
     syncSections["clubTournamentInfo"] = [book](const std::string& quarnId) {
         const ClubTournament* t = book->Of(quarnId);
         return t != nullptr ? t->Section(quarnId).dump() : std::string("null");
@@ -178,15 +217,14 @@ void FixtureGame::RegisterTournamentRoutes() {
         const auto soft = player.user.contains("softCurrency") && player.user["softCurrency"].is_number_integer()
                               ? player.user["softCurrency"].get<int64_t>()
                               : int64_t{0};
-        player.user["softCurrency"] = soft + kFixtureTournamentMemberCoins;
+        player.user["softCurrency"] = soft + t->PrizeCoins();
         return WithUser(player, {{"pendingUserResult", t->Result(player.quarnId)},
                                  {"clubLeaderboardEntries", t->ClubBoard()},
                                  {"memberLeaderboardEntries", t->MemberBoard()},
                                  {"globalLeaderboardEntries", nlohmann::ordered_json::array()},
                                  {"rankedGlobalLeaderboardEntry", nullptr},
                                  {"prizeDefinition", t->PrizeDefinition()},
-                                 {"rewards", {Reward(kCrate, kFixtureTournamentClubPrizeCrate, 1),
-                                              Reward(kSoftCurrency, nullptr, kFixtureTournamentMemberCoins)}},
+                                 {"rewards", t->Rewards()},
                                  {"crateRewards", nlohmann::ordered_json::array()},
                                  {"cardRecords", nlohmann::ordered_json::array()},
                                  {"prizeStatus", "Max"}});

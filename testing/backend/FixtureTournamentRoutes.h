@@ -1,10 +1,14 @@
 #pragma once
 // The fixture backend's club tournament (FixtureGame::RegisterTournamentRoutes), while the game
 // side is on. Each club the club store holds runs one tournament from a day before the player's
-// first request to a day after it (the real clock), with a bucket board of its club and
-// kFixtureTournamentRivalClubs rivals and a board of its members; each player in a club starts
-// with one pending result of the club's previous tournament: the club prize a crate
-// (kFixtureTournamentClubPrizeCrate), the member prize kFixtureTournamentMemberCoins coins.
+// first request to a day after it, by the tournament clock (the system clock unless the test
+// sets one, FixtureBackend::SetTournamentClock; the window is settable too), with a bucket board
+// of its club and kFixtureTournamentRivalClubs rivals and a board of its members; once the clock
+// passes the end, the player's registration moves to the past events ("clubTournamentAllEventData").
+// Each player in a club starts with one pending result of the club's previous tournament: the
+// club prize a crate (kFixtureTournamentClubPrizeCrate), the member prize
+// kFixtureTournamentMemberCoins coins, unless the test set other prizes; a claim credits every
+// soft-currency prize of it.
 //   "api/game/clubtournaments/player/sync"  GET: the player's section ("clubTournamentInfo"); a
 //                                          player in no club gets a null section;
 //   "api/game/clubtournaments/claimprize"  POST "eventId": the pending result of that event is
@@ -12,7 +16,8 @@
 //                                          result, its prize definition, the rewards and the
 //                                          event's boards; an id that is not a GUID is refused
 //                                          with 400, an event with nothing to claim with 404.
-// The full sync carries the same section ("clubTournamentInfo").
+// The full sync, the race round-up ("api/game/raceroundup_v2") and a successful club join
+// ("api/game/clubs/joinclub") carry the same section ("clubTournamentInfo").
 
 #include "testing/backend/FixtureGame.h"
 

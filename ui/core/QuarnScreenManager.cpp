@@ -374,7 +374,17 @@ void QuarnScreenManager::OnOpenPopup(EventValue, const EventParameter& parameter
 void QuarnScreenManager::OnClosePopup(EventValue, const EventParameter& parameter) {
     const auto popup = NameOf<PopupNames>(parameter);
     if (!popup) return;
-    if (QuarnScreenBase* object = GetPopup(*popup); object != nullptr && object->IsOpen()) object->Close();
+    if (QuarnScreenBase* object = GetPopup(*popup); object != nullptr && object->IsOpen()) {
+        object->Close();
+        return;
+    }
+    // A popup still loading to open (a loading popup whose wait ended within its load): the
+    // close wins, and it is parked closed when it arrives.
+    const int32_t index = ScreenResourceIndex::Of(*popup);
+    if (ScreenResourceRequest* pending = PendingRequest(index); pending != nullptr && pending->m_openOnLoad) {
+        pending->m_openOnLoad = false;
+        m_followUpContent.erase(index);
+    }
 }
 
 void QuarnScreenManager::OnOpenOverlay(EventValue, const EventParameter& parameter) {

@@ -3992,3 +3992,201 @@ TEST(ClientCompositionTest, TheBootComposesThePlatformStoreWithTheInAppProductsM
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The club tournament's boards in the booted program: a club row's tap goes through the club
+// manager of row 27 to the fixture.
+#include "features/clubs/game/QZClubManager.h"
+#include "foundation/RouterSubscription.h"
+
+namespace pitlune::client {
+namespace {
+
+// The heavy player's club tournament, its pending result claimed so that the home button's entry
+// shows the boards. The own club's row opens its profile without a request; a rival the club
+// store does not hold is looked up by id once, its empty answer shows the club-not-found notice
+// and marks it gone, so the next tap shows the notice at once with no request.
+TEST(ClientCompositionTest, TheTournamentBoardsClubTapOpensTheOwnProfileAndFindsAGoneClubOnce) {
+    struct Seen {
+        bool boards = false, ownProfile = false, loading = false, notice = false, loadingClosed = false, gone = false,
+             noticeAgain = false;
+        size_t ownLookups = 0, lookups = 0, lookupsAgain = 0;
+    } seen;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-boards-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    auto lookupsOf = [&fixture](const base::Guid& id) { return fixture.RequestsTo("api/game/club/" + id.ToString()).size(); };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* row = dynamic_cast<ClubTournamentRow*>(Game::ClubTournamentManager());
+        auto* clubs = dynamic_cast<QZ::Clubs::QZClubManager*>(Game::QZClubManager());
+        if (row == nullptr || clubs == nullptr) return ClientPlay{};
+        row->RefreshImplementation(true);
+        auto done = std::make_shared<bool>(false);
+        row->Manager().CallImmediateSync([done] { *done = true; }, [done] { *done = true; });
+        if (!ObjectiveFramesUntil(host, [done] { return *done; })) return ClientPlay{};
+        const auto model = row->Manager().EventModel();
+        if (model == nullptr || model->Results.empty()) return ClientPlay{};
+        *done = false;
+        row->Manager().ClaimPrizes(model->Results.front().get(), [done](const auto&) { *done = true; }, [done] { *done = true; });
+        if (!ObjectiveFramesUntil(host, [done] { return *done; })) return ClientPlay{};
+
+        QuarnScreenManager::GoToScreen(ScreenNames::ClubTournamentLeaderboardScreen);
+        auto entry = [] {
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr ? dynamic_cast<UIGameClubTournamentEntryScreen*>(screens->CurrentScreen()) : nullptr;
+        };
+        seen.boards = ObjectiveFramesUntil(host, [&] { return entry() != nullptr && entry()->Boards() != nullptr; });
+        if (!seen.boards || model->ClubLeaderboardEntries.size() < 2) return ClientPlay{};
+        const auto own = model->ClubLeaderboardEntries.front();
+        const auto rival = model->ClubLeaderboardEntries.back();
+        // The entry's transition and its boards' first sync end before the taps.
+        ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+        host.RunFrames(30, 30.0);
+
+        // The program has no club profile popup to show yet: the tap's request for it is what counts.
+        std::vector<PopupNames> asked;
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&asked](EventValue, const EventParameter& p) {
+            if (const auto* name = std::any_cast<PopupNames>(&p)) asked.push_back(*name);
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        entry()->OnClubPressed(own.get());
+        seen.ownProfile = std::find(asked.begin(), asked.end(), PopupNames::ClubProfilePopup) != asked.end();
+        host.RunFrames(10, 30.0);
+        seen.ownLookups = lookupsOf(own->ClubId);
+
+        entry()->OnClubPressed(rival.get());
+        seen.loading = PopupOpen(PopupNames::LoadingPopup);
+        seen.notice = ObjectiveFramesUntil(host, [] { return PopupOpen(PopupNames::YesNoPopup); });
+        seen.lookups = lookupsOf(rival->ClubId);
+        seen.gone = clubs->IsClubIdInRecentlyDeletedList(rival->ClubId);
+        QuarnScreenManager::ClosePopup(PopupNames::YesNoPopup);
+        ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::YesNoPopup); });
+        seen.loadingClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+
+        entry()->OnClubPressed(rival.get());
+        seen.noticeAgain = PopupOpen(PopupNames::YesNoPopup);
+        host.RunFrames(30, 30.0);
+        seen.lookupsAgain = lookupsOf(rival->ClubId);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.boards) << out.str();
+    EXPECT_TRUE(seen.ownProfile);
+    EXPECT_EQ(seen.ownLookups, 0u);
+    EXPECT_TRUE(seen.loading);
+    EXPECT_TRUE(seen.notice);
+    EXPECT_TRUE(seen.loadingClosed);
+    EXPECT_EQ(seen.lookups, 1u);
+    EXPECT_TRUE(seen.gone);
+    EXPECT_TRUE(seen.noticeAgain);
+    EXPECT_EQ(seen.lookupsAgain, 1u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The objectives section of the booted program's store screen over the fixture's objectives store.
+#include "features/platform_rows/ObjectivesStoreRow.h"
+
+namespace pitlune::client {
+namespace {
+
+// The heavy player's campaign holds 1196 points. Opening the store fetches the objectives store:
+// coins without a limit for 400, one crate for 300, bucks for 900. Buying the coins lowers the
+// campaign's points and the section's header by 400 before the popup closes; the bucks are then
+// out of reach: the popup says so and the fixture refuses the purchase, which leaves the popup
+// open; the crate sells out while shown and plays its collect animation once. Leaving the store
+// drops the section.
+TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTheFixture) {
+    struct Seen {
+        bool shown = false, coinsEnough = false, coinsBought = false, coinsClosed = false, bucksEnough = true,
+             bucksRefused = false, bucksOpen = false, crateBought = false, left = true;
+        size_t entries = 0;
+        std::string headerBefore, headerAfterCoins, coinsRemaining, crateRemaining;
+        int64_t pointsBefore = -1, pointsAfterCoins = -1, pointsAfterBucks = -1, pointsAfterCrate = -1;
+        std::vector<std::string> crateTriggers;
+        size_t purchases = 0;
+    } seen;
+    std::string text;
+    const ClientOutcome outcome = BootWithObjectives(testing::kFixtureObjectivesFile, [&seen](kiln::HeadlessHost& host) {
+        GameObjectivesStore& store = ObjectivesStore();
+        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);
+        seen.shown = ObjectiveFramesUntil(host, [&] { return store.Shown(); });
+        if (!seen.shown) return;
+        seen.entries = store.Items().size();
+        seen.headerBefore = store.Header().PointsText();
+        seen.pointsBefore = GameObjectives()->GetCurrentObjectivePoints();
+        auto indexOf = [&store](int64_t price) {
+            for (size_t i = 0; i < store.Items().size(); ++i) {
+                if (store.Items()[i]->ObjectivePointsPrice == price) return i;
+            }
+            return store.Items().size();
+        };
+        const size_t coins = indexOf(400), crate = indexOf(300), bucks = indexOf(900);
+        if (coins >= seen.entries || crate >= seen.entries || bucks >= seen.entries) return;
+        seen.coinsRemaining = store.Entries()[coins].RemainingText().key;
+        seen.crateRemaining = store.Entries()[crate].RemainingText().key;
+
+        store.OnEntryPressed(coins);
+        seen.coinsEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
+        store.OnPurchasePressed();
+        seen.coinsBought = ObjectiveFramesUntil(host, [&] { return GameObjectives()->GetCurrentObjectivePoints() != seen.pointsBefore; });
+        seen.pointsAfterCoins = GameObjectives()->GetCurrentObjectivePoints();
+        seen.coinsClosed = ObjectiveFramesUntil(host, [&] { return store.Popup() == nullptr; });
+        seen.headerAfterCoins = store.Header().PointsText();
+        ObjectiveFramesUntil(host, [&] { return !store.Fetching(); });
+
+        store.OnEntryPressed(bucks);
+        seen.bucksEnough = store.Popup() != nullptr && store.Popup()->HasEnoughPoints();
+        store.OnPurchasePressed();
+        seen.bucksRefused = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+        host.RunFrames(30, 30.0);
+        seen.bucksOpen = store.Popup() != nullptr;
+        seen.pointsAfterBucks = GameObjectives()->GetCurrentObjectivePoints();
+        store.ClosePopup();
+
+        store.OnEntryPressed(crate);
+        store.OnPurchasePressed();
+        seen.crateBought = ObjectiveFramesUntil(host, [&] {
+            return store.Popup() == nullptr && !store.Fetching() && !store.Entries()[crate].Triggers().empty();
+        });
+        seen.pointsAfterCrate = GameObjectives()->GetCurrentObjectivePoints();
+        host.RunFrames(30, 30.0);
+        seen.crateTriggers = store.Entries()[crate].Triggers();
+
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ObjectiveFramesUntil(host, [&] { return !store.Shown(); });
+        seen.left = store.Shown();
+    }, text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.shown) << text;
+    EXPECT_EQ(seen.entries, 3u);
+    EXPECT_EQ(seen.pointsBefore, 1196);
+    EXPECT_EQ(seen.headerBefore, "1,196");
+    EXPECT_EQ(seen.coinsRemaining, Objectives::UIStoreObjectivesItem::k_unlimitedKey);
+    EXPECT_EQ(seen.crateRemaining, "0/1");
+    EXPECT_TRUE(seen.coinsEnough);
+    EXPECT_TRUE(seen.coinsBought);
+    EXPECT_EQ(seen.pointsAfterCoins, 796);
+    EXPECT_TRUE(seen.coinsClosed);
+    EXPECT_EQ(seen.headerAfterCoins, "796");
+    EXPECT_FALSE(seen.bucksEnough);
+    EXPECT_TRUE(seen.bucksRefused);
+    EXPECT_TRUE(seen.bucksOpen) << "only a success closes the popup";
+    EXPECT_EQ(seen.pointsAfterBucks, 796);
+    EXPECT_TRUE(seen.crateBought) << text;
+    EXPECT_EQ(seen.pointsAfterCrate, 496);
+    EXPECT_EQ(seen.crateTriggers, std::vector<std::string>{Objectives::UIStoreObjectivesItem::k_collectTrigger});
+    EXPECT_FALSE(seen.left);
+}
+
+}  // namespace
+}  // namespace pitlune::client

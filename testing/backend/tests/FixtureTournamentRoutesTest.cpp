@@ -4,6 +4,7 @@
 
 #include "base/JsonWireReader.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureClubRest.h"
 #include "testing/backend/FixtureTournamentRoutes.h"
 #include "testing/backend/tests/RouteCallRig.h"
 #include "wire/core/messages/ClubTournamentRecords.h"
@@ -30,6 +31,9 @@ TEST_F(FixtureTournamentRoutesTest, TheClubsRunningEventAndItsPendingResultAreIn
     EXPECT_GT(event["endDate"].get<std::string>(), event["startDate"].get<std::string>());
     EXPECT_EQ(section["clubTournamentData"]["eventId"], event["id"]);
     EXPECT_EQ(section["clubLeaderboardEntries"].size(), static_cast<size_t>(1 + kFixtureTournamentRivalClubs));
+    for (const auto& row : section["clubLeaderboardEntries"]) {
+        EXPECT_EQ(row["clubProperties"]["clubId"], row["clubId"]) << "the client opens a row's club by its properties";
+    }
     EXPECT_FALSE(section["memberLeaderboardEntries"].empty());
     ASSERT_EQ(section["clubTournamentPendingResults"].size(), 1u);
     const auto& result = section["clubTournamentPendingResults"][0];
@@ -61,6 +65,23 @@ TEST_F(FixtureTournamentRoutesTest, BothSyncsReadIntoTheClientsRecords) {
     ASSERT_NO_THROW(sync = base::ReadWire<SyncResponse>(full.json.dump(), "SyncResponse"));
     ASSERT_TRUE(sync && sync->clubTournamentInfo);
     EXPECT_EQ(sync->clubTournamentInfo->clubTournament->id, tournament->clubTournamentInfo->clubTournament->id);
+}
+
+// The round-up and a club join carry the player's section too; outside a club it is null.
+TEST_F(FixtureTournamentRoutesTest, TheRoundupAndAClubJoinCarryTheSection) {
+    const nlohmann::json event = TournamentSync()["clubTournament"];
+    const RouteAnswer roundup = Call("api/game/raceroundup_v2");
+    ASSERT_EQ(roundup.status, 200) << roundup.message;
+    EXPECT_EQ(roundup.json["clubTournamentInfo"]["clubTournament"]["id"], event["id"]);
+
+    const std::string clubId = FixtureClubRest::SampleClub()->clubId;
+    ASSERT_EQ(Call("api/game/clubs/leaveclub", Payload{{"clubId", clubId}}).status, 200);
+    EXPECT_TRUE(Call("api/game/raceroundup_v2").json["clubTournamentInfo"].is_null());
+    const RouteAnswer joined = Call("api/game/clubs/joinclub", Payload{{"clubId", clubId}});
+    ASSERT_EQ(joined.status, 200) << joined.message;
+    ASSERT_EQ(joined.json["result"], 0);
+    EXPECT_EQ(joined.json["clubTournamentInfo"]["clubTournament"]["id"], event["id"]);
+    EXPECT_EQ(joined.json["clubTournamentInfo"]["clubTournamentData"]["eventId"], event["id"]);
 }
 
 TEST_F(FixtureTournamentRoutesTest, APendingResultIsClaimedOnceForItsCoins) {

@@ -113,6 +113,26 @@ TEST_F(ScreenLoadingTest, OpeningRequestUpgradesAPendingPrewarm) {
     }
 }
 
+// A popup closed while it is still loading to open (waiting or in flight) arrives closed; opened
+// again afterwards, it opens.
+TEST_F(ScreenLoadingTest, APopupClosedWhileLoadingArrivesClosed) {
+    for (bool inFlight : {false, true}) {
+        SCOPED_TRACE(inFlight);
+        uitest::World world(SlowLoads());
+        UITemplateKit kit(world);
+        kit.AddPopup(PopupNames::LoadingPopup);
+        QuarnScreenManager& manager = kit.StartManager();
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        if (inFlight) world.RunFrame();
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        kit.RunUntilLoaded();
+        ASSERT_NE(manager.GetPopup(PopupNames::LoadingPopup), nullptr);
+        EXPECT_FALSE(manager.IsPopupOpen(PopupNames::LoadingPopup));
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+        EXPECT_TRUE(manager.IsPopupOpen(PopupNames::LoadingPopup));
+    }
+}
+
 TEST_F(ScreenLoadingTest, CancelDropsWaitingLoadsOnly) {
     TemplateSpec prewarmed;
     prewarmed.prewarm = true;
