@@ -176,6 +176,7 @@ void UIGameClubScreen::OnWillTransitionOut() {
 
 void UIGameClubScreen::OnDestroy() {
     Drop();
+    m_chatTab.Destroy();
     QuarnScreenBase::OnDestroy();
 }
 
@@ -196,12 +197,14 @@ void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
     m_openOverlay = overlay;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionIn();
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionIn();
+    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Open(GetGameObject());
 }
 
 void UIGameClubScreen::CloseOverlay(const std::string& overlay) {
     if (overlay.empty() || overlay != m_openOverlay) return;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionOut();
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionOut();
+    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Close();
     m_openOverlay.clear();
 }
 
@@ -338,6 +341,7 @@ const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*
 
 void UseGameClubScreens(std::string paletteFile) {
     LoadPalette(paletteFile);
+    UseGameClubChatPopups();
     HeadlessClientScene::UseScreenTemplate(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
     });

@@ -11,7 +11,7 @@
 #include "features/club_chat/chat/ClubChatMessageHandler.h"
 #include "features/club_chat/chat/ClubMemberCache.h"
 #include "features/club_chat/chat/QZClubChatNetworkHandler.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "features/clubs/IClubServices.h"
 #include "features/clubs/socket/GameSocketManager.h"
 #include "testing/backend/FixtureChatRoutes.h"
