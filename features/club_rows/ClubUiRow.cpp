@@ -163,6 +163,12 @@ void UIGameClubScreen::OnWillTransitionIn() {
     services.openOverlay = [this](const std::string& overlay) { OpenOverlay(overlay); };
     services.closeOverlay = [this](const std::string& overlay) { CloseOverlay(overlay); };
     m_members = std::make_unique<clubs_ui::ClubMembersOverlay>(services, clubs);
+    // The member rows under the screen's canvas, made again with each showing's overlay.
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("MemberRows", canvas ? canvas : &GetGameObject());
+    kiln::EnsureRectTransform(rows).Stretch();
+    m_memberRows = &rows;
+    m_members->AttachRows(rows, [](std::string_view key) { return Game::Localise(key); });
     m_league = std::make_unique<clubs_ui::ClubLeagueOverlay>(services, clubs, clubs->LeaguesManager());
     m_screen = std::make_unique<clubs_ui::ClubsScreen>(services, clubs, 1.0f);
     AskForMembersIfNoneHeld(*clubs);
@@ -189,6 +195,8 @@ void UIGameClubScreen::Drop() {
     m_screen.reset();
     m_members.reset();
     m_league.reset();
+    if (kiln::GameObject* rows = m_memberRows.Get()) rows->GetEngine().Destroy(rows);
+    m_memberRows = nullptr;
 }
 
 void UIGameClubScreen::OpenOverlay(const std::string& overlay) {

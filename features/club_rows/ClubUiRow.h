@@ -74,6 +74,7 @@ private:
     std::unique_ptr<clubs_ui::ClubMembersOverlay> m_members;
     std::unique_ptr<clubs_ui::ClubLeagueOverlay> m_league;
     GameClubChatTab m_chatTab;
+    kiln::Ref<kiln::GameObject> m_memberRows;  // the members overlay's rows of this showing
     std::string m_openOverlay;
     std::vector<RouterSubscription> m_memberReply;
     std::optional<base::Guid> m_awaitingMembers;  // the club whose member list was asked for
