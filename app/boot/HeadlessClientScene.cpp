@@ -133,6 +133,11 @@ std::map<ScreenNames, kiln::Resources::TemplateBuilder>& ProgramScreenTemplates(
     return templates;
 }
 
+std::map<PopupNames, kiln::Resources::TemplateBuilder>& ProgramPopupTemplates() {
+    static std::map<PopupNames, kiln::Resources::TemplateBuilder> templates;
+    return templates;
+}
+
 void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, std::string name, int32_t index,
                       bool popup, ScreenNames screen, PopupNames popupName) {
     const std::string path = "UI/" + name;
@@ -145,6 +150,9 @@ void RegisterTemplate(kiln::Engine& engine, std::vector<ScreenResource>& table, 
             engine.GetResources().RegisterTemplate(path, own->second);
             return;
         }
+    } else if (auto own = ProgramPopupTemplates().find(popupName); own != ProgramPopupTemplates().end()) {
+        engine.GetResources().RegisterTemplate(path, own->second);
+        return;
     }
     engine.GetResources().RegisterTemplate(path, [&engine, popup, screen, popupName](kiln::GameObject& root) {
         kiln::EnsureRectTransform(root).Stretch();
@@ -184,6 +192,10 @@ void HeadlessClientScene::UseScreenTemplate(ScreenNames screen, kiln::Resources:
     ProgramScreenTemplates()[screen] = std::move(builder);
 }
 
+void HeadlessClientScene::UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder) {
+    ProgramPopupTemplates()[popup] = std::move(builder);
+}
+
 void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager) {
     for (ScreenNames screen : k_screens) {
         RegisterTemplate(engine, manager.m_screens, std::string(UIEnumName(screen)), ScreenResourceIndex::Of(screen),
@@ -196,6 +208,11 @@ void HeadlessClientScene::RegisterTemplates(kiln::Engine& engine, QuarnScreenMan
                          screen, PopupNames::YesNoPopup);
     }
     for (PopupNames popup : k_popups) {
+        RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,
+                         ScreenNames::HomeScreen, popup);
+    }
+    for (const auto& [popup, builder] : ProgramPopupTemplates()) {
+        if (std::find(std::begin(k_popups), std::end(k_popups), popup) != std::end(k_popups)) continue;
         RegisterTemplate(engine, manager.m_popups, std::string(UIEnumName(popup)), ScreenResourceIndex::Of(popup), true,
                          ScreenNames::HomeScreen, popup);
     }

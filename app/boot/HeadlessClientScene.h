@@ -58,6 +58,9 @@ struct HeadlessClientScene {
     // for a screen with no plain one) by every later RegisterTemplates (the screens of
     // features above the boot, such as the home screen).
     static void UseScreenTemplate(ScreenNames screen, kiln::Resources::TemplateBuilder builder);
+    // A program's own template of a popup (the whole root: canvas group, animator, animated UI,
+    // "Canvas" and the popup component), in place of the plain one or beside them.
+    static void UsePopupTemplate(PopupNames popup, kiln::Resources::TemplateBuilder builder);
     // The templates under "UI/<name>" and the manager's tables.
     static void RegisterTemplates(kiln::Engine& engine, QuarnScreenManager& manager);
     // "Game" with "QuarnUI/ScreenManager" and "Content" (the content manager) below it; the

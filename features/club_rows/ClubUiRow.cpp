@@ -163,6 +163,12 @@ void UIGameClubScreen::OnWillTransitionIn() {
     services.openOverlay = [this](const std::string& overlay) { OpenOverlay(overlay); };
     services.closeOverlay = [this](const std::string& overlay) { CloseOverlay(overlay); };
     m_members = std::make_unique<clubs_ui::ClubMembersOverlay>(services, clubs);
+    // The member rows under the screen's canvas, made again with each showing's overlay.
+    kiln::GameObject* canvas = GetGameObject().FindChild("Canvas");
+    kiln::GameObject& rows = GetGameObject().GetEngine().CreateGameObject("MemberRows", canvas ? canvas : &GetGameObject());
+    kiln::EnsureRectTransform(rows).Stretch();
+    m_memberRows = &rows;
+    m_members->AttachRows(rows, [](std::string_view key) { return Game::Localise(key); });
     m_league = std::make_unique<clubs_ui::ClubLeagueOverlay>(services, clubs, clubs->LeaguesManager());
     m_screen = std::make_unique<clubs_ui::ClubsScreen>(services, clubs, 1.0f);
     AskForMembersIfNoneHeld(*clubs);
@@ -176,6 +182,7 @@ void UIGameClubScreen::OnWillTransitionOut() {
 
 void UIGameClubScreen::OnDestroy() {
     Drop();
+    m_chatTab.Destroy();
     QuarnScreenBase::OnDestroy();
 }
 
@@ -188,6 +195,8 @@ void UIGameClubScreen::Drop() {
     m_screen.reset();
     m_members.reset();
     m_league.reset();
+    if (kiln::GameObject* rows = m_memberRows.Get()) rows->GetEngine().Destroy(rows);
+    m_memberRows = nullptr;
 }
 
 void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
@@ -196,12 +205,14 @@ void UIGameClubScreen::OpenOverlay(const std::string& overlay) {
     m_openOverlay = overlay;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionIn();
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionIn();
+    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Open(GetGameObject());
 }
 
 void UIGameClubScreen::CloseOverlay(const std::string& overlay) {
     if (overlay.empty() || overlay != m_openOverlay) return;
     if (overlay == names::ClubScreenMemberOverlay && m_members) m_members->TransitionOut();
     if (overlay == names::ClubScreenLeagueOverlay && m_league) m_league->TransitionOut();
+    if (overlay == names::ClubScreenChatOverlay) m_chatTab.Close();
     m_openOverlay.clear();
 }
 
@@ -338,6 +349,7 @@ const clubs_ui::ClubBadgePalette* GameClubBadgePalette() { return Palette() ? &*
 
 void UseGameClubScreens(std::string paletteFile) {
     LoadPalette(paletteFile);
+    UseGameClubChatPopups();
     HeadlessClientScene::UseScreenTemplate(ScreenNames::ClubScreen, [](kiln::GameObject& root) {
         BuildClubScreenTemplate<UIGameClubScreen>(root, ScreenNames::ClubScreen);
     });

@@ -2,7 +2,7 @@
 // The club screens in the live game: `ClubUiServices` filled from the game (the club manager
 // of row 27 with the inbox and league it owns, the chat of row 28, the save, the session, the
 // feature flags, the server clock and the screen manager by name), the clubs screen with its
-// members and league overlays and the join and create screen as screen components on their
+// members, league and chat overlays and the join and create screen as screen components on their
 // code-built templates, and the entry point the home's clubs button calls.
 //
 //     UseGameClubScreens();   // once, before the scene is built (RegisterClubRows calls it)
@@ -10,6 +10,7 @@
 //
 // Main thread only.
 
+#include "features/club_rows/ClubChatTabRow.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/ui/ClubBadgePalette.h"
 #include "features/clubs/ui/ClubForm.h"
@@ -59,6 +60,8 @@ public:
     const clubs_ui::ClubLeagueOverlay* League() const { return m_league.get(); }
     // The overlay shown: one of ClubsScreen::k_tabOverlays, or empty.
     const std::string& OpenOverlayName() const { return m_openOverlay; }
+    // The chat tab, once it was first opened.
+    Quarn::Clubs::Chat::UIClubScreenChatTab* ChatTab() const { return m_chatTab.Tab(); }
 
 private:
     void Drop();
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<clubs_ui::ClubsScreen> m_screen;
     std::unique_ptr<clubs_ui::ClubMembersOverlay> m_members;
     std::unique_ptr<clubs_ui::ClubLeagueOverlay> m_league;
+    GameClubChatTab m_chatTab;
+    kiln::Ref<kiln::GameObject> m_memberRows;  // the members overlay's rows of this showing
     std::string m_openOverlay;
     std::vector<RouterSubscription> m_memberReply;
     std::optional<base::Guid> m_awaitingMembers;  // the club whose member list was asked for

@@ -4190,3 +4190,120 @@ TEST(ClientCompositionTest, TheStoresObjectivesSectionBuysWithCampaignPointsAtTh
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The clubs screen's chat tab on the booted program, against the chat server fixture over TLS:
+// the heavy player (chat available, rules accepted, no ban) presses the clubs button; the tab
+// opens on his club's chat, open, with the stored history as rows of the list (the welcome line
+// first, as the history was loaded to its start) and the message buttons shown; the rules and
+// report popups are the program's own templates.
+#include "features/club_chat/chat/ui/ClubScreenChatTab.h"
+#include "features/club_chat/chat/ui/UIClubChatRulesPopup.h"
+#include "features/club_rows/ClubUiRow.h"
+
+namespace pitlune::client {
+namespace {
+
+struct ChatTabSeen {
+    bool tabShown = false;
+    bool open = false;
+    bool buttons = false;
+    std::vector<std::string> rows;  // the lent rows' contents, oldest first
+    bool rulesTemplate = false, reportTemplate = false;
+};
+
+void ReadChatTab(ChatTabSeen& seen) {
+    QuarnScreenManager* screens = Game::ScreenManager();
+    auto* club = dynamic_cast<UIGameClubScreen*>(screens != nullptr ? screens->CurrentScreen() : nullptr);
+    if (club == nullptr || club->Screen() == nullptr) return;
+    if (club->OpenOverlayName() != clubs_ui::names::ClubScreenChatOverlay) {
+        if (!club->OpenOverlayName().empty()) club->Screen()->SwitchTab(static_cast<int32_t>(clubs_ui::ClubsScreen::Tab::Chat));
+        return;
+    }
+    Quarn::Clubs::Chat::UIClubScreenChatTab* tab = club->ChatTab();
+    if (tab == nullptr || !tab->IsShown()) return;
+    seen.tabShown = true;
+    seen.open = tab->Controller().State() == Quarn::Clubs::Chat::ChatTabState::Open;
+    seen.buttons = tab->View().m_messageButtonsRoot->IsActiveInHierarchy();
+    std::vector<std::pair<base::DateTime, std::string>> lent;
+    for (auto* row : tab->Rows())
+        if (row->Model()) lent.emplace_back(row->Model()->MessageTime, row->Model()->Content);
+    std::stable_sort(lent.begin(), lent.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (lent.size() >= seen.rows.size()) {
+        seen.rows.clear();
+        for (auto& [time, content] : lent) seen.rows.push_back(content);
+    }
+    for (const auto& popup : screens->m_popups) {
+        seen.rulesTemplate = seen.rulesTemplate || popup.ID() == "ClubChatRulesPopup";
+        seen.reportTemplate = seen.reportTemplate || popup.ID() == "ClubPopup_ReportPlayer";
+    }
+}
+
+TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFromTheChatServer) {
+    const std::string clubId = ChatTestClubId();
+    ASSERT_EQ(clubId.size(), 36u);
+    testing::FixtureBackend backend;
+    std::string sync = testing::FixtureBackend::SampleReply("sync_heavy_player.json");
+    nlohmann::ordered_json chatData =
+        nlohmann::ordered_json::parse(*testing::FixtureBackend::TopLevelText(sync, "clubChatPlayerData"));
+    chatData["blocked"] = "2000-01-01T00:00:00Z";
+    const std::string player = chatData["quarnId"];
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "chatAvailable", "true");
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "clubChatPlayerData", chatData.dump());
+    const std::time_t now = std::time(nullptr);
+    char serverTime[32];
+    std::strftime(serverTime, sizeof serverTime, "\"%Y-%m-%dT%H:%M:%SZ\"", std::gmtime(&now));
+    sync = testing::FixtureBackend::WithTopLevelValue(sync, "serverTime", serverTime);
+    testing::ScriptedReply syncReply;
+    syncReply.body = sync;
+    backend.ScriptTimes("api/game/sync_v2", 4, syncReply);
+    auto issued = [&backend, player](const std::string& token) -> std::optional<std::string> {
+        for (const std::string& t : backend.IssuedTokens())
+            if (t == token) return player;
+        return std::nullopt;
+    };
+    testing::ChatSocketFixture chat;
+    chat.AcceptPlayers(issued);
+    for (int i = 0; i < 3; ++i) {
+        chat.AddLogEntry(clubId, nlohmann::json{{"MessageId", "00000000-0000-4000-8000-00000000010" + std::to_string(i)},
+                                                {"QuarnId", player},
+                                                {"MessageTime", "2025-12-01T10:0" + std::to_string(i) + ":00Z"},
+                                                {"Content", "line " + std::to_string(i)}}
+                                         .dump());
+    }
+    const auto table = WriteChatTestFile("pitlune-client-chat-tab-sockets-", FixtureSocketTable(1, chat.Server().Port()));
+    const auto data = std::filesystem::temp_directory_path() / ("pitlune-client-chat-tab-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.secondsAfterFirstScreen = 8.0;
+    options.socketEndpoints = table.string();
+    options.socketCaFile = chat.Server().CaFile();
+    ClientPlatform platform(backend.BaseUrl(), options);
+    ClientParties parties = platform.Parties(backend.BaseUrl(), backend.CaFile());
+    ChatTabSeen seen;
+    int frames = 0;
+    parties.afterFirstScreenFrame = [&seen, &frames] {
+        auto* manager = dynamic_cast<Quarn::Clubs::Chat::ClubChatManager*>(Game::ClubChatManager());
+        // The clubs button once the chat's socket is open and its history stored.
+        if (frames == 0 && (manager == nullptr || manager->MessagesProvider().Messages().size() < 3)) return;
+        if (++frames == 1) OpenClubsScreen();
+        if (frames > 1) ReadChatTab(seen);
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    backend.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove(table);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_GT(frames, 0) << "the chat's history never arrived";
+    ASSERT_TRUE(seen.tabShown) << out.str();
+    EXPECT_TRUE(seen.open);
+    EXPECT_TRUE(seen.buttons);
+    EXPECT_EQ(seen.rows, (std::vector<std::string>{"CLUB_CHAT_FIRST_MESSAGE", "line 0", "line 1", "line 2"}));
+    EXPECT_TRUE(seen.rulesTemplate);
+    EXPECT_TRUE(seen.reportTemplate);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -126,6 +126,7 @@ void ClubMembersOverlay::Refresh() {
         row = static_cast<int32_t>(it - m_sorted.begin());
     }
     m_snapped = row;
+    if (m_rowsView) m_rowsView->Show(m_sorted, m_rows, self ? self->QuarnId : base::Guid());
     m_manager->SaveCurrentPlayerRepToCache();
 }
 

@@ -7,6 +7,7 @@
 
 #include "features/clubs/game/ClubLeaguesManager.h"
 #include "features/clubs/game/QZClubManager.h"
+#include "features/clubs/ui/ClubMemberRows.h"
 #include "features/clubs/ui/ClubUiServices.h"
 #include "foundation/RouterSubscription.h"
 
@@ -89,6 +90,11 @@ public:
     void TransitionIn();
     void TransitionOut() { m_subscriptions.Clear(); }
     void Refresh();
+    // The list's rows on the engine under `content`, written by every refresh from then on.
+    void AttachRows(kiln::GameObject& content, ClubMemberRows::Localise localise = {}) {
+        m_rowsView = std::make_unique<ClubMemberRows>(content, std::move(localise));
+    }
+    const ClubMemberRows* Rows() const { return m_rowsView.get(); }
 
     const std::vector<QZClubManager::MemberPtr>& SortedClubMembers() const { return m_sorted; }
     // The rows spawned: the club's member count (rows past the sorted list stay empty).
@@ -104,6 +110,7 @@ private:
     bool m_hasSpinner;
     ScopedSubscriptions m_subscriptions;
     std::vector<QZClubManager::MemberPtr> m_sorted;
+    std::unique_ptr<ClubMemberRows> m_rowsView;
     int32_t m_rows = 0;
     std::optional<int32_t> m_snapped;
     bool m_spinner = false;

@@ -4,7 +4,7 @@
 // page's token; live pushes of a join, a departure and a role change each make one chat line.
 
 #include "features/club_chat/chat/ClubChatManager.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "features/clubs/game/QZClubManager.h"
 #include "features/clubs/socket/GameSocketManager.h"
 #include "testing/backend/FixtureClubRest.h"

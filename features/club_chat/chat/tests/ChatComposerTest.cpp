@@ -4,7 +4,7 @@
 
 #include "features/club_chat/chat/ChatKeyboard.h"
 #include "features/club_chat/chat/testing/ScriptedKeyboard.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 
 #include <gtest/gtest.h>
 

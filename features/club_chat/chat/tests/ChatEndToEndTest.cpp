@@ -5,7 +5,7 @@
 
 #include "features/club_chat/chat/ClubChatDispatchers.h"
 #include "features/club_chat/chat/ClubChatManager.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "features/clubs/IClubServices.h"
 #include "features/clubs/socket/GameSocketManager.h"
 #include "testing/clubsocket/ChatSocketFixture.h"

@@ -3,7 +3,7 @@
 // rules popup.
 
 #include "features/club_chat/chat/ChatMessageMenu.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "features/club_chat/chat/ChatRecords.h"
 #include "features/club_chat/chat/ClubChatMessageHandler.h"
 #include "features/club_chat/chat/ClubChatSocketManager.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "features/clubs/socket/GameSocketManager.h"
 #include "testing/clubsocket/ClubSocketFixture.h"
 

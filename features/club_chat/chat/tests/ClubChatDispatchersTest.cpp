@@ -2,7 +2,7 @@
 // that answer whether they went out, and typed text that stays when it could not be sent.
 
 #include "features/club_chat/chat/ClubChatDispatchers.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "engine/testing/TestWorld.h"
 #include "features/club_chat/chat/ChatTabController.h"
 #include "features/club_chat/chat/ClubChatManager.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "features/clubs/IClubServices.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/QZStaticCoroutine.h"

@@ -6,7 +6,7 @@
 #include "features/club_chat/chat/ChatRecords.h"
 #include "features/club_chat/chat/ClubChatMessageHandler.h"
 #include "features/club_chat/chat/ClubChatSocketManager.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "features/clubs/socket/SocketLog.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/QZStaticCoroutine.h"

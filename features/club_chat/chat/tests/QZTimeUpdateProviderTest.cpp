@@ -3,7 +3,7 @@
 
 #include "engine/testing/TestWorld.h"
 #include "features/club_chat/chat/QZTimeUpdateProvider.h"
-#include "features/club_chat/chat/tests/ChatTestSupport.h"
+#include "features/club_chat/chat/testing/ChatTestSupport.h"
 #include "foundation/QZCoroutineScheduler.h"
 #include "foundation/QZStaticCoroutine.h"
 

@@ -64,9 +64,16 @@ struct ClubUiRig {
     base::Guid self = base::Guid::NewGuid();
     base::Guid clubId = base::Guid::NewGuid();
     std::unique_ptr<QZClubManager> manager;
+    // The club information cache the save would hold (written only when `keepCache` is set
+    // before the manager is made, as by the members overlay's bench).
+    std::optional<pitlune::ClubInformationCache> informationCache;
 
-    ClubUiRig() {
+    explicit ClubUiRig(bool keepCache = false) {
         QZ::Clubs::QZClubManagerServices s;
+        if (keepCache) {
+            s.readInformationCache = [this] { return informationCache; };
+            s.writeInformationCache = [this](const std::optional<pitlune::ClubInformationCache>& c) { informationCache = c; };
+        }
         s.playerId = [this] { return self; };
         s.serverTime = [this] { return now; };
         s.clubsEnabled = [] { return true; };
