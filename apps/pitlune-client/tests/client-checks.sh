@@ -61,12 +61,14 @@ else
     echo "FAIL second boot: look or content"; failures=$((failures + 1))
 fi
 # The next start adopts the stored token and the cached content: one login and one sync, and
-# besides them only what the player's club and the web store ask once the game runs (the club
-# league's sync, the clubs inbox, the web store's check for unclaimed purchases), each at most once.
-others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes): status 200$|api/user/analytics/sync: status 200$')"
+# besides them only what the player's club and the stores ask once the game runs (the club
+# league's sync, the clubs inbox, the web store's check for unclaimed purchases, the platform
+# store's catalogue), each at most once.
+others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent): status 200$|api/user/analytics/sync: status 200$')"
 if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/sync_v2')" == 11 &&
       "$(count 'POST api/user/analytics/sync')" == 1 && "$(count 'GET api/game/clubs/player/sync')" -le 1 &&
-      "$(count 'GET api/game/clubs/inbox')" -le 1 && "$(count 'GET api/game/paddock/hasunclaimedprizes')" -le 1 ]]; then
+      "$(count 'GET api/game/clubs/inbox')" -le 1 && "$(count 'GET api/game/paddock/hasunclaimedprizes')" -le 1 &&
+      "$(count 'GET api/game/storecontent')" -le 1 ]]; then
     echo "ok   second boot: one login, one sync (and the analytics sync), no token sequence"
 else
     echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
