@@ -35,6 +35,11 @@ MatchMakingRowSettings& MutableSettings() {
     return settings;
 }
 
+MatchMakingAnalyticsHooks& MutableAnalytics() {
+    static MatchMakingAnalyticsHooks hooks;
+    return hooks;
+}
+
 MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::MatchMaking()); }
 
 QuarnBackend* Backend() {
@@ -222,6 +227,15 @@ QZSimulation::MatchMakingServices Services() {
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
+    services.raceServices.raceComplete = [](std::string_view reason, RaceResult result) {
+        if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
+    };
+    services.raceDisconnected = [] {
+        if (const auto& report = MutableAnalytics().raceDisconnected) report();
+    };
+    services.unresolvedRace = [] {
+        if (const auto& report = MutableAnalytics().unresolvedRace) report();
+    };
     services.log = Log;
     return services;
 }
@@ -229,6 +243,8 @@ QZSimulation::MatchMakingServices Services() {
 }  // namespace
 
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSettings() = std::move(settings); }
+
+void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks) { MutableAnalytics() = std::move(hooks); }
 
 int32_t RetriesFor(const MatchMakingRequest& request) {
     return request.endpoint == MatchMakingManager::k_raceRoundupEndpoint ? kDefaultRetries : 0;
