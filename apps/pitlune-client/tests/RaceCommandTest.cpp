@@ -79,43 +79,54 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
     EXPECT_FALSE(run.Lines("lap 1:").empty());
 }
 
-TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pitlune-race-" + std::to_string(::getpid()));
+// Plays the run with a HUD capture every 600 fixed steps into a folder of its own; each capture
+// reads back at the capture's width, each driver's tyre icon in its compound's palette colour.
+RaceOutput PlayRaceWithCaptures(RaceProgramOptions options, const std::string& tag) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pitlune-race-" + tag + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    RaceProgramOptions options;
     options.pngEvery = 600;
     options.pngDir = dir.string();
-    const RaceOutput run = PlayRace(options);
-    ExpectWholeDuel(run);
+    RaceOutput run = PlayRace(options);
     const auto captures = run.Lines("capture: ");
-    ASSERT_FALSE(captures.empty());
+    EXPECT_FALSE(captures.empty()) << tag << ": no capture\n" << run.out;
     const std::regex line(R"(capture: (\S+) driver0 (\w+) driver1 (\w+))");
     const std::map<std::string, ETyreType> tyres = {
         {"Soft", ETyreType::Soft}, {"Medium", ETyreType::Medium}, {"Hard", ETyreType::Hard}, {"Wet", ETyreType::Wet}};
     for (const auto& capture : captures) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(capture, match, line)) << capture;
+        if (!std::regex_match(capture, match, line)) {
+            ADD_FAILURE() << tag << ": " << capture;
+            continue;
+        }
         std::string error;
         const auto image = kiln::ReadPng(match[1].str(), &error);
-        ASSERT_TRUE(image) << error;
-        ASSERT_EQ(image->width, hud::k_captureWidth);
+        if (!image) {
+            ADD_FAILURE() << tag << ": " << error;
+            continue;
+        }
+        EXPECT_EQ(image->width, hud::k_captureWidth) << tag;
         for (int32_t d = 0; d < 2; ++d) {
             const auto colour = hud::HudPalette().TyreColor(tyres.at(match[2 + d].str()));
             const auto [x, y] = hud::TyreIconCentre(d);
             const auto pixel = image->At(x, y);
-            EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << capture;
-            EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << capture;
-            EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << capture;
+            EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << tag << ": " << capture;
+            EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << tag << ": " << capture;
+            EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << tag << ": " << capture;
         }
     }
     std::filesystem::remove_all(dir);
+    return run;
+}
+
+TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
+    ExpectWholeDuel(PlayRaceWithCaptures({}, "remote"));
 }
 
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     RaceProgramOptions options;
     options.impairMobile = true;
     options.seed = 11;
-    ExpectWholeDuel(PlayRace(options));
+    ExpectWholeDuel(PlayRaceWithCaptures(options, "mobile"));
 }
 
 // Booted as the program boots, the duel goes through the game's matchmaking row and `Game.Race`;
@@ -151,7 +162,7 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
     RaceProgramOptions options;
     options.local = true;
-    const RaceOutput run = PlayRace(options);
+    const RaceOutput run = PlayRaceWithCaptures(options, "local");
     ExpectWholeDuel(run, true);
     EXPECT_NE(run.out.find("the local race host in-process"), std::string::npos);
 }
