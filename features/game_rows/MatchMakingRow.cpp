@@ -307,6 +307,13 @@ TeamLoadoutData HeldCardsLoadout(const CardManager& cards) {
 
 void RegisterMatchMakingRow(GameRowFactories& factories) {
     factories.Register<13>([](GameBuildContext&) {
+        // A live race's teams on the phone (its prediction cars, the HUD's DRS button) race the
+        // card stats of their loadouts: the player's active loadout, the rival's from the
+        // race-ready message. Without this every such car predicted on empty stats.
+        QZSimulation::ClientRaceTeamEntry::CardStats = [](const TeamLoadoutData& loadout) {
+            CardManager* cards = Cards();
+            return cards != nullptr ? cards->GetCarStats(loadout) : CarStats{};
+        };
         auto manager = std::make_shared<MatchMakingManager>(Services(), MutableSettings().limits);
         manager->SwitchMode(MatchMakingManager::Mode::Remote);
         return manager;

@@ -54,13 +54,24 @@ const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScree
                                          "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
                                          "HomeScreen"};
 
-void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
+// `drsOpened`: the run's player races a loadout whose cars reach DRS range (the program's own
+// composition): the script's DRS tap goes out once, for driver 0, and the server's car opens DRS
+// after it. Elsewhere the tap is only sent when the HUD shows DRS ready, and is left out here.
+void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened = false) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Screens(run), k_flow);
     // Each command once, in the script's order, with rising nonces.
     const auto commands = run.Lines("command: Cmd");
     std::vector<std::string> names;
-    for (const auto& line : commands) names.push_back(line.substr(9, line.find(' ', 9) - 9));
+    for (const auto& line : commands) {
+        std::string name = line.substr(9, line.find(' ', 9) - 9);
+        if (name != "CmdTryOpenDrs") names.push_back(std::move(name));
+    }
+    if (drsOpened) {
+        EXPECT_EQ(run.Lines("command: CmdTryOpenDrs driver 0").size(), 1u) << run.out;
+        EXPECT_TRUE(run.Lines("command: DRS driver").empty()) << "the player's car carries DRS";
+        EXPECT_EQ(run.Lines("server: driver 0 opened DRS after the tap").size(), 1u) << run.out;
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"CmdSetStartingTyres", "CmdSetStartingTyres", "CmdPlayerSetReadyUp",
                                                "CmdSetDrivingStyle", "CmdSetDrivingStyle", "CmdSetPitState",
                                                "CmdSetPitState", "CmdSendEmote"}));
@@ -119,14 +130,14 @@ RaceOutput PlayRaceWithCaptures(RaceProgramOptions options, const std::string& t
 }
 
 TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
-    ExpectWholeDuel(PlayRaceWithCaptures({}, "remote"));
+    ExpectWholeDuel(PlayRaceWithCaptures({}, "remote"), false, true);
 }
 
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     RaceProgramOptions options;
     options.impairMobile = true;
     options.seed = 11;
-    ExpectWholeDuel(PlayRaceWithCaptures(options, "mobile"));
+    ExpectWholeDuel(PlayRaceWithCaptures(options, "mobile"), false, true);
 }
 
 // Booted as the program boots, the duel goes through the game's matchmaking row and `Game.Race`;
