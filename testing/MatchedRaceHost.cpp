@@ -104,6 +104,7 @@ std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::
     const uint8_t raceId = m_nextRaceId++;
     match->race = std::make_unique<LiveServerRace>(init, raceId, m_settings.clock);
     match->race->Race().SetServiceToken(m_settings.serviceToken);
+    if (m_settings.seed) match->race->Race().RaceState()->SetSeed(*m_settings.seed);
     const std::size_t route = m_host.PlayerCount();
     m_host.Attach(match->race->Networking());
     FixtureGame::RaceAllocation allocation;

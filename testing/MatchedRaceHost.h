@@ -37,6 +37,8 @@ struct MatchedRaceHostSettings {
     // The player's level of a card, as the phone holds it (1 the first level); empty: the
     // levels of the fixture backend's sync sample deck, which every fixture player syncs.
     std::function<int32_t(const std::string& quarnId, const std::string& guid)> cardLevel;
+    // Every race's seed; none: the race seeds itself from the clock, as the race server does.
+    std::optional<int32_t> seed;
 };
 
 class MatchedRaceHost {

@@ -60,7 +60,7 @@ pitlune::CarStats DesignCardStats(const pitlune::TeamLoadoutData& loadout) {
 
 pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::FixtureBackend& fixture,
                                                        std::shared_ptr<pitlune::testing::SteppedSessionClock> clock,
-                                                       int32_t laps) {
+                                                       int32_t laps, int32_t seed) {
     pitlune::testing::MatchedRaceHostSettings settings;
     settings.designFolder = k_design;
     settings.backendBaseUrl = fixture.BaseUrl();
@@ -69,6 +69,8 @@ pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::Fixture
     settings.clock = std::move(clock);
     settings.race.laps = laps;
     settings.race.aiTeams = 2;
+    // The run's seed decides the race, so a run plays the same race each time.
+    settings.seed = seed;
     // The player's card levels as the phone holds them: those of the loadout the program races.
     settings.cardLevel = [](const std::string&, const std::string& guid) {
         for (const pitlune::CardIdentifier& card : ProgramLoadout().ToCardIdentifierArray())
@@ -85,7 +87,7 @@ public:
           m_baked(QZSimulation::LocalSimData::LoadFromDesign(k_design)),
           m_sim(QZSimulation::FullTrackList::Load(k_trackList), m_baked, std::make_shared<pitlune::GameRules>(),
                 [](QZSimulation::ClientRaceLogLevel, std::string_view, std::string_view) {}),
-          m_host(HostSettings(m_fixture, m_clock, options.laps)),
+          m_host(HostSettings(m_fixture, m_clock, options.laps, options.seed)),
           m_backend(m_fixture.Port(), m_fixture.CaFile(), std::string(k_player) + "-token") {
         m_fixture.EnableGameSide();
         for (const auto& [path, status] : options.scripts) {

@@ -129,14 +129,35 @@ RaceOutput PlayRaceWithCaptures(RaceProgramOptions options, const std::string& t
     return run;
 }
 
+// The built-in script less its DRS tap, written to a file of the run's own: the booted game's
+// held cards carry DRS, which its trailing player cars never get in range to open.
+std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-" + tag + "-" + std::to_string(::getpid()));
+    std::ofstream out(file);
+    out << "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
+           "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
+           "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
+           "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
+           "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
+           "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
+    return file;
+}
+
+// The race server's host races each run's seed. Seed 11's race grids the player's cars at the
+// front, close enough to the cars ahead for DRS; on a seed that grids them last, as 7's does,
+// the built-in script's DRS tap never becomes possible and the run fails naming that line.
+constexpr int32_t k_drsSeed = 11;
+
 TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
-    ExpectWholeDuel(PlayRaceWithCaptures({}, "remote"), false, true);
+    RaceProgramOptions options;
+    options.seed = k_drsSeed;
+    ExpectWholeDuel(PlayRaceWithCaptures(options, "remote"), false, true);
 }
 
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     RaceProgramOptions options;
     options.impairMobile = true;
-    options.seed = 11;
+    options.seed = k_drsSeed;
     ExpectWholeDuel(PlayRaceWithCaptures(options, "mobile"), false, true);
 }
 
@@ -146,7 +167,10 @@ TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
 TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     RaceProgramOptions options;
     options.boot = true;
+    const auto file = ScriptWithoutDrs("booted");
+    options.inputFile = file.string();
     const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
     ExpectWholeDuel(run);
     EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
     const auto sessions = run.Lines("session: soft currency ");
@@ -180,19 +204,8 @@ TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
 
 // Booted, a local duel plays on the game's own local race host (`Game.FakeServer`), which the
 // run reads for the server's side of each command.
-// The built-in script less its DRS tap: the game's held cards carry the system, which the
-// trailing player cars never get in range to open.
 TEST(RaceCommandTest, AWholeDuelAgainstTheBootedGamesLocalRaceHost) {
-    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-local-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(file);
-        out << "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
-               "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
-               "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
-               "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
-               "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
-               "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
-    }
+    const auto file = ScriptWithoutDrs("local");
     RaceProgramOptions options;
     options.boot = true;
     options.local = true;
@@ -214,6 +227,7 @@ TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {
 
 TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStillEndsTheMatch) {
     RaceProgramOptions options;
+    options.seed = k_drsSeed;
     for (int i = 0; i < 12; ++i) options.scripts.emplace_back("api/game/raceroundup_v2", 500);
     const RaceOutput run = PlayRace(options);
     ASSERT_EQ(run.code, 0) << run.out;
