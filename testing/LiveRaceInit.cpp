@@ -23,6 +23,27 @@ const JsonDataProvider& DesignData(const std::string& folder) {
     return *provider;
 }
 
+// The loadout's card stats, slot by slot; an empty slot keeps the bot's stats of that slot.
+// An unknown card or a level the card lacks throws (the design data's exception).
+CarStats LoadoutStats(const JsonDataProvider& data, const TeamLoadoutData& loadout, const CarStats& bot) {
+    CarStats stats = bot;
+    auto component = [&](const CardIdentifier& card, ComponentStats& into) {
+        if (!card.Guid.empty()) into = data.GetComponentStats(card);
+    };
+    auto driver = [&](const CardIdentifier& card, DriverStats& into) {
+        if (!card.Guid.empty()) into = data.GetDriverStats(card);
+    };
+    component(loadout.m_frontWingComponent, stats.m_frontWing);
+    component(loadout.m_rearWingComponent, stats.m_rearWing);
+    component(loadout.m_suspensionComponent, stats.m_suspension);
+    component(loadout.m_brakesComponent, stats.m_brakes);
+    component(loadout.m_engineComponent, stats.m_engine);
+    component(loadout.m_gearboxComponent, stats.m_gearbox);
+    driver(loadout.m_driver1Component, stats.m_driver1);
+    driver(loadout.m_driver2Component, stats.m_driver2);
+    return stats;
+}
+
 }  // namespace
 
 QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
@@ -51,6 +72,7 @@ QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
         init.players.push_back(stats);
         init.PlayerIDs.push_back("player-" + std::to_string(player));
     }
+    if (options.playerLoadout) init.players[0] = LoadoutStats(data, *options.playerLoadout, stats);
     if (options.players == 1) init.botRivals = std::vector<CarStats>{stats};
     if (!options.featureRacePayload.empty()) {
         init.raceType = RaceType::FeatureRace;
@@ -65,7 +87,7 @@ QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
         PlayerMatchmakingData player;
         player.Name = team == 0 ? "Tester" : "Rival";
         player.SocialID = team < options.players ? 1001 + team : 0;
-        player.Loadout = data.GetTestLoadout("Starter");
+        player.Loadout = team == 0 && options.playerLoadout ? *options.playerLoadout : data.GetTestLoadout("Starter");
         init.PlayerMatchmakingData.push_back(std::move(player));
     }
     init.secrets.assign(options.secrets.begin(), options.secrets.begin() + options.players);

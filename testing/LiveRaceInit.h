@@ -12,6 +12,9 @@
 
 #include "net/realtime/codec/IQuarnUDPLogger.h"
 #include "sim/race/QZServerRaceInitializationObject.h"
+#include "sim/race/TeamLoadoutData.h"
+
+#include <optional>
 
 namespace pitlune::testing {
 
@@ -27,6 +30,10 @@ struct LiveRaceOptions {
     std::string featureRacePayload;
     // By player id; the race proves each player's packets with its secret.
     std::vector<std::string> secrets = {"0f8fad5b-d9cb-469f-a165-70867728950e", "7c9e6679-7425-40de-944b-e07fc1f90ae7"};
+    // The first player's loadout at the race server's card levels (the phone's level less one):
+    // its cars race that loadout's card stats, and the race-ready message carries it. A slot
+    // left empty races the bot's stats of that slot. None: the first player races the bot's car.
+    std::optional<TeamLoadoutData> playerLoadout;
 };
 
 class LiveRaceInit {

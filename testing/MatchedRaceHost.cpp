@@ -3,6 +3,10 @@
 #include "base/Exceptions.h"
 #include "base/Guid.h"
 #include "net/realtime/codec/SimulationInstanceSignal.h"
+#include "testing/backend/FixtureBackend.h"
+
+#include <algorithm>
+#include <map>
 
 #include <httplib.h>
 
@@ -18,6 +22,47 @@ std::pair<std::string, int> HostAndPort(const std::string& url) {
     return {rest.substr(0, colon), std::stoi(rest.substr(colon + 1))};
 }
 
+// The card levels of the fixture backend's sync sample deck, by GUID.
+const std::map<std::string, int32_t>& SampleDeckLevels() {
+    static const std::map<std::string, int32_t> levels = [] {
+        std::map<std::string, int32_t> read;
+        const auto deck = FixtureBackend::TopLevelText(FixtureBackend::SampleReply("sync_heavy_player.json"), "deck");
+        if (!deck) return read;
+        const auto json = nlohmann::json::parse(*deck, nullptr, false);
+        for (const char* family : {"carparts", "drivers"}) {
+            if (!json.is_object() || !json.contains(family) || !json[family].is_array()) continue;
+            for (const auto& card : json[family]) {
+                if (card.is_object() && card.contains("cardId") && card["cardId"].is_string() && card.contains("level") &&
+                    card["level"].is_number_integer())
+                    read[card["cardId"].get<std::string>()] = card["level"].get<int32_t>();
+            }
+        }
+        return read;
+    }();
+    return levels;
+}
+
+// The payload's "loadout" (slot name to GUID, null for an empty slot) at the race server's
+// levels: the phone's level less one, never below the first. None without a loadout object.
+std::optional<TeamLoadoutData> PayloadLoadout(const nlohmann::json& payload,
+                                              const std::function<int32_t(const std::string&)>& level) {
+    if (!payload.is_object() || !payload.contains("loadout") || !payload["loadout"].is_object()) return std::nullopt;
+    const nlohmann::json& slots = payload["loadout"];
+    TeamLoadoutData loadout;
+    const std::pair<const char*, CardIdentifier*> places[] = {
+        {"FrontWing", &loadout.m_frontWingComponent}, {"RearWing", &loadout.m_rearWingComponent},
+        {"Suspension", &loadout.m_suspensionComponent}, {"Brakes", &loadout.m_brakesComponent},
+        {"Engine", &loadout.m_engineComponent},       {"Gearbox", &loadout.m_gearboxComponent},
+        {"Driver1", &loadout.m_driver1Component},     {"Driver2", &loadout.m_driver2Component}};
+    for (const auto& [slot, place] : places) {
+        if (!slots.contains(slot) || !slots[slot].is_string()) continue;
+        const std::string guid = slots[slot].get<std::string>();
+        if (guid.empty()) continue;
+        *place = CardIdentifier(guid, std::max(0, level(guid) - 1));
+    }
+    return loadout;
+}
+
 }  // namespace
 
 MatchedRaceHost::MatchedRaceHost(MatchedRaceHostSettings settings)
@@ -27,8 +72,8 @@ MatchedRaceHost::MatchedRaceHost(MatchedRaceHostSettings settings)
 
 MatchedRaceHost::~MatchedRaceHost() { StopAll(); }
 
-std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::string&, const std::string& path,
-                                                                     const nlohmann::json&) {
+std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::string& quarnId, const std::string& path,
+                                                                     const nlohmann::json& payload) {
     std::lock_guard lock(m_mutex);
     if (m_stopped) return std::nullopt;
     auto match = std::make_unique<Match>();
@@ -38,7 +83,21 @@ std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::
     options.players = 1;
     options.secrets = {match->key};
     if (path == "api/game/featureraces/matchmake") options.featureRacePayload = m_settings.featureRacePayload;
-    auto init = LiveRaceInit::Build(m_settings.designFolder, options, m_log);
+    options.playerLoadout = PayloadLoadout(payload, [&](const std::string& guid) {
+        if (m_settings.cardLevel) return m_settings.cardLevel(quarnId, guid);
+        const auto& deck = SampleDeckLevels();
+        const auto found = deck.find(guid);
+        return found == deck.end() ? 1 : found->second;
+    });
+    QZSimulation::QZServerRaceInitializationObject init;
+    try {
+        init = LiveRaceInit::Build(m_settings.designFolder, options, m_log);
+    } catch (const std::exception& error) {
+        // A card the design data lacks, or a level it does not have: the bot's car, logged.
+        m_log->LogError(std::string("The player's loadout cannot race (") + error.what() + "); racing the bot's car");
+        options.playerLoadout.reset();
+        init = LiveRaceInit::Build(m_settings.designFolder, options, m_log);
+    }
     init.matchId = match->matchId;
     std::string base = m_settings.backendBaseUrl;
     if (!base.empty() && base.back() == '/') base.pop_back();
@@ -46,6 +105,7 @@ std::optional<FixtureGame::RaceAllocation> MatchedRaceHost::Allocate(const std::
     const uint8_t raceId = m_nextRaceId++;
     match->race = std::make_unique<LiveServerRace>(init, raceId, m_settings.clock);
     match->race->Race().SetServiceToken(m_settings.serviceToken);
+    if (m_settings.seed) match->race->Race().RaceState()->SetSeed(*m_settings.seed);
     const std::size_t route = m_host.PlayerCount();
     m_host.Attach(match->race->Networking());
     FixtureGame::RaceAllocation allocation;

@@ -1,12 +1,14 @@
 #pragma once
 // The race server's host for matchmaking tests: the fixture backend's matchmaking asks it for a
-// race (Allocate, its race allocator); it builds a live server race for the player (a bot
-// rival, AI teams on the design data's road circuit), a random key per session and a match id,
+// race (Allocate, its race allocator); it builds a live server race for the player (the
+// loadout the matchmaking payload names, at the player's card levels; a bot rival, AI teams on
+// the design data's road circuit), a random key per session and a match id,
 // binds the race's sessions on 127.0.0.1, and steps every race on the test's stepped clock.
 // Between steps it performs the backend signals the races queued: each a POST to the fixture
 // backend under "match/<match id>/" with the service token, its reply handed back to the race.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +37,11 @@ struct MatchedRaceHostSettings {
     // The race challenges a race matched through the feature race path plays (the matchmaker's
     // payload); empty: that path gives a regular race too.
     std::string featureRacePayload;
+    // The player's level of a card, as the phone holds it (1 the first level); empty: the
+    // levels of the fixture backend's sync sample deck, which every fixture player syncs.
+    std::function<int32_t(const std::string& quarnId, const std::string& guid)> cardLevel;
+    // Every race's seed; none: the race seeds itself from the clock, as the race server does.
+    std::optional<int32_t> seed;
 };
 
 class MatchedRaceHost {

@@ -315,6 +315,8 @@ private:
     std::array<int32_t, 2> m_pitCommands{};
     std::array<std::optional<std::array<uint16_t, 3>>, 2> m_serverNonces{};
     std::array<std::optional<int32_t>, 2> m_serverStops{};
+    std::array<bool, 2> m_drsTapped{};
+    std::array<std::optional<bool>, 2> m_serverDrsOpened{};
 };
 
 RaceRun::~RaceRun() {
@@ -530,6 +532,7 @@ bool RaceRun::Apply(const Button& button) {
             }
             if (car->Drs != ClientCar::DrsState::Ready) return false;
             race->CmdTryOpenDrs(race->PlayerTeamIndex(), button.driver, pitlune::ServerCarDrsState::Active);
+            m_drsTapped[static_cast<std::size_t>(button.driver)] = true;
             Command("CmdTryOpenDrs driver " + std::to_string(button.driver));
         } else if (button.action == "Emote") {
             const int id = std::stoi(button.value);
@@ -747,6 +750,11 @@ void RaceRun::Frame() {
         PrintSession();
     }
     m_world.SettleRace(Race());
+    // A DRS tap took effect once the server's car opens its DRS after it.
+    for (std::size_t d = 0; d < 2; ++d) {
+        if (!m_drsTapped[d] || m_serverDrsOpened[d].value_or(false)) continue;
+        m_serverDrsOpened[d] = m_world.ServerDrsOpen(static_cast<int32_t>(d));
+    }
     m_world.AfterFrame();
 }
 
@@ -811,6 +819,14 @@ int RaceRun::Run(std::string& failure) {
             const uint16_t sent = m_sentNonces[static_cast<std::size_t>(d)][k];
             if (sent != 0 && (*nonces)[k] != sent) {
                 failure = "the server race did not apply the command with nonce " + std::to_string(sent);
+                return 1;
+            }
+        }
+        const auto& drs = m_serverDrsOpened[static_cast<std::size_t>(d)];
+        if (m_drsTapped[static_cast<std::size_t>(d)] && drs) {
+            if (!m_options.quiet) m_out << "server: driver " << d << (*drs ? " opened" : " never opened") << " DRS after the tap\n";
+            if (!*drs) {
+                failure = "the server race's car of driver " + std::to_string(d) + " never opened DRS after the tap";
                 return 1;
             }
         }

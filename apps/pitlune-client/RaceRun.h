@@ -109,6 +109,9 @@ public:
     // The server race's latest nonces of driver d of the player's team: starting tyres, style, pit.
     virtual std::optional<std::array<uint16_t, 3>> ServerNonces(int32_t driver) = 0;
     virtual std::optional<int32_t> ServerPitStops(int32_t driver) = 0;
+    // Whether the server race's car of driver d of the player's team has its DRS open now;
+    // none where the server's cars cannot be read.
+    virtual std::optional<bool> ServerDrsOpen(int32_t driver) { (void)driver; return std::nullopt; }
     // The round-up's currency change the fixture pays for a win.
     virtual int64_t FixtureWinCurrency() const = 0;
     virtual std::string Describe() const = 0;

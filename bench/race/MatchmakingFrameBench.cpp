@@ -124,6 +124,9 @@ void BM_MatchmakingFrames(benchmark::State& state) {
     constexpr int32_t k_framesWaiting = 600;
     Worker worker;
     std::vector<double> frames;
+    // Room for every frame's time up front: the bench's own record must not allocate inside the
+    // counted waiting frames.
+    frames.reserve(static_cast<std::size_t>(state.max_iterations) * (k_framesBefore + k_framesWaiting + 1000));
     double replySeconds = 0.0;
     int64_t replies = 0;
     int64_t waitingFrames = 0;

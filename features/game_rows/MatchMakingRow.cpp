@@ -37,6 +37,11 @@ MatchMakingRowSettings& MutableSettings() {
     return settings;
 }
 
+MatchMakingAnalyticsHooks& MutableAnalytics() {
+    static MatchMakingAnalyticsHooks hooks;
+    return hooks;
+}
+
 MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::MatchMaking()); }
 
 QuarnBackend* Backend() {
@@ -231,6 +236,15 @@ QZSimulation::MatchMakingServices Services() {
     services.unloadTrack = settings.unloadTrack;
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
+    services.raceServices.raceComplete = [](std::string_view reason, RaceResult result) {
+        if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
+    };
+    services.raceDisconnected = [] {
+        if (const auto& report = MutableAnalytics().raceDisconnected) report();
+    };
+    services.unresolvedRace = [] {
+        if (const auto& report = MutableAnalytics().unresolvedRace) report();
+    };
     services.log = Log;
     return services;
 }
@@ -238,6 +252,8 @@ QZSimulation::MatchMakingServices Services() {
 }  // namespace
 
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSettings() = std::move(settings); }
+
+void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks) { MutableAnalytics() = std::move(hooks); }
 
 int32_t RetriesFor(const MatchMakingRequest& request) {
     return request.endpoint == MatchMakingManager::k_raceRoundupEndpoint ? kDefaultRetries : 0;
@@ -300,6 +316,13 @@ TeamLoadoutData HeldCardsLoadout(const CardManager& cards) {
 
 void RegisterMatchMakingRow(GameRowFactories& factories) {
     factories.Register<13>([](GameBuildContext&) {
+        // A live race's teams on the phone (its prediction cars, the HUD's DRS button) race the
+        // card stats of their loadouts: the player's active loadout, the rival's from the
+        // race-ready message. Without this every such car predicted on empty stats.
+        QZSimulation::ClientRaceTeamEntry::CardStats = [](const TeamLoadoutData& loadout) {
+            CardManager* cards = Cards();
+            return cards != nullptr ? cards->GetCarStats(loadout) : CarStats{};
+        };
         auto manager = std::make_shared<MatchMakingManager>(Services(), MutableSettings().limits);
         manager->SwitchMode(MatchMakingManager::Mode::Remote);
         return manager;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pitlune {
@@ -42,6 +43,20 @@ struct MatchMakingRowSettings {
     std::function<TeamLoadoutData()> activeLoadout;
 };
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings);
+
+// The matchmaking row's race reports. The analytics collector sits above the game's rows, which
+// install these when they are built; each is read at its report, so the collector of the moment
+// is reached. An unset member reports nothing.
+struct MatchMakingAnalyticsHooks {
+    // A race's end: its reason ("finishedNormally", "manualForfeit", "disconnected" or
+    // "forcedreboot") and its result.
+    std::function<void(std::string_view reason, RaceResult result)> raceComplete;
+    // A live race lost before its finish (after its race-complete report).
+    std::function<void()> raceDisconnected;
+    // A session lost while its race had not begun: the race stays unresolved.
+    std::function<void()> unresolvedRace;
+};
+void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 
 // Bridges a request of the manager's to the backend client: a GET without a body, a POST of
 // the payload's JSON object; the reply reaches onSuccess as JSON text, a failure (or a reply

@@ -65,6 +65,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     Quarn::Analytics::CollectorSettings settings;
     settings.utcNow = [] { return base::DateTime::UtcNow(); };
     settings.raceExists = [] { return Game::Race() != nullptr; };
+    settings.race.currentMatchId = CurrentRaceMatchId;
     settings.signedInWithSave = [] { return !UserDetails::UserId().empty() && CurrentSave() != nullptr; };
     settings.userId = [] { return UserDetails::UserId(); };
     settings.referencePrice = PlatformReferencePrice;

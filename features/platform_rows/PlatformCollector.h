@@ -10,6 +10,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/clubs/game/QZClubAnalyticsHooks.h"
 #include "features/crates/CrateManager.h"
+#include "features/game_rows/MatchMakingRow.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/store/StoreAnalyticsHooks.h"
@@ -22,8 +23,8 @@
 
 namespace pitlune {
 
-// The standard payload's player facts, the power-ups' undo and the race's services are not
-// composed yet and stay empty (a bare player); a product's reference price is the platform
+// The standard payload's player facts, the power-ups' undo and the race's services but its
+// current match id (Game's race's) are not composed yet and stay empty (a bare player); a product's reference price is the platform
 // store facade's of the moment (none without one). Of the
 // feature events' readers the save's are filled (crates reported, club invitations seen,
 // chat messages sent, the player's id) and those over Game's card, crate and race-weekend rows;
@@ -38,7 +39,7 @@ using CollectorLookup = std::function<Quarn::Analytics::GameAnalyticsCollector*(
 Quarn::Analytics::GameAnalyticsCollector* GameCollector();
 
 // Installs the reports into the crate, card, pit pass, race-weekend, store, offers and club managers
-// of Game's rows and hears the platform store facade's sales; called each time the rows are
+// of Game's rows and the matchmaking row's race reports and hears the platform store facade's sales; called each time the rows are
 // built (before the sync connects).
 void ConnectFeatureAnalytics();
 // The pieces it installs: the crate manager's claims, rushes and prizes; the card upgrade's
@@ -74,6 +75,12 @@ std::string GameItemName(const store::StoreItem& item, CardManager* cards);
 std::optional<std::string> UnlockDriverItemName(const store::Offer& offer, CardManager* cards);
 // The platform store facade's reference price text of a product; empty without one.
 std::string PlatformReferencePrice(const std::string& productId);
+// The matchmaking row's race reports: a race's end (its reason and result), a live race lost
+// before its finish and a race left unresolved; ConnectMatchMakingAnalytics installs them.
+rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collector);
+void ConnectMatchMakingAnalytics();
+// The match id of Game's race, none without a race: the race events name it.
+std::optional<std::string> CurrentRaceMatchId();
 // The card, card record, boost, crate, crate slot and loadout challenge readers over Game's rows.
 void FillFeatureReaders(Quarn::Analytics::FeatureAnalyticsServices& features);
 Quarn::Analytics::CrateFacts CrateFactsOf(const Crate& crate);

@@ -274,6 +274,7 @@ void ConnectFeatureAnalytics() {
     ConnectStoreAnalytics();
     ConnectClubAnalytics();
     ConnectObjectivesAnalytics();
+    ConnectMatchMakingAnalytics();
 }
 
 }  // namespace pitlune

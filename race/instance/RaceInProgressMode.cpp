@@ -62,6 +62,7 @@ void RaceInProgressMode::Enter() {
     for (const auto& car : cars) {
         m_sectorSubscriptions.push_back(
             car->OnFinishSector.Subscribe([this](int32_t carIndex, int32_t lap, int32_t sector, float raceTime) {
+                if (!m_networking->DeliversMessages()) return;
                 m_networking->SendMessageToClients(
                     std::make_shared<Messages::CarFinishedSector>(carIndex, lap, sector, raceTime));
             }));

@@ -236,16 +236,18 @@ void ClientRace::UpdateSafetyCarAnalyticsOnPitChanged(const ClientCar& car) {
 }
 
 void ClientRace::SectorFinishCommentary(ClientCar& car, int32_t lap, int32_t sector) {
+    // The lines' texts are built only when something plays them.
+    const bool commentates = static_cast<bool>(m_services.playCommentary);
     if (lap > 0 && sector == 2) {
         const bool best = lap >= 2 && car.BestLap == lap - 1;
         if (lap == HighestLap) {
             HighestLap = lap + 1;
             if (HighestLap == LapCount) {
                 PlayCommentary(ECommentId::FinalLap);
-            } else if (HighestLap >= 2 && HighestLap < LapCount) {
+            } else if (HighestLap >= 2 && HighestLap < LapCount && commentates) {
                 PlayCommentary(ECommentId::LapStarts, {std::to_string(HighestLap)});
             }
-        } else if (best && IsCarPlayerControlled(car)) {
+        } else if (best && IsCarPlayerControlled(car) && commentates) {
             PlayCommentary(ECommentId::NewBestLap, {GetCommentaryName(car), base::Format("{0:F3}", car.BestLapTime())});
         }
         return;
@@ -254,7 +256,7 @@ void ClientRace::SectorFinishCommentary(ClientCar& car, int32_t lap, int32_t sec
     float& record = bestSectorTimes[static_cast<std::size_t>(sector)];
     if (time <= record || record == 0.0f) {
         record = time;
-        if (lap >= 2)
+        if (lap >= 2 && commentates)
             PlayCommentary(ECommentId::NewSectorRecord,
                            {GetCommentaryName(car), std::to_string(sector + 1), base::Format("{0:F3}", time)});
     }

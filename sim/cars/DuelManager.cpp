@@ -68,7 +68,7 @@ void DuelManager::StartDuel(ServerCar& attacker, ServerCar& defender, bool force
     const DuelOutcomeData outcome = GetDuelOutcome(attacker, defender, forceWin);
     attacker.StartDuel(EDuelRole::Attacker, &defender, outcome.Outcome);
     defender.StartDuel(EDuelRole::Defender, &attacker, outcome.Outcome);
-    if (attacker.IsPlayer() || defender.IsPlayer()) {
+    if ((attacker.IsPlayer() || defender.IsPlayer()) && m_logger->KeepsInformation()) {
         Helpers::RaceLogExtensions::LogDuelStarted(*m_logger, attacker, defender, outcome);
     }
 }

@@ -952,6 +952,9 @@ private:
     int32_t m_crashSectorDelta = 0;
     pitlune::EDrivingStyle m_currentDrivingStyle = pitlune::EDrivingStyle::Neutral;
     int32_t m_originalCarPerformanceCacheHash = std::numeric_limits<int32_t>::min();
+    // The cache before the last rebuild: the next rebuild writes into it when nothing else holds
+    // it, so a running race rebuilds without allocating and a held cache never changes.
+    std::shared_ptr<pitlune::CarPerformanceCache> m_spareCarPerformanceCache;
     std::shared_ptr<pitlune::CarPerformanceCache> m_drsPerformanceCacheOnStraights;
     std::shared_ptr<pitlune::CarPerformanceCache> m_drsPerformanceCacheInCorners;
     DuelState m_duel;

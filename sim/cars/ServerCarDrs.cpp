@@ -252,6 +252,7 @@ float ServerCar::DrsCooldownMaxInMilliseconds() const {
 }
 
 void ServerCar::LogDuelCooldownOver() const {
+    if (!m_logger->KeepsInformation()) return;
     Helpers::RaceLogExtensions::LogCarDuelCooldownOver(*m_logger, *this);
 }
 

@@ -87,8 +87,9 @@ void ServerCar::UpdateDuelInProgress(float dt) {
     if (m_duel.LastOutcome == EDuelOutcome::DefenseWin && m_duel.Role == EDuelRole::Defender) {
         if (IsAttackerInFrontOfDefender()) {
             m_duel.LastOutcome = EDuelOutcome::Error;
-            LogError("Duel Error> Expected a defense win, but attacker has overtaken the defending car. Cars Involved: " +
-                     DuelInfoDebugStr() + "; " + opponent.DuelInfoDebugStr());
+            if (m_logger->KeepsErrors())
+                LogError("Duel Error> Expected a defense win, but attacker has overtaken the defending car. Cars Involved: " +
+                         DuelInfoDebugStr() + "; " + opponent.DuelInfoDebugStr());
             FinishDuelForBoth();
         } else if (HVector2::Distance(Transform.Position(), opponent.Transform.Position()) <
                    rules().DuelSettings.DefenseCompleteDistanceCarLenghtMultiplier * k_carLength) {
@@ -146,7 +147,7 @@ float ServerCar::GetDuelScore(EDuelRole role) {
 
     Debug.LastDuelScore = score;
     Debug.LastDuelRaceStartBonus = raceStart;
-    if (score <= 0.0f) {
+    if (score <= 0.0f && m_logger->KeepsWarnings()) {
         Log(HDebugLevel::Warning,
             base::Format("{0} with role {1} has a duel score = {2} <= 0.  ", *this, pitlune::ToString(role), score) +
                 base::Format("Random: {0}; Tyre: {1}; Driving Style: {2}; ", random, tyre, style) +

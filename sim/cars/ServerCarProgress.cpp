@@ -238,7 +238,7 @@ void ServerCar::FinishSector() {
 void ServerCar::SetCurrentLap(int32_t value) {
     if (value == m_progress.CurrentLap) return;
     m_progress.CurrentLap = value;
-    if (IsPlayer()) {
+    if (IsPlayer() && m_logger->KeepsInformation()) {
         LogInfo(base::Format("{0} began new lap. Power Unit Level {1:P1} Tyre Level {2:P1} ({3}/{4})", *this,
                              PowerUnitBattery, TyreCondition, value, raceState().LapCount));
     }

@@ -1,6 +1,8 @@
 // Stats: the team's card stats become normalised stats (with the active boost and the
 // race-start bonus), and those a performance cache of ready-to-use values. Caches are
-// replaced, never edited, and only rebuilt when their inputs change.
+// replaced, never edited while anyone else holds one, and only rebuilt when their inputs
+// change; a rebuild writes into the car's spare (the cache it replaced last time) when that is
+// free, so a running race rebuilds without allocating.
 
 #include "base/Exceptions.h"
 #include "base/Format.h"
@@ -9,6 +11,8 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/math/HMathf.h"
 #include "sim/race/GameRules.h"
+
+#include <utility>
 
 namespace QZSimulation {
 
@@ -83,8 +87,15 @@ void ServerCar::UpdatedCachedStats(bool forceUpdate) {
     }
     if (rebuild) {
         NormalisedStats = GetTotalStatsNormalised(true);
-        CarPerformanceCache = std::make_shared<pitlune::CarPerformanceCache>(rules(), NormalisedStats, raceState());
-        if (m_progress.RaceRank != DefaultRank) {
+        const pitlune::CarPerformanceCache rebuilt(rules(), NormalisedStats, raceState());
+        if (m_spareCarPerformanceCache && m_spareCarPerformanceCache.use_count() == 1) {
+            *m_spareCarPerformanceCache = rebuilt;
+            std::swap(CarPerformanceCache, m_spareCarPerformanceCache);
+        } else {
+            m_spareCarPerformanceCache = std::move(CarPerformanceCache);
+            CarPerformanceCache = std::make_shared<pitlune::CarPerformanceCache>(rebuilt);
+        }
+        if (m_progress.RaceRank != DefaultRank && m_logger->KeepsInformation()) {
             const pitlune::CarPerformanceCache& cache = *CarPerformanceCache;
             LogInfo(base::Format("{0} cached stats updated. Speed {1} Cornering {2} PowerUnit {3} Overtaking {4} "
                                  "Blocking {5} TyreUse {6} RaceStart {7}",

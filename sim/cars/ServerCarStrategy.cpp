@@ -30,15 +30,18 @@ void ServerCar::SetDrivingStyle(EDrivingStyle style) {
     if (style == m_currentDrivingStyle) return;
     if (style == EDrivingStyle::Attack) {
         if (PowerUnitBattery < k_minBatteryForAttack) {
-            LogInfo(base::Format("{0} trying to set driving style to Attack when Power Unit Battery is drained out!", *this));
+            if (m_logger->KeepsInformation())
+                LogInfo(base::Format("{0} trying to set driving style to Attack when Power Unit Battery is drained out!", *this));
             return;
         }
         if (IsSafetyCarActive()) {
-            LogInfo(base::Format("{0} trying to set driving style to Attack when safety car is out!", *this));
+            if (m_logger->KeepsInformation())
+                LogInfo(base::Format("{0} trying to set driving style to Attack when safety car is out!", *this));
             return;
         }
         if (IsBrokenDown()) {
-            LogInfo(base::Format("{0} trying to set driving style to Attack when broken down!", *this));
+            if (m_logger->KeepsInformation())
+                LogInfo(base::Format("{0} trying to set driving style to Attack when broken down!", *this));
             return;
         }
     }

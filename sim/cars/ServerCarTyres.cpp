@@ -131,7 +131,7 @@ void ServerCar::UpdatePowerUnitBattery() {
 
 void ServerCar::OnPowerUnitBatteryReachedZero() {
     if (m_currentDrivingStyle == EDrivingStyle::Attack) SetDrivingStyle(EDrivingStyle::Neutral);
-    if (IsPlayer()) LogInfo(base::Format("{0} Power Unit Battery Level {1:P1}", *this, PowerUnitBattery));
+    if (IsPlayer() && m_logger->KeepsInformation()) LogInfo(base::Format("{0} Power Unit Battery Level {1:P1}", *this, PowerUnitBattery));
 }
 
 void ServerCar::RechargePowerUnitBatteryAtPitStop() {

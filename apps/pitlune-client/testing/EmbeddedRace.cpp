@@ -9,6 +9,7 @@
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPClientBase.h"
+#include "race/live/ClientRaceTeamsData.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
 #include "base/Guid.h"
@@ -36,9 +37,30 @@ const std::string k_trackList = std::string(PITLUNE_CLIENT_SOURCE_DIR) + "/data/
 constexpr int64_t k_stepMilliseconds = 11;
 constexpr const char* k_player = "race-player";
 
+const pitlune::JsonDataProvider& Design() {
+    static const pitlune::JsonDataProvider design(k_design);
+    return design;
+}
+
+// The program's own composition has no card collection: the player races the design data's
+// starter loadout, at the phone's levels (the design data's plus one).
+pitlune::TeamLoadoutData ProgramLoadout() { return Design().GetTestLoadout("Contender").WithLevelsOffsetBy(1); }
+
+// A loadout's card stats as the design data gives them, the phone's levels made the design
+// data's; the race server's host computes the same for the player's car.
+// A loadout with a card the design data lacks (the local race host's made-up cards) has
+// empty stats, as before the phone read card stats at all.
+pitlune::CarStats DesignCardStats(const pitlune::TeamLoadoutData& loadout) {
+    try {
+        return Design().GetCarStatsFromLoadout(loadout.WithLevelsOffsetBy(-1));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::FixtureBackend& fixture,
                                                        std::shared_ptr<pitlune::testing::SteppedSessionClock> clock,
-                                                       int32_t laps) {
+                                                       int32_t laps, int32_t seed) {
     pitlune::testing::MatchedRaceHostSettings settings;
     settings.designFolder = k_design;
     settings.backendBaseUrl = fixture.BaseUrl();
@@ -47,6 +69,14 @@ pitlune::testing::MatchedRaceHostSettings HostSettings(pitlune::testing::Fixture
     settings.clock = std::move(clock);
     settings.race.laps = laps;
     settings.race.aiTeams = 2;
+    // The run's seed decides the race, so a run plays the same race each time.
+    settings.seed = seed;
+    // The player's card levels as the phone holds them: those of the loadout the program races.
+    settings.cardLevel = [](const std::string&, const std::string& guid) {
+        for (const pitlune::CardIdentifier& card : ProgramLoadout().ToCardIdentifierArray())
+            if (card.Guid == guid) return card.Level;
+        return 1;
+    };
     return settings;
 }
 
@@ -57,7 +87,7 @@ public:
           m_baked(QZSimulation::LocalSimData::LoadFromDesign(k_design)),
           m_sim(QZSimulation::FullTrackList::Load(k_trackList), m_baked, std::make_shared<pitlune::GameRules>(),
                 [](QZSimulation::ClientRaceLogLevel, std::string_view, std::string_view) {}),
-          m_host(HostSettings(m_fixture, m_clock, options.laps)),
+          m_host(HostSettings(m_fixture, m_clock, options.laps, options.seed)),
           m_backend(m_fixture.Port(), m_fixture.CaFile(), std::string(k_player) + "-token") {
         m_fixture.EnableGameSide();
         for (const auto& [path, status] : options.scripts) {
@@ -126,6 +156,7 @@ public:
     }
 
     ~EmbeddedRace() override {
+        if (m_setCardStats) QZSimulation::ClientRaceTeamEntry::CardStats = nullptr;
         if (m_proxy) m_proxy->Stop();
     }
 
@@ -190,6 +221,11 @@ public:
         services.simData = &m_sim;
         services.teams.currentSeriesIndex = [] { return 0; };
         services.teams.seriesAiLoadouts = [](int32_t) { return std::vector<pitlune::TeamLoadoutData>(2); };
+        // The player sends the program's loadout; the phone predicts its cars and the rival's on
+        // their card stats, as the booted game does from its card collection.
+        services.teams.activeLoadout = [] { return ProgramLoadout(); };
+        QZSimulation::ClientRaceTeamEntry::CardStats = DesignCardStats;
+        m_setCardStats = true;
         services.fakeServer = m_fake.get();
     }
 
@@ -241,6 +277,11 @@ public:
         }
         if (m_host.RaceCount() == 0) return std::nullopt;
         return m_host.Race(0).Car(0, driver).NumPitStops();
+    }
+
+    std::optional<bool> ServerDrsOpen(int32_t driver) override {
+        if (m_local || m_host.RaceCount() == 0) return std::nullopt;
+        return m_host.Race(0).Car(0, driver).IsDrsOpen();
     }
 
     int64_t FixtureWinCurrency() const override { return pitlune::testing::FixtureBackend::kRaceWinSoftCurrency; }
@@ -303,6 +344,7 @@ private:
     int64_t m_soft = 1000;
     pitlune::testing::FixtureBackend m_fixture;
     std::shared_ptr<pitlune::testing::SteppedSessionClock> m_clock = std::make_shared<pitlune::testing::SteppedSessionClock>();
+    bool m_setCardStats = false;
     std::shared_ptr<QZSimulation::LocalSimData> m_baked;
     QZSimulation::SimDataManager m_sim;
     pitlune::testing::MatchedRaceHost m_host;

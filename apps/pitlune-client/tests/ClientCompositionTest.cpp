@@ -4307,3 +4307,61 @@ TEST(ClientCompositionTest, TheClubsScreensChatTabShowsTheHeavyPlayersClubChatFr
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The race reports of the game's matchmaking row.
+namespace pitlune::client {
+namespace {
+
+// A duel played through row 13 to its end reports its end to the game's collector once, as the
+// race's result, and no lost race.
+TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheCollectorOnce) {
+    RowDuel duel;
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-row-duel-analytics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    options.client.dumpWiring = true;
+    ClientPlatform platform(duel.fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(duel.fixture.BaseUrl(), duel.fixture.CaFile());
+    kiln::HeadlessHost* engine = nullptr;
+    parties.onEngine = [&](kiln::HeadlessHost& host) { engine = &host; };
+    RowDuelOutcome outcome;
+    const auto describe = parties.describeFeatures;
+    parties.describeFeatures = [&](const SyncReceivers& receivers) {
+        std::vector<std::string> lines = describe(receivers);
+        PlayDuelThroughTheRow(duel, *engine, outcome);
+        return lines;
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(outcome.played);
+
+    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events;
+    if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+        if (!front->Providers().empty()) {
+            if (auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get()))
+                events = recording->events;
+        }
+    }
+    std::vector<Quarn::Analytics::EventParameters> completes;
+    int32_t aborts = 0;
+    for (const auto& [name, payload] : events) {
+        if (name == "Race.Complete") completes.push_back(payload);
+        if (name == "Connection.Abort") ++aborts;
+    }
+    ASSERT_EQ(completes.size(), 1u) << events.size() << " events";
+    ASSERT_TRUE(completes[0].contains("RaceWon"));
+    EXPECT_EQ(completes[0]["RaceWon"].get<std::string>(), outcome.result == RaceResult::PlayerWon ? "True" : "False");
+    EXPECT_EQ(aborts, 0);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -54,13 +54,24 @@ const std::vector<std::string> k_flow = {"MatchmakingScreen", "TrackLoadingScree
                                          "RaceFinishedScreen", "RaceWinningsScreen", "DebriefScreen",     "RaceWinningsScreen",
                                          "HomeScreen"};
 
-void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
+// `drsOpened`: the run's player races a loadout whose cars reach DRS range (the program's own
+// composition): the script's DRS tap goes out once, for driver 0, and the server's car opens DRS
+// after it. Elsewhere the tap is only sent when the HUD shows DRS ready, and is left out here.
+void ExpectWholeDuel(const RaceOutput& run, bool local = false, bool drsOpened = false) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(Screens(run), k_flow);
     // Each command once, in the script's order, with rising nonces.
     const auto commands = run.Lines("command: Cmd");
     std::vector<std::string> names;
-    for (const auto& line : commands) names.push_back(line.substr(9, line.find(' ', 9) - 9));
+    for (const auto& line : commands) {
+        std::string name = line.substr(9, line.find(' ', 9) - 9);
+        if (name != "CmdTryOpenDrs") names.push_back(std::move(name));
+    }
+    if (drsOpened) {
+        EXPECT_EQ(run.Lines("command: CmdTryOpenDrs driver 0").size(), 1u) << run.out;
+        EXPECT_TRUE(run.Lines("command: DRS driver").empty()) << "the player's car carries DRS";
+        EXPECT_EQ(run.Lines("server: driver 0 opened DRS after the tap").size(), 1u) << run.out;
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"CmdSetStartingTyres", "CmdSetStartingTyres", "CmdPlayerSetReadyUp",
                                                "CmdSetDrivingStyle", "CmdSetDrivingStyle", "CmdSetPitState",
                                                "CmdSetPitState", "CmdSendEmote"}));
@@ -79,43 +90,75 @@ void ExpectWholeDuel(const RaceOutput& run, bool local = false) {
     EXPECT_FALSE(run.Lines("lap 1:").empty());
 }
 
-TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pitlune-race-" + std::to_string(::getpid()));
+// Plays the run with a HUD capture every 600 fixed steps into a folder of its own; each capture
+// reads back at the capture's width, each driver's tyre icon in its compound's palette colour.
+RaceOutput PlayRaceWithCaptures(RaceProgramOptions options, const std::string& tag) {
+    const auto dir = std::filesystem::temp_directory_path() / ("pitlune-race-" + tag + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    RaceProgramOptions options;
     options.pngEvery = 600;
     options.pngDir = dir.string();
-    const RaceOutput run = PlayRace(options);
-    ExpectWholeDuel(run);
+    RaceOutput run = PlayRace(options);
     const auto captures = run.Lines("capture: ");
-    ASSERT_FALSE(captures.empty());
+    EXPECT_FALSE(captures.empty()) << tag << ": no capture\n" << run.out;
     const std::regex line(R"(capture: (\S+) driver0 (\w+) driver1 (\w+))");
     const std::map<std::string, ETyreType> tyres = {
         {"Soft", ETyreType::Soft}, {"Medium", ETyreType::Medium}, {"Hard", ETyreType::Hard}, {"Wet", ETyreType::Wet}};
     for (const auto& capture : captures) {
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(capture, match, line)) << capture;
+        if (!std::regex_match(capture, match, line)) {
+            ADD_FAILURE() << tag << ": " << capture;
+            continue;
+        }
         std::string error;
         const auto image = kiln::ReadPng(match[1].str(), &error);
-        ASSERT_TRUE(image) << error;
-        ASSERT_EQ(image->width, hud::k_captureWidth);
+        if (!image) {
+            ADD_FAILURE() << tag << ": " << error;
+            continue;
+        }
+        EXPECT_EQ(image->width, hud::k_captureWidth) << tag;
         for (int32_t d = 0; d < 2; ++d) {
             const auto colour = hud::HudPalette().TyreColor(tyres.at(match[2 + d].str()));
             const auto [x, y] = hud::TyreIconCentre(d);
             const auto pixel = image->At(x, y);
-            EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << capture;
-            EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << capture;
-            EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << capture;
+            EXPECT_NEAR(pixel.r, colour.r * 255.0f, 1.0f) << tag << ": " << capture;
+            EXPECT_NEAR(pixel.g, colour.g * 255.0f, 1.0f) << tag << ": " << capture;
+            EXPECT_NEAR(pixel.b, colour.b * 255.0f, 1.0f) << tag << ": " << capture;
         }
     }
     std::filesystem::remove_all(dir);
+    return run;
+}
+
+// The built-in script less its DRS tap, written to a file of the run's own: the booted game's
+// held cards carry DRS, which its trailing player cars never get in range to open.
+std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
+    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-" + tag + "-" + std::to_string(::getpid()));
+    std::ofstream out(file);
+    out << "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
+           "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
+           "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
+           "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
+           "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
+           "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
+    return file;
+}
+
+// The race server's host races each run's seed. Seed 11's race grids the player's cars at the
+// front, close enough to the cars ahead for DRS; on a seed that grids them last, as 7's does,
+// the built-in script's DRS tap never becomes possible and the run fails naming that line.
+constexpr int32_t k_drsSeed = 11;
+
+TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
+    RaceProgramOptions options;
+    options.seed = k_drsSeed;
+    ExpectWholeDuel(PlayRaceWithCaptures(options, "remote"), false, true);
 }
 
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
     RaceProgramOptions options;
     options.impairMobile = true;
-    options.seed = 11;
-    ExpectWholeDuel(PlayRace(options));
+    options.seed = k_drsSeed;
+    ExpectWholeDuel(PlayRaceWithCaptures(options, "mobile"), false, true);
 }
 
 // Booted as the program boots, the duel goes through the game's matchmaking row and `Game.Race`;
@@ -124,7 +167,10 @@ TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
 TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
     RaceProgramOptions options;
     options.boot = true;
+    const auto file = ScriptWithoutDrs("booted");
+    options.inputFile = file.string();
     const RaceOutput run = PlayRace(options);
+    std::filesystem::remove(file);
     ExpectWholeDuel(run);
     EXPECT_EQ(run.Lines("first screen: HomeScreen").size(), 1u) << run.out;
     const auto sessions = run.Lines("session: soft currency ");
@@ -151,26 +197,15 @@ TEST(RaceCommandTest, AWholeDuelThroughTheBootedGameReachesTheSessionsBalance) {
 TEST(RaceCommandTest, AWholeDuelAgainstTheLocalRaceHost) {
     RaceProgramOptions options;
     options.local = true;
-    const RaceOutput run = PlayRace(options);
+    const RaceOutput run = PlayRaceWithCaptures(options, "local");
     ExpectWholeDuel(run, true);
     EXPECT_NE(run.out.find("the local race host in-process"), std::string::npos);
 }
 
 // Booted, a local duel plays on the game's own local race host (`Game.FakeServer`), which the
 // run reads for the server's side of each command.
-// The built-in script less its DRS tap: the game's held cards carry the system, which the
-// trailing player cars never get in range to open.
 TEST(RaceCommandTest, AWholeDuelAgainstTheBootedGamesLocalRaceHost) {
-    const auto file = std::filesystem::temp_directory_path() / ("pitlune-race-local-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(file);
-        out << "QualifyingScreen QualifyingScreen/Driver0/Tyre/Medium\nQualifyingScreen QualifyingScreen/Driver1/Tyre/Hard\n"
-               "QualifyingScreen QualifyingScreen/Ready\ntime 5 RaceScreen/Driver0/Style/Attack\n"
-               "time 6 RaceScreen/Driver1/Style/Conserve\ntime 8 RaceScreen/Driver0/Pit/Hard\n"
-               "time 9 RaceScreen/Driver1/Pit/Medium\ntime 12 RaceScreen/Chat/Emote1\n"
-               "RaceWinningsScreen RaceWinningsScreen/Skip\nRaceWinningsScreen RaceWinningsScreen/Debrief\n"
-               "DebriefScreen DebriefScreen/Back\nRaceWinningsScreen RaceWinningsScreen/Continue\n";
-    }
+    const auto file = ScriptWithoutDrs("local");
     RaceProgramOptions options;
     options.boot = true;
     options.local = true;
@@ -192,6 +227,7 @@ TEST(RaceCommandTest, ARefusedSearchEndsWithExitOneNamingTheMatchmakingScreen) {
 
 TEST(RaceCommandTest, ARoundupThatNeverSucceedsShowsEmptyWinningsAndContinueStillEndsTheMatch) {
     RaceProgramOptions options;
+    options.seed = k_drsSeed;
     for (int i = 0; i < 12; ++i) options.scripts.emplace_back("api/game/raceroundup_v2", 500);
     const RaceOutput run = PlayRace(options);
     ASSERT_EQ(run.code, 0) << run.out;

@@ -13,6 +13,12 @@ public:
     virtual void Log(const std::string& message) = 0;
     virtual void LogWarning(const std::string& message) = 0;
     virtual void LogError(const std::string& message) = 0;
+
+    // False when the sink drops every line of that level, so a caller may skip building it (the
+    // phone's prediction race keeps no lines and so allocates nothing for them).
+    virtual bool KeepsInformation() const { return true; }
+    virtual bool KeepsWarnings() const { return true; }
+    virtual bool KeepsErrors() const { return true; }
 };
 
 }  // namespace Quarn::Core::UDP

@@ -8,7 +8,6 @@
 #include "sim/cars/SpanCarMap.h"
 #include "sim/cars/WeatherSystem.h"
 #include "sim/math/HMathf.h"
-#include "sim/race/HDebugWrapper.h"
 #include "sim/race/MathHelpers.h"
 #include "sim/race/ServerTrackData.h"
 
@@ -28,6 +27,20 @@ std::shared_ptr<ServerCar> TeamCar(const ServerCarManager& cars, int32_t teamInd
     return base.GetCar(teamIndex, driverIndex);
 }
 
+// The prediction race's log. It runs the race server's code on guessed data (the phone lacks the
+// other cars' stats, and each consumed tick moves its cars), so its lines, errors included (a
+// duel the server's positions overrule), describe a race that is not happening: the race
+// server's own log holds the true ones. They are dropped unbuilt, so predicting allocates nothing.
+class PredictionLogger final : public Quarn::Core::UDP::IQuarnUDPLogger {
+public:
+    void Log(const std::string&) override {}
+    void LogWarning(const std::string&) override {}
+    void LogError(const std::string&) override {}
+    bool KeepsInformation() const override { return false; }
+    bool KeepsWarnings() const override { return false; }
+    bool KeepsErrors() const override { return false; }
+};
+
 // A record for a car the race does not have refuses the whole tick before any car changes.
 template <typename Records>
 void CheckCarIndices(const Records& records, int32_t cars, const char* parameter) {
@@ -46,8 +59,7 @@ TickSmoother::TickSmoother(const QZServerRaceInitializationObject& init, int32_t
     if (!init.gameRules) throw base::ArgumentException("Rules have not been assigned in constructor");
     if (!init.TrackData) throw base::ArgumentException("Server Track Data is null");
     if (!init.layout) throw base::ArgumentNullException("layout");
-    const std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger =
-        init.QuarnUDPLogger ? init.QuarnUDPLogger : std::make_shared<pitlune::HDebugWrapper>();
+    const std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger = std::make_shared<PredictionLogger>();
     const auto& rules = init.gameRules;
     const auto& track = *init.TrackData;
 
@@ -84,6 +96,7 @@ TickSmoother::TickSmoother(const QZServerRaceInitializationObject& init, int32_t
                                                              m_raceManipulator, init.layout,
                                                              std::make_shared<NullNetworking>(), logger);
     m_localSimulation->Enter();
+    m_shownTicks.reserve(k_shownTickPool);
 }
 
 void TickSmoother::CheckRecords(const Messages::RaceTickFast& tick) const {
@@ -180,7 +193,11 @@ TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
     if (m_raceStarted && m_predictions < MaxPredictionLength) m_localSimulation->Update(k_localStep);
 
     TickPtr predicted = m_localSimulation->GetFastTick();
-    if (m_oldTicksFast[0]) predicted = m_oldTicksFast[0]->WithPredictionDataFrom(*predicted);
+    if (m_oldTicksFast[0]) {
+        TickPtr merged = FreeShownTick();
+        m_oldTicksFast[0]->CopyWithPredictionDataFrom(*predicted, *merged);
+        predicted = std::move(merged);
+    }
     predicted->FakeTick = true;
 
     if (n == 0) {
@@ -202,6 +219,16 @@ TickSmoother::TickPtr TickSmoother::GetTick(float dt) {
     m_realTicks.erase(m_realTicks.begin());
     ConsumeTick(oldest, *predicted);
     return predicted;
+}
+
+TickSmoother::TickPtr TickSmoother::FreeShownTick() {
+    // A tick only the pool holds is free: whoever displayed it has let it go.
+    for (const TickPtr& tick : m_shownTicks) {
+        if (tick.use_count() == 1) return tick;
+    }
+    auto tick = std::make_shared<Messages::RaceTickFast>();
+    if (m_shownTicks.size() < k_shownTickPool) m_shownTicks.push_back(tick);
+    return tick;
 }
 
 void TickSmoother::ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted) {

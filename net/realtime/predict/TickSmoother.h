@@ -97,6 +97,13 @@ private:
     // A tick must hold one record per local car, in car-index order.
     void CheckRecords(const Messages::RaceTickFast& tick) const;
     void ConsumeTick(const TickPtr& real, const Messages::RaceTickFast& predicted);
+    // A tick of the pool that no caller still holds, or a new one (kept while the pool has room).
+    TickPtr FreeShownTick();
+
+    // The ticks GetTick hands out once a real tick has been consumed, reused from step to step
+    // so a running race allocates none; a caller keeping more than this many gets fresh ones.
+    static constexpr std::size_t k_shownTickPool = 4;
+    std::vector<TickPtr> m_shownTicks;
 
     std::shared_ptr<SharedRaceState> m_raceState;
     std::shared_ptr<ServerCarManager> m_carManager;

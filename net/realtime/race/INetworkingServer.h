@@ -39,6 +39,9 @@ public:
     // One state per player position.
     virtual std::shared_ptr<ConnectionStateList> GetConnectionState() = 0;
     virtual void Update() = 0;
+    // False for a networking that drops everything it is given, so a race need not build the
+    // messages it would send through it (the phone's prediction race).
+    virtual bool DeliversMessages() const { return true; }
 };
 
 }  // namespace QZSimulation

@@ -20,6 +20,7 @@ public:
         return std::make_shared<ConnectionStateList>();
     }
     void Update() override {}
+    bool DeliversMessages() const override { return false; }
 };
 
 }  // namespace QZSimulation

@@ -12,6 +12,30 @@ namespace {
 
 int32_t IndexOf(const CarTickFast& record) { return record.index; }
 
+void CheckPredictionLength(const RaceTickFast::Records& records, const RaceTickFast::Records& other) {
+    if (other.size() != records.size())
+        throw base::ArgumentOutOfRangeException("TickUpdates", "adjustment length " + std::to_string(other.size()) +
+                                                                   " did not match TickUpdates length " +
+                                                                   std::to_string(records.size()));
+}
+
+// The other tick's race time and, record by record, its yaw, next span, position, pit progress
+// and skid flag, written into the copy's records (which it shares with its source).
+void TakePredictionData(RaceTickFast& copy, const RaceTickFast& otherTickFast) {
+    copy.RaceTime = otherTickFast.RaceTime;
+    const RaceTickFast::Records& other = *otherTickFast.TickUpdates;
+    RaceTickFast::Records& records = *copy.TickUpdates;
+    CheckPredictionLength(records, other);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].Yaw = other[i].Yaw;
+        records[i].NextSpan = other[i].NextSpan;
+        records[i].WorldPosX = other[i].WorldPosX;
+        records[i].WorldPosY = other[i].WorldPosY;
+        records[i].PitProgress = other[i].PitProgress;
+        records[i].Skidding = other[i].Skidding;
+    }
+}
+
 }  // namespace
 
 void RaceTickFast::Init(std::shared_ptr<Records> fastTicks, float raceTime) {
@@ -66,22 +90,15 @@ std::shared_ptr<RaceTickFast> RaceTickFast::WithAdjustments(std::optional<std::s
 
 std::shared_ptr<RaceTickFast> RaceTickFast::WithPredictionDataFrom(const RaceTickFast& otherTickFast) const {
     auto copy = std::make_shared<RaceTickFast>(*this);
-    copy->RaceTime = otherTickFast.RaceTime;
-    const Records& other = *otherTickFast.TickUpdates;
-    Records& records = *copy->TickUpdates;
-    if (other.size() != records.size())
-        throw base::ArgumentOutOfRangeException("TickUpdates", "adjustment length " + std::to_string(other.size()) +
-                                                                   " did not match TickUpdates length " +
-                                                                   std::to_string(records.size()));
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        records[i].Yaw = other[i].Yaw;
-        records[i].NextSpan = other[i].NextSpan;
-        records[i].WorldPosX = other[i].WorldPosX;
-        records[i].WorldPosY = other[i].WorldPosY;
-        records[i].PitProgress = other[i].PitProgress;
-        records[i].Skidding = other[i].Skidding;
-    }
+    TakePredictionData(*copy, otherTickFast);
     return copy;
+}
+
+void RaceTickFast::CopyWithPredictionDataFrom(const RaceTickFast& otherTickFast, RaceTickFast& into) const {
+    // Refused before the target changes, so a failed copy leaves it as it was.
+    CheckPredictionLength(*TickUpdates, *otherTickFast.TickUpdates);
+    into = *this;
+    TakePredictionData(into, otherTickFast);
 }
 
 }  // namespace QZSimulation::Messages

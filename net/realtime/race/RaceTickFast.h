@@ -51,6 +51,9 @@ public:
     // A shallow copy with the other tick's race time and, record by record position, its yaw,
     // next span, position, pit progress and skid flag.
     std::shared_ptr<RaceTickFast> WithPredictionDataFrom(const RaceTickFast& otherTickFast) const;
+    // The same copy written into a tick the caller keeps (the smoother reuses its ticks), so
+    // nothing is allocated; a length mismatch fails as above and leaves the target unchanged.
+    void CopyWithPredictionDataFrom(const RaceTickFast& otherTickFast, RaceTickFast& into) const;
 
     int32_t GetMessageSizeBytes() const override { return WireSize(); }
 

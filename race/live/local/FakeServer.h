@@ -108,6 +108,22 @@ public:
     // Each is refused (logged, false) without a first-run race, or once the race has passed the
     // point the step moves it from, so a step shown again never restarts a running race.
     bool SetUpTutorialRace();
+    // A track test: a regular race with the given rules, layout (none: the track's own) and
+    // weather (none: the track's), the player teams' loadouts of the teams (the player's, and
+    // the rival's with a rival) and every team's stats, the seed, debug commands allowed and
+    // `driversPerTeam`; the client race over it (not connected yet) is a track-testing race.
+    // Throws when it cannot be made.
+    struct TrackTest {
+        std::shared_ptr<TrackLayout> layout;
+        std::shared_ptr<pitlune::GameRules> rules;
+        std::shared_ptr<Weather> weather;
+        std::shared_ptr<const ClientRaceTeamsData> teams;
+        std::shared_ptr<ClientTrackData> track;
+        bool hasRival = true;
+        int32_t driversPerTeam = 2;
+        int32_t seed = 0;
+    };
+    EasyRace CreateTrackTestRace(const TrackTest& test);
     bool StartTutorialRace();
 
     QZServerRaceInitializationObject CreateInit(pitlune::RaceType raceType, std::shared_ptr<pitlune::GameRules> rules,

@@ -895,6 +895,12 @@ bool MatchMakingManager::CreateFTUEMatch(const pitlune::LocalRaceConfig& raceCon
     return CreateLocalMatch([&](FakeServer& host) { return host.CreateTutorialRace(raceConfig, laps); }, false);
 }
 
+bool MatchMakingManager::CreateTrackTestingMatch(const FakeServer::TrackTest& test) {
+    Log("Creating a track test on '" + (test.track ? test.track->TrackDataGuid() : std::string("no track")) + "', seed " +
+        std::to_string(test.seed));
+    return CreateLocalMatch([&](FakeServer& host) { return host.CreateTrackTestRace(test); }, false);
+}
+
 bool MatchMakingManager::CreateLocalMatch(const std::function<FakeServer::EasyRace(FakeServer&)>& make, bool easy) {
     IsLocalMatch = true;
     // A match still held (a race not ended) goes first: one race at a time.

@@ -216,6 +216,9 @@ public:
     // The first-run flow's practice race on the local race host, likewise (the host's
     // `CreateTutorialRace`).
     bool CreateFTUEMatch(const pitlune::LocalRaceConfig& raceConfig, int32_t laps);
+    // A track test on the local race host (the host's `CreateTrackTestRace`), likewise: no
+    // screen of the game starts one; tools and tests do.
+    bool CreateTrackTestingMatch(const FakeServer::TrackTest& test);
 
     // ---- state ----
     bool IsLocalMatch = true;

@@ -1,10 +1,11 @@
 // Local races on the in-process race host, in virtual time: a local duel search and an easy
 // match each play to the finish against the host's race and the manager then ends the match;
 // an easy match scales each side by its phase's modifiers, and one that cannot be built leaves
-// nothing behind.
+// nothing behind; a track test races the layout and seed it is given.
 
 #include <gtest/gtest.h>
 
+#include "base/DeepCopy.h"
 #include "base/Guid.h"
 #include "race/live/SimDataManager.h"
 #include "race/live/local/FakeServer.h"
@@ -357,6 +358,71 @@ TEST(LocalRacesTest, AnEasyMatchThatCannotBeBuiltIsLoggedAndLeavesNoRace) {
         EXPECT_FALSE(stand.gameRace);
         EXPECT_FALSE(stand.host->Race());
         EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::None);
+    }
+}
+
+// What a track test left at its finish: each host car's final rank and where it stood.
+struct TrackTestRun {
+    std::vector<int32_t> ranks;
+    std::vector<float> positions;
+    bool operator==(const TrackTestRun&) const = default;
+};
+
+// Plays a track test on the road circuit's design layout with the seed, to the finish.
+void PlayTrackTest(int32_t seed, bool hasRival, TrackTestRun& run) {
+    LocalStand stand;
+    std::shared_ptr<ClientTrackData> track;
+    ASSERT_TRUE(stand.sim.TryGetTrackData(k_track, track) && track);
+    const auto layout = pitlune::JsonDataProvider(k_design).GetTrack(track->TrackLayoutGuid());
+    ASSERT_TRUE(layout);
+    const pitlune::CarStats stats = stand.sim.DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+    auto teams = std::make_shared<ClientRaceTeamsData>();
+    teams->AddTeam(pitlune::Team::Player, Cards(), stats);
+    if (hasRival) teams->AddTeam(pitlune::Team::Rival, Cards(), stats);
+    teams->AddAiTeams(std::vector<pitlune::TeamLoadoutData>(3, Cards()), std::vector<pitlune::CarStats>(3, stats));
+    FakeServer::TrackTest test;
+    test.layout = layout;
+    test.rules = std::make_shared<pitlune::GameRules>(base::DeepCopy(*track->GameRules));
+    test.teams = teams;
+    test.track = track;
+    test.hasRival = hasRival;
+    test.seed = seed;
+    ASSERT_TRUE(stand.manager->CreateTrackTestingMatch(test)) << (stand.errors.empty() ? std::string() : stand.errors.back());
+    ASSERT_TRUE(stand.gameRace) << "Game.Race is the track test";
+    EXPECT_TRUE(stand.gameRace->IsTrackTestingRace);
+    ASSERT_TRUE(stand.host->Race());
+    const AbstractRace& hostRace = *stand.host->Race();
+    EXPECT_EQ(hostRace.GetTrackLayout(), layout) << "the host races the layout given, not the track's own";
+    EXPECT_EQ(stand.host->LastSeed(), seed);
+    EXPECT_TRUE(hostRace.IsDebugRace());
+    EXPECT_TRUE(hostRace.AllowDebugCommands());
+    ASSERT_TRUE(stand.manager->RaceReadyMessage);
+    EXPECT_EQ(stand.manager->RaceReadyMessage->RivalTeamIndex, hasRival ? 1 : Messages::RaceReady::k_noRival);
+    ASSERT_TRUE(stand.FramesUntil([&] { return stand.gameRace->GetRaceMode() == pitlune::RaceMode::Finished; }, 200000))
+        << pitlune::ToString(stand.gameRace->GetRaceMode());
+    EXPECT_TRUE(stand.gameRace->RaceFinished) << "the host's result reached the client race";
+    const auto& cars = hostRace.Cars;
+    for (int32_t i = 0; i < cars->NumCars(); ++i) {
+        const auto& car = cars->GetCar(i);
+        run.ranks.push_back(car->FinalRaceRank);
+        run.positions.push_back(car->Transform.Position().x);
+        run.positions.push_back(car->Transform.Position().y);
+    }
+    stand.manager->EndMatch({});
+    EXPECT_FALSE(stand.gameRace);
+    EXPECT_FALSE(stand.host->Race());
+}
+
+TEST(LocalRacesTest, ASeededTrackTestRacesTheGivenLayoutAndItsSeedDecidesTheRace) {
+    for (const bool hasRival : {true, false}) {
+        SCOPED_TRACE(hasRival ? "with a rival" : "without a rival");
+        TrackTestRun first, again, other;
+        PlayTrackTest(1234, hasRival, first);
+        PlayTrackTest(1234, hasRival, again);
+        PlayTrackTest(98765, hasRival, other);
+        ASSERT_FALSE(first.ranks.empty());
+        EXPECT_EQ(first, again) << "the same seed races the same race";
+        EXPECT_NE(first.positions, other.positions) << "another seed races another";
     }
 }
 

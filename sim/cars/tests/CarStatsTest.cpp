@@ -64,6 +64,30 @@ TEST(CarStatsTest, TurningABoostOnFlagsTheRaceAndRebuildsTheCacheAtOnce) {
     EXPECT_NE(car.CarPerformanceCache, boosted);
 }
 
+TEST(CarStatsTest, ARebuildReusesTheReplacedCacheOnlyWhileNothingElseHoldsIt) {
+    LoneCar lone;
+    ServerCar& car = *lone.Car;
+    car.UpdatedCachedStats(true);
+    const pitlune::CarPerformanceCache* first = car.CarPerformanceCache.get();
+    car.UpdatedCachedStats(true);
+    const pitlune::CarPerformanceCache* second = car.CarPerformanceCache.get();
+    EXPECT_NE(second, first);
+    car.UpdatedCachedStats(true);
+    EXPECT_EQ(car.CarPerformanceCache.get(), first) << "the replaced cache, held by no one, is written again";
+
+    const std::shared_ptr<pitlune::CarPerformanceCache> held = car.CarPerformanceCache;
+    const float heldSpeed = held->MaxSpeedOnStraights();
+    car.SetBoost(SpeedBoost(40.0f));
+    car.UpdatedCachedStats(false);
+    EXPECT_EQ(car.CarPerformanceCache.get(), second);
+    // The next spare is the held cache: the rebuild makes a new one and the holder's stays as it was.
+    car.UpdatedCachedStats(true);
+    EXPECT_NE(car.CarPerformanceCache.get(), first);
+    EXPECT_NE(car.CarPerformanceCache.get(), second);
+    EXPECT_EQ(held->MaxSpeedOnStraights(), heldSpeed);
+    EXPECT_GT(car.GetCarPerformanceCache().MaxSpeedOnStraights(), heldSpeed);
+}
+
 TEST(CarStatsTest, DebugStatsOverrideBoostAndStartBonus) {
     LoneCar lone;
     ServerCar& car = *lone.Car;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -402,6 +403,71 @@ TEST(TickSmootherTest, OverALossyBunchingLinkThePredictionStaysNearTheServerRace
         EXPECT_LT(result.maxError, c.bound) << c.name;
         EXPECT_GT(result.consumed, static_cast<int32_t>(server.size()) / 2) << c.name;
     }
+}
+
+// What a shown tick says at the moment it is shown: its own fields and its records' values.
+struct ShownTick {
+    float raceTime = 0.0f;
+    uint32_t sequence = 0;
+    bool fake = false;
+    std::vector<float> values;
+    bool operator==(const ShownTick&) const = default;
+};
+
+ShownTick Read(const RaceTickFast& tick) {
+    ShownTick shown{tick.RaceTime, tick.Sequence(), tick.FakeTick, {}};
+    for (const Messages::CarTickFast& record : *tick.TickUpdates) {
+        shown.values.insert(shown.values.end(), {record.WorldPosX, record.WorldPosY, record.Yaw,
+                                                 static_cast<float>(record.NextSpan), static_cast<float>(record.PitProgress),
+                                                 record.Skidding ? 1.0f : 0.0f, static_cast<float>(record.index)});
+    }
+    return shown;
+}
+
+TEST(TickSmootherTest, ShownTicksAreReusedOnlyOnceLetGoAndShowTheSameWhetherReusedOrNot) {
+    const std::vector<TickPtr> server = ServerRaceTicks(2468, 400);
+    ASSERT_GT(server.size(), 300u);
+    auto logger = std::make_shared<RecordingLogger>();
+    TickSmoother keeping(SampleInit({}, logger), 1234);
+    TickSmoother lettingGo(SampleInit({}, std::make_shared<RecordingLogger>()), 1234);
+    std::vector<TickPtr> kept;
+    std::vector<ShownTick> keptAsShown;
+    std::vector<const RaceTickFast*> reusedObjects;
+    int32_t merged = 0;
+    for (const TickPtr& sent : server) {
+        for (TickSmoother* smoother : {&keeping, &lettingGo}) {
+            // A copy per delivery: the smoother writes its corrections into the ticks it consumes.
+            auto records = std::make_shared<RaceTickFast::Records>(*sent->TickUpdates);
+            smoother->PutTick(WithSequence(std::make_shared<RaceTickFast>(records, sent->RaceTime), sent->Sequence()));
+        }
+        // Until a first server tick has been consumed the local race's own tick is shown.
+        const bool mergedTick = static_cast<bool>(keeping.OldTicksFast()[0]);
+        const TickPtr held = keeping.GetTick(k_dt);
+        const ShownTick expected = Read(*held);
+        const RaceTickFast* object = nullptr;
+        {
+            const TickPtr shown = lettingGo.GetTick(k_dt);
+            ASSERT_EQ(Read(*shown), expected) << "step " << merged;
+            object = shown.get();
+        }
+        if (!mergedTick) continue;
+        ++merged;
+        // A tick still held is never handed out again, so what it said stays as it was shown.
+        for (const TickPtr& earlier : kept) ASSERT_NE(earlier.get(), held.get());
+        kept.push_back(held);
+        keptAsShown.push_back(expected);
+        if (std::find(reusedObjects.begin(), reusedObjects.end(), object) == reusedObjects.end())
+            reusedObjects.push_back(object);
+    }
+    ASSERT_GT(merged, 300);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i]->RaceTime, keptAsShown[i].raceTime) << i;
+        EXPECT_EQ(kept[i]->Sequence(), keptAsShown[i].sequence) << i;
+    }
+    // A caller that lets each tick go is shown the same one or two objects all race long.
+    EXPECT_LE(reusedObjects.size(), 2u);
+    // The prediction race's lines describe guesses, and none reaches the race's logger.
+    EXPECT_TRUE(logger->Lines().empty()) << logger->Formatted().front();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "net/realtime/race/RaceTickFast.h"
 #include "net/realtime/race/RaceTickSlow.h"
 #include "net/realtime/race/tests/TestSupport.h"
+#include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/SessionInfo.h"
 
 #include <cmath>
@@ -310,6 +311,43 @@ TEST(RaceTickFast, PredictionDataComesFromTheOtherTickByPosition) {
         EXPECT_EQ(e.ParamName(), "TickUpdates");
         EXPECT_NE(std::string(e.what()).find("adjustment length 5 did not match TickUpdates length 4"), std::string::npos);
     }
+}
+
+TEST(RaceTickFast, ThePredictionCopyIntoAKeptTickMatchesTheNewCopyAndAFailedOneLeavesItAsItWas) {
+    auto mine = Records({0, 1});
+    (*mine)[1].VelocityY = 4.0f;
+    RaceTickFast received(mine, 10.0f);
+    auto header = std::make_shared<Quarn::Core::UDP::QuarnUDPProtocolHeader>();
+    header->sequence = 41;
+    received.SetHeader(header);
+    auto theirs = Records({4, 5});
+    (*theirs)[1].NextSpan = 17;
+    (*theirs)[1].Yaw = 1.25f;
+    (*theirs)[1].WorldPosY = -8.5f;
+    RaceTickFast predicted(theirs, 10.5f);
+
+    const auto fresh = received.WithPredictionDataFrom(predicted);
+    RaceTickFast kept(Records({9}), 3.0f);
+    kept.FakeTick = true;
+    received.CopyWithPredictionDataFrom(predicted, kept);
+    EXPECT_EQ(kept.RaceTime, fresh->RaceTime);
+    EXPECT_EQ(kept.Header(), header);
+    EXPECT_EQ(kept.carIndiciesMask, fresh->carIndiciesMask);
+    EXPECT_FALSE(kept.FakeTick);
+    // Both copies share the received tick's records, as the smoother expects.
+    EXPECT_EQ(kept.TickUpdates, mine);
+    EXPECT_EQ(fresh->TickUpdates, mine);
+    EXPECT_EQ((*mine)[1].NextSpan, 17);
+    EXPECT_EQ((*mine)[1].Yaw, 1.25f);
+    EXPECT_EQ((*mine)[1].VelocityY, 4.0f);
+
+    RaceTickFast five(Records({0, 1, 2, 3, 4}), 1.0f);
+    RaceTickFast target(Records({7}), 2.0f);
+    const auto targetRecords = target.TickUpdates;
+    EXPECT_THROW(received.CopyWithPredictionDataFrom(five, target), base::ArgumentOutOfRangeException);
+    EXPECT_EQ(target.TickUpdates, targetRecords);
+    EXPECT_EQ(target.RaceTime, 2.0f);
+    EXPECT_EQ(target.Header(), nullptr);
 }
 
 TEST(RaceTickSlow, TwoCarsInTwentySixBytes) {
