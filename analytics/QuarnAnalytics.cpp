@@ -8,8 +8,31 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
+#include <mutex>
 
 namespace Quarn::Analytics {
+
+namespace {
+
+std::mutex g_inspectorMutex;
+std::shared_ptr<const NamedRecordingProvider::Inspector> g_inspector;
+
+}  // namespace
+
+void NamedRecordingProvider::SetInspector(Inspector inspector) {
+    auto kept = inspector ? std::make_shared<const Inspector>(std::move(inspector)) : nullptr;
+    std::lock_guard lock(g_inspectorMutex);
+    g_inspector = std::move(kept);
+}
+
+void NamedRecordingProvider::Inspect(const std::string& eventName, const EventParameters& payload) const {
+    std::shared_ptr<const Inspector> inspector;
+    {
+        std::lock_guard lock(g_inspectorMutex);
+        inspector = g_inspector;
+    }
+    if (inspector) (*inspector)(Name(), eventName, payload);
+}
 
 QuarnAnalytics::QuarnAnalytics() : m_sessionId(NewSessionId()) {}
 

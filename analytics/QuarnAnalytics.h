@@ -31,15 +31,27 @@ public:
     uint32_t MaskBit() const override { return ProviderMaskBit(m_kind); }
     void Init() override { ++initialised; }
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
+        Inspect(eventName, parameters);
         events.emplace_back(eventName, parameters);
     }
     void StartSession() override { ++sessionsStarted; }
-    void LogUserProperties(const EventParameters& properties) override { userProperties.push_back(properties); }
+    void LogUserProperties(const EventParameters& properties) override {
+        Inspect("user properties", properties);
+        userProperties.push_back(properties);
+    }
     bool ConsumesJsonObjects() const override { return m_kind == AnalyticsProviderKind::KelvoraDataPlatform; }
-    void LogJsonObject(const std::string& eventName, const EventParameters& object) override { jsonObjects.emplace_back(eventName, object); }
+    void LogJsonObject(const std::string& eventName, const EventParameters& object) override {
+        Inspect(eventName, object);
+        jsonObjects.emplace_back(eventName, object);
+    }
     void SetUserID(const std::string& userId) override { userIds.push_back(userId); }
     AnalyticsProviderKind Kind() const { return m_kind; }
     const char* Name() const { return ProviderName(m_kind); }
+
+    // Sees every event, user update and data-platform object that any recording provider of the
+    // process keeps, before it is kept (the test binaries' watch for secrets); empty removes it.
+    using Inspector = std::function<void(const char* provider, const std::string& eventName, const EventParameters& payload)>;
+    static void SetInspector(Inspector inspector);
 
     std::vector<std::pair<std::string, EventParameters>> events;
     std::vector<EventParameters> userProperties;
@@ -49,6 +61,8 @@ public:
     int sessionsStarted = 0;
 
 private:
+    void Inspect(const std::string& eventName, const EventParameters& payload) const;
+
     AnalyticsProviderKind m_kind;
 };
 

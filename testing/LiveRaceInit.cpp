@@ -7,6 +7,7 @@
 #include "sim/race/GameRules.h"
 #include "sim/race/JsonDataProvider.h"
 #include "sim/race/ServerTrackData.h"
+#include "testing/backend/IssuedSecrets.h"
 
 namespace pitlune::testing {
 
@@ -51,6 +52,8 @@ QZSimulation::QZServerRaceInitializationObject LiveRaceInit::Build(
     std::shared_ptr<Quarn::Core::UDP::IQuarnUDPLogger> logger) {
     if (options.players < 1 || options.players > 2) throw base::ArgumentOutOfRangeException("players");
     if (options.secrets.size() < static_cast<std::size_t>(options.players)) throw base::ArgumentException("A secret per player", "secrets");
+    // The players' session keys leave through the matchmaking reply only; the watches look for them elsewhere.
+    for (const std::string& secret : options.secrets) IssuedSecrets::Issue(secret);
     const auto& data = DesignData(designFolder);
     const auto track = data.GetTrackData(k_roadCircuitTrackData);
 

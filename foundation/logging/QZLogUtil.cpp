@@ -6,6 +6,7 @@
 
 #include "foundation/logging/LogHandler_DotNet.h"
 #include "foundation/logging/LogHandler_Kiln.h"
+#include "foundation/logging/LogWatch.h"
 
 namespace pitlune {
 
@@ -16,6 +17,11 @@ namespace {
 std::shared_ptr<QZLogUtil> g_instance;
 std::mutex g_registryMutex;
 std::atomic<uint64_t> g_generation{1};
+// The process's log watch (foundation/logging/LogWatch.h): a record reads the flag only, and
+// takes the lock only while a watch is set.
+std::mutex g_watchMutex;
+std::shared_ptr<LogHandler> g_watch;
+std::atomic<bool> g_watching{false};
 
 // At most this many handlers are listed (one per logger type).
 constexpr std::size_t kCachedHandlers = 4;
@@ -291,6 +297,12 @@ void QZLogUtil::Publish(std::vector<std::shared_ptr<LogHandler>> handlers, std::
     g_generation.fetch_add(1, std::memory_order_release);
 }
 
+void SetLogWatch(std::shared_ptr<LogHandler> watch) {
+    std::lock_guard lock(g_watchMutex);
+    g_watching.store(watch != nullptr, std::memory_order_relaxed);
+    g_watch = std::move(watch);
+}
+
 // ---- entry points ----
 
 void QZLogUtil::Log(std::string_view logMessage, LogContext referenceObject) {
@@ -447,6 +459,18 @@ void QZLogUtil::FanOut(const State& state, Call&& call) {
         } catch (...) {
             std::fprintf(stderr, "QZLogUtil: the %s log handler failed\n",
                          std::string(LoggerTypeName(handler->GetLoggerType())).c_str());
+        }
+    }
+    if (g_watching.load(std::memory_order_relaxed)) {
+        std::shared_ptr<LogHandler> watch;
+        {
+            std::lock_guard lock(g_watchMutex);
+            watch = g_watch;
+        }
+        try {
+            if (watch) call(*watch);
+        } catch (...) {
+            std::fprintf(stderr, "QZLogUtil: the log watch failed\n");
         }
     }
 }

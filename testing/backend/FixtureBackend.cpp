@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureBackend.h"
 
 #include "testing/backend/FixtureEconomy.h"
+#include "testing/backend/IssuedSecrets.h"
 
 #include <httplib.h>
 #include <openssl/err.h>
@@ -181,8 +182,10 @@ bool RecordedRequest::HasHeader(const std::string& name) const {
 }
 
 std::string FixtureBackend::MakeToken(const nlohmann::json& claims) {
-    return Base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + Base64Url(claims.dump()) + "." +
-           Base64Url("signature-" + MakeNonce());
+    std::string token = Base64Url(R"({"alg":"HS256","typ":"JWT"})") + "." + Base64Url(claims.dump()) + "." +
+                        Base64Url("signature-" + MakeNonce());
+    pitlune::testing::IssuedSecrets::IssueToken(token);
+    return token;
 }
 
 std::string FixtureBackend::MakeNonce() {
