@@ -5,6 +5,7 @@
 #include "features/collection/cards/BackendCardRequests.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/CardStatsPopup.h"
+#include "features/collection/ui/LootCard.h"
 #include "testing/backend/FixtureEconomyRoutes.h"
 
 #include "engine/Engine.h"
@@ -216,6 +217,69 @@ TEST_F(CardStatsBackendTest, AssigningAFixtureDriverToTheOtherSlotSwapsTheDriver
     popup->AssignToSlot(0);
     EXPECT_EQ(slots, (std::array<std::string, 2>{"fixture-driver-veteran", "fixture-driver-ace"}));
     EXPECT_EQ(saves, 1);
+}
+
+// The inventory's loot cards over the fixture's records: flags by the copies and coins the
+// fixture holds, one focused card at a time, and a second tap opens the stats popup whose
+// upgrade then moves the card on.
+TEST_F(CardStatsBackendTest, LootCardsShowTheFixturesRecordsAndASecondTapLeadsToTheUpgrade) {
+    api.rest.backend.SetProfileValue(player, "softCurrency", 1000);
+    auto focus = std::make_shared<LootCardFocus>();
+    std::string tappedOpen;
+    struct Shown {
+        kiln::Animator* animator;
+        std::unique_ptr<UILootCard> card;
+    };
+    auto make = [&](const std::string& id) {
+        auto* a = &api.rest.host.GetEngine().CreateGameObject(id).AddComponent<kiln::Animator>();
+        a->SetRuntimeAnimatorController(BuildViewController(
+            "card", {"IsLocked", "Maxed", "IsReadyToUpgrade", "CanAffordUpgrade", "IsRestricted", "IsGPTierRestricted",
+                     "IsNew", "IsEquippedPressed"},
+            {}));
+        auto card = std::make_unique<UILootCard>(UILootCard::Services{focus, [&, id] { tappedOpen = id; }, {}});
+        card->m_animator = ViewAnimator(a);
+        card->SetPressToFocus(true);
+        return Shown{a, std::move(card)};
+    };
+    auto bind = [&](Shown& shown, const std::string& id) {
+        const FixtureUpgradeCard& fixtureCard = FixtureCard(id);
+        const int32_t level = cards->GetCardRecordLevel(id);
+        const auto cost = FixtureUpgradePrice(fixtureCard, level);
+        shown.card->SetProgress(level, cards->GetCardRecordAmount(id), level < fixtureCard.levels ? cost.cards : 0,
+                                Coins() >= cost.coins);
+    };
+    struct Case {
+        const char* id;
+        bool ready, maxed;
+    };
+    const Case cases[] = {
+        {"fixture-part-engine", true, false},  // twelve copies
+        {"fixture-part-scarce", false, false},  // one copy
+        {"fixture-part-maxed", false, true},    // its only level
+    };
+    std::vector<Shown> shown;
+    for (const Case& c : cases) {
+        shown.push_back(make(c.id));
+        bind(shown.back(), c.id);
+        EXPECT_EQ(shown.back().animator->GetBool("IsReadyToUpgrade"), c.ready) << c.id;
+        EXPECT_EQ(shown.back().animator->GetBool("Maxed"), c.maxed) << c.id;
+    }
+    EXPECT_TRUE(shown[0].animator->GetBool("CanAffordUpgrade"));
+
+    shown[1].card->TapInventoryItem();
+    shown[0].card->TapInventoryItem();
+    EXPECT_FALSE(shown[1].card->IsFocused()) << "one focused card at a time";
+    EXPECT_TRUE(tappedOpen.empty());
+    shown[0].card->TapInventoryItem();
+    ASSERT_EQ(tappedOpen, "fixture-part-engine");
+    Show(tappedOpen);
+    popup->UpgradeSelected();
+    ASSERT_TRUE(Run([&] { return !opened.empty(); }));
+    const int64_t before = FixtureCard("fixture-part-engine").startAmount;
+    bind(shown[0], "fixture-part-engine");
+    EXPECT_EQ(cards->GetCardRecordAmount("fixture-part-engine"),
+              before - FixtureUpgradePrice(FixtureCard("fixture-part-engine"), 1).cards);
+    EXPECT_FALSE(shown[0].animator->GetBool("Maxed"));
 }
 
 }  // namespace
