@@ -41,9 +41,25 @@ std::shared_ptr<Texture2D> Material::GetTexture(std::string_view name) const {
     return Find(m_textures, name).value_or(nullptr);
 }
 
+Vector4 Material::GetVector(std::string_view name) const { return Find(m_vectors, name).value_or(Vector4{}); }
+
 bool Material::HasProperty(std::string_view name) const {
-    return m_ints.contains(name) || m_floats.contains(name) || m_colors.contains(name) ||
+    return m_ints.contains(name) || m_floats.contains(name) || m_colors.contains(name) || m_vectors.contains(name) ||
            m_textures.contains(name) || (name == "_MainTex" && mainTexture);
+}
+
+void Material::CopyPropertiesFrom(const Material& other) {
+    if (&other == this) return;
+    for (const auto& [name, value] : other.m_ints) m_ints[name] = value;
+    for (const auto& [name, value] : other.m_floats) m_floats[name] = value;
+    for (const auto& [name, value] : other.m_colors) m_colors[name] = value;
+    for (const auto& [name, value] : other.m_vectors) m_vectors[name] = value;
+    for (const auto& [name, value] : other.m_textures) m_textures[name] = value;
+    if (other.mainTexture) mainTexture = other.mainTexture;
+}
+
+void Material::DisableKeyword(std::string_view keyword) {
+    if (auto found = m_keywords.find(keyword); found != m_keywords.end()) m_keywords.erase(found);
 }
 
 float Material::ResolveFloat(std::string_view name, const ShaderGlobals& globals) const {

@@ -49,7 +49,18 @@ public:
     Color GetColor(std::string_view name) const;
     void SetTexture(const std::string& name, std::shared_ptr<Texture2D> texture);
     std::shared_ptr<Texture2D> GetTexture(std::string_view name) const;
+    void SetVector(const std::string& name, Vector4 value) { m_vectors[name] = value; }
+    // All zero when the material does not set it.
+    Vector4 GetVector(std::string_view name) const;
     bool HasProperty(std::string_view name) const;
+    // Every property of the other material (integers, floats, colours, vectors, textures, the
+    // main texture) written over this one's; the shader and the keywords stay.
+    void CopyPropertiesFrom(const Material& other);
+
+    // The material's shader keywords (the variant it draws with); all off unless enabled.
+    void EnableKeyword(std::string_view keyword) { m_keywords.emplace(keyword); }
+    void DisableKeyword(std::string_view keyword);
+    bool IsKeywordEnabled(std::string_view keyword) const { return m_keywords.contains(keyword); }
 
     // The value a shader would read: the material's own, else the global one, else the default.
     float ResolveFloat(std::string_view name, const class ShaderGlobals& globals) const;
@@ -65,6 +76,8 @@ private:
     std::map<std::string, float, std::less<>> m_floats;
     std::map<std::string, Color, std::less<>> m_colors;
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> m_textures;
+    std::map<std::string, Vector4, std::less<>> m_vectors;
+    std::set<std::string, std::less<>> m_keywords;
 };
 
 // The engine's global shader values.

@@ -100,6 +100,15 @@ struct Rect {
     static Rect MinMax(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
 };
 
+// Four floats: a sprite's borders, a shader vector (per-channel values packed as x, y, z, w).
+struct Vector4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+    friend bool operator==(const Vector4&, const Vector4&) = default;
+};
+
 // A colour with float channels, 0 to 1.
 struct Color {
     float r = 0.0f;

@@ -17,14 +17,6 @@
 
 namespace kiln {
 
-struct Vector4 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 0.0f;
-    friend bool operator==(const Vector4&, const Vector4&) = default;
-};
-
 class Sprite {
 public:
     // A rectangle of the texture; a null texture makes a sprite of the rectangle's size alone.
