@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Exceptions.h"
 #include "engine/CameraRig.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/CameraShots.h"
@@ -13,6 +14,7 @@
 #include "race/live/scene/CarPose.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/live/scene/RaceSceneBuilder.h"
 #include "race/live/scene/SceneDressing.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "sim/cars/TrackLayout.h"
@@ -873,15 +875,9 @@ TEST(TrackLoaderTest, TheHubIsSetUpInOrderAndTheHostRacesOnItsLayout) {
 // For every sample circuit, the layout a race scene hands the race after its set-up (baked at
 // the scene's span spacing, its racing line and radii applied) is, span by span, the layout the
 // race server's host reads from the design data and races on: the phone's smoother predicts
-// on the server's track.
-//
-// Disabled: it fails on every circuit today. The span count and the distances agree, but the
-// set-up's bake puts every racing line back on the centre (0.5) and, with no designer's racing
-// line in the scene, the radius step then works from those lines, while the design data the host
-// reads carries the authored lines (for example 0.833 on the road circuit's first span) and its
-// racing spans' radii. Nothing in the program loads a race scene yet; the scene of each circuit
-// needs its racing line (or a set-up that keeps the authored one) before this can pass.
-TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpan) {
+// on the server's track. A bake alone puts every line on the centre (0.5), while the design data
+// carries the authored lines (0.833 on the road circuit's first span) and their radii.
+TEST(TrackLoaderTest, EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpan) {
     const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
     const pitlune::JsonDataProvider server(design);
     const std::string prefix = "TrackLayout_";
@@ -893,8 +889,7 @@ TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpa
         RaceManager::Services services;
         services.raceExists = [] { return true; };
         RaceManager manager(services);
-        manager.m_track = std::make_shared<AITrack>();
-        manager.m_track->layout = TrackLayout::LoadDesignFile(entry.path().string());
+        manager.m_track = RaceSceneBuilder::BuildTrack(design, guid);
         manager.OnEnable();
         LoaderStand stand;
         std::shared_ptr<TrackLayout> handed;
@@ -903,7 +898,7 @@ TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpa
         loaderServices.overwriteHostLayout = [&](std::shared_ptr<TrackLayout> layout) { handed = std::move(layout); };
         loaderServices.raceManager = [&]() -> RaceManager* { return &manager; };
         TrackLoader loader(loaderServices);
-        loader.Load("Race_" + guid, [] {}, false);
+        loader.Load(RaceSceneBuilder::SceneName(guid), [] {}, false);
         loader.Update();
         ASSERT_TRUE(handed);
         const auto raced = server.GetTrack(guid);
@@ -923,6 +918,47 @@ TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpa
         EXPECT_EQ(differing, 0);
     }
     EXPECT_GE(circuits, 3);
+}
+
+// The authored line only fits the spans of the design spacing: a set-up at another spacing
+// (the loader's override) makes other spans and takes the racing line from the scene's spline,
+// or the centre without one, instead of reading past the authored spans. A layout already set up
+// for racing is shared by the races on it, so a scene never takes it over.
+TEST(TrackLoaderTest, TheAuthoredLineHoldsOnlyAtTheDesignSpacing) {
+    const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+    const std::string guid = "0bed1df1-73a0-4234-8118-aafbc343bfe6";
+    const auto authored = TrackLayout::LoadDesignFile(TrackLayout::DesignFilePath(design, guid));
+    const auto track = RaceSceneBuilder::BuildTrack(authored, guid);
+    ASSERT_EQ(track->AuthoredLine.size(), authored->spans.size());
+    bool offCentre = false;
+    for (const auto& span : track->AuthoredLine) offCentre = offCentre || span.line != 0.5f;
+    EXPECT_TRUE(offCentre);
+
+    RaceManager::Services services;
+    services.raceExists = [] { return true; };
+    RaceManager manager(services);
+    manager.m_track = track;
+    // Twice the spans: a span-count check alone would not tell these from the authored ones
+    // at a spacing that happens to make as many spans.
+    manager.Setup(TrackLayout::kSpanSpacing / 2.0f);
+    const TrackLayout& fine = *manager.m_track->layout;
+    ASSERT_GT(fine.spans.size(), track->AuthoredLine.size());
+    for (const Span& span : fine.spans) ASSERT_EQ(span.Line, 0.5f);
+
+    // As many spans as the bake makes, but one of them recorded in another place (a record of
+    // another bake): none of it is applied, rather than lines on spans they were not authored for.
+    auto shifted = TrackLayout::LoadDesignFile(TrackLayout::DesignFilePath(design, guid));
+    const auto again = RaceSceneBuilder::BuildTrack(shifted, guid);
+    again->AuthoredLine.back().trackPointLerp += 0.25f;
+    manager.m_track = again;
+    manager.Setup(std::nullopt);
+    for (const Span& span : again->layout->spans) ASSERT_EQ(span.Line, 0.5f);
+
+    auto raced = TrackLayout::LoadDesignFile(TrackLayout::DesignFilePath(design, guid));
+    raced->SetupSpans();
+    raced->SetupFastSpans();
+    EXPECT_THROW(RaceSceneBuilder::BuildTrack(raced, guid), base::InvalidOperationException);
+    EXPECT_THROW(RaceSceneBuilder::BuildTrack(std::shared_ptr<TrackLayout>(), guid), base::ArgumentException);
 }
 
 TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
