@@ -961,6 +961,108 @@ TEST(TrackLoaderTest, TheAuthoredLineHoldsOnlyAtTheDesignSpacing) {
     EXPECT_THROW(RaceSceneBuilder::BuildTrack(std::shared_ptr<TrackLayout>(), guid), base::ArgumentException);
 }
 
+// The chase camera's aim along a car's path on the road circuit. The car's latest tick stands
+// halfway between two spans on the racing line; the walk goes span by span from there.
+class ChaseAimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        layout = RoadLayout();
+        layout->SetupSpans();
+        layout->SetupFastSpans();
+        car.Init(nullptr, layout, 1, 0, 0, pitlune::Team::Player, pitlune::ECarType::Player);
+    }
+    // Puts the car between `next`'s span before it and `next`, on the line `line`.
+    HVector2 Place(int32_t next, float line = 0.5f) {
+        const HVector2 a = layout->GetSpan(layout->GetPrevSpan(next, false)).GetPosition2d(line);
+        const HVector2 b = layout->GetSpan(next).GetPosition2d(line);
+        const HVector2 at = a + (b - a) * 0.5f;
+        Messages::CarTickFast tick{};
+        tick.NextSpan = static_cast<int16_t>(next);
+        tick.WorldPosX = at.x;
+        tick.WorldPosY = at.y;
+        car.FastUpdate(tick, 0.033f);
+        return at;
+    }
+    static float Planar(const KilnEngineNetStandard::HVector3& p, HVector2 q) {
+        return std::hypot(p.x - q.x, p.z - q.y);
+    }
+    std::shared_ptr<TrackLayout> layout;
+    ClientCar car;
+};
+
+TEST_F(ChaseAimTest, WalksAheadAndBehindAlongThePathWithinThirtySpans) {
+    const HVector2 at = Place(40, 0.3f);
+    // Offset 0 is the car's own point, at the track's height there.
+    const auto here = car.GetPosWithOffset(0.0f, 0.0f);
+    EXPECT_NEAR(Planar(here, at), 0.0f, 1e-3f);
+    const float surface = layout->GetAltitudeAtCurrentLineOfSpan(40, 0.3f);
+    EXPECT_NEAR(here.y, surface, 0.5f);
+
+    struct Case {
+        float offset;
+        bool ahead;
+    };
+    for (const Case c : {Case{3.0f, true}, Case{25.0f, true}, Case{60.0f, true}, Case{-3.0f, false}, Case{-25.0f, false},
+                         Case{-60.0f, false}}) {
+        SCOPED_TRACE(c.offset);
+        const auto aim = car.GetPosWithOffset(c.offset, 0.0f);
+        // Along a gently bending track the chord is a little shorter than the path walked.
+        const float chord = Planar(aim, at);
+        EXPECT_LE(chord, std::fabs(c.offset) + 1e-2f);
+        EXPECT_GT(chord, 0.9f * std::fabs(c.offset));
+        // Ahead of the car's next span or behind its previous one, never the other way.
+        const HVector2 flat(aim.x, aim.z);
+        if (c.ahead) {
+            EXPECT_LT(layout->GetDistanceToSpan(car.PrevSpan, flat), 0.0f);
+        } else {
+            EXPECT_GT(layout->GetDistanceToSpan(car.NextSpan, flat), 0.0f);
+        }
+        // The car's own line is kept: the point lies three tenths across the track.
+        int32_t nearest = 0;
+        float best = 1e9f;
+        for (int32_t i = 0; i < layout->NumMainLoopSpans; ++i) {
+            const float d = (layout->GetSpan(i).GetPosition2d(0.5f) - flat).Length();
+            if (d < best) best = d, nearest = i;
+        }
+        EXPECT_NEAR(layout->GetLRCoordinateOnSpan(nearest, flat), 0.3f, 0.05f);
+    }
+
+    // A custom line moves the aim across the track; the walk's length stays.
+    const auto inside = car.GetPosWithOffset(25.0f, 0.7f);
+    const auto centre = car.GetPosWithOffset(25.0f, 0.0f);
+    EXPECT_GT(Planar(inside, HVector2(centre.x, centre.z)), 0.5f);
+
+    // Past 30 spans the walk gives up at the planar origin.
+    const auto far = car.GetPosWithOffset(400.0f, 0.0f);
+    EXPECT_EQ(far.x, 0.0f);
+    EXPECT_EQ(far.z, 0.0f);
+    const auto farBack = car.GetPosWithOffset(-400.0f, 0.0f);
+    EXPECT_EQ(farBack.x, 0.0f);
+    EXPECT_EQ(farBack.z, 0.0f);
+}
+
+TEST_F(ChaseAimTest, APittingCarsAimTurnsIntoThePitLane) {
+    int32_t entry = -1;
+    for (int32_t i = 0; i < layout->NumMainLoopSpans && entry < 0; ++i) {
+        if (layout->GetPoint(layout->GetSpan(i).TrackPoint1).Type == AITrackPoint::EType::PitStart) entry = i;
+    }
+    ASSERT_GE(entry, 0);
+    Place(entry);
+    const auto stays = car.GetPosWithOffset(40.0f, 0.0f);
+    car.NextPitTyres = pitlune::ETyreType::Medium;
+    const auto pits = car.GetPosWithOffset(40.0f, 0.0f);
+    const HVector2 flat(pits.x, pits.z);
+    // Beyond the pit lane's first span and short of its tenth.
+    EXPECT_LT(layout->GetDistanceToSpan(layout->FirstSpanInPit(), flat), 0.0f);
+    EXPECT_GT(layout->GetDistanceToSpan(layout->FirstSpanInPit() + 10, flat), 0.0f);
+    EXPECT_NE(Planar(stays, flat), 0.0f);
+}
+
+TEST(ChaseAimBareTest, ACarWithNoPlaceOnATrackHasNoAim) {
+    ClientCar car;
+    EXPECT_THROW(car.GetPosWithOffset(10.0f, 0.0f), base::InvalidOperationException);
+}
+
 TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
     std::vector<std::pair<RaceSceneEvent, std::vector<int32_t>>> routed;
     std::vector<int32_t> focused;
