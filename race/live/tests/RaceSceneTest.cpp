@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -485,7 +486,24 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     testing::ClientRaceStand race(options);
     CameraStand cams;
     PitStopAnimationController crew;
+    CrowdGenerator crowd;
+    TreeVisibilityController trees;
+    TickerTapeController finishTape({{{10.0f}}}, false, 2, [] { return 0.5f; });
+    TickerTapeController pitTape({{{10.0f}}}, true, 2, [] { return 0.5f; });
     bool crewSawPitStop = false;
+    // What each dressing instance was last told, frame by frame, repeats collapsed.
+    std::map<std::string, std::vector<Type>> heard;
+    auto listen = [&] {
+        const std::pair<const char*, std::optional<Type>> told[] = {{"crew", crew.LastCameraType},
+                                                                    {"crowd", crowd.LastCameraType},
+                                                                    {"trees", trees.LastCameraType},
+                                                                    {"finish tape", finishTape.LastCameraType},
+                                                                    {"pit-stop tape", pitTape.LastCameraType}};
+        for (const auto& [name, type] : told) {
+            auto& seen = heard[name];
+            if (type && (seen.empty() || seen.back() != *type)) seen.push_back(*type);
+        }
+    };
     std::vector<base::EventHandle> handles;
     bool prepared = false;
     bool called = false;
@@ -526,11 +544,13 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
                                                  car->LapProgress(), car->NextSpan};
             if (prepared) cams.Frame(0.033f);
             crewSawPitStop = crewSawPitStop || crew.Visible;
+            listen();
         }
         return race.ServerEnded && race.Client && race.Client->GetRaceMode() == RaceMode::Finished;
     });
     ASSERT_TRUE(ended);
     cams.Frame(0.033f);
+    listen();
     ASSERT_TRUE(prepared);
     EXPECT_EQ(race.Client->Cars.GetLocalPlayerCar(0)->NumPitStops, 1);
     EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
@@ -541,6 +561,8 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
                                   Type::results};
     EXPECT_EQ(collapsed, order);
+    ASSERT_EQ(heard.size(), 5u);
+    for (const auto& [name, seen] : heard) EXPECT_EQ(seen, order) << name;
     EXPECT_TRUE(crewSawPitStop) << "the crew showed while the pit-stop shots ran";
     EXPECT_FALSE(crew.Visible);
     EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
