@@ -7,6 +7,12 @@
 
 #include "base/Exceptions.h"
 #include "engine/CameraRig.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/RectTransform.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/CameraShots.h"
 #include "race/live/scene/CameraTouch.h"
@@ -20,6 +26,7 @@
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/JsonDataProvider.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -1147,6 +1154,96 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
     ASSERT_EQ(routed.size(), 1u);
     EXPECT_EQ(routed[0].first, RaceSceneEvent::SwitchDriver);
     EXPECT_EQ(routed[0].second, std::vector<int32_t>{1});
+}
+
+
+// The whole-track view of the seeded race on the road circuit at a fixed race time, drawn by the
+// headless host: a camera looking down on the track over a world-space canvas that holds each
+// car's map icon at the car's position. A few well-separated icons are found at their cars'
+// projected pixels, the background between them is clear, and the picture survives a PNG round
+// trip.
+TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->GetRaceMode() == RaceMode::Race && race.Client->RaceTime > 40.0f; }));
+
+    struct Icon {
+        HVector2 at;
+        kiln::Color color;
+    };
+    std::vector<Icon> icons;
+    const kiln::Color palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    for (int32_t i = 0; i < 64 && icons.size() < 4; ++i) {
+        const ClientCar* car = race.Client->Cars.TryGetCar(i);
+        if (!car || car->IsSafetyCar()) continue;
+        const HVector2 at = car->ServerPosition();
+        bool apart = true;
+        for (const Icon& icon : icons) apart = apart && (icon.at - at).Length() > 40.0f;
+        if (apart) icons.push_back({at, palette[icons.size()]});
+    }
+    ASSERT_GE(icons.size(), 2u);
+
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const auto& point : race.Init.layout->TrackPoints) {
+        minX = std::min(minX, point.Position().x), maxX = std::max(maxX, point.Position().x);
+        minY = std::min(minY, point.Position().z), maxY = std::max(maxY, point.Position().z);
+    }
+    kiln::HeadlessHost host;
+    kiln::Engine& engine = host.GetEngine();
+    kiln::GameObject& eye = engine.CreateGameObject("whole-track camera");
+    eye.GetTransform().SetPosition({(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, -100.0f});
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    camera.SetOrthographicSize(std::max(maxY - minY, (maxX - minX) * 9.0f / 16.0f) * 0.55f);
+    kiln::GameObject& root = engine.CreateGameObject("car icons");
+    kiln::Canvas& canvas = root.AddComponent<kiln::Canvas>();
+    canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
+    canvas.SetWorldCamera(&camera);
+    const float originX = minX - 200.0f;
+    const float originY = minY - 200.0f;
+    kiln::EnsureRectTransform(root).SetLayout({0, 0}, {0, 0}, {originX, originY}, {maxX - minX + 400.0f, maxY - minY + 400.0f},
+                                              {0, 0});
+    const float size = 12.0f;
+    for (const Icon& icon : icons) {
+        kiln::GameObject& object = engine.CreateGameObject("icon", &root);
+        kiln::Image& image = object.AddComponent<kiln::Image>();
+        image.SetColor(icon.color);
+        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {icon.at.x - originX - size / 2, icon.at.y - originY - size / 2},
+                                           {size, size}, {0, 0});
+    }
+    host.RunFrames(1, 30);
+    const kiln::CaptureImage screen = host.Capture();
+    ASSERT_GT(screen.width, 0);
+
+    auto pixel = [&](HVector2 at) {
+        const kiln::Vector3 p = camera.WorldToScreenPoint({at.x, at.y, 0.0f});
+        const int x = static_cast<int>(std::lround(p.x));
+        const int y = screen.height - 1 - static_cast<int>(std::lround(p.y));
+        EXPECT_TRUE(x >= 0 && x < screen.width && y >= 0 && y < screen.height) << x << ", " << y;
+        return screen.At(std::clamp(x, 0, screen.width - 1), std::clamp(y, 0, screen.height - 1));
+    };
+    auto same = [](kiln::Color32 a, kiln::Color c) {
+        return a.r == static_cast<uint8_t>(c.r * 255.0f) && a.g == static_cast<uint8_t>(c.g * 255.0f) &&
+               a.b == static_cast<uint8_t>(c.b * 255.0f);
+    };
+    for (const Icon& icon : icons) {
+        SCOPED_TRACE(icon.at.x);
+        EXPECT_TRUE(same(pixel(icon.at), icon.color));
+        // Two icon widths aside: no icon there.
+        const kiln::Color32 beside = pixel(icon.at + HVector2(2.0f * size * 4.0f, 0.0f));
+        for (const Icon& other : icons) EXPECT_FALSE(same(beside, other.color));
+    }
+
+    const auto file = std::filesystem::temp_directory_path() / "pitlune-whole-track-view.png";
+    std::string error;
+    ASSERT_TRUE(kiln::WritePng(screen, file, &error)) << error;
+    const auto back = kiln::ReadPng(file, &error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width, screen.width);
+    EXPECT_EQ(back->height, screen.height);
+    EXPECT_EQ(back->rgba, screen.rgba);
 }
 
 }  // namespace
