@@ -1158,8 +1158,8 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
 
 
 // The whole-track view of the seeded race on the road circuit at a fixed race time, drawn by the
-// headless host: a camera looking down on the track over a world-space canvas that holds each
-// car's map icon at the car's position. A few well-separated icons are found at their cars'
+// headless host: a camera looking down on the track over a world-space canvas that holds the
+// track's outline and, over it, each car's map icon at the car's position. A few well-separated icons are found at their cars'
 // projected pixels, the background between them is clear, and the picture survives a PNG round
 // trip.
 TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
@@ -1204,6 +1204,19 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
     const float originY = minY - 200.0f;
     kiln::EnsureRectTransform(root).SetLayout({0, 0}, {0, 0}, {originX, originY}, {maxX - minX + 400.0f, maxY - minY + 400.0f},
                                               {0, 0});
+    // The track's outline under the icons: a small grey mark at every track point of the main loop.
+    const float mark = 4.0f;
+    const kiln::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    std::vector<HVector2> outline;
+    for (int32_t i = 0; i < race.Init.layout->NumMainLoopPoints(); ++i) {
+        const auto p = race.Init.layout->GetPoint(i).Position();
+        outline.emplace_back(p.x, p.z);
+        kiln::GameObject& object = engine.CreateGameObject("outline", &root);
+        kiln::Image& image = object.AddComponent<kiln::Image>();
+        image.SetColor(grey);
+        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {p.x - originX - mark / 2, p.z - originY - mark / 2}, {mark, mark},
+                                           {0, 0});
+    }
     const float size = 12.0f;
     for (const Icon& icon : icons) {
         kiln::GameObject& object = engine.CreateGameObject("icon", &root);
@@ -1223,9 +1236,10 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
         EXPECT_TRUE(x >= 0 && x < screen.width && y >= 0 && y < screen.height) << x << ", " << y;
         return screen.At(std::clamp(x, 0, screen.width - 1), std::clamp(y, 0, screen.height - 1));
     };
+    // Within one step of 255 a channel: the renderer rounds.
     auto same = [](kiln::Color32 a, kiln::Color c) {
-        return a.r == static_cast<uint8_t>(c.r * 255.0f) && a.g == static_cast<uint8_t>(c.g * 255.0f) &&
-               a.b == static_cast<uint8_t>(c.b * 255.0f);
+        const auto near = [](uint8_t got, float want) { return std::fabs(static_cast<float>(got) - want * 255.0f) <= 1.0f; };
+        return near(a.r, c.r) && near(a.g, c.g) && near(a.b, c.b);
     };
     for (const Icon& icon : icons) {
         SCOPED_TRACE(icon.at.x);
@@ -1234,6 +1248,15 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
         const kiln::Color32 beside = pixel(icon.at + HVector2(2.0f * size * 4.0f, 0.0f));
         for (const Icon& other : icons) EXPECT_FALSE(same(beside, other.color));
     }
+
+    // The outline shows where no car stands.
+    int32_t outlineSeen = 0;
+    for (const HVector2& at : outline) {
+        bool clear = true;
+        for (const Icon& icon : icons) clear = clear && (icon.at - at).Length() > 2.0f * size;
+        if (clear && same(pixel(at), grey)) ++outlineSeen;
+    }
+    EXPECT_GT(outlineSeen, static_cast<int32_t>(outline.size()) / 2);
 
     const auto file = std::filesystem::temp_directory_path() / "pitlune-whole-track-view.png";
     std::string error;
