@@ -17,6 +17,16 @@ void AITrack::ApplyCustomSplines() {
         throw base::InvalidOperationException("Track layout is already set up for racing: apply its racing line before");
     auto& spans = layout->spans;
     const auto count = static_cast<int32_t>(spans.size());
+    if (AuthoredLineFits()) {
+        // The lines and radii exactly as the race server's copy of the design data holds them.
+        // The authored radii follow the track tool's rule (the main loop wrapping on itself, the
+        // pit lane joined to the loop), which the radius step below does not repeat.
+        for (int32_t i = 0; i < count; ++i) {
+            const AuthoredSpan& authored = AuthoredLine[static_cast<std::size_t>(i)];
+            layout->SetSpanLineAndRadius(i, authored.line, authored.radius);
+        }
+        return;
+    }
     if (RacingLineSpline) {
         WaypointSpline& spline = *RacingLineSpline;
         spline.Setup();
@@ -51,6 +61,19 @@ void AITrack::ApplyCustomSplines() {
         spans[static_cast<std::size_t>(i)].Radius =
             Helpers::MathHelpers::RadiusOf3Points(a.GetPosition2d(a.Line), b.GetPosition2d(b.Line), c.GetPosition2d(c.Line));
     }
+}
+
+bool AITrack::AuthoredLineFits() const {
+    const auto& spans = layout->spans;
+    if (AuthoredLine.empty() || AuthoredLine.size() != spans.size()) return false;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const AuthoredSpan& authored = AuthoredLine[i];
+        const Span& span = spans[i];
+        if (authored.trackPoint0 != span.TrackPoint0 || authored.trackPoint1 != span.TrackPoint1 ||
+            authored.trackPointLerp != span.TrackPointLerp)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace QZSimulation

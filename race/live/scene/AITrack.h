@@ -1,8 +1,10 @@
 #pragma once
 // The track layout of a loaded track scene and its custom racing line. The race scene bakes the
-// layout, then ApplyCustomSplines places each span's racing line where the designer's line
-// crosses it and gives every span the radius of the racing line through it and its two
-// neighbours. The client track finds it among its children. Main thread only.
+// layout, then ApplyCustomSplines puts the racing line back on the baked spans: the line the
+// circuit's design data carries, span by span, when the scene holds it and the bake made as many
+// spans; else the line where the designer's spline crosses each span, with every span given the
+// radius of the racing line through it and its two neighbours. The client track finds it among
+// its children. Main thread only.
 
 #include "base/Determinism.h"
 #include "race/live/scene/WaypointSpline.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace QZSimulation {
 
@@ -27,8 +30,20 @@ public:
 
     explicit AITrack(std::string objectName = "AITrack") : m_objectName(std::move(objectName)) {}
 
-    // The racing line of the designer's spline (when set), then the span radii (always). The
-    // layout must be baked (spans made) and not yet frozen for racing.
+    // One span of the authored racing line: where the line crosses the span (0 left edge, 1
+    // right) and the radius of the line there, metres, as the design data stores them, with the
+    // place of the span (its two track points and how far between them it starts).
+    struct AuthoredSpan {
+        float line = 0.5f;
+        float radius = 0.0f;
+        int32_t trackPoint0 = 0;
+        int32_t trackPoint1 = 0;
+        float trackPointLerp = 0.0f;
+    };
+
+    // The authored line when it fits the baked spans; otherwise the racing line of the
+    // designer's spline (when set), then the span radii. The layout must be baked (spans made)
+    // and not yet frozen for racing.
     void ApplyCustomSplines();
 
     const std::string& ObjectName() const { return m_objectName; }
@@ -36,9 +51,16 @@ public:
     // ---- designer content ----
     std::shared_ptr<TrackLayout> layout;
     std::shared_ptr<WaypointSpline> RacingLineSpline;
+    // The circuit's authored racing line, one entry a span at the design spacing. The race
+    // server races on these lines and radii, so the scene keeps them through its bake. It is
+    // applied only when the bake made the same spans, each in the same place; a bake at another
+    // spacing that makes other spans takes the spline's line instead. Empty: none.
+    std::vector<AuthoredSpan> AuthoredLine;
     EEditMode EditMode = EEditMode::Road;
 
 private:
+    bool AuthoredLineFits() const;
+
     std::string m_objectName;
 };
 

@@ -11,6 +11,7 @@
 #include "sim/cars/AITrackPoint.h"
 #include "sim/cars/TickRecords.h"
 #include "sim/math/HVector2.h"
+#include "sim/math/HVector3.h"
 #include "sim/race/BoostRaceData.h"
 #include "sim/race/DrsBuff.h"
 #include "sim/race/DuelEnums.h"
@@ -243,6 +244,13 @@ public:
     void SmoothHudValues(float frameTime);
     // Rolls the wheels by the car's speed over dt at the race's time scale (degrees, wrapped).
     void AnimateWheels(float dt, float timeScale);
+    // The chase camera's aim: the world point (x, height, y) `offset` metres along the car's
+    // path from its latest tick, ahead for offset >= 0, behind below 0, span by span through the
+    // pit lane when the car pits this lap, on the lateral line `customLine` when above 0, else
+    // the car's own. Planar (0, 0) when 30 spans do not cover the offset. Throws
+    // base::ArithmeticException on a result that is not a number, base::InvalidOperationException
+    // without a layout or spans from a tick.
+    KilnEngineNetStandard::HVector3 GetPosWithOffset(float offset, float customLine) const;
     float DrsBoostTimeProgressUI = 0.0f;
     float DrsCooldownProgressUI = 0.0f;
     float WheelRoll = 0.0f;

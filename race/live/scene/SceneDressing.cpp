@@ -48,7 +48,10 @@ PitCrewTiming PitStopAnimationController::Timing(float totalPredicted, float rep
 }
 
 PitStopAnimationController::PitStopAnimationController() {
-    CrewCameraTypes().Join(this, [this](CameraType type) { Visible = type == CameraType::pitStop; });
+    CrewCameraTypes().Join(this, [this](CameraType type) {
+        LastCameraType = type;
+        Visible = type == CameraType::pitStop;
+    });
 }
 
 PitStopAnimationController::~PitStopAnimationController() { CrewCameraTypes().Leave(this); }
@@ -145,7 +148,10 @@ TickerTapeController::TickerTapeController(std::vector<Particles> particles, boo
         system.withChildren = true;
     }
     SetVisible(CameraType::entireTrack);
-    TapeCameraTypes().Join(this, [this](CameraType type) { SetVisible(type); });
+    TapeCameraTypes().Join(this, [this](CameraType type) {
+        LastCameraType = type;
+        SetVisible(type);
+    });
     if (m_isPitStop) TapePitStopIntro().Join(this, [this](AnimationState state) { SetToPlay(state); });
 }
 
@@ -176,13 +182,19 @@ void TickerTapeController::SetToPlay(AnimationState state) {
 // ---- crowd and trees ----
 
 CrowdGenerator::CrowdGenerator() {
-    CrowdCameraTypes().Join(this, [this](CameraType type) { Visible = type != CameraType::entireTrack; });
+    CrowdCameraTypes().Join(this, [this](CameraType type) {
+        LastCameraType = type;
+        Visible = type != CameraType::entireTrack;
+    });
 }
 CrowdGenerator::~CrowdGenerator() { CrowdCameraTypes().Leave(this); }
 void CrowdGenerator::SetCameraTypeAll(CameraType type) { CrowdCameraTypes().Raise(type); }
 
 TreeVisibilityController::TreeVisibilityController() {
-    TreeCameraTypes().Join(this, [this](CameraType type) { Visible = type != CameraType::entireTrack; });
+    TreeCameraTypes().Join(this, [this](CameraType type) {
+        LastCameraType = type;
+        Visible = type != CameraType::entireTrack;
+    });
 }
 TreeVisibilityController::~TreeVisibilityController() { TreeCameraTypes().Leave(this); }
 void TreeVisibilityController::SetCameraTypeAll(CameraType type) { TreeCameraTypes().Raise(type); }

@@ -95,6 +95,8 @@ public:
     std::map<std::string, float> Parameters;
     std::vector<std::string> Triggers;
     bool Visible = false;
+    // The camera type the last broadcast told this instance (none before the first).
+    std::optional<CameraType> LastCameraType;
     // The cars' stop figures the queue starts from.
     std::function<std::pair<float, float>(int32_t)> carStopTimes;
 
@@ -137,6 +139,8 @@ public:
     void SetToPlay(AnimationState state);
     const std::vector<Particles>& AllParticles() const { return m_particles; }
     int32_t IntroPlays() const { return m_introPlays; }
+    // The camera type the last broadcast told this instance (none before the first).
+    std::optional<CameraType> LastCameraType;
 
 private:
     std::vector<Particles> m_particles;
@@ -154,6 +158,8 @@ public:
     CrowdGenerator& operator=(const CrowdGenerator&) = delete;
     static void SetCameraTypeAll(CameraType type);
     bool Visible = true;
+    // The camera type the last broadcast told this instance (none before the first).
+    std::optional<CameraType> LastCameraType;
 };
 
 class TreeVisibilityController {
@@ -164,6 +170,8 @@ public:
     TreeVisibilityController& operator=(const TreeVisibilityController&) = delete;
     static void SetCameraTypeAll(CameraType type);
     bool Visible = true;
+    // The camera type the last broadcast told this instance (none before the first).
+    std::optional<CameraType> LastCameraType;
 };
 
 // The camera-type broadcast in its order: crews, crowds, ticker tapes, trees.

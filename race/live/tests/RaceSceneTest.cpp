@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Exceptions.h"
 #include "engine/CameraRig.h"
+#include "engine/HeadlessHost.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Png.h"
+#include "engine/ui/RectTransform.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/CameraShots.h"
 #include "race/live/scene/CameraTouch.h"
@@ -13,14 +20,17 @@
 #include "race/live/scene/CarPose.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/live/scene/RaceSceneBuilder.h"
 #include "race/live/scene/SceneDressing.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "sim/cars/TrackLayout.h"
 #include "sim/race/JsonDataProvider.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -483,7 +493,24 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     testing::ClientRaceStand race(options);
     CameraStand cams;
     PitStopAnimationController crew;
+    CrowdGenerator crowd;
+    TreeVisibilityController trees;
+    TickerTapeController finishTape({{{10.0f}}}, false, 2, [] { return 0.5f; });
+    TickerTapeController pitTape({{{10.0f}}}, true, 2, [] { return 0.5f; });
     bool crewSawPitStop = false;
+    // What each dressing instance was last told, frame by frame, repeats collapsed.
+    std::map<std::string, std::vector<Type>> heard;
+    auto listen = [&] {
+        const std::pair<const char*, std::optional<Type>> told[] = {{"crew", crew.LastCameraType},
+                                                                    {"crowd", crowd.LastCameraType},
+                                                                    {"trees", trees.LastCameraType},
+                                                                    {"finish tape", finishTape.LastCameraType},
+                                                                    {"pit-stop tape", pitTape.LastCameraType}};
+        for (const auto& [name, type] : told) {
+            auto& seen = heard[name];
+            if (type && (seen.empty() || seen.back() != *type)) seen.push_back(*type);
+        }
+    };
     std::vector<base::EventHandle> handles;
     bool prepared = false;
     bool called = false;
@@ -524,11 +551,13 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
                                                  car->LapProgress(), car->NextSpan};
             if (prepared) cams.Frame(0.033f);
             crewSawPitStop = crewSawPitStop || crew.Visible;
+            listen();
         }
         return race.ServerEnded && race.Client && race.Client->GetRaceMode() == RaceMode::Finished;
     });
     ASSERT_TRUE(ended);
     cams.Frame(0.033f);
+    listen();
     ASSERT_TRUE(prepared);
     EXPECT_EQ(race.Client->Cars.GetLocalPlayerCar(0)->NumPitStops, 1);
     EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
@@ -539,6 +568,8 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
     const std::vector<Type> order{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish,
                                   Type::results};
     EXPECT_EQ(collapsed, order);
+    ASSERT_EQ(heard.size(), 5u);
+    for (const auto& [name, seen] : heard) EXPECT_EQ(seen, order) << name;
     EXPECT_TRUE(crewSawPitStop) << "the crew showed while the pit-stop shots ran";
     EXPECT_FALSE(crew.Visible);
     EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
@@ -873,15 +904,9 @@ TEST(TrackLoaderTest, TheHubIsSetUpInOrderAndTheHostRacesOnItsLayout) {
 // For every sample circuit, the layout a race scene hands the race after its set-up (baked at
 // the scene's span spacing, its racing line and radii applied) is, span by span, the layout the
 // race server's host reads from the design data and races on: the phone's smoother predicts
-// on the server's track.
-//
-// Disabled: it fails on every circuit today. The span count and the distances agree, but the
-// set-up's bake puts every racing line back on the centre (0.5) and, with no designer's racing
-// line in the scene, the radius step then works from those lines, while the design data the host
-// reads carries the authored lines (for example 0.833 on the road circuit's first span) and its
-// racing spans' radii. Nothing in the program loads a race scene yet; the scene of each circuit
-// needs its racing line (or a set-up that keeps the authored one) before this can pass.
-TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpan) {
+// on the server's track. A bake alone puts every line on the centre (0.5), while the design data
+// carries the authored lines (0.833 on the road circuit's first span) and their radii.
+TEST(TrackLoaderTest, EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpan) {
     const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
     const pitlune::JsonDataProvider server(design);
     const std::string prefix = "TrackLayout_";
@@ -893,8 +918,7 @@ TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpa
         RaceManager::Services services;
         services.raceExists = [] { return true; };
         RaceManager manager(services);
-        manager.m_track = std::make_shared<AITrack>();
-        manager.m_track->layout = TrackLayout::LoadDesignFile(entry.path().string());
+        manager.m_track = RaceSceneBuilder::BuildTrack(design, guid);
         manager.OnEnable();
         LoaderStand stand;
         std::shared_ptr<TrackLayout> handed;
@@ -903,7 +927,7 @@ TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpa
         loaderServices.overwriteHostLayout = [&](std::shared_ptr<TrackLayout> layout) { handed = std::move(layout); };
         loaderServices.raceManager = [&]() -> RaceManager* { return &manager; };
         TrackLoader loader(loaderServices);
-        loader.Load("Race_" + guid, [] {}, false);
+        loader.Load(RaceSceneBuilder::SceneName(guid), [] {}, false);
         loader.Update();
         ASSERT_TRUE(handed);
         const auto raced = server.GetTrack(guid);
@@ -923,6 +947,149 @@ TEST(TrackLoaderTest, DISABLED_EveryCircuitsSceneLayoutIsTheRaceServersSpanBySpa
         EXPECT_EQ(differing, 0);
     }
     EXPECT_GE(circuits, 3);
+}
+
+// The authored line only fits the spans of the design spacing: a set-up at another spacing
+// (the loader's override) makes other spans and takes the racing line from the scene's spline,
+// or the centre without one, instead of reading past the authored spans. A layout already set up
+// for racing is shared by the races on it, so a scene never takes it over.
+TEST(TrackLoaderTest, TheAuthoredLineHoldsOnlyAtTheDesignSpacing) {
+    const std::string design = std::string(PITLUNE_SOURCE_DIR) + "/data/design/";
+    const std::string guid = "0bed1df1-73a0-4234-8118-aafbc343bfe6";
+    const auto authored = TrackLayout::LoadDesignFile(TrackLayout::DesignFilePath(design, guid));
+    const auto track = RaceSceneBuilder::BuildTrack(authored, guid);
+    ASSERT_EQ(track->AuthoredLine.size(), authored->spans.size());
+    bool offCentre = false;
+    for (const auto& span : track->AuthoredLine) offCentre = offCentre || span.line != 0.5f;
+    EXPECT_TRUE(offCentre);
+
+    RaceManager::Services services;
+    services.raceExists = [] { return true; };
+    RaceManager manager(services);
+    manager.m_track = track;
+    // Twice the spans: a span-count check alone would not tell these from the authored ones
+    // at a spacing that happens to make as many spans.
+    manager.Setup(TrackLayout::kSpanSpacing / 2.0f);
+    const TrackLayout& fine = *manager.m_track->layout;
+    ASSERT_GT(fine.spans.size(), track->AuthoredLine.size());
+    for (const Span& span : fine.spans) ASSERT_EQ(span.Line, 0.5f);
+
+    // As many spans as the bake makes, but one of them recorded in another place (a record of
+    // another bake): none of it is applied, rather than lines on spans they were not authored for.
+    auto shifted = TrackLayout::LoadDesignFile(TrackLayout::DesignFilePath(design, guid));
+    const auto again = RaceSceneBuilder::BuildTrack(shifted, guid);
+    again->AuthoredLine.back().trackPointLerp += 0.25f;
+    manager.m_track = again;
+    manager.Setup(std::nullopt);
+    for (const Span& span : again->layout->spans) ASSERT_EQ(span.Line, 0.5f);
+
+    auto raced = TrackLayout::LoadDesignFile(TrackLayout::DesignFilePath(design, guid));
+    raced->SetupSpans();
+    raced->SetupFastSpans();
+    EXPECT_THROW(RaceSceneBuilder::BuildTrack(raced, guid), base::InvalidOperationException);
+    EXPECT_THROW(RaceSceneBuilder::BuildTrack(std::shared_ptr<TrackLayout>(), guid), base::ArgumentException);
+}
+
+// The chase camera's aim along a car's path on the road circuit. The car's latest tick stands
+// halfway between two spans on the racing line; the walk goes span by span from there.
+class ChaseAimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        layout = RoadLayout();
+        layout->SetupSpans();
+        layout->SetupFastSpans();
+        car.Init(nullptr, layout, 1, 0, 0, pitlune::Team::Player, pitlune::ECarType::Player);
+    }
+    // Puts the car between `next`'s span before it and `next`, on the line `line`.
+    HVector2 Place(int32_t next, float line = 0.5f) {
+        const HVector2 a = layout->GetSpan(layout->GetPrevSpan(next, false)).GetPosition2d(line);
+        const HVector2 b = layout->GetSpan(next).GetPosition2d(line);
+        const HVector2 at = a + (b - a) * 0.5f;
+        Messages::CarTickFast tick{};
+        tick.NextSpan = static_cast<int16_t>(next);
+        tick.WorldPosX = at.x;
+        tick.WorldPosY = at.y;
+        car.FastUpdate(tick, 0.033f);
+        return at;
+    }
+    static float Planar(const KilnEngineNetStandard::HVector3& p, HVector2 q) {
+        return std::hypot(p.x - q.x, p.z - q.y);
+    }
+    std::shared_ptr<TrackLayout> layout;
+    ClientCar car;
+};
+
+TEST_F(ChaseAimTest, WalksAheadAndBehindAlongThePathWithinThirtySpans) {
+    const HVector2 at = Place(40, 0.3f);
+    // Offset 0 is the car's own point, at the track's height there.
+    const auto here = car.GetPosWithOffset(0.0f, 0.0f);
+    EXPECT_NEAR(Planar(here, at), 0.0f, 1e-3f);
+    const float surface = layout->GetAltitudeAtCurrentLineOfSpan(40, 0.3f);
+    EXPECT_NEAR(here.y, surface, 0.5f);
+
+    struct Case {
+        float offset;
+        bool ahead;
+    };
+    for (const Case c : {Case{3.0f, true}, Case{25.0f, true}, Case{60.0f, true}, Case{-3.0f, false}, Case{-25.0f, false},
+                         Case{-60.0f, false}}) {
+        SCOPED_TRACE(c.offset);
+        const auto aim = car.GetPosWithOffset(c.offset, 0.0f);
+        // Along a gently bending track the chord is a little shorter than the path walked.
+        const float chord = Planar(aim, at);
+        EXPECT_LE(chord, std::fabs(c.offset) + 1e-2f);
+        EXPECT_GT(chord, 0.9f * std::fabs(c.offset));
+        // Ahead of the car's next span or behind its previous one, never the other way.
+        const HVector2 flat(aim.x, aim.z);
+        if (c.ahead) {
+            EXPECT_LT(layout->GetDistanceToSpan(car.PrevSpan, flat), 0.0f);
+        } else {
+            EXPECT_GT(layout->GetDistanceToSpan(car.NextSpan, flat), 0.0f);
+        }
+        // The car's own line is kept: the point lies three tenths across the track.
+        int32_t nearest = 0;
+        float best = 1e9f;
+        for (int32_t i = 0; i < layout->NumMainLoopSpans; ++i) {
+            const float d = (layout->GetSpan(i).GetPosition2d(0.5f) - flat).Length();
+            if (d < best) best = d, nearest = i;
+        }
+        EXPECT_NEAR(layout->GetLRCoordinateOnSpan(nearest, flat), 0.3f, 0.05f);
+    }
+
+    // A custom line moves the aim across the track; the walk's length stays.
+    const auto inside = car.GetPosWithOffset(25.0f, 0.7f);
+    const auto centre = car.GetPosWithOffset(25.0f, 0.0f);
+    EXPECT_GT(Planar(inside, HVector2(centre.x, centre.z)), 0.5f);
+
+    // Past 30 spans the walk gives up at the planar origin.
+    const auto far = car.GetPosWithOffset(400.0f, 0.0f);
+    EXPECT_EQ(far.x, 0.0f);
+    EXPECT_EQ(far.z, 0.0f);
+    const auto farBack = car.GetPosWithOffset(-400.0f, 0.0f);
+    EXPECT_EQ(farBack.x, 0.0f);
+    EXPECT_EQ(farBack.z, 0.0f);
+}
+
+TEST_F(ChaseAimTest, APittingCarsAimTurnsIntoThePitLane) {
+    int32_t entry = -1;
+    for (int32_t i = 0; i < layout->NumMainLoopSpans && entry < 0; ++i) {
+        if (layout->GetPoint(layout->GetSpan(i).TrackPoint1).Type == AITrackPoint::EType::PitStart) entry = i;
+    }
+    ASSERT_GE(entry, 0);
+    Place(entry);
+    const auto stays = car.GetPosWithOffset(40.0f, 0.0f);
+    car.NextPitTyres = pitlune::ETyreType::Medium;
+    const auto pits = car.GetPosWithOffset(40.0f, 0.0f);
+    const HVector2 flat(pits.x, pits.z);
+    // Beyond the pit lane's first span and short of its tenth.
+    EXPECT_LT(layout->GetDistanceToSpan(layout->FirstSpanInPit(), flat), 0.0f);
+    EXPECT_GT(layout->GetDistanceToSpan(layout->FirstSpanInPit() + 10, flat), 0.0f);
+    EXPECT_NE(Planar(stays, flat), 0.0f);
+}
+
+TEST(ChaseAimBareTest, ACarWithNoPlaceOnATrackHasNoAim) {
+    ClientCar car;
+    EXPECT_THROW(car.GetPosWithOffset(10.0f, 0.0f), base::InvalidOperationException);
 }
 
 TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
@@ -987,6 +1154,119 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
     ASSERT_EQ(routed.size(), 1u);
     EXPECT_EQ(routed[0].first, RaceSceneEvent::SwitchDriver);
     EXPECT_EQ(routed[0].second, std::vector<int32_t>{1});
+}
+
+
+// The whole-track view of the seeded race on the road circuit at a fixed race time, drawn by the
+// headless host: a camera looking down on the track over a world-space canvas that holds the
+// track's outline and, over it, each car's map icon at the car's position. A few well-separated icons are found at their cars'
+// projected pixels, the background between them is clear, and the picture survives a PNG round
+// trip.
+TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->GetRaceMode() == RaceMode::Race && race.Client->RaceTime > 40.0f; }));
+
+    struct Icon {
+        HVector2 at;
+        kiln::Color color;
+    };
+    std::vector<Icon> icons;
+    const kiln::Color palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    for (int32_t i = 0; i < 64 && icons.size() < 4; ++i) {
+        const ClientCar* car = race.Client->Cars.TryGetCar(i);
+        if (!car || car->IsSafetyCar()) continue;
+        const HVector2 at = car->ServerPosition();
+        bool apart = true;
+        for (const Icon& icon : icons) apart = apart && (icon.at - at).Length() > 40.0f;
+        if (apart) icons.push_back({at, palette[icons.size()]});
+    }
+    ASSERT_GE(icons.size(), 2u);
+
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const auto& point : race.Init.layout->TrackPoints) {
+        minX = std::min(minX, point.Position().x), maxX = std::max(maxX, point.Position().x);
+        minY = std::min(minY, point.Position().z), maxY = std::max(maxY, point.Position().z);
+    }
+    kiln::HeadlessHost host;
+    kiln::Engine& engine = host.GetEngine();
+    kiln::GameObject& eye = engine.CreateGameObject("whole-track camera");
+    eye.GetTransform().SetPosition({(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, -100.0f});
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    camera.SetOrthographicSize(std::max(maxY - minY, (maxX - minX) * 9.0f / 16.0f) * 0.55f);
+    kiln::GameObject& root = engine.CreateGameObject("car icons");
+    kiln::Canvas& canvas = root.AddComponent<kiln::Canvas>();
+    canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
+    canvas.SetWorldCamera(&camera);
+    const float originX = minX - 200.0f;
+    const float originY = minY - 200.0f;
+    kiln::EnsureRectTransform(root).SetLayout({0, 0}, {0, 0}, {originX, originY}, {maxX - minX + 400.0f, maxY - minY + 400.0f},
+                                              {0, 0});
+    // The track's outline under the icons: a small grey mark at every track point of the main loop.
+    const float mark = 4.0f;
+    const kiln::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    std::vector<HVector2> outline;
+    for (int32_t i = 0; i < race.Init.layout->NumMainLoopPoints(); ++i) {
+        const auto p = race.Init.layout->GetPoint(i).Position();
+        outline.emplace_back(p.x, p.z);
+        kiln::GameObject& object = engine.CreateGameObject("outline", &root);
+        kiln::Image& image = object.AddComponent<kiln::Image>();
+        image.SetColor(grey);
+        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {p.x - originX - mark / 2, p.z - originY - mark / 2}, {mark, mark},
+                                           {0, 0});
+    }
+    const float size = 12.0f;
+    for (const Icon& icon : icons) {
+        kiln::GameObject& object = engine.CreateGameObject("icon", &root);
+        kiln::Image& image = object.AddComponent<kiln::Image>();
+        image.SetColor(icon.color);
+        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {icon.at.x - originX - size / 2, icon.at.y - originY - size / 2},
+                                           {size, size}, {0, 0});
+    }
+    host.RunFrames(1, 30);
+    const kiln::CaptureImage screen = host.Capture();
+    ASSERT_GT(screen.width, 0);
+
+    auto pixel = [&](HVector2 at) {
+        const kiln::Vector3 p = camera.WorldToScreenPoint({at.x, at.y, 0.0f});
+        const int x = static_cast<int>(std::lround(p.x));
+        const int y = screen.height - 1 - static_cast<int>(std::lround(p.y));
+        EXPECT_TRUE(x >= 0 && x < screen.width && y >= 0 && y < screen.height) << x << ", " << y;
+        return screen.At(std::clamp(x, 0, screen.width - 1), std::clamp(y, 0, screen.height - 1));
+    };
+    // Within one step of 255 a channel: the renderer rounds.
+    auto same = [](kiln::Color32 a, kiln::Color c) {
+        const auto near = [](uint8_t got, float want) { return std::fabs(static_cast<float>(got) - want * 255.0f) <= 1.0f; };
+        return near(a.r, c.r) && near(a.g, c.g) && near(a.b, c.b);
+    };
+    for (const Icon& icon : icons) {
+        SCOPED_TRACE(icon.at.x);
+        EXPECT_TRUE(same(pixel(icon.at), icon.color));
+        // Two icon widths aside: no icon there.
+        const kiln::Color32 beside = pixel(icon.at + HVector2(2.0f * size * 4.0f, 0.0f));
+        for (const Icon& other : icons) EXPECT_FALSE(same(beside, other.color));
+    }
+
+    // The outline shows where no car stands.
+    int32_t outlineSeen = 0;
+    for (const HVector2& at : outline) {
+        bool clear = true;
+        for (const Icon& icon : icons) clear = clear && (icon.at - at).Length() > 2.0f * size;
+        if (clear && same(pixel(at), grey)) ++outlineSeen;
+    }
+    EXPECT_GT(outlineSeen, static_cast<int32_t>(outline.size()) / 2);
+
+    const auto file = std::filesystem::temp_directory_path() / "pitlune-whole-track-view.png";
+    std::string error;
+    ASSERT_TRUE(kiln::WritePng(screen, file, &error)) << error;
+    const auto back = kiln::ReadPng(file, &error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width, screen.width);
+    EXPECT_EQ(back->height, screen.height);
+    EXPECT_EQ(back->rgba, screen.rgba);
 }
 
 }  // namespace
