@@ -20,7 +20,12 @@ void StorePurchaseFlow::Purchase(const std::shared_ptr<StoreItem>& item, bool se
         const int64_t price = item->GetCurrencyPrice(*currency);
         const std::optional<int64_t> held = m_services.balance ? m_services.balance(*currency) : std::nullopt;
         if (!held || *held < price) {
-            if (m_services.openMiniStore) m_services.openMiniStore(MiniStoreTriggerInfo{item->Id, *currency});
+            if (m_services.openMiniStore) {
+                MiniStoreTriggerInfo trigger;
+                trigger.itemId = item->Id;
+                trigger.currency = *currency;
+                m_services.openMiniStore(trigger);
+            }
             return;
         }
     }

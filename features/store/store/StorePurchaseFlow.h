@@ -4,6 +4,7 @@
 // is open, the feature flag of the entry's kind, the loading popup, a 0.3 s pause of game time,
 // the backend's purchase and the callbacks. The store manager runs its purchases through it.
 
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/store/StoreItem.h"
 
 #include <functional>
@@ -12,12 +13,6 @@
 #include <string>
 
 namespace pitlune::store {
-
-// What opened the mini store: the entry and the currency it was short of.
-struct MiniStoreTriggerInfo {
-    std::string storeItemId;
-    QZCurrencyType currency = QZCurrencyType::SoftCurrency;
-};
 
 // The pre-season confirmation popup's kinds.
 enum class PreSeasonPurchaseType : int32_t { None = 0, Coins = 1, Cards = 2 };

@@ -21,7 +21,7 @@ struct FlowRig {
             return it == balances.end() ? std::nullopt : std::optional<int64_t>(it->second);
         };
         s.openMiniStore = [this](const MiniStoreTriggerInfo& info) {
-            seen.push_back("mini store " + info.storeItemId + " " + CurrencyName(info.currency));
+            seen.push_back("mini store " + info.itemId + " " + CurrencyName(info.currency));
         };
         s.scoreHubOpen = [this] { return scoreHubOpen; };
         s.highestAnnouncedSeasonYear = [] { return 2027; };
@@ -104,7 +104,10 @@ TEST(StorePurchaseFlow, EachCurrencyIsCheckedAndAShortBalanceOpensTheMiniStoreIn
 
 TEST(StorePurchaseFlow, TheAnswerClosesTheLoadingPopupAndOnlyOnePurchaseRunsAtATime) {
     FlowRig rig;
-    rig.Buy(Entry("card-coins", StoreItemType::CarPart, 800, 0), true, MiniStoreTriggerInfo{"card-coins", QZCurrencyType::SoftCurrency});
+    MiniStoreTriggerInfo shortOfCoins;
+    shortOfCoins.itemId = "card-coins";
+    shortOfCoins.currency = QZCurrencyType::SoftCurrency;
+    rig.Buy(Entry("card-coins", StoreItemType::CarPart, 800, 0), true, shortOfCoins);
     rig.Buy(Entry("crate-cash", StoreItemType::Crate, 0, 40));  // ignored: the first is running
     rig.RunPause();
     rig.answerOk();

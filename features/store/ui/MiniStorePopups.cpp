@@ -95,7 +95,7 @@ void UIMiniStorePopupCoins::OnReceivedPrice(int64_t price) {
 void UIMiniStorePopupCoins::PurchaseCoins() {
     if (m_purchasePrice == -1 || m_purchasing || !m_open) return;
     MiniStoreTriggerInfo trigger{"MiniStore_CoinsPurchase", "MiniStore_CoinsPurchase", m_data.missingAmount, "",
-                                 m_purchasePrice};
+                                 m_purchasePrice, QZCurrencyType::SoftCurrency};
     auto buy = [this, trigger] {
         if (!BeginPurchase()) return;
         Report("MiniStoreCoinsPurchaseStart");

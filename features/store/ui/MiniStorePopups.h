@@ -8,6 +8,7 @@
 // and every opening starts without a price, so a quote of an earlier opening is never bought.
 
 #include "features/store/offers/Offer.h"
+#include "features/store/store/MiniStoreTriggerInfo.h"
 #include "features/store/store/StoreItem.h"
 
 #include <cstdint>
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace pitlune::store {
-
-// The analytics context of a mini store's opening.
-struct MiniStoreTriggerInfo {
-    std::string itemType, itemName;
-    int64_t itemAmount = 0;
-    std::string itemId;
-    int64_t currencyAmount = 0;
-};
 
 // The payload both mini stores open with.
 struct UIMiniStorePopupBaseData {

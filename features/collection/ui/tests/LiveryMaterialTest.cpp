@@ -29,14 +29,14 @@ struct LiveryMaterialFixture : ::testing::Test {
         d->IsOwned = true;
         return d;
     }
-    std::shared_ptr<LiveryColourSettings> Colour(const std::string& id, std::optional<Color> spec, float roughness) {
+    std::shared_ptr<LiveryColourSettings> Colour(const std::string& id, std::optional<Color> clearCoatSpecular, float roughness) {
         auto c = std::make_shared<LiveryColourSettings>();
         c->Data.Id = id;
         c->Data.Name = id;
         c->Data.MaterialPath = "colours/" + id;
         auto m = std::make_shared<kiln::Material>("Colour");
         m->SetColor("_PaintDiffuseColorF0", {0.1f * static_cast<float>(id.size()), 0.5f, 0.5f, 1.0f});
-        if (spec) m->SetColor("_ClearCoatSpecColor", *spec);
+        if (clearCoatSpecular) m->SetColor("_ClearCoatSpecColor", *clearCoatSpecular);
         m->SetFloat("_ClearCoatRoughness", roughness);
         assets[c->Data.MaterialPath] = m;
         return c;
