@@ -569,6 +569,14 @@ void RaceRun::TryTaps() {
         const ScriptedTap& tap = m_taps[m_nextTap];
         ClientRace* race = Race();
         if (m_finishPrinted && ParseButton(tap.button)->screen == ScreenNames::RaceScreen) {
+            // DRS opens only within range of the car ahead, which a race may never give (a player
+            // gridded last and slower than the field): a DRS tap still waiting at the finish is
+            // reported and passed over. Any other race tap still waiting fails the run.
+            if (const auto button = ParseButton(tap.button); button->action == "DRS") {
+                Command("DRS driver " + std::to_string(button->driver) + ": never in range before the finish, not tapped");
+                ++m_nextTap;
+                continue;
+            }
             Fail("script line " + std::to_string(tap.line) + " (" + tap.button + ") was not possible before the finish");
             return;
         }

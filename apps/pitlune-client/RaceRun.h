@@ -42,7 +42,7 @@ struct RaceProgramOptions {
     std::string pngDir;
     std::string circuit = "S01_CrescentPark";
     int32_t laps = 2;
-    int32_t seed = 7;
+    int32_t seed = 11;
     bool impairMobile = false;
     bool virtualTime = false;
     bool local = false;

@@ -35,7 +35,7 @@ int RaceCommand(int argc, char** argv) {
     app.add_option("--png-dir", options.pngDir, "Where the captures go (needed with --png-every)");
     app.add_option("--circuit", options.circuit, "The circuit (the race host runs S01_CrescentPark)")->capture_default_str();
     app.add_option("--laps", options.laps, "Laps of the race")->capture_default_str()->check(CLI::Range(1, 20));
-    app.add_option("--seed", options.seed, "The seed of the impaired link")->capture_default_str();
+    app.add_option("--seed", options.seed, "The seed of the race and of the impaired link")->capture_default_str();
     app.add_option("--impair", impair, "The phone's link: none or mobile (20 % loss, duplicates, reordering, 100 +- 50 ms)")
         ->capture_default_str()
         ->check(CLI::IsMember({"none", "mobile"}));

@@ -144,14 +144,26 @@ std::filesystem::path ScriptWithoutDrs(const std::string& tag) {
 }
 
 // The race server's host races each run's seed. Seed 11's race grids the player's cars at the
-// front, close enough to the cars ahead for DRS; on a seed that grids them last, as 7's does,
-// the built-in script's DRS tap never becomes possible and the run fails naming that line.
+// front, close enough to the cars ahead for DRS (it is the program's default); on a seed that
+// grids them last, as 7's does, the built-in script's DRS tap never becomes possible and is
+// passed over with a note at the finish.
 constexpr int32_t k_drsSeed = 11;
 
 TEST(RaceCommandTest, AWholeDuelFromMatchmakingToTheDebriefWithCaptures) {
     RaceProgramOptions options;
     options.seed = k_drsSeed;
     ExpectWholeDuel(PlayRaceWithCaptures(options, "remote"), false, true);
+}
+
+// A race that never brings the player's car within DRS range still plays to the debrief: the
+// built-in script's DRS tap is passed over at the finish with its note and never sent.
+TEST(RaceCommandTest, ADrsTapNeverInRangeIsPassedOverAtTheFinish) {
+    RaceProgramOptions options;
+    options.seed = 7;
+    const RaceOutput run = PlayRace(options);
+    ExpectWholeDuel(run);
+    EXPECT_EQ(run.Lines("command: DRS driver 0: never in range before the finish, not tapped").size(), 1u) << run.out;
+    EXPECT_TRUE(run.Lines("command: CmdTryOpenDrs").empty()) << run.out;
 }
 
 TEST(RaceCommandTest, AWholeDuelOverAnImpairedMobileLink) {
