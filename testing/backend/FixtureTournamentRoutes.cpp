@@ -53,8 +53,9 @@ struct ClubTournament {
     std::time_t now = 0;  // the tournament clock at the request being answered
     std::vector<FixtureClubRest::Member> members;
     std::set<std::string> claimed;  // quarn ids that claimed the previous event
-    nlohmann::ordered_json clubPrizes = {Reward(kCrate, kFixtureTournamentClubPrizeCrate, 1)};
-    nlohmann::ordered_json memberPrizes = {Reward(kSoftCurrency, nullptr, kFixtureTournamentMemberCoins)};
+    // array() spelled out: a braced single object would be that object under clang, an array under g++.
+    nlohmann::ordered_json clubPrizes = nlohmann::ordered_json::array({Reward(kCrate, kFixtureTournamentClubPrizeCrate, 1)});
+    nlohmann::ordered_json memberPrizes = nlohmann::ordered_json::array({Reward(kSoftCurrency, nullptr, kFixtureTournamentMemberCoins)});
 
     bool Ended() const { return now >= end; }
     // The coins a claim of the pending result credits: every soft-currency prize of it.
