@@ -4,6 +4,7 @@
 #include "backend/api/testing/ApiRig.h"
 #include "features/collection/cards/BackendCardRequests.h"
 #include "features/collection/cards/CardManager.h"
+#include "features/collection/testing/FixtureCardTable.h"
 #include "features/collection/ui/CardStatsPopup.h"
 #include "features/collection/ui/LootCard.h"
 #include "testing/backend/FixtureEconomyRoutes.h"
@@ -25,61 +26,6 @@ const FixtureUpgradeCard& FixtureCard(const std::string& id) {
     for (const auto& card : kFixtureUpgradeCards)
         if (id == card.id) return card;
     throw std::runtime_error("no fixture card " + id);
-}
-
-// The fixture's card table as content (its prices per level) and the copies a new player owns.
-void LoadFixtureCardTable(CardManager& cards) {
-    base::WireRecordArray<CarComponentDTO> parts{std::in_place};
-    base::WireRecordArray<DriverDTO> drivers{std::in_place};
-    for (const auto& card : kFixtureUpgradeCards) {
-        if (card.driver) {
-            auto dto = std::make_shared<DriverDTO>();
-            dto->id = card.id;
-            dto->name = card.id;
-            dto->cardType = 1;
-            dto->rarity = 2;
-            dto->season = 1;
-            dto->driverStatsPerLevel.emplace();
-            for (int32_t level = 1; level <= card.levels; ++level) {
-                auto stats = std::make_shared<DriverStatsDTO>();
-                stats->overtaking = stats->blocking = stats->qualifying = stats->tyreUse = stats->raceStart = 10 + level;
-                const auto cost = FixtureUpgradePrice(card, level);
-                stats->cardsToUpgrade = level < card.levels ? cost.cards : 0;
-                stats->softCurrencyToUpgrade = static_cast<int32_t>(cost.coins);
-                stats->legacyPointsToUpgrade = static_cast<int32_t>(cost.legacyPoints);
-                dto->driverStatsPerLevel->push_back(stats);
-            }
-            drivers->push_back(dto);
-            continue;
-        }
-        auto dto = std::make_shared<CarComponentDTO>();
-        dto->id = card.id;
-        dto->name = card.id;
-        dto->rarity = 2;
-        dto->season = 1;
-        dto->carPartType = 2;
-        dto->carPartStatsPerLevel.emplace();
-        for (int32_t level = 1; level <= card.levels; ++level) {
-            auto stats = std::make_shared<CarComponentStatsDTO>();
-            stats->speed = stats->cornering = stats->powerUnit = stats->qualifying = stats->drs = 10 + level;
-            stats->pitStopTime = 1.0f;
-            const auto cost = FixtureUpgradePrice(card, level);
-            stats->cardsToUpgrade = level < card.levels ? cost.cards : 0;
-            stats->softCurrencyToUpgrade = static_cast<int32_t>(cost.coins);
-            dto->carPartStatsPerLevel->push_back(stats);
-        }
-        parts->push_back(dto);
-    }
-    cards.SetCardDefinitions(parts, drivers, base::WireRecordArray<BoostCardDTO>{std::in_place});
-    std::vector<std::shared_ptr<CardRecordDTO>> owned;
-    for (const auto& card : kFixtureUpgradeCards) {
-        auto record = std::make_shared<CardRecordDTO>();
-        record->cardId = card.id;
-        record->level = 0;
-        record->amount = card.startAmount;
-        owned.push_back(record);
-    }
-    cards.UpdateCardRecordsFromServerAndTriggerEvents(owned);
 }
 
 class CardStatsBackendTest : public ::testing::Test {
