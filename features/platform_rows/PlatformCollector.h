@@ -91,6 +91,9 @@ std::function<void(bool)> MakeMatchmakingTimerAnalytics(CollectorLookup collecto
 // The race events' readers over Game's race, matchmaking manager, save and session: the race
 // payload, the race-complete keys, the first-run race kinds, the connection type.
 void FillRaceReaders(Quarn::Analytics::RaceAnalyticsServices& race);
+// Where the race events' custom events for the customer-engagement service go (the marketing
+// bridge's custom events, once the program composes one); unset: they go nowhere.
+void SetCustomerEngagementEvents(std::function<void(const std::string& eventName)> sink);
 // The card, card record, boost, crate, crate slot and loadout challenge readers over Game's rows.
 void FillFeatureReaders(Quarn::Analytics::FeatureAnalyticsServices& features);
 Quarn::Analytics::CrateFacts CrateFactsOf(const Crate& crate);

@@ -12,6 +12,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/platform_rows/PlatformCollector.h"
+#include "platform/data/IPlatformDataServices.h"
 #include "race/instance/FTUERace.h"
 #include "race/live/ClientRace.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
@@ -446,7 +447,14 @@ void AddRaceCompleteKeys(AnalyticsPayload& payload, Quarn::Analytics::RaceResult
     AddDrs(payload);
 }
 
+std::function<void(const std::string&)>& CustomerEngagementSink() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
 }  // namespace
+
+void SetCustomerEngagementEvents(std::function<void(const std::string& eventName)> sink) { CustomerEngagementSink() = std::move(sink); }
 
 void FillRaceReaders(Quarn::Analytics::RaceAnalyticsServices& race) {
     race.addRacePayload = AddRacePayload;
@@ -455,6 +463,14 @@ void FillRaceReaders(Quarn::Analytics::RaceAnalyticsServices& race) {
     race.addDrsPayload = AddDrs;
     race.firstRunEasyRace = IsEasyRace;
     race.firstRunPracticeRace = IsFirstRunRace;
+    race.featureFlagEnabled = [](const std::string& flag) {
+        IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
+        // The one flag the race events ask for.
+        return flags != nullptr && flag == "SendBrazeRaceEvents" && flags->IsFeatureEnabled(FeatureFlagKey::SendBrazeRaceEvents);
+    };
+    race.customerEngagementEvent = [](const std::string& eventName) {
+        if (const auto& sink = CustomerEngagementSink()) sink(eventName);
+    };
     race.clearUnresolvedRace = [] {
         Save* save = GameSave();
         if (save == nullptr || !save->m_hadUnresolvedRace) return;
