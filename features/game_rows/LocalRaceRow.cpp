@@ -136,6 +136,7 @@ FakeServer::Services Services() {
     services.userId = UserId;
     services.raceServices.log = Log;
     services.raceServices.writeSave = WriteSave;
+    AddRaceAnalytics(services.raceServices);
     services.log = Log;
     return services;
 }

@@ -245,6 +245,21 @@ QZSimulation::MatchMakingServices Services() {
     services.unresolvedRace = [] {
         if (const auto& report = MutableAnalytics().unresolvedRace) report();
     };
+    services.raceServices.qualifyingComplete = [] {
+        if (const auto& report = MutableAnalytics().qualifyingComplete) report();
+    };
+    services.matchmakingStarted = [] {
+        if (const auto& report = MutableAnalytics().matchmakingStarted) report();
+    };
+    services.matchmakingInQueue = [] {
+        if (const auto& report = MutableAnalytics().matchmakingInQueue) report();
+    };
+    services.opponentFound = [] {
+        if (const auto& report = MutableAnalytics().opponentFound) report();
+    };
+    services.matchmakingFailed = [](const std::string& reason, float seconds, std::string_view state) {
+        if (const auto& report = MutableAnalytics().matchmakingFailed) report(reason, seconds, state);
+    };
     services.log = Log;
     return services;
 }
@@ -254,6 +269,19 @@ QZSimulation::MatchMakingServices Services() {
 void SetMatchMakingRowSettings(MatchMakingRowSettings settings) { MutableSettings() = std::move(settings); }
 
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks) { MutableAnalytics() = std::move(hooks); }
+
+void AddRaceAnalytics(QZSimulation::ClientRaceServices& services) {
+    services.raceComplete = [](std::string_view reason, RaceResult result) {
+        if (const auto& report = MutableAnalytics().raceComplete) report(reason, result);
+        Save* save = CurrentSave();
+        if (save == nullptr || !save->m_hadUnresolvedRace) return;
+        save->m_hadUnresolvedRace = false;
+        WriteSave();
+    };
+    services.qualifyingComplete = [] {
+        if (const auto& report = MutableAnalytics().qualifyingComplete) report();
+    };
+}
 
 int32_t RetriesFor(const MatchMakingRequest& request) {
     return request.endpoint == MatchMakingManager::k_raceRoundupEndpoint ? kDefaultRetries : 0;

@@ -55,8 +55,20 @@ struct MatchMakingAnalyticsHooks {
     std::function<void()> raceDisconnected;
     // A session lost while its race had not begun: the race stays unresolved.
     std::function<void()> unresolvedRace;
+    // The search: started, in the queue, the opponent found; a failed or cancelled search (its
+    // reason, the seconds since the matchmake request, the matchmaking state's name).
+    std::function<void()> matchmakingStarted;
+    std::function<void()> matchmakingInQueue;
+    std::function<void()> opponentFound;
+    std::function<void(const std::string& reason, float seconds, std::string_view state)> matchmakingFailed;
+    // The player's qualifying presentation ended.
+    std::function<void()> qualifyingComplete;
 };
 void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
+// The race reports of a client race made outside the manager's own race services (the local
+// race host's races): its end (the race is then resolved in the save) and its qualifying end
+// reach the hooks above.
+void AddRaceAnalytics(QZSimulation::ClientRaceServices& services);
 
 // Bridges a request of the manager's to the backend client: a GET without a body, a POST of
 // the payload's JSON object; the reply reaches onSuccess as JSON text, a failure (or a reply

@@ -66,6 +66,7 @@ Quarn::Analytics::CollectorSettings PlatformCollectorSettings() {
     settings.utcNow = [] { return base::DateTime::UtcNow(); };
     settings.raceExists = [] { return Game::Race() != nullptr; };
     settings.race.currentMatchId = CurrentRaceMatchId;
+    FillRaceReaders(settings.race);
     settings.signedInWithSave = [] { return !UserDetails::UserId().empty() && CurrentSave() != nullptr; };
     settings.userId = [] { return UserDetails::UserId(); };
     settings.referencePrice = PlatformReferencePrice;

@@ -81,6 +81,19 @@ rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collect
 void ConnectMatchMakingAnalytics();
 // The match id of Game's race, none without a race: the race events name it.
 std::optional<std::string> CurrentRaceMatchId();
+// The race scene's analytics hook (the track loader's and the race scene hub's): "track load
+// started" and "track load finished" time the load ("Track.Load"), "race started" counts the
+// race's start; other texts are not reported.
+std::function<void(std::string_view)> MakeRaceSceneAnalytics(CollectorLookup collector);
+// The matchmaking screen's timer: started (true) as the screen comes in, stopped (false) once
+// the search has found a match.
+std::function<void(bool)> MakeMatchmakingTimerAnalytics(CollectorLookup collector);
+// The race events' readers over Game's race, matchmaking manager, save and session: the race
+// payload, the race-complete keys, the first-run race kinds, the connection type.
+void FillRaceReaders(Quarn::Analytics::RaceAnalyticsServices& race);
+// Where the race events' custom events for the customer-engagement service go (the marketing
+// bridge's custom events, once the program composes one); unset: they go nowhere.
+void SetCustomerEngagementEvents(std::function<void(const std::string& eventName)> sink);
 // The card, card record, boost, crate, crate slot and loadout challenge readers over Game's rows.
 void FillFeatureReaders(Quarn::Analytics::FeatureAnalyticsServices& features);
 Quarn::Analytics::CrateFacts CrateFactsOf(const Crate& crate);

@@ -1,6 +1,10 @@
-// The matchmaking row's race reports to the game's collector: a race's end with its reason and
-// result ("Race.Complete"), a live race lost before its finish ("Connection.Abort") and a race
-// left unresolved ("Race.Unresolved"); and the race's match id, which "Race.Complete" names.
+// The race flow's reports to the game's collector: from the matchmaking row the search
+// ("Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load.Failed"), the
+// qualifying end ("Qualifying.Complete"), a race's end with its reason and result
+// ("Race.Complete"), a live race lost before its finish ("Connection.Abort") and a race left
+// unresolved ("Race.Unresolved"); from the race scene the track load ("Track.Load") and the race
+// start counters; from the matchmaking screen its timer; and the race's match id, which
+// "Race.Complete" names.
 #include "app/game/Game.h"
 #include "features/game_rows/MatchMakingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
@@ -38,7 +42,48 @@ rows::MatchMakingAnalyticsHooks MakeMatchMakingAnalytics(CollectorLookup collect
     hooks.unresolvedRace = [collector] {
         if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->LogPlayerUnresolvedRace();
     };
+    hooks.matchmakingStarted = [collector] {
+        if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->MatchmakingStart();
+    };
+    hooks.matchmakingInQueue = [collector] {
+        if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->MatchmakingInQueue();
+    };
+    hooks.opponentFound = [collector] {
+        if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->MatchmakingFoundOpponent();
+    };
+    hooks.matchmakingFailed = [collector](const std::string& reason, float seconds, std::string_view state) {
+        if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->MatchmakingFailed(reason, seconds, std::string(state));
+    };
+    hooks.qualifyingComplete = [collector] {
+        if (Quarn::Analytics::GameAnalyticsCollector* target = collector()) target->QualifyingComplete();
+    };
     return hooks;
+}
+
+std::function<void(std::string_view)> MakeRaceSceneAnalytics(CollectorLookup collector) {
+    return [collector](std::string_view what) {
+        Quarn::Analytics::GameAnalyticsCollector* target = collector();
+        if (target == nullptr) return;
+        if (what == "track load started") {
+            target->TrackLoadStart();
+        } else if (what == "track load finished") {
+            target->TrackLoadFinish();
+        } else if (what == "race started") {
+            target->RaceStarted();
+        }
+    };
+}
+
+std::function<void(bool)> MakeMatchmakingTimerAnalytics(CollectorLookup collector) {
+    return [collector](bool running) {
+        Quarn::Analytics::GameAnalyticsCollector* target = collector();
+        if (target == nullptr) return;
+        if (running) {
+            target->MatchMakingStartTimer();
+        } else {
+            target->MatchmakingStopTimer();
+        }
+    };
 }
 
 void ConnectMatchMakingAnalytics() { rows::SetMatchMakingAnalytics(MakeMatchMakingAnalytics(GameCollector)); }

@@ -205,6 +205,9 @@ public:
     const std::shared_ptr<ClientTrack>& Track() const { return m_track; }
     TickSmoother* GetTickSmoother() const { return m_tickSmoother.get(); }
     const std::shared_ptr<pitlune::GameRules>& Rules() const { return m_rules; }
+    // The race's teams as made (their loadouts and car stats): the analytics read the player's
+    // and the rival's loadouts.
+    const std::shared_ptr<const ClientRaceTeamsData>& TeamsData() const { return m_teamsData; }
     const ClientRaceServices& Services() const { return m_services; }
     const std::shared_ptr<ClientRaceSaveFields>& Save() const { return m_services.save; }
     MessageFilter& EmoteFilter() { return m_emoteFilter; }

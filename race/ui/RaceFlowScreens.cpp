@@ -43,6 +43,7 @@ void UIMatchmakingScreen::TransitionIn() {
     m_foundAt.reset();
     m_shownAt.reset();
     m_matchFoundAt.reset();
+    if (m_services.matchmakingTimer) m_services.matchmakingTimer(true);
     if (!m_services.findMatch) return;
     std::weak_ptr<int> visit = m_visit;
     m_services.findMatch([this, visit](bool success) {
@@ -59,6 +60,7 @@ void UIMatchmakingScreen::TransitionOut() {
 
 void UIMatchmakingScreen::OnFoundMatch(bool success) {
     if (success) {
+        if (m_services.matchmakingTimer) m_services.matchmakingTimer(false);
         m_canCancelMatchmaking = false;
         const auto value = m_services.remoteConfigValue ? m_services.remoteConfigValue(k_MatchmakingOpponentFoundDelayRCKey)
                                                         : std::optional<std::string>{};

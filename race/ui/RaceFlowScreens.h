@@ -49,6 +49,9 @@ struct RaceFlowServices {
     // The results' facts the payloads are captured from.
     std::function<RaceWinningsScreenPayload()> captureWinningsPayload;
     std::function<TrackUnloadedFacts(LastMatchType)> trackUnloadedFacts;
+    // Analytics: the matchmaking timer, started (true) as the matchmaking screen comes in and
+    // stopped (false) once its search has found a match.
+    std::function<void(bool running)> matchmakingTimer;
 };
 
 class RaceFlowScreen {

@@ -4365,3 +4365,290 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- the race events of a local duel, from the search to the finish ----
+#ifdef PITLUNE_DEBUG_TOOLS
+#include "analytics/QuarnAnalytics.h"
+#include "features/platform_rows/PlatformCollector.h"
+#include "platform/data/FeatureFlagsManager.h"
+#include "race/live/local/FakeServer.h"
+#include "race/live/scene/RaceManager.h"
+#include "race/ui/RaceFlowScreens.h"
+
+#include <fstream>
+
+namespace pitlune::client {
+namespace {
+
+// A race event's own keys in order, as the golden list in analytics/tests/data/events holds them.
+std::vector<std::string> GoldenRaceKeys(const std::string& event) {
+    std::ifstream in(SourceFolder() + "/analytics/tests/data/events/" + event + ".txt");
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) keys.push_back(line);
+    return keys;
+}
+
+// The keys of a payload, without the analytics front's own two.
+std::vector<std::string> PayloadKeys(const Quarn::Analytics::EventParameters& payload) {
+    std::vector<std::string> keys;
+    for (const auto& item : payload.items())
+        if (item.key() != "session_id" && item.key() != "event_order") keys.push_back(item.key());
+    return keys;
+}
+
+struct LocalRaceAnalyticsCase {
+    const char* name;
+    int32_t racesCompletedBefore;  // the collector's count of completed races before this one
+    bool marketingFlag;            // the feature flag of the marketing race events
+    bool expectCountEvent;         // "RaceComplete7" follows
+    bool expectMarketingEvent;     // the customer-engagement service hears of the 2nd race
+};
+
+struct LocalRaceAnalyticsOutcome {
+    bool played = false;
+    std::string failure;
+    std::vector<std::pair<std::string, Quarn::Analytics::EventParameters>> events;
+    int32_t racesWon = -1;
+    bool won = false;
+    bool secondReportLogged = false;
+    bool foundMatch = false;
+    ScreenNames after = ScreenNames::None;
+};
+
+// The booted game plays a local duel on its local race host as the race flow runs it: the
+// matchmaking screen's search, the track loader with the race scene's hub, qualifying with its
+// animation's end, the race won through the host's debug command and its finish; every analytics
+// hook is the program's own (the matchmaking row's, the race scene's, the screen's timer).
+void PlayLocalRaceForAnalytics(kiln::HeadlessHost& host, const LocalRaceAnalyticsCase& c, LocalRaceAnalyticsOutcome& outcome,
+                               std::vector<std::string>& errors) {
+    auto* manager = dynamic_cast<MatchMakingManager*>(Game::MatchMaking());
+    auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+    Quarn::Analytics::GameAnalyticsCollector* collector = GameCollector();
+    auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+    if (manager == nullptr || simData == nullptr || collector == nullptr || flags == nullptr) {
+        outcome.failure = "no matchmaking, simulation data, collector or flags";
+        return;
+    }
+    QZSimulation::testing::LoadDesignContent(*simData, *simData->GetLocalSimData());
+    collector->SetIntStat("RacesCompleted", c.racesCompletedBefore, true);
+    collector->SetIntStat("RacesWon", 0, true);
+    flags->Debug_SetFeatureFlagValue(FeatureFlagKey::SendBrazeRaceEvents, c.marketingFlag);
+    manager->SwitchMode(MatchMakingManager::Mode::Local);
+
+    // The matchmaking screen, on the game's frames and clock.
+    double now = 0.0;
+    RaceFlowServices flow;
+    flow.gameTime = [&now] { return now; };
+    flow.realTime = flow.gameTime;
+    flow.goToScreen = [&outcome](ScreenNames screen) { outcome.after = screen; };
+    flow.findMatch = [manager](std::function<void(bool)> done) { manager->FindMatch(QZSimulation::MatchmakeType::Duel, std::move(done)); };
+    flow.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
+    UIMatchmakingScreen matchmaking(flow);
+    matchmaking.TransitionIn();
+    for (int frame = 0; frame < 600 && outcome.after == ScreenNames::None; ++frame) {
+        host.RunFrames(1, 30.0);
+        now += 1.0 / 30.0;
+        matchmaking.Update();
+    }
+    matchmaking.TransitionOut();
+    auto* race = dynamic_cast<ClientRace*>(Game::Race());
+    QZSimulation::FakeServer* localHost = rows::GameFakeServer();
+    outcome.foundMatch = matchmaking.FoundMatch();
+    if (!outcome.foundMatch || race == nullptr || localHost == nullptr || localHost->Race() == nullptr) {
+        outcome.failure = "the local duel was not found";
+        return;
+    }
+
+    // The track loader and the race scene's hub, whose hooks report the load and the start.
+    const std::function<void(std::string_view)> sceneAnalytics = MakeRaceSceneAnalytics(GameCollector);
+    QZSimulation::RaceManager::Services hubServices;
+    hubServices.raceExists = [] { return Game::Race() != nullptr; };
+    hubServices.onTrackLoaded = [race](std::shared_ptr<QZSimulation::ClientTrack> track) { race->OnTrackLoaded(std::move(track)); };
+    hubServices.analytics = sceneAnalytics;
+    QZSimulation::RaceManager hub(hubServices);
+    hub.m_clientTrack = std::make_shared<QZSimulation::ClientTrack>(
+        JsonDataProvider(DesignFolder()).GetTrack(manager->CurrentMatchRequest()->TrackData->TrackLayoutGuid()));
+    bool sceneLoaded = false;
+    QZSimulation::TrackLoader::Services loaderServices;
+    loaderServices.raceManager = [&hub, &sceneLoaded]() -> QZSimulation::RaceManager* { return sceneLoaded ? &hub : nullptr; };
+    loaderServices.analytics = sceneAnalytics;
+    loaderServices.now = [&now] { return now; };
+    QZSimulation::TrackLoader loader(loaderServices);
+    bool ready = false;
+    loader.Load("RaceScene", [&ready] { ready = true; }, false);
+    // The scene comes in over a few frames.
+    for (int frame = 0; frame < 5; ++frame) {
+        host.RunFrames(1, 30.0);
+        now += 1.0 / 30.0;
+        loader.Update();
+    }
+    sceneLoaded = true;
+    hub.OnEnable();
+    loader.Update();
+    if (!ready) {
+        outcome.failure = "the track loader never called back";
+        return;
+    }
+    base::EventHandle started = race->OnRaceStarted.Subscribe([&hub] { hub.OnRaceStarted(); });
+
+    // Qualifying and the race, in the game's fixed steps (the race, the host's tick, the frame's
+    // matchmaking update); the player's win once the race runs.
+    race->CmdPlayerReadyForQualifying();
+    bool winSent = false;
+    for (int32_t step = 0; step < 400000 && race->RaceFinished == nullptr; ++step) {
+        if (race->GetRaceMode() == RaceMode::Qualifying) race->CmdFinishedQualifyingAnim();
+        if (race->GetRaceMode() == RaceMode::Race && !winSent) {
+            race->CmdDebugWinMatch();
+            winSent = true;
+        }
+        race->FixedUpdate(0.033f);
+        localHost->FixedStep();
+        manager->UpdateMatchmaking();
+    }
+    if (race->RaceFinished == nullptr) {
+        outcome.failure = std::string("the race did not finish; mode ") + ToString(race->GetRaceMode());
+        return;
+    }
+    outcome.won = race->GetServerRaceResult() == RaceResult::PlayerWon;
+    outcome.racesWon = collector->GetRacesWon();
+    // The match reported again (a restart's report after the finish): refused and logged.
+    const size_t errorsBefore = errors.size();
+    collector->RaceComplete(Quarn::Analytics::RaceResult::PlayerWon);
+    for (size_t i = errorsBefore; i < errors.size(); ++i)
+        if (errors[i].find("already reported") != std::string::npos) outcome.secondReportLogged = true;
+    manager->EndMatch({});
+    outcome.played = true;
+}
+
+// A local duel through the program's composition against the fixture backend and the game's
+// local race host: the search, the track load with its timers, qualifying and the race's end each
+// reach the recording providers once, with the standard payload first and then the event's own
+// keys as their golden lists in analytics/tests/data/events give them; "RacesWon" is counted by
+// the time the event is out, a repeated report of the match is refused, "RaceComplete7" follows
+// the 7th race and the customer-engagement service hears of the 2nd race only with its flag.
+TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGoldenKeys) {
+    const LocalRaceAnalyticsCase cases[] = {
+        {"2nd race, flag on", 1, true, false, true},
+        {"2nd race, flag off", 1, false, false, false},
+        {"7th race", 6, true, true, false},
+    };
+    for (const LocalRaceAnalyticsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+        SetFeatureRowSettings(ProgramRowSettings());
+        rows::LocalRaceRowSettings local = ProgramLocalRaceRowSettings();
+        // The sample player holds none of the content's cards: every team races the strongest car.
+        local.loadoutStats = [](const TeamLoadoutData&) {
+            auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(Game::SimDataManager());
+            return simData->DefaultGameRules()->CreateMaximumLoadoutForSeason(false);
+        };
+        // One seed for every run: the same race, so the same keys.
+        local.utcTicks = [] { return int64_t{638000000000000000}; };
+        rows::SetLocalRaceRowSettings(local);
+        std::vector<std::string> marketing;
+        SetCustomerEngagementEvents([&marketing](const std::string& name) { marketing.push_back(name); });
+        struct ClearSettings {
+            ~ClearSettings() {
+                SetFeatureRowSettings({});
+                rows::SetLocalRaceRowSettings({});
+                SetCustomerEngagementEvents({});
+            }
+        } clearSettings;
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-race-analytics-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture->BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        std::vector<std::string> errors;
+        base::EventHandle logHandle;
+        parties.onEngine = [&](kiln::HeadlessHost& host) {
+            logHandle = host.GetEngine().GetLog().MessageReceived.Subscribe([&errors](const std::string& line, const std::string&, kiln::LogType) {
+                errors.push_back(line);
+            });
+        };
+        LocalRaceAnalyticsOutcome outcome;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            PlayLocalRaceForAnalytics(host, c, outcome, errors);
+            if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+                auto* recording = front->Providers().empty()
+                                      ? nullptr
+                                      : dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
+                if (recording != nullptr) outcome.events = recording->events;
+            }
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+        fixture->ReleaseHeld();
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(boot.exitCode, 0) << out.str();
+        ASSERT_TRUE(outcome.played) << outcome.failure;
+
+        // Each race event once, in the race's order, and the count event where it is due.
+        std::vector<std::string> raceNames;
+        std::map<std::string, Quarn::Analytics::EventParameters> byName;
+        const std::set<std::string> raceEvents{"Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load",
+                                               "Qualifying.Complete", "Race.Complete", "RaceComplete7", "Connection.Abort",
+                                               "Track.Load.Failed"};
+        for (const auto& [name, payload] : outcome.events) {
+            if (raceEvents.count(name) == 0) continue;
+            raceNames.push_back(name);
+            byName.emplace(name, payload);
+        }
+        std::vector<std::string> expected{"Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load",
+                                          "Qualifying.Complete", "Race.Complete"};
+        if (c.expectCountEvent) expected.push_back("RaceComplete7");
+        ASSERT_EQ(raceNames, expected);
+
+        // The standard payload is the search's whole payload; every race event starts with it.
+        const std::vector<std::string> standard = PayloadKeys(byName["Matchmake.Start"]);
+        ASSERT_FALSE(standard.empty());
+        for (const char* event : {"Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load", "Qualifying.Complete", "Race.Complete"}) {
+            SCOPED_TRACE(event);
+            const std::vector<std::string> keys = PayloadKeys(byName[event]);
+            ASSERT_GE(keys.size(), standard.size());
+            EXPECT_TRUE(std::equal(standard.begin(), standard.end(), keys.begin())) << "the standard payload comes first";
+            std::vector<std::string> own(keys.begin() + static_cast<std::ptrdiff_t>(standard.size()), keys.end());
+            // The safety car's numbered laps follow its appearances in this race; their count is checked below.
+            const std::regex appearanceLap("SafetyCarAppearance[0-9]+Lap");
+            const auto numbered = std::count_if(own.begin(), own.end(), [&](const std::string& key) { return std::regex_match(key, appearanceLap); });
+            own.erase(std::remove_if(own.begin(), own.end(), [&](const std::string& key) { return std::regex_match(key, appearanceLap); }), own.end());
+            std::string ownText;
+            for (const std::string& key : own) ownText += key + "\n";
+            const std::string name(event);
+            if (name.rfind("Matchmake.", 0) == 0) {
+                EXPECT_TRUE(own.empty()) << ownText;
+            } else {
+                EXPECT_EQ(own, GoldenRaceKeys(name)) << "own keys:\n" << ownText;
+            }
+            if (byName[event].contains("SafetyCarAppearances")) {
+                EXPECT_EQ(numbered, byName[event]["SafetyCarAppearances"].get<int64_t>());
+            }
+        }
+
+        // The track load's timers: the search's, started by the matchmaking screen, and the load's own.
+        const auto& load = byName["Track.Load"];
+        ASSERT_TRUE(load.contains("MatchmakingTime") && load.contains("TrackLoadTime"));
+        EXPECT_GE(load["MatchmakingTime"].get<double>(), 0.0) << "the matchmaking screen ran the timer";
+        EXPECT_GE(load["TrackLoadTime"].get<double>(), 0.0);
+        // The race payload reads the local race and its result.
+        const auto& complete = byName["Race.Complete"];
+        EXPECT_EQ(complete["RaceType"].get<std::string>(), "Normal");
+        EXPECT_EQ(complete["EndState"].get<std::string>(), "finishedNormally");
+        EXPECT_EQ(complete["RaceWon"].get<std::string>(), outcome.won ? "True" : "False");
+        EXPECT_EQ(complete["RaceWonSim"].get<std::string>(), outcome.won ? "True" : "False");
+        EXPECT_TRUE(outcome.won) << "the host's debug win";
+        EXPECT_EQ(outcome.racesWon, outcome.won ? 1 : 0) << "a win counts once";
+        EXPECT_TRUE(outcome.secondReportLogged) << "the repeated report is logged as refused";
+        EXPECT_EQ(marketing, c.expectMarketingEvent ? std::vector<std::string>{"braze_pqv_easy_race_1_complete"}
+                                                            : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client
+#endif  // PITLUNE_DEBUG_TOOLS

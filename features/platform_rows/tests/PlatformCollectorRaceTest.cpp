@@ -90,5 +90,43 @@ TEST_F(PlatformCollectorRaceTest, WithoutACollectorTheReportsGoNowhere) {
     EXPECT_TRUE(raceCollector->RaceEndReason.empty());
 }
 
+// The search's reports, the race scene's texts and the matchmaking screen's timer become the
+// collector's events: the timers the track load sends run from the screen and the loader, an
+// unknown scene text is not reported, and a failed search names its reason and state.
+TEST_F(PlatformCollectorRaceTest, TheSearchTheSceneAndTheScreensTimerBecomeTheirEvents) {
+    const auto lookup = [this] { return raceCollector.get(); };
+    const rows::MatchMakingAnalyticsHooks hooks = MakeMatchMakingAnalytics(lookup);
+    const std::function<void(std::string_view)> scene = MakeRaceSceneAnalytics(lookup);
+    const std::function<void(bool)> timer = MakeMatchmakingTimerAnalytics(lookup);
+    ASSERT_TRUE(hooks.matchmakingStarted && hooks.matchmakingInQueue && hooks.opponentFound && hooks.matchmakingFailed &&
+                hooks.qualifyingComplete && scene && timer);
+    timer(true);
+    hooks.matchmakingStarted();
+    hooks.matchmakingInQueue();
+    hooks.opponentFound();
+    timer(false);
+    scene("track load started");
+    scene("something else");
+    scene("track load finished");
+    const int32_t startsBefore = raceCollector->TotalRaces();
+    scene("race started");
+    EXPECT_EQ(raceCollector->TotalRaces(), startsBefore + 1) << "the race start counts";
+    hooks.qualifyingComplete();
+    hooks.matchmakingFailed("User cancelled", 2.5f, "None");
+
+    std::vector<std::string> names;
+    for (const auto& [name, payload] : RaceEvents()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Matchmake.Start", "Matchmake.InQueue", "Matchmake.FoundOpponent", "Track.Load",
+                                               "Qualifying.Complete", "Track.Load.Failed"}));
+    ASSERT_EQ(RaceEvents().size(), 6u);
+    const EventParameters& load = RaceEvents()[3].second;
+    EXPECT_GE(load["MatchmakingTime"].get<double>(), 0.0) << "the screen's timer ran";
+    EXPECT_GE(load["TrackLoadTime"].get<double>(), 0.0);
+    const EventParameters& failed = RaceEvents()[5].second;
+    EXPECT_EQ(failed["Reason"].get<std::string>(), "User cancelled");
+    EXPECT_DOUBLE_EQ(failed["TimeMatchmaking"].get<double>(), 2.5);
+    EXPECT_EQ(failed["MatchmakingState"].get<std::string>(), "None");
+}
+
 }  // namespace
 }  // namespace pitlune::test

@@ -142,6 +142,7 @@ void MatchMakingManager::SwitchMode(Mode mode) {
 }
 
 void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<void(bool)> onComplete) {
+    if (m_services.matchmakingStarted) m_services.matchmakingStarted();
     m_matchRequest = std::make_unique<MatchRequest>(matchmakeType, IsLocalMatch, ++m_lastRequestSerial);
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
     // A budget left by an earlier fetch belongs to that race.
@@ -164,6 +165,7 @@ void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<vo
 
 void MatchMakingManager::FindFeatureRaceMatch(const FeatureRaceSelection& featureRace, FeatureRaceDifficultyType difficulty,
                                               std::function<void(bool)> onComplete) {
+    if (m_services.matchmakingStarted) m_services.matchmakingStarted();
     m_matchRequest = std::make_unique<MatchRequest>(MatchmakeType::FeatureRace, IsLocalMatch, ++m_lastRequestSerial);
     m_matchRequest->FeatureRace = featureRace;
     m_matchRequest->FeatureRaceDifficulty = difficulty;
@@ -291,6 +293,7 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
     try {
         m_matchRequest->m_matchmakingAwaiter = std::make_shared<MatchmakingAwaiter>();
         m_matchRequest->OnComplete = std::move(onComplete);
+        if (m_services.matchmakingInQueue) m_services.matchmakingInQueue();
         if (m_matchRequest->IsDebugMatch) {
             if (!m_services.fakeServer || !m_services.fakeServer->Race())
                 throw base::InvalidOperationException("The local race host has no race.");
@@ -481,6 +484,7 @@ void MatchMakingManager::OnReceivedRaceReady() {
         throw base::Exception(base::Format("Couldn't find ClientTrackData with the GUID or name: {0}", trackGuid));
     if (m_services.driversInSelectedLoadoutOwned && !m_services.driversInSelectedLoadoutOwned())
         throw base::Exception("The player's Selected Loadout contains drivers they do not own.");
+    if (m_services.opponentFound) m_services.opponentFound();
 
     if (request.IsDebugMatch) {
         if (!m_services.fakeServer) throw base::InvalidOperationException("No local race host.");
@@ -579,6 +583,7 @@ void MatchMakingManager::OnMatchmakingFailed(const std::string& reason) {
     } else {
         EndMatch({});
     }
+    ReportMatchmakingFailed(reason);
     if (m_services.setUnresolvedRace) m_services.setUnresolvedRace(false);
     Route(pitlune::QuarnUIInternalEventCode::TryClosePopup, pitlune::PopupNames::LoadingPopup);
     if (onComplete) onComplete(false);
@@ -591,6 +596,25 @@ void MatchMakingManager::CancelMatchmake() {
     if (!m_services.abandonFirstRequestWithURL || !m_services.abandonFirstRequestWithURL(path))
         Log("MatchMakingManager::CancelMatchmake :: Unable to abandon matchmaking request.");
     if (m_matchRequest) EndMatchDueToMatchmakingCancel();
+    ReportMatchmakingFailed("User cancelled");
+}
+
+void MatchMakingManager::ReportMatchmakingFailed(const std::string& reason) const {
+    if (!m_services.matchmakingFailed) return;
+    // No matchmake request sent (a local match): no time spent waiting for one.
+    const double since = m_lastMatchmakingTime > -1.0e8 ? Now() - m_lastMatchmakingTime : 0.0;
+    m_services.matchmakingFailed(reason, static_cast<float>(since), StateName(GetMatchmakingState()));
+}
+
+std::string_view MatchMakingManager::StateName(State state) {
+    switch (state) {
+        case State::None: return "None";
+        case State::CallingMatchmake: return "CallingMatchmake";
+        case State::InMatchmakingQueue: return "InMatchmakingQueue";
+        case State::CancellingMatchmaking: return "CancellingMatchmaking";
+        case State::ConnectedToMatch: return "ConnectedToMatch";
+    }
+    return "None";
 }
 
 void MatchMakingManager::EndMatchDueToMatchmakingCancel() {

@@ -119,6 +119,14 @@ struct MatchMakingServices {
     // left unresolved (a lost session while the race was still in mode None).
     std::function<void()> raceDisconnected;
     std::function<void()> unresolvedRace;
+    // Analytics of the search: a series or feature-race search started, its reply put the
+    // player in the queue, the race-ready message arrived (the opponent was found), and a search
+    // that failed or was cancelled (the reason, the seconds since the matchmake request was
+    // sent, the state's name once the match has ended).
+    std::function<void()> matchmakingStarted;
+    std::function<void()> matchmakingInQueue;
+    std::function<void()> opponentFound;
+    std::function<void(const std::string& reason, float seconds, std::string_view state)> matchmakingFailed;
     std::function<void(ClientRaceLogLevel, std::string_view)> log;
 };
 
@@ -186,6 +194,8 @@ public:
     static ConnectionQualityData MeasureQuality(bool hasStatistics, int64_t lostPackets, int64_t totalPackets,
                                                 double roundTripMs);
     State GetMatchmakingState() const;
+    // The state's member name ("None", "CallingMatchmake", ...), as the analytics report it.
+    static std::string_view StateName(State state);
     Quarn::Core::UDP::SessionInfo* GetSessionInfo() override;
     // The reply handling (the request's success callback; a local match passes none).
     void HandleMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete);
@@ -195,6 +205,8 @@ public:
     void UpdateMatchmaking() override;
     void HandleRebootDuringRace() override;
     void OnError(const std::string& error);
+    // Analytics: a search that failed or was cancelled, with the seconds since its request.
+    void ReportMatchmakingFailed(const std::string& reason) const;
     void LogSessionEvent(std::string record) { m_sessionLogs.push_back(std::move(record)); }
     std::vector<std::string> GetSessionLogs() const { return m_sessionLogs; }
     void WriteLogs();

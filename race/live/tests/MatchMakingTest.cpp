@@ -76,6 +76,12 @@ struct ManagerStand {
         services.log = [this](ClientRaceLogLevel level, std::string_view text) {
             (level == ClientRaceLogLevel::Error ? errors : lines).emplace_back(text);
         };
+        services.matchmakingStarted = [this] { analytics.emplace_back("started"); };
+        services.matchmakingInQueue = [this] { analytics.emplace_back("in queue"); };
+        services.opponentFound = [this] { analytics.emplace_back("opponent found"); };
+        services.matchmakingFailed = [this](const std::string& reason, float seconds, std::string_view state) {
+            analytics.push_back("failed: " + reason + " after " + std::to_string(seconds) + " s in " + std::string(state));
+        };
         MatchMakingSettings settings;
         settings.resolveTimeLimitSeconds = 2.0;
         manager = std::make_unique<MatchMakingManager>(services, settings);
@@ -114,6 +120,8 @@ struct ManagerStand {
     std::vector<std::shared_ptr<testing::RecordingNetworking>> networkings;
     std::vector<std::string> errors;
     std::vector<std::string> lines;
+    // The search's analytics reports, in order.
+    std::vector<std::string> analytics;
     std::optional<bool> searchResult;
     std::unique_ptr<MatchMakingManager> manager;
     std::vector<std::jthread> workers;
@@ -639,6 +647,45 @@ TEST(LocalMatchTest, ARestartDuringARaceReportsItLostAndEndsTheMatch) {
     EXPECT_EQ(stand.unresolved, (std::vector<bool>{true, false}));
     EXPECT_FALSE(stand.fake.Race());
     EXPECT_FALSE(stand.manager->Race());
+}
+
+// The search's analytics: its start, the reply that queues the player, and a failure or a cancel
+// with its reason, the seconds since the matchmake request went out and the state once the
+// match has ended.
+TEST(MatchMakingAnalyticsTest, TheSearchReportsItsStepsAndAFailureOrACancelWithItsReasonTimeAndState) {
+    struct Row {
+        const char* name;
+        std::function<void(ManagerStand&)> play;
+        std::vector<std::string> reports;
+    };
+    const std::vector<Row> rows = {
+        {"session lost in the queue",
+         [](ManagerStand& stand) {
+             stand.Reply(k_goodReply);
+             stand.FramesUntilResolved();
+             stand.now += 1.5;
+             stand.sessions.at(0)->ForceDisconnect();
+             for (int32_t frame = 0; frame < 4; ++frame) stand.manager->UpdateMatchmaking();
+         },
+         {"started", "in queue", "failed: Match making failed with error message from server. after 1.500000 s in None"}},
+        {"cancelled before the reply",
+         [](ManagerStand& stand) {
+             stand.now += 0.5;
+             stand.manager->CancelMatchmake();
+         },
+         {"started", "failed: User cancelled after 0.500000 s in None"}},
+        {"a refused reply",
+         [](ManagerStand& stand) { stand.Reply(R"({"playerId":1,"sessionId":7,"serviceId":"s"})"); },
+         {"started", "in queue", "failed: Exception: the key 'key' was null or empty in matchmaking response after 0.000000 s in None"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManagerStand stand;
+        stand.manager->FindMatch(MatchmakeType::Duel, [&](bool ok) { stand.searchResult = ok; });
+        row.play(stand);
+        EXPECT_EQ(stand.analytics, row.reports);
+        EXPECT_EQ(stand.searchResult, false);
+    }
 }
 
 }  // namespace
