@@ -9,6 +9,7 @@
 #include "engine/RenderSettings.h"
 #include "engine/ShaderGlobalVectors.h"
 #include "engine/Texture2D.h"
+#include "ui/widgets/NotificationBadge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,21 @@ void ShaderConsts::UpdateShaderVars() {
     globals.SetTexture("_CloudShadowTexture", cloudShadows ? CloudShadowTexture : nullptr);
     vectors.SetVector("_CloudShadowParameters",
                       {CloudScroll.x / 1000.0f, CloudScroll.y / 1000.0f, CloudScale / 1000.0f, cloudShadows ? 0.0f : 1.0f});
+}
+
+void ShaderConsts::WriteBadgeLookToInstance(const NotificationBadgeLook& look) {
+    ShaderConsts* consts = s_instance;
+    if (consts == nullptr) return;
+    consts->m_primaryColour = look.m_primaryColour;
+    consts->m_secondaryColour = look.m_secondaryColour;
+    consts->m_pipScale = look.m_pipScale;
+    consts->m_bloomScaleA = look.m_bloomScaleA;
+    consts->m_bloomOpacityA = look.m_bloomOpacityA;
+    consts->m_bloomScaleB = look.m_bloomScaleB;
+    consts->m_bloomOpacityB = look.m_bloomOpacityB;
+    consts->m_ringScale = look.m_ringScale;
+    consts->m_ringThickness = look.m_ringThickness;
+    consts->m_notificationBadgePropertiesDirty = true;
 }
 
 void ShaderConsts::PublishBadgeValues() {

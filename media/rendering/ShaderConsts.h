@@ -27,6 +27,8 @@ class Texture2D;
 
 namespace pitlune {
 
+struct NotificationBadgeLook;
+
 struct ShaderConstsRace {
     std::function<float()> trackWetness;
     std::function<pitlune::WeatherType()> currentWeather;
@@ -76,6 +78,9 @@ public:
     float m_bloomScaleB = 0.3f, m_bloomOpacityB = 1.0f;
     float m_ringScale = 0.24f, m_ringThickness = 0.5f;
     bool m_notificationBadgePropertiesDirty = false;
+    // What a badge does each frame (the widgets' setNotificationBadgeLook): its look into the
+    // registered instance's badge values, marked dirty; nothing without an instance.
+    static void WriteBadgeLookToInstance(const NotificationBadgeLook& look);
 
     float m_entireTrackGlobalDarken = 0.2f;
     float m_cloudCover = 0.0f;

@@ -14,6 +14,10 @@
 #include "engine/ShaderGlobalVectors.h"
 #include "engine/Texture2D.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Animator.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/NotificationBadge.h"
+#include "ui/widgets/WidgetServices.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +155,34 @@ TEST(ShaderConstsSceneValuesTest, TheBadgesLookIsPublishedInTheFrameAfterABadgeM
     consts.m_pipScale = 0.9f;
     consts.Update(1.0f / 30.0f);
     EXPECT_EQ(globals.GetFloat("_PipScale"), 0.5f) << "a change without the flag waits";
+}
+
+TEST(ShaderConstsSceneValuesTest, ABadgeOnScreenPublishesItsLookThroughTheRegisteredInstance) {
+    Values scene;
+    WidgetServices services;
+    services.setNotificationBadgeLook = &ShaderConsts::WriteBadgeLookToInstance;
+    WidgetServices::Install(services);
+    struct Uninstall {
+        ~Uninstall() { WidgetServices::Install({}); }
+    } uninstall;
+    kiln::GameObject& object = scene.world.GetEngine().CreateGameObject("Badge");
+    object.AddComponent<kiln::Animator>();
+    object.AddComponent<QuarnAnimatedUI>();
+    NotificationBadge& badge = object.AddComponent<NotificationBadge>();
+    badge.m_look.m_pipScale = 0.35f;
+    badge.m_look.m_ringThickness = 0.75f;
+    badge.m_look.m_primaryColour = {0.2f, 0.4f, 0.6f, 1.0f};
+
+    // No instance yet: the badge's look goes nowhere.
+    scene.world.RunFrames(1);
+    ShaderConsts consts(scene.world.GetEngine());
+    EXPECT_FALSE(consts.m_notificationBadgePropertiesDirty);
+    scene.world.RunFrames(1);  // the badge copies its look after the frame's updates
+    EXPECT_TRUE(consts.m_notificationBadgePropertiesDirty);
+    consts.Update(1.0f / 30.0f);
+    EXPECT_EQ(scene.Globals().GetFloat("_PipScale"), 0.35f);
+    EXPECT_EQ(scene.Globals().GetFloat("_RingThickness"), 0.75f);
+    ExpectColor(scene.Globals().GetColor("_NotificationPrimaryColour"), {0.2f, 0.4f, 0.6f, 1.0f}, "the badge's colour");
 }
 
 TEST(ShaderConstsSceneValuesTest, TheShowroomsTiltIsTheNormalisedAttitudeOfTheGyroscope) {
