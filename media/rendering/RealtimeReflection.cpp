@@ -29,10 +29,10 @@ float TextureScale(RealtimeReflection::Resolution resolution, int32_t level) {
     return 0.25f;
 }
 
-// Draws the scene's world-space canvases as the reflection camera sees them into its target.
-// The camera stands at the mirrored position with its pitch negated, an ordinary rotation; the
-// mirror's own turn (the reflection matrix flips handedness) is the image upside down, so each
-// pixel lands where the main camera sees the mirrored point.
+// Draws the scene's world-space canvases as the reflection camera sees them into its target:
+// through its view (the main camera's view times the mirror's reflection) and its oblique
+// projection, whose near plane is the mirror, so nothing below the mirror is drawn. Each pixel
+// lands where the main camera sees the mirrored point.
 void DrawMirrored(kiln::Engine& engine, kiln::Camera& camera, kiln::RenderTexture& target, kiln::Color clear) {
     kiln::UISystem& ui = kiln::UISystem::Of(engine);
     ui.RebuildNow();
@@ -50,11 +50,6 @@ void DrawMirrored(kiln::Engine& engine, kiln::Camera& camera, kiln::RenderTextur
         mirrored.camera = &camera;
         renderer.DrawUnit(mirrored);
     }
-    const std::size_t row = static_cast<std::size_t>(work.width) * 4;
-    for (int y = 0; y < work.height / 2; ++y)
-        std::swap_ranges(work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                         work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                         work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(work.height - 1 - y)));
     target.CopyFrom(work);
 }
 
@@ -186,6 +181,10 @@ void RealtimeReflection::RenderRealtimeReflection(const kiln::Camera& cam) {
     const kiln::Matrix4x4 r = MirrorGeometry::ReflectionMatrix({n.x, n.y, n.z, -kiln::Dot(n, p)});
     const kiln::Vector3 mirrored = r.MultiplyPoint(camAt);
     const kiln::Vector3 angles = cam.GetTransform().GetEulerAngles();
+    reflection.GetTransform().SetEulerAngles({-angles.x, angles.y, angles.z});
+    reflection.SetWorldToCameraMatrix(cam.GetWorldToCameraMatrix() * r);
+    const Plane clip = MirrorGeometry::CameraSpacePlane(reflection.GetWorldToCameraMatrix(), p, n, m_clipPlaneOffset, 1.0f);
+    reflection.SetProjectionMatrix(MirrorGeometry::ObliqueNearPlane(cam.GetProjectionMatrix(), clip));
     reflection.GetTransform().SetPosition(mirrored);
     reflection.GetTransform().SetEulerAngles({-angles.x, angles.y, angles.z});
 
