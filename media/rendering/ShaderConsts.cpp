@@ -49,7 +49,12 @@ void ShaderConsts::UpdateShaderVars() {
     globals.SetFloat("_SkyRotation", m_skyRotation);
     // The scene's first directional light (scene order, active and enabled ones): the shaders
     // take the direction towards it and its colour scaled by its intensity.
-    m_engine.FindObjectsOfType(m_lights);
+    // The search runs again only when the scene's structure changed (objects or components made,
+    // switched or destroyed): a weather ramp publishes every frame.
+    if (m_lightsVersion != m_engine.GetStructureVersion()) {
+        m_engine.FindObjectsOfType(m_lights);
+        m_lightsVersion = m_engine.GetStructureVersion();
+    }
     for (const kiln::Light* light : m_lights) {
         if (light->type != kiln::LightType::Directional || !light->IsEnabled()) continue;
         const kiln::Vector3 forward = light->Forward();

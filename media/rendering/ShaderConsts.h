@@ -132,7 +132,8 @@ private:
     bool m_entireTrackCamActive = false;
     bool m_fogActive = false;
     bool m_deviceHasGyro = false;
-    std::vector<kiln::Light*> m_lights;  // reused by each publish
+    std::vector<kiln::Light*> m_lights;  // the scene's lights at the structure version below
+    uint64_t m_lightsVersion = ~uint64_t{0};  // none yet
 };
 
 }  // namespace pitlune
