@@ -2,6 +2,7 @@
 
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
+#include "apps/pitlune-client/RaceSceneShading.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/game_rows/LocalRaceRow.h"
@@ -317,6 +318,9 @@ private:
     std::array<std::optional<int32_t>, 2> m_serverStops{};
     std::array<bool, 2> m_drsTapped{};
     std::array<std::optional<bool>, 2> m_serverDrsOpened{};
+    // The race scene's shader values and rain, following the race of the moment.
+    std::unique_ptr<RaceSceneShading> m_shading;
+    double m_shadingNow = 0.0;
 };
 
 RaceRun::~RaceRun() {
@@ -387,6 +391,9 @@ void RaceRun::Compose() {
     // A race-ready check that fails ends the search with this event and no answer to the search.
     m_searchFailed = EventRouter::Handler1([this](EventValue) { Fail("the search failed"); });
     m_router->AddHandlerForValues(m_searchFailed, {MultiplayerEventCode::MatchmakingFailed});
+    m_shading = std::make_unique<RaceSceneShading>(m_game ? &m_game->GetEngine() : nullptr, *m_router,
+                                                   [this] { return Race(); }, m_out, m_options.quiet);
+    m_shadingNow = m_world.Now();
 
     m_flow.goToScreen = [this](ScreenNames screen) { m_pending = screen; };
     m_flow.route = [this](MultiplayerEventCode code) {
@@ -753,6 +760,8 @@ void RaceRun::Frame() {
         if (Race()) m_pitAnimations[d]->Update(*Race());
     }
     m_rankings->Tick();
+    m_shading->Frame(static_cast<float>(m_world.Now() - m_shadingNow));
+    m_shadingNow = m_world.Now();
     if (m_winnings->Winnings() && !m_winningsPrinted) {
         PrintWinnings();
         PrintSession();

@@ -60,7 +60,54 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     return transform.GetPosition() + rotation * local;
 }
 
+Matrix4x4 Camera::GetWorldToCameraMatrix() const {
+    if (m_customView) return m_worldToCamera;
+    // The inverse of the camera's placement (without its scale), then z turned to face back.
+    const Transform& transform = GetTransform();
+    Matrix4x4 view = Matrix4x4::TRS(transform.GetPosition(), transform.GetRotation(), {1, 1, 1}).InverseAffine();
+    for (int j = 0; j < 4; ++j) view.m[2][j] = -view.m[2][j];
+    return view;
+}
+
+Matrix4x4 Camera::GetProjectionMatrix() const {
+    if (m_customProjection) return m_projection;
+    const Vector2 half = HalfExtents(*this);
+    const float n = m_near, f = m_far;
+    Matrix4x4 p;
+    if (m_orthographic) {
+        p.m[0][0] = 1.0f / half.x;
+        p.m[1][1] = 1.0f / half.y;
+        p.m[2][2] = -2.0f / (f - n);
+        p.m[2][3] = -(f + n) / (f - n);
+        return p;
+    }
+    p.m[0][0] = 1.0f / half.x;
+    p.m[1][1] = 1.0f / half.y;
+    p.m[2][2] = (f + n) / (n - f);
+    p.m[2][3] = 2.0f * f * n / (n - f);
+    p.m[3][2] = -1.0f;
+    p.m[3][3] = 0.0f;
+    return p;
+}
+
+Vector4 Camera::WorldToClipPoint(Vector3 worldPoint) const {
+    const Vector3 v = GetWorldToCameraMatrix().MultiplyPoint(worldPoint);
+    const Matrix4x4 p = GetProjectionMatrix();
+    const float in[4] = {v.x, v.y, v.z, 1.0f};
+    float out[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) out[i] += p.m[i][j] * in[j];
+    return {out[0], out[1], out[2], out[3]};
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
+    if (HasCustomMatrices()) {
+        const Vector4 clip = WorldToClipPoint(worldPoint);
+        const float w = clip.w != 0.0f ? clip.w : 1e-6f;
+        const float distance = -GetWorldToCameraMatrix().MultiplyPoint(worldPoint).z;
+        return {(clip.x / w + 1.0f) * 0.5f * static_cast<float>(GetPixelWidth()),
+                (clip.y / w + 1.0f) * 0.5f * static_cast<float>(GetPixelHeight()), distance};
+    }
     const Transform& transform = GetTransform();
     const Vector3 local = transform.GetRotation().Inverse() * (worldPoint - transform.GetPosition());
     const Vector2 half = HalfExtents(*this);

@@ -67,6 +67,22 @@ public:
     Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
     Ray ScreenPointToRay(Vector2 screenPoint) const;
 
+    // The view as matrices, for rendering code with a view of its own (a mirror's reflection).
+    // Camera space is right-handed, looking down -z; the projection takes it to clip space with
+    // depth -1 at the near plane and 1 at the far plane. Until set, both follow the transform and
+    // the lens. While either is set, world points reach the screen through the two matrices
+    // (WorldToScreenPoint), and what lies outside the depth range, before the near plane (an
+    // oblique one too) or past the far one, is not drawn.
+    Matrix4x4 GetWorldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4& matrix) { m_worldToCamera = matrix, m_customView = true; }
+    void ResetWorldToCameraMatrix() { m_customView = false; }
+    Matrix4x4 GetProjectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4& matrix) { m_projection = matrix, m_customProjection = true; }
+    void ResetProjectionMatrix() { m_customProjection = false; }
+    bool HasCustomMatrices() const { return m_customView || m_customProjection; }
+    // A world point in clip space: projection × world-to-camera × (p, 1).
+    Vector4 WorldToClipPoint(Vector3 worldPoint) const;
+
 private:
     bool m_orthographic = true;
     float m_orthographicSize = 0.0f;
@@ -79,6 +95,10 @@ private:
     Color m_background{0, 0, 0, 1};
     CameraClearFlags m_clearFlags = CameraClearFlags::Depth;
     std::shared_ptr<RenderTexture> m_targetTexture;
+    Matrix4x4 m_worldToCamera;
+    Matrix4x4 m_projection;
+    bool m_customView = false;
+    bool m_customProjection = false;
 };
 
 // Where the game's sound is heard; one is enabled at a time in a sound scene.

@@ -31,8 +31,9 @@ class Engine;
 class Material;
 class RenderTexture;
 
-// What a camera renders for: the game itself, the editor's scene view, or an asset preview.
-enum class CameraType : int32_t { Game = 1, SceneView = 2, Preview = 4 };
+// What a camera renders for: the game itself, the editor's scene view, an asset preview, or a
+// reflection (a mirrored view another camera samples).
+enum class CameraType : int32_t { Game = 1, SceneView = 2, Preview = 4, Reflection = 16 };
 
 // Points of a camera's rendering at which passes run, in this order.
 enum class RenderPassEvent : int32_t {

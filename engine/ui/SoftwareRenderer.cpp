@@ -90,12 +90,27 @@ void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera,
         const UIVertex* v[3] = {&mesh[i], &mesh[i + 1], &mesh[i + 2]};
         Vector2 p[3];
         for (int k = 0; k < 3; ++k) p[k] = ToScreen(world, camera, v[k]->position);
+        // A camera with a view of its own clips by depth: each vertex's depth (-1 at the near
+        // plane, 1 at the far one) is affine across the triangle on the screen. A triangle
+        // reaching behind the eye is not drawn.
+        const bool clipDepth = camera != nullptr && camera->HasCustomMatrices();
+        float depth[3] = {0, 0, 0};
+        if (clipDepth) {
+            bool behind = false;
+            for (int k = 0; k < 3; ++k) {
+                const Vector4 c = camera->WorldToClipPoint(world.MultiplyPoint(v[k]->position));
+                behind = behind || !(c.w > 0.0f);
+                depth[k] = c.w > 0.0f ? c.z / c.w : 0.0f;
+            }
+            if (behind) continue;
+        }
         float area = Edge(p[0], p[1], p[2]);
         if (area == 0.0f || !std::isfinite(area)) continue;
         if (area < 0.0f) {
             // Counter-clockwise from here on, so the fill rule below can tell edges apart.
             std::swap(p[1], p[2]);
             std::swap(v[1], v[2]);
+            std::swap(depth[1], depth[2]);
             area = -area;
         }
         // A pixel centre exactly on an edge belongs to one triangle only: the one for which
@@ -117,6 +132,10 @@ void SoftwareRenderer::DrawGraphic(const Graphic& graphic, const Camera* camera,
                 const float w0 = Edge(p[1], p[2], c) / area, w1 = Edge(p[2], p[0], c) / area, w2 = Edge(p[0], p[1], c) / area;
                 if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                 if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
+                if (clipDepth) {
+                    const float z = w0 * depth[0] + w1 * depth[1] + w2 * depth[2];
+                    if (z < -1.0f || z > 1.0f) continue;
+                }
                 bool masked = false;
                 for (const auto& stencil : clip.stencils) {
                     if (std::none_of(stencil.begin(), stencil.end(), [c](const ScreenTriangle& t) { return Inside(t, c); })) {

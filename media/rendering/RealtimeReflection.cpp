@@ -6,11 +6,9 @@
 #include "engine/Transform.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/CameraRenderNotices.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RenderTexture.h"
-#include "engine/ui/SoftwareRenderer.h"
-#include "engine/ui/UISystem.h"
 #include "media/rendering/MirrorGeometry.h"
+#include "media/rendering/ReflectionDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,35 +25,6 @@ float TextureScale(RealtimeReflection::Resolution resolution, int32_t level) {
         case RealtimeReflection::Resolution::Low: return 0.25f;
     }
     return 0.25f;
-}
-
-// Draws the scene's world-space canvases as the reflection camera sees them into its target.
-// The camera stands at the mirrored position with its pitch negated, an ordinary rotation; the
-// mirror's own turn (the reflection matrix flips handedness) is the image upside down, so each
-// pixel lands where the main camera sees the mirrored point.
-void DrawMirrored(kiln::Engine& engine, kiln::Camera& camera, kiln::RenderTexture& target, kiln::Color clear) {
-    kiln::UISystem& ui = kiln::UISystem::Of(engine);
-    ui.RebuildNow();
-    kiln::CaptureImage work;
-    work.width = target.width();
-    work.height = target.height();
-    work.rgba.resize(static_cast<std::size_t>(work.width) * static_cast<std::size_t>(work.height) * 4);
-    const kiln::Color32 fill = kiln::ToColor32(clear);
-    for (std::size_t i = 0; i < work.rgba.size(); i += 4)
-        work.rgba[i] = fill.r, work.rgba[i + 1] = fill.g, work.rgba[i + 2] = fill.b, work.rgba[i + 3] = fill.a;
-    kiln::SoftwareRenderer renderer(work);
-    for (const kiln::UISystem::DrawUnit& unit : ui.GetDrawUnits()) {
-        if (unit.camera == nullptr || unit.canvas->GetRootCanvas()->GetRenderMode() != kiln::RenderMode::WorldSpace) continue;
-        kiln::UISystem::DrawUnit mirrored = unit;
-        mirrored.camera = &camera;
-        renderer.DrawUnit(mirrored);
-    }
-    const std::size_t row = static_cast<std::size_t>(work.width) * 4;
-    for (int y = 0; y < work.height / 2; ++y)
-        std::swap_ranges(work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                         work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                         work.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(work.height - 1 - y)));
-    target.CopyFrom(work);
 }
 
 kiln::FilterMode Filter(bool trilinear) { return trilinear ? kiln::FilterMode::Trilinear : kiln::FilterMode::Bilinear; }
@@ -186,6 +155,10 @@ void RealtimeReflection::RenderRealtimeReflection(const kiln::Camera& cam) {
     const kiln::Matrix4x4 r = MirrorGeometry::ReflectionMatrix({n.x, n.y, n.z, -kiln::Dot(n, p)});
     const kiln::Vector3 mirrored = r.MultiplyPoint(camAt);
     const kiln::Vector3 angles = cam.GetTransform().GetEulerAngles();
+    reflection.GetTransform().SetEulerAngles({-angles.x, angles.y, angles.z});
+    reflection.SetWorldToCameraMatrix(cam.GetWorldToCameraMatrix() * r);
+    const Plane clip = MirrorGeometry::CameraSpacePlane(reflection.GetWorldToCameraMatrix(), p, n, m_clipPlaneOffset, 1.0f);
+    reflection.SetProjectionMatrix(MirrorGeometry::ObliqueNearPlane(cam.GetProjectionMatrix(), clip));
     reflection.GetTransform().SetPosition(mirrored);
     reflection.GetTransform().SetEulerAngles({-angles.x, angles.y, angles.z});
 
@@ -194,7 +167,9 @@ void RealtimeReflection::RenderRealtimeReflection(const kiln::Camera& cam) {
     quality.shadowQuality = 0;
     kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(engine);
     globals.SetFloat(std::string(k_reflectionRenderingFloatProperty), 1.0f);
-    DrawMirrored(engine, reflection, *source, m_clearColor);
+    // Through the mirrored view and the oblique near plane at the mirror: each pixel lands where
+    // the main camera sees the mirrored point, and nothing below the clip plane is drawn.
+    DrawWorldCanvases(engine, reflection, *source, m_clearColor);
     globals.SetFloat(std::string(k_reflectionRenderingFloatProperty), 0.0f);
     quality.shadowQuality = shadows;
 
@@ -218,36 +193,8 @@ void RealtimeReflection::RenderRealtimeReflection(const kiln::Camera& cam) {
 }
 
 std::shared_ptr<kiln::RenderTexture> RealtimeReflection::Blur(const std::shared_ptr<kiln::RenderTexture>& source, int32_t width, int32_t height) {
-    kiln::RenderTexturePool& pool = kiln::RenderTexturePool::Of(GetEngine());
-    kiln::Material& material = *m_blurMaterial;
-    const int32_t qw = width / 4, qh = height / 4;
-    std::shared_ptr<kiln::RenderTexture> result = pool.GetTemporary(qw, qh, 16);
-    if (!result) return source;
-    result->SetFilterMode(Filter(m_trilinearFilter));
-    kiln::ShaderGlobals::Of(GetEngine()).SetFloat("_RealtimeRoughnessBlurBias", -2.0f);
-    if (m_intermediateDownsample) {
-        std::shared_ptr<kiln::RenderTexture> half = pool.GetTemporary(width / 2, height / 2, 16);
-        half->SetFilterMode(kiln::FilterMode::Bilinear);
-        material.SetFloat("_TapOffset", m_downsampleOffset);
-        kiln::Graphics::Blit(*source, *half, material, 0);
-        kiln::Graphics::Blit(*half, *result, material, 0);
-        pool.ReleaseTemporary(half);
-    } else {
-        material.SetFloat("_TapOffset", m_downsampleOffset * 2.0f);
-        kiln::Graphics::Blit(*source, *result, material, 0);
-    }
-    for (int32_t i = 1; i <= m_blurIterations; ++i) {
-        material.SetFloat("_BlurOffset", static_cast<float>(i) / static_cast<float>(m_blurIterations) * m_blurOffset);
-        std::shared_ptr<kiln::RenderTexture> across = pool.GetTemporary(qw, qh, 16);
-        across->SetFilterMode(kiln::FilterMode::Bilinear);
-        kiln::Graphics::Blit(*result, *across, material, 1);
-        pool.ReleaseTemporary(result);
-        result = pool.GetTemporary(qw, qh, 16);
-        result->SetFilterMode(kiln::FilterMode::Bilinear);
-        kiln::Graphics::Blit(*across, *result, material, 2);
-        pool.ReleaseTemporary(across);
-    }
-    return result;
+    return RunReflectionBlur(GetEngine(), *m_blurMaterial, source, width, height,
+                             {m_intermediateDownsample, m_downsampleOffset, m_blurIterations, m_blurOffset, m_trilinearFilter});
 }
 
 void RealtimeReflection::UpdateOnPostRender(const kiln::Camera&) {

@@ -1,9 +1,15 @@
 #include "media/rendering/ShaderConsts.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Gyroscope.h"
+#include "engine/Light.h"
 #include "engine/Material.h"
 #include "engine/QualitySettings.h"
 #include "engine/RenderSettings.h"
+#include "engine/ShaderGlobalVectors.h"
+#include "engine/Texture2D.h"
+#include "ui/widgets/NotificationBadge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +22,91 @@ constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
 
 }  // namespace
 
-ShaderConsts::ShaderConsts(kiln::Engine& engine) : m_engine(engine) { UpdateShaderVars(); }
+ShaderConsts::ShaderConsts(kiln::Engine& engine, ShaderConstsInstanceType type) : m_instanceType(type), m_engine(engine) {
+    s_instance = this;
+    kiln::Gyroscope& gyro = kiln::Gyroscope::Of(m_engine);
+    if (gyro.IsSupported()) {
+        gyro.SetEnabled(true);
+        m_deviceHasGyro = true;
+    }
+    UpdateShaderVars();
+}
+
+ShaderConsts::~ShaderConsts() {
+    if (s_instance == this) s_instance = nullptr;
+}
 
 void ShaderConsts::UpdateShaderVars() {
     kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(m_engine);
+    kiln::ShaderGlobalVectors& vectors = kiln::ShaderGlobalVectors::Of(m_engine);
     globals.SetFloat("_TrackWetness", m_trackWetness);
     globals.SetFloat("_CloudCover", m_cloudCover);
     globals.SetFloat("_GlobalDarken", 1.0f - (m_entireTrackCamActive ? m_entireTrackGlobalDarken : m_globalDarken));
+    globals.SetFloat("_LightmapScale", LightmapScale);
+    globals.SetFloat("_LightmapSpecScale", LightmapSpecScale);
+    globals.SetColor("_ReflectionCubemapAmbientColor", ReflectionCubemapAmbientColor);
+    globals.SetColor("_ReflectionCubemapSkyColor", ReflectionCubemapSkyColor);
+    globals.SetFloat("_SkyRotation", m_skyRotation);
+    // The scene's first directional light (scene order, active and enabled ones): the shaders
+    // take the direction towards it and its colour scaled by its intensity.
+    // The search runs again only when the scene's structure changed (objects or components made,
+    // switched or destroyed): a weather ramp publishes every frame.
+    if (m_lightsVersion != m_engine.GetStructureVersion()) {
+        m_engine.FindObjectsOfType(m_lights);
+        m_lightsVersion = m_engine.GetStructureVersion();
+    }
+    for (const kiln::Light* light : m_lights) {
+        if (light->type != kiln::LightType::Directional || !light->IsEnabled()) continue;
+        const kiln::Vector3 forward = light->Forward();
+        vectors.SetVector("_EnvLightDir", {-forward.x, -forward.y, -forward.z, 0.0f});
+        const kiln::Color c = light->color;
+        const float i = light->intensity;
+        globals.SetColor("_EnvLightColor", {c.r * i, c.g * i, c.b * i, c.a * i});
+        break;
+    }
+    const bool cloudShadows = EnableCloudShadows && CloudShadowTexture != nullptr;
+    globals.SetTexture("_CloudShadowTexture", cloudShadows ? CloudShadowTexture : nullptr);
+    vectors.SetVector("_CloudShadowParameters",
+                      {CloudScroll.x / 1000.0f, CloudScroll.y / 1000.0f, CloudScale / 1000.0f, cloudShadows ? 0.0f : 1.0f});
+}
+
+void ShaderConsts::WriteBadgeLookToInstance(const NotificationBadgeLook& look) {
+    ShaderConsts* consts = s_instance;
+    if (consts == nullptr) return;
+    consts->m_primaryColour = look.m_primaryColour;
+    consts->m_secondaryColour = look.m_secondaryColour;
+    consts->m_pipScale = look.m_pipScale;
+    consts->m_bloomScaleA = look.m_bloomScaleA;
+    consts->m_bloomOpacityA = look.m_bloomOpacityA;
+    consts->m_bloomScaleB = look.m_bloomScaleB;
+    consts->m_bloomOpacityB = look.m_bloomOpacityB;
+    consts->m_ringScale = look.m_ringScale;
+    consts->m_ringThickness = look.m_ringThickness;
+    consts->m_notificationBadgePropertiesDirty = true;
+}
+
+void ShaderConsts::PublishBadgeValues() {
+    kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(m_engine);
+    globals.SetColor("_NotificationPrimaryColour", m_primaryColour);
+    globals.SetColor("_NotificationSecondaryColour", m_secondaryColour);
+    globals.SetFloat("_PipScale", m_pipScale);
+    globals.SetFloat("_BloomScaleA", m_bloomScaleA);
+    globals.SetFloat("_BloomOpacityA", m_bloomOpacityA);
+    globals.SetFloat("_BloomScaleB", m_bloomScaleB);
+    globals.SetFloat("_BloomOpacityB", m_bloomOpacityB);
+    globals.SetFloat("_RingScale", m_ringScale);
+    globals.SetFloat("_RingThickness", m_ringThickness);
+    m_notificationBadgePropertiesDirty = false;
+}
+
+void ShaderConsts::UpdateTilt() {
+    if (!m_deviceHasGyro || m_instanceType != ShaderConstsInstanceType::ShowRoom) return;
+    kiln::Quaternion q = kiln::Gyroscope::Of(m_engine).GetAttitude();
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    q = length < kEpsilon ? kiln::Quaternion::Identity() : kiln::Quaternion{q.x / length, q.y / length, q.z / length, q.w / length};
+    kiln::ShaderGlobals& globals = kiln::ShaderGlobals::Of(m_engine);
+    globals.SetFloat("_HoloGradientOffset_X", q.x);
+    globals.SetFloat("_HoloGradientOffset_Y", q.y);
 }
 
 void ShaderConsts::OnRaceBegun(ShaderConstsRace race) {
@@ -49,6 +133,14 @@ void ShaderConsts::OnWeatherChanged() {
 }
 
 void ShaderConsts::Update(float dt) {
+    if (!HasInstance()) {
+        // The registered instance went away: this one takes over the scene's settings.
+        s_instance = this;
+        if (m_fogActive) kiln::RenderSettings::Of(m_engine).fog = true;
+        kiln::QualitySettings& quality = kiln::QualitySettings::Of(m_engine);
+        quality.shadowDistance = quality.GetQualityLevel() >= 2 ? kShadowDistanceHigh : kShadowDistanceMedium;
+        UpdateShaderVars();
+    }
     for (std::size_t i = 0; i < m_ramps.size();) {
         Ramp& ramp = m_ramps[i];
         bool done = false;
@@ -66,7 +158,11 @@ void ShaderConsts::Update(float dt) {
         if (done) m_ramps.erase(m_ramps.begin() + static_cast<std::ptrdiff_t>(i));
         else ++i;
     }
-    FollowWetness();
+    if (s_instance == this) {
+        FollowWetness();
+        if (m_notificationBadgePropertiesDirty) PublishBadgeValues();
+    }
+    UpdateTilt();
 }
 
 void ShaderConsts::FollowWetness() {
@@ -115,7 +211,9 @@ void ShaderConsts::OnCameraChanged(bool entireTrack, bool aerial) {
 
 void ShaderConsts::SetPitStopCameraActive(bool active) {
     kiln::QualitySettings& quality = kiln::QualitySettings::Of(m_engine);
-    quality.shadowDistance = active ? 40.0f : quality.GetQualityLevel() >= 2 ? 240.0f : 180.0f;
+    quality.shadowDistance = active ? kShadowDistancePitStop
+                             : quality.GetQualityLevel() >= 2 ? kShadowDistanceHigh
+                                                              : kShadowDistanceMedium;
 }
 
 }  // namespace pitlune

@@ -180,6 +180,35 @@ fi
 check "race: through the game over a mobile link" 0 '^race done: the debrief was shown$' "$client" race --boot --virtual-time --impair mobile
 # The local race host plays on the command's own composition.
 check "race: against the local race host" 0 '^race done: the debrief was shown$' "$client" race --virtual-time --local
+# The race scene's shader values follow the race: seed 8 turns Cloudy to LightRain during the
+# race; the sky ramps in about a second, the rain's rates are light rain's once blended, the wet
+# track's wetness rises in steps past 0.02, and the race's end resets the values and drops every
+# subscription. On the command's own composition and on the booted game.
+shader_checks() {  # name; the last output
+    local name="$1" out="$work/out.txt"
+    local lines=(
+        '^shader values: race begun: weather Cloudy, wetness 0.00, cloud cover 0.00, darkening 0.00$'
+        '^shader values: weather Cloudy: cloud cover 0.80, darkening 0.00 after 0.[0-9] s; rain screen 0.0, falling 0.0, speed 0.0$'
+        '^shader values: weather LightRain: cloud cover 1.00, darkening 0.15 after (0.9|1.0) s; rain screen 5.0, falling 100.0, speed 20.0$'
+        "^shader values: reset at the race's end: cloud cover 0.00, darkening 0.00, wetness 0.00; listening to the race no, to the router no$"
+    )
+    local line
+    for line in "${lines[@]}"; do
+        if ! grep -qE "$line" "$out"; then echo "FAIL $name: no line matching: $line"; failures=$((failures + 1)); return; fi
+    done
+    # The published wetness (the race gives hundredths): rising, never by a single hundredth, nothing
+    # after the reset.
+    if ! awk '/^shader values: wetness /{w=$4+0; if (n && w - last < 0.015) bad=1; last=w; n++}
+              /^shader values: reset/{reset=1} reset && /^shader values: (wetness|weather)/{bad=1}
+              END{exit (n >= 3 && !bad) ? 0 : 1}' "$out"; then
+        echo "FAIL $name: the wetness steps"; failures=$((failures + 1)); return
+    fi
+    echo "ok   $name: sky, rain, wetness and the reset"
+}
+check "race: shader values on the command's composition" 0 '^race done: the debrief was shown$' "$client" race --virtual-time --seed 8
+shader_checks "race: shader values on the command's composition"
+check "race: shader values on the booted game" 0 '^race done: the debrief was shown$' "$client" race --boot --virtual-time --seed 8
+shader_checks "race: shader values on the booted game"
 check "race: a running backend that refuses" 1 '^race failed: the boot: ' "$client" race --virtual-time --backend https://127.0.0.1:9/
 check "race: a backend that is no URL" 2 'backend' "$client" race --backend nowhere
 check "race help" 0 'Usage' "$client" race --help

@@ -159,5 +159,43 @@ TEST(RealtimeReflectionTest, NoReflectionAtTheLowestLevelAndOneRegisteredAtATime
     EXPECT_FALSE(scene.reflection->IsEnabled()) << "the second one replaces the first";
 }
 
+TEST(RealtimeReflectionTest, WhatLiesBelowTheClipPlaneIsLeftOutOfTheReflection) {
+    // A green board below the floor, to the right of the canvas. The reflection's near plane is
+    // the mirror moved along its normal by the clip offset: the board shows in the reflection
+    // only while it lies above that plane (where the main camera sees its mirrored point).
+    struct Case {
+        float clipOffset;
+        float bottom, top;  // the board's height range
+        bool shown;
+    };
+    for (const Case c : {Case{-1.0f, -3.0f, -1.5f, false}, Case{-1.0f, -0.8f, -0.2f, true}, Case{0.0f, -0.8f, -0.2f, false},
+                         Case{-2.0f, -1.8f, -1.2f, true}}) {
+        MirrorFloor scene;
+        kiln::GameObject& below = scene.engine.CreateGameObject("below");
+        auto& canvas = below.AddComponent<kiln::Canvas>();
+        canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
+        canvas.SetWorldCamera(&scene.camera);
+        const float height = (c.top - c.bottom) * 100.0f;
+        kiln::EnsureRectTransform(below).SetLayout({0, 0}, {0, 0}, {0, 0}, {100, height}, {0, 0});
+        below.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        below.GetTransform().SetPosition({2.5f, c.bottom, 0.0f});
+        kiln::GameObject& green = scene.engine.CreateGameObject("green", &below);
+        auto& image = green.AddComponent<kiln::Image>();
+        image.SetColor({0, 1, 0, 1});
+        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {0, 0}, {100, height}, {0, 0});
+        scene.reflection->m_clipPlaneOffset = c.clipOffset;
+        scene.floor.SetActive(true);
+        scene.host.RunFrames(1, 30.0);
+        scene.Render();
+        const std::shared_ptr<kiln::RenderTexture> published = scene.reflection->Published();
+        ASSERT_NE(published, nullptr);
+        const kiln::Vector3 middle{3.0f, (c.bottom + c.top) * 0.5f, 0.0f};
+        const kiln::Color32 seen = MirrorFloor::Seen(scene.camera, *published, Mirrored(middle), 320.0f);
+        EXPECT_EQ(seen.g, c.shown ? 255 : 0) << c.clipOffset << " " << c.bottom;
+        // The canvas above the floor is reflected in every case.
+        EXPECT_EQ(MirrorFloor::Seen(scene.camera, *published, Mirrored(kRedPoint), 320.0f).r, 255) << c.clipOffset;
+    }
+}
+
 }  // namespace
 }  // namespace pitlune
