@@ -158,6 +158,7 @@ std::shared_ptr<IStoreManager> MakeStore() {
     services.referencePrice = ReferencePrice;
     services.displayPrice = DisplayPrice;
     services.purchases = StorePurchasesOfGame();
+    services.readyWithinSeconds = StoreReadyWithinOfBoot;
     return std::make_shared<StoreManager>(std::move(services));
 }
 
