@@ -4,6 +4,7 @@
 #include "app/game/GameNoticePopups.h"
 #include "backend/api/BackendAPI.h"
 #include "features/game_rows/RowSupport.h"
+#include "features/game_rows/PreSeasonConfirmRow.h"
 #include "features/game_rows/RowsFrame.h"
 #include "features/store/platform/IAPManager.h"
 #include "features/store/platform/QuarnStore.h"
@@ -99,7 +100,7 @@ store::StorePurchaseServices StorePurchasesOfGame() {
     };
     s.coinsConfirmShownYear = [] { return CurrentSave() != nullptr ? CurrentSave()->m_preSeasonConfirmCoinsPopupShown : 0; };
     s.cardsConfirmShownYear = [] { return CurrentSave() != nullptr ? CurrentSave()->m_preSeasonConfirmCardsPopupShown : 0; };
-    // No pre-season confirmation popup in this build: the purchase goes on as confirmed.
+    s.showSeasonConfirm = OpenPreSeasonConfirm;
     s.purchasingEnabled = [](bool realMoney) {
         IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
         return flags != nullptr && flags->IsFeatureEnabled(realMoney ? FeatureFlagKey::RealMoneyPurchasingEnabled

@@ -4516,3 +4516,125 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The pre-season confirmation in the booted program: while the season's score hub is open, a
+// coin pack's purchase first opens the popup (the coins text, the toggle off); rejecting it runs
+// the refusal and sends nothing; confirming with the toggle on buys the pack and records the
+// announced season in the save, so the next purchase goes through without asking.
+#include "features/season/SeasonScoreCalculator.h"
+#include "features/store/ui/PreSeasonConfirmPopup.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPurchaseInTheScoreHub) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "season-coins"}, {"type", 1}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 1}, {"amount", 100},
+        {"itemId", "season-coins"}, {"maxAmount", 5}}}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-preseason-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool ready = false, askedFirst = false, coinsText = false, toggleStartsOff = false, closedOnReject = false,
+             askedSecond = false, askedThird = true;
+        int successes = 0, failures = 0, failuresAfterReject = 0;
+        size_t requestsAfterReject = 0, requestsAfterConfirm = 0, requestsAfterThird = 0;
+        int32_t year = 0, recordedYear = -1;
+    } seen;
+    auto purchases = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        auto* season = dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (manager == nullptr || flags == nullptr || season == nullptr || save == nullptr) {
+            return ClientPlay{1, "no store manager, flags, season row or save"};
+        }
+        seen.ready = ObjectiveFramesUntil(host, [&] { return manager->IsReady() && manager->GetItemById("season-coins") != nullptr; });
+        if (!seen.ready) return ClientPlay{};
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        // The score hub opens and the next season is announced.
+        auto current = std::make_shared<SeasonDTO>();
+        current->index = Game::BackendSessionState()->UserSeason;
+        current->seasonStage = static_cast<int32_t>(SeasonStage::ScoreHubOpen);
+        auto next = std::make_shared<SeasonDTO>();
+        next->index = Game::BackendSessionState()->UserSeason + 1;
+        season->SetFromSyncResponse(current, next);
+        seen.year = Game::Instance()->HighestAnnouncedSeasonYear();
+        save->m_preSeasonConfirmCoinsPopupShown = 0;
+        auto popup = [] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr ? dynamic_cast<store::UIPreSeasonConfirmPopup*>(screens->GetPopupIfOpen(PopupNames::PreSeasonConfrimPopup))
+                                      : nullptr;
+        };
+        int asks = 0;
+        RouterSubscription opened(EventRouter::Global(), EventRouter::Handler2([&asks](EventValue, const EventParameter& p) {
+            const auto* array = std::any_cast<EventParameterArray>(&p);
+            const auto* name = array != nullptr && !array->empty() ? std::any_cast<PopupNames>(&array->front()) : nullptr;
+            if (name != nullptr && *name == PopupNames::PreSeasonConfrimPopup) ++asks;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        const auto item = manager->GetItemById("season-coins");
+        auto buy = [&] { manager->PurchaseItem(item, [&] { ++seen.successes; }, [&] { ++seen.failures; }); };
+
+        buy();
+        seen.askedFirst = ObjectiveFramesUntil(host, [&] { return popup() != nullptr && popup()->IsOpen(); });
+        if (!seen.askedFirst) return ClientPlay{};
+        seen.coinsText = popup()->m_coinsText.Get()->IsActiveSelf() && !popup()->m_driversText.Get()->IsActiveSelf();
+        popup()->Cancel(nullptr);
+        seen.closedOnReject = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::PreSeasonConfrimPopup); });
+        host.RunFrames(30, 30.0);
+        seen.failuresAfterReject = seen.failures;
+        seen.requestsAfterReject = purchases();
+
+        buy();
+        seen.askedSecond = ObjectiveFramesUntil(host, [&] { return popup() != nullptr && popup()->IsOpen(); });
+        if (!seen.askedSecond) return ClientPlay{};
+        seen.toggleStartsOff = !popup()->m_doNotShowAgain.Get()->GetIsOn();
+        popup()->m_doNotShowAgain.Get()->SetIsOn(true);
+        popup()->Confirm(nullptr);
+        ObjectiveFramesUntil(host, [&] { return seen.successes + seen.failures > seen.failuresAfterReject; });
+        ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning() && !PopupOpen(PopupNames::LoadingPopup); });
+        seen.requestsAfterConfirm = purchases();
+        seen.recordedYear = save->m_preSeasonConfirmCoinsPopupShown;
+
+        buy();
+        ObjectiveFramesUntil(host, [&] { return seen.successes >= 2 || seen.failures > seen.failuresAfterReject; });
+        seen.askedThird = asks > 2;
+        ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning(); });
+        seen.requestsAfterThird = purchases();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.message << out.str() << err.str();
+    ASSERT_TRUE(seen.ready) << out.str();
+    ASSERT_GT(seen.year, 0);
+    EXPECT_TRUE(seen.askedFirst);
+    EXPECT_TRUE(seen.coinsText);
+    EXPECT_TRUE(seen.closedOnReject);
+    EXPECT_EQ(seen.failuresAfterReject, 1) << "the rejection ran the refusal";
+    EXPECT_EQ(seen.requestsAfterReject, 0u);
+    EXPECT_TRUE(seen.askedSecond);
+    EXPECT_TRUE(seen.toggleStartsOff);
+    EXPECT_EQ(seen.requestsAfterConfirm, 1u);
+    EXPECT_EQ(seen.recordedYear, seen.year);
+    EXPECT_FALSE(seen.askedThird) << "shown once for the season";
+    EXPECT_EQ(seen.successes, 2);
+    EXPECT_EQ(seen.failures, 1);
+    EXPECT_EQ(seen.requestsAfterThird, 2u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
