@@ -4380,9 +4380,12 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
 // side: a coin purchase runs one at a time behind the loading popup and charges the entry's price
 // once; a price above the balance opens the coin mini store and sends nothing; a real-money entry
 // goes through the platform store (the scripted purchase service, the purchase journal, the
-// backend's grant of the receipt) and its gems reach the player; with a kind's flag off the
-// purchasing-unavailable notice shows and nothing is sent.
+// backend's grant of the receipt) and its gems reach the player, and the program's local wallet
+// follows the completed purchase; with a kind's flag off the purchasing-unavailable notice shows
+// and nothing is sent.
+#include "backend/persistence/QuarnPlayerPrefs.h"
 #include "features/store/platform/PurchaseJournal.h"
+#include "features/store/platform/QuarnCurrency.h"
 
 namespace pitlune::client {
 namespace {
@@ -4418,7 +4421,8 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         size_t coinRequests = 0, requestsAfterShort = 0, grantRequests = 0, requestsAfterOff = 0;
         std::string grantBody;
         std::vector<store::JournalledPurchase> journal;
-        bool journalRead = false;
+        bool journalRead = false, wallet = false;
+        int32_t walletBalance = -1, storedBalance = -1;
     } seen;
     auto purchases = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
     parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
@@ -4460,12 +4464,19 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         host.RunFrames(15, 30.0);
 
         // Real money: the platform store's order, journalled, granted by the backend, confirmed.
+        // The program's wallet, given a currency named by the pack's game item, credits it too.
+        store::QuarnCurrency* wallet = store::QuarnCurrency::Get();
+        seen.wallet = wallet != nullptr;
+        store::QuarnCurrency::Currency walletGems{"1", {}, 0};
+        if (wallet != nullptr) wallet->AddCurrency(walletGems);
         seen.hardBefore = Game::BackendSessionState()->PremiumCurrency;
         manager->PurchaseItem(manager->GetItemById("flow-gems"), [&] { ++seen.gemSuccesses; }, [&] { ++seen.gemFailures; });
         ObjectiveFramesUntil(host, [&] { return seen.gemSuccesses + seen.gemFailures > 0; });
         ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
         host.RunFrames(15, 30.0);
         seen.hardAfter = Game::BackendSessionState()->PremiumCurrency;
+        if (wallet != nullptr) seen.walletBalance = wallet->GetBalance("1");
+        seen.storedBalance = QuarnPlayerPrefs::GetInt("1", -1);
         seen.grantRequests = purchases() - seen.requestsAfterShort;
         if (seen.grantRequests > 0) seen.grantBody = fixture.RequestsTo("api/game/purchasestoreentry").back().body;
         store::PurchaseJournal journal(data / "purchase-journal.json");
@@ -4509,6 +4520,9 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
     EXPECT_EQ(seen.hardAfter, seen.hardBefore + kGems);
     EXPECT_TRUE(seen.journalRead) << "the purchase went through the journal's file";
     EXPECT_TRUE(seen.journal.empty()) << "the granted order was confirmed and left the journal";
+    ASSERT_TRUE(seen.wallet);
+    EXPECT_EQ(seen.walletBalance, 100) << "the configured pack's quantity";
+    EXPECT_EQ(seen.storedBalance, 100) << "kept in the player's preferences";
     EXPECT_TRUE(seen.unavailable);
     EXPECT_EQ(seen.offCallbacks, 0);
     EXPECT_EQ(seen.requestsAfterOff, 0u);
