@@ -82,9 +82,13 @@ void PlatformStore::Install() {
 }
 
 store::QuarnStore* PlatformStore::EnsureStore() {
-    if (Game* game = Game::Instance(); game != nullptr && m_purchases.eachFrame && m_pumpedGame != &game->GetGameObject()) {
+    if (Game* game = Game::Instance(); game != nullptr && m_pumpedGame != &game->GetGameObject()) {
         m_pumpedGame = &game->GetGameObject();
-        FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame(m_purchases.eachFrame);
+        if (m_purchases.eachFrame) FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame(m_purchases.eachFrame);
+        // Each game (a boot, a restart) sends the journal's ungranted purchases again once the
+        // catalogue that routes them is in, and confirms the granted ones.
+        m_resent = false;
+        FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame([this] { ResendOnceTheStoreIsReady(); });
     }
     if (store::QuarnStore* existing = store::QuarnStore::Get()) {
         EnsureWallet(existing);
@@ -104,6 +108,17 @@ store::QuarnStore* PlatformStore::EnsureStore() {
     m_store = std::make_unique<store::QuarnStore>(std::make_unique<store::KilnIAPStrategy>(m_purchases.service), m_grant.get());
     EnsureWallet(m_store.get());
     return m_store.get();
+}
+
+void PlatformStore::ResendOnceTheStoreIsReady() {
+    if (m_resent || !m_grant || !m_journal) return;
+    // An empty catalogue (one still failing) routes nothing: wait for the one that does.
+    auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+    if (manager == nullptr || !manager->IsReady() || manager->AllItemsCount() == 0 || store::QuarnStore::Get() == nullptr) return;
+    m_resent = true;
+    if (m_journal->Entries().empty()) return;
+    QZLogUtil::Log(kSection, "Sending the purchase journal's " + std::to_string(m_journal->Entries().size()) + " purchases again.");
+    m_grant->ResendJournalled();
 }
 
 void PlatformStore::EnsureWallet(store::QuarnStore* facade) {

@@ -52,6 +52,7 @@ public:
 private:
     store::QuarnStore* EnsureStore();
     void EnsureWallet(store::QuarnStore* facade);
+    void ResendOnceTheStoreIsReady();
 
     PlatformPurchases m_purchases;
     std::unique_ptr<store::PurchaseJournal> m_journal;
@@ -64,6 +65,7 @@ private:
     const store::QuarnStore* m_walletFacade = nullptr;
     base::ScopedEventHandle m_prefsReplaced;
     const void* m_pumpedGame = nullptr;  // the game object whose frame delivers the service's results
+    bool m_resent = false;               // the journal was sent again in this game
 };
 
 }  // namespace pitlune::rows

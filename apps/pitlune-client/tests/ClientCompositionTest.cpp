@@ -4652,3 +4652,87 @@ TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPu
 
 }  // namespace
 }  // namespace pitlune::client
+
+// A purchase the platform charged for whose grant never got its answer (the client was killed)
+// is in the purchase journal of the data folder. The next boot sends it again once the catalogue
+// that routes it is in: one grant, its gems reach the player, and the boot after that sends
+// nothing more and credits nothing more.
+#include "testing/backend/FixtureStore.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachThePlayerOnce) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    constexpr int64_t kGems = 80;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "journal-gems"}, {"type", 2}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0}, {"amount", kGems},
+        {"itemId", "journal-gems"}, {"maxAmount", 5}, {"iapID", "gems_small"}, {"itemType", 1}}}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-journal-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    auto grants = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
+    struct Boot {
+        ClientOutcome outcome;
+        std::string out;
+        int64_t hard = -1;
+        size_t grants = 0;
+    };
+    auto boot = [&](size_t grantsBy) {
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        Boot seen;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            ObjectiveFramesUntil(host, [&] { return grants() >= grantsBy; });
+            host.RunFrames(60, 30.0);  // the grant's reply applied, nothing else sent
+            seen.grants = grants();
+            seen.hard = Game::BackendSessionState()->PremiumCurrency;
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        seen.outcome = RunComposedClient(options.client, parties, out, err);
+        seen.out = out.str() + err.str();
+        return seen;
+    };
+    const Boot before = boot(0);
+    ASSERT_EQ(before.outcome.exitCode, 0) << before.out;
+    ASSERT_EQ(before.grants, 0u);
+
+    const std::string transactionId = "order-killed-before-its-grant";
+    const std::string receipt = nlohmann::json{{"orderId", transactionId}, {"productId", "gems_small"}}.dump();
+    {
+        store::PurchaseJournal journal(data / "purchase-journal.json");
+        journal.Load();
+        ASSERT_TRUE(journal.Add({"gems_small", transactionId, receipt, testing::SignFixtureReceipt(receipt), true,
+                                 store::JournalledPurchase::State::Journalled}));
+    }
+    const Boot resent = boot(1);
+    ASSERT_EQ(resent.outcome.exitCode, 0) << resent.out;
+    EXPECT_EQ(resent.grants, 1u);
+    const auto sent = fixture.RequestsTo("api/game/purchasestoreentry");
+    ASSERT_FALSE(sent.empty());
+    const nlohmann::json grant = nlohmann::json::parse(sent.back().body, nullptr, false);
+    EXPECT_EQ(grant.value("transactionId", std::string()), transactionId) << sent.back().body;
+    EXPECT_EQ(grant.value("storeEntryId", std::string()), "journal-gems") << sent.back().body;
+    EXPECT_EQ(resent.hard, before.hard + kGems);
+    store::PurchaseJournal after(data / "purchase-journal.json");
+    after.Load();
+    for (const auto& entry : after.Entries()) EXPECT_EQ(entry.state, store::JournalledPurchase::State::Granted) << entry.transactionId;
+
+    const Boot again = boot(1);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(again.outcome.exitCode, 0) << again.out;
+    EXPECT_EQ(again.grants, 1u) << "a granted purchase is not sent again";
+    EXPECT_EQ(again.hard, resent.hard);
+}
+
+}  // namespace
+}  // namespace pitlune::client
