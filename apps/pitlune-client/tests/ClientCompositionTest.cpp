@@ -4378,7 +4378,7 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
 
 // The store manager's purchases in the booted program, against the fixture backend with its game
 // side: a coin purchase runs one at a time behind the loading popup and charges the entry's price
-// once; a price above the balance opens the coin mini store and sends nothing; a real-money entry
+// once; an entry priced in both currencies is charged in cash; a price above the balance opens the coin mini store and sends nothing; a real-money entry
 // goes through the platform store (the scripted purchase service, the purchase journal, the
 // backend's grant of the receipt) and its gems reach the player, and the program's local wallet
 // follows the completed purchase; with a kind's flag off the purchasing-unavailable notice shows
@@ -4405,8 +4405,11 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
     nlohmann::ordered_json gems = entry("flow-gems", 2, 0, kGems);
     gems["iapID"] = "gems_small";
     gems["itemType"] = 1;  // the fixture's grant credits hard currency
+    // Priced in both currencies: charged, and so checked, in cash.
+    nlohmann::ordered_json dual = entry("flow-dual", 3, 5, 1);
+    dual["hardCurrencyPrice"] = 2;
     fixture.SetStoreEntries(nlohmann::ordered_json::array(
-        {entry("flow-boost", 3, kBoostPrice, 1), entry("flow-dear", 3, int64_t{1} << 50, 1), gems}));
+        {entry("flow-boost", 3, kBoostPrice, 1), entry("flow-dear", 3, int64_t{1} << 50, 1), gems, dual}));
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-flow-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -4417,7 +4420,9 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
     struct Seen {
         bool ready = false, loadingWhileRunning = false, loadingClosed = false, miniStore = false, unavailable = false;
         int coinSuccesses = 0, coinFailures = 0, gemSuccesses = 0, gemFailures = 0, shortCallbacks = 0, offCallbacks = 0;
-        int64_t softBefore = 0, softAfter = 0, hardBefore = 0, hardAfter = 0;
+        int64_t softBefore = 0, softAfter = 0, hardBefore = 0, hardAfter = 0, dualSoftBefore = 0, dualSoftAfter = 0,
+                dualHardBefore = 0, dualHardAfter = 0;
+        int dualSuccesses = 0;
         size_t coinRequests = 0, requestsAfterShort = 0, grantRequests = 0, requestsAfterOff = 0;
         std::string grantBody;
         std::vector<store::JournalledPurchase> journal;
@@ -4452,6 +4457,16 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
         seen.loadingClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
         host.RunFrames(15, 30.0);
         seen.softAfter = Game::BackendSessionState()->SoftCurrency;
+        seen.coinRequests = purchases();
+
+        // The dual-priced entry: cash is charged, the coins stay.
+        seen.dualSoftBefore = Game::BackendSessionState()->SoftCurrency;
+        seen.dualHardBefore = Game::BackendSessionState()->PremiumCurrency;
+        manager->PurchaseItem(manager->GetItemById("flow-dual"), [&] { ++seen.dualSuccesses; }, [] {});
+        ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning(); });
+        host.RunFrames(15, 30.0);
+        seen.dualSoftAfter = Game::BackendSessionState()->SoftCurrency;
+        seen.dualHardAfter = Game::BackendSessionState()->PremiumCurrency;
         seen.coinRequests = purchases();
 
         // Short of coins: the mini store instead, nothing sent.
@@ -4504,7 +4519,10 @@ TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainst
     EXPECT_TRUE(seen.loadingClosed);
     EXPECT_EQ(seen.coinSuccesses, 1);
     EXPECT_EQ(seen.coinFailures, 0);
-    EXPECT_EQ(seen.coinRequests, 1u) << "the second purchase was ignored while the first ran";
+    EXPECT_EQ(seen.coinRequests, 2u) << "the second purchase was ignored while the first ran";
+    EXPECT_EQ(seen.dualSuccesses, 1);
+    EXPECT_EQ(seen.dualHardAfter, seen.dualHardBefore - 2);
+    EXPECT_EQ(seen.dualSoftAfter, seen.dualSoftBefore);
     EXPECT_EQ(seen.softAfter, seen.softBefore - kBoostPrice);
     EXPECT_TRUE(seen.miniStore);
     EXPECT_EQ(seen.shortCallbacks, 0);
