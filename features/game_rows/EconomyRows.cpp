@@ -9,6 +9,7 @@
 #include "features/collection/powerups/PowerUpsManager.h"
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/PowerUpsCacheText.h"
+#include "features/game_rows/PreSeasonConfirmRow.h"
 #include "features/game_rows/StorePurchasesOfGame.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
@@ -158,6 +159,7 @@ std::shared_ptr<IStoreManager> MakeStore() {
     services.referencePrice = ReferencePrice;
     services.displayPrice = DisplayPrice;
     services.purchases = StorePurchasesOfGame();
+    services.readyWithinSeconds = StoreReadyWithinOfBoot;
     return std::make_shared<StoreManager>(std::move(services));
 }
 
@@ -182,6 +184,7 @@ void RegisterEconomyRows(GameRowFactories& factories) {
     });
     factories.Register<16>(MakeOffersNetwork);
     if (Settings().platformStore) factories.Register<20>([](GameBuildContext&) { return MakeStore(); });
+    UsePreSeasonConfirmPopup();
     factories.Register<38>([](GameBuildContext&) { return std::make_shared<DevadCreatorCodeManagerWrapper>(); });
     factories.Register<43>(MakePowerUps);
 }

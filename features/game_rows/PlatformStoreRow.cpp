@@ -2,12 +2,14 @@
 
 #include "app/boot/BootSetup.h"
 #include "backend/persistence/GameContent.h"
+#include "backend/persistence/QuarnPlayerPrefs.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
 #include "features/store/platform/BackendGrantTransport.h"
 #include "features/store/platform/KilnIAPStrategy.h"
 #include "features/store/platform/PurchaseGrant.h"
 #include "features/store/platform/PurchaseJournal.h"
+#include "features/store/platform/QuarnCurrency.h"
 #include "features/store/platform/QuarnStore.h"
 #include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -54,13 +56,20 @@ std::optional<store::GrantRoute> GrantRouteOf(const std::string& productId) {
 PlatformStore::PlatformStore(PlatformPurchases purchases) : m_purchases(std::move(purchases)) {
     store::IAPManagerServices services;
     services.ensureStore = [this] { return EnsureStore(); };
-    services.destroyStore = [this] { m_store.reset(); };
+    services.destroyStore = [this] {
+        m_prefsReplaced = {};
+        m_wallet.reset();
+        m_walletFacade = nullptr;
+        m_store.reset();
+    };
     services.serverTime = ServerTime;
     m_manager = std::make_unique<store::IAPManager>(std::move(services), m_purchases.configuredProducts);
 }
 
 PlatformStore::~PlatformStore() {
     ContentManager::SetStore(nullptr);
+    m_prefsReplaced = {};
+    m_wallet.reset();
     m_manager.reset();
     m_store.reset();
 }
@@ -73,11 +82,18 @@ void PlatformStore::Install() {
 }
 
 store::QuarnStore* PlatformStore::EnsureStore() {
-    if (Game* game = Game::Instance(); game != nullptr && m_purchases.eachFrame && m_pumpedGame != &game->GetGameObject()) {
+    if (Game* game = Game::Instance(); game != nullptr && m_pumpedGame != &game->GetGameObject()) {
         m_pumpedGame = &game->GetGameObject();
-        FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame(m_purchases.eachFrame);
+        if (m_purchases.eachFrame) FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame(m_purchases.eachFrame);
+        // Each game (a boot, a restart) sends the journal's ungranted purchases again once the
+        // catalogue that routes them is in, and confirms the granted ones.
+        m_resent = false;
+        FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame([this] { ResendOnceTheStoreIsReady(); });
     }
-    if (store::QuarnStore* existing = store::QuarnStore::Get()) return existing;
+    if (store::QuarnStore* existing = store::QuarnStore::Get()) {
+        EnsureWallet(existing);
+        return existing;
+    }
     if (!m_purchases.service) {
         QZLogUtil::LogError(kSection, "No purchase service: the platform store is not made.");
         return nullptr;
@@ -90,7 +106,36 @@ store::QuarnStore* PlatformStore::EnsureStore() {
                                                          [] { return base::Guid::NewGuid().ToString(); });
     }
     m_store = std::make_unique<store::QuarnStore>(std::make_unique<store::KilnIAPStrategy>(m_purchases.service), m_grant.get());
+    EnsureWallet(m_store.get());
     return m_store.get();
+}
+
+void PlatformStore::ResendOnceTheStoreIsReady() {
+    if (m_resent || !m_grant || !m_journal) return;
+    // An empty catalogue (one still failing) routes nothing: wait for the one that does.
+    auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+    if (manager == nullptr || !manager->IsReady() || manager->AllItemsCount() == 0 || store::QuarnStore::Get() == nullptr) return;
+    m_resent = true;
+    if (m_journal->Entries().empty()) return;
+    QZLogUtil::Log(kSection, "Sending the purchase journal's " + std::to_string(m_journal->Entries().size()) + " purchases again.");
+    m_grant->ResendJournalled();
+}
+
+void PlatformStore::EnsureWallet(store::QuarnStore* facade) {
+    if (m_wallet && m_walletFacade == facade) return;
+    m_prefsReplaced = {};
+    m_wallet.reset();
+    store::CurrencyWalletServices services;
+    services.loadInt = [](const std::string& key) -> std::optional<int32_t> {
+        if (!QuarnPlayerPrefs::HasKey(key)) return std::nullopt;
+        return QuarnPlayerPrefs::GetInt(key);
+    };
+    services.saveInt = [](const std::string& key, int32_t value) { QuarnPlayerPrefs::SetInt(key, value); };
+    m_wallet = std::make_unique<store::QuarnCurrency>(facade, std::move(services));
+    m_walletFacade = facade;
+    if (QuarnPlayerPrefs* prefs = QuarnPlayerPrefs::Exists() ? QuarnPlayerPrefs::Get() : nullptr) {
+        m_prefsReplaced = prefs->PrefsUpdatedEvent.Subscribe([wallet = m_wallet.get()] { wallet->CurrencyLoadBalances(); });
+    }
 }
 
 }  // namespace pitlune::rows

@@ -4,8 +4,10 @@
 // in-app products manager. The boot's platform step makes the facade (once for the program:
 // restarts keep it), its store step starts the manager, and the content step registers the
 // content's products with the facade. A facade the program made itself before the boot is used
-// as it is.
+// as it is. Beside the facade it keeps the local wallet (`QuarnCurrency`) over the player's
+// preferences, which follows the facade's completed purchases and the preferences' replacement.
 
+#include "base/Event.h"
 #include "features/store/platform/IAPManager.h"
 #include "features/store/platform/IPurchaseService.h"
 
@@ -18,6 +20,7 @@ namespace pitlune::store {
 class PurchaseGrant;
 class PurchaseJournal;
 class QuarnStore;
+class QuarnCurrency;
 class BackendGrantTransport;
 }  // namespace pitlune::store
 
@@ -44,9 +47,12 @@ public:
 
     store::IAPManager& Manager() { return *m_manager; }
     store::QuarnStore* Facade() const { return m_store.get(); }
+    store::QuarnCurrency* Wallet() const { return m_wallet.get(); }
 
 private:
     store::QuarnStore* EnsureStore();
+    void EnsureWallet(store::QuarnStore* facade);
+    void ResendOnceTheStoreIsReady();
 
     PlatformPurchases m_purchases;
     std::unique_ptr<store::PurchaseJournal> m_journal;
@@ -54,7 +60,12 @@ private:
     std::unique_ptr<store::PurchaseGrant> m_grant;
     std::unique_ptr<store::QuarnStore> m_store;
     std::unique_ptr<store::IAPManager> m_manager;
+    // The wallet over the facade it follows (destroyed before the facade).
+    std::unique_ptr<store::QuarnCurrency> m_wallet;
+    const store::QuarnStore* m_walletFacade = nullptr;
+    base::ScopedEventHandle m_prefsReplaced;
     const void* m_pumpedGame = nullptr;  // the game object whose frame delivers the service's results
+    bool m_resent = false;               // the journal was sent again in this game
 };
 
 }  // namespace pitlune::rows

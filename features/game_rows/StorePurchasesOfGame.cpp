@@ -1,14 +1,77 @@
 #include "features/game_rows/StorePurchasesOfGame.h"
 
+#include "app/boot/BootSetup.h"
 #include "app/game/GameNoticePopups.h"
 #include "backend/api/BackendAPI.h"
 #include "features/game_rows/RowSupport.h"
+#include "features/game_rows/PreSeasonConfirmRow.h"
 #include "features/game_rows/RowsFrame.h"
+#include "features/store/platform/IAPManager.h"
+#include "features/store/platform/QuarnStore.h"
+#include "features/store/store/StoreManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/widgets/QuarnAudioEventCode.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace pitlune::rows {
+namespace {
+
+// A store entry bought with real money: the platform store's purchase of its product, which the
+// facade grants through the purchase journal and the backend before it reports it complete.
+// The caller hears the facade's outcome for that product once: complete is a success; failed,
+// cancelled or deferred (granted later, when the platform delivers it again) a failure.
+class RealMoneyPurchase final : public std::enable_shared_from_this<RealMoneyPurchase> {
+public:
+    RealMoneyPurchase(std::string productId, std::function<void()> onSuccess, std::function<void()> onFailure)
+        : m_productId(std::move(productId)), m_onSuccess(std::move(onSuccess)), m_onFailure(std::move(onFailure)) {}
+
+    static void Start(const std::string& productId, std::function<void()> onSuccess, std::function<void()> onFailure) {
+        store::QuarnStore* facade = store::QuarnStore::Get();
+        const BootServices& boot = BootSetup::Get().services;
+        auto* manager = dynamic_cast<store::IAPManager*>(boot.iapManager ? boot.iapManager() : nullptr);
+        if (facade == nullptr || manager == nullptr) {
+            QZLogUtil::LogError("StoreManager", "No platform store in this game: the purchase of " + productId + " fails.");
+            if (onFailure) onFailure();
+            return;
+        }
+        auto purchase = std::make_shared<RealMoneyPurchase>(productId, std::move(onSuccess), std::move(onFailure));
+        // The subscriptions keep the purchase alive until its outcome ends them.
+        purchase->m_handles.emplace_back(facade->PurchaseComplete.Subscribe([purchase](const std::string& id, bool) {
+            if (id == purchase->m_productId) purchase->End(true);
+        }));
+        purchase->m_handles.emplace_back(facade->PurchaseHasFailed.Subscribe([purchase] { purchase->End(false); }));
+        purchase->m_handles.emplace_back(facade->PurchaseIsCancelled.Subscribe([purchase] { purchase->End(false); }));
+        purchase->m_handles.emplace_back(facade->PurchaseDeferred.Subscribe([purchase](const std::string& id) {
+            if (id == purchase->m_productId) purchase->End(false);
+        }));
+        if (!manager->StartIAPPurchase(productId)) {
+            QZLogUtil::LogError("StoreManager", "Purchase aborted for store item with IAPId: " + productId + ". Probably not a valid IAP.");
+            purchase->End(false);
+        }
+    }
+
+private:
+    void End(bool succeeded) {
+        if (m_ended) return;
+        m_ended = true;
+        auto keep = shared_from_this();
+        m_handles.clear();
+        const std::function<void()>& callback = succeeded ? m_onSuccess : m_onFailure;
+        if (callback) callback();
+    }
+
+    std::string m_productId;
+    std::function<void()> m_onSuccess, m_onFailure;
+    std::vector<base::ScopedEventHandle> m_handles;
+    bool m_ended = false;
+};
+
+}  // namespace
 
 store::StorePurchaseServices StorePurchasesOfGame() {
     store::StorePurchaseServices s;
@@ -37,7 +100,7 @@ store::StorePurchaseServices StorePurchasesOfGame() {
     };
     s.coinsConfirmShownYear = [] { return CurrentSave() != nullptr ? CurrentSave()->m_preSeasonConfirmCoinsPopupShown : 0; };
     s.cardsConfirmShownYear = [] { return CurrentSave() != nullptr ? CurrentSave()->m_preSeasonConfirmCardsPopupShown : 0; };
-    // No pre-season confirmation popup in this build: the purchase goes on as confirmed.
+    s.showSeasonConfirm = OpenPreSeasonConfirm;
     s.purchasingEnabled = [](bool realMoney) {
         IFeatureFlagsManager* flags = Game::FeatureFlagsManager();
         return flags != nullptr && flags->IsFeatureEnabled(realMoney ? FeatureFlagKey::RealMoneyPurchasingEnabled
@@ -60,6 +123,10 @@ store::StorePurchaseServices StorePurchasesOfGame() {
     };
     s.purchase = [](const std::shared_ptr<store::StoreItem>& item, bool viaMiniStore, std::function<void()> onSuccess,
                     std::function<void()> onFailure) {
+        if (item->IsIAP()) {
+            RealMoneyPurchase::Start(item->IAPId, std::move(onSuccess), std::move(onFailure));
+            return;
+        }
         BackendAPI::PurchaseStoreItem<StoreItemDTO>(item, viaMiniStore, std::move(onSuccess), std::move(onFailure));
     };
     s.playPurchaseSound = [] {
@@ -67,6 +134,10 @@ store::StorePurchaseServices StorePurchasesOfGame() {
     };
     s.logError = [](const std::string& line) { QZLogUtil::LogError("StoreManager", line); };
     return s;
+}
+
+double StoreReadyWithinOfBoot() {
+    return std::min(store::StoreManager::kDefaultReadyWithinSeconds, BootSetup::Get().settings.stepTimeoutSeconds * 0.5);
 }
 
 }  // namespace pitlune::rows

@@ -9,4 +9,8 @@ namespace pitlune::rows {
 
 store::StorePurchaseServices StorePurchasesOfGame();
 
+// How long the store's first catalogue may hold the boot's store step: half the step's limit,
+// at most the store's own default, so the step never times out on a failing catalogue.
+double StoreReadyWithinOfBoot();
+
 }  // namespace pitlune::rows

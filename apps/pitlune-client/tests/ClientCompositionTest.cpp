@@ -3916,7 +3916,8 @@ struct StoreBootSeen {
 };
 
 StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& scripts,
-                                    double stepTimeoutSeconds = 30.0) {
+                                    double stepTimeoutSeconds = 30.0,
+                                    std::function<void(kiln::HeadlessHost&, EmbeddedBackend&)> thenPlay = {}) {
     SetFeatureRowSettings(ProgramRowSettings());
     struct ClearSettings {
         ~ClearSettings() { SetFeatureRowSettings({}); }
@@ -3933,7 +3934,7 @@ StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<st
     ClientPlatform platform(fixture->BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
     StoreBootSeen seen;
-    parties.playAtFirstScreen = [&seen](kiln::HeadlessHost&) {
+    parties.playAtFirstScreen = [&seen, &thenPlay, backend = fixture.get()](kiln::HeadlessHost& host) {
         store::QuarnStore* facade = store::QuarnStore::Get();
         seen.facade = facade != nullptr;
         if (facade == nullptr) return ClientPlay{1, "no store facade"};
@@ -3948,6 +3949,7 @@ StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<st
                                                               : nullptr)) {
             seen.iapState = static_cast<int>(iap->State());
         }
+        if (thenPlay) thenPlay(host, *backend);
         return ClientPlay{};
     };
     std::ostringstream out, err;
@@ -3972,18 +3974,26 @@ TEST(ClientCompositionTest, TheBootComposesThePlatformStoreWithTheInAppProductsM
     EXPECT_TRUE(served.ready);
     EXPECT_EQ(served.iapState, static_cast<int>(store::IAPManager::EState::k_eProductListReceived));
 
-    // Refused every time: the first request and five retries, then an empty store, and the boot goes on.
+    // Refused every time: the store holds the boot's step for half its limit, then the boot goes
+    // on with an empty store while the first request's five retries run behind it.
     const std::filesystem::path refusal =
         std::filesystem::temp_directory_path() / ("pitlune-client-store-refusal-" + std::to_string(::getpid()) + ".json");
     std::ofstream(refusal) << R"({"message":"no catalogue today"})";
     // Each scripted reply answers one request: the first and the five retries are refused.
     const std::vector<std::pair<std::string, std::string>> refusals(6, {"api/game/storecontent", "400:" + refusal.string()});
-    // The retries wait 1 + 2 + 4 + 8 + 16 s: the store step's limit must be above that (the
-    // game's own boot allows 120 s a step).
-    const StoreBootSeen refused = BootWithPlatformStore("refused-", refusals, 60.0);
+    // The retries wait 1 + 2 + 4 + 8 + 16 s, more than the program's 30 s step limit: the boot
+    // reaches home first, and the frames after it see the last retry.
+    long atHome = -1;
+    const StoreBootSeen refused = BootWithPlatformStore("refused-", refusals, 30.0, [&atHome](kiln::HeadlessHost& host, EmbeddedBackend& backend) {
+        atHome = CountRequests(backend.RequestLines(), "api/game/storecontent");
+        for (int frame = 0; frame < 30 * 40 && CountRequests(backend.RequestLines(), "api/game/storecontent") < 6; ++frame)
+            host.RunFrames(1, 30.0);
+        host.RunFrames(15, 30.0);
+    });
     std::filesystem::remove(refusal);
     ASSERT_EQ(refused.outcome.exitCode, 0) << refused.out;
     EXPECT_NE(refused.out.find("\nfirst screen: HomeScreen\n"), std::string::npos) << refused.out;
+    EXPECT_LT(atHome, 6) << "the boot did not wait for every retry";
     EXPECT_EQ(CountRequests(refused.requests, "api/game/storecontent"), 6) << ::testing::PrintToString(refused.requests);
     EXPECT_NE(refused.out.find("\nstore: ready, 0 items\n"), std::string::npos) << refused.out;
     EXPECT_TRUE(refused.ready);
@@ -4361,6 +4371,385 @@ TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheColle
     ASSERT_TRUE(completes[0].contains("RaceWon"));
     EXPECT_EQ(completes[0]["RaceWon"].get<std::string>(), outcome.result == RaceResult::PlayerWon ? "True" : "False");
     EXPECT_EQ(aborts, 0);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The store manager's purchases in the booted program, against the fixture backend with its game
+// side: a coin purchase runs one at a time behind the loading popup and charges the entry's price
+// once; an entry priced in both currencies is charged in cash; a price above the balance opens the coin mini store and sends nothing; a real-money entry
+// goes through the platform store (the scripted purchase service, the purchase journal, the
+// backend's grant of the receipt) and its gems reach the player, and the program's local wallet
+// follows the completed purchase; with a kind's flag off the purchasing-unavailable notice shows
+// and nothing is sent.
+#include "backend/persistence/QuarnPlayerPrefs.h"
+#include "features/store/platform/PurchaseJournal.h"
+#include "features/store/platform/QuarnCurrency.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainstTheFixture) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    constexpr int64_t kBoostPrice = 7, kGems = 80;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    auto entry = [](const char* id, int type, int64_t soft, int64_t amount) {
+        return nlohmann::ordered_json{{"id", id}, {"type", type}, {"softCurrencyPrice", soft}, {"hardCurrencyPrice", 0},
+                                      {"amount", amount}, {"itemId", id}, {"maxAmount", 5}};
+    };
+    nlohmann::ordered_json gems = entry("flow-gems", 2, 0, kGems);
+    gems["iapID"] = "gems_small";
+    gems["itemType"] = 1;  // the fixture's grant credits hard currency
+    // Priced in both currencies: charged, and so checked, in cash.
+    nlohmann::ordered_json dual = entry("flow-dual", 3, 5, 1);
+    dual["hardCurrencyPrice"] = 2;
+    fixture.SetStoreEntries(nlohmann::ordered_json::array(
+        {entry("flow-boost", 3, kBoostPrice, 1), entry("flow-dear", 3, int64_t{1} << 50, 1), gems, dual}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-flow-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool ready = false, loadingWhileRunning = false, loadingClosed = false, miniStore = false, unavailable = false;
+        int coinSuccesses = 0, coinFailures = 0, gemSuccesses = 0, gemFailures = 0, shortCallbacks = 0, offCallbacks = 0;
+        int64_t softBefore = 0, softAfter = 0, hardBefore = 0, hardAfter = 0, dualSoftBefore = 0, dualSoftAfter = 0,
+                dualHardBefore = 0, dualHardAfter = 0;
+        int dualSuccesses = 0;
+        size_t coinRequests = 0, requestsAfterShort = 0, grantRequests = 0, requestsAfterOff = 0;
+        std::string grantBody;
+        std::vector<store::JournalledPurchase> journal;
+        bool journalRead = false, wallet = false;
+        int32_t walletBalance = -1, storedBalance = -1;
+    } seen;
+    auto purchases = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        if (manager == nullptr || flags == nullptr) return ClientPlay{1, "no store manager or flags"};
+        seen.ready = ObjectiveFramesUntil(host, [&] { return manager->IsReady() && manager->GetItemById("flow-gems") != nullptr; });
+        if (!seen.ready) return ClientPlay{};
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::RealMoneyPurchasingEnabled, true);
+        std::vector<PopupNames> asked;
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&asked](EventValue, const EventParameter& p) {
+            if (const auto* name = std::any_cast<PopupNames>(&p)) asked.push_back(*name);
+            if (const auto* array = std::any_cast<EventParameterArray>(&p); array != nullptr && !array->empty()) {
+                if (const auto* name = std::any_cast<PopupNames>(&array->front())) asked.push_back(*name);
+            }
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        auto askedFor = [&asked](PopupNames name) { return std::find(asked.begin(), asked.end(), name) != asked.end(); };
+
+        // Coins: one purchase at a time, the loading popup over it.
+        seen.softBefore = Game::BackendSessionState()->SoftCurrency;
+        manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.coinSuccesses; }, [&] { ++seen.coinFailures; });
+        manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.coinSuccesses; }, [&] { ++seen.coinFailures; });
+        host.RunFrames(2, 30.0);
+        seen.loadingWhileRunning = manager->IsPurchaseRunning() && PopupOpen(PopupNames::LoadingPopup);
+        ObjectiveFramesUntil(host, [&] { return seen.coinSuccesses + seen.coinFailures > 0; });
+        seen.loadingClosed = ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+        host.RunFrames(15, 30.0);
+        seen.softAfter = Game::BackendSessionState()->SoftCurrency;
+        seen.coinRequests = purchases();
+
+        // The dual-priced entry: cash is charged, the coins stay.
+        seen.dualSoftBefore = Game::BackendSessionState()->SoftCurrency;
+        seen.dualHardBefore = Game::BackendSessionState()->PremiumCurrency;
+        manager->PurchaseItem(manager->GetItemById("flow-dual"), [&] { ++seen.dualSuccesses; }, [] {});
+        ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning(); });
+        host.RunFrames(15, 30.0);
+        seen.dualSoftAfter = Game::BackendSessionState()->SoftCurrency;
+        seen.dualHardAfter = Game::BackendSessionState()->PremiumCurrency;
+        seen.coinRequests = purchases();
+
+        // Short of coins: the mini store instead, nothing sent.
+        asked.clear();
+        manager->PurchaseItem(manager->GetItemById("flow-dear"), [&] { ++seen.shortCallbacks; }, [&] { ++seen.shortCallbacks; });
+        host.RunFrames(15, 30.0);
+        seen.miniStore = askedFor(PopupNames::MiniStorePopupCoins) && !manager->IsPurchaseRunning();
+        seen.requestsAfterShort = purchases();
+        QuarnScreenManager::ClosePopup(PopupNames::MiniStorePopupCoins);
+        host.RunFrames(15, 30.0);
+
+        // Real money: the platform store's order, journalled, granted by the backend, confirmed.
+        // The program's wallet, given a currency named by the pack's game item, credits it too.
+        store::QuarnCurrency* wallet = store::QuarnCurrency::Get();
+        seen.wallet = wallet != nullptr;
+        store::QuarnCurrency::Currency walletGems{"1", {}, 0};
+        if (wallet != nullptr) wallet->AddCurrency(walletGems);
+        seen.hardBefore = Game::BackendSessionState()->PremiumCurrency;
+        manager->PurchaseItem(manager->GetItemById("flow-gems"), [&] { ++seen.gemSuccesses; }, [&] { ++seen.gemFailures; });
+        ObjectiveFramesUntil(host, [&] { return seen.gemSuccesses + seen.gemFailures > 0; });
+        ObjectiveFramesUntil(host, [] { return !PopupOpen(PopupNames::LoadingPopup); });
+        host.RunFrames(15, 30.0);
+        seen.hardAfter = Game::BackendSessionState()->PremiumCurrency;
+        if (wallet != nullptr) seen.walletBalance = wallet->GetBalance("1");
+        seen.storedBalance = QuarnPlayerPrefs::GetInt("1", -1);
+        seen.grantRequests = purchases() - seen.requestsAfterShort;
+        if (seen.grantRequests > 0) seen.grantBody = fixture.RequestsTo("api/game/purchasestoreentry").back().body;
+        store::PurchaseJournal journal(data / "purchase-journal.json");
+        seen.journalRead = std::filesystem::exists(data / "purchase-journal.json");
+        journal.Load();
+        seen.journal = journal.Entries();
+
+        // The coin purchases switched off: the notice, nothing sent.
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, false);
+        asked.clear();
+        const size_t before = purchases();
+        manager->PurchaseItem(manager->GetItemById("flow-boost"), [&] { ++seen.offCallbacks; }, [&] { ++seen.offCallbacks; });
+        host.RunFrames(30, 30.0);
+        seen.unavailable = askedFor(PopupNames::YesNoPopup) && !manager->IsPurchaseRunning();
+        seen.requestsAfterOff = purchases() - before;
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.ready) << out.str();
+    EXPECT_TRUE(seen.loadingWhileRunning);
+    EXPECT_TRUE(seen.loadingClosed);
+    EXPECT_EQ(seen.coinSuccesses, 1);
+    EXPECT_EQ(seen.coinFailures, 0);
+    EXPECT_EQ(seen.coinRequests, 2u) << "the second purchase was ignored while the first ran";
+    EXPECT_EQ(seen.dualSuccesses, 1);
+    EXPECT_EQ(seen.dualHardAfter, seen.dualHardBefore - 2);
+    EXPECT_EQ(seen.dualSoftAfter, seen.dualSoftBefore);
+    EXPECT_EQ(seen.softAfter, seen.softBefore - kBoostPrice);
+    EXPECT_TRUE(seen.miniStore);
+    EXPECT_EQ(seen.shortCallbacks, 0);
+    EXPECT_EQ(seen.requestsAfterShort, seen.coinRequests);
+    EXPECT_EQ(seen.gemSuccesses, 1) << out.str();
+    EXPECT_EQ(seen.gemFailures, 0);
+    EXPECT_EQ(seen.grantRequests, 1u);
+    const nlohmann::json grant = nlohmann::json::parse(seen.grantBody.empty() ? std::string("{}") : seen.grantBody, nullptr, false);
+    EXPECT_EQ(grant.value("storeEntryId", std::string()), "flow-gems") << seen.grantBody;
+    EXPECT_EQ(grant.value("productId", std::string()), "gems_small") << seen.grantBody;
+    EXPECT_FALSE(grant.value("transactionId", std::string()).empty()) << seen.grantBody;
+    EXPECT_FALSE(grant.value("signature", std::string()).empty()) << seen.grantBody;
+    EXPECT_EQ(seen.hardAfter, seen.hardBefore + kGems);
+    EXPECT_TRUE(seen.journalRead) << "the purchase went through the journal's file";
+    EXPECT_TRUE(seen.journal.empty()) << "the granted order was confirmed and left the journal";
+    ASSERT_TRUE(seen.wallet);
+    EXPECT_EQ(seen.walletBalance, 100) << "the configured pack's quantity";
+    EXPECT_EQ(seen.storedBalance, 100) << "kept in the player's preferences";
+    EXPECT_TRUE(seen.unavailable);
+    EXPECT_EQ(seen.offCallbacks, 0);
+    EXPECT_EQ(seen.requestsAfterOff, 0u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The pre-season confirmation in the booted program: while the season's score hub is open, a
+// coin pack's purchase first opens the popup (the coins text, the toggle off); rejecting it runs
+// the refusal and sends nothing; confirming with the toggle on buys the pack and records the
+// announced season in the save, so the next purchase goes through without asking.
+#include "features/season/SeasonScoreCalculator.h"
+#include "features/store/ui/PreSeasonConfirmPopup.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPurchaseInTheScoreHub) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "season-coins"}, {"type", 1}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 1}, {"amount", 100},
+        {"itemId", "season-coins"}, {"maxAmount", 5}}}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-preseason-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool ready = false, askedFirst = false, coinsText = false, toggleStartsOff = false, closedOnReject = false,
+             askedSecond = false, askedThird = true;
+        int successes = 0, failures = 0, failuresAfterReject = 0;
+        size_t requestsAfterReject = 0, requestsAfterConfirm = 0, requestsAfterThird = 0;
+        int32_t year = 0, recordedYear = -1;
+    } seen;
+    auto purchases = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        auto* season = dynamic_cast<SeasonScoreCalculator*>(Game::SeasonScoreCalculator());
+        Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+        if (manager == nullptr || flags == nullptr || season == nullptr || save == nullptr) {
+            return ClientPlay{1, "no store manager, flags, season row or save"};
+        }
+        seen.ready = ObjectiveFramesUntil(host, [&] { return manager->IsReady() && manager->GetItemById("season-coins") != nullptr; });
+        if (!seen.ready) return ClientPlay{};
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::InGameCurrencyPurchasingEnabled, true);
+        // The score hub opens and the next season is announced.
+        auto current = std::make_shared<SeasonDTO>();
+        current->index = Game::BackendSessionState()->UserSeason;
+        current->seasonStage = static_cast<int32_t>(SeasonStage::ScoreHubOpen);
+        auto next = std::make_shared<SeasonDTO>();
+        next->index = Game::BackendSessionState()->UserSeason + 1;
+        season->SetFromSyncResponse(current, next);
+        seen.year = Game::Instance()->HighestAnnouncedSeasonYear();
+        save->m_preSeasonConfirmCoinsPopupShown = 0;
+        auto popup = [] {
+            QuarnScreenManager* screens = Game::ScreenManager();
+            return screens != nullptr ? dynamic_cast<store::UIPreSeasonConfirmPopup*>(screens->GetPopupIfOpen(PopupNames::PreSeasonConfrimPopup))
+                                      : nullptr;
+        };
+        int asks = 0;
+        RouterSubscription opened(EventRouter::Global(), EventRouter::Handler2([&asks](EventValue, const EventParameter& p) {
+            const auto* array = std::any_cast<EventParameterArray>(&p);
+            const auto* name = array != nullptr && !array->empty() ? std::any_cast<PopupNames>(&array->front()) : nullptr;
+            if (name != nullptr && *name == PopupNames::PreSeasonConfrimPopup) ++asks;
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        const auto item = manager->GetItemById("season-coins");
+        auto buy = [&] { manager->PurchaseItem(item, [&] { ++seen.successes; }, [&] { ++seen.failures; }); };
+
+        buy();
+        seen.askedFirst = ObjectiveFramesUntil(host, [&] { return popup() != nullptr && popup()->IsOpen(); });
+        if (!seen.askedFirst) return ClientPlay{};
+        seen.coinsText = popup()->m_coinsText.Get()->IsActiveSelf() && !popup()->m_driversText.Get()->IsActiveSelf();
+        popup()->Cancel(nullptr);
+        seen.closedOnReject = ObjectiveFramesUntil(host, [&] { return !PopupOpen(PopupNames::PreSeasonConfrimPopup); });
+        host.RunFrames(30, 30.0);
+        seen.failuresAfterReject = seen.failures;
+        seen.requestsAfterReject = purchases();
+
+        buy();
+        seen.askedSecond = ObjectiveFramesUntil(host, [&] { return popup() != nullptr && popup()->IsOpen(); });
+        if (!seen.askedSecond) return ClientPlay{};
+        seen.toggleStartsOff = !popup()->m_doNotShowAgain.Get()->GetIsOn();
+        popup()->m_doNotShowAgain.Get()->SetIsOn(true);
+        popup()->Confirm(nullptr);
+        ObjectiveFramesUntil(host, [&] { return seen.successes + seen.failures > seen.failuresAfterReject; });
+        ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning() && !PopupOpen(PopupNames::LoadingPopup); });
+        seen.requestsAfterConfirm = purchases();
+        seen.recordedYear = save->m_preSeasonConfirmCoinsPopupShown;
+
+        buy();
+        ObjectiveFramesUntil(host, [&] { return seen.successes >= 2 || seen.failures > seen.failuresAfterReject; });
+        seen.askedThird = asks > 2;
+        ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning(); });
+        seen.requestsAfterThird = purchases();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.message << out.str() << err.str();
+    ASSERT_TRUE(seen.ready) << out.str();
+    ASSERT_GT(seen.year, 0);
+    EXPECT_TRUE(seen.askedFirst);
+    EXPECT_TRUE(seen.coinsText);
+    EXPECT_TRUE(seen.closedOnReject);
+    EXPECT_EQ(seen.failuresAfterReject, 1) << "the rejection ran the refusal";
+    EXPECT_EQ(seen.requestsAfterReject, 0u);
+    EXPECT_TRUE(seen.askedSecond);
+    EXPECT_TRUE(seen.toggleStartsOff);
+    EXPECT_EQ(seen.requestsAfterConfirm, 1u);
+    EXPECT_EQ(seen.recordedYear, seen.year);
+    EXPECT_FALSE(seen.askedThird) << "shown once for the season";
+    EXPECT_EQ(seen.successes, 2);
+    EXPECT_EQ(seen.failures, 1);
+    EXPECT_EQ(seen.requestsAfterThird, 2u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A purchase the platform charged for whose grant never got its answer (the client was killed)
+// is in the purchase journal of the data folder. The next boot sends it again once the catalogue
+// that routes it is in: one grant, its gems reach the player, and the boot after that sends
+// nothing more and credits nothing more.
+#include "testing/backend/FixtureStore.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachThePlayerOnce) {
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    constexpr int64_t kGems = 80;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "journal-gems"}, {"type", 2}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0}, {"amount", kGems},
+        {"itemId", "journal-gems"}, {"maxAmount", 5}, {"iapID", "gems_small"}, {"itemType", 1}}}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-journal-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    auto grants = [&fixture] { return fixture.RequestsTo("api/game/purchasestoreentry").size(); };
+    struct Boot {
+        ClientOutcome outcome;
+        std::string out;
+        int64_t hard = -1;
+        size_t grants = 0;
+    };
+    auto boot = [&](size_t grantsBy) {
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture.BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+        Boot seen;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            ObjectiveFramesUntil(host, [&] { return grants() >= grantsBy; });
+            host.RunFrames(60, 30.0);  // the grant's reply applied, nothing else sent
+            seen.grants = grants();
+            seen.hard = Game::BackendSessionState()->PremiumCurrency;
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        seen.outcome = RunComposedClient(options.client, parties, out, err);
+        seen.out = out.str() + err.str();
+        return seen;
+    };
+    const Boot before = boot(0);
+    ASSERT_EQ(before.outcome.exitCode, 0) << before.out;
+    ASSERT_EQ(before.grants, 0u);
+
+    const std::string transactionId = "order-killed-before-its-grant";
+    const std::string receipt = nlohmann::json{{"orderId", transactionId}, {"productId", "gems_small"}}.dump();
+    {
+        store::PurchaseJournal journal(data / "purchase-journal.json");
+        journal.Load();
+        ASSERT_TRUE(journal.Add({"gems_small", transactionId, receipt, testing::SignFixtureReceipt(receipt), true,
+                                 store::JournalledPurchase::State::Journalled}));
+    }
+    const Boot resent = boot(1);
+    ASSERT_EQ(resent.outcome.exitCode, 0) << resent.out;
+    EXPECT_EQ(resent.grants, 1u);
+    const auto sent = fixture.RequestsTo("api/game/purchasestoreentry");
+    ASSERT_FALSE(sent.empty());
+    const nlohmann::json grant = nlohmann::json::parse(sent.back().body, nullptr, false);
+    EXPECT_EQ(grant.value("transactionId", std::string()), transactionId) << sent.back().body;
+    EXPECT_EQ(grant.value("storeEntryId", std::string()), "journal-gems") << sent.back().body;
+    EXPECT_EQ(resent.hard, before.hard + kGems);
+    store::PurchaseJournal after(data / "purchase-journal.json");
+    after.Load();
+    for (const auto& entry : after.Entries()) EXPECT_EQ(entry.state, store::JournalledPurchase::State::Granted) << entry.transactionId;
+
+    const Boot again = boot(1);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(again.outcome.exitCode, 0) << again.out;
+    EXPECT_EQ(again.grants, 1u) << "a granted purchase is not sent again";
+    EXPECT_EQ(again.hard, resent.hard);
 }
 
 }  // namespace

@@ -15,13 +15,16 @@ int32_t ClampToInt32(int64_t value) {
 
 QuarnCurrency::QuarnCurrency(QuarnStore* store, CurrencyWalletServices services)
     : m_store(store), m_services(std::move(services)) {
+    s_current = this;
     if (m_store != nullptr) {
         m_purchaseHandle = m_store->PurchaseComplete.Subscribe(
             [this](const std::string& productId, bool isActualSale) { CurrencyPurchaseComplete(productId, isActualSale); });
     }
 }
 
-QuarnCurrency::~QuarnCurrency() = default;
+QuarnCurrency::~QuarnCurrency() {
+    if (s_current == this) s_current = nullptr;
+}
 
 bool QuarnCurrency::AddCurrency(Currency& newCurrency) {
     if (m_services.loadInt) newCurrency.Balance = m_services.loadInt(newCurrency.m_sName).value_or(newCurrency.Balance);

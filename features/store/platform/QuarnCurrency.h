@@ -5,6 +5,7 @@
 // bundles credit through the same call. Every change is announced, and reported to the analytics
 // when asked with the give or spend context set before it. The game's own currencies live on
 // the server; nothing in this game registers wallet currencies, so the wallet stays empty there.
+// The program's platform store makes one beside its facade; `Get` is the live one.
 
 #include "base/Event.h"
 #include "features/store/platform/StoreProduct.h"
@@ -47,6 +48,9 @@ public:
     QuarnCurrency(const QuarnCurrency&) = delete;
     QuarnCurrency& operator=(const QuarnCurrency&) = delete;
 
+    // The wallet made last that is still alive; none before the platform store is made.
+    static QuarnCurrency* Get() { return s_current; }
+
     // Loads the currency's stored balance into it (the one it brings when none is stored); false
     // when a currency of that name is there already, which keeps its packs unregistered.
     bool AddCurrency(Currency& newCurrency);
@@ -77,6 +81,7 @@ private:
     std::string m_spendItemType, m_spendItem;
     float m_spendDiscount = 1.0f;
     base::ScopedEventHandle m_purchaseHandle;
+    static inline QuarnCurrency* s_current = nullptr;
 };
 
 }  // namespace pitlune::store

@@ -42,6 +42,7 @@ void StoreManager::InitialiseStore() {
 }
 
 void StoreManager::RequestContent() {
+    if (!m_mainStoreIsReady) m_holding = true;
     m_requestInFlight = true;
     m_retryIn = -1.0;
     if (!m_services.requestContent) {
@@ -76,11 +77,24 @@ void StoreManager::ContentFailed(int32_t status) {
     }
     m_retryIn = -1.0;
     m_failures = 0;
-    if (!m_mainStoreIsReady) {
+    if (!m_catalogueArrived) {
         kiln::Debug::LogError("StoreManager: the store content could not be fetched; the store stays empty");
         m_catalogueArrived = true;
-        MarkMainReady();
+        if (!m_mainStoreIsReady) MarkMainReady();
     }
+}
+
+void StoreManager::ReleaseHold() {
+    m_holding = false;
+    if (m_catalogueArrived) {
+        kiln::Debug::LogWarning("StoreManager: the platform store has not priced the catalogue in time; the store is ready "
+                                "without its prices until it does");
+        m_pricesPending = true;
+    } else {
+        kiln::Debug::LogError("StoreManager: the store content has not arrived in time; the store is ready and empty "
+                              "while its requests go on");
+    }
+    MarkMainReady();
 }
 
 void StoreManager::CheckIfStoreContentExpired() {
@@ -91,6 +105,15 @@ void StoreManager::CheckIfStoreContentExpired() {
 
 void StoreManager::UpdateStore() {
     const double delta = m_services.deltaTime ? m_services.deltaTime() : 0.0;
+    if (m_holding && !m_mainStoreIsReady) {
+        m_heldFor += delta;
+        const double limit = m_services.readyWithinSeconds ? m_services.readyWithinSeconds() : kDefaultReadyWithinSeconds;
+        if (m_heldFor >= limit) ReleaseHold();
+    }
+    if (m_pricesPending && m_services.platformStoreSetup && m_services.platformStoreSetup()) {
+        CompleteFromPlatform();
+        if (m_services.storeItemsChanged) m_services.storeItemsChanged();
+    }
     if (m_retryIn >= 0.0 && !m_requestInFlight) {
         m_retryIn -= delta;
         if (m_retryIn <= 0.0) RequestContent();
@@ -151,7 +174,11 @@ void StoreManager::HandleStoreContent(const StoreContentResponse& reply) {
     }
     m_catalogueArrived = true;
     m_requestInFlight = false;
-    if (m_services.platformStoreSetup && m_services.platformStoreSetup()) CompleteFromPlatform();
+    if (m_services.platformStoreSetup && m_services.platformStoreSetup()) {
+        CompleteFromPlatform();
+    } else if (m_mainStoreIsReady) {
+        m_pricesPending = true;  // a catalogue after the hold: priced once the platform store is
+    }
     if (m_services.storeItemsChanged) m_services.storeItemsChanged();
 }
 
@@ -166,6 +193,8 @@ void StoreManager::CompleteFromPlatform() {
     for (const auto& pack : m_premiumCurrency) complete(*pack);
     if (m_premiumSpin) complete(*m_premiumSpin);
     ComputeReferences();
+    m_pricesPending = false;
+    m_holding = false;
     MarkMainReady();
 }
 

@@ -5,8 +5,11 @@
 // cash packs. It refetches after the catalogue's rotation time.
 //
 // A catalogue request that fails (or that the request handler refuses) is tried again after
-// 1, 2, 4, 8 and 16 s of game time; after the fifth retry fails the store counts as ready with
-// an empty catalogue (logged), so the boot that waits on IsReady goes on. The refetch delay
+// 1, 2, 4, 8 and 16 s of game time; after the fifth retry fails the attempts stop (logged) until
+// the next refetch. The boot waits on IsReady within its step limit, so the first catalogue
+// holds IsReady back for at most `readyWithinSeconds` of game time: then the store counts as
+// ready (logged), empty or without the platform's prices, the retries go on behind it, and a
+// catalogue or prices that come later fill it in (storeItemsChanged is routed). The refetch delay
 // grows by half on every request, at most 60 s, and starts again at 1 s once a catalogue with
 // a rotation time in the future arrives.
 
@@ -47,12 +50,17 @@ struct StoreManagerServices {
     std::function<void(std::function<void()> done)> fetchObjectivesStore;
     // What a store entry's purchase asks of the game (StorePurchaseFlow.h).
     StorePurchaseServices purchases;
+    // The longest the first catalogue (its requests, retries and the platform's prices) may hold
+    // IsReady back, in game time; empty: kDefaultReadyWithinSeconds. The program keeps it below
+    // the boot's step limit.
+    std::function<double()> readyWithinSeconds;
 };
 
 class StoreManager : public IStoreManager {
 public:
     static constexpr int kCatalogueRetries = 5;
     static constexpr double kMaxSyncDelaySeconds = 60.0;
+    static constexpr double kDefaultReadyWithinSeconds = 20.0;
     static constexpr const char* kMostPopularProduct = "torvane_cashpack5";
 
     explicit StoreManager(StoreManagerServices services);
@@ -112,6 +120,7 @@ private:
     void RequestContent();
     void ContentFailed(int32_t status);
     void CompleteFromPlatform();
+    void ReleaseHold();
     void ComputeReferences();
     void MarkMainReady();
     void MarkObjectivesReady();
@@ -130,6 +139,11 @@ private:
     // Failed catalogue requests in a row, and the game time until the next retry (<0: none due).
     int m_failures = 0;
     double m_retryIn = -1.0;
+    // Game time the first catalogue has held IsReady back (from the first request); the
+    // platform's prices still to be laid over a catalogue that was made ready without them.
+    bool m_holding = false;
+    double m_heldFor = 0.0;
+    bool m_pricesPending = false;
 
     std::vector<std::shared_ptr<StoreItem>> m_allItems;
     std::vector<std::shared_ptr<StoreItem>> m_cards, m_crates, m_boosts, m_softCurrency, m_premiumCurrency, m_powerUps;

@@ -112,21 +112,90 @@ TEST(StoreManager, BootFetchesTheCatalogueAndIsReadyOnceThePlatformPricesIt) {
     EXPECT_FALSE(c.manager->IsRequestInFlight());
 }
 
-TEST(StoreManager, AFailingCatalogueIsRetriedFiveTimesThenTheBootGoesOnWithAnEmptyStore) {
+// The boot waits on IsReady within its step limit: a failing catalogue holds it back for at most
+// the store's limit (15 s here), then the store is ready and empty and the retries (1, 2, 4, 8
+// and 16 s apart) go on behind it; a catalogue that comes later fills the store.
+TEST(StoreManager, AFailingCatalogueHoldsTheBootAtMostItsLimitAndIsRetriedBehindIt) {
+    struct Case {
+        const char* name;
+        int refusals;           // catalogue requests refused before one is served (6: none served)
+        bool readyWithItems;    // the served catalogue came inside the limit
+        size_t itemsAtTheEnd;
+    };
+    const Case cases[] = {
+        {"two refusals: served at 3 s, inside the limit", 2, true, 9},
+        {"five refusals: served at 31 s, behind the ready store", 5, false, 9},
+        {"refused every time: empty, the attempts stop after the fifth retry", 6, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CatalogueRig c;
+        c.platformSetUp = true;
+        c.manager = std::make_unique<store::StoreManager>([&] {
+            store::StoreManagerServices services;
+            services.requestContent = store::RequestStoreContent;
+            services.serverTime = [] { return base::DateTime::UtcNow(); };
+            services.deltaTime = [&c] {
+                const double now = c.rig.rest.Now();
+                const double delta = now - c.lastFrame;
+                c.lastFrame = now;
+                return delta;
+            };
+            services.platformStoreSetup = [] { return true; };
+            services.storeItemsChanged = [&c] { ++c.changes; };
+            services.readyWithinSeconds = [] { return 15.0; };
+            return services;
+        }());
+        c.manager->OnReady.push_back([&c] { ++c.readies; });
+        ScriptedReply refused;
+        refused.status = 400;
+        refused.body = FixtureBackend::WithSessionNonce(R"({"message":"down"})", FixtureBackend::MakeNonce());
+        c.rig.rest.backend.ScriptTimes("api/game/storecontent", k.refusals, refused);
+        c.manager->InitialiseObjectivesStore();
+        c.manager->InitialiseStore();
+        const double start = c.rig.rest.Now();
+        ASSERT_TRUE(c.Run([&] { return c.manager->IsReady(); }, 120.0));
+        const double readyAfter = c.rig.rest.Now() - start;
+        EXPECT_LE(readyAfter, 16.0) << "the store never holds the boot past its limit";
+        if (k.readyWithItems) {
+            EXPECT_LT(readyAfter, 5.0);
+            EXPECT_EQ(c.manager->AllItemsCount(), k.itemsAtTheEnd);
+        } else {
+            EXPECT_GE(readyAfter, 15.0);
+            EXPECT_EQ(c.manager->AllItemsCount(), 0u);
+            EXPECT_TRUE(c.rig.Logged("the store content has not arrived in time"));
+        }
+        // The attempts go on behind the ready store: six in all, 31 s from the first.
+        const size_t attempts = static_cast<size_t>(std::min(k.refusals + 1, 6));
+        ASSERT_TRUE(c.Run([&] { return c.rig.rest.backend.RequestsTo("api/game/storecontent").size() >= attempts && !c.manager->IsRequestInFlight(); }, 60.0));
+        c.Run([] { return false; }, 0.5);
+        EXPECT_EQ(c.rig.rest.backend.RequestsTo("api/game/storecontent").size(), attempts);
+        EXPECT_EQ(c.manager->AllItemsCount(), k.itemsAtTheEnd);
+        EXPECT_EQ(c.readies, 1) << "ready once, however the catalogue came";
+        EXPECT_EQ(c.changes, k.itemsAtTheEnd > 0 ? 1 : 0);
+        EXPECT_EQ(c.rig.Logged("the store content could not be fetched; the store stays empty"), k.refusals == 6);
+    }
+}
+
+// A catalogue the platform store has not priced within the limit is shown without its prices,
+// and the prices are laid over it once the platform store is set up.
+TEST(StoreManager, ACatalogueThePlatformHasNotPricedInTimeIsReadyAndPricedLater) {
     CatalogueRig c;
-    c.platformSetUp = true;
-    ScriptedReply refused;
-    refused.status = 400;
-    refused.body = FixtureBackend::WithSessionNonce(R"({"message":"down"})", FixtureBackend::MakeNonce());
-    c.rig.rest.backend.ScriptTimes("api/game/storecontent", 6, refused);
     c.manager->InitialiseObjectivesStore();
     c.manager->InitialiseStore();
     const double start = c.rig.rest.Now();
-    ASSERT_TRUE(c.Run([&] { return c.manager->IsReady(); }, 120.0));
-    EXPECT_EQ(c.rig.rest.backend.RequestsTo("api/game/storecontent").size(), 6u);
-    EXPECT_GE(c.rig.rest.Now() - start, 31.0);  // 1 + 2 + 4 + 8 + 16 s between the attempts
-    EXPECT_EQ(c.manager->AllItemsCount(), 0u);
-    EXPECT_TRUE(c.rig.Logged("the store content could not be fetched"));
+    ASSERT_TRUE(c.Run([&] { return c.manager->IsReady(); }, 60.0));
+    EXPECT_GE(c.rig.rest.Now() - start, store::StoreManager::kDefaultReadyWithinSeconds);
+    EXPECT_LE(c.rig.rest.Now() - start, store::StoreManager::kDefaultReadyWithinSeconds + 1.0);
+    EXPECT_TRUE(c.rig.Logged("has not priced the catalogue in time"));
+    ASSERT_EQ(c.manager->AllItemsCount(), 9u);
+    EXPECT_EQ(c.manager->GetItemByIAPId("cashpack1")->FormattedPrice, "");
+    const int changes = c.changes;
+    c.platformSetUp = true;
+    ASSERT_TRUE(c.Run([&] { return c.changes > changes; }, 5.0));
+    EXPECT_EQ(c.manager->GetItemByIAPId("cashpack1")->FormattedPrice, "£cashpack1");
+    EXPECT_FLOAT_EQ(c.manager->GetItemByIAPId("cashpack1")->RealMoneyPrice, 0.99f);
+    EXPECT_EQ(c.readies, 1);
 }
 
 }  // namespace

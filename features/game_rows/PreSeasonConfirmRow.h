@@ -1,0 +1,17 @@
+#pragma once
+// The pre-season purchase confirmation in the program: the popup's code-built template (in place
+// of the boot's plain one) over the game's save, and the store purchase flow's opening of it.
+
+#include "features/store/store/StorePurchaseFlow.h"
+
+#include <functional>
+
+namespace pitlune::rows {
+
+// Puts the popup's template in place; call before the scene registers its templates.
+void UsePreSeasonConfirmPopup();
+
+// Opens the popup for that kind; it runs one of the two.
+void OpenPreSeasonConfirm(store::PreSeasonPurchaseType kind, std::function<void()> onConfirm, std::function<void()> onReject);
+
+}  // namespace pitlune::rows
