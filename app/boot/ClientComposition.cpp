@@ -532,7 +532,12 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     BootSetup::Get().services = BootServices{};
     EventRouter::Global().ClearPersistentValues();
 
-    auto transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{parties.caFile});
+    // The game's requests (the REST client, the consent check, the rest services) connect,
+    // shake hands, decrypt and inflate on the transport's own thread; a frame only takes the
+    // finished replies, so the main thread never does the TLS work.
+    platform::HttpTransportSettings transportSettings{parties.caFile};
+    transportSettings.receiveOnWorker = true;
+    auto transport = std::make_shared<platform::HttpTransport>(transportSettings);
     RestService::SetTransport(transport);
     auto facade = std::make_unique<QuarnBackend>();
     QuarnBackend* backend = facade.get();
