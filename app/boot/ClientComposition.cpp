@@ -532,7 +532,15 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     BootSetup::Get().services = BootServices{};
     EventRouter::Global().ClearPersistentValues();
 
-    auto transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{parties.caFile});
+    // On the real clock the game's requests (the REST client, the consent check, the rest
+    // services) connect, shake hands, decrypt and inflate on the transport's own thread; a frame
+    // only takes the finished replies, so the main thread never does the TLS work. On a virtual
+    // clock the frames step the transfers themselves: frames there run as fast as they can, and
+    // a transfer moved on between frames by another thread would finish after a number of
+    // frames that depends on the machine's speed, where each step's limit is counted in frames.
+    platform::HttpTransportSettings transportSettings{parties.caFile};
+    transportSettings.receiveOnWorker = parties.clock == kiln::ClockMode::Real;
+    auto transport = std::make_shared<platform::HttpTransport>(transportSettings);
     RestService::SetTransport(transport);
     auto facade = std::make_unique<QuarnBackend>();
     QuarnBackend* backend = facade.get();

@@ -8,10 +8,13 @@
 #include "backend/request/ReplyDecoder.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace pitlune {
 
@@ -61,6 +64,19 @@ public:
     virtual bool TryDeliverDecoded(const std::string& raw) = 0;
     // The simple name of the reply type, for messages.
     virtual std::string ReplyTypeName() const = 0;
+
+    // A reply read ahead of the decoding step, on the REST client's receiving thread as the
+    // bytes arrive: the reply, or what its reading threw.
+    struct DecodedAhead {
+        std::shared_ptr<void> reply;
+        std::exception_ptr failure;
+    };
+    // How the reply type is read from a reply's bytes, callable on any thread; empty for a record
+    // that takes its reply as text.
+    virtual std::function<std::shared_ptr<void>(std::string_view)> AheadDecoder() const { return {}; }
+    // Set by the REST client for the decoding step it runs next, when it read those very bytes
+    // ahead; the step takes it (and decodes itself when it is empty).
+    std::shared_ptr<DecodedAhead> AheadDecoded;
 };
 
 class RESTAPIRequest final : public RESTAPIRequestBase {
@@ -119,23 +135,40 @@ public:
         return true;
     }
     std::string ReplyTypeName() const override { return ReplyDecoder<T>::Name(); }
+    std::function<std::shared_ptr<void>(std::string_view)> AheadDecoder() const override {
+        return [](std::string_view bytes) -> std::shared_ptr<void> { return ReplyDecoder<T>::Decode(bytes); };
+    }
 
 private:
     static std::shared_ptr<T> DecodeOrNone(const std::string& bytes, bool logFailure);
+    // The reply read ahead, its failure logged here as the step's own decoding logs it.
+    static std::shared_ptr<T> TakeAhead(const DecodedAhead& ahead);
 
     // A reply that does not decode reaches the success callback as none; the game's request
     // handler turns that into a failure with status -1.
     void InstallDecodingStep() {
         RawDataSuccessCallback = [this](const std::string& bytes) {
+            const std::shared_ptr<DecodedAhead> ahead = std::exchange(AheadDecoded, nullptr);
             if (!ParsedSuccessCallback) return;
             auto callback = ParsedSuccessCallback;
-            callback(DecodeOrNone(bytes, true));
+            callback(ahead ? TakeAhead(*ahead) : DecodeOrNone(bytes, true));
         };
     }
 };
 
 namespace records_detail {
 void LogDecodeFailure(const std::exception& error);
+}
+
+template <class T>
+std::shared_ptr<T> RESTAPIRequestGeneric<T>::TakeAhead(const DecodedAhead& ahead) {
+    if (!ahead.failure) return std::static_pointer_cast<T>(ahead.reply);
+    try {
+        std::rethrow_exception(ahead.failure);
+    } catch (const std::exception& error) {
+        records_detail::LogDecodeFailure(error);
+        return nullptr;
+    }
 }
 
 template <class T>

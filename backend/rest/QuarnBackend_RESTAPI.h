@@ -214,6 +214,9 @@ private:
     std::vector<std::weak_ptr<RESTAPIRequestBase>> m_waitingForRefresh;
 
     std::shared_ptr<platform::HttpExchange> m_activeExchange;
+    // The active typed request's body, taken in (and its reply read) on the receiving thread.
+    struct ReplyReader;
+    std::shared_ptr<ReplyReader> m_activeReply;
     kiln::Coroutine m_routine;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -23,6 +23,31 @@ struct QuarnBackend_RESTAPI::Outcome {
     bool timedOut = false;
     // Set when the reply cannot be taken in at all: the record fails with this text, whatever its status.
     std::optional<std::string> refused;
+    // The reply read from `bytes` ahead, for the record's decoding step.
+    std::shared_ptr<RESTAPIRequestBase::DecodedAhead> ahead;
+};
+
+// A typed request's reply body as the transport receives it, on its receiving thread when it
+// has one. A whole successful reply is read there at once as the record's reply type, so the
+// main thread's decoding step only takes the result (the sync's reply runs to a megabyte).
+struct QuarnBackend_RESTAPI::ReplyReader final : platform::HttpBodySink {
+    explicit ReplyReader(std::function<std::shared_ptr<void>(std::string_view)> reader) : read(std::move(reader)) {}
+    void OnBody(std::string_view bytes) override { body.append(bytes); }
+    void OnEnd(int curlCode, long status) override {
+        if (curlCode != 0 || status < 200 || status > 299) return;
+        auto ahead = std::make_shared<RESTAPIRequestBase::DecodedAhead>();
+        try {
+            ahead->reply = read(body);
+        } catch (...) {
+            ahead->failure = std::current_exception();
+        }
+        decoded = std::move(ahead);
+    }
+
+    std::function<std::shared_ptr<void>(std::string_view)> read;
+    std::string body;
+    // Written before the exchange is done; read only after that.
+    std::shared_ptr<RESTAPIRequestBase::DecodedAhead> decoded;
 };
 
 namespace {
@@ -157,6 +182,11 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
         const bool hadBody = body.has_value();
         Outcome outcome;
         std::string startError;
+        m_activeReply.reset();
+        if (auto reader = record->AheadDecoder()) {
+            m_activeReply = std::make_shared<ReplyReader>(std::move(reader));
+            spec.bodySink = m_activeReply;
+        }
         try {
             m_activeExchange = transport.Start(spec);
         } catch (const std::exception& error) {
@@ -204,6 +234,7 @@ kiln::Task QuarnBackend_RESTAPI::SendRoutine() {
             ++m_numFailedRequests;
         }
         m_activeExchange.reset();
+        m_activeReply.reset();
 
         const float sleep = m_backoffStrategy[static_cast<size_t>(m_backOffStrategyIndex)];
         for (float slept = 0.0f; slept < sleep;) {
@@ -347,13 +378,16 @@ void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platfor
         outcome.status = rest::ParseStatusCode(exchange->StatusLine(), url,
                                                [&](const std::string& line) { LogHubError(kSection, line); });
     }
+    // A typed request's body went to its reader; the reply it read ahead goes with the bytes.
+    const std::string& body = m_activeReply ? m_activeReply->body : exchange->Body();
+    if (m_activeReply) outcome.ahead = m_activeReply->decoded;
     const std::string* type = exchange->FindHeader("Content-Type");
     if (type != nullptr && type->find("application/octet-stream") != std::string::npos && outcome.status == 200) {
-        outcome.bytes = exchange->Body();
+        outcome.bytes = body;
         return;
     }
-    outcome.text = exchange->Body();
-    outcome.bytes = exchange->Body();
+    outcome.text = body;
+    outcome.bytes = body;
     LogDebug(Tag(url) + "Received raw response " + outcome.text);
     if (outcome.status >= 400) outcome.errorText = std::to_string(outcome.status) + " " + ReasonPhrase(exchange->StatusLine());
     if (outcome.errorText) m_lastErrorResponse = {url, outcome.text};
@@ -404,7 +438,9 @@ bool QuarnBackend_RESTAPI::HandleStatus(const std::shared_ptr<RESTAPIRequestBase
         m_backOffStrategyIndex = 0;
         if (outcome.bytes && record->RawDataSuccessCallback) {
             auto callback = record->RawDataSuccessCallback;
+            record->AheadDecoded = outcome.ahead;
             Guarded("success", [&] { callback(*outcome.bytes); });
+            record->AheadDecoded.reset();
         } else {
             Guarded("success", [&] { record->OnSuccessCallback(text); });
         }

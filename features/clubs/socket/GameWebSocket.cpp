@@ -20,6 +20,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <thread>
 
 namespace Quarn::SocketNetwork {
 
@@ -153,7 +154,22 @@ GameWebSocket::GameWebSocket(std::shared_ptr<SocketIoThread> io,
       m_impl(std::make_unique<Impl>(m_io->Get().ioc)),
       m_pingIntervalTimer(pingIntervalTimeSecs, true, [this] { TestSocketIsAlive(); }) {}
 
-GameWebSocket::~GameWebSocket() = default;
+GameWebSocket::~GameWebSocket() {
+    // The TLS stream and its context are freed on the I/O thread, which alone touches them:
+    // freeing a context that holds the system's CA store is costly, and the game drops its
+    // sockets on the main thread. The rest of the state (the handlers among it) goes here.
+    Impl& impl = *m_impl;
+    if (!impl.stream && !impl.sslContext) return;
+    if (m_io->Get().thread.get_id() == std::this_thread::get_id()) return;
+    try {
+        net::post(m_io->Get().ioc, [io = m_io, stream = std::move(impl.stream), context = std::move(impl.sslContext)]() mutable {
+            stream.reset();
+            context.reset();
+        });
+    } catch (...) {
+        // Not handed over: freed here with the rest.
+    }
+}
 
 void GameWebSocket::SetConnectionHandlers(Handlers handlers) {
     net::post(m_io->Get().ioc, [self = shared_from_this(), handlers = Filled(std::move(handlers))]() mutable {

@@ -5,6 +5,28 @@
 #include "backend/rest/testing/RestRig.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+namespace pitlune {
+
+// A reply that notes the thread it was read on.
+struct ThreadNotingReply {
+    int value = 0;
+    std::thread::id readOn;
+};
+
+template <>
+struct ReplyDecoder<ThreadNotingReply> {
+    static std::string Name() { return "ThreadNotingReply"; }
+    static std::shared_ptr<ThreadNotingReply> Decode(std::string_view json) {
+        auto parsed = nlohmann::json::parse(json);
+        return std::make_shared<ThreadNotingReply>(ThreadNotingReply{parsed.value("value", 0), std::this_thread::get_id()});
+    }
+};
+
+}  // namespace pitlune
 
 namespace pitlune::testing {
 namespace {
@@ -106,6 +128,61 @@ TEST(HostileRepliesTest, AThrowingGateOrOfflineCacheLeavesTheRoutineRunning) {
     EXPECT_EQ(cachedStatus, 0);
     EXPECT_THAT(cachedMessage, ::testing::HasSubstr("cache file unreadable"));
     EXPECT_TRUE(rig.backend.RequestsTo("api/cached").empty());
+}
+
+
+// A typed reply is read as it arrives: on the transport's receiving thread when it has one, in
+// the frame that steps the transfer otherwise. What reaches the success callback, and the log
+// line of a reply that does not read, are the same either way.
+TEST(HostileRepliesTest, ATypedReplyIsReadWhereItArrivesAndDeliveredAsBefore) {
+    for (const bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "receiving thread" : "stepped transfers");
+        RestRig rig;
+        platform::HttpTransportSettings settings{rig.backend.CaFile()};
+        settings.receiveOnWorker = onWorker;
+        rig.transport = std::make_shared<platform::HttpTransport>(settings);
+        rig.Start();
+        struct Seen {
+            int calls = 0;
+            std::shared_ptr<ThreadNotingReply> reply;
+            int32_t status = 0;
+        };
+        auto send = [&](const std::string& path) {
+            auto seen = std::make_shared<Seen>();
+            rig.facade->Execute<ThreadNotingReply>(
+                path, std::string("hash-1"), Payload::object(),
+                [seen](const std::shared_ptr<ThreadNotingReply>& reply) {
+                    seen->reply = reply;
+                    ++seen->calls;
+                },
+                [seen](int32_t status, const std::string&) {
+                    seen->status = status;
+                    ++seen->calls;
+                },
+                0);
+            EXPECT_TRUE(rig.RunUntil([&] { return seen->calls > 0; }));
+            return seen;
+        };
+        rig.backend.Script("api/noted", Reply(200, R"({"value":7})"));
+        const auto read = send("api/noted");
+        ASSERT_NE(read->reply, nullptr);
+        EXPECT_EQ(read->reply->value, 7);
+        EXPECT_EQ(read->reply->readOn != std::this_thread::get_id(), onWorker);
+
+        rig.backend.Script("api/noted", Reply(200, R"({"value":)"));
+        const size_t linesBefore = rig.logLines.size();
+        const auto unread = send("api/noted");
+        EXPECT_EQ(unread->calls, 1);
+        EXPECT_EQ(unread->reply, nullptr);
+        const std::vector<std::string> after(rig.logLines.begin() + static_cast<std::ptrdiff_t>(linesBefore), rig.logLines.end());
+        EXPECT_THAT(after, ::testing::Contains(::testing::HasSubstr("parse_error")));
+
+        // A reply with an error status is not read as the reply type.
+        rig.backend.Script("api/noted", Reply(404, R"({"value":9})"));
+        const auto refused = send("api/noted");
+        EXPECT_EQ(refused->reply, nullptr);
+        EXPECT_EQ(refused->status, 404);
+    }
 }
 
 }  // namespace
