@@ -46,6 +46,16 @@ void UIBoostEffect::SetEffect(const BoostModifier& modifier) {
     if (m_effectHUDBackground) SetSprite(m_effectHUDBackground, palette->GetBoostHUDTier(key));
 }
 
+void ShowBoostEffectRows(const BoostCard& boost, const std::vector<kiln::Ref<UIBoostEffect>>& rows) {
+    const std::vector<BoostModifier> modifiers = BoostsExtensions::Modifiers(boost);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        UIBoostEffect* row = rows[i].Get();
+        if (!row) continue;
+        row->GetGameObject().SetActive(i < modifiers.size());
+        if (i < modifiers.size()) row->SetEffect(modifiers[i]);
+    }
+}
+
 // UIBoost --------------------------------------------------------------------------------------
 
 UIBoost::UIBoost(const UIBoost& other)
@@ -78,13 +88,7 @@ void UIBoost::Show(std::shared_ptr<BoostCard> boost, bool isEquipState, bool hid
     SetText(m_name, QuarnText::Localise(m_boost->LocalisationKey));
     SetText(m_ownCount, QuarnText::Localise("GENERAL_OWNED_COUNT", WidgetText::Amount(owned)));
 
-    const std::vector<BoostModifier> modifiers = BoostsExtensions::Modifiers(*m_boost);
-    for (std::size_t i = 0; i < m_boostEffects.size(); ++i) {
-        UIBoostEffect* row = m_boostEffects[i].Get();
-        if (!row) continue;
-        row->GetGameObject().SetActive(i < modifiers.size());
-        if (i < modifiers.size()) row->SetEffect(modifiers[i]);
-    }
+    ShowBoostEffectRows(*m_boost, m_boostEffects);
     if (QuarnAnimatedUI* animator = m_animator.Get()) {
         animator->SmartSetBool(k_isOwned, owned > 0);
         animator->SmartSetBool(k_isInEquipPopup, isEquipState);

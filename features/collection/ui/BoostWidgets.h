@@ -37,6 +37,10 @@ public:
     kiln::Ref<QuarnImage> m_effectIcon, m_effectBackground, m_effectHUDBackground;
 };
 
+// Fills the rows in order with the boost's modifiers (one per tier above 0) and hides the rows
+// left over; the boost widgets, the trade-in option and the claim popup share it.
+void ShowBoostEffectRows(const BoostCard& boost, const std::vector<kiln::Ref<UIBoostEffect>>& rows);
+
 struct BoostWidgetServices {
     // CardManager.GetNumOwnedBoosts.
     std::function<int32_t(const std::string& guid)> ownedCount;

@@ -107,6 +107,8 @@ public:
     bool IsFocusedThisFrame() const { return m_framesSinceFocus >= 0; }
 
 private:
+    // What both content setters do first, once the shown card is stored.
+    void BeginContent(bool isStoreItem);
     void ResetVisuals();
     void UpdateAnimatorCardType();
     void ShowProgress(const Card& card, int64_t cardsOwned, int32_t level);

@@ -75,15 +75,19 @@ void UILootCard::ShowBuffAndSponsor(const Card* card) {
     Show(m_sponsorTag, card && m_content.isCardPartOfLoadoutChallenge && m_content.isCardPartOfLoadoutChallenge(*card));
 }
 
-void UILootCard::SetItem(std::shared_ptr<ComponentCard> component, int64_t cardsOwned, int32_t level, bool isStoreItem) {
-    m_component = std::move(component);
-    m_driver.reset();
+void UILootCard::BeginContent(bool isStoreItem) {
     m_isStoreItem = isStoreItem;
     ResetVisuals();
     UpdateAnimatorCardType();
     UpdateNewState();
     m_animator.SetBool("IsStoreItem", isStoreItem);
     m_animator.SetBool("ForceHideNameAndProgress", false);
+}
+
+void UILootCard::SetItem(std::shared_ptr<ComponentCard> component, int64_t cardsOwned, int32_t level, bool isStoreItem) {
+    m_component = std::move(component);
+    m_driver.reset();
+    BeginContent(isStoreItem);
     if (!m_component) return;
     const ComponentCard& card = *m_component;
     if (const Palette* palette = WidgetServices::GamePalette(); palette && m_sprite)
@@ -101,12 +105,7 @@ void UILootCard::SetItem(std::shared_ptr<ComponentCard> component, int64_t cards
 void UILootCard::SetDriver(std::shared_ptr<DriverCard> driver, int64_t cardsOwned, int32_t level, bool isStoreItem) {
     m_driver = std::move(driver);
     m_component.reset();
-    m_isStoreItem = isStoreItem;
-    ResetVisuals();
-    UpdateAnimatorCardType();
-    UpdateNewState();
-    m_animator.SetBool("IsStoreItem", isStoreItem);
-    m_animator.SetBool("ForceHideNameAndProgress", false);
+    BeginContent(isStoreItem);
     if (!m_driver) {
         SetRarityTint(Rarity::Starter);
         ShowBuffAndSponsor(nullptr);

@@ -63,13 +63,7 @@ void UIBoostTradeIn::SetBoost(std::shared_ptr<BoostCard> boost, int64_t numBoost
     m_tradeBoostCardsEarned = numBoostsEarned;
     if (!m_boost) return;
     ShowTradeBoost(*m_boost, m_services, m_icon.Get(), m_name.Get(), m_ownCount.Get());
-    const std::vector<BoostModifier> modifiers = BoostsExtensions::Modifiers(*m_boost);
-    for (std::size_t i = 0; i < m_boostEffects.size(); ++i) {
-        UIBoostEffect* row = m_boostEffects[i].Get();
-        if (!row) continue;
-        row->GetGameObject().SetActive(i < modifiers.size());
-        if (i < modifiers.size()) row->SetEffect(modifiers[i]);
-    }
+    ShowBoostEffectRows(*m_boost, m_boostEffects);
 }
 
 void UIBoostTradeIn::ShowPopup() {

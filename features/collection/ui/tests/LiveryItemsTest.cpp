@@ -16,6 +16,7 @@
 #include "features/collection/ui/LiveryScene.h"
 #include "features/collection/ui/ViewAnimator.h"
 #include "features/collection/ui/testing/RecordingLogger.h"
+#include "features/collection/ui/testing/ScreenRoot.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/QuarnButton.h"
 #include "ui/widgets/QuarnImage.h"
@@ -411,15 +412,8 @@ struct PreviewScreenWorld : LiveryWorld {
     std::shared_ptr<testing::RecordingLogger> logger = std::make_shared<testing::RecordingLogger>();
 
     UILiveryPreviewScreen& Screen(ILiveryPreviewShowroom* showroom) {
-        kiln::GameObject& root = world.GetEngine().CreateGameObject("LiveryPreviewScreen");
-        root.SetActive(false);
-        kiln::EnsureRectTransform(root).Stretch();
-        root.AddComponent<kiln::CanvasGroup>();
-        root.AddComponent<kiln::Animator>();
-        root.AddComponent<QuarnAnimatedUI>();
-        world.GetEngine().CreateGameObject("Canvas", &root).AddComponent<kiln::Canvas>();
-        auto& screen = root.AddComponent<UILiveryPreviewScreen>();
-        screen.SetAnimationType(ScreenAnimationNames::None);
+        auto& screen = testing::MakeScreenRoot<UILiveryPreviewScreen>(world.GetEngine(), "LiveryPreviewScreen");
+        kiln::GameObject& root = screen.GetGameObject();
         screen.SetScreenName(ScreenNames::LiveryPreviewScreen);
         screen.m_previewLivery = previewPaint.get();
         screen.m_liveryName = &Child<QuarnTextPro>(root, "Name");

@@ -13,6 +13,7 @@
 #include "features/collection/ui/BoostWidgets.h"
 #include "features/collection/ui/LootCard.h"
 #include "features/collection/ui/testing/RecordingLogger.h"
+#include "features/collection/ui/testing/ScreenRoot.h"
 #include "sim/race/GameRules.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/CountdownTimer.h"
@@ -121,17 +122,7 @@ struct TradeWorld : ::testing::Test {
     // A popup root with the parts every template has, inactive until the test has wired it.
     template <class Popup>
     Popup& MakePopup(PopupNames name) {
-        kiln::GameObject& root = world.GetEngine().CreateGameObject(std::string(UIEnumName(name)));
-        root.SetActive(false);
-        kiln::EnsureRectTransform(root).Stretch();
-        root.AddComponent<kiln::CanvasGroup>();
-        root.AddComponent<kiln::Animator>();
-        root.AddComponent<QuarnAnimatedUI>();
-        world.GetEngine().CreateGameObject("Canvas", &root).AddComponent<kiln::Canvas>();
-        auto& popup = root.AddComponent<Popup>();
-        popup.SetAnimationType(ScreenAnimationNames::None);
-        popup.SetPopupName(name);
-        popup.SetIsPopup(true);
+        auto& popup = testing::MakePopupRoot<Popup>(world.GetEngine(), name);
         if constexpr (requires { popup.m_services; }) popup.m_services = Services();
         return popup;
     }

@@ -124,23 +124,6 @@ TEST_F(RewardWorld, OnlyAComponentWithDrsIsADrsReward) {
 }
 
 struct TileWorld : RewardWorld {
-    kiln::GameObject* Part(kiln::GameObject& parent, const std::string& name) {
-        kiln::GameObject& object = world.GetEngine().CreateGameObject(name, &parent);
-        kiln::EnsureRectTransform(object);
-        return &object;
-    }
-    template <class W>
-    W* Widget(kiln::GameObject& parent, const std::string& name) {
-        return &Part(parent, name)->AddComponent<W>();
-    }
-    // The names of the active children of the item's object.
-    static std::vector<std::string> Shown(const kiln::GameObject& root) {
-        std::vector<std::string> names;
-        for (const kiln::GameObject* child : root.GetChildren())
-            if (child->IsActiveSelf()) names.push_back(child->GetName());
-        return names;
-    }
-
     UIMiniRewardItem& Tile() {
         kiln::GameObject& root = world.GetEngine().CreateGameObject("Tile");
         root.SetActive(false);

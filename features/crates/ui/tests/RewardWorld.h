@@ -151,6 +151,22 @@ struct RewardWorld : ::testing::Test {
     std::string CrateName(const std::string& id) {
         return CrateExtensions::GetLocalisedName(crates.at(id).get(), CrateType::Standard);
     }
+    kiln::GameObject* Part(kiln::GameObject& parent, const std::string& name) {
+        kiln::GameObject& object = world.GetEngine().CreateGameObject(name, &parent);
+        kiln::EnsureRectTransform(object);
+        return &object;
+    }
+    template <class W>
+    W* Widget(kiln::GameObject& parent, const std::string& name) {
+        return &Part(parent, name)->AddComponent<W>();
+    }
+    // The names of the active children of a widget's object (a screen's canvas left out).
+    static std::vector<std::string> Shown(const kiln::GameObject& root) {
+        std::vector<std::string> names;
+        for (const kiln::GameObject* child : root.GetChildren())
+            if (child->IsActiveSelf() && child->GetName() != "Canvas") names.push_back(child->GetName());
+        return names;
+    }
     bool Logged(const std::string& piece) const {
         for (const auto& call : log->Calls())
             if (call.find(piece) != std::string::npos) return true;

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "features/crates/CrateManager.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/collection/ui/testing/ScreenRoot.h"
 #include "features/crates/ui/tests/RewardWorld.h"
 #include "ui/core/QuarnAnimatedUI.h"
 
@@ -35,35 +36,9 @@ struct SpinnerPopupWorld : RewardWorld {
     ClaimRecorder analytics;
     std::vector<std::pair<PopupNames, std::shared_ptr<QuarnPopupData>>> opened;
 
-    kiln::GameObject* Part(kiln::GameObject& parent, const std::string& name) {
-        kiln::GameObject& object = world.GetEngine().CreateGameObject(name, &parent);
-        kiln::EnsureRectTransform(object);
-        return &object;
-    }
-    template <class W>
-    W* Widget(kiln::GameObject& parent, const std::string& name) {
-        return &Part(parent, name)->AddComponent<W>();
-    }
-    static std::vector<std::string> Shown(const kiln::GameObject& root) {
-        std::vector<std::string> names;
-        for (const kiln::GameObject* child : root.GetChildren())
-            if (child->IsActiveSelf() && child->GetName() != "Canvas") names.push_back(child->GetName());
-        return names;
-    }
     template <class Popup>
     Popup& MakePopup(PopupNames name) {
-        kiln::GameObject& root = world.GetEngine().CreateGameObject(std::string(UIEnumName(name)));
-        root.SetActive(false);
-        kiln::EnsureRectTransform(root).Stretch();
-        root.AddComponent<kiln::CanvasGroup>();
-        root.AddComponent<kiln::Animator>();
-        root.AddComponent<QuarnAnimatedUI>();
-        world.GetEngine().CreateGameObject("Canvas", &root).AddComponent<kiln::Canvas>();
-        auto& popup = root.AddComponent<Popup>();
-        popup.SetAnimationType(ScreenAnimationNames::None);
-        popup.SetPopupName(name);
-        popup.SetIsPopup(true);
-        return popup;
+        return testing::MakePopupRoot<Popup>(world.GetEngine(), name);
     }
     UISpinnerRewardPopup& RewardPopup() {
         auto& popup = MakePopup<UISpinnerRewardPopup>(PopupNames::SpinnerRewardPopup);
