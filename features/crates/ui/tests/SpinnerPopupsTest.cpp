@@ -1,8 +1,11 @@
 // The spinner's reward popup (what each prize shows, and a crate prize handed to the crate
-// opening on the claim) and its drop-rate popup (one row per slot of the wheel, in the sorted
-// order, filled afresh at each opening), over the reward display's world.
+// opening on the claim), its drop-rate popup (one row per slot of the wheel, in the sorted
+// order, filled afresh at each opening), the ring's prize tiles and the entry panel, over the
+// reward display's world.
 #include "features/crates/ui/SpinnerPopups.h"
+#include "features/crates/ui/SpinnerPrizeItems.h"
 
+#include "app/QZEventCode.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "features/crates/CrateManager.h"
@@ -10,6 +13,7 @@
 #include "features/collection/ui/testing/ScreenRoot.h"
 #include "features/crates/ui/tests/RewardWorld.h"
 #include "ui/core/QuarnAnimatedUI.h"
+#include "ui/widgets/CountdownTimer.h"
 
 namespace pitlune {
 namespace reward_display_test {
@@ -261,6 +265,117 @@ TEST_F(DropRateWorld, EachOpeningListsTheWheelsSlotsAfreshInSortedOrder) {
     EXPECT_EQ(asked.back(), (std::pair<bool, int32_t>{true, 4}));
     EXPECT_TRUE(popup.Rows().empty());
     EXPECT_EQ(popup.m_dropRateItemsContainer->GetChildCount(), 0u);
+}
+
+struct PrizeTileWorld : SpinnerPopupWorld {
+    UISpinnerPrizeItem& Tile() {
+        kiln::GameObject& root = world.GetEngine().CreateGameObject("Tile");
+        auto& tile = root.AddComponent<UISpinnerPrizeItem>();
+        tile.m_crateIcon = Widget<QuarnImage>(root, "Crate");
+        tile.m_bucksIcon = Widget<QuarnImage>(root, "Bucks");
+        tile.m_coinsSmallIcon = Widget<QuarnImage>(root, "CoinsSmall");
+        tile.m_coinsLargeIcon = Widget<QuarnImage>(root, "CoinsLarge");
+        tile.m_powerUpIcon = Widget<QuarnImage>(root, "PowerUp");
+        tile.m_boostIcon = Widget<QuarnImage>(root, "Boost");
+        tile.m_legacyPointsIcon = Widget<QuarnImage>(root, "Legacy");
+        tile.m_text = Widget<QuarnTextPro>(root, "Text");
+        tile.m_text->SetText("unset");
+        return tile;
+    }
+};
+
+// Each tile shows one icon by the prize (the large coins for a one-in-a-hundred slot) and its short
+// text; an unknown boost or crate shows the icon without text; the debug line names the prize.
+TEST_F(PrizeTileWorld, EachPrizeTileShowsItsIconAndShortText) {
+    struct Case {
+        int32_t chance;
+        Type type;
+        const char* item;
+        int64_t amount;
+        std::vector<std::string> shown;
+        std::string text, debug;
+    };
+    const std::vector<Case> cases{
+        {1, Type::SoftCurrency, "", 25000, {"CoinsLarge", "Text"}, "25K", "25K Coins"},
+        {20, Type::SoftCurrency, "", 1500, {"CoinsSmall", "Text"}, "1.5K", "1.5K Coins"},
+        {10, Type::HardCurrency, "", 5, {"Bucks", "Text"}, "5", "5 Bucks"},
+        {5, Type::LegacyPoints, "", 40, {"Legacy", "Text"}, "40", "40 Legacy Points"},
+        {8, Type::Boost, "nitro", 3, {"Boost", "Text"}, "x3", "Nitro Boost x3"},
+        {8, Type::Boost, "gone", 3, {"Boost", "Text"}, "unset", " Boost x3"},
+        {5, Type::Crate, "gold", 1, {"Crate", "Text"}, "S3", ""},
+        {5, Type::Crate, "lost", 1, {"Crate", "Text"}, "unset", ""},
+        {4, Type::DoubleCoinsPowerUp, "", 3660, {"PowerUp", "Text"}, "1h 1m", "Double coins 1h 1m Power-up"},
+        {2, Type::Driver, "hamer", 1, {"Text"}, "unset", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int32_t>(c.type));
+        UISpinnerPrizeItem& tile = Tile();
+        const store::SpinnerSlotReward slot{c.chance, std::make_shared<RewardData>(c.type, c.item, c.amount)};
+        tile.SetPrize(slot);
+        EXPECT_EQ(Shown(tile.GetGameObject()), c.shown);
+        EXPECT_EQ(tile.m_text->GetText(), c.text);
+        if (c.type != Type::Crate) {
+            EXPECT_EQ(tile.Debug_GetSpinnerSlotRewardText(slot), c.debug);
+        }
+    }
+    EXPECT_EQ(Tile().Debug_GetSpinnerSlotRewardText({5, std::make_shared<RewardData>(Type::Crate, "gold", 1)}),
+              "S3 " + CrateName("gold") + " Crate");
+    EXPECT_TRUE(Logged("Missing parsing behaviour for type 3"));
+    EXPECT_TRUE(Logged("Missing parsing behaviour on SlotRewardText for type 3"));
+}
+
+// The entry panel counts down to a timed free spin that lies ahead, and its badge counts the
+// tickets and a due timed spin; it follows every change of the spin uses until it is destroyed.
+TEST_F(PrizeTileWorld, TheEntryPanelCountsTicketsAndADueSpinAndFollowsTheirChanges) {
+    base::DateTime now(2026, 3, 1, 12, 0, 0);
+    WidgetServices services;
+    services.palette = [this] { return &palette; };
+    services.serverTime = [&now] { return now; };
+    WidgetServices::Install(services);
+    base::DateTime next = base::DateTime::MaxValue;
+    int32_t free = 0, gold = 0;
+    bool due = false;
+    kiln::GameObject& root = world.GetEngine().CreateGameObject("SpinPanel");
+    root.SetActive(false);
+    auto& panel = root.AddComponent<UISpinnerGameModePanel>();
+    panel.m_timerObject = Part(root, "Timer");
+    panel.m_timer = &panel.m_timerObject->AddComponent<CountdownTimer>();
+    panel.m_spinNotification = Part(root, "Badge");
+    panel.m_spinNotificationCount = &panel.m_spinNotification->AddComponent<QuarnTextPro>();
+    panel.m_services.nextFreeSpinUse = [&next] { return next; };
+    panel.m_services.freeTickets = [&free] { return free; };
+    panel.m_services.goldTickets = [&gold] { return gold; };
+    panel.m_services.timedFreeSpinDue = [&due] { return due; };
+    root.SetActive(true);
+    EXPECT_FALSE(panel.m_timerObject->IsActiveSelf());
+    EXPECT_FALSE(panel.m_spinNotification->IsActiveSelf());
+
+    struct Step {
+        int64_t secondsAhead;  // of the next timed spin; 0: none
+        int32_t free, gold;
+        bool due, timer, badge;
+        const char* count;
+    };
+    for (const Step step : {Step{600, 1, 2, false, true, true, "3"}, Step{-5, 0, 0, true, false, true, "1"},
+                            Step{0, 0, 0, false, false, false, "0"}}) {
+        SCOPED_TRACE(step.count);
+        next = step.secondsAhead == 0 ? base::DateTime::MaxValue : now.AddSeconds(static_cast<double>(step.secondsAhead));
+        free = step.free, gold = step.gold, due = step.due;
+        EventRouter::Global().RouteEvent(QZEventCode::SpinnerUsesChanged);
+        EXPECT_EQ(panel.m_timerObject->IsActiveSelf(), step.timer);
+        EXPECT_EQ(panel.m_spinNotification->IsActiveSelf(), step.badge);
+        EXPECT_EQ(panel.m_spinNotificationCount->GetText(), step.count);
+    }
+    world.GetEngine().DestroyImmediate(&root);
+    free = 9;
+    EventRouter::Global().RouteEvent(QZEventCode::SpinnerUsesChanged);  // nothing left to refresh
+
+    int refreshed = 0;
+    SpinnerCounterEvent counter;
+    counter.ChangeSpinCount();
+    counter.m_screen = [&refreshed] { ++refreshed; };
+    counter.ChangeSpinCount();
+    EXPECT_EQ(refreshed, 1);
 }
 
 }  // namespace reward_display_test
