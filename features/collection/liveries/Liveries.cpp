@@ -245,6 +245,15 @@ void CarLivery::SetColour(Channel channel, const LiveryColourSettingsData& colou
     }
 }
 
+void CarLivery::SetPresetColours(const LiveryColourPreset& preset) {
+    const std::pair<Channel, const LiveryColourSettings*> channels[] = {{Channel::Primary, preset.Primary.get()},
+                                                                        {Channel::Secondary, preset.Secondary.get()},
+                                                                        {Channel::Tertiary, preset.Tertiary.get()}};
+    for (const auto& [channel, colour] : channels) {
+        if (colour) SetColour(channel, colour->Data);
+    }
+}
+
 void CarLivery::SetFromGuids(const std::string& decals, const std::string& primary, const std::string& secondary,
                              const std::string& tertiary) {
     m_liveryDecals = m_database->GetLivery(decals);

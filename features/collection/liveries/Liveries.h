@@ -34,6 +34,7 @@ struct LiveryColourSettings {
 };
 
 struct LiveryColourPreset {
+    std::string Name;  // the preset asset's name (logs, list item objects)
     std::shared_ptr<LiveryColourSettings> Primary, Secondary, Tertiary;
 };
 
@@ -109,6 +110,9 @@ public:
     void SetDecals(const std::shared_ptr<LiverySettings>& design);
     std::optional<LiveryColourSettingsData> Colour(Channel channel);
     void SetColour(Channel channel, const LiveryColourSettingsData& colour);
+    // Each channel stores the preset's colour of that channel (a channel the preset leaves
+    // empty keeps its colour).
+    void SetPresetColours(const LiveryColourPreset& preset);
     void SetFromGuids(const std::string& decals, const std::string& primary, const std::string& secondary,
                       const std::string& tertiary);
     void SetUpLivery(const LiverySettingsDTO& dto);

@@ -1,5 +1,6 @@
 #include "features/collection/ui/BoostPopups.h"
 
+#include "backend/api/BackendAPIServices.h"
 #include "ui/widgets/QuarnButton.h"
 
 #include <algorithm>
@@ -151,6 +152,12 @@ void UIEquipBoostPopup::SelectBoost(const std::string& guid) {
     ShowTab(m_activeTab);
     m_open = false;
     if (m_services.closePopup) m_services.closePopup("EquipBoostPopup");
+}
+
+void ReportBoostPurchasedAnalytics(const CardManager& cards, IPurchaseAnalytics& analytics, const std::string& guid,
+                                   int32_t amount) {
+    const auto boost = cards.GetBoostCard(guid);
+    if (boost && !boost->LocalisationKey.empty()) analytics.BoostGained(boost->LocalisationKey, amount, "PreRaceScreen", "None");
 }
 
 void UIEquipBoostPopup::OnBoostPurchased(const std::string& guid, int32_t amount) {

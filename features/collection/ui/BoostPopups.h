@@ -81,6 +81,14 @@ private:
     std::function<std::string(const BoostCard&)> m_localisedName;
 };
 
+class IPurchaseAnalytics;
+
+// The equip popup's purchase report (its reportPurchase service): BoostGained with the boost's
+// localisation key, the amount, the source "PreRaceScreen" and the information "None", when the
+// card manager knows the boost; nothing otherwise.
+void ReportBoostPurchasedAnalytics(const CardManager& cards, IPurchaseAnalytics& analytics, const std::string& guid,
+                                   int32_t amount);
+
 class UIEquipBoostPopup {
 public:
     enum class Tab { Owned = 0, Buy = 1 };

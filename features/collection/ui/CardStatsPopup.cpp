@@ -130,3 +130,23 @@ void UICardStatsPopup::AssignToSlot(int32_t slot) {
 }
 
 }  // namespace pitlune
+
+namespace pitlune {
+
+void UICardStatsPopup::PurchaseCard(CardDisplayMode displayMode) {
+    auto logError = [this](const std::string& message) {
+        if (m_services.logError) m_services.logError(message);
+    };
+    if (displayMode == CardDisplayMode::CCStoreItem) {
+        if (m_services.buyCCStoreItem) m_services.buyCCStoreItem(m_card.guid);
+        return;
+    }
+    if (displayMode == CardDisplayMode::None) {
+        logError("Trying to purchase a car for a non-store-item");
+        return;
+    }
+    const bool found = m_services.purchaseStoreItem && m_services.purchaseStoreItem(m_card.guid, [this] { Refresh(); });
+    if (!found) logError("Couldn't find a store item for card: " + m_card.guid);
+}
+
+}  // namespace pitlune

@@ -7,6 +7,7 @@
 // level-up popup, and a second later carries the new level into the loadouts and re-chooses
 // the view. Assigning a driver to the slot the other slot's copy of it occupies swaps them.
 
+#include "features/collection/ui/CardPopupData.h"
 #include "features/collection/ui/ViewAnimator.h"
 
 #include <array>
@@ -45,6 +46,11 @@ struct CardStatsServices {
     std::function<void()> refresh;  // header and stats
     // The cards screen's equip marker of the driver slot that changed (may be empty).
     std::function<void(int32_t slot)> recordDriverChanged;
+    // SeasonCCStore.BuyCCStoreItem; StoreManager.PurchaseItem of the card's store item, false when
+    // the card has none (onSuccess refreshes the popup).
+    std::function<void(const std::string& guid)> buyCCStoreItem;
+    std::function<bool(const std::string& guid, Done onSuccess)> purchaseStoreItem;
+    std::function<void(const std::string& message)> logError;  // the "UICardStatsPopup" section
 };
 
 class UICardStatsPopup {
@@ -67,6 +73,9 @@ public:
     void HideBoostedStats();
     void UpgradeSelected();
     void AssignToSlot(int32_t slot);
+    // Buys the shown card: from the season's CC store in CCStoreItem mode, else from the store in
+    // the other store modes; outside a store mode, or without a store item, it is logged.
+    void PurchaseCard(CardDisplayMode displayMode);
     void OnPopupClosed(const std::string& popupName);
     void Update(float frameTime);
 

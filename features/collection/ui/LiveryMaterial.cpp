@@ -120,9 +120,23 @@ void LiveryMaterial::UpdateFinalMaterial() {
     if (m_services.releaseMaterial) {
         for (const auto& path : used) m_services.releaseMaterial(path);
     }
-    for (const auto& listener : OnChange) {
-        if (listener) listener();
-    }
+    OnChange.Invoke();
+}
+
+void LiveryMaterial::SetDesign(const std::shared_ptr<LiverySettings>& design) {
+    if (design == m_livery.Decals()) return;
+    m_livery.SetDecals(design);
+    UpdateFinalMaterial();
+}
+
+void LiveryMaterial::SetColour(CarLivery::Channel channel, const LiveryColourSettingsData& colour) {
+    m_livery.SetColour(channel, colour);
+    UpdateFinalMaterial();
+}
+
+void LiveryMaterial::SetPresetColours(const LiveryColourPreset& preset) {
+    m_livery.SetPresetColours(preset);
+    UpdateFinalMaterial();
 }
 
 std::vector<bool> FloatingDecalsShown(const std::vector<std::string>& setNames, const LiverySettings* design) {

@@ -6,6 +6,7 @@
 // Materials come in through a loader by path (the design's and colours' MaterialPath) and are
 // released after each build, so a build reads them fresh. Main thread only.
 
+#include "base/Event.h"
 #include "engine/Material.h"
 #include "features/collection/liveries/Liveries.h"
 
@@ -38,12 +39,21 @@ public:
     LiveryMaterial(CarLivery& livery, std::shared_ptr<LiveriesDatabase> database, LiveryMaterialServices services,
                    std::string assetName);
 
+    CarLivery& Livery() { return m_livery; }
+
     // The built material, built on first request.
     const std::shared_ptr<kiln::Material>& FinalMaterial();
     // Rebuilds it from the livery's design and colours, then calls every OnChange listener
     // (also when a missing design material left the built one as it was).
     void UpdateFinalMaterial();
-    std::vector<std::function<void()>> OnChange;
+    // Called after each build (the list items refresh their highlight on it).
+    base::Event<> OnChange;
+
+    // The livery's choices as the screens make them: each change rebuilds the material; setting
+    // the design it already has does nothing.
+    void SetDesign(const std::shared_ptr<LiverySettings>& design);
+    void SetColour(CarLivery::Channel channel, const LiveryColourSettingsData& colour);
+    void SetPresetColours(const LiveryColourPreset& preset);
 
 private:
     CarLivery& m_livery;

@@ -1,17 +1,45 @@
 #pragma once
-// The loot card's state flags and its taps. With press-to-focus the first tap focuses the card
-// (at most one card is focused: focusing one unfocuses the last) and a second tap on the focused
-// card opens the card stats popup; otherwise a tap opens it at once.
+// The loot card: the card view of a driver or component wherever one is shown as a card. Its
+// content (LootCardContent.cpp): picture with a rarity-tinted private material, name, level and
+// copies progress, buff and sponsor badges, series and tier labels, legacy tag; its state flags;
+// and its taps. With press-to-focus the first tap focuses the card (at most one card is
+// focused: focusing one unfocuses the last) and a second tap on the focused card opens the card
+// stats popup; otherwise a tap opens it at once.
+//
+// The widget references are designer data and each may stay unset.
 
+#include "engine/Object.h"
+#include "features/collection/cards/Card.h"
 #include "features/collection/ui/ViewAnimator.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class GameObject;
+class Material;
+class Texture2D;
+}  // namespace kiln
 
 namespace pitlune {
 
+class QuarnImage;
+class QuarnTextPro;
 class UILootCard;
+
+// What the card's content reads of the game; each may stay empty (no card, not owned, nothing).
+struct LootCardContentServices {
+    std::function<std::shared_ptr<Card>(const std::string& guid, int32_t level)> getCard;  // CardManager.GetCard
+    std::function<bool(const std::string& guid)> doesOwnCard;
+    std::function<bool(const std::string& guid)> hasUINotification;
+    std::function<int64_t()> softCurrency;  // SessionState
+    std::function<int64_t()> legacyPoints;
+    std::function<int32_t()> userSeason;
+    std::function<bool(const Card& card)> isCardPartOfLoadoutChallenge;
+};
 
 // The focus every loot card of the game shares (the last focused card).
 class LootCardFocus {
@@ -37,6 +65,38 @@ public:
 
     void SetProgress(int32_t level, int64_t owned, int64_t needed, bool affordable);
     void SetAssetRestricted(uint32_t restriction);
+
+    // Content: each setter resets the card's flags first, then shows the card (none: a starter
+    // look with name and progress hidden) at the level with the owned copies.
+    void SetItem(std::shared_ptr<ComponentCard> component, int64_t cardsOwned, int32_t level, bool isStoreItem);
+    void SetDriver(std::shared_ptr<DriverCard> driver, int64_t cardsOwned, int32_t level, bool isStoreItem);
+    void SetCardSeries(int32_t series);
+    void SetGPAvailabilityTierLabel(const Card& card);
+    void SetDriverVehicle(int32_t carIndex);
+    void DisplayAsPrize(int64_t count);
+    void SetEquipped(bool isEquipped) { m_animator.SetBool("IsEquipped", isEquipped); }
+    void SetSoldOut(bool isSoldOut) { m_animator.SetBool("IsSoldOut", isSoldOut); }
+    void SetUnlockedView(bool isInUnlockView);
+    // "IsNew": an owned card with a notification outside the store; an unowned card in the store.
+    void UpdateNewState();
+    // The driver when one is shown, else the component.
+    std::shared_ptr<Card> ShownCard() const;
+
+    LootCardContentServices m_content;
+    kiln::Ref<QuarnTextPro> m_name;
+    kiln::Ref<QuarnImage> m_sprite, m_rarityBackground, m_standardRarityMotif;
+    kiln::Ref<QuarnTextPro> m_seriesLabel, m_assetSeriesRestrictionLabel, m_assetGPTierRestrictionLabel;
+    kiln::Ref<kiln::GameObject> m_assetSeriesRestrictionOrHigherLabel, m_assetGPTierRestrictionOrHigherLabel;
+    std::string m_nameFormat = "{0} {1}";
+    kiln::Ref<kiln::GameObject> m_legacyTag;
+    std::vector<std::shared_ptr<kiln::Texture2D>> m_driverMaskTextures;  // trim masks, "<driver icon>_Mask"
+    kiln::Ref<kiln::GameObject> m_vehicleObject;
+    kiln::Ref<QuarnTextPro> m_vehicleText, m_levelLabel, m_progressLabel;
+    kiln::Ref<QuarnImage> m_progressSlider;
+    kiln::Ref<QuarnTextPro> m_itemAmountMaxedLabel, m_prizeAmount;
+    std::string m_prizeAmountFormat = "x{0}";
+    kiln::Ref<QuarnTextPro> m_cardBuffWidget;  // the buff badge's label; its object is the badge
+    kiln::Ref<kiln::GameObject> m_sponsorTag;
     void SetPressToFocus(bool on) { m_isPressToFocus = on; }
     void TapInventoryItem();
     void Unfocus();
@@ -47,9 +107,21 @@ public:
     bool IsFocusedThisFrame() const { return m_framesSinceFocus >= 0; }
 
 private:
+    // What both content setters do first, once the shown card is stored.
+    void BeginContent(bool isStoreItem);
+    void ResetVisuals();
+    void UpdateAnimatorCardType();
+    void ShowProgress(const Card& card, int64_t cardsOwned, int32_t level);
+    void SetRarityTint(Rarity rarity);
+    void ShowBuffAndSponsor(const Card* card);
+
     Services m_services;
     bool m_isPressToFocus = false, m_isFocused = false;
     int m_framesSinceFocus = -1;
+    std::shared_ptr<DriverCard> m_driver;
+    std::shared_ptr<ComponentCard> m_component;
+    bool m_isStoreItem = false, m_hasTrimMask = false, m_isInUnlockScreen = false;
+    std::shared_ptr<kiln::Material> m_driverMaterialInstance;
 };
 
 }  // namespace pitlune

@@ -97,6 +97,8 @@ void UIOpenCrateAnimation::StartAnimation() {
     m_rewardsClaimed = 0;
     m_loaded = m_readyToClose = m_didShowSummary = m_restarting = m_summaryDoneForCrate = false;
     m_currentReward.reset();
+    const int32_t multiplier = m_services.divisionCardDropMultiplier ? m_services.divisionCardDropMultiplier() : 100;
+    m_divisionPerkShown = multiplier > 100 && !m_crates.empty() && m_crates.front().hasDivisionBonus;
     m_skipShown = !IsCurrentCrateFTUE();
     m_animator.ResetTrigger("Advance");
     m_animator.SetBool("ShowSummary", false);

@@ -56,12 +56,16 @@ struct OpenCrateServices {
     std::function<void()> routeFtueNext;
     // The showroom's crate-open animator ("Advance", "TransitionOut"); empty without a showroom.
     std::function<void(const std::string& trigger)> showroomTrigger;
+    // The card-drop multiplier of the player's current league division, in percent (100: no
+    // bonus; empty: no division data).
+    std::function<int32_t()> divisionCardDropMultiplier;
     std::shared_ptr<ILogger> logger;
 };
 
 struct OpenCrateEntry {
     std::vector<std::shared_ptr<RewardData>> rewards;
     CrateType visual = CrateType::Standard;
+    bool hasDivisionBonus = true;  // CrateRewardsData.HasDivisionBonus (every crate but the first run's)
 };
 
 class UIOpenCrateAnimation {
@@ -95,6 +99,8 @@ public:
     bool ReadyToClose() const { return m_readyToClose; }
     bool Closed() const { return m_closed; }
     bool SkipShown() const { return m_skipShown; }
+    // The league division's bonus badge: a multiplier above 100 and a first crate that takes it.
+    bool DivisionPerkShown() const { return m_divisionPerkShown; }
     const std::shared_ptr<RewardData>& CurrentReward() const { return m_currentReward; }
     const std::vector<OpenCrateEntry>& Crates() const { return m_crates; }
 
@@ -118,6 +124,7 @@ private:
     int32_t m_currentCrate = 0, m_rewardsClaimed = 0, m_summariesShown = 0;
     bool m_restarting = false, m_loaded = false, m_readyToClose = false, m_didShowSummary = false;
     bool m_summaryDoneForCrate = false, m_triggeredFtue = false, m_closed = false, m_skipShown = false;
+    bool m_divisionPerkShown = false;
     std::shared_ptr<RewardData> m_currentReward;
     std::map<std::string, int32_t> m_rewardedItemsTotalCount, m_rewardedItemsCurrentCount;
     double m_realTime = 0.0, m_timeToBlockInputUntil = 0.0;

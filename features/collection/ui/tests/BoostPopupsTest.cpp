@@ -1,5 +1,7 @@
 #include "features/collection/ui/BoostPopups.h"
 
+#include "backend/api/BackendAPIServices.h"
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/HeadlessHost.h"
@@ -232,6 +234,28 @@ TEST_F(BuyFixture, AnInRacePurchaseIsRefusedWhenShortAndSentOnce) {
     purchase->Update(InRaceBoostPurchase::k_confirmationTimeoutSeconds);
     popup.OnClickPurchase(0);
     EXPECT_EQ(purchases.size(), 2u);
+}
+
+
+// The analytics of a countdown purchase: the boost's key, the amount and the pre-race source, for
+// a boost the card manager knows only.
+TEST_F(BoostFixture, ACountdownPurchaseIsReportedByTheBoostsKey) {
+    struct Recorder final : IPurchaseAnalytics {
+        void AwardCard(const std::string&, int64_t, const std::string&) override {}
+        void AwardCard(const std::string&, int64_t, const std::string&, const std::string&) override {}
+        void BoostGained(const std::string& name, int64_t amount, const std::string& source,
+                         const std::string& info) override {
+            calls.push_back(name + " " + std::to_string(amount) + " " + source + " " + info);
+        }
+        void CurrencySpent(QZCurrencyType, int64_t, const std::string&) override {}
+        void AwardLivery(const std::string&, const std::string&, const std::string&, int64_t) override {}
+        void LogObjectivesCurrencySpent(const StoreItem&) override {}
+        std::optional<std::string> TryGetUnlockDriverItemName(const Offer&) override { return std::nullopt; }
+        std::vector<std::string> calls;
+    } analytics;
+    ReportBoostPurchasedAnalytics(cards, analytics, kCorner, 3);
+    ReportBoostPurchasedAnalytics(cards, analytics, "unknown-boost", 1);
+    EXPECT_EQ(analytics.calls, std::vector<std::string>{"Apex 3 PreRaceScreen None"});
 }
 
 }  // namespace

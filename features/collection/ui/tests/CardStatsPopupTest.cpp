@@ -19,6 +19,8 @@ struct CardStatsFixture : ::testing::Test {
     std::vector<std::string> opened, closed, upgrades;
     std::function<void(bool, int64_t)> upgradeDone;
     int saves = 0, refreshes = 0, miniStores = 0;
+    bool inStore = true;
+    std::vector<std::string> bought, errors;
     std::array<kiln::Animator*, 7> views{};
     std::unique_ptr<UICardStatsPopup> popup;
 
@@ -43,6 +45,14 @@ struct CardStatsFixture : ::testing::Test {
         s.setSlotDriver = [this](int32_t i, const std::string& g) { slots[static_cast<std::size_t>(i)] = g; };
         s.saveLoadout = [this] { ++saves; };
         s.refresh = [this] { ++refreshes; };
+        s.buyCCStoreItem = [this](const std::string& guid) { bought.push_back("cc " + guid); };
+        s.purchaseStoreItem = [this](const std::string& guid, auto onSuccess) {
+            if (!inStore) return false;
+            bought.push_back("store " + guid);
+            onSuccess();
+            return true;
+        };
+        s.logError = [this](const std::string& e) { errors.push_back(e); };
         popup = std::make_unique<UICardStatsPopup>(std::move(s));
         for (std::size_t i = 0; i < views.size(); ++i) {
             views[i] = &host.GetEngine().CreateGameObject("view").AddComponent<kiln::Animator>();
@@ -131,6 +141,24 @@ TEST_F(CardStatsFixture, AssigningToTheOtherSlotSwapsTheDrivers) {
     popup->AssignToSlot(1);
     EXPECT_EQ(slots[0], "drv-b");
     EXPECT_EQ(slots[1], "drv-z");
+}
+
+
+// Buying by the display mode: the season's CC store, the store (refreshing on success), and the
+// two errors: no store item, no store mode.
+TEST_F(CardStatsFixture, TheCardIsBoughtWhereTheDisplayModeSays) {
+    popup->OnDataReceived(CardStatsFacts{"wing-1", "Wing", false, false, 100, 0}, false);
+    const int refreshesBefore = refreshes;
+    popup->PurchaseCard(CardDisplayMode::CCStoreItem);
+    popup->PurchaseCard(CardDisplayMode::StoreItem);
+    popup->PurchaseCard(CardDisplayMode::TradeMaxedAssetClaimItem);
+    inStore = false;
+    popup->PurchaseCard(CardDisplayMode::StoreItem);
+    popup->PurchaseCard(CardDisplayMode::None);
+    EXPECT_EQ(bought, (std::vector<std::string>{"cc wing-1", "store wing-1", "store wing-1"}));
+    EXPECT_EQ(refreshes - refreshesBefore, 2);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Couldn't find a store item for card: wing-1",
+                                                "Trying to purchase a car for a non-store-item"}));
 }
 
 }  // namespace

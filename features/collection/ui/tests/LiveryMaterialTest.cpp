@@ -86,7 +86,7 @@ TEST_F(LiveryMaterialFixture, AFixedDesignIsItsOwnMaterialOnTheCarPaintShader) {
     livery.SetDecals(fixed);
     LiveryMaterial paint(livery, database, Services(), "Team");
     int changes = 0;
-    paint.OnChange.push_back([&] { ++changes; });
+    const base::ScopedEventHandle counting = paint.OnChange.Subscribe([&] { ++changes; });
     const auto& built = paint.FinalMaterial();
     ASSERT_TRUE(built);
     EXPECT_EQ(built->GetShaderName(), "Quarn/Car Paint");
@@ -177,7 +177,7 @@ TEST_F(LiveryMaterialFixture, AMissingDesignMaterialLeavesTheBuiltOneButStillTel
     const auto built = paint.FinalMaterial();
     const Color before = built->GetColor("_DecalDiffuse1");
     int changes = 0;
-    paint.OnChange.push_back([&] { ++changes; });
+    const base::ScopedEventHandle counting = paint.OnChange.Subscribe([&] { ++changes; });
     livery.SetDecals(bare);
     paint.UpdateFinalMaterial();
     EXPECT_EQ(changes, 1);

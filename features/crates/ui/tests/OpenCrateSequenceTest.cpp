@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <map>
 #include <set>
 
@@ -30,6 +32,7 @@ struct OpeningFixture : ::testing::Test {
     std::vector<std::string> unlockPopups, showroom;
     int closes = 0, finished = 0;
     bool withShowroom = false, cardOnScreen = false;
+    std::optional<int32_t> divisionMultiplier;
     double realTime = 0.0;
     std::unique_ptr<UIOpenCrateAnimation> view;
 
@@ -48,6 +51,7 @@ struct OpeningFixture : ::testing::Test {
         s.routeAnimationFinished = [this] { ++finished; };
         s.closePopup = [this] { ++closes; };
         if (withShowroom) s.showroomTrigger = [this](const std::string& t) { showroom.push_back(t); };
+        if (divisionMultiplier) s.divisionCardDropMultiplier = [this] { return *divisionMultiplier; };
         view = std::make_unique<UIOpenCrateAnimation>(std::move(s));
         view->m_animator = ViewAnimator(animator);
     }
@@ -199,6 +203,26 @@ TEST(CrateSummaryGridTest, TilesAreReusedAndATileThatNeverEndsWaitsOnlyItsClipLe
     for (int i = 0; i < 10; ++i) grid.Update(0.5f);
     EXPECT_EQ(grid.TilesShown(), 5);
     EXPECT_FALSE(grid.TileShown(5));
+}
+
+
+// The division bonus badge shows for a division multiplier above 100 when the first crate takes
+// the bonus (the first run's crate does not), and only then.
+TEST_F(OpeningFixture, TheDivisionBadgeShowsForABonusAboveAHundredOnACrateThatTakesIt) {
+    struct Case {
+        std::optional<int32_t> multiplier;
+        bool firstTakesBonus, shown;
+    };
+    for (const Case c : {Case{150, true, true}, Case{100, true, false}, Case{150, false, false}, Case{std::nullopt, true, false}}) {
+        SCOPED_TRACE(c.multiplier.value_or(-1));
+        divisionMultiplier = c.multiplier;
+        Make();
+        OpenCrateEntry first{{std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 10)}, CrateType::Gold};
+        first.hasDivisionBonus = c.firstTakesBonus;
+        view->RefreshData({first, OpenCrateEntry{{std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 5)},
+                                                 CrateType::Gold}});
+        EXPECT_EQ(view->DivisionPerkShown(), c.shown);
+    }
 }
 
 }  // namespace
