@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/QZEventCode.h"
 #include "base/Exceptions.h"
 #include "engine/CameraRig.h"
 #include "engine/HeadlessHost.h"
@@ -13,12 +14,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/EventRouter.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/CameraShots.h"
 #include "race/live/scene/CameraTouch.h"
 #include "race/live/scene/CarIcons.h"
 #include "race/live/scene/CarPose.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/RaceCameraRouting.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/RaceSceneBuilder.h"
 #include "race/live/scene/SceneDressing.h"
@@ -315,7 +318,8 @@ TEST(CameraShotsTest, ADrawOfOneTakesTheLastCandidate) {
 // A race camera controller over a full set of shots, with every routed event and broadcast
 // recorded in order.
 struct CameraStand {
-    CameraStand() : controller(Services()) {
+    // With a router, the controller routes its two camera events there (as the race scene does).
+    explicit CameraStand(pitlune::EventRouter* router = nullptr) : controller(Services(router)) {
         finish.m_fallbackCamera = &finishFallback;
         finish.m_cameras = {{&finishA, 0.0f, 0.5f, false}, {&finishB, 0.5f, 1.0f, false}};
         start.m_establishingCameras = {&establishing};
@@ -332,7 +336,7 @@ struct CameraStand {
         controller.m_pitStopCameras = pit;
         controller.m_entireTrackCameraHeight = 500.0f;
     }
-    CameraController::Services Services() {
+    CameraController::Services Services(pitlune::EventRouter* router = nullptr) {
         CameraController::Services s;
         s.now = [this] { return now; };
         s.raceMode = [this] { return mode; };
@@ -341,6 +345,7 @@ struct CameraStand {
         s.playerToggledCamera = [this] { log.emplace_back("PlayerToggledCamera"); ++toggles; };
         s.setCameraTypeAll = [this](Type t) {
             types.push_back(t);
+            modesAtSwitches.push_back(controller.CurrentCameraMode());
             log.push_back("type " + std::to_string(static_cast<int>(t)));
             SetDressingCameraType(t);
         };
@@ -354,6 +359,7 @@ struct CameraStand {
         s.pingSelectedIcon = [this](int32_t n) { pings += n; };
         s.zoomFactor = [this] { return zoom; };
         s.logError = [this](std::string_view text) { errors.emplace_back(text); };
+        if (router) RouteCameraEvents(s, *router);
         return s;
     }
     void Frame(float dt = 0.1f) {
@@ -374,6 +380,7 @@ struct CameraStand {
     std::optional<float> zoom = 0.25f;
     std::vector<std::string> log;
     std::vector<Type> types;
+    std::vector<Mode> modesAtSwitches;  // the controller's mode at each broadcast
     std::vector<std::string> errors;
     int toggles = 0;
     int pings = 0;
@@ -1267,6 +1274,129 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
     EXPECT_EQ(back->width, screen.width);
     EXPECT_EQ(back->height, screen.height);
     EXPECT_EQ(back->rgba, screen.rgba);
+}
+
+// The race cameras inside the seeded road-circuit race, routed to the event bus as the race scene
+// routes them, with the aerial camera's touch input handing its taps to the controller. Every
+// camera switch routes CameraChanged with the mode at that switch; PlayerToggledCamera follows the
+// switch to the player's mode when the start shots end and each tap's toggle. A finger put down
+// and lifted in the race switches to the whole-track view, which holds (icons shown at once at the
+// camera's height scale, effects, trees and crowd hidden) until the next tap brings the aerial
+// camera back; a 40 px drag in between toggles nothing.
+TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWholeTrackView) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    pitlune::EventRouter router;
+    using Code = pitlune::MultiplayerEventCode;
+    struct Routed {
+        Code code;
+        std::optional<Mode> mode;
+        bool operator==(const Routed&) const = default;
+    };
+    std::vector<Routed> routed;
+    router.AddHandlerForType(pitlune::EventRouter::Handler2([&](pitlune::EventValue value, const pitlune::EventParameter& payload) {
+                                 const Mode* mode = std::any_cast<Mode>(&payload);
+                                 routed.push_back({value.As<Code>(), mode ? std::optional<Mode>(*mode) : std::nullopt});
+                             }),
+                             pitlune::EventType::Of<Code>());
+    CameraStand cams(&router);
+    CameraTouch touch;
+    ConnectCameraTouch(touch, cams.controller);
+    CrowdGenerator crowd;
+    TreeVisibilityController trees;
+
+    // The finger script, by race time: a tap at 10 s, a drag from 15 s, a tap at 25 s.
+    struct Gesture {
+        float at;
+        std::vector<kiln::Vector2> path;  // one point a frame, then the finger lifts
+        bool started = false;
+        std::size_t next = 0;
+    };
+    std::vector<Gesture> gestures{{10.0f, {{500.0f, 900.0f}}}, {15.0f, {{300.0f, 900.0f}, {320.0f, 900.0f}, {340.0f, 900.0f}}},
+                                  {25.0f, {{520.0f, 880.0f}, {526.0f, 880.0f}}}};
+    // What was routed in the frame each gesture's finger lifted.
+    std::vector<std::vector<Routed>> atLift(gestures.size());
+    bool wholeTrackHeld = true;
+    int32_t wholeTrackFrames = 0;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false;
+    race.BeforeClientStep = [&] {
+        ClientRace& client = *race.Client;
+        if (!handles.empty()) return;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            cams.controller.PrepareCameras([] { return 0.5f; });
+            prepared = true;
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+    };
+    const bool ended = race.StepUntil([&] {
+        if (!race.Client) return false;
+        const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+        cams.mode = race.Client->GetRaceMode();
+        cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                             car->LapProgress(), car->NextSpan};
+        if (!prepared) return false;
+        std::vector<CameraTouch::Touch> fingers;
+        std::optional<std::size_t> lifting;
+        for (std::size_t i = 0; i < gestures.size(); ++i) {
+            Gesture& g = gestures[i];
+            if (cams.mode != RaceMode::Race || race.Client->RaceTime < g.at || g.next > g.path.size()) continue;
+            g.started = true;
+            if (g.next < g.path.size()) fingers.push_back({1, g.path[g.next]});
+            else lifting = i;
+            ++g.next;
+        }
+        const std::size_t before = routed.size();
+        touch.GameUpdate(fingers, 0.033f);
+        cams.Frame(0.033f);
+        if (lifting) atLift[*lifting].assign(routed.begin() + static_cast<std::ptrdiff_t>(before), routed.end());
+        if (gestures[0].next > gestures[0].path.size() && !gestures[2].started) {
+            ++wholeTrackFrames;
+            wholeTrackHeld = wholeTrackHeld && cams.controller.IsEntireTrackCameraActive() && cams.spritesShown &&
+                             cams.spritesInstant && !cams.effectsShown && !crowd.Visible && !trees.Visible;
+        }
+        return race.ServerEnded && race.Client->GetRaceMode() == RaceMode::Finished;
+    });
+    ASSERT_TRUE(ended);
+    cams.Frame(0.033f);
+    ASSERT_TRUE(prepared);
+    for (const Gesture& g : gestures) EXPECT_GT(g.next, g.path.size()) << "every gesture ran in the race";
+
+    const std::vector<Routed> toWholeTrack{{Code::CameraChanged, Mode::EntireTrack}, {Code::PlayerToggledCamera, std::nullopt}};
+    const std::vector<Routed> back{{Code::CameraChanged, Mode::AerialDefault}, {Code::PlayerToggledCamera, std::nullopt}};
+    EXPECT_EQ(atLift[0], toWholeTrack);
+    EXPECT_TRUE(atLift[1].empty()) << "a drag toggles nothing";
+    EXPECT_EQ(atLift[2], back);
+    EXPECT_GT(wholeTrackFrames, 100);  // about 15 s of frames
+    EXPECT_TRUE(wholeTrackHeld);
+    EXPECT_NEAR(cams.spriteScale, 1.0f, 1e-6f);  // back on the aerial camera, the icons hidden again
+    EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
+
+    // One CameraChanged for every switch (the shot decision switches each frame), carrying the
+    // mode of that switch; PlayerToggledCamera after the switches to the player's mode (the start
+    // shot left at countdown 4, the race start) and each tap's toggle.
+    std::vector<Mode> changed;
+    std::vector<Routed> collapsed;
+    for (const Routed& r : routed) {
+        if (r.code == Code::CameraChanged) {
+            ASSERT_TRUE(r.mode);
+            changed.push_back(*r.mode);
+        } else {
+            EXPECT_EQ(r.code, Code::PlayerToggledCamera);
+            EXPECT_FALSE(r.mode);
+        }
+        if (collapsed.empty() || !(collapsed.back() == r)) collapsed.push_back(r);
+    }
+    EXPECT_EQ(changed, cams.modesAtSwitches);
+    const Routed aerial{Code::CameraChanged, Mode::AerialDefault};
+    const Routed wholeTrack{Code::CameraChanged, Mode::EntireTrack};
+    const Routed toggle{Code::PlayerToggledCamera, std::nullopt};
+    const std::vector<Routed> order{aerial, toggle, aerial, toggle, wholeTrack, toggle, aerial, toggle, aerial};
+    EXPECT_EQ(collapsed, order);
+    EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
 }
 
 }  // namespace
