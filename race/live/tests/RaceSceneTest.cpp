@@ -184,6 +184,72 @@ TEST(CameraRigTest, BrainShowsTheHighestPriorityAndCutsToAReactivatedCamera) {
 
 // ---- touch ----
 
+// The body and aim stages and the rendering camera: an orbit stands back and above its target
+// at the orbit's yaw and pitch, the aim looks at the target with the screen's up kept up, a damped
+// aim at 30 frames a second turns two thirds of the way (k = 1/3 for a damping of 0.5), and the
+// brain's pose on a rendering camera puts the target at the screen's centre.
+TEST(CameraRigTest, OrbitAndAimPoseTheCameraAndTheBrainHandsItToTheRenderer) {
+    const kiln::Vector3 target{10.0f, 0.0f, 20.0f};
+    kiln::VirtualCamera orbit("orbit");
+    orbit.FollowTarget = &target;
+    orbit.LookAtTarget = &target;
+    orbit.UseOrbit = true;
+    orbit.Orbital = {50.0f, 90.0f, 30.0f};
+    orbit.UpdatePose();
+    EXPECT_NEAR(orbit.Position.x, 10.0f - 50.0f * std::cos(3.14159265f / 6.0f), 1e-3f);
+    EXPECT_NEAR(orbit.Position.y, 25.0f, 1e-3f);
+    EXPECT_NEAR(orbit.Position.z, 20.0f, 1e-3f);
+    const kiln::Vector3 forward = orbit.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(forward.x, std::cos(3.14159265f / 6.0f), 1e-4f);
+    EXPECT_NEAR(forward.y, -0.5f, 1e-4f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-4f);
+    EXPECT_GT((orbit.Rotation * kiln::Vector3{0.0f, 1.0f, 0.0f}).y, 0.8f);  // upright
+    EXPECT_NEAR((orbit.Rotation * kiln::Vector3{1.0f, 0.0f, 0.0f}).z, -1.0f, 1e-4f);  // looking along +x, right is −z
+
+    // Looking straight down with +z kept up on screen.
+    kiln::VirtualCamera down("down");
+    down.Position = {0.0f, 100.0f, 0.0f};
+    down.Up = {0.0f, 0.0f, 1.0f};
+    down.UpdatePose();
+    const kiln::Vector3 screenUp = down.Rotation * kiln::Vector3{0.0f, 1.0f, 0.0f};
+    EXPECT_NEAR((down.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f}).y, -1.0f, 1e-5f);
+    EXPECT_NEAR(screenUp.z, 1.0f, 1e-5f);
+
+    kiln::VirtualCamera damped("damped");
+    damped.Position = {0.0f, 0.0f, 0.0f};
+    damped.LookAt = {0.0f, 0.0f, 10.0f};
+    damped.UpdatePose();
+    damped.AimDamping = 0.5f;
+    damped.LookAt = {10.0f, 0.0f, 0.0f};  // a quarter turn
+    damped.UpdatePose(1.0f / 30.0f);
+    const kiln::Quaternion start = kiln::Quaternion::Identity();
+    const kiln::Quaternion goal = kiln::RigMath::LookRotation({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    const kiln::Quaternion want = kiln::RigMath::Nlerp(start, goal, 2.0f / 3.0f);
+    EXPECT_NEAR(damped.Rotation.y, want.y, 1e-4f);
+    EXPECT_NEAR(damped.Rotation.w, want.w, 1e-4f);
+    for (int i = 0; i < 120; ++i) damped.UpdatePose(1.0f / 30.0f);
+    EXPECT_NEAR((damped.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f}).x, 1.0f, 1e-4f);
+
+    kiln::HeadlessHost host;
+    kiln::GameObject& eye = host.GetEngine().CreateGameObject("race camera");
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    kiln::CameraBrain brain;
+    orbit.FieldOfView = 35.0f;
+    brain.Add(orbit);
+    brain.ApplyTo(camera);  // no live camera yet: untouched
+    EXPECT_TRUE(camera.IsOrthographic());
+    brain.Update(0.0f);
+    brain.ApplyTo(camera);
+    EXPECT_FALSE(camera.IsOrthographic());
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 35.0f);
+    const kiln::Vector3 centre = camera.WorldToScreenPoint(target);
+    EXPECT_NEAR(centre.x, camera.GetPixelWidth() * 0.5f, 0.01f);
+    EXPECT_NEAR(centre.y, camera.GetPixelHeight() * 0.5f, 0.01f);
+    EXPECT_NEAR(centre.z, 50.0f, 1e-3f);
+    EXPECT_GT(camera.WorldToScreenPoint({target.x, target.y + 5.0f, target.z}).y, centre.y);
+    EXPECT_GT(camera.WorldToScreenPoint({target.x, target.y, target.z - 5.0f}).x, centre.x);  // −z is to the right
+}
+
 struct TouchRig {
     TouchRig() {
         touch.onTap = [this] { ++taps; };
@@ -1165,52 +1231,116 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
 
 
 // The whole-track view of the seeded race on the road circuit at a fixed race time, drawn by the
-// headless host: a camera looking down on the track over a world-space canvas that holds the
-// track's outline and, over it, each car's map icon at the car's position. A few well-separated icons are found at their cars'
-// projected pixels, the background between them is clear, and the picture survives a PNG round
-// trip.
+// headless host through the race cameras: the scene's whole-track camera is placed over the
+// circuit, a tap in the race makes it live, and the brain's pose (perspective, looking straight
+// down) is put on the rendering camera. A world-space canvas lies on the track: the track's outline
+// and, over it, the map icons of a few well-separated cars in their icon colours (the player's car
+// highlighted), stacked in their draw order. Each icon is found at its car's projected pixel, the
+// ground two icon widths aside is clear, the outline shows, and the picture survives a PNG round trip.
 TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
     testing::SampleRaceOptions options;
     options.laps = 3;
     options.aiTeams = 3;
     testing::ClientRaceStand race(options);
-    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->GetRaceMode() == RaceMode::Race && race.Client->RaceTime > 40.0f; }));
+    kiln::HeadlessHost host;
+    kiln::Engine& engine = host.GetEngine();
+    kiln::GameObject& eye = engine.CreateGameObject("race camera");
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    camera.SetFarClipPlane(5000.0f);
+    const float aspect = static_cast<float>(camera.GetPixelWidth()) / static_cast<float>(camera.GetPixelHeight());
+
+    CameraStand cams;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false;
+    bool tapped = false;
+    race.BeforeClientStep = [&] {
+        if (!handles.empty()) return;
+        ClientRace& client = *race.Client;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            RaceSceneBuilder::PlaceWholeTrackCamera(cams.controller, *race.Init.layout, aspect);
+            cams.controller.PrepareCameras([] { return 0.5f; });
+            prepared = true;
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+    };
+    ASSERT_TRUE(race.StepUntil([&] {
+        if (!race.Client) return false;
+        const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+        cams.mode = race.Client->GetRaceMode();
+        cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                             car->LapProgress(), car->NextSpan};
+        if (!prepared) return false;
+        if (!tapped && cams.mode == RaceMode::Race && race.Client->RaceTime > 38.0f) {
+            cams.controller.OnTapScreen();
+            tapped = true;
+        }
+        cams.Frame(0.033f);
+        return cams.mode == RaceMode::Race && race.Client->RaceTime > 40.0f;
+    }));
+    const kiln::CameraBrain& brain = cams.controller.m_brain;
+    ASSERT_EQ(brain.LiveCamera(), &cams.controller.m_entireTrackCamera);
+    ASSERT_FALSE(brain.IsBlending());
+    brain.ApplyTo(camera);
+    const kiln::Vector3 look = camera.GetTransform().GetRotation() * kiln::Vector3{0.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(look.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(cams.spriteScale, cams.controller.m_entireTrackCameraHeight * 0.0024f, 1e-4f);
 
     struct Icon {
         HVector2 at;
         kiln::Color color;
+        int32_t order = 0;
+        CarIcons::Kind kind = CarIcons::Kind::Other;
     };
     std::vector<Icon> icons;
-    const kiln::Color palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
-    for (int32_t i = 0; i < 64 && icons.size() < 4; ++i) {
+    const IconColor teams[] = {{0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.9f, 0.1f, 1}, {0.1f, 0.2f, 0.9f, 1}, {0.9f, 0.9f, 0.1f, 1}};
+    int32_t numCars = 0;
+    for (int32_t i = 0; i < 64; ++i) numCars += race.Client->Cars.TryGetCar(i) ? 1 : 0;
+    std::vector<const ClientCar*> chosen{race.Client->Cars.GetLocalPlayerCar(0)};
+    for (int32_t i = 0; i < 64 && chosen.size() < 4; ++i) {
         const ClientCar* car = race.Client->Cars.TryGetCar(i);
         if (!car || car->IsSafetyCar()) continue;
-        const HVector2 at = car->ServerPosition();
         bool apart = true;
-        for (const Icon& icon : icons) apart = apart && (icon.at - at).Length() > 40.0f;
-        if (apart) icons.push_back({at, palette[icons.size()]});
+        for (const ClientCar* other : chosen) apart = apart && (other->ServerPosition() - car->ServerPosition()).Length() > 40.0f;
+        if (apart) chosen.push_back(car);
     }
-    ASSERT_GE(icons.size(), 2u);
+    ASSERT_GE(chosen.size(), 3u);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const ClientCar* car = chosen[i];
+        const IconColor c = CarIcons::IconColour(teams[i], i == 0);  // the selected car's icon is highlighted
+        const CarIcons::Kind kind =
+            car->IsLocalPlayer() ? CarIcons::Kind::Player : car->IsRival() ? CarIcons::Kind::Rival : CarIcons::Kind::Other;
+        icons.push_back({car->ServerPosition(), {c.r, c.g, c.b, 1.0f}, CarIcons::DrawOrder(numCars, car->RaceRankFast, kind), kind});
+    }
+    EXPECT_FLOAT_EQ(icons[0].color.r, 0.9f);
+    EXPECT_NEAR(icons[1].color.g, 0.9f * 0.7f, 1e-5f);  // the others darkened
+    // Drawn in their draw order: the player's cars over the others.
+    std::stable_sort(icons.begin(), icons.end(), [](const Icon& a, const Icon& b) { return a.order < b.order; });
+    for (std::size_t i = 1; i < icons.size(); ++i)
+        EXPECT_FALSE(icons[i - 1].kind == CarIcons::Kind::Player && icons[i].kind == CarIcons::Kind::Other);
 
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const auto& point : race.Init.layout->TrackPoints) {
         minX = std::min(minX, point.Position().x), maxX = std::max(maxX, point.Position().x);
         minY = std::min(minY, point.Position().z), maxY = std::max(maxY, point.Position().z);
     }
-    kiln::HeadlessHost host;
-    kiln::Engine& engine = host.GetEngine();
-    kiln::GameObject& eye = engine.CreateGameObject("whole-track camera");
-    eye.GetTransform().SetPosition({(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, -100.0f});
-    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
-    camera.SetOrthographicSize(std::max(maxY - minY, (maxX - minX) * 9.0f / 16.0f) * 0.55f);
+    // The canvas lies on the ground at the first track point's height: its x along the world's x,
+    // its y along the world's z.
+    const float ground = race.Init.layout->GetPoint(0).Position().y;
+    const float originX = minX - 200.0f;
+    const float originY = minY - 200.0f;
     kiln::GameObject& root = engine.CreateGameObject("car icons");
     kiln::Canvas& canvas = root.AddComponent<kiln::Canvas>();
     canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
     canvas.SetWorldCamera(&camera);
-    const float originX = minX - 200.0f;
-    const float originY = minY - 200.0f;
-    kiln::EnsureRectTransform(root).SetLayout({0, 0}, {0, 0}, {originX, originY}, {maxX - minX + 400.0f, maxY - minY + 400.0f},
-                                              {0, 0});
+    kiln::RectTransform& rootRect = kiln::EnsureRectTransform(root);
+    root.GetTransform().SetLocalPosition({0.0f, 0.0f, originY});
+    root.GetTransform().SetLocalRotation(kiln::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    rootRect.SetLayout({0, 0}, {0, 0}, {originX, ground}, {maxX - minX + 400.0f, maxY - minY + 400.0f}, {0, 0});
+    auto place = [&](kiln::GameObject& object, HVector2 at, float size) {
+        object.GetComponent<kiln::RectTransform>()->SetLayout({0, 0}, {0, 0}, {at.x - originX - size / 2, at.y - originY - size / 2},
+                                                              {size, size}, {0, 0});
+    };
     // The track's outline under the icons: a small grey mark at every track point of the main loop.
     const float mark = 4.0f;
     const kiln::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -1219,25 +1349,21 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
         const auto p = race.Init.layout->GetPoint(i).Position();
         outline.emplace_back(p.x, p.z);
         kiln::GameObject& object = engine.CreateGameObject("outline", &root);
-        kiln::Image& image = object.AddComponent<kiln::Image>();
-        image.SetColor(grey);
-        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {p.x - originX - mark / 2, p.z - originY - mark / 2}, {mark, mark},
-                                           {0, 0});
+        object.AddComponent<kiln::Image>().SetColor(grey);
+        place(object, outline.back(), mark);
     }
     const float size = 12.0f;
     for (const Icon& icon : icons) {
         kiln::GameObject& object = engine.CreateGameObject("icon", &root);
-        kiln::Image& image = object.AddComponent<kiln::Image>();
-        image.SetColor(icon.color);
-        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {icon.at.x - originX - size / 2, icon.at.y - originY - size / 2},
-                                           {size, size}, {0, 0});
+        object.AddComponent<kiln::Image>().SetColor(icon.color);
+        place(object, icon.at, size);
     }
     host.RunFrames(1, 30);
     const kiln::CaptureImage screen = host.Capture();
     ASSERT_GT(screen.width, 0);
 
     auto pixel = [&](HVector2 at) {
-        const kiln::Vector3 p = camera.WorldToScreenPoint({at.x, at.y, 0.0f});
+        const kiln::Vector3 p = camera.WorldToScreenPoint({at.x, ground, at.y});
         const int x = static_cast<int>(std::lround(p.x));
         const int y = screen.height - 1 - static_cast<int>(std::lround(p.y));
         EXPECT_TRUE(x >= 0 && x < screen.width && y >= 0 && y < screen.height) << x << ", " << y;
