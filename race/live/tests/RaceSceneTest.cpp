@@ -22,6 +22,7 @@
 #include "race/live/scene/CarPose.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceCameraRouting.h"
+#include "race/live/scene/RaceCarPresentation.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/RaceSceneBuilder.h"
 #include "race/live/scene/SceneDressing.h"
@@ -1523,6 +1524,124 @@ TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWho
     const std::vector<Routed> order{aerial, toggle, aerial, toggle, wholeTrack, toggle, aerial, toggle, aerial};
     EXPECT_EQ(collapsed, order);
     EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
+}
+
+// Every car of the seeded road-circuit race gets its map icon and effects, joined to the race
+// cameras. On the aerial camera the models show and the icons are hidden; a tap to the whole-track
+// view shows every icon at once at the camera's height scale (the selected car's icon pinging
+// twice) and hides every model and pit icon canvas; the icons stack crashed, player's, rival's,
+// others, and carry their cars' ranks; the tap back hides the icons and shows the models again. An
+// AI car beside its pit bay (over eight laps the AI teams stop) shows its pit icon in place of its
+// model.
+TEST(CarPresentationTest, InTheRaceTheIconsReplaceTheModelsInTheWholeTrackViewAndBack) {
+    testing::SampleRaceOptions options;
+    options.laps = 8;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    std::optional<RaceCarPresentation> cars;
+    std::optional<CameraController> controller;
+    const ClientCar* selected = nullptr;
+    std::vector<base::EventHandle> handles;
+    race.BeforeClientStep = [&] {
+        if (!handles.empty()) return;
+        ClientRace& client = *race.Client;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            int32_t draws = 0;
+            cars.emplace(
+                *race.Client, [](const ClientCar& car) { return IconColor{0.2f + 0.05f * static_cast<float>(car.TeamIndex()), 0.3f, 0.8f, 1.0f}; },
+                [draws]() mutable { return std::fmod(0.05f + 0.618034f * static_cast<float>(draws++), 1.0f); });
+            CameraController::Services services = cams.Services();
+            cars->JoinCameraController(services, [&] { return selected; });
+            controller.emplace(services);
+            controller->m_raceFinishCameras = cams.finish;
+            controller->m_raceStartCameras = cams.start;
+            controller->m_pitStopCameras = cams.pit;
+            controller->m_entireTrackCameraHeight = 500.0f;
+            controller->PrepareCameras([] { return 0.5f; });
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { controller->OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { controller->OnRaceStarted(); }));
+    };
+    struct Phase {
+        int32_t frames = 0;
+        bool spritesShown = true, spritesHidden = true, modelsShown = true, modelsHidden = true;
+    };
+    Phase aerial, wholeTrack, back;
+    bool tappedIn = false, tappedOut = false;
+    int32_t pitIconFrames = 0;
+    bool pitIconHidesModel = true;
+    std::vector<std::string> rankFaults;
+    bool stackedInOrder = true;
+    const bool ended = race.StepUntil([&] {
+        if (!race.Client || !controller) return false;
+        ClientRace& client = *race.Client;
+        selected = client.Cars.GetLocalPlayerCar(0);
+        cams.mode = client.GetRaceMode();
+        cams.car = CameraController::ShotCar{selected->CarIndex(), selected->InPitLane(), selected->PittingThisLap(),
+                                             selected->FinishedRace(), selected->LapProgress(), selected->NextSpan};
+        const float t = client.RaceTime;
+        const bool racing = cams.mode == RaceMode::Race;
+        if (racing && t > 20.0f && !tappedIn) controller->OnTapScreen(), tappedIn = true;
+        if (racing && t > 35.0f && !tappedOut) controller->OnTapScreen(), tappedOut = true;
+        cams.now += 0.033f;
+        cars->Update(0.033f);
+        controller->Update(0.033f);
+        cars->LateUpdate();
+        if (!racing) return race.ServerEnded && cams.mode == RaceMode::Finished;
+
+        Phase* phase = t > 10.0f && t < 20.0f ? &aerial : t > 22.0f && t < 35.0f ? &wholeTrack : t > 37.0f && t < 50.0f ? &back : nullptr;
+        int32_t topOther = -1, lowestPlayer = 1 << 30;
+        for (const auto& entry : cars->Cars()) {
+            const ClientCar& car = *entry.car;
+            const CarEffects& fx = *entry.effects;
+            const bool nearBay = !car.IsPlayerOrRival() && std::abs(car.NextSpan - fx.PitStopSpan()) <= 2;
+            if (fx.PitStopIcon.Show) {
+                ++pitIconFrames;
+                pitIconHidesModel = pitIconHidesModel && !fx.ModelActive;
+            }
+            if (!car.IsSafetyCar() && !car.Crashed()) {
+                if (car.IsLocalPlayer()) lowestPlayer = std::min(lowestPlayer, entry.sprite->SortingOrder);
+                else if (!car.IsRival()) topOther = std::max(topOther, entry.sprite->SortingOrder);
+            }
+            if (entry.sprite->RankText != std::to_string(car.RaceRank())) rankFaults.push_back(car.ObjectName());
+            if (!phase || car.IsSafetyCar()) continue;
+            phase->spritesShown = phase->spritesShown && entry.sprite->Shown();
+            phase->spritesHidden = phase->spritesHidden && !entry.sprite->Shown();
+            if (!nearBay) {
+                phase->modelsShown = phase->modelsShown && fx.ModelActive;
+                phase->modelsHidden = phase->modelsHidden && !fx.ModelActive && !fx.IconCanvasEnabled;
+            }
+        }
+        stackedInOrder = stackedInOrder && lowestPlayer > topOther;
+        if (phase) ++phase->frames;
+        if (phase == &wholeTrack) {
+            const CarSprite& icon = *cars->Find(selected)->sprite;
+            EXPECT_FLOAT_EQ(icon.CanvasScale, 500.0f * 0.0024f);
+            EXPECT_FLOAT_EQ(icon.CanvasRotation.x, 90.0f);
+        }
+        return race.ServerEnded && cams.mode == RaceMode::Finished;
+    });
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(cars);
+    EXPECT_EQ(CarSprite::Listed(), cars->Cars().size());
+    EXPECT_EQ(CarEffects::Listed(), cars->Cars().size());
+    EXPECT_GE(cars->Cars().size(), 8u);
+    for (const Phase* phase : {&aerial, &wholeTrack, &back}) EXPECT_GT(phase->frames, 100);
+    EXPECT_TRUE(aerial.spritesHidden && aerial.modelsShown);
+    EXPECT_TRUE(wholeTrack.spritesShown && wholeTrack.modelsHidden);
+    EXPECT_TRUE(back.spritesHidden && back.modelsShown);
+    const CarSprite& icon = *cars->Find(selected)->sprite;
+    EXPECT_EQ(icon.Anim.DoublePings, 1);
+    EXPECT_FALSE(icon.Anim.PingArmed);
+    EXPECT_TRUE(stackedInOrder);
+    EXPECT_TRUE(rankFaults.empty()) << rankFaults.front();
+    int32_t aiStops = 0;
+    for (const auto& entry : cars->Cars())
+        if (!entry.car->IsPlayerOrRival() && !entry.car->IsSafetyCar()) aiStops += entry.car->NumPitStops;
+    EXPECT_GT(aiStops, 0) << "eight laps: the AI teams stop";
+    EXPECT_GT(pitIconFrames, 0);
+    EXPECT_TRUE(pitIconHidesModel);
 }
 
 }  // namespace
