@@ -15,6 +15,7 @@ void VirtualCamera::SetActive(bool active) {
 }
 
 void VirtualCamera::UpdatePose(float dt) {
+    if (Driven) return;
     if (LookAtTarget) LookAt = *LookAtTarget;
     if (UseOrbit) {
         const Vector3 centre = FollowTarget ? *FollowTarget : LookAt;
@@ -28,6 +29,48 @@ void VirtualCamera::UpdatePose(float dt) {
     const Quaternion aim = RigMath::LookRotation(forward, Up);
     const float keep = TimeAdjustedFilterDamping(AimDamping, dt);
     Rotation = RigMath::Nlerp(aim, Rotation, keep);
+}
+
+void TargetGroup::Update() {
+    float total = 0.0f;
+    Vector3 sum;
+    for (const Member& m : Members) {
+        if (!m.target || m.weight <= 0.0f) continue;
+        sum = sum + *m.target * m.weight;
+        total += m.weight;
+    }
+    m_centre = total > 0.0f ? sum * (1.0f / total) : Vector3{};
+    m_radius = 0.0f;
+    for (const Member& m : Members) {
+        if (!m.target || m.weight <= 0.0f) continue;
+        m_radius = std::max(m_radius, Magnitude(*m.target - m_centre) + m.radius);
+    }
+}
+
+void MixingCamera::Update(float dt) {
+    float total = 0.0f;
+    for (const Child& child : Children)
+        if (child.camera && child.weight > 0.0f) total += child.weight;
+    if (total <= 0.0f) return;
+    Vector3 position, lookAt;
+    float fov = 0.0f;
+    Quaternion rotation;
+    float seen = 0.0f;
+    for (const Child& child : Children) {
+        if (!child.camera || child.weight <= 0.0f) continue;
+        child.camera->UpdatePose(dt);
+        const float w = child.weight / total;
+        position = position + child.camera->Position * w;
+        lookAt = lookAt + child.camera->LookAt * w;
+        fov += child.camera->FieldOfView * w;
+        // Each rotation blended in by its share of the weight seen so far.
+        seen += child.weight;
+        rotation = seen == child.weight ? child.camera->Rotation : RigMath::Nlerp(rotation, child.camera->Rotation, child.weight / seen);
+    }
+    Output.Position = position;
+    Output.LookAt = lookAt;
+    Output.FieldOfView = fov;
+    Output.Rotation = rotation;
 }
 
 void CameraBrain::Add(VirtualCamera& camera) {

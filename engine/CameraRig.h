@@ -52,6 +52,8 @@ public:
     float AimDamping = 0.0f;
     // The camera's rotation after its last pose update (it looks along its rotated +z).
     Quaternion Rotation;
+    // Posed from outside (a mixing camera's output): the stages leave it as it is.
+    bool Driven = false;
 
     bool IsActive() const { return m_active; }
     // A deactivation followed by an activation makes the brain cut to the camera.
@@ -65,6 +67,43 @@ private:
     std::string m_name;
     bool m_active = true;
     uint64_t m_activations = 0;
+};
+
+// Several targets framed as one: each member a point with a weight and a radius. The group's
+// position is the weighted mean of its members (the origin when the weights sum to zero); its
+// radius reaches every member's sphere from there. A follow or look-at target can point at
+// Centre after Update.
+class TargetGroup {
+public:
+    struct Member {
+        const Vector3* target = nullptr;
+        float weight = 1.0f;
+        float radius = 1.0f;
+    };
+    std::vector<Member> Members;
+    void Update();
+    const Vector3& Centre() const { return m_centre; }
+    float Radius() const { return m_radius; }
+
+private:
+    Vector3 m_centre;
+    float m_radius = 0.0f;
+};
+
+// A camera whose pose mixes its child cameras by weight: position, look-at point, field of view
+// and rotation, each the weights' normalised blend (children of weight 0 or less take no part).
+// The brain lists the mixing camera's Output like any virtual camera; Update poses the children
+// and then the output.
+class MixingCamera {
+public:
+    explicit MixingCamera(std::string name) : Output(std::move(name)) { Output.Driven = true; }
+    struct Child {
+        VirtualCamera* camera = nullptr;
+        float weight = 0.0f;
+    };
+    VirtualCamera Output;  // driven: only the mix poses it
+    std::vector<Child> Children;
+    void Update(float dt);
 };
 
 class CameraBrain {

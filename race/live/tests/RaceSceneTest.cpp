@@ -22,6 +22,7 @@
 #include "race/live/scene/CarPose.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceCameraRouting.h"
+#include "race/live/scene/QualifyingCameras.h"
 #include "race/live/scene/RaceCarPresentation.h"
 #include "race/live/scene/RaceManager.h"
 #include "race/live/scene/RaceSceneBuilder.h"
@@ -249,6 +250,38 @@ TEST(CameraRigTest, OrbitAndAimPoseTheCameraAndTheBrainHandsItToTheRenderer) {
     EXPECT_NEAR(centre.z, 50.0f, 1e-3f);
     EXPECT_GT(camera.WorldToScreenPoint({target.x, target.y + 5.0f, target.z}).y, centre.y);
     EXPECT_GT(camera.WorldToScreenPoint({target.x, target.y, target.z - 5.0f}).x, centre.x);  // −z is to the right
+}
+
+// A target group frames its members at their weighted mean and reaches every member's sphere; a
+// mixing camera's output is its children's weighted blend, which the brain shows untouched.
+TEST(CameraRigTest, TargetGroupsAndMixingCamerasBlendByWeight) {
+    const kiln::Vector3 a{0.0f, 0.0f, 0.0f}, b{12.0f, 0.0f, 0.0f};
+    kiln::TargetGroup group;
+    group.Members = {{&a, 1.0f, 5.0f}, {&b, 3.0f, 2.0f}, {&b, 0.0f, 100.0f}};  // a weightless member takes no part
+    group.Update();
+    EXPECT_FLOAT_EQ(group.Centre().x, 9.0f);
+    EXPECT_FLOAT_EQ(group.Radius(), 14.0f);  // 9 m to a, plus its 5 m
+
+    kiln::VirtualCamera left("left"), right("right");
+    left.Position = {0.0f, 10.0f, 0.0f};
+    left.LookAt = {0.0f, 0.0f, 10.0f};
+    left.FieldOfView = 30.0f;
+    right.Position = {20.0f, 10.0f, 0.0f};
+    right.LookAt = {20.0f, 0.0f, 10.0f};
+    right.FieldOfView = 50.0f;
+    kiln::MixingCamera mix("mix");
+    mix.Children = {{&left, 1.0f}, {&right, 3.0f}};
+    mix.Update(0.0f);
+    EXPECT_FLOAT_EQ(mix.Output.Position.x, 15.0f);
+    EXPECT_FLOAT_EQ(mix.Output.FieldOfView, 45.0f);
+    EXPECT_NEAR((mix.Output.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f}).y, -std::sqrt(0.5f), 1e-4f);  // both look down 45°
+    kiln::CameraBrain brain;
+    brain.Add(mix.Output);
+    brain.Update(0.1f);
+    EXPECT_FLOAT_EQ(brain.Position().x, 15.0f);  // the brain does not re-aim a driven camera
+    mix.Children[1].weight = 0.0f;
+    mix.Update(0.0f);
+    EXPECT_FLOAT_EQ(mix.Output.Position.x, 0.0f);
 }
 
 struct TouchRig {
@@ -1642,6 +1675,112 @@ TEST(CarPresentationTest, InTheRaceTheIconsReplaceTheModelsInTheWholeTrackViewAn
     EXPECT_GT(aiStops, 0) << "eight laps: the AI teams stop";
     EXPECT_GT(pitIconFrames, 0);
     EXPECT_TRUE(pitIconHidesModel);
+}
+
+// The qualifying flying lap over the seeded road-circuit race's cars, driven by the sample
+// sequence on an unscaled clock of 30 frames a second: the sequence's states in order; after every
+// frame the player's and rival's cars stand at the common progress, framed as one group of equal
+// weights; each car's qualifying trail comes on in the first frame past −0.1 of the lap; the
+// leading car's marker stands at the smoothed track position of its distance less its qualifying
+// rank in metres; the mixing camera follows the animator's "Blend" (the track's curve); the slow
+// motion dips the sequence to 0.2 speed mid-window, so the 10 s sequence takes 0.4 s longer.
+TEST(QualifyingCamerasTest, TheFlyingLapPlacesTheFourCarsLightsTheirTrailsAndSlowsDownAtTheLine) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->Track() && race.Client->Cars.GetLocalPlayerCar(1); }));
+    ClientRace& client = *race.Client;
+    RaceCarPresentation cars(client, [](const ClientCar&) { return IconColor{1, 1, 1, 1}; }, [] { return 0.5f; });
+    float unscaled = 0.0f;
+    QualifyingCameraManager::Services services;
+    services.unscaledNow = [&] { return unscaled; };
+    services.effectsOf = [&](const ClientCar& car) { return cars.Find(&car) ? cars.Find(&car)->effects.get() : nullptr; };
+    int32_t raceCameraCalls = 0;
+    services.becameRaceCamera = [&] { ++raceCameraCalls; };
+    QualifyingCameraManager manager(client, services);
+    kiln::VirtualCamera atLine("start line"), overhead("overhead");
+    atLine.FollowTarget = &manager.m_startFinishLine;
+    atLine.LookAtTarget = &manager.m_leadingCar;
+    overhead.FollowTarget = &manager.m_allCars.Centre();
+    overhead.LookAtTarget = &manager.m_allCars.Centre();
+    overhead.UseOrbit = true;
+    overhead.Orbital = {80.0f, 0.0f, 60.0f};
+    manager.m_qualifyMixingCamera.Children = {{&atLine, 1.0f}, {&overhead, 0.0f}};
+    QualifyingSequence sequence = QualifyingSequence::Sample();
+
+    manager.Toggle(true);
+    EXPECT_TRUE(manager.IsActive && manager.CameraEnabled);
+    EXPECT_EQ(raceCameraCalls, 1);
+    const kiln::AnimationCurve trackCurve = kiln::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    manager.StartSequence(&trackCurve, {0.0f, 45.0f, 0.0f});
+    const auto& four = manager.Cars();
+    const int32_t existing = static_cast<int32_t>(std::count_if(four.begin(), four.end(), [](const ClientCar* c) { return c != nullptr; }));
+    ASSERT_GE(existing, 2);
+    ASSERT_EQ(manager.m_allCars.Members.size(), static_cast<std::size_t>(existing));
+    for (const auto& member : manager.m_allCars.Members) {
+        EXPECT_FLOAT_EQ(member.weight, 1.0f / static_cast<float>(existing));
+        EXPECT_FLOAT_EQ(member.radius, 5.0f);
+    }
+    const TrackLayout& layout = *client.Track()->Layout();
+    float maxZ = -1e9f;
+    for (const auto& point : layout.TrackPoints) maxZ = std::max(maxZ, point.Position().z);
+    EXPECT_FLOAT_EQ(manager.m_north.z, maxZ);
+
+    const float dt = 1.0f / 30.0f;
+    std::vector<QualifyingCameraManager::EState> states;
+    std::map<const ClientCar*, std::pair<float, float>> trailOn;  // progress before and at the switch
+    float lastProgress = -1.0f;
+    float slowest = 1.0f;
+    float sloMoFrom = -1.0f;
+    int32_t frames = 0;
+    while (!sequence.Finished() && frames < 1000) {
+        ++frames;
+        unscaled += dt;
+        sequence.Step(dt, manager);
+        manager.Update();
+        manager.m_qualifyMixingCamera.Update(dt);
+        manager.m_qualifyCameraBrain.Update(dt);
+        manager.LateUpdate();
+        const float p = manager.QualifyingCarsProgress;
+        if (states.empty() || states.back() != manager.CurrentState) states.push_back(manager.CurrentState);
+        slowest = std::min(slowest, manager.AnimatorSpeed);
+        if (manager.AnimatorSpeed < 1.0f && sloMoFrom < 0.0f) sloMoFrom = unscaled;
+        EXPECT_FLOAT_EQ(manager.Blend, std::clamp(p, 0.0f, 1.0f));
+        for (const ClientCar* car : four) {
+            if (!car) continue;
+            EXPECT_FLOAT_EQ(car->TrackDistance(), p * layout.TrackDistance);
+            if (cars.Find(car)->effects->QualifyingTrailActive && !trailOn.count(car)) trailOn[car] = {lastProgress, p};
+        }
+        ASSERT_EQ(manager.LeadingCar(), four[0]);  // all abreast: the first car leads
+        // The designer's remapping (straight over 0..1, held outside it) of the lap fraction.
+        const float x = (four[0]->TrackDistance() - static_cast<float>(four[0]->QualifyingRank())) / layout.TrackDistance;
+        const kiln::Vector3 mark = manager.SmoothedTrackPosition(std::clamp(x, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(manager.m_leadingCar.x, mark.x);
+        EXPECT_FLOAT_EQ(manager.m_leadingCar.z, mark.z);
+        lastProgress = p;
+    }
+    ASSERT_TRUE(sequence.Finished());
+    using S = QualifyingCameraManager::EState;
+    EXPECT_EQ(states, (std::vector<S>{S::TrackOverview, S::FlyingLap, S::StartLine, S::StartSector2, S::StartSector3, S::FinishLine}));
+    ASSERT_EQ(trailOn.size(), static_cast<std::size_t>(existing));
+    for (const auto& [car, at] : trailOn) {
+        EXPECT_LE(at.first, -0.1f);
+        EXPECT_GT(at.second, -0.1f);
+    }
+    EXPECT_NEAR(slowest, 0.2f, 0.03f);
+    EXPECT_NEAR(sloMoFrom, 8.9f, 3.0f * dt);  // the frame after the trigger
+    EXPECT_NEAR(unscaled, 10.4f, 3.0f * dt);
+    // At the finish the mix is all the overhead view.
+    EXPECT_EQ(manager.m_qualifyCameraBrain.LiveCamera(), &manager.m_qualifyMixingCamera.Output);
+    EXPECT_NEAR(manager.m_qualifyCameraBrain.Position().y, overhead.Position.y, 1e-3f);
+    EXPECT_GT(overhead.Position.y, manager.m_allCars.Centre().y + 60.0f);
+    // A smoothed track position stays within a metre of the plain one.
+    const kiln::Vector3 smooth = manager.SmoothedTrackPosition(0.5f);
+    const auto plain = layout.GetPositionFromProgress(0.5f);
+    EXPECT_LT(std::hypot(smooth.x - plain.x, smooth.z - plain.z), 1.0f);
+    manager.Toggle(false);
+    EXPECT_FALSE(manager.IsActive || manager.CameraEnabled);
 }
 
 }  // namespace
