@@ -19,6 +19,7 @@
 #include "race/live/scene/CameraShots.h"
 #include "race/live/scene/CameraTouch.h"
 #include "race/live/scene/CarIcons.h"
+#include "race/live/scene/CarLooks.h"
 #include "race/live/scene/CarPose.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceCameraRouting.h"
@@ -1781,6 +1782,146 @@ TEST(QualifyingCamerasTest, TheFlyingLapPlacesTheFourCarsLightsTheirTrailsAndSlo
     EXPECT_LT(std::hypot(smooth.x - plain.x, smooth.z - plain.z), 1.0f);
     manager.Toggle(false);
     EXPECT_FALSE(manager.IsActive || manager.CameraEnabled);
+}
+
+// Every car of the seeded road-circuit race takes its looks: the player's cars the player's
+// livery, the rival's the rival's, AI cars their team's material, each with the wheel-rotation
+// keyword and a paint instance of its own carrying the wheels' offsets; the helmet of its team and
+// driver; exactly the decal ending with the livery's decal name (any case) or, for AI cars, with the
+// driver's three-letter tag (none for a driver without a tag). In the race the wheels' roll and
+// steer reach the wheel and paint materials. A car without its decal group logs a warning.
+TEST(CarLooksTest, EveryCarOfTheRaceTakesItsLiveryHelmetAndDecalsAndItsWheelsTurn) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->Track() && race.Client->Cars.GetLocalPlayerCar(1); }));
+    ClientRace& client = *race.Client;
+    CarLooksPalette palette;
+    palette.playerLiveryMaterial = std::make_shared<kiln::Material>("Car/Paint");
+    palette.playerLiveryMaterial->SetFloat("_Livery", 1.0f);
+    palette.rivalLiveryMaterial = std::make_shared<kiln::Material>("Car/Paint");
+    palette.rivalLiveryMaterial->SetFloat("_Livery", 2.0f);
+    std::map<int32_t, std::shared_ptr<kiln::Material>> teamMaterials;
+    palette.teamMaterial = [&](int32_t team) {
+        auto& material = teamMaterials[team];
+        if (!material) {
+            material = std::make_shared<kiln::Material>("Car/Paint");
+            material->SetFloat("_Livery", 10.0f + static_cast<float>(team));
+        }
+        return material;
+    };
+    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<kiln::Material>> helmets;
+    palette.helmetMaterial = [&](pitlune::Team team, int32_t driver) {
+        auto& material = helmets[{static_cast<int32_t>(team), driver}];
+        if (!material) material = std::make_shared<kiln::Material>("Car/Helmet");
+        return material;
+    };
+    palette.playerDecalName = "checker";
+    palette.rivalDecalName = "flames";
+    std::vector<std::string> warnings;
+    palette.logWarning = [&](std::string_view text) { warnings.emplace_back(text); };
+    std::vector<std::string> tags;
+    for (int32_t i = 0; i < 64; ++i)
+        if (const ClientCar* car = client.Cars.TryGetCar(i)) tags.push_back(car->DriverName3Letter());
+
+    struct Looked {
+        const ClientCar* car;
+        std::unique_ptr<CarLooks> looks;
+    };
+    std::vector<Looked> all;
+    int32_t players = 0, ais = 0, aisTagged = 0;
+    for (int32_t i = 0; i < 64; ++i) {
+        const ClientCar* car = client.Cars.TryGetCar(i);
+        if (!car || car->IsSafetyCar()) continue;
+        auto looks = std::make_unique<CarLooks>();
+        auto wheels = std::make_shared<kiln::Material>("Car/Wheels");
+        wheels->SetVector("_WheelOffsetFront", {1.5f, 0.3f, 0.0f, 0.0f});
+        wheels->SetVector("_WheelOffsetRear", {-1.6f, 0.3f, 0.0f, 0.0f});
+        looks->WheelsMaterials = {wheels};
+        looks->PlayerDecalsGroup.emplace();
+        for (const char* name : {"Decal_Stripes", "Decal_CHECKER", "Decal_Flames"}) looks->PlayerDecalsGroup->emplace_back(name);
+        looks->AiDecalsGroup.emplace();
+        for (const std::string& tag : tags) looks->AiDecalsGroup->emplace_back("AIDecal_" + tag);
+        looks->Setup(*car, palette);
+
+        SCOPED_TRACE(car->ObjectName());
+        const auto& shared = looks->BodyMesh.sharedMaterial;
+        ASSERT_TRUE(shared);
+        const std::shared_ptr<kiln::Material> want = car->IsLocalPlayer() ? palette.playerLiveryMaterial
+                                                     : car->IsRival()     ? palette.rivalLiveryMaterial
+                                                                          : teamMaterials.at(car->TeamIndex());
+        EXPECT_EQ(shared, want);
+        EXPECT_TRUE(shared->IsKeywordEnabled("WHEEL_ROTATION"));
+        ASSERT_TRUE(looks->CarPaintMaterial());
+        EXPECT_NE(looks->CarPaintMaterial(), shared);
+        EXPECT_EQ(looks->BodyMesh.GetMaterial(), looks->CarPaintMaterial());
+        EXPECT_FLOAT_EQ(looks->CarPaintMaterial()->GetFloat("_Livery"), shared->GetFloat("_Livery"));
+        EXPECT_EQ(looks->CarPaintMaterial()->GetVector("_WheelOffsetRear"), (kiln::Vector4{-1.6f, 0.3f, 0.0f, 0.0f}));
+        EXPECT_EQ(looks->HelmetMesh.sharedMaterial, (helmets[{static_cast<int32_t>(car->Team()), car->DriverIndex()}]));
+        // The group the car's kind uses shows exactly its one decal (the other group is left as built).
+        const bool aiCar = !car->IsPlayerOrRival();
+        std::vector<std::string> shown;
+        for (const auto& decal : aiCar ? *looks->AiDecalsGroup : *looks->PlayerDecalsGroup)
+            if (decal.IsActive()) shown.push_back(decal.GetName());
+        if (car->IsLocalPlayer()) {
+            ++players;
+            EXPECT_EQ(shown, (std::vector<std::string>{"Decal_CHECKER"}));
+        } else if (car->IsRival()) {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Decal_Flames"}));
+        } else {
+            ++ais;
+            const std::string tag = car->DriverName3Letter();
+            aisTagged += tag.empty() ? 0 : 1;
+            EXPECT_EQ(shown.size(), tag.empty() ? 0u : static_cast<std::size_t>(std::count(tags.begin(), tags.end(), tag)));
+            for (const std::string& name : shown) EXPECT_EQ(name, "AIDecal_" + tag);
+        }
+        all.push_back({car, std::move(looks)});
+    }
+    EXPECT_EQ(players, 2);
+    EXPECT_GT(ais, 0);
+    EXPECT_EQ(aisTagged, 0);  // the sample AI drivers carry no tags: an AI driver with one below
+
+    ClientCar tagged;
+    ClientCarParams params;
+    params.DriverTagName = "Kov";
+    tagged.SetParameters(params);
+    tagged.Init(nullptr, client.Track()->Layout(), 40, 0, 5, pitlune::Team::AITeam4, pitlune::ECarType::AI);
+    CarLooks aiLooks;
+    aiLooks.AiDecalsGroup.emplace();
+    for (const char* name : {"AIDecal_MAR", "aidecal_kov", "AIDecal_KOVX"}) aiLooks.AiDecalsGroup->emplace_back(name);
+    aiLooks.Setup(tagged, palette);
+    std::vector<bool> active;
+    for (const auto& decal : *aiLooks.AiDecalsGroup) active.push_back(decal.IsActive());
+    EXPECT_EQ(active, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(aiLooks.BodyMesh.sharedMaterial, teamMaterials.at(5));
+    EXPECT_TRUE(warnings.empty());
+
+    ClientCar* player = client.Cars.GetLocalPlayerCar(0);
+    CarLooks* playerLooks = nullptr;
+    for (auto& entry : all)
+        if (entry.car == player) playerLooks = entry.looks.get();
+    ASSERT_TRUE(playerLooks);
+    CarLooks& looks = *playerLooks;
+    ASSERT_TRUE(race.StepUntil([&] {
+        player->AnimateWheels(1.0f / 30.0f, 1.0f);
+        looks.ApplyWheels(player->WheelRoll, 0.25f);
+        return client.GetRaceMode() == RaceMode::Race && client.RaceTime > 10.0f;
+    }));
+    EXPECT_GT(player->WheelRoll, 0.0f);
+    EXPECT_FLOAT_EQ(looks.WheelsMaterials[0]->GetFloat("_WheelRotationAngle"), player->WheelRoll * -0.017453292f);
+    EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelRotationAngle"), player->WheelRoll * -0.017453292f);
+    EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelSteerAngle"), -0.25f);
+
+    CarLooks bare;
+    for (int32_t i = 0; i < 64; ++i) {
+        const ClientCar* car = client.Cars.TryGetCar(i);
+        if (car && !car->IsPlayerOrRival() && !car->IsSafetyCar()) {
+            bare.Setup(*car, palette);
+            break;
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"No AI decals group on the car"}));
 }
 
 }  // namespace
