@@ -58,8 +58,9 @@ void CarSprite::SetCar(const ClientCar& car, IconColor teamColour, const CarPres
 }
 
 void CarSprite::ShowAll(bool show, float yaw, float scale, bool instant) {
-    const std::vector<CarSprite*> sprites = AllSprites();  // an icon may be destroyed while shown
-    for (CarSprite* sprite : sprites) sprite->ShowSprites(show, yaw, scale, instant);
+    // By index over the live list (no copy each frame): showing an icon does not change the list.
+    const auto& sprites = AllSprites();
+    for (std::size_t i = 0; i < sprites.size(); ++i) sprites[i]->ShowSprites(show, yaw, scale, instant);
 }
 
 std::size_t CarSprite::Listed() { return AllSprites().size(); }
