@@ -90,6 +90,7 @@ void CarEffects::ToggleQualifyingTrail(bool visible) {
     QualifyingTrail.active = visible;
     ++QualifyingTrail.clears;
     QualifyingTrailActive = visible;
+    if (visible) QualifyingTrail.colour = TeamColour;
 }
 
 void CarEffects::SetVisible(bool visible, bool showPitIcon) {

@@ -36,6 +36,7 @@ public:
         bool active = true;
         float time = 0.0f;
         int32_t clears = 0;
+        IconColor colour{1.0f, 1.0f, 1.0f, 1.0f};  // the vertex colour
     };
     // The pit icon's canvas and animator bools.
     struct PitIcon {
@@ -60,6 +61,7 @@ public:
     static std::size_t Listed();
     // One rendered frame over dt seconds; random01 draws the sparks.
     void Update(float dt, const CarPresentationRace& race, const std::function<float()>& random01);
+    // Shows (in the car's team colour) or hides the qualifying trail, cleared either way.
     void ToggleQualifyingTrail(bool visible);
     // The model and its particles show only when visible and no pit icon stands in for them.
     void SetVisible(bool visible, bool showPitIcon);
@@ -76,6 +78,8 @@ public:
     Particles SkidSmoke, EngineSmoke, CrashSmoke, CrashFire, SprayLight, SprayHeavy, SprayMist, Sparks;
     PitIcon PitStopIcon;
     float trailTime = 0.2f;
+    // The car's team colour (the palette's), for the qualifying trail.
+    IconColor TeamColour{1.0f, 1.0f, 1.0f, 1.0f};
     float SparksSpeedThreshold = 100.0f;
     float SparksEmitChance = 0.05f;
     float SparksDurationMin = 0.02f;

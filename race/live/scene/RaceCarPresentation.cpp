@@ -15,8 +15,10 @@ RaceCarPresentation::RaceCarPresentation(const ClientRace& race, const std::func
         entry.car = car;
         entry.effects = std::make_unique<CarEffects>(m_random01);
         entry.effects->Init(*car, car->Layout().get());
+        const IconColor team = teamColour(*car);
+        entry.effects->TeamColour = team;
         entry.sprite = std::make_unique<CarSprite>();
-        entry.sprite->SetCar(*car, teamColour(*car), view);
+        entry.sprite->SetCar(*car, team, view);
         m_cars.push_back(std::move(entry));
     }
 }

@@ -1692,7 +1692,8 @@ TEST(QualifyingCamerasTest, TheFlyingLapPlacesTheFourCarsLightsTheirTrailsAndSlo
     testing::ClientRaceStand race(options);
     ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->Track() && race.Client->Cars.GetLocalPlayerCar(1); }));
     ClientRace& client = *race.Client;
-    RaceCarPresentation cars(client, [](const ClientCar&) { return IconColor{1, 1, 1, 1}; }, [] { return 0.5f; });
+    RaceCarPresentation cars(client, [](const ClientCar& car) { return IconColor{0.1f * static_cast<float>(car.TeamIndex()), 0.5f, 0.9f, 1.0f}; },
+                             [] { return 0.5f; });
     float unscaled = 0.0f;
     QualifyingCameraManager::Services services;
     services.unscaledNow = [&] { return unscaled; };
@@ -1768,6 +1769,7 @@ TEST(QualifyingCamerasTest, TheFlyingLapPlacesTheFourCarsLightsTheirTrailsAndSlo
     for (const auto& [car, at] : trailOn) {
         EXPECT_LE(at.first, -0.1f);
         EXPECT_GT(at.second, -0.1f);
+        EXPECT_FLOAT_EQ(cars.Find(car)->effects->QualifyingTrail.colour.r, 0.1f * static_cast<float>(car->TeamIndex()));  // team colour
     }
     EXPECT_NEAR(slowest, 0.2f, 0.03f);
     EXPECT_NEAR(sloMoFrom, 8.9f, 3.0f * dt);  // the frame after the trigger
