@@ -114,6 +114,22 @@ TEST(CarPoseTest, QualifyingLapReachesTheLineAtLapLengthPlusTwoMetresPerRank) {
     EXPECT_FLOAT_EQ(CarPose::QualifyingLine(3), 0.65f);
 }
 
+TEST(CarPoseTest, FrontWheelsSteerByTheHeadingChangeWithinTheirLimit) {
+    struct Case {
+        float steering, change, dt, want;
+    };
+    for (const Case c : {Case{0.0f, 2.5f, 1.0f / 60.0f, 0.5f * 50.0f / 60.0f},  // half steering, 5/6 of the way
+                         Case{0.0f, 10.0f, 1.0f / 30.0f, 1.1f},                  // past 5°: the limit, all the way
+                         Case{0.5f, -2.5f, 1.0f / 30.0f, -0.5f},
+                         Case{0.2f, 0.0f, 0.0f, 0.2f}}) {
+        EXPECT_NEAR(CarPose::SteerWheels(c.steering, c.change, c.dt), c.want, 1e-5f) << c.change << " at " << c.dt;
+    }
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(350.0f, 10.0f), 20.0f);
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(10.0f, 350.0f), -20.0f);
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(0.0f, 180.0f), 180.0f);
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(90.0f, 90.0f + 720.0f + 5.0f), 5.0f);
+}
+
 TEST(CarPoseTest, AClientCarIsDrawnBetweenItsTwoLatestTicks) {
     double now = 0.0;
     ClientCar car;
@@ -1791,7 +1807,8 @@ TEST(QualifyingCamerasTest, TheFlyingLapPlacesTheFourCarsLightsTheirTrailsAndSlo
 // keyword and a paint instance of its own carrying the wheels' offsets; the helmet of its team and
 // driver; exactly the decal ending with the livery's decal name (any case) or, for AI cars, with the
 // driver's three-letter tag (none for a driver without a tag). In the race the wheels' roll and
-// steer reach the wheel and paint materials. A car without its decal group logs a warning.
+// their steering (from the car's heading change, both ways round the circuit) reach the wheel and
+// paint materials. A car without its decal group logs a warning.
 TEST(CarLooksTest, EveryCarOfTheRaceTakesItsLiveryHelmetAndDecalsAndItsWheelsTurn) {
     testing::SampleRaceOptions options;
     options.laps = 3;
@@ -1905,15 +1922,29 @@ TEST(CarLooksTest, EveryCarOfTheRaceTakesItsLiveryHelmetAndDecalsAndItsWheelsTur
         if (entry.car == player) playerLooks = entry.looks.get();
     ASSERT_TRUE(playerLooks);
     CarLooks& looks = *playerLooks;
+    // The front wheels steer by the car's heading change from tick to tick; over the race's first
+    // 100 s on the road circuit they turn both ways.
+    float steering = 0.0f, left = 0.0f, right = 0.0f, yaw = player->ServerYaw();
+    bool steerShown = true;
     ASSERT_TRUE(race.StepUntil([&] {
-        player->AnimateWheels(1.0f / 30.0f, 1.0f);
-        looks.ApplyWheels(player->WheelRoll, 0.25f);
-        return client.GetRaceMode() == RaceMode::Race && client.RaceTime > 10.0f;
+        player->AnimateWheels(CarPose::k_simulationStep, 1.0f);
+        steering = CarPose::SteerWheels(steering, CarPose::HeadingChange(yaw, player->ServerYaw()), CarPose::k_simulationStep);
+        yaw = player->ServerYaw();
+        looks.ApplyWheels(player->WheelRoll, steering);
+        left = std::min(left, steering);
+        right = std::max(right, steering);
+        steerShown = steerShown && looks.WheelsMaterials[0]->GetFloat("_WheelSteerAngle") == -steering;
+        return client.GetRaceMode() == RaceMode::Race && client.RaceTime > 100.0f;
     }));
     EXPECT_GT(player->WheelRoll, 0.0f);
     EXPECT_FLOAT_EQ(looks.WheelsMaterials[0]->GetFloat("_WheelRotationAngle"), player->WheelRoll * -0.017453292f);
     EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelRotationAngle"), player->WheelRoll * -0.017453292f);
-    EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelSteerAngle"), -0.25f);
+    EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelSteerAngle"), -steering);
+    EXPECT_TRUE(steerShown);
+    EXPECT_LT(left, -0.05f);
+    EXPECT_GT(right, 0.05f);
+    EXPECT_GE(left, -1.1f);
+    EXPECT_LE(right, 1.1f);
 
     CarLooks bare;
     for (int32_t i = 0; i < 64; ++i) {
