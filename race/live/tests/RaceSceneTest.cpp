@@ -340,6 +340,43 @@ TEST(CameraTouchTest, ShortTapsToggleAndLongerOnesOrPinchesDoNot) {
     }
 }
 
+// The factors pose the aerial camera: after a restart it orbits its target at 200 m, pitched −70°
+// (the follow offset is the rotation by (pitch, yaw, 0) of (0, 0, distance)), at the field of view
+// of its zoom; spreading two fingers brings it closer and lifts the pitch limit towards −25°.
+TEST(CameraTouchTest, TheFactorsPoseTheAerialCamerasOrbitAndLens) {
+    const kiln::Vector3 target{50.0f, 2.0f, -30.0f};
+    kiln::VirtualCamera aerial("aerial");
+    aerial.UseOrbit = true;
+    aerial.FollowTarget = &target;
+    aerial.LookAtTarget = &target;
+    TouchRig rig;
+    rig.touch.Camera = &aerial;
+    rig.touch.YawDefault = 0.25f;
+    rig.touch.Restart();
+    EXPECT_NEAR(rig.touch.CurrentZoom, 200.0f, 1e-3f);
+    EXPECT_NEAR(rig.touch.CurrentPitch, -70.0f, 1e-3f);
+    EXPECT_NEAR(rig.touch.CurrentYaw, -90.0f, 1e-3f);
+    EXPECT_NEAR(aerial.FieldOfView, 25.0f + 20.0f * (100.0f / 900.0f), 1e-4f);
+    aerial.UpdatePose();
+    const kiln::Vector3 offset = kiln::Quaternion::Euler(-70.0f, -90.0f, 0.0f) * kiln::Vector3{0.0f, 0.0f, 200.0f};
+    EXPECT_NEAR(aerial.Position.x - target.x, offset.x, 1e-2f);
+    EXPECT_NEAR(aerial.Position.y - target.y, offset.y, 1e-2f);
+    EXPECT_NEAR(aerial.Position.z - target.z, offset.z, 1e-2f);
+    EXPECT_GT(aerial.Position.y - target.y, 180.0f);
+    EXPECT_EQ(rig.taps, 0);
+
+    const float limitBefore = rig.touch.PitchLimit();
+    rig.Step({{1, {400.0f, 900.0f}}, {2, {600.0f, 900.0f}}});
+    for (int i = 1; i <= 20; ++i) rig.Step({{1, {400.0f - 5.0f * i, 900.0f}}, {2, {600.0f + 5.0f * i, 900.0f}}});
+    rig.Step({});
+    EXPECT_LT(rig.touch.CurrentZoom, 200.0f);
+    EXPECT_GT(rig.touch.PitchLimit(), limitBefore - 1e-6f);
+    aerial.UpdatePose();
+    const kiln::Vector3 d = aerial.Position - target;
+    EXPECT_NEAR(kiln::Magnitude(d), rig.touch.CurrentZoom, 1e-2f);
+    EXPECT_LT(aerial.FieldOfView, 25.0f + 20.0f * (100.0f / 900.0f));
+}
+
 TEST(CameraTouchTest, OneFingerGestureLocksPastTwentyFiveSquarePixels) {
     TouchRig rig;
     rig.Step({{1, {500.0f, 500.0f}}});
@@ -475,6 +512,7 @@ struct CameraStand {
         s.showEffects = [this](bool show) { effectsShown = show; };
         s.pingSelectedIcon = [this](int32_t n) { pings += n; };
         s.zoomFactor = [this] { return zoom; };
+        s.carPosition = [this](int32_t id) { return carAt ? carAt(id) : std::nullopt; };
         s.logError = [this](std::string_view text) { errors.emplace_back(text); };
         if (router) RouteCameraEvents(s, *router);
         return s;
@@ -495,6 +533,8 @@ struct CameraStand {
     RaceMode mode = RaceMode::Qualifying;
     std::optional<CameraController::ShotCar> car = CameraController::ShotCar{3, false, false, false, 0.2f, 10};
     std::optional<float> zoom = 0.25f;
+    // A car's world position by id, for the follow target (none: the target stays).
+    std::function<std::optional<kiln::Vector3>(int32_t)> carAt;
     std::vector<std::string> log;
     std::vector<Type> types;
     std::vector<Mode> modesAtSwitches;  // the controller's mode at each broadcast
@@ -1459,7 +1499,8 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
 // switch to the player's mode when the start shots end and each tap's toggle. A finger put down
 // and lifted in the race switches to the whole-track view, which holds (icons shown at once at the
 // camera's height scale, effects, trees and crowd hidden) until the next tap brings the aerial
-// camera back; a 40 px drag in between toggles nothing.
+// camera back; a 40 px drag in between toggles nothing (it turns the aerial camera). On the aerial
+// camera the view orbits the selected car at the touch's distance.
 TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWholeTrackView) {
     testing::SampleRaceOptions options;
     options.laps = 3;
@@ -1481,6 +1522,19 @@ TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWho
     CameraStand cams(&router);
     CameraTouch touch;
     ConnectCameraTouch(touch, cams.controller);
+    // The aerial camera orbits the follow target (the selected car) as the touch factors say.
+    kiln::VirtualCamera& aerialCamera = cams.controller.m_aerialCamera;
+    aerialCamera.UseOrbit = true;
+    aerialCamera.FollowTarget = &cams.controller.FollowTarget();
+    aerialCamera.LookAtTarget = &cams.controller.FollowTarget();
+    touch.Camera = &aerialCamera;
+    cams.carAt = [&](int32_t id) -> std::optional<kiln::Vector3> {
+        const ClientCar* car = race.Client ? race.Client->Cars.TryGetCar(id) : nullptr;
+        if (!car) return std::nullopt;
+        return kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+    };
+    int32_t orbitFrames = 0;
+    bool orbitHeld = true;
     CrowdGenerator crowd;
     TreeVisibilityController trees;
 
@@ -1504,6 +1558,7 @@ TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWho
         if (!handles.empty()) return;
         handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
             cams.controller.PrepareCameras([] { return 0.5f; });
+            touch.Restart();
             prepared = true;
         }));
         handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
@@ -1529,7 +1584,17 @@ TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWho
         const std::size_t before = routed.size();
         touch.GameUpdate(fingers, 0.033f);
         cams.Frame(0.033f);
+        cams.controller.LateUpdate();
         if (lifting) atLift[*lifting].assign(routed.begin() + static_cast<std::ptrdiff_t>(before), routed.end());
+        // On the aerial camera in the race (after the start's focus blend): it stands the touch's
+        // distance from the selected car.
+        if (cams.mode == RaceMode::Race && race.Client->RaceTime > 5.0f && race.Client->RaceTime < 9.0f) {
+            aerialCamera.UpdatePose();
+            const kiln::Vector3 from = aerialCamera.Position - kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+            orbitHeld = orbitHeld && cams.controller.CurrentCamera() == &aerialCamera &&
+                        std::fabs(kiln::Magnitude(from) - touch.CurrentZoom) < 0.01f && from.y > 150.0f;
+            ++orbitFrames;
+        }
         if (gestures[0].next > gestures[0].path.size() && !gestures[2].started) {
             ++wholeTrackFrames;
             wholeTrackHeld = wholeTrackHeld && cams.controller.IsEntireTrackCameraActive() && cams.spritesShown &&
@@ -1547,6 +1612,10 @@ TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWho
     EXPECT_EQ(atLift[0], toWholeTrack);
     EXPECT_TRUE(atLift[1].empty()) << "a drag toggles nothing";
     EXPECT_EQ(atLift[2], back);
+    EXPECT_GT(orbitFrames, 60);
+    EXPECT_TRUE(orbitHeld);
+    EXPECT_NEAR(touch.CurrentZoom, 200.0f, 1e-3f);
+    EXPECT_GT(std::fabs(touch.CurrentYaw + 180.0f), 1.0f) << "the drag turned the aerial camera";
     EXPECT_GT(wholeTrackFrames, 100);  // about 15 s of frames
     EXPECT_TRUE(wholeTrackHeld);
     EXPECT_NEAR(cams.spriteScale, 1.0f, 1e-6f);  // back on the aerial camera, the icons hidden again
