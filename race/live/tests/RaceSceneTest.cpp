@@ -21,6 +21,7 @@
 #include "race/live/scene/CarIcons.h"
 #include "race/live/scene/CarLooks.h"
 #include "race/live/scene/CarPose.h"
+#include "race/live/scene/ChaseCamera.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/scene/RaceCameraRouting.h"
 #include "race/live/scene/QualifyingCameras.h"
@@ -2024,6 +2025,121 @@ TEST(CarLooksTest, EveryCarOfTheRaceTakesItsLiveryHelmetAndDecalsAndItsWheelsTur
         }
     }
     EXPECT_EQ(warnings, (std::vector<std::string>{"No AI decals group on the car"}));
+}
+
+// The chase camera's arithmetic: the offsets grow with speed within their clamp, and the damped
+// move closes on its target without passing it.
+TEST(ChaseCameraTest, OffsetsGrowWithSpeedWithinTheirClampAndTheDampingNeverOvershoots) {
+    struct Case {
+        bool clamp;
+        float speed, want;
+    };
+    for (const Case c : {Case{true, 10.0f, 8.0f}, Case{true, 50.0f, 10.0f}, Case{true, 100.0f, 12.0f}, Case{false, 100.0f, 15.0f}}) {
+        ChaseCamera::OffsetSettings o;
+        o.DefaultOffset = 5.0f;
+        o.SpeedOffset = 0.1f;
+        o.UseClampOffset = c.clamp;
+        o.ClampOffsetValue = {8.0f, 12.0f};
+        EXPECT_FLOAT_EQ(o.GetFinalOffset(c.speed), c.want) << c.speed;
+    }
+    kiln::Vector3 at, velocity;
+    const kiln::Vector3 target{10.0f, 0.0f, 0.0f};
+    float previous = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        at = ChaseCamera::SmoothDamp(at, target, velocity, 1.0f, 0.1f);
+        EXPECT_GE(at.x, previous);
+        EXPECT_LE(at.x, 10.0f);
+        previous = at.x;
+    }
+    EXPECT_NEAR(at.x, 10.0f, 0.01f);
+    EXPECT_NEAR(ChaseCamera::Forward(90.0f).x, 1.0f, 1e-6f);
+}
+
+// The chase camera in the seeded road-circuit race: choosing the chase mode at 10 s snaps its
+// follow piece onto the selected car's path 15 m behind and its aim 25 m ahead; from then on, while
+// it is live, the pieces ride damped behind and ahead of the car and the view looks along the car's
+// way. A frame without a selected car logs one error; the chase mode without a chase camera logs
+// its error and leaves the live camera.
+TEST(ChaseCameraTest, InTheRaceTheChaseCameraRidesBehindTheSelectedCarAndLooksAhead) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    ChaseCamera chase;
+    chase.CameraPointSettings.TrackForwardOffsetSettings.DefaultOffset = -15.0f;
+    chase.CameraPointSettings.UseCarLineForTrackOffset = true;
+    chase.CameraPointSettings.DampSmooth = 0.2f;
+    chase.CameraFocusSettings.TrackForwardOffsetSettings.DefaultOffset = 25.0f;
+    chase.CameraFocusSettings.DampSmooth = 0.1f;
+    chase.VirtualCamera.FieldOfView = 50.0f;
+    bool noCar = false;
+    chase.selectedCar = [&]() -> const ClientCar* { return noCar || !race.Client ? nullptr : race.Client->Cars.GetLocalPlayerCar(0); };
+    std::vector<std::string> chaseErrors;
+    chase.logError = [&](std::string_view text) { chaseErrors.emplace_back(text); };
+    cams.controller.m_chaseCamera = &chase;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false, chosen = false;
+    kiln::Vector3 snapped, snapWant;
+    int32_t frames = 0, behind = 0, ahead = 0, looking = 0;
+    race.BeforeClientStep = [&] {
+        if (!handles.empty()) return;
+        ClientRace& client = *race.Client;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            cams.controller.PrepareCameras([] { return 0.5f; });
+            prepared = true;
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+    };
+    ASSERT_TRUE(race.StepUntil([&] {
+        if (!race.Client || !prepared) return false;
+        const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+        cams.mode = race.Client->GetRaceMode();
+        cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                             car->LapProgress(), car->NextSpan};
+        const float t = race.Client->RaceTime;
+        const bool racing = cams.mode == RaceMode::Race;
+        if (racing && t > 10.0f && !chosen) {
+            chosen = true;
+            cams.controller.SetCameraMode(Mode::Chase, -1);
+            snapped = chase.CameraFollow;
+            const auto want = car->GetPosWithOffset(-15.0f, -1.0f);
+            snapWant = {want.x, want.y, want.z};
+        }
+        noCar = racing && t > 30.0f && t < 30.2f;
+        cams.Frame(0.033f);
+        chase.LateUpdate(0.033f, cams.controller.m_brain);
+        if (racing && t > 12.0f && t < 40.0f && !car->InPitLane()) {
+            ++frames;
+            const kiln::Vector3 carAt{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+            const kiln::Vector3 forward = ChaseCamera::Forward(car->ServerYaw());
+            auto planar = [](kiln::Vector3 v) { return kiln::Vector3{v.x, 0.0f, v.z}; };
+            behind += kiln::Dot(forward, planar(chase.CameraFollow - carAt)) < 0.0f ? 1 : 0;
+            ahead += kiln::Dot(forward, planar(chase.CameraAim - carAt)) > 0.0f ? 1 : 0;
+            const kiln::Vector3 view = cams.controller.m_brain.Rotation() * kiln::Vector3{0.0f, 0.0f, 1.0f};
+            looking += cams.controller.m_brain.LiveCamera() == &chase.VirtualCamera && kiln::Dot(planar(view), forward) > 0.5f ? 1 : 0;
+        }
+        return racing && t > 40.0f;
+    }));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(cams.controller.CurrentCameraMode(), Mode::Chase);
+    EXPECT_EQ(cams.controller.CurrentCamera(), &chase.VirtualCamera);
+    EXPECT_FLOAT_EQ(snapped.x, snapWant.x);
+    EXPECT_FLOAT_EQ(snapped.z, snapWant.z);
+    ASSERT_GT(frames, 500);
+    EXPECT_GT(behind, frames * 9 / 10);
+    EXPECT_GT(ahead, frames * 9 / 10);
+    EXPECT_GT(looking, frames * 9 / 10);
+    EXPECT_EQ(chaseErrors, (std::vector<std::string>{"Can't update Chase camera, no selected car found."}));
+
+    CameraStand bare;
+    bare.controller.m_raceStartCameras.reset();
+    bare.controller.PrepareCameras([] { return 0.0f; });
+    bare.controller.SetCameraMode(Mode::Chase, -1);
+    EXPECT_EQ(bare.controller.CurrentCamera(), &bare.controller.m_aerialCamera);
+    EXPECT_EQ(bare.controller.CurrentCameraMode(), Mode::Chase);
+    EXPECT_EQ(bare.errors, (std::vector<std::string>{"Can't change to Chase Camera, as it wasn't setup in Game.ExtraCameras"}));
 }
 
 }  // namespace
