@@ -64,6 +64,33 @@ void CarEffects::Init(const ClientCar& car, const TrackLayout* layout) {
     PitStopIcon.Repairing = false;
 }
 
+void CarEffects::StartSkid() {
+    if (Skidding || !m_canSkid) return;
+    Skidding = true;
+    SkidTrails.clear();
+    for (const kiln::Vector3& anchor : SkidTrailPositions) {
+        SkidTrails.push_back(SkidMarks.size());
+        SkidMarks.push_back({anchor, false});
+    }
+}
+
+void CarEffects::UpdateSkidPosition() {
+    if (!Skidding) return;
+    for (std::size_t mark : SkidTrails) {
+        if (SkidMarks[mark].gone) {
+            Skidding = false;
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < SkidTrails.size() && i < SkidTrailPositions.size(); ++i)
+        SkidMarks[SkidTrails[i]].position = SkidTrailPositions[i];
+}
+
+void CarEffects::StopSkid() {
+    Skidding = false;
+    SkidTrails.clear();
+}
+
 void CarEffects::ShowAll(bool show) {
     for (CarEffects* effects : AllEffects()) effects->m_show = show;
 }
@@ -143,10 +170,14 @@ void CarEffects::Update(float dt, const CarPresentationRace& race, const std::fu
 
     // Skids: marks start with a skid while skid time remains; the time runs down without a skid
     // or in rain, and is held at its delay otherwise.
-    if (car.Skidding && m_skidTime > 0.0f && m_canSkid) Skidding = true;
-    if (!car.Skidding || race.raining) m_skidTime = std::max(0.0f, m_skidTime - dt);
-    else m_skidTime = k_skidSmokeDisableDelay;
-    if (!car.Skidding && m_skidTime <= 0.0f) Skidding = false;
+    if (car.Skidding && m_skidTime > 0.0f) StartSkid();
+    if (!car.Skidding || race.raining) {
+        m_skidTime = std::max(0.0f, m_skidTime - dt);
+    } else {
+        m_skidTime = k_skidSmokeDisableDelay;
+        UpdateSkidPosition();
+    }
+    if (!car.Skidding && m_skidTime <= 0.0f) StopSkid();
     SetPlaying(SkidSmoke, m_skidTime > 0.0f && EffectsEnabled && !ETyreTypeExtensions::IsStartingRace(race.mode));
 
     if (!m_haveWetness || race.trackWetness != m_previousWetness) {

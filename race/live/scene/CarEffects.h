@@ -9,8 +9,11 @@
 
 #include "race/live/scene/CarSprite.h"
 
+#include "engine/Vector.h"
+
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace QZSimulation {
 
@@ -37,6 +40,11 @@ public:
         float time = 0.0f;
         int32_t clears = 0;
         IconColor colour{1.0f, 1.0f, 1.0f, 1.0f};  // the vertex colour
+    };
+    // One skid mark laid on the track: where it stands; a mark that was removed is gone.
+    struct SkidMark {
+        kiln::Vector3 position;
+        bool gone = false;
     };
     // The pit icon's canvas and animator bools.
     struct PitIcon {
@@ -65,6 +73,12 @@ public:
     void ToggleQualifyingTrail(bool visible);
     // The model and its particles show only when visible and no pit icon stands in for them.
     void SetVisible(bool visible, bool showPitIcon);
+    // Skid marks: one per wheel anchor at its place (when not already skidding and skids may
+    // start); the marks being laid follow their anchors, and skidding ends when one is gone; let
+    // go, the marks stay where they are.
+    void StartSkid();
+    void UpdateSkidPosition();
+    void StopSkid();
 
     // The state a renderer reads.
     bool ModelActive = true;
@@ -74,6 +88,11 @@ public:
     bool QualifyingTrailActive = false;
     bool EffectsEnabled = false;
     bool Skidding = false;
+    // The wheel anchors' world places (the car's scene sets them each frame), the marks laid in
+    // the race (they stay on the track) and the indices of those being laid now.
+    std::vector<kiln::Vector3> SkidTrailPositions;
+    std::vector<SkidMark> SkidMarks;
+    std::vector<std::size_t> SkidTrails;
     Trail AttackTrail, DrsTrail, QualifyingTrail;
     Particles SkidSmoke, EngineSmoke, CrashSmoke, CrashFire, SprayLight, SprayHeavy, SprayMist, Sparks;
     PitIcon PitStopIcon;

@@ -2142,5 +2142,57 @@ TEST(ChaseCameraTest, InTheRaceTheChaseCameraRidesBehindTheSelectedCarAndLooksAh
     EXPECT_EQ(bare.errors, (std::vector<std::string>{"Can't change to Chase Camera, as it wasn't setup in Game.ExtraCameras"}));
 }
 
+// Skid marks over a car's skid: the first skidding frame arms the 0.2 s skid time, the next lays
+// one mark per wheel anchor, the marks follow their anchors while the car skids, rain runs the time
+// down, and 0.2 s after the skid the marks are let go where they stand; a new skid lays new marks,
+// and a mark removed from the track ends the skid.
+TEST(CarEffectsTest, SkidsLayMarksThatFollowTheWheelsAndStayOnTheTrack) {
+    ClientCar car;
+    car.Init(nullptr, nullptr, 7, 0, 4, pitlune::Team::AITeam3, pitlune::ECarType::AI);
+    CarEffects fx([] { return 0.5f; });
+    fx.Init(car, nullptr);
+    CarPresentationRace race;
+    race.mode = RaceMode::Race;
+    const std::function<float()> random01 = [] { return 0.9f; };
+    fx.SkidTrailPositions = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+    car.NextSpan = 100;  // away from any pit bay: effects allowed
+    const float dt = 0.05f;
+    car.Skidding = true;
+    fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.Skidding);
+    EXPECT_TRUE(fx.SkidMarks.empty());
+    EXPECT_TRUE(fx.SkidSmoke.playing);
+    fx.Update(dt, race, random01);
+    ASSERT_TRUE(fx.Skidding);
+    ASSERT_EQ(fx.SkidMarks.size(), 2u);
+    fx.SkidTrailPositions = {{1.0f, 0.0f, 5.0f}, {-1.0f, 0.0f, 5.0f}};
+    fx.Update(dt, race, random01);
+    EXPECT_FLOAT_EQ(fx.SkidMarks[1].position.z, 5.0f);
+
+    car.Skidding = false;
+    fx.SkidTrailPositions = {{1.0f, 0.0f, 9.0f}, {-1.0f, 0.0f, 9.0f}};
+    for (int i = 0; i < 3; ++i) fx.Update(dt, race, random01);  // 0.15 s of the 0.2 s
+    EXPECT_TRUE(fx.Skidding);
+    fx.Update(dt, race, random01);
+    fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.Skidding);
+    EXPECT_FALSE(fx.SkidSmoke.playing);
+    EXPECT_FLOAT_EQ(fx.SkidMarks[0].position.z, 5.0f);  // let go where they stood
+
+    car.Skidding = true;
+    fx.Update(dt, race, random01);
+    fx.Update(dt, race, random01);
+    ASSERT_EQ(fx.SkidMarks.size(), 4u);
+    fx.SkidMarks[2].gone = true;
+    fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.Skidding);
+    race.raining = true;  // in rain the time runs down even while the car skids
+    fx.Update(dt, race, random01);
+    fx.Update(dt, race, random01);
+    EXPECT_EQ(fx.SkidMarks.size(), 6u);
+    for (int i = 0; i < 5; ++i) fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.SkidSmoke.playing);
+}
+
 }  // namespace
 }  // namespace QZSimulation
