@@ -27,6 +27,7 @@
 #include "race/live/scene/QualifyingCameras.h"
 #include "race/live/scene/RaceCarPresentation.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/live/scene/RaceSceneCameras.h"
 #include "race/live/scene/RaceSceneBuilder.h"
 #include "race/live/scene/SceneDressing.h"
 #include "race/live/testing/ClientRaceStand.h"
@@ -2192,6 +2193,86 @@ TEST(CarEffectsTest, SkidsLayMarksThatFollowTheWheelsAndStayOnTheTrack) {
     EXPECT_EQ(fx.SkidMarks.size(), 6u);
     for (int i = 0; i < 5; ++i) fx.Update(dt, race, random01);
     EXPECT_FALSE(fx.SkidSmoke.playing);
+}
+
+// The road-circuit race again, on the shot sets the race scene builds for the circuit instead of
+// the stand's: the player's driver called in for one stop, the shots run start, aerial, pit stop,
+// aerial, finish, results; the pit-stop set stands at the player's bay; every built shot that goes
+// live looks at the follow target; the results orbit plays at the finish.
+TEST(RaceSceneCamerasTest, TheCircuitsBuiltShotsRunTheRaceInItsOrder) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    RaceSceneCameras sets;
+    sets.Build(cams.controller, *race.Init.layout);
+    int32_t bay = -1;
+    for (const auto& point : race.Init.layout->TrackPoints)
+        if (point.Type == AITrackPoint::EType::PitPlayer1 && bay < 0) bay = point.FirstSpan;
+    EXPECT_EQ(cams.controller.m_pitStopCameras->m_pitStopSpan, bay);
+    cams.carAt = [&](int32_t id) -> std::optional<kiln::Vector3> {
+        const ClientCar* car = race.Client ? race.Client->Cars.TryGetCar(id) : nullptr;
+        if (!car) return std::nullopt;
+        return kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+    };
+    std::vector<base::EventHandle> handles;
+    bool prepared = false, called = false, lookedAway = false;
+    race.BeforeClientStep = [&] {
+        ClientRace& client = *race.Client;
+        if (handles.empty()) {
+            handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+                cams.controller.PrepareCameras([] { return 0.5f; });
+                prepared = true;
+            }));
+            handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+            handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+            handles.push_back(client.OnRaceFinished.Subscribe([&] { cams.controller.OnRaceFinished(); }));
+        }
+        if (!called && client.GetRaceMode() == RaceMode::Race && client.RaceTime > 30.0f) {
+            called = true;
+            const auto fitted = client.Cars.GetLocalPlayerCar(0)->CurrentTyres;
+            client.CmdSetPitState(0, fitted == pitlune::ETyreType::Hard ? pitlune::ETyreType::Medium : pitlune::ETyreType::Hard);
+        }
+    };
+    auto selected = [&]() -> const ClientCar* {
+        const ClientCar* first = race.Client->Cars.GetLocalPlayerCar(0);
+        const ClientCar* second = race.Client->Cars.GetLocalPlayerCar(1);
+        if (first->NumPitStops == 0 || first->InPitLane()) return first;
+        if (first->FinishedRace() != second->FinishedRace()) return first->FinishedRace() ? first : second;
+        return first->RaceRankFast <= second->RaceRankFast ? first : second;
+    };
+    ASSERT_TRUE(race.StepUntil([&] {
+        if (race.Client) {
+            const ClientCar* car = selected();
+            cams.mode = race.Client->GetRaceMode();
+            cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                                 car->LapProgress(), car->NextSpan};
+            if (prepared) {
+                cams.Frame(0.033f);
+                // The brain aimed the live shot at the follow target of the last frame's end.
+                const kiln::VirtualCamera* live = cams.controller.m_brain.LiveCamera();
+                const bool built = live && live != &cams.controller.m_aerialCamera && live != &cams.controller.m_entireTrackCamera &&
+                                   live != &cams.controller.m_resultsCamera;
+                if (built) lookedAway = lookedAway || !(live->LookAt == cams.controller.FollowTarget());
+                cams.controller.LateUpdate();
+            }
+        }
+        return race.ServerEnded && race.Client && race.Client->GetRaceMode() == RaceMode::Finished;
+    }));
+    cams.Frame(0.033f);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(race.Client->Cars.GetLocalPlayerCar(0)->NumPitStops, 1);
+    EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
+    std::vector<Type> collapsed;
+    for (Type t : cams.types)
+        if (collapsed.empty() || collapsed.back() != t) collapsed.push_back(t);
+    // The race's finish event switches to the player's mode once before the results shot.
+    EXPECT_EQ(collapsed, (std::vector<Type>{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish, Type::aerial,
+                                            Type::results}));
+    EXPECT_FALSE(lookedAway);
+    EXPECT_TRUE(sets.ResultsOrbit.IsPlaying());
+    EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
 }
 
 }  // namespace
