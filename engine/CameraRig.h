@@ -1,11 +1,15 @@
 #pragma once
 // The camera rig as state a renderer can read: virtual cameras with a priority, a field of view
 // and follow and look-at targets, and a brain that shows the live camera of highest priority.
+// A camera's body stage places it (on its follow target, or orbiting it at a radius, yaw and
+// pitch); its aim stage turns it towards its look-at point, keeping its up direction, at once
+// or damped. The brain hands the blended pose to a rendering camera (ApplyTo).
 // A change of live camera blends over the brain's default blend time, smoothstepped; a camera
 // whose scene object was deactivated and activated again since the brain last looked starts
 // afresh (a cut). The race cameras drive it; the capture reads the live camera's pose.
 // Main thread only.
 
+#include "engine/Math.h"
 #include "engine/Vector.h"
 
 #include <cstdint>
@@ -14,6 +18,8 @@
 #include <vector>
 
 namespace kiln {
+
+class Camera;
 
 class VirtualCamera {
 public:
@@ -28,17 +34,76 @@ public:
     const Vector3* FollowTarget = nullptr;
     const Vector3* LookAtTarget = nullptr;
 
+    // The body stage's orbit around the follow target: the camera stands Radius metres back
+    // along its view of the target, turned by Yaw about the vertical and tilted down by Pitch
+    // (degrees). Off: the camera stands on the follow target.
+    struct Orbit {
+        float Radius = 10.0f;
+        float YawDegrees = 0.0f;
+        float PitchDegrees = 30.0f;
+    };
+    bool UseOrbit = false;
+    Orbit Orbital;
+
+    // The aim stage: the direction kept up on screen (world up unless set; a camera looking
+    // straight down needs another), and the damping (0..1, tuned at 60 frames a second) of the
+    // turn towards the look-at point; 0 turns at once.
+    Vector3 Up{0.0f, 1.0f, 0.0f};
+    float AimDamping = 0.0f;
+    // The camera's rotation after its last pose update (it looks along its rotated +z).
+    Quaternion Rotation;
+    // Posed from outside (a mixing camera's output): the stages leave it as it is.
+    bool Driven = false;
+
     bool IsActive() const { return m_active; }
     // A deactivation followed by an activation makes the brain cut to the camera.
     void SetActive(bool active);
-    // Moves the camera's pose to its targets.
-    void UpdatePose();
+    // Moves the camera's pose to its targets: the body stage, then the aim over dt seconds. A
+    // camera standing on its look-at point keeps its rotation.
+    void UpdatePose(float dt = 0.0f);
 
 private:
     friend class CameraBrain;
     std::string m_name;
     bool m_active = true;
     uint64_t m_activations = 0;
+};
+
+// Several targets framed as one: each member a point with a weight and a radius. The group's
+// position is the weighted mean of its members (the origin when the weights sum to zero); its
+// radius reaches every member's sphere from there. A follow or look-at target can point at
+// Centre after Update.
+class TargetGroup {
+public:
+    struct Member {
+        const Vector3* target = nullptr;
+        float weight = 1.0f;
+        float radius = 1.0f;
+    };
+    std::vector<Member> Members;
+    void Update();
+    const Vector3& Centre() const { return m_centre; }
+    float Radius() const { return m_radius; }
+
+private:
+    Vector3 m_centre;
+    float m_radius = 0.0f;
+};
+
+// A camera whose pose mixes its child cameras by weight: position, look-at point, field of view
+// and rotation, each the weights' normalised blend (children of weight 0 or less take no part).
+// The brain lists the mixing camera's Output like any virtual camera; Update poses the children
+// and then the output.
+class MixingCamera {
+public:
+    explicit MixingCamera(std::string name) : Output(std::move(name)) { Output.Driven = true; }
+    struct Child {
+        VirtualCamera* camera = nullptr;
+        float weight = 0.0f;
+    };
+    VirtualCamera Output;  // driven: only the mix poses it
+    std::vector<Child> Children;
+    void Update(float dt);
 };
 
 class CameraBrain {
@@ -63,6 +128,11 @@ public:
     // The pose a renderer shows: the live camera's, mixed with the camera blended from.
     Vector3 Position() const;
     float FieldOfView() const;
+    Quaternion Rotation() const;
+    // Puts the blended pose on a rendering camera and its object: position, rotation, and a
+    // perspective projection at the blended vertical field of view. Without a live camera the
+    // rendering camera is left as it is.
+    void ApplyTo(Camera& camera) const;
     // How many times the live camera changed by a cut (no blend).
     int64_t CutCount() const { return m_cuts; }
 
@@ -73,6 +143,16 @@ private:
     VirtualCamera* m_blendFrom = nullptr;
     float m_blendElapsed = 0.0f;
     int64_t m_cuts = 0;
+};
+
+// The rig's rotation arithmetic (members, so calls elsewhere on the engine's types never find
+// these by argument lookup).
+struct RigMath {
+    // The rotation that turns +z onto forward and keeps up as near the rotated +y as it can; the
+    // identity for a zero forward; a forward along up keeps the world's −z as its up.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up);
+    // The normalised blend of two rotations by t (the shorter way round).
+    static Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t);
 };
 
 // 3t² − 2t³ over t clamped to [0, 1].

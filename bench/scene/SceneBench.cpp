@@ -2,18 +2,24 @@
 // heading, HUD bars and wheel roll, its effects range, pit icon and icon draw order, then the race
 // cameras' shot decision and icon decision. Beside it, in the same run, the engine's frame of
 // 10 000 updated components, which the scene frame must not exceed; both count their heap
-// allocations per frame (the scene frame should make none).
+// allocations per frame (the scene frame should make none). A second scene frame runs the same
+// over 25 client cars with their effects and map icons (the presentation the race scene runs).
 
 #include "base/testing/AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/CarIcons.h"
+#include "race/live/scene/CarEffects.h"
 #include "race/live/scene/CarPose.h"
+#include "race/live/scene/CarSprite.h"
+#include "race/live/scene/ClientCar.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
+#include <vector>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -120,6 +126,73 @@ void BM_SceneFrame25Cars(benchmark::State& state) {
         static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
 }
 BENCHMARK(BM_SceneFrame25Cars)->Unit(benchmark::kMicrosecond);
+
+// 25 client cars (the player's two, the rival's two, 21 AI cars) with their effects and icons:
+// each frame every car's blended pose, wheels and effects, the race cameras' decision (the aerial
+// camera zoomed out past 0.7, so every icon shows through ShowAll), then every icon's draw order.
+void BM_SceneFrame25ClientCars(benchmark::State& state) {
+    using namespace QZSimulation;
+    std::vector<std::unique_ptr<ClientCar>> cars;
+    std::vector<std::unique_ptr<CarEffects>> effects;
+    std::vector<std::unique_ptr<CarSprite>> sprites;
+    const std::function<float()> random01 = [] { return 0.5f; };
+    CarPresentationRace race;
+    race.mode = pitlune::RaceMode::Race;
+    race.numCars = 25;
+    for (int32_t i = 0; i < 25; ++i) {
+        const pitlune::Team team = i < 2 ? pitlune::Team::Player : i < 4 ? pitlune::Team::Rival : pitlune::Team::AITeam1;
+        auto car = std::make_unique<ClientCar>();
+        car->Init(nullptr, nullptr, i, i % 2, i / 2, team, i < 4 ? pitlune::ECarType::Player : pitlune::ECarType::AI);
+        car->NextSpan = i * 37;
+        car->SetRaceRank(i + 1);
+        auto fx = std::make_unique<CarEffects>(random01);
+        fx->Init(*car, nullptr);
+        auto sprite = std::make_unique<CarSprite>();
+        sprite->SetCar(*car, IconColor{0.8f, 0.2f, 0.2f, 1.0f}, race);
+        cars.push_back(std::move(car));
+        effects.push_back(std::move(fx));
+        sprites.push_back(std::move(sprite));
+    }
+    float now = 0.0f;
+    CameraController::Services services;
+    services.now = [&now] { return now; };
+    services.raceMode = [] { return pitlune::RaceMode::Race; };
+    services.selectedCar = [&cars] {
+        return std::optional<CameraController::ShotCar>(CameraController::ShotCar{0, false, false, false, 0.3f, cars[0]->NextSpan});
+    };
+    services.zoomFactor = [] { return std::optional<float>(0.85f); };
+    services.showSprites = [](bool show, float yaw, float scale, bool instant) { CarSprite::ShowAll(show, yaw, scale, instant); };
+    services.showEffects = [](bool show) { CarEffects::ShowAll(show); };
+    CameraController controller(std::move(services));
+    controller.m_raceFinishCameras.emplace();
+    controller.m_raceStartCameras.emplace();
+    controller.m_pitStopCameras.emplace();
+    controller.m_pitStopCameras->m_pitStopSpan = 500;
+    controller.PrepareCameras([] { return 0.0f; });
+    controller.OnRaceStarted();
+    controller.Update(1.0f / 60.0f);
+    for (auto& sprite : sprites) sprite->LateUpdate(race);
+
+    const long long before = base::testing::AllocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        now += 1.0f / 60.0f;
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            ClientCar& car = *cars[i];
+            benchmark::DoNotOptimize(car.BlendedPose(static_cast<double>(now)));
+            car.AnimateWheels(1.0f / 60.0f, 1.0f);
+            effects[i]->Update(1.0f / 60.0f, race, random01);
+        }
+        controller.Update(1.0f / 60.0f);
+        for (auto& sprite : sprites) sprite->LateUpdate(race);
+        benchmark::DoNotOptimize(sprites.front()->SortingOrder);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["icons_shown"] = sprites.back()->Shown() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_SceneFrame25ClientCars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

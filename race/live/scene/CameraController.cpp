@@ -27,6 +27,10 @@ void CameraController::PrepareCameras(const std::function<float()>& random01) {
     };
     enlist(&m_aerialCamera);
     enlist(&m_entireTrackCamera);
+    if (m_chaseCamera) {
+        enlist(&m_chaseCamera->VirtualCamera);
+        m_chaseCamera->Setup(&m_cameraFollowTarget, &m_cameraFollowTarget);
+    }
     if (m_raceFinishCameras) {
         enlist(m_raceFinishCameras->m_fallbackCamera);
         for (auto& c : m_raceFinishCameras->m_cameras) enlist(c.m_virtualCamera);
@@ -122,8 +126,8 @@ void CameraController::SwitchToCameraMode(bool forceRefresh) {
             case CameraMode::AerialDefault: camera = &m_aerialCamera; break;
             case CameraMode::Cinematic: camera = cinematic; break;
             case CameraMode::EntireTrack: camera = &m_entireTrackCamera; break;
-            case CameraMode::Chase:  // no chase or in-car camera is configured here
-            case CameraMode::POV: camera = nullptr; break;
+            case CameraMode::Chase: camera = m_chaseCamera ? &m_chaseCamera->VirtualCamera : nullptr; break;
+            case CameraMode::POV: camera = nullptr; break;  // no in-car camera is configured here
         }
     }
     SwitchCamera(camera, forceRefresh);
@@ -148,6 +152,13 @@ void CameraController::SetCameraMode(CameraMode mode, int32_t /*cameraIndex*/) {
         }
         case CameraMode::EntireTrack: camera = &m_entireTrackCamera; break;
         case CameraMode::Chase:
+            if (!m_chaseCamera) {
+                LogError("Can't change to Chase Camera, as it wasn't setup in Game.ExtraCameras");
+                return;
+            }
+            m_chaseCamera->PrepareChaseCamera();
+            camera = &m_chaseCamera->VirtualCamera;
+            break;
         case CameraMode::POV: camera = nullptr; break;
     }
     SwitchCamera(camera, false);

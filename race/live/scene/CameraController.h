@@ -9,6 +9,7 @@
 
 #include "engine/CameraRig.h"
 #include "race/live/scene/CameraShots.h"
+#include "race/live/scene/ChaseCamera.h"
 #include "sim/race/RaceEnums.h"
 
 #include <cstdint>
@@ -89,6 +90,8 @@ public:
     std::optional<StartCameraController> m_raceStartCameras;
     std::optional<PitStopCameraController> m_pitStopCameras;
     bool m_hasResults = true;
+    // The chase camera when the game configures one (none: the chase mode has no camera).
+    ChaseCamera* m_chaseCamera = nullptr;
     bool m_animatedStartCam = false;
     float m_entireTrackCameraHeight = 400.0f;
 

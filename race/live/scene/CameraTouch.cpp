@@ -84,6 +84,34 @@ void CameraTouch::GameUpdate(const std::vector<Touch>& touches, float dt) {
     PitchFactor = std::clamp(PitchFactor, 0.0f, 1.0f);
     if (YawFactor < 0.0f) YawFactor += 1.0f;
     if (YawFactor >= 1.0f) YawFactor -= 1.0f;
+    ApplyToCamera();
+}
+
+float CameraTouch::PitchLimit() const { return PitchMax + std::clamp(ZoomFactor, 0.0f, 1.0f) * (PitchMaxFar - PitchMax); }
+
+void CameraTouch::Restart() {
+    ZoomFactor = (ZoomDefault - ZoomMin) / (ZoomMax - ZoomMin);
+    YawFactor = YawDefault;
+    PitchFactor = (PitchDefault - PitchMin) / (PitchLimit() - PitchMin);
+    m_zoomSpeed = m_yawSpeed = m_pitchSpeed = 0.0f;
+    m_filteredTouches.clear();  // no gesture runs on across a restart (nor ends in a tap)
+    GameUpdate({}, 0.0f);
+}
+
+void CameraTouch::ApplyToCamera() {
+    if (!Camera) return;
+    const float zoom = std::clamp(ZoomFactor, 0.0f, 1.0f);
+    if (Camera->UseOrbit) {
+        CurrentYaw = std::clamp(YawFactor, 0.0f, 1.0f) * 360.0f - 180.0f;
+        CurrentPitch = PitchMin + std::clamp(PitchFactor, 0.0f, 1.0f) * (PitchLimit() - PitchMin);
+        CurrentZoom = ZoomMin + (ZoomMax - ZoomMin) * zoom;
+        // The follow offset is the rotation by (pitch, yaw, 0) of (0, 0, distance); the rig's
+        // orbit stands back along −z and tilts down by a positive pitch, so it takes the mirror.
+        Camera->Orbital.Radius = CurrentZoom;
+        Camera->Orbital.PitchDegrees = -CurrentPitch;
+        Camera->Orbital.YawDegrees = CurrentYaw + 180.0f;
+    }
+    Camera->FieldOfView = FovMin + (FovMax - FovMin) * zoom;
 }
 
 }  // namespace QZSimulation

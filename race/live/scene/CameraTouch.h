@@ -2,8 +2,11 @@
 // The aerial camera's touch input: a one-finger orbit (yaw) and tilt (pitch) that locks to one
 // axis once the gesture has moved past 25 px², a two-finger pinch zoom, the damped motion of the
 // three factors, and the short tap (under 15 px of movement) that toggles the whole-track view.
-// The race camera controller runs one step per rendered frame. Main thread only.
+// The race camera controller runs one step per rendered frame. After each step the three factors
+// pose the aerial virtual camera's orbit round its target (yaw, pitch between the zoom-dependent
+// limits, distance) and its field of view. Main thread only.
 
+#include "engine/CameraRig.h"
 #include "engine/Vector.h"
 
 #include <cstdint>
@@ -38,6 +41,22 @@ public:
     // One step with the touches that are not over the UI.
     void GameUpdate(const std::vector<Touch>& touches, float dt);
 
+    // The aerial camera the factors pose (none: the factors still move, nothing is applied);
+    // its orbit body stage takes yaw, pitch and distance, its lens the field of view.
+    kiln::VirtualCamera* Camera = nullptr;
+    float ZoomMin = 100.0f, ZoomMax = 1000.0f, ZoomDefault = 200.0f;
+    float YawDefault = 0.0f;
+    float PitchMin = -85.0f, PitchMax = -25.0f, PitchMaxFar = -35.0f, PitchDefault = -70.0f;
+    float FovMin = 25.0f, FovMax = 45.0f;
+    // The pose last applied: yaw (−180..180) and distance.
+    float CurrentYaw = 0.0f;
+    float CurrentZoom = 0.0f;
+    float CurrentPitch = 0.0f;
+    // The defaults again (zoom, yaw, pitch; speeds 0), applied at once.
+    void Restart();
+    // The pitch at pitch factor 1 for the current zoom factor.
+    float PitchLimit() const;
+
     float ZoomFactor = 0.25f;
     float YawFactor = 0.0f;
     float PitchFactor = 0.5f;
@@ -46,6 +65,7 @@ public:
     bool RotationLocked() const { return m_rotationLocked; }
 
 private:
+    void ApplyToCamera();
     std::vector<Touch> m_lastTouches;
     std::vector<Touch> m_filteredTouches;
     bool m_pitchLocked = false;

@@ -54,4 +54,16 @@ float CarPose::QualifyingLapProgress(float trackDistance, float lapLength, int32
     return p;
 }
 
+float CarPose::SteerWheels(float steering, float headingChangeDegrees, float dt) {
+    const float target =
+        std::clamp(headingChangeDegrees / k_wheelSteeringMaxAngle, -k_wheelSteeringMaxValue, k_wheelSteeringMaxValue);
+    return steering + (target - steering) * std::clamp(dt * k_wheelSteeringLerpSpeed, 0.0f, 1.0f);
+}
+
+float CarPose::HeadingChange(float fromYaw, float toYaw) {
+    float d = std::fmod(toYaw - fromYaw, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    return d > 180.0f ? d - 360.0f : d;
+}
+
 }  // namespace QZSimulation

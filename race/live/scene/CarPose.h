@@ -39,6 +39,15 @@ struct CarPose {
 
     // The wheel roll after dt seconds at speed (m/s) and time scale, degrees, wrapped at 32767.
     static float RollWheels(float roll, float timeScale, float speed, float dt);
+    // The front wheels' steering: the heading change since the last frame (degrees, signed about
+    // up) over 5° gives full steering, limited to ±1.1; the steering moves towards that by the
+    // frame time × 50, at most all the way.
+    static constexpr float k_wheelSteeringMaxAngle = 5.0f;
+    static constexpr float k_wheelSteeringMaxValue = 1.1f;
+    static constexpr float k_wheelSteeringLerpSpeed = 50.0f;
+    static float SteerWheels(float steering, float headingChangeDegrees, float dt);
+    // The signed change from one heading to the next, degrees in (−180, 180] (the shorter way).
+    static float HeadingChange(float fromYaw, float toYaw);
     // The shader's wheel rotation angle, radians (negative).
     static float WheelRotationRadians(float roll) { return roll * -0.017453292f; }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/QZEventCode.h"
 #include "base/Exceptions.h"
 #include "engine/CameraRig.h"
 #include "engine/HeadlessHost.h"
@@ -13,13 +14,20 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Png.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/EventRouter.h"
 #include "race/live/scene/CameraController.h"
 #include "race/live/scene/CameraShots.h"
 #include "race/live/scene/CameraTouch.h"
 #include "race/live/scene/CarIcons.h"
+#include "race/live/scene/CarLooks.h"
 #include "race/live/scene/CarPose.h"
+#include "race/live/scene/ChaseCamera.h"
 #include "race/live/scene/ClientCar.h"
+#include "race/live/scene/RaceCameraRouting.h"
+#include "race/live/scene/QualifyingCameras.h"
+#include "race/live/scene/RaceCarPresentation.h"
 #include "race/live/scene/RaceManager.h"
+#include "race/live/scene/RaceSceneCameras.h"
 #include "race/live/scene/RaceSceneBuilder.h"
 #include "race/live/scene/SceneDressing.h"
 #include "race/live/testing/ClientRaceStand.h"
@@ -108,6 +116,22 @@ TEST(CarPoseTest, QualifyingLapReachesTheLineAtLapLengthPlusTwoMetresPerRank) {
     EXPECT_FLOAT_EQ(CarPose::QualifyingLine(3), 0.65f);
 }
 
+TEST(CarPoseTest, FrontWheelsSteerByTheHeadingChangeWithinTheirLimit) {
+    struct Case {
+        float steering, change, dt, want;
+    };
+    for (const Case c : {Case{0.0f, 2.5f, 1.0f / 60.0f, 0.5f * 50.0f / 60.0f},  // half steering, 5/6 of the way
+                         Case{0.0f, 10.0f, 1.0f / 30.0f, 1.1f},                  // past 5°: the limit, all the way
+                         Case{0.5f, -2.5f, 1.0f / 30.0f, -0.5f},
+                         Case{0.2f, 0.0f, 0.0f, 0.2f}}) {
+        EXPECT_NEAR(CarPose::SteerWheels(c.steering, c.change, c.dt), c.want, 1e-5f) << c.change << " at " << c.dt;
+    }
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(350.0f, 10.0f), 20.0f);
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(10.0f, 350.0f), -20.0f);
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(0.0f, 180.0f), 180.0f);
+    EXPECT_FLOAT_EQ(CarPose::HeadingChange(90.0f, 90.0f + 720.0f + 5.0f), 5.0f);
+}
+
 TEST(CarPoseTest, AClientCarIsDrawnBetweenItsTwoLatestTicks) {
     double now = 0.0;
     ClientCar car;
@@ -181,6 +205,104 @@ TEST(CameraRigTest, BrainShowsTheHighestPriorityAndCutsToAReactivatedCamera) {
 
 // ---- touch ----
 
+// The body and aim stages and the rendering camera: an orbit stands back and above its target
+// at the orbit's yaw and pitch, the aim looks at the target with the screen's up kept up, a damped
+// aim at 30 frames a second turns two thirds of the way (k = 1/3 for a damping of 0.5), and the
+// brain's pose on a rendering camera puts the target at the screen's centre.
+TEST(CameraRigTest, OrbitAndAimPoseTheCameraAndTheBrainHandsItToTheRenderer) {
+    const kiln::Vector3 target{10.0f, 0.0f, 20.0f};
+    kiln::VirtualCamera orbit("orbit");
+    orbit.FollowTarget = &target;
+    orbit.LookAtTarget = &target;
+    orbit.UseOrbit = true;
+    orbit.Orbital = {50.0f, 90.0f, 30.0f};
+    orbit.UpdatePose();
+    EXPECT_NEAR(orbit.Position.x, 10.0f - 50.0f * std::cos(3.14159265f / 6.0f), 1e-3f);
+    EXPECT_NEAR(orbit.Position.y, 25.0f, 1e-3f);
+    EXPECT_NEAR(orbit.Position.z, 20.0f, 1e-3f);
+    const kiln::Vector3 forward = orbit.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(forward.x, std::cos(3.14159265f / 6.0f), 1e-4f);
+    EXPECT_NEAR(forward.y, -0.5f, 1e-4f);
+    EXPECT_NEAR(forward.z, 0.0f, 1e-4f);
+    EXPECT_GT((orbit.Rotation * kiln::Vector3{0.0f, 1.0f, 0.0f}).y, 0.8f);  // upright
+    EXPECT_NEAR((orbit.Rotation * kiln::Vector3{1.0f, 0.0f, 0.0f}).z, -1.0f, 1e-4f);  // looking along +x, right is −z
+
+    // Looking straight down with +z kept up on screen.
+    kiln::VirtualCamera down("down");
+    down.Position = {0.0f, 100.0f, 0.0f};
+    down.Up = {0.0f, 0.0f, 1.0f};
+    down.UpdatePose();
+    const kiln::Vector3 screenUp = down.Rotation * kiln::Vector3{0.0f, 1.0f, 0.0f};
+    EXPECT_NEAR((down.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f}).y, -1.0f, 1e-5f);
+    EXPECT_NEAR(screenUp.z, 1.0f, 1e-5f);
+
+    kiln::VirtualCamera damped("damped");
+    damped.Position = {0.0f, 0.0f, 0.0f};
+    damped.LookAt = {0.0f, 0.0f, 10.0f};
+    damped.UpdatePose();
+    damped.AimDamping = 0.5f;
+    damped.LookAt = {10.0f, 0.0f, 0.0f};  // a quarter turn
+    damped.UpdatePose(1.0f / 30.0f);
+    const kiln::Quaternion start = kiln::Quaternion::Identity();
+    const kiln::Quaternion goal = kiln::RigMath::LookRotation({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    const kiln::Quaternion want = kiln::RigMath::Nlerp(start, goal, 2.0f / 3.0f);
+    EXPECT_NEAR(damped.Rotation.y, want.y, 1e-4f);
+    EXPECT_NEAR(damped.Rotation.w, want.w, 1e-4f);
+    for (int i = 0; i < 120; ++i) damped.UpdatePose(1.0f / 30.0f);
+    EXPECT_NEAR((damped.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f}).x, 1.0f, 1e-4f);
+
+    kiln::HeadlessHost host;
+    kiln::GameObject& eye = host.GetEngine().CreateGameObject("race camera");
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    kiln::CameraBrain brain;
+    orbit.FieldOfView = 35.0f;
+    brain.Add(orbit);
+    brain.ApplyTo(camera);  // no live camera yet: untouched
+    EXPECT_TRUE(camera.IsOrthographic());
+    brain.Update(0.0f);
+    brain.ApplyTo(camera);
+    EXPECT_FALSE(camera.IsOrthographic());
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 35.0f);
+    const kiln::Vector3 centre = camera.WorldToScreenPoint(target);
+    EXPECT_NEAR(centre.x, camera.GetPixelWidth() * 0.5f, 0.01f);
+    EXPECT_NEAR(centre.y, camera.GetPixelHeight() * 0.5f, 0.01f);
+    EXPECT_NEAR(centre.z, 50.0f, 1e-3f);
+    EXPECT_GT(camera.WorldToScreenPoint({target.x, target.y + 5.0f, target.z}).y, centre.y);
+    EXPECT_GT(camera.WorldToScreenPoint({target.x, target.y, target.z - 5.0f}).x, centre.x);  // −z is to the right
+}
+
+// A target group frames its members at their weighted mean and reaches every member's sphere; a
+// mixing camera's output is its children's weighted blend, which the brain shows untouched.
+TEST(CameraRigTest, TargetGroupsAndMixingCamerasBlendByWeight) {
+    const kiln::Vector3 a{0.0f, 0.0f, 0.0f}, b{12.0f, 0.0f, 0.0f};
+    kiln::TargetGroup group;
+    group.Members = {{&a, 1.0f, 5.0f}, {&b, 3.0f, 2.0f}, {&b, 0.0f, 100.0f}};  // a weightless member takes no part
+    group.Update();
+    EXPECT_FLOAT_EQ(group.Centre().x, 9.0f);
+    EXPECT_FLOAT_EQ(group.Radius(), 14.0f);  // 9 m to a, plus its 5 m
+
+    kiln::VirtualCamera left("left"), right("right");
+    left.Position = {0.0f, 10.0f, 0.0f};
+    left.LookAt = {0.0f, 0.0f, 10.0f};
+    left.FieldOfView = 30.0f;
+    right.Position = {20.0f, 10.0f, 0.0f};
+    right.LookAt = {20.0f, 0.0f, 10.0f};
+    right.FieldOfView = 50.0f;
+    kiln::MixingCamera mix("mix");
+    mix.Children = {{&left, 1.0f}, {&right, 3.0f}};
+    mix.Update(0.0f);
+    EXPECT_FLOAT_EQ(mix.Output.Position.x, 15.0f);
+    EXPECT_FLOAT_EQ(mix.Output.FieldOfView, 45.0f);
+    EXPECT_NEAR((mix.Output.Rotation * kiln::Vector3{0.0f, 0.0f, 1.0f}).y, -std::sqrt(0.5f), 1e-4f);  // both look down 45°
+    kiln::CameraBrain brain;
+    brain.Add(mix.Output);
+    brain.Update(0.1f);
+    EXPECT_FLOAT_EQ(brain.Position().x, 15.0f);  // the brain does not re-aim a driven camera
+    mix.Children[1].weight = 0.0f;
+    mix.Update(0.0f);
+    EXPECT_FLOAT_EQ(mix.Output.Position.x, 0.0f);
+}
+
 struct TouchRig {
     TouchRig() {
         touch.onTap = [this] { ++taps; };
@@ -218,6 +340,43 @@ TEST(CameraTouchTest, ShortTapsToggleAndLongerOnesOrPinchesDoNot) {
         rig.Step({});
         EXPECT_EQ(rig.taps, 0);
     }
+}
+
+// The factors pose the aerial camera: after a restart it orbits its target at 200 m, pitched −70°
+// (the follow offset is the rotation by (pitch, yaw, 0) of (0, 0, distance)), at the field of view
+// of its zoom; spreading two fingers brings it closer and lifts the pitch limit towards −25°.
+TEST(CameraTouchTest, TheFactorsPoseTheAerialCamerasOrbitAndLens) {
+    const kiln::Vector3 target{50.0f, 2.0f, -30.0f};
+    kiln::VirtualCamera aerial("aerial");
+    aerial.UseOrbit = true;
+    aerial.FollowTarget = &target;
+    aerial.LookAtTarget = &target;
+    TouchRig rig;
+    rig.touch.Camera = &aerial;
+    rig.touch.YawDefault = 0.25f;
+    rig.touch.Restart();
+    EXPECT_NEAR(rig.touch.CurrentZoom, 200.0f, 1e-3f);
+    EXPECT_NEAR(rig.touch.CurrentPitch, -70.0f, 1e-3f);
+    EXPECT_NEAR(rig.touch.CurrentYaw, -90.0f, 1e-3f);
+    EXPECT_NEAR(aerial.FieldOfView, 25.0f + 20.0f * (100.0f / 900.0f), 1e-4f);
+    aerial.UpdatePose();
+    const kiln::Vector3 offset = kiln::Quaternion::Euler(-70.0f, -90.0f, 0.0f) * kiln::Vector3{0.0f, 0.0f, 200.0f};
+    EXPECT_NEAR(aerial.Position.x - target.x, offset.x, 1e-2f);
+    EXPECT_NEAR(aerial.Position.y - target.y, offset.y, 1e-2f);
+    EXPECT_NEAR(aerial.Position.z - target.z, offset.z, 1e-2f);
+    EXPECT_GT(aerial.Position.y - target.y, 180.0f);
+    EXPECT_EQ(rig.taps, 0);
+
+    const float limitBefore = rig.touch.PitchLimit();
+    rig.Step({{1, {400.0f, 900.0f}}, {2, {600.0f, 900.0f}}});
+    for (int i = 1; i <= 20; ++i) rig.Step({{1, {400.0f - 5.0f * i, 900.0f}}, {2, {600.0f + 5.0f * i, 900.0f}}});
+    rig.Step({});
+    EXPECT_LT(rig.touch.CurrentZoom, 200.0f);
+    EXPECT_GT(rig.touch.PitchLimit(), limitBefore - 1e-6f);
+    aerial.UpdatePose();
+    const kiln::Vector3 d = aerial.Position - target;
+    EXPECT_NEAR(kiln::Magnitude(d), rig.touch.CurrentZoom, 1e-2f);
+    EXPECT_LT(aerial.FieldOfView, 25.0f + 20.0f * (100.0f / 900.0f));
 }
 
 TEST(CameraTouchTest, OneFingerGestureLocksPastTwentyFiveSquarePixels) {
@@ -315,7 +474,8 @@ TEST(CameraShotsTest, ADrawOfOneTakesTheLastCandidate) {
 // A race camera controller over a full set of shots, with every routed event and broadcast
 // recorded in order.
 struct CameraStand {
-    CameraStand() : controller(Services()) {
+    // With a router, the controller routes its two camera events there (as the race scene does).
+    explicit CameraStand(pitlune::EventRouter* router = nullptr) : controller(Services(router)) {
         finish.m_fallbackCamera = &finishFallback;
         finish.m_cameras = {{&finishA, 0.0f, 0.5f, false}, {&finishB, 0.5f, 1.0f, false}};
         start.m_establishingCameras = {&establishing};
@@ -332,7 +492,7 @@ struct CameraStand {
         controller.m_pitStopCameras = pit;
         controller.m_entireTrackCameraHeight = 500.0f;
     }
-    CameraController::Services Services() {
+    CameraController::Services Services(pitlune::EventRouter* router = nullptr) {
         CameraController::Services s;
         s.now = [this] { return now; };
         s.raceMode = [this] { return mode; };
@@ -341,6 +501,7 @@ struct CameraStand {
         s.playerToggledCamera = [this] { log.emplace_back("PlayerToggledCamera"); ++toggles; };
         s.setCameraTypeAll = [this](Type t) {
             types.push_back(t);
+            modesAtSwitches.push_back(controller.CurrentCameraMode());
             log.push_back("type " + std::to_string(static_cast<int>(t)));
             SetDressingCameraType(t);
         };
@@ -353,7 +514,9 @@ struct CameraStand {
         s.showEffects = [this](bool show) { effectsShown = show; };
         s.pingSelectedIcon = [this](int32_t n) { pings += n; };
         s.zoomFactor = [this] { return zoom; };
+        s.carPosition = [this](int32_t id) { return carAt ? carAt(id) : std::nullopt; };
         s.logError = [this](std::string_view text) { errors.emplace_back(text); };
+        if (router) RouteCameraEvents(s, *router);
         return s;
     }
     void Frame(float dt = 0.1f) {
@@ -372,8 +535,11 @@ struct CameraStand {
     RaceMode mode = RaceMode::Qualifying;
     std::optional<CameraController::ShotCar> car = CameraController::ShotCar{3, false, false, false, 0.2f, 10};
     std::optional<float> zoom = 0.25f;
+    // A car's world position by id, for the follow target (none: the target stays).
+    std::function<std::optional<kiln::Vector3>(int32_t)> carAt;
     std::vector<std::string> log;
     std::vector<Type> types;
+    std::vector<Mode> modesAtSwitches;  // the controller's mode at each broadcast
     std::vector<std::string> errors;
     int toggles = 0;
     int pings = 0;
@@ -1158,52 +1324,116 @@ TEST(RaceManagerTest, FinishesAndDriverSwitchesRouteAsTheHudExpects) {
 
 
 // The whole-track view of the seeded race on the road circuit at a fixed race time, drawn by the
-// headless host: a camera looking down on the track over a world-space canvas that holds the
-// track's outline and, over it, each car's map icon at the car's position. A few well-separated icons are found at their cars'
-// projected pixels, the background between them is clear, and the picture survives a PNG round
-// trip.
+// headless host through the race cameras: the scene's whole-track camera is placed over the
+// circuit, a tap in the race makes it live, and the brain's pose (perspective, looking straight
+// down) is put on the rendering camera. A world-space canvas lies on the track: the track's outline
+// and, over it, the map icons of a few well-separated cars in their icon colours (the player's car
+// highlighted), stacked in their draw order. Each icon is found at its car's projected pixel, the
+// ground two icon widths aside is clear, the outline shows, and the picture survives a PNG round trip.
 TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) {
     testing::SampleRaceOptions options;
     options.laps = 3;
     options.aiTeams = 3;
     testing::ClientRaceStand race(options);
-    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->GetRaceMode() == RaceMode::Race && race.Client->RaceTime > 40.0f; }));
+    kiln::HeadlessHost host;
+    kiln::Engine& engine = host.GetEngine();
+    kiln::GameObject& eye = engine.CreateGameObject("race camera");
+    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
+    camera.SetFarClipPlane(5000.0f);
+    const float aspect = static_cast<float>(camera.GetPixelWidth()) / static_cast<float>(camera.GetPixelHeight());
+
+    CameraStand cams;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false;
+    bool tapped = false;
+    race.BeforeClientStep = [&] {
+        if (!handles.empty()) return;
+        ClientRace& client = *race.Client;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            RaceSceneBuilder::PlaceWholeTrackCamera(cams.controller, *race.Init.layout, aspect);
+            cams.controller.PrepareCameras([] { return 0.5f; });
+            prepared = true;
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+    };
+    ASSERT_TRUE(race.StepUntil([&] {
+        if (!race.Client) return false;
+        const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+        cams.mode = race.Client->GetRaceMode();
+        cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                             car->LapProgress(), car->NextSpan};
+        if (!prepared) return false;
+        if (!tapped && cams.mode == RaceMode::Race && race.Client->RaceTime > 38.0f) {
+            cams.controller.OnTapScreen();
+            tapped = true;
+        }
+        cams.Frame(0.033f);
+        return cams.mode == RaceMode::Race && race.Client->RaceTime > 40.0f;
+    }));
+    const kiln::CameraBrain& brain = cams.controller.m_brain;
+    ASSERT_EQ(brain.LiveCamera(), &cams.controller.m_entireTrackCamera);
+    ASSERT_FALSE(brain.IsBlending());
+    brain.ApplyTo(camera);
+    const kiln::Vector3 look = camera.GetTransform().GetRotation() * kiln::Vector3{0.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(look.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(cams.spriteScale, cams.controller.m_entireTrackCameraHeight * 0.0024f, 1e-4f);
 
     struct Icon {
         HVector2 at;
         kiln::Color color;
+        int32_t order = 0;
+        CarIcons::Kind kind = CarIcons::Kind::Other;
     };
     std::vector<Icon> icons;
-    const kiln::Color palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
-    for (int32_t i = 0; i < 64 && icons.size() < 4; ++i) {
+    const IconColor teams[] = {{0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.9f, 0.1f, 1}, {0.1f, 0.2f, 0.9f, 1}, {0.9f, 0.9f, 0.1f, 1}};
+    int32_t numCars = 0;
+    for (int32_t i = 0; i < 64; ++i) numCars += race.Client->Cars.TryGetCar(i) ? 1 : 0;
+    std::vector<const ClientCar*> chosen{race.Client->Cars.GetLocalPlayerCar(0)};
+    for (int32_t i = 0; i < 64 && chosen.size() < 4; ++i) {
         const ClientCar* car = race.Client->Cars.TryGetCar(i);
         if (!car || car->IsSafetyCar()) continue;
-        const HVector2 at = car->ServerPosition();
         bool apart = true;
-        for (const Icon& icon : icons) apart = apart && (icon.at - at).Length() > 40.0f;
-        if (apart) icons.push_back({at, palette[icons.size()]});
+        for (const ClientCar* other : chosen) apart = apart && (other->ServerPosition() - car->ServerPosition()).Length() > 40.0f;
+        if (apart) chosen.push_back(car);
     }
-    ASSERT_GE(icons.size(), 2u);
+    ASSERT_GE(chosen.size(), 3u);
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const ClientCar* car = chosen[i];
+        const IconColor c = CarIcons::IconColour(teams[i], i == 0);  // the selected car's icon is highlighted
+        const CarIcons::Kind kind =
+            car->IsLocalPlayer() ? CarIcons::Kind::Player : car->IsRival() ? CarIcons::Kind::Rival : CarIcons::Kind::Other;
+        icons.push_back({car->ServerPosition(), {c.r, c.g, c.b, 1.0f}, CarIcons::DrawOrder(numCars, car->RaceRankFast, kind), kind});
+    }
+    EXPECT_FLOAT_EQ(icons[0].color.r, 0.9f);
+    EXPECT_NEAR(icons[1].color.g, 0.9f * 0.7f, 1e-5f);  // the others darkened
+    // Drawn in their draw order: the player's cars over the others.
+    std::stable_sort(icons.begin(), icons.end(), [](const Icon& a, const Icon& b) { return a.order < b.order; });
+    for (std::size_t i = 1; i < icons.size(); ++i)
+        EXPECT_FALSE(icons[i - 1].kind == CarIcons::Kind::Player && icons[i].kind == CarIcons::Kind::Other);
 
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const auto& point : race.Init.layout->TrackPoints) {
         minX = std::min(minX, point.Position().x), maxX = std::max(maxX, point.Position().x);
         minY = std::min(minY, point.Position().z), maxY = std::max(maxY, point.Position().z);
     }
-    kiln::HeadlessHost host;
-    kiln::Engine& engine = host.GetEngine();
-    kiln::GameObject& eye = engine.CreateGameObject("whole-track camera");
-    eye.GetTransform().SetPosition({(minX + maxX) * 0.5f, (minY + maxY) * 0.5f, -100.0f});
-    kiln::Camera& camera = eye.AddComponent<kiln::Camera>();
-    camera.SetOrthographicSize(std::max(maxY - minY, (maxX - minX) * 9.0f / 16.0f) * 0.55f);
+    // The canvas lies on the ground at the first track point's height: its x along the world's x,
+    // its y along the world's z.
+    const float ground = race.Init.layout->GetPoint(0).Position().y;
+    const float originX = minX - 200.0f;
+    const float originY = minY - 200.0f;
     kiln::GameObject& root = engine.CreateGameObject("car icons");
     kiln::Canvas& canvas = root.AddComponent<kiln::Canvas>();
     canvas.SetRenderMode(kiln::RenderMode::WorldSpace);
     canvas.SetWorldCamera(&camera);
-    const float originX = minX - 200.0f;
-    const float originY = minY - 200.0f;
-    kiln::EnsureRectTransform(root).SetLayout({0, 0}, {0, 0}, {originX, originY}, {maxX - minX + 400.0f, maxY - minY + 400.0f},
-                                              {0, 0});
+    kiln::RectTransform& rootRect = kiln::EnsureRectTransform(root);
+    root.GetTransform().SetLocalPosition({0.0f, 0.0f, originY});
+    root.GetTransform().SetLocalRotation(kiln::Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    rootRect.SetLayout({0, 0}, {0, 0}, {originX, ground}, {maxX - minX + 400.0f, maxY - minY + 400.0f}, {0, 0});
+    auto place = [&](kiln::GameObject& object, HVector2 at, float size) {
+        object.GetComponent<kiln::RectTransform>()->SetLayout({0, 0}, {0, 0}, {at.x - originX - size / 2, at.y - originY - size / 2},
+                                                              {size, size}, {0, 0});
+    };
     // The track's outline under the icons: a small grey mark at every track point of the main loop.
     const float mark = 4.0f;
     const kiln::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -1212,25 +1442,21 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
         const auto p = race.Init.layout->GetPoint(i).Position();
         outline.emplace_back(p.x, p.z);
         kiln::GameObject& object = engine.CreateGameObject("outline", &root);
-        kiln::Image& image = object.AddComponent<kiln::Image>();
-        image.SetColor(grey);
-        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {p.x - originX - mark / 2, p.z - originY - mark / 2}, {mark, mark},
-                                           {0, 0});
+        object.AddComponent<kiln::Image>().SetColor(grey);
+        place(object, outline.back(), mark);
     }
     const float size = 12.0f;
     for (const Icon& icon : icons) {
         kiln::GameObject& object = engine.CreateGameObject("icon", &root);
-        kiln::Image& image = object.AddComponent<kiln::Image>();
-        image.SetColor(icon.color);
-        image.GetRectTransform().SetLayout({0, 0}, {0, 0}, {icon.at.x - originX - size / 2, icon.at.y - originY - size / 2},
-                                           {size, size}, {0, 0});
+        object.AddComponent<kiln::Image>().SetColor(icon.color);
+        place(object, icon.at, size);
     }
     host.RunFrames(1, 30);
     const kiln::CaptureImage screen = host.Capture();
     ASSERT_GT(screen.width, 0);
 
     auto pixel = [&](HVector2 at) {
-        const kiln::Vector3 p = camera.WorldToScreenPoint({at.x, at.y, 0.0f});
+        const kiln::Vector3 p = camera.WorldToScreenPoint({at.x, ground, at.y});
         const int x = static_cast<int>(std::lround(p.x));
         const int y = screen.height - 1 - static_cast<int>(std::lround(p.y));
         EXPECT_TRUE(x >= 0 && x < screen.width && y >= 0 && y < screen.height) << x << ", " << y;
@@ -1267,6 +1493,786 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
     EXPECT_EQ(back->width, screen.width);
     EXPECT_EQ(back->height, screen.height);
     EXPECT_EQ(back->rgba, screen.rgba);
+}
+
+// The race cameras inside the seeded road-circuit race, routed to the event bus as the race scene
+// routes them, with the aerial camera's touch input handing its taps to the controller. Every
+// camera switch routes CameraChanged with the mode at that switch; PlayerToggledCamera follows the
+// switch to the player's mode when the start shots end and each tap's toggle. A finger put down
+// and lifted in the race switches to the whole-track view, which holds (icons shown at once at the
+// camera's height scale, effects, trees and crowd hidden) until the next tap brings the aerial
+// camera back; a 40 px drag in between toggles nothing (it turns the aerial camera). On the aerial
+// camera the view orbits the selected car at the touch's distance.
+TEST(CameraControllerTest, InARaceTheCamerasRouteTheirEventsAndATapTogglesTheWholeTrackView) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    pitlune::EventRouter router;
+    using Code = pitlune::MultiplayerEventCode;
+    struct Routed {
+        Code code;
+        std::optional<Mode> mode;
+        bool operator==(const Routed&) const = default;
+    };
+    std::vector<Routed> routed;
+    router.AddHandlerForType(pitlune::EventRouter::Handler2([&](pitlune::EventValue value, const pitlune::EventParameter& payload) {
+                                 const Mode* mode = std::any_cast<Mode>(&payload);
+                                 routed.push_back({value.As<Code>(), mode ? std::optional<Mode>(*mode) : std::nullopt});
+                             }),
+                             pitlune::EventType::Of<Code>());
+    CameraStand cams(&router);
+    CameraTouch touch;
+    ConnectCameraTouch(touch, cams.controller);
+    // The aerial camera orbits the follow target (the selected car) as the touch factors say.
+    kiln::VirtualCamera& aerialCamera = cams.controller.m_aerialCamera;
+    aerialCamera.UseOrbit = true;
+    aerialCamera.FollowTarget = &cams.controller.FollowTarget();
+    aerialCamera.LookAtTarget = &cams.controller.FollowTarget();
+    touch.Camera = &aerialCamera;
+    cams.carAt = [&](int32_t id) -> std::optional<kiln::Vector3> {
+        const ClientCar* car = race.Client ? race.Client->Cars.TryGetCar(id) : nullptr;
+        if (!car) return std::nullopt;
+        return kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+    };
+    int32_t orbitFrames = 0;
+    bool orbitHeld = true;
+    CrowdGenerator crowd;
+    TreeVisibilityController trees;
+
+    // The finger script, by race time: a tap at 10 s, a drag from 15 s, a tap at 25 s.
+    struct Gesture {
+        float at;
+        std::vector<kiln::Vector2> path;  // one point a frame, then the finger lifts
+        bool started = false;
+        std::size_t next = 0;
+    };
+    std::vector<Gesture> gestures{{10.0f, {{500.0f, 900.0f}}}, {15.0f, {{300.0f, 900.0f}, {320.0f, 900.0f}, {340.0f, 900.0f}}},
+                                  {25.0f, {{520.0f, 880.0f}, {526.0f, 880.0f}}}};
+    // What was routed in the frame each gesture's finger lifted.
+    std::vector<std::vector<Routed>> atLift(gestures.size());
+    bool wholeTrackHeld = true;
+    int32_t wholeTrackFrames = 0;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false;
+    race.BeforeClientStep = [&] {
+        ClientRace& client = *race.Client;
+        if (!handles.empty()) return;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            cams.controller.PrepareCameras([] { return 0.5f; });
+            touch.Restart();
+            prepared = true;
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+    };
+    const bool ended = race.StepUntil([&] {
+        if (!race.Client) return false;
+        const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+        cams.mode = race.Client->GetRaceMode();
+        cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                             car->LapProgress(), car->NextSpan};
+        if (!prepared) return false;
+        std::vector<CameraTouch::Touch> fingers;
+        std::optional<std::size_t> lifting;
+        for (std::size_t i = 0; i < gestures.size(); ++i) {
+            Gesture& g = gestures[i];
+            if (cams.mode != RaceMode::Race || race.Client->RaceTime < g.at || g.next > g.path.size()) continue;
+            g.started = true;
+            if (g.next < g.path.size()) fingers.push_back({1, g.path[g.next]});
+            else lifting = i;
+            ++g.next;
+        }
+        const std::size_t before = routed.size();
+        touch.GameUpdate(fingers, 0.033f);
+        cams.Frame(0.033f);
+        cams.controller.LateUpdate();
+        if (lifting) atLift[*lifting].assign(routed.begin() + static_cast<std::ptrdiff_t>(before), routed.end());
+        // On the aerial camera in the race (after the start's focus blend): it stands the touch's
+        // distance from the selected car.
+        if (cams.mode == RaceMode::Race && race.Client->RaceTime > 5.0f && race.Client->RaceTime < 9.0f) {
+            aerialCamera.UpdatePose();
+            const kiln::Vector3 from = aerialCamera.Position - kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+            orbitHeld = orbitHeld && cams.controller.CurrentCamera() == &aerialCamera &&
+                        std::fabs(kiln::Magnitude(from) - touch.CurrentZoom) < 0.01f && from.y > 150.0f;
+            ++orbitFrames;
+        }
+        if (gestures[0].next > gestures[0].path.size() && !gestures[2].started) {
+            ++wholeTrackFrames;
+            wholeTrackHeld = wholeTrackHeld && cams.controller.IsEntireTrackCameraActive() && cams.spritesShown &&
+                             cams.spritesInstant && !cams.effectsShown && !crowd.Visible && !trees.Visible;
+        }
+        return race.ServerEnded && race.Client->GetRaceMode() == RaceMode::Finished;
+    });
+    ASSERT_TRUE(ended);
+    cams.Frame(0.033f);
+    ASSERT_TRUE(prepared);
+    for (const Gesture& g : gestures) EXPECT_GT(g.next, g.path.size()) << "every gesture ran in the race";
+
+    const std::vector<Routed> toWholeTrack{{Code::CameraChanged, Mode::EntireTrack}, {Code::PlayerToggledCamera, std::nullopt}};
+    const std::vector<Routed> back{{Code::CameraChanged, Mode::AerialDefault}, {Code::PlayerToggledCamera, std::nullopt}};
+    EXPECT_EQ(atLift[0], toWholeTrack);
+    EXPECT_TRUE(atLift[1].empty()) << "a drag toggles nothing";
+    EXPECT_EQ(atLift[2], back);
+    EXPECT_GT(orbitFrames, 60);
+    EXPECT_TRUE(orbitHeld);
+    EXPECT_NEAR(touch.CurrentZoom, 200.0f, 1e-3f);
+    EXPECT_GT(std::fabs(touch.CurrentYaw + 180.0f), 1.0f) << "the drag turned the aerial camera";
+    EXPECT_GT(wholeTrackFrames, 100);  // about 15 s of frames
+    EXPECT_TRUE(wholeTrackHeld);
+    EXPECT_NEAR(cams.spriteScale, 1.0f, 1e-6f);  // back on the aerial camera, the icons hidden again
+    EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
+
+    // One CameraChanged for every switch (the shot decision switches each frame), carrying the
+    // mode of that switch; PlayerToggledCamera after the switches to the player's mode (the start
+    // shot left at countdown 4, the race start) and each tap's toggle.
+    std::vector<Mode> changed;
+    std::vector<Routed> collapsed;
+    for (const Routed& r : routed) {
+        if (r.code == Code::CameraChanged) {
+            ASSERT_TRUE(r.mode);
+            changed.push_back(*r.mode);
+        } else {
+            EXPECT_EQ(r.code, Code::PlayerToggledCamera);
+            EXPECT_FALSE(r.mode);
+        }
+        if (collapsed.empty() || !(collapsed.back() == r)) collapsed.push_back(r);
+    }
+    EXPECT_EQ(changed, cams.modesAtSwitches);
+    const Routed aerial{Code::CameraChanged, Mode::AerialDefault};
+    const Routed wholeTrack{Code::CameraChanged, Mode::EntireTrack};
+    const Routed toggle{Code::PlayerToggledCamera, std::nullopt};
+    const std::vector<Routed> order{aerial, toggle, aerial, toggle, wholeTrack, toggle, aerial, toggle, aerial};
+    EXPECT_EQ(collapsed, order);
+    EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
+}
+
+// Every car of the seeded road-circuit race gets its map icon and effects, joined to the race
+// cameras. On the aerial camera the models show and the icons are hidden; a tap to the whole-track
+// view shows every icon at once at the camera's height scale (the selected car's icon pinging
+// twice) and hides every model and pit icon canvas; the icons stack crashed, player's, rival's,
+// others, and carry their cars' ranks; the tap back hides the icons and shows the models again. An
+// AI car beside its pit bay (over eight laps the AI teams stop) shows its pit icon in place of its
+// model.
+TEST(CarPresentationTest, InTheRaceTheIconsReplaceTheModelsInTheWholeTrackViewAndBack) {
+    testing::SampleRaceOptions options;
+    options.laps = 8;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    std::optional<RaceCarPresentation> cars;
+    std::optional<CameraController> controller;
+    const ClientCar* selected = nullptr;
+    std::vector<base::EventHandle> handles;
+    race.BeforeClientStep = [&] {
+        if (!handles.empty()) return;
+        ClientRace& client = *race.Client;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            int32_t draws = 0;
+            cars.emplace(
+                *race.Client, [](const ClientCar& car) { return IconColor{0.2f + 0.05f * static_cast<float>(car.TeamIndex()), 0.3f, 0.8f, 1.0f}; },
+                [draws]() mutable { return std::fmod(0.05f + 0.618034f * static_cast<float>(draws++), 1.0f); });
+            CameraController::Services services = cams.Services();
+            cars->JoinCameraController(services, [&] { return selected; });
+            controller.emplace(services);
+            controller->m_raceFinishCameras = cams.finish;
+            controller->m_raceStartCameras = cams.start;
+            controller->m_pitStopCameras = cams.pit;
+            controller->m_entireTrackCameraHeight = 500.0f;
+            controller->PrepareCameras([] { return 0.5f; });
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { controller->OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { controller->OnRaceStarted(); }));
+    };
+    struct Phase {
+        int32_t frames = 0;
+        bool spritesShown = true, spritesHidden = true, modelsShown = true, modelsHidden = true;
+    };
+    Phase aerial, wholeTrack, back;
+    bool tappedIn = false, tappedOut = false;
+    int32_t pitIconFrames = 0;
+    bool pitIconHidesModel = true;
+    std::vector<std::string> rankFaults;
+    bool stackedInOrder = true;
+    const bool ended = race.StepUntil([&] {
+        if (!race.Client || !controller) return false;
+        ClientRace& client = *race.Client;
+        selected = client.Cars.GetLocalPlayerCar(0);
+        cams.mode = client.GetRaceMode();
+        cams.car = CameraController::ShotCar{selected->CarIndex(), selected->InPitLane(), selected->PittingThisLap(),
+                                             selected->FinishedRace(), selected->LapProgress(), selected->NextSpan};
+        const float t = client.RaceTime;
+        const bool racing = cams.mode == RaceMode::Race;
+        if (racing && t > 20.0f && !tappedIn) controller->OnTapScreen(), tappedIn = true;
+        if (racing && t > 35.0f && !tappedOut) controller->OnTapScreen(), tappedOut = true;
+        cams.now += 0.033f;
+        cars->Update(0.033f);
+        controller->Update(0.033f);
+        cars->LateUpdate();
+        if (!racing) return race.ServerEnded && cams.mode == RaceMode::Finished;
+
+        Phase* phase = t > 10.0f && t < 20.0f ? &aerial : t > 22.0f && t < 35.0f ? &wholeTrack : t > 37.0f && t < 50.0f ? &back : nullptr;
+        int32_t topOther = -1, lowestPlayer = 1 << 30;
+        for (const auto& entry : cars->Cars()) {
+            const ClientCar& car = *entry.car;
+            const CarEffects& fx = *entry.effects;
+            const bool nearBay = !car.IsPlayerOrRival() && std::abs(car.NextSpan - fx.PitStopSpan()) <= 2;
+            if (fx.PitStopIcon.Show) {
+                ++pitIconFrames;
+                pitIconHidesModel = pitIconHidesModel && !fx.ModelActive;
+            }
+            if (!car.IsSafetyCar() && !car.Crashed()) {
+                if (car.IsLocalPlayer()) lowestPlayer = std::min(lowestPlayer, entry.sprite->SortingOrder);
+                else if (!car.IsRival()) topOther = std::max(topOther, entry.sprite->SortingOrder);
+            }
+            if (entry.sprite->RankText != std::to_string(car.RaceRank())) rankFaults.push_back(car.ObjectName());
+            if (!phase || car.IsSafetyCar()) continue;
+            phase->spritesShown = phase->spritesShown && entry.sprite->Shown();
+            phase->spritesHidden = phase->spritesHidden && !entry.sprite->Shown();
+            if (!nearBay) {
+                phase->modelsShown = phase->modelsShown && fx.ModelActive;
+                phase->modelsHidden = phase->modelsHidden && !fx.ModelActive && !fx.IconCanvasEnabled;
+            }
+        }
+        stackedInOrder = stackedInOrder && lowestPlayer > topOther;
+        if (phase) ++phase->frames;
+        if (phase == &wholeTrack) {
+            const CarSprite& icon = *cars->Find(selected)->sprite;
+            EXPECT_FLOAT_EQ(icon.CanvasScale, 500.0f * 0.0024f);
+            EXPECT_FLOAT_EQ(icon.CanvasRotation.x, 90.0f);
+        }
+        return race.ServerEnded && cams.mode == RaceMode::Finished;
+    });
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(cars);
+    EXPECT_EQ(CarSprite::Listed(), cars->Cars().size());
+    EXPECT_EQ(CarEffects::Listed(), cars->Cars().size());
+    EXPECT_GE(cars->Cars().size(), 8u);
+    for (const Phase* phase : {&aerial, &wholeTrack, &back}) EXPECT_GT(phase->frames, 100);
+    EXPECT_TRUE(aerial.spritesHidden && aerial.modelsShown);
+    EXPECT_TRUE(wholeTrack.spritesShown && wholeTrack.modelsHidden);
+    EXPECT_TRUE(back.spritesHidden && back.modelsShown);
+    const CarSprite& icon = *cars->Find(selected)->sprite;
+    EXPECT_EQ(icon.Anim.DoublePings, 1);
+    EXPECT_FALSE(icon.Anim.PingArmed);
+    EXPECT_TRUE(stackedInOrder);
+    EXPECT_TRUE(rankFaults.empty()) << rankFaults.front();
+    int32_t aiStops = 0;
+    for (const auto& entry : cars->Cars())
+        if (!entry.car->IsPlayerOrRival() && !entry.car->IsSafetyCar()) aiStops += entry.car->NumPitStops;
+    EXPECT_GT(aiStops, 0) << "eight laps: the AI teams stop";
+    EXPECT_GT(pitIconFrames, 0);
+    EXPECT_TRUE(pitIconHidesModel);
+}
+
+// The qualifying flying lap over the seeded road-circuit race's cars, driven by the sample
+// sequence on an unscaled clock of 30 frames a second: the sequence's states in order; after every
+// frame the player's and rival's cars stand at the common progress, framed as one group of equal
+// weights; each car's qualifying trail comes on in the first frame past −0.1 of the lap; the
+// leading car's marker stands at the smoothed track position of its distance less its qualifying
+// rank in metres; the mixing camera follows the animator's "Blend" (the track's curve); the slow
+// motion dips the sequence to 0.2 speed mid-window, so the 10 s sequence takes 0.4 s longer.
+TEST(QualifyingCamerasTest, TheFlyingLapPlacesTheFourCarsLightsTheirTrailsAndSlowsDownAtTheLine) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->Track() && race.Client->Cars.GetLocalPlayerCar(1); }));
+    ClientRace& client = *race.Client;
+    RaceCarPresentation cars(client, [](const ClientCar& car) { return IconColor{0.1f * static_cast<float>(car.TeamIndex()), 0.5f, 0.9f, 1.0f}; },
+                             [] { return 0.5f; });
+    float unscaled = 0.0f;
+    QualifyingCameraManager::Services services;
+    services.unscaledNow = [&] { return unscaled; };
+    services.effectsOf = [&](const ClientCar& car) { return cars.Find(&car) ? cars.Find(&car)->effects.get() : nullptr; };
+    int32_t raceCameraCalls = 0;
+    services.becameRaceCamera = [&] { ++raceCameraCalls; };
+    QualifyingCameraManager manager(client, services);
+    kiln::VirtualCamera atLine("start line"), overhead("overhead");
+    atLine.FollowTarget = &manager.m_startFinishLine;
+    atLine.LookAtTarget = &manager.m_leadingCar;
+    overhead.FollowTarget = &manager.m_allCars.Centre();
+    overhead.LookAtTarget = &manager.m_allCars.Centre();
+    overhead.UseOrbit = true;
+    overhead.Orbital = {80.0f, 0.0f, 60.0f};
+    manager.m_qualifyMixingCamera.Children = {{&atLine, 1.0f}, {&overhead, 0.0f}};
+    QualifyingSequence sequence = QualifyingSequence::Sample();
+
+    manager.Toggle(true);
+    EXPECT_TRUE(manager.IsActive && manager.CameraEnabled);
+    EXPECT_EQ(raceCameraCalls, 1);
+    const kiln::AnimationCurve trackCurve = kiln::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    manager.StartSequence(&trackCurve, {0.0f, 45.0f, 0.0f});
+    const auto& four = manager.Cars();
+    const int32_t existing = static_cast<int32_t>(std::count_if(four.begin(), four.end(), [](const ClientCar* c) { return c != nullptr; }));
+    ASSERT_GE(existing, 2);
+    ASSERT_EQ(manager.m_allCars.Members.size(), static_cast<std::size_t>(existing));
+    for (const auto& member : manager.m_allCars.Members) {
+        EXPECT_FLOAT_EQ(member.weight, 1.0f / static_cast<float>(existing));
+        EXPECT_FLOAT_EQ(member.radius, 5.0f);
+    }
+    const TrackLayout& layout = *client.Track()->Layout();
+    float maxZ = -1e9f;
+    for (const auto& point : layout.TrackPoints) maxZ = std::max(maxZ, point.Position().z);
+    EXPECT_FLOAT_EQ(manager.m_north.z, maxZ);
+
+    const float dt = 1.0f / 30.0f;
+    std::vector<QualifyingCameraManager::EState> states;
+    std::map<const ClientCar*, std::pair<float, float>> trailOn;  // progress before and at the switch
+    float lastProgress = -1.0f;
+    float slowest = 1.0f;
+    float sloMoFrom = -1.0f;
+    int32_t frames = 0;
+    while (!sequence.Finished() && frames < 1000) {
+        ++frames;
+        unscaled += dt;
+        sequence.Step(dt, manager);
+        manager.Update();
+        manager.m_qualifyMixingCamera.Update(dt);
+        manager.m_qualifyCameraBrain.Update(dt);
+        manager.LateUpdate();
+        const float p = manager.QualifyingCarsProgress;
+        if (states.empty() || states.back() != manager.CurrentState) states.push_back(manager.CurrentState);
+        slowest = std::min(slowest, manager.AnimatorSpeed);
+        if (manager.AnimatorSpeed < 1.0f && sloMoFrom < 0.0f) sloMoFrom = unscaled;
+        EXPECT_FLOAT_EQ(manager.Blend, std::clamp(p, 0.0f, 1.0f));
+        for (const ClientCar* car : four) {
+            if (!car) continue;
+            EXPECT_FLOAT_EQ(car->TrackDistance(), p * layout.TrackDistance);
+            if (cars.Find(car)->effects->QualifyingTrailActive && !trailOn.count(car)) trailOn[car] = {lastProgress, p};
+        }
+        ASSERT_EQ(manager.LeadingCar(), four[0]);  // all abreast: the first car leads
+        // The designer's remapping (straight over 0..1, held outside it) of the lap fraction.
+        const float x = (four[0]->TrackDistance() - static_cast<float>(four[0]->QualifyingRank())) / layout.TrackDistance;
+        const kiln::Vector3 mark = manager.SmoothedTrackPosition(std::clamp(x, 0.0f, 1.0f));
+        EXPECT_FLOAT_EQ(manager.m_leadingCar.x, mark.x);
+        EXPECT_FLOAT_EQ(manager.m_leadingCar.z, mark.z);
+        lastProgress = p;
+    }
+    ASSERT_TRUE(sequence.Finished());
+    using S = QualifyingCameraManager::EState;
+    EXPECT_EQ(states, (std::vector<S>{S::TrackOverview, S::FlyingLap, S::StartLine, S::StartSector2, S::StartSector3, S::FinishLine}));
+    ASSERT_EQ(trailOn.size(), static_cast<std::size_t>(existing));
+    for (const auto& [car, at] : trailOn) {
+        EXPECT_LE(at.first, -0.1f);
+        EXPECT_GT(at.second, -0.1f);
+        EXPECT_FLOAT_EQ(cars.Find(car)->effects->QualifyingTrail.colour.r, 0.1f * static_cast<float>(car->TeamIndex()));  // team colour
+    }
+    EXPECT_NEAR(slowest, 0.2f, 0.03f);
+    EXPECT_NEAR(sloMoFrom, 8.9f, 3.0f * dt);  // the frame after the trigger
+    EXPECT_NEAR(unscaled, 10.4f, 3.0f * dt);
+    // At the finish the mix is all the overhead view.
+    EXPECT_EQ(manager.m_qualifyCameraBrain.LiveCamera(), &manager.m_qualifyMixingCamera.Output);
+    EXPECT_NEAR(manager.m_qualifyCameraBrain.Position().y, overhead.Position.y, 1e-3f);
+    EXPECT_GT(overhead.Position.y, manager.m_allCars.Centre().y + 60.0f);
+    // A smoothed track position stays within a metre of the plain one.
+    const kiln::Vector3 smooth = manager.SmoothedTrackPosition(0.5f);
+    const auto plain = layout.GetPositionFromProgress(0.5f);
+    EXPECT_LT(std::hypot(smooth.x - plain.x, smooth.z - plain.z), 1.0f);
+    manager.Toggle(false);
+    EXPECT_FALSE(manager.IsActive || manager.CameraEnabled);
+}
+
+// Every car of the seeded road-circuit race takes its looks: the player's cars the player's
+// livery, the rival's the rival's, AI cars their team's material, each with the wheel-rotation
+// keyword and a paint instance of its own carrying the wheels' offsets; the helmet of its team and
+// driver; exactly the decal ending with the livery's decal name (any case) or, for AI cars, with the
+// driver's three-letter tag (none for a driver without a tag). In the race the wheels' roll and
+// their steering (from the car's heading change, both ways round the circuit) reach the wheel and
+// paint materials. A car without its decal group logs a warning.
+TEST(CarLooksTest, EveryCarOfTheRaceTakesItsLiveryHelmetAndDecalsAndItsWheelsTurn) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    ASSERT_TRUE(race.StepUntil([&] { return race.Client && race.Client->Track() && race.Client->Cars.GetLocalPlayerCar(1); }));
+    ClientRace& client = *race.Client;
+    CarLooksPalette palette;
+    palette.playerLiveryMaterial = std::make_shared<kiln::Material>("Car/Paint");
+    palette.playerLiveryMaterial->SetFloat("_Livery", 1.0f);
+    palette.rivalLiveryMaterial = std::make_shared<kiln::Material>("Car/Paint");
+    palette.rivalLiveryMaterial->SetFloat("_Livery", 2.0f);
+    std::map<int32_t, std::shared_ptr<kiln::Material>> teamMaterials;
+    palette.teamMaterial = [&](int32_t team) {
+        auto& material = teamMaterials[team];
+        if (!material) {
+            material = std::make_shared<kiln::Material>("Car/Paint");
+            material->SetFloat("_Livery", 10.0f + static_cast<float>(team));
+        }
+        return material;
+    };
+    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<kiln::Material>> helmets;
+    palette.helmetMaterial = [&](pitlune::Team team, int32_t driver) {
+        auto& material = helmets[{static_cast<int32_t>(team), driver}];
+        if (!material) material = std::make_shared<kiln::Material>("Car/Helmet");
+        return material;
+    };
+    palette.playerDecalName = "checker";
+    palette.rivalDecalName = "flames";
+    std::vector<std::string> warnings;
+    palette.logWarning = [&](std::string_view text) { warnings.emplace_back(text); };
+    std::vector<std::string> tags;
+    for (int32_t i = 0; i < 64; ++i)
+        if (const ClientCar* car = client.Cars.TryGetCar(i)) tags.push_back(car->DriverName3Letter());
+
+    struct Looked {
+        const ClientCar* car;
+        std::unique_ptr<CarLooks> looks;
+    };
+    std::vector<Looked> all;
+    int32_t players = 0, ais = 0, aisTagged = 0;
+    for (int32_t i = 0; i < 64; ++i) {
+        const ClientCar* car = client.Cars.TryGetCar(i);
+        if (!car || car->IsSafetyCar()) continue;
+        auto looks = std::make_unique<CarLooks>();
+        auto wheels = std::make_shared<kiln::Material>("Car/Wheels");
+        wheels->SetVector("_WheelOffsetFront", {1.5f, 0.3f, 0.0f, 0.0f});
+        wheels->SetVector("_WheelOffsetRear", {-1.6f, 0.3f, 0.0f, 0.0f});
+        looks->WheelsMaterials = {wheels};
+        looks->PlayerDecalsGroup.emplace();
+        for (const char* name : {"Decal_Stripes", "Decal_CHECKER", "Decal_Flames"}) looks->PlayerDecalsGroup->emplace_back(name);
+        looks->AiDecalsGroup.emplace();
+        for (const std::string& tag : tags) looks->AiDecalsGroup->emplace_back("AIDecal_" + tag);
+        looks->Setup(*car, palette);
+
+        SCOPED_TRACE(car->ObjectName());
+        const auto& shared = looks->BodyMesh.sharedMaterial;
+        ASSERT_TRUE(shared);
+        const std::shared_ptr<kiln::Material> want = car->IsLocalPlayer() ? palette.playerLiveryMaterial
+                                                     : car->IsRival()     ? palette.rivalLiveryMaterial
+                                                                          : teamMaterials.at(car->TeamIndex());
+        EXPECT_EQ(shared, want);
+        EXPECT_TRUE(shared->IsKeywordEnabled("WHEEL_ROTATION"));
+        ASSERT_TRUE(looks->CarPaintMaterial());
+        EXPECT_NE(looks->CarPaintMaterial(), shared);
+        EXPECT_EQ(looks->BodyMesh.GetMaterial(), looks->CarPaintMaterial());
+        EXPECT_FLOAT_EQ(looks->CarPaintMaterial()->GetFloat("_Livery"), shared->GetFloat("_Livery"));
+        EXPECT_EQ(looks->CarPaintMaterial()->GetVector("_WheelOffsetRear"), (kiln::Vector4{-1.6f, 0.3f, 0.0f, 0.0f}));
+        EXPECT_EQ(looks->HelmetMesh.sharedMaterial, (helmets[{static_cast<int32_t>(car->Team()), car->DriverIndex()}]));
+        // The group the car's kind uses shows exactly its one decal (the other group is left as built).
+        const bool aiCar = !car->IsPlayerOrRival();
+        std::vector<std::string> shown;
+        for (const auto& decal : aiCar ? *looks->AiDecalsGroup : *looks->PlayerDecalsGroup)
+            if (decal.IsActive()) shown.push_back(decal.GetName());
+        if (car->IsLocalPlayer()) {
+            ++players;
+            EXPECT_EQ(shown, (std::vector<std::string>{"Decal_CHECKER"}));
+        } else if (car->IsRival()) {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Decal_Flames"}));
+        } else {
+            ++ais;
+            const std::string tag = car->DriverName3Letter();
+            aisTagged += tag.empty() ? 0 : 1;
+            EXPECT_EQ(shown.size(), tag.empty() ? 0u : static_cast<std::size_t>(std::count(tags.begin(), tags.end(), tag)));
+            for (const std::string& name : shown) EXPECT_EQ(name, "AIDecal_" + tag);
+        }
+        all.push_back({car, std::move(looks)});
+    }
+    EXPECT_EQ(players, 2);
+    EXPECT_GT(ais, 0);
+    EXPECT_EQ(aisTagged, 0);  // the sample AI drivers carry no tags: an AI driver with one below
+
+    ClientCar tagged;
+    ClientCarParams params;
+    params.DriverTagName = "Kov";
+    tagged.SetParameters(params);
+    tagged.Init(nullptr, client.Track()->Layout(), 40, 0, 5, pitlune::Team::AITeam4, pitlune::ECarType::AI);
+    CarLooks aiLooks;
+    aiLooks.AiDecalsGroup.emplace();
+    for (const char* name : {"AIDecal_MAR", "aidecal_kov", "AIDecal_KOVX"}) aiLooks.AiDecalsGroup->emplace_back(name);
+    aiLooks.Setup(tagged, palette);
+    std::vector<bool> active;
+    for (const auto& decal : *aiLooks.AiDecalsGroup) active.push_back(decal.IsActive());
+    EXPECT_EQ(active, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(aiLooks.BodyMesh.sharedMaterial, teamMaterials.at(5));
+    EXPECT_TRUE(warnings.empty());
+
+    ClientCar* player = client.Cars.GetLocalPlayerCar(0);
+    CarLooks* playerLooks = nullptr;
+    for (auto& entry : all)
+        if (entry.car == player) playerLooks = entry.looks.get();
+    ASSERT_TRUE(playerLooks);
+    CarLooks& looks = *playerLooks;
+    // The front wheels steer by the car's heading change from tick to tick; over the race's first
+    // 100 s on the road circuit they turn both ways.
+    float steering = 0.0f, left = 0.0f, right = 0.0f, yaw = player->ServerYaw();
+    bool steerShown = true;
+    ASSERT_TRUE(race.StepUntil([&] {
+        player->AnimateWheels(CarPose::k_simulationStep, 1.0f);
+        steering = CarPose::SteerWheels(steering, CarPose::HeadingChange(yaw, player->ServerYaw()), CarPose::k_simulationStep);
+        yaw = player->ServerYaw();
+        looks.ApplyWheels(player->WheelRoll, steering);
+        left = std::min(left, steering);
+        right = std::max(right, steering);
+        steerShown = steerShown && looks.WheelsMaterials[0]->GetFloat("_WheelSteerAngle") == -steering;
+        return client.GetRaceMode() == RaceMode::Race && client.RaceTime > 100.0f;
+    }));
+    EXPECT_GT(player->WheelRoll, 0.0f);
+    EXPECT_FLOAT_EQ(looks.WheelsMaterials[0]->GetFloat("_WheelRotationAngle"), player->WheelRoll * -0.017453292f);
+    EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelRotationAngle"), player->WheelRoll * -0.017453292f);
+    EXPECT_FLOAT_EQ(looks.CarPaintMaterial()->GetFloat("_WheelSteerAngle"), -steering);
+    EXPECT_TRUE(steerShown);
+    EXPECT_LT(left, -0.05f);
+    EXPECT_GT(right, 0.05f);
+    EXPECT_GE(left, -1.1f);
+    EXPECT_LE(right, 1.1f);
+
+    CarLooks bare;
+    for (int32_t i = 0; i < 64; ++i) {
+        const ClientCar* car = client.Cars.TryGetCar(i);
+        if (car && !car->IsPlayerOrRival() && !car->IsSafetyCar()) {
+            bare.Setup(*car, palette);
+            break;
+        }
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"No AI decals group on the car"}));
+}
+
+// The chase camera's arithmetic: the offsets grow with speed within their clamp, and the damped
+// move closes on its target without passing it.
+TEST(ChaseCameraTest, OffsetsGrowWithSpeedWithinTheirClampAndTheDampingNeverOvershoots) {
+    struct Case {
+        bool clamp;
+        float speed, want;
+    };
+    for (const Case c : {Case{true, 10.0f, 8.0f}, Case{true, 50.0f, 10.0f}, Case{true, 100.0f, 12.0f}, Case{false, 100.0f, 15.0f}}) {
+        ChaseCamera::OffsetSettings o;
+        o.DefaultOffset = 5.0f;
+        o.SpeedOffset = 0.1f;
+        o.UseClampOffset = c.clamp;
+        o.ClampOffsetValue = {8.0f, 12.0f};
+        EXPECT_FLOAT_EQ(o.GetFinalOffset(c.speed), c.want) << c.speed;
+    }
+    kiln::Vector3 at, velocity;
+    const kiln::Vector3 target{10.0f, 0.0f, 0.0f};
+    float previous = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        at = ChaseCamera::SmoothDamp(at, target, velocity, 1.0f, 0.1f);
+        EXPECT_GE(at.x, previous);
+        EXPECT_LE(at.x, 10.0f);
+        previous = at.x;
+    }
+    EXPECT_NEAR(at.x, 10.0f, 0.01f);
+    EXPECT_NEAR(ChaseCamera::Forward(90.0f).x, 1.0f, 1e-6f);
+}
+
+// The chase camera in the seeded road-circuit race: choosing the chase mode at 10 s snaps its
+// follow piece onto the selected car's path 15 m behind and its aim 25 m ahead; from then on, while
+// it is live, the pieces ride damped behind and ahead of the car and the view looks along the car's
+// way. A frame without a selected car logs one error; the chase mode without a chase camera logs
+// its error and leaves the live camera.
+TEST(ChaseCameraTest, InTheRaceTheChaseCameraRidesBehindTheSelectedCarAndLooksAhead) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    ChaseCamera chase;
+    chase.CameraPointSettings.TrackForwardOffsetSettings.DefaultOffset = -15.0f;
+    chase.CameraPointSettings.UseCarLineForTrackOffset = true;
+    chase.CameraPointSettings.DampSmooth = 0.2f;
+    chase.CameraFocusSettings.TrackForwardOffsetSettings.DefaultOffset = 25.0f;
+    chase.CameraFocusSettings.DampSmooth = 0.1f;
+    chase.VirtualCamera.FieldOfView = 50.0f;
+    bool noCar = false;
+    chase.selectedCar = [&]() -> const ClientCar* { return noCar || !race.Client ? nullptr : race.Client->Cars.GetLocalPlayerCar(0); };
+    std::vector<std::string> chaseErrors;
+    chase.logError = [&](std::string_view text) { chaseErrors.emplace_back(text); };
+    cams.controller.m_chaseCamera = &chase;
+    std::vector<base::EventHandle> handles;
+    bool prepared = false, chosen = false;
+    kiln::Vector3 snapped, snapWant;
+    int32_t frames = 0, behind = 0, ahead = 0, looking = 0;
+    race.BeforeClientStep = [&] {
+        if (!handles.empty()) return;
+        ClientRace& client = *race.Client;
+        handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+            cams.controller.PrepareCameras([] { return 0.5f; });
+            prepared = true;
+        }));
+        handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+        handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+    };
+    ASSERT_TRUE(race.StepUntil([&] {
+        if (!race.Client || !prepared) return false;
+        const ClientCar* car = race.Client->Cars.GetLocalPlayerCar(0);
+        cams.mode = race.Client->GetRaceMode();
+        cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                             car->LapProgress(), car->NextSpan};
+        const float t = race.Client->RaceTime;
+        const bool racing = cams.mode == RaceMode::Race;
+        if (racing && t > 10.0f && !chosen) {
+            chosen = true;
+            cams.controller.SetCameraMode(Mode::Chase, -1);
+            snapped = chase.CameraFollow;
+            const auto want = car->GetPosWithOffset(-15.0f, -1.0f);
+            snapWant = {want.x, want.y, want.z};
+        }
+        noCar = racing && t > 30.0f && t < 30.2f;
+        cams.Frame(0.033f);
+        chase.LateUpdate(0.033f, cams.controller.m_brain);
+        if (racing && t > 12.0f && t < 40.0f && !car->InPitLane()) {
+            ++frames;
+            const kiln::Vector3 carAt{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+            const kiln::Vector3 forward = ChaseCamera::Forward(car->ServerYaw());
+            auto planar = [](kiln::Vector3 v) { return kiln::Vector3{v.x, 0.0f, v.z}; };
+            behind += kiln::Dot(forward, planar(chase.CameraFollow - carAt)) < 0.0f ? 1 : 0;
+            ahead += kiln::Dot(forward, planar(chase.CameraAim - carAt)) > 0.0f ? 1 : 0;
+            const kiln::Vector3 view = cams.controller.m_brain.Rotation() * kiln::Vector3{0.0f, 0.0f, 1.0f};
+            looking += cams.controller.m_brain.LiveCamera() == &chase.VirtualCamera && kiln::Dot(planar(view), forward) > 0.5f ? 1 : 0;
+        }
+        return racing && t > 40.0f;
+    }));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(cams.controller.CurrentCameraMode(), Mode::Chase);
+    EXPECT_EQ(cams.controller.CurrentCamera(), &chase.VirtualCamera);
+    EXPECT_FLOAT_EQ(snapped.x, snapWant.x);
+    EXPECT_FLOAT_EQ(snapped.z, snapWant.z);
+    ASSERT_GT(frames, 500);
+    EXPECT_GT(behind, frames * 9 / 10);
+    EXPECT_GT(ahead, frames * 9 / 10);
+    EXPECT_GT(looking, frames * 9 / 10);
+    EXPECT_EQ(chaseErrors, (std::vector<std::string>{"Can't update Chase camera, no selected car found."}));
+
+    CameraStand bare;
+    bare.controller.m_raceStartCameras.reset();
+    bare.controller.PrepareCameras([] { return 0.0f; });
+    bare.controller.SetCameraMode(Mode::Chase, -1);
+    EXPECT_EQ(bare.controller.CurrentCamera(), &bare.controller.m_aerialCamera);
+    EXPECT_EQ(bare.controller.CurrentCameraMode(), Mode::Chase);
+    EXPECT_EQ(bare.errors, (std::vector<std::string>{"Can't change to Chase Camera, as it wasn't setup in Game.ExtraCameras"}));
+}
+
+// Skid marks over a car's skid: the first skidding frame arms the 0.2 s skid time, the next lays
+// one mark per wheel anchor, the marks follow their anchors while the car skids, rain runs the time
+// down, and 0.2 s after the skid the marks are let go where they stand; a new skid lays new marks,
+// and a mark removed from the track ends the skid.
+TEST(CarEffectsTest, SkidsLayMarksThatFollowTheWheelsAndStayOnTheTrack) {
+    ClientCar car;
+    car.Init(nullptr, nullptr, 7, 0, 4, pitlune::Team::AITeam3, pitlune::ECarType::AI);
+    CarEffects fx([] { return 0.5f; });
+    fx.Init(car, nullptr);
+    CarPresentationRace race;
+    race.mode = RaceMode::Race;
+    const std::function<float()> random01 = [] { return 0.9f; };
+    fx.SkidTrailPositions = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+    car.NextSpan = 100;  // away from any pit bay: effects allowed
+    const float dt = 0.05f;
+    car.Skidding = true;
+    fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.Skidding);
+    EXPECT_TRUE(fx.SkidMarks.empty());
+    EXPECT_TRUE(fx.SkidSmoke.playing);
+    fx.Update(dt, race, random01);
+    ASSERT_TRUE(fx.Skidding);
+    ASSERT_EQ(fx.SkidMarks.size(), 2u);
+    fx.SkidTrailPositions = {{1.0f, 0.0f, 5.0f}, {-1.0f, 0.0f, 5.0f}};
+    fx.Update(dt, race, random01);
+    EXPECT_FLOAT_EQ(fx.SkidMarks[1].position.z, 5.0f);
+
+    car.Skidding = false;
+    fx.SkidTrailPositions = {{1.0f, 0.0f, 9.0f}, {-1.0f, 0.0f, 9.0f}};
+    for (int i = 0; i < 3; ++i) fx.Update(dt, race, random01);  // 0.15 s of the 0.2 s
+    EXPECT_TRUE(fx.Skidding);
+    fx.Update(dt, race, random01);
+    fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.Skidding);
+    EXPECT_FALSE(fx.SkidSmoke.playing);
+    EXPECT_FLOAT_EQ(fx.SkidMarks[0].position.z, 5.0f);  // let go where they stood
+
+    car.Skidding = true;
+    fx.Update(dt, race, random01);
+    fx.Update(dt, race, random01);
+    ASSERT_EQ(fx.SkidMarks.size(), 4u);
+    fx.SkidMarks[2].gone = true;
+    fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.Skidding);
+    race.raining = true;  // in rain the time runs down even while the car skids
+    fx.Update(dt, race, random01);
+    fx.Update(dt, race, random01);
+    EXPECT_EQ(fx.SkidMarks.size(), 6u);
+    for (int i = 0; i < 5; ++i) fx.Update(dt, race, random01);
+    EXPECT_FALSE(fx.SkidSmoke.playing);
+}
+
+// The road-circuit race again, on the shot sets the race scene builds for the circuit instead of
+// the stand's: the player's driver called in for one stop, the shots run start, aerial, pit stop,
+// aerial, finish, results; the pit-stop set stands at the player's bay; every built shot that goes
+// live looks at the follow target; the results orbit plays at the finish.
+TEST(RaceSceneCamerasTest, TheCircuitsBuiltShotsRunTheRaceInItsOrder) {
+    testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 3;
+    testing::ClientRaceStand race(options);
+    CameraStand cams;
+    RaceSceneCameras sets;
+    sets.Build(cams.controller, *race.Init.layout);
+    int32_t bay = -1;
+    for (const auto& point : race.Init.layout->TrackPoints)
+        if (point.Type == AITrackPoint::EType::PitPlayer1 && bay < 0) bay = point.FirstSpan;
+    EXPECT_EQ(cams.controller.m_pitStopCameras->m_pitStopSpan, bay);
+    cams.carAt = [&](int32_t id) -> std::optional<kiln::Vector3> {
+        const ClientCar* car = race.Client ? race.Client->Cars.TryGetCar(id) : nullptr;
+        if (!car) return std::nullopt;
+        return kiln::Vector3{car->ServerPosition().x, 0.0f, car->ServerPosition().y};
+    };
+    std::vector<base::EventHandle> handles;
+    bool prepared = false, called = false, lookedAway = false;
+    race.BeforeClientStep = [&] {
+        ClientRace& client = *race.Client;
+        if (handles.empty()) {
+            handles.push_back(client.OnQualifyingFinished.Subscribe([&] {
+                cams.controller.PrepareCameras([] { return 0.5f; });
+                prepared = true;
+            }));
+            handles.push_back(client.OnRaceCountDown.Subscribe([&](int32_t n) { cams.controller.OnRaceCountdown(n); }));
+            handles.push_back(client.OnRaceStarted.Subscribe([&] { cams.controller.OnRaceStarted(); }));
+            handles.push_back(client.OnRaceFinished.Subscribe([&] { cams.controller.OnRaceFinished(); }));
+        }
+        if (!called && client.GetRaceMode() == RaceMode::Race && client.RaceTime > 30.0f) {
+            called = true;
+            const auto fitted = client.Cars.GetLocalPlayerCar(0)->CurrentTyres;
+            client.CmdSetPitState(0, fitted == pitlune::ETyreType::Hard ? pitlune::ETyreType::Medium : pitlune::ETyreType::Hard);
+        }
+    };
+    auto selected = [&]() -> const ClientCar* {
+        const ClientCar* first = race.Client->Cars.GetLocalPlayerCar(0);
+        const ClientCar* second = race.Client->Cars.GetLocalPlayerCar(1);
+        if (first->NumPitStops == 0 || first->InPitLane()) return first;
+        if (first->FinishedRace() != second->FinishedRace()) return first->FinishedRace() ? first : second;
+        return first->RaceRankFast <= second->RaceRankFast ? first : second;
+    };
+    ASSERT_TRUE(race.StepUntil([&] {
+        if (race.Client) {
+            const ClientCar* car = selected();
+            cams.mode = race.Client->GetRaceMode();
+            cams.car = CameraController::ShotCar{car->CarIndex(), car->InPitLane(), car->PittingThisLap(), car->FinishedRace(),
+                                                 car->LapProgress(), car->NextSpan};
+            if (prepared) {
+                cams.Frame(0.033f);
+                // The brain aimed the live shot at the follow target of the last frame's end.
+                const kiln::VirtualCamera* live = cams.controller.m_brain.LiveCamera();
+                const bool built = live && live != &cams.controller.m_aerialCamera && live != &cams.controller.m_entireTrackCamera &&
+                                   live != &cams.controller.m_resultsCamera;
+                if (built) lookedAway = lookedAway || !(live->LookAt == cams.controller.FollowTarget());
+                cams.controller.LateUpdate();
+            }
+        }
+        return race.ServerEnded && race.Client && race.Client->GetRaceMode() == RaceMode::Finished;
+    }));
+    cams.Frame(0.033f);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(race.Client->Cars.GetLocalPlayerCar(0)->NumPitStops, 1);
+    EXPECT_EQ(cams.controller.CurrentCamera(), &cams.controller.m_resultsCamera);
+    std::vector<Type> collapsed;
+    for (Type t : cams.types)
+        if (collapsed.empty() || collapsed.back() != t) collapsed.push_back(t);
+    // The race's finish event switches to the player's mode once before the results shot.
+    EXPECT_EQ(collapsed, (std::vector<Type>{Type::raceStart, Type::aerial, Type::pitStop, Type::aerial, Type::raceFinish, Type::aerial,
+                                            Type::results}));
+    EXPECT_FALSE(lookedAway);
+    EXPECT_TRUE(sets.ResultsOrbit.IsPlaying());
+    EXPECT_TRUE(cams.errors.empty()) << cams.errors.front();
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The race scene's shot sets as designer content built in code for a circuit: four finish and
+// cinematic cameras, each over a quarter of the lap beside the track, with a fallback above the
+// start line; an establishing shot above the line and four start shots at the grid; the pit-stop
+// shots at the player's first bay (driving in, tyre change, repair, driving out); the results
+// orbit with its timeline. Every shot looks at the race cameras' follow target. Build hands the
+// sets to the controller before its cameras are prepared. Main thread only.
+
+#include "engine/CameraRig.h"
+#include "engine/SceneEffects.h"
+
+#include <array>
+
+namespace QZSimulation {
+
+class CameraController;
+class TrackLayout;
+
+class RaceSceneCameras {
+public:
+    RaceSceneCameras() = default;
+    RaceSceneCameras(const RaceSceneCameras&) = delete;
+    RaceSceneCameras& operator=(const RaceSceneCameras&) = delete;
+
+    // Places the shots over the layout (set up for racing) and gives the controller its finish,
+    // start, pit-stop and results sets. These cameras must outlive the controller's use of them.
+    void Build(CameraController& controller, const TrackLayout& layout);
+
+    std::array<kiln::VirtualCamera, 4> Finish{kiln::VirtualCamera{"Finish 1"}, kiln::VirtualCamera{"Finish 2"},
+                                              kiln::VirtualCamera{"Finish 3"}, kiln::VirtualCamera{"Finish 4"}};
+    kiln::VirtualCamera FinishFallback{"Finish fallback"};
+    kiln::VirtualCamera Establishing{"Establishing"};
+    std::array<kiln::VirtualCamera, 4> Start{kiln::VirtualCamera{"Start 1"}, kiln::VirtualCamera{"Start 2"},
+                                             kiln::VirtualCamera{"Start 3"}, kiln::VirtualCamera{"Start 4"}};
+    kiln::VirtualCamera DrivingIn{"Pit driving in"}, TyreChange{"Pit tyre change"}, Repairing{"Pit repair"},
+        DrivingOut{"Pit driving out"};
+    kiln::TimelinePlayer ResultsOrbit{"Results orbit"};
+};
+
+}  // namespace QZSimulation
