@@ -656,11 +656,11 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
     EXPECT_EQ(starterCrate[0].amount, 700) << "the new season's 1,000 coins less the milestone crate's 300";
 
     // The next boot of the same save: nothing of the season is left to show.
-    rig.keepData = false;
     std::string home;
     bool cachedAtBoot = true;
     const ClientOutcome second = rig.Boot(
         [&](kiln::HeadlessHost& host) {
+            rig.keepData = false;  // this boot found the save; its end removes the folder
             cachedAtBoot = RewardsCached();
             rig.Settle(host, 2.0);
             home = CurrentScreenName();
