@@ -185,7 +185,7 @@ void GoHomeWithSeasonNarrator() {
 }
 
 void UIGameSeasonRefreshCompleteScreen::Awake() {
-    if (m_confirmButton != nullptr) m_confirmButton->onClick.AddListener([this] { Confirm(); });
+    if (m_confirmButton != nullptr) m_confirmButton->onClick.AddListener([this] { ConfirmResults(); });
     QuarnScreenBase::Awake();
 }
 
@@ -200,7 +200,7 @@ void UIGameSeasonRefreshCompleteScreen::RemapReferences(const kiln::ReferenceRem
     remap(m_confirmButton);
 }
 
-void UIGameSeasonRefreshCompleteScreen::Confirm() {
+void UIGameSeasonRefreshCompleteScreen::ConfirmResults() {
     const Save* save = CurrentSave();
     const std::optional<SeasonRefreshRewardsView> view = save != nullptr ? ReadCachedSeasonRewards(*save) : std::nullopt;
     switch (SeasonRefreshConfirm(m_openedFromSettingsReplay, view && view->milestoneReached)) {

@@ -51,7 +51,7 @@ public:
     void Awake() override;
     void RefreshContent(const EventParameter& payload) override;
     void RemapReferences(const kiln::ReferenceRemap& remap) override;
-    void Confirm();
+    void ConfirmResults();
 
 private:
     bool m_openedFromSettingsReplay = false;
