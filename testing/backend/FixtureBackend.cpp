@@ -441,11 +441,12 @@ void FixtureBackend::SetSyncSection(const std::string& key, std::string jsonText
     m_game.syncSections[key] = [text = std::move(jsonText)](const std::string&) { return text; };
 }
 
-void FixtureBackend::ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason) {
+void FixtureBackend::ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason, int64_t milestoneCrateCoins) {
     std::lock_guard lock(m_mutex);
     FixtureGame::SeasonRollover rollover;
     rollover.at = atSeconds;
     rollover.season = newSeason;
+    rollover.milestoneCrateCoins = milestoneCrateCoins;
     m_game.seasonRollover = rollover;
 }
 

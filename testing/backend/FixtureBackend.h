@@ -91,7 +91,8 @@ public:
     void SetClock(std::function<int64_t()> nowSeconds);
     // With the game side on: the current season ends at that time of the fixture's clock and
     // the next is `newSeason` (FixtureGame::SeasonRollover has the paths' answers).
-    void ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason);
+    // With `milestoneCrateCoins` above 0 the player reached a milestone whose crate pays them.
+    void ScheduleSeasonRollover(int64_t atSeconds, int32_t newSeason, int64_t milestoneCrateCoins = 0);
     // With the game side on, the full sync's top-level section of that key is this JSON text
     // for every player (replacing the sample's).
     void SetSyncSection(const std::string& key, std::string jsonText);

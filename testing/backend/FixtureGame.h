@@ -146,6 +146,10 @@ public:
         int64_t at = 0;
         int32_t season = 0;
         int64_t coinReward = 700;
+        // Above 0: the player reached a milestone whose crate pays these coins. The refresh then
+        // carries the milestone and its crate, and the new season starts the player's coins over
+        // at the coin reward plus the crate's coins.
+        int64_t milestoneCrateCoins = 0;
         std::set<std::string> cleanedUp;
     };
     std::optional<SeasonRollover> seasonRollover;

@@ -36,11 +36,24 @@ void FixtureGame::RegisterSeasonRolloverRoutes() {
                 return Refused(400, {{"message", "The player's season has not been cleaned up."}});
             }
             player.user["season"] = seasonRollover->season;
-            const nlohmann::ordered_json& coins = player.user["softCurrency"];
-            player.user["softCurrency"] = (coins.is_number_integer() ? coins.get<int64_t>() : 0) + seasonRollover->coinReward;
+            const int64_t crateCoins = seasonRollover->milestoneCrateCoins;
+            if (crateCoins <= 0) {
+                const nlohmann::ordered_json& coins = player.user["softCurrency"];
+                player.user["softCurrency"] = (coins.is_number_integer() ? coins.get<int64_t>() : 0) + seasonRollover->coinReward;
+                return WithUser(player, {{"season", seasonRollover->season},
+                                         {"awardedCards", nlohmann::ordered_json::array()},
+                                         {"crateRewards", nlohmann::ordered_json::array()}});
+            }
+            // The milestone's crate: its coins are in the new season's balance beside the reward.
+            player.user["softCurrency"] = seasonRollover->coinReward + crateCoins;
+            nlohmann::ordered_json crate = {{"crateId", "season-milestone-crate"},
+                                            {"rewards", nlohmann::ordered_json::array({{{"itemGUID", ""}, {"type", 0}, {"amount", crateCoins}}})},
+                                            {"rareCardCount", 0},
+                                            {"epicCardCount", 0}};
             return WithUser(player, {{"season", seasonRollover->season},
+                                     {"milestone", {{"portraitFrame", "season-frame"}, {"crateTimeReduction", 10}, {"ccPoints", 50}}},
                                      {"awardedCards", nlohmann::ordered_json::array()},
-                                     {"crateRewards", nlohmann::ordered_json::array()}});
+                                     {"crateRewards", nlohmann::ordered_json::array({std::move(crate)})}});
         }
         return Refused(442, {{"message", "A new season has begun."},
                              {"responseData", {{"currentGlobalSeason", seasonRollover->season}}}});

@@ -7,6 +7,7 @@
 // follows the program through the change-over that the 442s start.
 
 #include "app/boot/GameBoot.h"
+#include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "backend/persistence/Save.h"
@@ -15,6 +16,7 @@
 #include "backend/request/Request.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
+#include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
 #include "testing/backend/FixtureBackend.h"
@@ -72,7 +74,8 @@ public:
     ClientOutcome Boot(const std::function<void(kiln::HeadlessHost&)>& play, std::string& text) {
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / ("pitlune-client-server-clock-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
+        if (!keepData || !m_booted) std::filesystem::remove_all(data);
+        m_booted = true;
         ProgramOptions options;
         options.client.dataFolder = data.string();
         options.client.textsFolder = DefaultTextsFolder();
@@ -100,7 +103,7 @@ public:
         const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
         backend.ReleaseHeld();
         m_host = nullptr;
-        std::filesystem::remove_all(data);
+        if (!keepData) std::filesystem::remove_all(data);
         text = out.str();
         return outcome;
     }
@@ -144,6 +147,8 @@ public:
 
     // Whether the client has nothing on its way that the test's jumps could time out; none: always.
     std::function<bool()> idle;
+    // The next boot finds the program's data folder (its save) as this one left it.
+    bool keepData = false;
 
     // The phone's clock as the game read it at the first screen.
     base::DateTime DeviceAtFirstScreen() const { return m_deviceAtFirstScreen; }
@@ -153,6 +158,7 @@ private:
     int64_t m_deviceStart;
     std::string m_player;
     kiln::HeadlessHost* m_host = nullptr;
+    bool m_booted = false;
     base::DateTime m_deviceAtFirstScreen;
 };
 
@@ -529,6 +535,145 @@ TEST(ProgramSeasonChangeOver, ASeasonBeyondTheBuildOpensTheNoticeAndAFailedClean
         EXPECT_EQ(Count(run.requests, "GET api/game/sync_v2"), 1u);
         EXPECT_TRUE(run.cachedRewards.empty());
     }
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// One step of the narrator chain as the player met it.
+struct NarratorStepSeen {
+    int step = -1;
+    std::string popup;             // the popup the step had open
+    bool rewardsCachedAfter = false;  // the save still held the season's rewards once it closed
+
+    bool operator==(const NarratorStepSeen&) const = default;
+};
+
+void PrintTo(const NarratorStepSeen& s, std::ostream* os) {
+    *os << "{step " << s.step << ", " << s.popup << ", rewards " << (s.rewardsCachedAfter ? "cached" : "cleared") << "}";
+}
+
+std::string CurrentScreenName() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
+}
+
+bool RewardsCached() {
+    const Save* save = SaveManager::HasInstance() ? SaveManager::Current() : nullptr;
+    return save != nullptr && !save->CachedSeasonRewards.IsNull() && !save->CachedSeasonRewards.Text().empty();
+}
+
+// The season ends at the fixture with a milestone reached (its crate pays 300 coins; the new
+// season starts the player at the 700-coin reward plus them). The restart's boot opens the
+// results screen; its confirm (a tap) shows the reward screen, whose continue (a tap) goes home
+// with the narrator chain: intro, what's new, the CC table, the starter crate of 700 coins, the
+// crate narrator, which clears the cached rewards, and the milestone crate. The next boot of the
+// same save goes home.
+TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAndTheNextBootGoesHome) {
+    const int64_t serverStart = WallSeconds();
+    SetFeatureRowSettings(ProgramRowSettings());
+    struct ClearSettings {
+        ~ClearSettings() { SetFeatureRowSettings({}); }
+    } clearSettings;
+    ServerClockRig rig(serverStart, 0, "season-screens-player");
+    rig.keepData = true;
+    rig.backend.ScheduleSeasonRollover(serverStart + kHour, 423, 300);
+    rig.backend.SetSyncSection("currentSeason", nlohmann::ordered_json{{"index", 422}, {"startDate", "2026-11-02T00:00:00Z"},
+                                                                       {"seasonStage", 0}}.dump());
+    bool restarted = false;
+    std::vector<std::string> screens;  // after the restart, each tap's screen
+    std::vector<std::string> tapErrors;
+    std::vector<NarratorStepSeen> steps;
+    std::vector<NarratorReward> starterCrate;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome first = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.MoveTo(host, serverStart + kHour + 1);
+            Payload payload = Payload::object();
+            payload["eventId"] = "event-0";
+            Request<RaceWeekendResponse>::Builder(EndPoints::k_RefreshPlayerEndpoint).WithPayload(payload).Build()->Execute();
+            restarted = rig.RunUntil(host, [&] {
+                GameBoot* boot = GameBoot::Current();
+                return rig.backend.RequestsTo("api/game/sync_v2").size() >= 2 && Game::IsLoaded && boot != nullptr &&
+                       boot->SequenceFinished();
+            }, 120.0);
+            rig.Settle(host, 2.0);
+            screens.push_back(CurrentScreenName());
+            for (const char* tap : {"SeasonRefreshCompleteScreen SeasonRefreshCompleteScreen/ConfirmButton",
+                                    "SeasonRefreshCompleteRewardScreen SeasonRefreshCompleteRewardScreen/ContinueButton"}) {
+                std::string error;
+                const auto script = HeadlessClientScene::ParseTaps(tap, error);
+                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+                tapErrors.push_back(error);
+                const std::string before = CurrentScreenName();
+                rig.RunUntil(host, [&] { return CurrentScreenName() != before; }, 5.0);
+                screens.push_back(CurrentScreenName());
+            }
+            // The player closes each of the chain's popups once it is open.
+            for (int guard = 0; guard < 10; ++guard) {
+                const std::optional<SeasonNarratorState> state = CurrentSeasonNarrator();
+                if (!state || !state->popup) break;
+                const PopupNames popup = *state->popup;
+                const int step = static_cast<int>(state->step);
+                if (state->step == SeasonNarratorChain::Step::StarterCrate) starterCrate = state->starterCrate;
+                if (!rig.RunUntil(host, [&] { return Game::ScreenManager()->IsPopupOpen(popup); }, 5.0)) break;
+                QuarnScreenManager::ClosePopup(popup);
+                rig.RunUntil(host, [&] {
+                    const std::optional<SeasonNarratorState> now = CurrentSeasonNarrator();
+                    return now && static_cast<int>(now->step) != step;
+                }, 5.0);
+                steps.push_back({step, std::string(UIEnumName(popup)), RewardsCached()});
+            }
+            const std::optional<SeasonNarratorState> end = CurrentSeasonNarrator();
+            if (end) steps.push_back({static_cast<int>(end->step), "", RewardsCached()});
+        },
+        text);
+    ASSERT_EQ(first.exitCode, 0) << text;
+    ASSERT_TRUE(restarted) << text;
+    const std::vector<std::string> expectedScreens = {"SeasonRefreshCompleteScreen", "SeasonRefreshCompleteRewardScreen", "HomeScreen"};
+    EXPECT_EQ(screens, expectedScreens) << taps.str();
+    EXPECT_EQ(tapErrors, std::vector<std::string>(2)) << taps.str();
+    using S = SeasonNarratorChain::Step;
+    const std::vector<NarratorStepSeen> expectedSteps = {
+        {static_cast<int>(S::Intro), "SeasonScoreNadiraPopup", true},
+        {static_cast<int>(S::WhatsNew), "SeasonChangeWhatsNewPopup", true},
+        {static_cast<int>(S::CCTable), "SeasonScoreCCTableNadiraPopup", true},
+        {static_cast<int>(S::StarterCrate), "OpenCratePopup", true},
+        {static_cast<int>(S::CrateNarrator), "SeasonScoreCrateNadiraPopup", false},
+        {static_cast<int>(S::MilestoneCrates), "OpenCratePopup", false},
+        {static_cast<int>(S::Done), "", false},
+    };
+    EXPECT_EQ(steps, expectedSteps) << text;
+    ASSERT_EQ(starterCrate.size(), 1u);
+    EXPECT_EQ(starterCrate[0].type, 0);
+    EXPECT_EQ(starterCrate[0].amount, 700) << "the new season's 1,000 coins less the milestone crate's 300";
+
+    // The next boot of the same save: nothing of the season is left to show.
+    std::string home;
+    bool cachedAtBoot = true;
+    const ClientOutcome second = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            rig.keepData = false;  // this boot found the save; its end removes the folder
+            cachedAtBoot = RewardsCached();
+            rig.Settle(host, 2.0);
+            home = CurrentScreenName();
+        },
+        text);
+    ASSERT_EQ(second.exitCode, 0) << text;
+    EXPECT_FALSE(cachedAtBoot);
+    EXPECT_EQ(home, "HomeScreen") << text;
+    EXPECT_EQ(Count([&] {
+        std::vector<std::string> lines;
+        for (const testing::RecordedRequest& r : rig.backend.Requests()) lines.push_back(r.method + " " + r.path);
+        return lines;
+    }(), "POST api/game/refreshseason"), 1u) << "the second boot is in the new season";
 }
 
 }  // namespace

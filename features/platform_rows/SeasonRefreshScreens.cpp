@@ -1,0 +1,241 @@
+// The season results and reward screens and the narrator chain after them, over the save's
+// cached season rewards and the game's season refresh handler.
+
+#include "features/platform_rows/SeasonRefreshScreens.h"
+
+#include "app/boot/FirstScreen.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "app/game/SeasonRefreshHandler.h"
+#include "backend/persistence/Save.h"
+#include "backend/persistence/SaveManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/platform_rows/ObjectiveScreensRow.h"
+#include "features/season/ui/SeasonScreenRules.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/widgets/QuarnImage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+namespace pitlune {
+
+namespace {
+
+constexpr std::string_view kSection = "SeasonRefreshScreens";
+
+Save* CurrentSave() { return SaveManager::HasInstance() ? SaveManager::Current() : nullptr; }
+
+SeasonRefreshHandler* RefreshHandler() {
+    Game* game = Game::Instance();
+    return game != nullptr ? game->SeasonRefresh() : nullptr;
+}
+
+std::vector<NarratorReward> Rewards(const nlohmann::json& list) {
+    std::vector<NarratorReward> rewards;
+    if (!list.is_array()) return rewards;
+    for (const nlohmann::json& r : list) {
+        if (!r.is_object()) continue;
+        NarratorReward reward;
+        reward.type = r.value("RewardType", -1);
+        reward.itemId = r.value("ItemGuid", std::string());
+        reward.amount = r.value("Amount", int64_t{0});
+        rewards.push_back(std::move(reward));
+    }
+    return rewards;
+}
+
+// The popup each step of the chain shows; none for the end.
+std::optional<PopupNames> PopupOf(SeasonNarratorChain::Step step) {
+    using S = SeasonNarratorChain::Step;
+    switch (step) {
+        case S::Intro: return PopupNames::SeasonScoreNadiraPopup;
+        case S::WhatsNew: return PopupNames::SeasonChangeWhatsNewPopup;
+        case S::CCTable: return PopupNames::SeasonScoreCCTableNadiraPopup;
+        case S::StarterCrate: return PopupNames::OpenCratePopup;
+        case S::CrateNarrator: return PopupNames::SeasonScoreCrateNadiraPopup;
+        case S::MilestoneCrates: return PopupNames::OpenCratePopup;
+        case S::Done: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The chain of this process: one at a time; a new season's chain replaces a finished one.
+struct NarratorRun {
+    std::unique_ptr<SeasonNarratorChain> chain;
+    SeasonNarratorState state;
+};
+
+NarratorRun& Run() {
+    static NarratorRun run;
+    return run;
+}
+
+bool& RunStarted() {
+    static bool started = false;
+    return started;
+}
+
+void ShowStep() {
+    NarratorRun& run = Run();
+    run.state.step = run.chain->Current();
+    run.state.popup = PopupOf(run.state.step);
+    if (!run.state.popup) {
+        QZLogUtil::Log(kSection, "The season narrator chain ended.");
+        return;
+    }
+    const PopupNames popup = *run.state.popup;
+    // The player closing the step's popup moves the chain on.
+    WhenPopupCloses(popup, [] {
+        NarratorRun& current = Run();
+        if (!current.chain || current.chain->Current() == SeasonNarratorChain::Step::Done) return;
+        current.chain->Advance();
+        ShowStep();
+    });
+    QuarnScreenManager::OpenPopup(popup);
+}
+
+template <class T>
+void BuildScreenTemplate(kiln::GameObject& root, ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& buttonObject = root.GetEngine().CreateGameObject(buttonName, &canvas);
+    kiln::EnsureRectTransform(buttonObject).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    buttonObject.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
+    kiln::Button& made = buttonObject.AddComponent<kiln::Button>();
+    auto& screen = root.AddComponent<T>();
+    screen.*button = &made;
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(name);
+}
+
+void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    auto& base = root.AddComponent<QuarnPopupBase<QuarnPopupData>>();
+    base.SetAnimationType(ScreenAnimationNames::None);
+    base.SetPopupName(name);
+}
+
+}  // namespace
+
+std::optional<SeasonRefreshRewardsView> ReadCachedSeasonRewards(const Save& save) {
+    if (save.CachedSeasonRewards.IsNull() || save.CachedSeasonRewards.Text().empty()) return std::nullopt;
+    const nlohmann::json rewards = nlohmann::json::parse(save.CachedSeasonRewards.Text(), nullptr, false);
+    if (!rewards.is_object()) return std::nullopt;
+    SeasonRefreshRewardsView view;
+    const nlohmann::json crates = rewards.value("MilestoneCratesReceived", nlohmann::json::array());
+    view.milestoneCratesReceived = crates.is_array() && !crates.empty();
+    view.milestoneReached = save.LastSeasonMilestoneIndex >= 0 || view.milestoneCratesReceived;
+    std::vector<NarratorReward> firstCrate;
+    if (view.milestoneCratesReceived && crates[0].is_object()) firstCrate = Rewards(crates[0].value("Rewards", nlohmann::json::array()));
+    // Driver cards are told from other cards by the card manager; the fixture's refresh awards none.
+    view.starterCrate = StarterCrateRewards(Rewards(rewards.value("NewStarterCards", nlohmann::json::array())),
+                                            view.milestoneCratesReceived ? &firstCrate : nullptr, nullptr);
+    return view;
+}
+
+std::optional<SeasonNarratorState> CurrentSeasonNarrator() {
+    if (!RunStarted()) return std::nullopt;
+    return Run().state;
+}
+
+void GoHomeWithSeasonNarrator() {
+    QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+    const Save* save = CurrentSave();
+    const std::optional<SeasonRefreshRewardsView> view = save != nullptr ? ReadCachedSeasonRewards(*save) : std::nullopt;
+    if (!view) {
+        QZLogUtil::LogWarning(kSection, "No cached season rewards: the narrator chain does not run.");
+        return;
+    }
+    NarratorRun& run = Run();
+    if (run.chain && run.chain->Current() != SeasonNarratorChain::Step::Done) return;  // one chain at a time
+    SeasonNarratorChain::Hooks hooks;
+    hooks.sendSeasonScoreResult = [] {
+        if (SeasonRefreshHandler* handler = RefreshHandler()) handler->SendSeasonScoreResultToAnalytics();
+    };
+    hooks.clearCachedSeasonRewards = [] {
+        if (SeasonRefreshHandler* handler = RefreshHandler()) handler->ClearCachedSeasonRewards();
+    };
+    run.chain = std::make_unique<SeasonNarratorChain>(view->milestoneCratesReceived, std::move(hooks));
+    run.state = SeasonNarratorState{};
+    run.state.starterCrate = view->starterCrate;
+    RunStarted() = true;
+    ShowStep();
+}
+
+void UIGameSeasonRefreshCompleteScreen::Awake() {
+    if (m_confirmButton != nullptr) m_confirmButton->onClick.AddListener([this] { ConfirmResults(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIGameSeasonRefreshCompleteScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    const auto data = PayloadRecord<SeasonRefreshCompleteScreenData>(payload);
+    m_openedFromSettingsReplay = data != nullptr && data->m_openedFromSettingsReplay;
+}
+
+void UIGameSeasonRefreshCompleteScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_confirmButton);
+}
+
+void UIGameSeasonRefreshCompleteScreen::ConfirmResults() {
+    const Save* save = CurrentSave();
+    const std::optional<SeasonRefreshRewardsView> view = save != nullptr ? ReadCachedSeasonRewards(*save) : std::nullopt;
+    switch (SeasonRefreshConfirm(m_openedFromSettingsReplay, view && view->milestoneReached)) {
+        case SeasonRefreshNext::Home: QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); break;
+        case SeasonRefreshNext::RewardScreen: QuarnScreenManager::GoToScreen(ScreenNames::SeasonRefreshCompleteRewardScreen); break;
+        case SeasonRefreshNext::HomeWithNarrator: GoHomeWithSeasonNarrator(); break;
+    }
+}
+
+void UIGameSeasonRefreshRewardScreen::Awake() {
+    if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { Continue(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIGameSeasonRefreshRewardScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_continueButton);
+}
+
+void UIGameSeasonRefreshRewardScreen::Continue() { GoHomeWithSeasonNarrator(); }
+
+void UseSeasonRefreshScreens() {
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteScreen, [](kiln::GameObject& root) {
+        BuildScreenTemplate<UIGameSeasonRefreshCompleteScreen>(root, ScreenNames::SeasonRefreshCompleteScreen, "ConfirmButton",
+                                                               &UIGameSeasonRefreshCompleteScreen::m_confirmButton);
+    });
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteRewardScreen, [](kiln::GameObject& root) {
+        BuildScreenTemplate<UIGameSeasonRefreshRewardScreen>(root, ScreenNames::SeasonRefreshCompleteRewardScreen, "ContinueButton",
+                                                             &UIGameSeasonRefreshRewardScreen::m_continueButton);
+    });
+    for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup,
+                             PopupNames::SeasonScoreCCTableNadiraPopup, PopupNames::OpenCratePopup,
+                             PopupNames::SeasonScoreCrateNadiraPopup}) {
+        HeadlessClientScene::UsePopupTemplate(popup, [popup](kiln::GameObject& root) { BuildPopupTemplate(root, popup); });
+    }
+}
+
+}  // namespace pitlune
