@@ -68,8 +68,8 @@ test-asan:
 
 # The shipped client (the release preset: PITLUNE_DEBUG_TOOLS off, no tests) built with its link
 # map, then checked for debug tools and booted to its first screen (scripts/check-release). It
-# builds the client binary only; the switch is a global definition, so its compiles share no
-# cache entries with the gcc stage's.
+# builds the client binary only; the switch comes from a generated header that only the files
+# testing it include, so its other compiles are the gcc stage's and come from the cache.
 test-release:
 	@$(call CMAKE_CFG,release)
 	@cmake --build --preset release -j $(JOBS) --target pitlune-client

@@ -24,6 +24,7 @@
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
+#include "pitlune_config/DebugTools.h"
 #ifdef PITLUNE_DEBUG_TOOLS
 #include "debug/composition/DebugComposition.h"
 #endif

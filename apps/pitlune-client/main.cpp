@@ -4,6 +4,7 @@
 #include "apps/pitlune-client/RaceRun.h"
 #include "base/DurableFile.h"
 #include "features/home/deeplinks/DeepLinkUrl.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <CLI/CLI.hpp>
 

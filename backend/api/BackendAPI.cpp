@@ -6,6 +6,7 @@
 #include "backend/request/EndPoints.h"
 #include "backend/rest/QuarnBackend.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <fmt/format.h>
 

@@ -21,6 +21,7 @@
 #include "wire/core/messages/CrateRecords.h"
 #include "wire/core/messages/DebugMessages.h"
 #include "wire/core/messages/ObjectiveRecords.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>

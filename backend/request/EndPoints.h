@@ -3,6 +3,7 @@
 // FormatPath, which encodes each value as one path segment.
 
 #include "backend/request/EndpointPath.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <optional>
 #include <string>

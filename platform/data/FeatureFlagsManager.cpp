@@ -4,6 +4,7 @@
 #include "base/DurableFile.h"
 #include "base/JsonWire.h"
 #include "engine/Engine.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

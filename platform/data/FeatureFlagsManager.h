@@ -13,6 +13,7 @@
 #include "app/core/QZLogger.h"
 #include "base/Event.h"
 #include "wire/core/messages/ContentMessages.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <filesystem>
 #include <functional>

@@ -32,6 +32,7 @@
 #include "race/live/ClientCarManager.h"
 #include "race/live/ClientRaceEventChecker.h"
 #include "race/live/ClientStatTracker.h"
+#include "pitlune_config/DebugTools.h"
 #if PITLUNE_DEBUG_TOOLS
 #include "race/live/DebugRaceHotkeys.h"
 #endif

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "base/Format.h"
 #include "base/JsonReader.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <filesystem>

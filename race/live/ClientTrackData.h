@@ -14,6 +14,7 @@
 #include "sim/race/ServerTrackData.h"
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/TrackDataDTO.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "testing/backend/FixtureEconomy.h"
 #include "testing/backend/IssuedSecrets.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <httplib.h>
 #include <openssl/err.h>

@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureDebugClubs.h"
 
 #include "testing/backend/FixtureGame.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <chrono>
 #include <ctime>

@@ -14,6 +14,8 @@
 //   "api/game/chat/accepttermsandconditions"           the rules accepted now.
 // Builds without the debug tools serve the chat's paths only.
 
+#include "pitlune_config/DebugTools.h"
+
 #include <cstdint>
 
 namespace pitlune::testing {

@@ -2,6 +2,7 @@
 
 #include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureGame.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <string>

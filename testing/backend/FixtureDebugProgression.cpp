@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureDebugProgression.h"
 
 #include "testing/backend/FixtureGame.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <map>
 #include <memory>

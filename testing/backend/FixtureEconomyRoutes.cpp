@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureEconomyRoutes.h"
 
 #include "testing/backend/FixtureEventRoutes.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,5 @@
 #include "testing/backend/FixtureEventRoutes.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <chrono>
 #include <ctime>

@@ -20,6 +20,8 @@
 // "api/game/purchasestoreentry" and "api/game/claimofferv3". Replies that carry the profile
 // carry the player's balances as they stand after the request.
 
+#include "pitlune_config/DebugTools.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>

@@ -378,6 +378,7 @@ TEST(ClientCompositionTest, TheStatsBoostFeatureRaceAndWebStoreManagersAreRows) 
 #include "foundation/EventRouter.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <fstream>
 

@@ -12,6 +12,7 @@
 #include "features/club_chat/tournaments/ClubTournamentModels.h"
 #include "foundation/ICoroutineScheduler.h"
 #include "wire/core/messages/CatalogueReplies.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "sim/race/DataService.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <limits>

@@ -13,6 +13,7 @@
 #include "sim/race/CardIdentifier.h"
 #include "sim/race/TeamLoadoutData.h"
 #include "wire/core/messages/CatalogueReplies.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <functional>

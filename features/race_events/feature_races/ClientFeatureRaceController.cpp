@@ -2,6 +2,7 @@
 
 #include "net/realtime/race/MsgDebugEndFeatureRace.h"
 #include "net/realtime/race/MsgDebugSetFeatureRaceProgressOverride.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <array>

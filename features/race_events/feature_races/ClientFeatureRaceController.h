@@ -14,6 +14,7 @@
 #include "net/realtime/race/MsgRaceChallengesUpdate.h"
 #include "sim/race/RaceChallengeBase.h"
 #include "sim/race/TeamLoadoutData.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>

@@ -13,6 +13,7 @@
 #include "features/store/store/StoreItem.h"
 #include "wire/core/messages/OfferRecords.h"
 #include "wire/core/messages/RewardData.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>

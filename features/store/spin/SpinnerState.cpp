@@ -9,6 +9,7 @@
 #include "wire/core/messages/CrateRecords.h"
 #include "wire/core/messages/DebugMessages.h"
 #include "wire/core/messages/OfferRecords.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <array>

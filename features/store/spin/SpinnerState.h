@@ -17,6 +17,7 @@
 #include "base/JsonWire.h"
 #include "features/store/IStoreServices.h"
 #include "wire/core/messages/RewardData.h"
+#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>
