@@ -46,7 +46,7 @@ const std::vector<FixtureMilestone>& Milestones() {
     static const std::vector<FixtureMilestone> milestones = {
         {10, {{kSoftCurrency, "", 100}}, {{kHardCurrency, "", 10}}},
         {10, {{kCrate, kFixturePitPassCrate, 2}}, {{kSoftCurrency, "", 500}}},
-        {20, {{kDriver, kFixturePitPassDriver, 1}}, {{kLivery, "fixture-pit-pass-livery", 1}}},
+        {20, {{kSoftCurrency, "", 50}, {kDriver, kFixturePitPassDriver, 1}}, {{kLivery, "fixture-pit-pass-livery", 1}}},
         {30, {{kSoftCurrency, "", 300}}, {{kHardCurrency, "", 20}}},
     };
     return milestones;

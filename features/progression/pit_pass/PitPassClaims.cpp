@@ -87,7 +87,6 @@ void PitPassManager::SkipMilestone(int32_t milestoneIndex, int32_t skipCost, std
                 m_infoCache->RecordMilestoneSkipped(milestoneIndex);
                 SaveCurrentInfoCache();
             }
-            Raise(PitPassEventCodes::PitPass_MilestoneSkipCompleted, milestoneIndex);
             if (onSuccess) onSuccess();
         },
         [onFailure](int32_t, const std::string&) {

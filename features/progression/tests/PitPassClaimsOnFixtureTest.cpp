@@ -5,6 +5,7 @@
 // were, and must reach the caller's failure action (which closes the screen's loading popup).
 
 #include "features/progression/pit_pass/PitPassManager.h"
+#include "features/progression/pit_pass/PitPassClaimPresentation.h"
 
 #include "backend/rest/testing/FacadeRequestHandler.h"
 #include "backend/rest/testing/RestRig.h"
@@ -51,7 +52,10 @@ protected:
             openedCrates.push_back(ids);
             crateContents = reply && reply->crateRewards ? reply->crateRewards->size() : 0;
         };
-        s.prizeAwarded = [this](const std::vector<RewardData>& rewards) { awarded.push_back(rewards); };
+        s.prizeAwarded = [this](const std::vector<RewardData>& rewards) {
+            awarded.push_back(rewards);
+            popupTimer.OnPrizeAwarded(rewards);
+        };
         manager = std::make_unique<PitPassManager>(std::move(s));
         Sync();
     }
@@ -109,6 +113,10 @@ protected:
     std::vector<std::vector<std::string>> openedCrates;
     size_t crateContents = 0;
     std::vector<std::vector<RewardData>> awarded;
+    // The milestone screen's reward popup, on the frame clock.
+    std::vector<std::pair<double, std::vector<RewardData>>> popups;
+    PitPassRewardPopupTimer popupTimer{{[this] { return rig.Now(); },
+                                        [this](const std::vector<RewardData>& shown) { popups.emplace_back(rig.Now(), shown); }}};
     std::unique_ptr<PitPassManager> manager;
 };
 
@@ -191,7 +199,6 @@ TEST_F(PitPassClaimsOnFixtureTest, SkipChargesBucksAndAFailedSkipReachesTheFailu
     Await(failed);
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(Take(), before);
-    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_MilestoneSkipCompleted), 0);
     EXPECT_EQ(Resynced(), before);
 
     // With the bucks: charged, the trophies bought, the milestone reached through a skip.
@@ -204,7 +211,6 @@ TEST_F(PitPassClaimsOnFixtureTest, SkipChargesBucksAndAFailedSkipReachesTheFailu
     EXPECT_EQ(Data().CurrentPoints, 40);
     EXPECT_EQ(Balance("hardCurrency"), 5);
     EXPECT_EQ(manager->Current()->GetLastUnlockedMilestoneIndex(), 2);
-    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_MilestoneSkipCompleted), 1);
     auto saved = PitPassInfoCache::FromJson(savedCache);  // what the save file holds
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->WasMilestoneReachedThroughSkip(2));
@@ -264,6 +270,69 @@ TEST_F(PitPassClaimsOnFixtureTest, BonusBankPaysOutOnceAndRedeemUnlocksPremium) 
     EXPECT_EQ(awarded[0][0].RewardType, RewardData::Type::HardCurrency);
     EXPECT_TRUE(Data().HasMilestoneRewardBeenClaimed(0, ClaimType::Premium));
     EXPECT_FALSE(Data().HasMilestoneRewardBeenClaimed(0, ClaimType::Free));
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, RewardPopupSkipsCurrencyAloneAndWaitsTwoSecondsAfterCurrency) {
+    // Milestone 0 is coins alone: awarded, but no popup now or later.
+    bool failed = false;
+    manager->ClaimPrize(manager->Current(), 0, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !awarded.empty() || failed; }));
+    EXPECT_FALSE(popupTimer.Pending());
+    rig.RunUntil([&] { popupTimer.Update(); return !popups.empty(); }, 3.0);
+    EXPECT_TRUE(popups.empty());
+
+    // Milestone 2 (reached through a skip) is coins and a driver: the popup shows the driver only,
+    // two seconds after the award.
+    int32_t trophies = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, trophies);
+    rig.backend.SetProfileValue(player, "hardCurrency", cost);
+    bool skipped = false;
+    manager->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return skipped || failed; }));
+    ASSERT_TRUE(skipped);
+    manager->ClaimPrize(manager->Current(), 2, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return awarded.size() == 2 || failed; }));
+    const double awardedAt = rig.Now();
+    ASSERT_TRUE(popupTimer.Pending());
+    ASSERT_TRUE(rig.RunUntil([&] { popupTimer.Update(); return !popups.empty(); }, 5.0));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_GE(popups[0].first - awardedAt, PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.02);
+    EXPECT_LE(popups[0].first - awardedAt, PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.1);
+    ASSERT_EQ(popups[0].second.size(), 1u);
+    EXPECT_EQ(popups[0].second[0].RewardType, RewardData::Type::Driver);
+    EXPECT_EQ(popups[0].second[0].ItemGuid, fx::kFixturePitPassDriver);
+    rig.RunUntil([&] { popupTimer.Update(); return popups.size() > 1; }, 3.0);
+    EXPECT_EQ(popups.size(), 1u);  // once
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, LoadingPopupClosesWhetherTheSkipOrBankSucceedsOrIsRefused) {
+    int32_t trophies = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, trophies);
+    struct Case {
+        const char* name;
+        int64_t bucks;       // the player's bucks before the skip
+        bool bank;           // the bonus bank's claim instead of the skip
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"skip short of bucks", cost - 1, false, false},
+        {"skip paid", cost, false, true},
+        {"bank with bucks in it", 0, true, true},
+        {"bank emptied already", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bank) rig.backend.SetProfileValue(player, "hardCurrency", c.bucks);
+        int opened = 0, closed = 0, done = 0;
+        const PitPassLoadingPopup loading{[&] { ++opened; }, [&] { ++closed; }};
+        if (c.bank) ClaimBonusBankWithLoading(*manager, manager->GetActivePitPass(), loading, [&] { ++done; });
+        else SkipMilestoneWithLoading(*manager, 2, cost, loading, [&] { ++done; });
+        EXPECT_EQ(opened, 1);
+        ASSERT_TRUE(rig.RunUntil([&] { return closed > 0; }));
+        rig.RunFor(0.5);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(done, c.succeeds ? 1 : 0);
+    }
 }
 
 }  // namespace
