@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QZ::PitPass {
@@ -27,6 +28,13 @@ namespace fx = pitlune::testing;
 constexpr int64_t kEpochSeconds = 1780315200;  // 2026-06-01T12:00:00Z
 constexpr const char* kClaimPath = "api/game/pitpass/claimprize";
 constexpr const char* kSkipPath = "api/game/pitpass/skip";
+
+// The store's purchase payload as the redeem forwards it.
+pitlune::Payload Product(const std::string& productId) {
+    pitlune::Payload payload = pitlune::Payload::object();
+    payload["productId"] = productId;
+    return payload;
+}
 
 class PitPassClaimsOnFixtureTest : public ::testing::Test {
 protected:
@@ -250,14 +258,14 @@ TEST_F(PitPassClaimsOnFixtureTest, BonusBankPaysOutOnceAndRedeemUnlocksPremium) 
     // unlocks premium, after which the premium track can be claimed.
     int32_t status = 0;
     bool redeemed = false, refused = false;
-    manager->RedeemPitPassPurchase(pitlune::Payload{{"productId", "another.product"}}, [&] { redeemed = true; },
+    manager->RedeemPitPassPurchase(Product("another.product"), [&] { redeemed = true; },
                                    [&](int32_t code, const std::string&) { status = code; refused = true; });
     Await(refused);
     EXPECT_EQ(status, 400);
     EXPECT_FALSE(Data().IsPremiumUnlocked);
     EXPECT_EQ(Raised(PitPassEventCodes::PitPass_PremiumPurchased), 0);
     refused = false;
-    manager->RedeemPitPassPurchase(pitlune::Payload{{"productId", fx::kFixturePitPassProduct}}, [&] { redeemed = true; },
+    manager->RedeemPitPassPurchase(Product(fx::kFixturePitPassProduct), [&] { redeemed = true; },
                                    [&](int32_t, const std::string&) { refused = true; });
     ASSERT_TRUE(rig.RunUntil([&] { return redeemed || refused; }));
     EXPECT_TRUE(redeemed);
