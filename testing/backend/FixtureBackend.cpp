@@ -222,6 +222,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterObjectiveRoutes();
     m_game.RegisterFtueRoutes();
     m_game.RegisterTournamentRoutes();
+    m_game.RegisterPitPassRoutes();
     // The race weekends' events and the player's entries reach the sync once a test added one.
     m_game.syncSections["gpEvents"] = [this](const std::string&) {
         return m_raceWeekends.HasEvents() ? m_raceWeekends.GpEvents().dump() : std::string("null");

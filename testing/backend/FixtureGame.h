@@ -139,6 +139,7 @@ public:
     void RegisterObjectiveRoutes();  // objective claims, unlocks and completions (FixtureObjectiveRoutes.cpp)
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
+    void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
     // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
     // on, every request of a player still in an earlier season (the token paths aside) answers
     // 442 with responseData.currentGlobalSeason, until the player's clean-up

@@ -7,6 +7,7 @@
 
 #include "features/progression/IProgressionServices.h"
 #include "features/progression/pit_pass/PitPass.h"
+#include "features/progression/pit_pass/PitPassNetworkHandler.h"
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,14 @@ struct PitPassManagerServices {
     // Sends the finish request of the given pass.
     std::function<void(const std::string& passId)> finishPitPass;
     std::function<void(PitPassEventCodes, int32_t payload)> raise;
+    // Where the claim, skip, bank and redeem requests go (none: the process-wide handler).
+    pitlune::IRequestHandler* requests = nullptr;
+    // A claimed milestone's crates: one item id per crate to open, with the reply (its crate
+    // rewards) for the crate opening.
+    std::function<void(const std::vector<std::string>& crateIds, const std::shared_ptr<ClaimPitPassPrizeResponse>&)>
+        openCrates;
+    // A claimed milestone's rewards when none is a crate (the reward popup shows them).
+    std::function<void(const std::vector<pitlune::RewardData>& rewards)> prizeAwarded;
 };
 
 // What the pit pass reports to the game's analytics, installed by the composition once the
@@ -89,6 +98,25 @@ public:
     // Called from the frame loop: the end of the active pass and the start of a future one.
     void Update();
 
+    // ---- claims (PitPassClaims.cpp) ----
+    // Claims one track of a milestone. On success PitPass_ClaimedReward (payload: the index) is
+    // raised and the reply's player data applied, then its crates are opened or its rewards
+    // awarded. A refusal changes nothing and calls onFailure.
+    void ClaimPrize(const std::shared_ptr<PitPass>& pass, int32_t milestoneIndex, bool isPremium,
+                    std::function<void()> onFailure);
+    // Buys the current pass's milestone with bucks at the cost the caller computed
+    // (GetCostToSkipMilestone); the new player data is applied as skipped and the index recorded
+    // in the info cache. The failure action lets the caller close what it showed meanwhile.
+    void SkipMilestone(int32_t milestoneIndex, int32_t skipCost, std::function<void()> onSuccess,
+                       std::function<void()> onFailure = {});
+    // Collects the active pass's bonus bank.
+    void ClaimBonusBankDeposit(const std::shared_ptr<PitPass>& activePitPass, std::function<void()> onSuccess,
+                               std::function<void()> onFailure = {});
+    // After a store purchase of the current pass's product: the store's payload is forwarded;
+    // on success the premium player data is applied and PitPass_PremiumPurchased raised.
+    void RedeemPitPassPurchase(pitlune::Payload payload, std::function<void()> onSuccess,
+                               std::function<void(int32_t status, const std::string& message)> onFailure);
+
     int32_t RoutineSyncRequests() const { return m_routineSyncRequests; }
 
 private:
@@ -103,6 +131,9 @@ private:
 
     // One reached milestone's events, when the pass's trophies afford it.
     void ReportMilestoneReached(const PitPass& pass, int32_t milestoneIndex, bool milestoneSkipped) const;
+    void OnClaimPrizeSuccess(PitPass& pass, int32_t milestoneIndex, bool isPremium,
+                             const std::shared_ptr<ClaimPitPassPrizeResponse>& reply);
+    PitPassNetworkHandler Network() const { return PitPassNetworkHandler(m_services.requests); }
 
     PitPassManagerServices m_services;
     PitPassAnalyticsHooks m_analytics;

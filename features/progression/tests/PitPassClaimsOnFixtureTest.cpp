@@ -1,0 +1,347 @@
+// The pit pass manager's claims against the fixture backend: the claim, skip, bonus bank and
+// redeem requests go through the real request path and REST client over TLS, on the headless
+// host's virtual clock, to the fixture's pit pass routes, and the manager applies what the
+// server answers. A refused request must leave both the server's pass and the client's as they
+// were, and must reach the caller's failure action (which closes the screen's loading popup).
+
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "features/progression/pit_pass/PitPassClaimPresentation.h"
+
+#include "backend/rest/testing/FacadeRequestHandler.h"
+#include "backend/rest/testing/RestRig.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QZ::PitPass {
+namespace {
+
+using pitlune::RewardData;
+using pitlune::testing::RestRig;
+namespace fx = pitlune::testing;
+
+constexpr int64_t kEpochSeconds = 1780315200;  // 2026-06-01T12:00:00Z
+constexpr const char* kClaimPath = "api/game/pitpass/claimprize";
+constexpr const char* kSkipPath = "api/game/pitpass/skip";
+
+// The store's purchase payload as the redeem forwards it.
+pitlune::Payload Product(const std::string& productId) {
+    pitlune::Payload payload = pitlune::Payload::object();
+    payload["productId"] = productId;
+    return payload;
+}
+
+class PitPassClaimsOnFixtureTest : public ::testing::Test {
+protected:
+    PitPassClaimsOnFixtureTest() {
+        kiln::Engine::SetCurrent(&rig.host.GetEngine());
+        rig.backend.EnableGameSide();
+        rig.backend.SetClock([] { return kEpochSeconds; });
+        rig.Start();
+        rig.facade->LogInWithDeviceId();
+        EXPECT_TRUE(rig.RunUntil([&] { return rig.facade->IsLoggedIn(); }));
+        player = rig.facade->UserId();
+
+        PitPassManagerServices s;
+        s.serverTime = [] { return base::DateTime::FromUnixTimeSeconds(kEpochSeconds); };
+        s.trophiesPowerUpActive = [] { return false; };
+        s.featureEnabled = [] { return true; };
+        s.featureUnlocked = [] { return true; };
+        s.loadInfoCacheText = [this] { return savedCache; };
+        s.storeInfoCacheText = [this](const std::string& text) { savedCache = text; };
+        s.raise = [this](PitPassEventCodes code, int32_t payload) { events.emplace_back(code, payload); };
+        s.requests = &handler;
+        s.openCrates = [this](const std::vector<std::string>& ids, const std::shared_ptr<ClaimPitPassPrizeResponse>& reply) {
+            openedCrates.push_back(ids);
+            crateContents = reply && reply->crateRewards ? reply->crateRewards->size() : 0;
+        };
+        s.prizeAwarded = [this](const std::vector<RewardData>& rewards) {
+            awarded.push_back(rewards);
+            popupTimer.OnPrizeAwarded(rewards);
+        };
+        manager = std::make_unique<PitPassManager>(std::move(s));
+        Sync();
+    }
+    ~PitPassClaimsOnFixtureTest() override {
+        manager.reset();
+        kiln::Engine::SetCurrent(nullptr);
+    }
+
+    // The pit pass sync, as the manager's routine asks for it, applied to the manager.
+    void Sync() {
+        bool done = false;
+        auto request = pitlune::Request<PitPassSyncResponse>::Builder(pitlune::GetEndpoint{"api/user/pitpass/sync"})
+                           .WithSuccessCallback([&](const std::shared_ptr<PitPassSyncResponse>& reply) {
+                               manager->ProcessPitPassServerResponse(reply.get());
+                               done = true;
+                           })
+                           .WithFailureCallback([&](int32_t, const std::string&) { done = true; })
+                           .Build();
+        ASSERT_TRUE(request->Execute(&handler));
+        ASSERT_TRUE(rig.RunUntil([&] { return done; }));
+        ASSERT_TRUE(manager->Current());
+    }
+    // Runs until the request's callbacks ran (the flag is set by either).
+    void Await(const bool& ended) { ASSERT_TRUE(rig.RunUntil([&] { return ended; })); }
+
+    int64_t Balance(const char* key) const { return rig.backend.Profile(player).value(key, int64_t{0}); }
+    const PitPassPlayerData& Data() const { return *manager->Current()->PlayerData(); }
+    int Raised(PitPassEventCodes code) const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [code](const auto& e) { return e.first == code; }));
+    }
+    // What a refusal must leave alone, on both sides.
+    struct Snapshot {
+        int32_t points = 0, bank = 0;
+        bool premium = false;
+        std::vector<int32_t> claimed;
+        int64_t soft = 0, hard = 0;
+        std::string cache;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take() const {
+        return {Data().CurrentPoints, Data().BonusBankHardCurrencyAmount, Data().IsPremiumUnlocked,
+                Data().PrizeLevelsClaimed, Balance("softCurrency"), Balance("hardCurrency"), savedCache};
+    }
+    // The server's own view after a fresh sync.
+    Snapshot Resynced() {
+        Sync();
+        return Take();
+    }
+
+    RestRig rig;
+    pitlune::testing::FacadeRequestHandler handler{[this] { return rig.facade.get(); }};
+    std::string player;
+    std::string savedCache;
+    std::vector<std::pair<PitPassEventCodes, int32_t>> events;
+    std::vector<std::vector<std::string>> openedCrates;
+    size_t crateContents = 0;
+    std::vector<std::vector<RewardData>> awarded;
+    // The milestone screen's reward popup, on the frame clock.
+    std::vector<std::pair<double, std::vector<RewardData>>> popups;
+    PitPassRewardPopupTimer popupTimer{{[this] { return rig.Now(); },
+                                        [this](const std::vector<RewardData>& shown) { popups.emplace_back(rig.Now(), shown); }}};
+    std::unique_ptr<PitPassManager> manager;
+};
+
+TEST_F(PitPassClaimsOnFixtureTest, ClaimsOpenCratesOrAwardRewardsAndMarkTheTrack) {
+    const int64_t soft = Balance("softCurrency");
+    // Milestone 1's free track is a crate of amount 2: two crates of that id, backed by the
+    // reply's two crate contents, and no reward popup.
+    bool failed = false;
+    manager->ClaimPrize(manager->Current(), 1, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !openedCrates.empty() || failed; }));
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(openedCrates.size(), 1u);
+    EXPECT_EQ(openedCrates[0], (std::vector<std::string>{fx::kFixturePitPassCrate, fx::kFixturePitPassCrate}));
+    EXPECT_EQ(crateContents, 2u);
+    EXPECT_TRUE(awarded.empty());
+    EXPECT_TRUE(Data().HasMilestoneRewardBeenClaimed(1, ClaimType::Free));
+    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_ClaimedReward), 1);
+
+    // Milestone 0's free track is currency alone: the rewards reach the popup's hook once and the
+    // coins are on the server's profile.
+    manager->ClaimPrize(manager->Current(), 0, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !awarded.empty() || failed; }));
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(awarded.size(), 1u);
+    ASSERT_EQ(awarded[0].size(), 1u);
+    EXPECT_EQ(awarded[0][0].RewardType, RewardData::Type::SoftCurrency);
+    EXPECT_EQ(awarded[0][0].Amount, 100);
+    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_PrizeAwarded), 1);
+    EXPECT_EQ(Balance("softCurrency"), soft + 2 * 100 + 100);  // two crates of 100 coins, then 100
+    EXPECT_EQ(Resynced().claimed, (std::vector<int32_t>{1, 1, 0, 0}));
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, RefusedClaimsChangeNothingAndReachTheFailureAction) {
+    // Claim milestone 0's free track first, so that a repeat is a refusal.
+    bool done = false;
+    manager->ClaimPrize(manager->Current(), 0, false, [&] { done = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !awarded.empty() || done; }));
+    ASSERT_FALSE(done);
+    struct Case {
+        const char* name;
+        int32_t milestone;
+        bool premium;
+    };
+    const Case cases[] = {
+        {"claimed already", 0, false},
+        {"not reached (25 of 40 trophies)", 2, false},
+        {"premium not bought", 1, true},
+        {"past the track's end", 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Snapshot before = Take();
+        const size_t claimsBefore = rig.backend.RequestsTo(kClaimPath).size();
+        const int claimedEvents = Raised(PitPassEventCodes::PitPass_ClaimedReward);
+        bool failed = false;
+        manager->ClaimPrize(manager->Current(), c.milestone, c.premium, [&] { failed = true; });
+        Await(failed);
+        EXPECT_EQ(rig.backend.RequestsTo(kClaimPath).size(), claimsBefore + 1);  // the backend refused it
+        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(Raised(PitPassEventCodes::PitPass_ClaimedReward), claimedEvents);
+        EXPECT_EQ(Resynced(), before);
+    }
+    EXPECT_EQ(awarded.size(), 1u);
+    EXPECT_TRUE(openedCrates.empty());
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, SkipChargesBucksAndAFailedSkipReachesTheFailureAction) {
+    // Milestone 2 needs 40 trophies; the player has 25, so the skip is 15 trophies at 2 bucks.
+    int32_t trophies = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, trophies);
+    ASSERT_EQ(trophies, 15);
+    ASSERT_EQ(cost, 15 * fx::kFixturePitPassBucksPerTrophy);
+
+    // Short of bucks: refused, nothing changes, and the failure action runs (the screen closes
+    // its loading popup with it); the success action does not.
+    rig.backend.SetProfileValue(player, "hardCurrency", cost - 1);
+    const Snapshot before = Take();
+    bool succeeded = false, failed = false;
+    manager->SkipMilestone(2, cost, [&] { succeeded = true; }, [&] { failed = true; });
+    Await(failed);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(Resynced(), before);
+
+    // With the bucks: charged, the trophies bought, the milestone reached through a skip.
+    rig.backend.SetProfileValue(player, "hardCurrency", cost + 5);
+    failed = false;
+    manager->SkipMilestone(2, cost, [&] { succeeded = true; }, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return succeeded || failed; }));
+    EXPECT_TRUE(succeeded);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(Data().CurrentPoints, 40);
+    EXPECT_EQ(Balance("hardCurrency"), 5);
+    EXPECT_EQ(manager->Current()->GetLastUnlockedMilestoneIndex(), 2);
+    auto saved = PitPassInfoCache::FromJson(savedCache);  // what the save file holds
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->WasMilestoneReachedThroughSkip(2));
+    EXPECT_FALSE(saved->WasMilestoneReachedThroughSkip(3));
+
+    // An estimate that is not the server's price is refused too, and changes nothing.
+    const Snapshot reached = Take();
+    failed = false;
+    succeeded = false;
+    manager->SkipMilestone(3, 1, [&] { succeeded = true; }, [&] { failed = true; });
+    Await(failed);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(Take(), reached);
+    EXPECT_EQ(rig.backend.RequestsTo(kSkipPath).size(), 3u);
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, BonusBankPaysOutOnceAndRedeemUnlocksPremium) {
+    const int64_t hard = Balance("hardCurrency");
+    ASSERT_EQ(Data().BonusBankHardCurrencyAmount, fx::kFixturePitPassStartBank);
+    bool succeeded = false, failed = false;
+    manager->ClaimBonusBankDeposit(manager->GetActivePitPass(), [&] { succeeded = true; }, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return succeeded || failed; }));
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(Data().BonusBankHardCurrencyAmount, 0);
+    EXPECT_TRUE(Data().BonusBankClaimed);
+    EXPECT_EQ(Balance("hardCurrency"), hard + fx::kFixturePitPassStartBank);
+
+    // The empty bank: refused, the failure action runs and the balance stays.
+    const Snapshot emptied = Take();
+    succeeded = failed = false;
+    manager->ClaimBonusBankDeposit(manager->GetActivePitPass(), [&] { succeeded = true; }, [&] { failed = true; });
+    Await(failed);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(Take(), emptied);
+
+    // A redeem of another product is refused with the backend's status; the pass's own product
+    // unlocks premium, after which the premium track can be claimed.
+    int32_t status = 0;
+    bool redeemed = false, refused = false;
+    manager->RedeemPitPassPurchase(Product("another.product"), [&] { redeemed = true; },
+                                   [&](int32_t code, const std::string&) { status = code; refused = true; });
+    Await(refused);
+    EXPECT_EQ(status, 400);
+    EXPECT_FALSE(Data().IsPremiumUnlocked);
+    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_PremiumPurchased), 0);
+    refused = false;
+    manager->RedeemPitPassPurchase(Product(fx::kFixturePitPassProduct), [&] { redeemed = true; },
+                                   [&](int32_t, const std::string&) { refused = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return redeemed || refused; }));
+    EXPECT_TRUE(redeemed);
+    EXPECT_TRUE(Data().IsPremiumUnlocked);
+    EXPECT_EQ(Raised(PitPassEventCodes::PitPass_PremiumPurchased), 1);
+
+    manager->ClaimPrize(manager->Current(), 0, true, [&] { refused = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !awarded.empty() || refused; }));
+    ASSERT_EQ(awarded.size(), 1u);
+    EXPECT_EQ(awarded[0][0].RewardType, RewardData::Type::HardCurrency);
+    EXPECT_TRUE(Data().HasMilestoneRewardBeenClaimed(0, ClaimType::Premium));
+    EXPECT_FALSE(Data().HasMilestoneRewardBeenClaimed(0, ClaimType::Free));
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, RewardPopupSkipsCurrencyAloneAndWaitsTwoSecondsAfterCurrency) {
+    // Milestone 0 is coins alone: awarded, but no popup now or later.
+    bool failed = false;
+    manager->ClaimPrize(manager->Current(), 0, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !awarded.empty() || failed; }));
+    EXPECT_FALSE(popupTimer.Pending());
+    rig.RunUntil([&] { popupTimer.Update(); return !popups.empty(); }, 3.0);
+    EXPECT_TRUE(popups.empty());
+
+    // Milestone 2 (reached through a skip) is coins and a driver: the popup shows the driver only,
+    // two seconds after the award.
+    int32_t trophies = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, trophies);
+    rig.backend.SetProfileValue(player, "hardCurrency", cost);
+    bool skipped = false;
+    manager->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return skipped || failed; }));
+    ASSERT_TRUE(skipped);
+    manager->ClaimPrize(manager->Current(), 2, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return awarded.size() == 2 || failed; }));
+    const double awardedAt = rig.Now();
+    ASSERT_TRUE(popupTimer.Pending());
+    ASSERT_TRUE(rig.RunUntil([&] { popupTimer.Update(); return !popups.empty(); }, 5.0));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_GE(popups[0].first - awardedAt, PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.02);
+    EXPECT_LE(popups[0].first - awardedAt, PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.1);
+    ASSERT_EQ(popups[0].second.size(), 1u);
+    EXPECT_EQ(popups[0].second[0].RewardType, RewardData::Type::Driver);
+    EXPECT_EQ(popups[0].second[0].ItemGuid, fx::kFixturePitPassDriver);
+    rig.RunUntil([&] { popupTimer.Update(); return popups.size() > 1; }, 3.0);
+    EXPECT_EQ(popups.size(), 1u);  // once
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, LoadingPopupClosesWhetherTheSkipOrBankSucceedsOrIsRefused) {
+    int32_t trophies = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, trophies);
+    struct Case {
+        const char* name;
+        int64_t bucks;       // the player's bucks before the skip
+        bool bank;           // the bonus bank's claim instead of the skip
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"skip short of bucks", cost - 1, false, false},
+        {"skip paid", cost, false, true},
+        {"bank with bucks in it", 0, true, true},
+        {"bank emptied already", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bank) rig.backend.SetProfileValue(player, "hardCurrency", c.bucks);
+        int opened = 0, closed = 0, done = 0;
+        const PitPassLoadingPopup loading{[&] { ++opened; }, [&] { ++closed; }};
+        if (c.bank) ClaimBonusBankWithLoading(*manager, manager->GetActivePitPass(), loading, [&] { ++done; });
+        else SkipMilestoneWithLoading(*manager, 2, cost, loading, [&] { ++done; });
+        EXPECT_EQ(opened, 1);
+        ASSERT_TRUE(rig.RunUntil([&] { return closed > 0; }));
+        rig.RunFor(0.5);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(done, c.succeeds ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace QZ::PitPass

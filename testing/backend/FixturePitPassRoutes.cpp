@@ -1,0 +1,193 @@
+#include "testing/backend/FixturePitPassRoutes.h"
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::testing {
+namespace {
+
+constexpr int kSoftCurrency = 0, kHardCurrency = 1, kDriver = 3, kCrate = 6, kLivery = 16;
+constexpr int kFreeClaim = 1, kPremiumClaim = 2;
+
+FixtureGame::Reply Refused(int status, const std::string& message) {
+    return {status, nlohmann::ordered_json{{"message", message}}.dump()};
+}
+
+std::string Iso(int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+struct Reward {
+    int type = 0;
+    std::string item;
+    int64_t amount = 0;
+    nlohmann::ordered_json Json() const {
+        nlohmann::ordered_json r = {{"itemGUID", nullptr}, {"type", type}, {"amount", amount}, {"displayIcon", nullptr}};
+        if (!item.empty()) r["itemGUID"] = item;
+        return r;
+    }
+};
+
+struct FixtureMilestone {
+    int32_t points = 0;
+    std::vector<Reward> free, premium;
+};
+
+const std::vector<FixtureMilestone>& Milestones() {
+    static const std::vector<FixtureMilestone> milestones = {
+        {10, {{kSoftCurrency, "", 100}}, {{kHardCurrency, "", 10}}},
+        {10, {{kCrate, kFixturePitPassCrate, 2}}, {{kSoftCurrency, "", 500}}},
+        {20, {{kSoftCurrency, "", 50}, {kDriver, kFixturePitPassDriver, 1}}, {{kLivery, "fixture-pit-pass-livery", 1}}},
+        {30, {{kSoftCurrency, "", 300}}, {{kHardCurrency, "", 20}}},
+    };
+    return milestones;
+}
+
+int32_t Required(int32_t level) {
+    int32_t total = 0;
+    for (int32_t i = 0; i <= level; ++i) total += Milestones()[static_cast<size_t>(i)].points;
+    return total;
+}
+
+struct PassState {
+    int64_t start = 0, end = 0;
+    int32_t points = kFixturePitPassStartTrophies;
+    bool premium = false;
+    std::vector<int32_t> claimed = std::vector<int32_t>(Milestones().size(), 0);
+    int32_t bank = kFixturePitPassStartBank;
+    std::optional<int64_t> bankClaimedAt;
+
+    nlohmann::ordered_json PlayerData(const std::string& quarnId) const {
+        return {{"quarnId", quarnId}, {"passId", kFixturePitPassId}, {"currentPoints", points}, {"isPro", premium},
+                {"prizeLevelsClaimed", claimed}, {"prizeLevelsUnlockedSeries", nlohmann::ordered_json::array()},
+                {"bonusBankHardCurrencyAmount", bank}, {"bonusBankTrophiesCount", bank * 5},
+                {"bonusBankClaimedAt", bankClaimedAt ? nlohmann::ordered_json(*bankClaimedAt) : nlohmann::ordered_json()}};
+    }
+    nlohmann::ordered_json Event() const {
+        nlohmann::ordered_json milestones = nlohmann::ordered_json::array();
+        for (const FixtureMilestone& m : Milestones()) {
+            nlohmann::ordered_json free = nlohmann::ordered_json::array(), premiumRewards = nlohmann::ordered_json::array();
+            for (const Reward& r : m.free) free.push_back(r.Json());
+            for (const Reward& r : m.premium) premiumRewards.push_back(r.Json());
+            milestones.push_back({{"basicRewards", free}, {"premiumRewards", premiumRewards}, {"points", m.points},
+                                  {"featured", false}, {"calendarDayIndex", 0}});
+        }
+        return {{"version", 1}, {"id", kFixturePitPassId}, {"index", 1}, {"milestones", milestones},
+                {"startDate", Iso(start)}, {"endDate", Iso(end)}, {"theme", "fixture"},
+                {"iapCode", kFixturePitPassProduct}, {"debugCalendarDaySpanInMinutes", nullptr},
+                {"trophiesWinReward", 20}, {"trophiesLossReward", 5}, {"trophiesBestLapReward", 2},
+                {"clubReputationPercentageIncrease", 0.0}, {"bonusBankMaxBucks", 50}, {"bonusBankTrophiesPerBuck", 5},
+                {"skipMilestoneBucksCostPerTrophy", kFixturePitPassBucksPerTrophy},
+                {"trophiesWinSecondHighestSeriesReward", nullptr}, {"activationGiftMaxClaims", 0}};
+    }
+};
+
+int64_t IntOf(const nlohmann::json& body, const char* key, int64_t otherwise) {
+    return body.is_object() && body.contains(key) && body[key].is_number_integer() ? body[key].get<int64_t>() : otherwise;
+}
+
+std::string TextOf(const nlohmann::json& body, const char* key) {
+    return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
+}
+
+void Credit(nlohmann::ordered_json& user, const char* key, int64_t amount) {
+    const int64_t held = user.contains(key) && user[key].is_number_integer() ? user[key].get<int64_t>() : 0;
+    user[key] = held + amount;
+}
+
+}  // namespace
+
+void FixtureGame::RegisterPitPassRoutes() {
+    auto passes = std::make_shared<std::map<std::string, PassState>>();
+    routes.push_back([this, passes](const std::string& method, const std::string& path, const std::string& bearer,
+                                    const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
+        const bool sync = method == "GET" && path == "api/user/pitpass/sync";
+        const bool claim = path == "api/game/pitpass/claimprize", skip = path == "api/game/pitpass/skip";
+        const bool bank = path == "api/user/pitpass/bonusbank/claim", redeem = path == "api/game/pitpass/redeempurchase";
+        if (!sync && (method != "POST" || (!claim && !skip && !bank && !redeem))) return std::nullopt;
+        Player& player = PlayerOf(bearer, claims);
+        const int64_t now = clock ? clock()
+                                  : std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+        auto [at, made] = passes->try_emplace(player.quarnId);
+        PassState& pass = at->second;
+        if (made) {
+            pass.start = now - 24 * 3600;
+            pass.end = now + 29 * 24 * 3600;
+        }
+        const auto data = [&] { return pass.PlayerData(player.quarnId); };
+        if (sync) {
+            nlohmann::ordered_json record = {{"pitPassEvent", pass.Event()}, {"pitPassPlayerData", data()}};
+            return Reply{200, nlohmann::ordered_json{{"pitPasses", nlohmann::ordered_json::array({record})}}.dump()};
+        }
+        if (redeem) {
+            if (TextOf(body, "productId") != kFixturePitPassProduct) return Refused(400, "Not the pit pass's product.");
+            if (pass.premium) return Refused(400, "The premium pass is held already.");
+            pass.premium = true;
+            return WithUser(player, {{"pitPassPlayerData", data()}});
+        }
+        if (TextOf(body, "passId") != kFixturePitPassId) return Refused(404, "No pit pass " + TextOf(body, "passId") + ".");
+        const int32_t count = static_cast<int32_t>(Milestones().size());
+        if (bank) {
+            if (pass.bank <= 0) return Refused(400, "The bonus bank is empty.");
+            Credit(player.user, "hardCurrency", pass.bank);
+            pass.bank = 0;
+            pass.bankClaimedAt = now * 1000;
+            return WithUser(player, {{"pitPassPlayerData", data()}});
+        }
+        if (skip) {
+            const int64_t level = IntOf(body, "levelToSkip", -1);
+            if (level < 0 || level >= count) return Refused(400, "No milestone " + std::to_string(level) + ".");
+            const int32_t trophies = Required(static_cast<int32_t>(level)) - pass.points;
+            if (trophies <= 0) return Refused(400, "The milestone is reached already.");
+            const int64_t price = int64_t{trophies} * kFixturePitPassBucksPerTrophy;
+            if (IntOf(body, "estimatedHardCurrencyCost", -1) != price)
+                return Refused(400, "The skip costs " + std::to_string(price) + " bucks.");
+            const int64_t held = player.user.value("hardCurrency", int64_t{0});
+            if (held < price) return Refused(400, "The skip costs " + std::to_string(price) + " bucks; the player has " +
+                                                      std::to_string(held) + ".");
+            player.user["hardCurrency"] = held - price;
+            pass.points += trophies;
+            return WithUser(player, {{"pitPassPlayerData", data()}});
+        }
+        const int64_t level = IntOf(body, "levelToClaim", -1);
+        const int64_t type = IntOf(body, "claimType", 0);
+        if (level < 0 || level >= count) return Refused(400, "No milestone " + std::to_string(level) + ".");
+        if (type != kFreeClaim && type != kPremiumClaim) return Refused(400, "Unknown claim type.");
+        if (type == kPremiumClaim && !pass.premium) return Refused(400, "The premium track is locked.");
+        if (pass.points < Required(static_cast<int32_t>(level))) return Refused(400, "The milestone is not reached.");
+        int32_t& bits = pass.claimed[static_cast<size_t>(level)];
+        if (bits & type) return Refused(400, "The milestone's track is claimed already.");
+        bits |= static_cast<int32_t>(type);
+        const FixtureMilestone& milestone = Milestones()[static_cast<size_t>(level)];
+        nlohmann::ordered_json rewards = nlohmann::ordered_json::array(), crates = nlohmann::ordered_json::array();
+        for (const Reward& r : type == kPremiumClaim ? milestone.premium : milestone.free) {
+            rewards.push_back(r.Json());
+            if (r.type == kSoftCurrency) Credit(player.user, "softCurrency", r.amount);
+            if (r.type == kHardCurrency) Credit(player.user, "hardCurrency", r.amount);
+            if (r.type != kCrate) continue;
+            for (int64_t i = 0; i < r.amount; ++i) {
+                crates.push_back({{"crateId", r.item},
+                                  {"rewards", nlohmann::ordered_json::array({Reward{kSoftCurrency, "", 100}.Json()})},
+                                  {"rareCardCount", 0}, {"epicCardCount", 0}});
+                Credit(player.user, "softCurrency", 100);
+            }
+        }
+        return WithUser(player, {{"pitPassPlayerData", data()}, {"rewards", rewards}, {"crateRewards", crates},
+                                 {"cardRecords", nlohmann::ordered_json::array()},
+                                 {"unlockedLiveries", nlohmann::ordered_json::array()}});
+    });
+}
+
+}  // namespace pitlune::testing

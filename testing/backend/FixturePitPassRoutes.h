@@ -1,0 +1,42 @@
+#pragma once
+// The fixture backend's pit pass routes (FixtureGame::RegisterPitPassRoutes), stateful per player
+// while the game side is on. Each player has one running pass, fixed at the player's first pit
+// pass request from the fixture's clock (a day old, 29 days to go), with four milestones open
+// from its first day:
+//   0  10 trophies  free: 100 coins           premium: 10 bucks
+//   1  10 trophies  free: a crate of amount 2 premium: 500 coins
+//   2  20 trophies  free: 50 coins, a driver  premium: a livery
+//   3  30 trophies  free: 300 coins           premium: 20 bucks
+// The player starts with 25 trophies (milestones 0 and 1 reached), nothing claimed, no premium,
+// and 12 bucks in the bonus bank. Skips cost kFixturePitPassBucksPerTrophy bucks per trophy.
+//   GET  "api/user/pitpass/sync"              the pass with the player's data as "pitPasses";
+//   POST "api/game/pitpass/claimprize"        "passId", "levelToClaim", "claimType" (1 free, 2
+//                                             premium): a reached milestone's track not claimed
+//                                             yet is claimed, its coins and bucks credited;
+//                                             answered with the player data, "rewards" and one
+//                                             "crateRewards" entry (100 coins) per crate opened;
+//   POST "api/game/pitpass/skip"              "passId", "levelToSkip", "estimatedHardCurrencyCost":
+//                                             the trophies up to an unreached milestone are
+//                                             bought; refused when the estimate is not the price
+//                                             or the player's bucks fall short;
+//   POST "api/user/pitpass/bonusbank/claim"   "passId": the bank's bucks are credited, the bank
+//                                             emptied and stamped claimed;
+//   POST "api/game/pitpass/redeempurchase"    "productId" the pass's product: premium unlocked.
+// Every refusal (400; 404 for another pass's id) leaves the player's pass and balances as they
+// were. The changing replies carry the profile.
+
+#include "testing/backend/FixtureGame.h"
+
+#include <cstdint>
+
+namespace pitlune::testing {
+
+inline constexpr const char* kFixturePitPassId = "5e1ec7ed-0000-4000-8000-0000000000a1";
+inline constexpr const char* kFixturePitPassProduct = "fixture.pitpass.premium";
+inline constexpr const char* kFixturePitPassCrate = "fixture-pit-pass-crate";
+inline constexpr const char* kFixturePitPassDriver = "fixture-pit-pass-driver";
+inline constexpr int32_t kFixturePitPassBucksPerTrophy = 2;
+inline constexpr int32_t kFixturePitPassStartTrophies = 25;
+inline constexpr int32_t kFixturePitPassStartBank = 12;
+
+}  // namespace pitlune::testing
