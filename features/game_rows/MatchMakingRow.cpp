@@ -5,6 +5,7 @@
 #include "features/game_rows/MatchMakingRow.h"
 
 #include "app/game/Game.h"
+#include "backend/request/BackendUtility.h"
 #include "backend/request/Payload.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
@@ -43,6 +44,14 @@ MatchMakingAnalyticsHooks& MutableAnalytics() {
 }
 
 MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::MatchMaking()); }
+
+// The race host's addresses from the system resolver (run on the manager's worker): its first
+// IPv4 address, none when it has none; a failed look-up throws, which the manager takes as none.
+std::vector<std::string> SystemHostAddresses(const std::string& host) {
+    std::string address = BackendUtility::ResolveMatchmakingIp(host);
+    if (address.empty()) return {};
+    return {std::move(address)};
+}
 
 QuarnBackend* Backend() {
     const GameSetup& setup = Game::Setup();
@@ -177,7 +186,7 @@ QZSimulation::MatchMakingServices Services() {
         kiln::Engine* engine = kiln::Engine::TryCurrent();
         return engine != nullptr ? engine->GetTime().GetRealtimeSinceStartupAsDouble() : 0.0;
     };
-    services.resolveHost = settings.resolveHost;
+    services.resolveHost = settings.resolveHost ? settings.resolveHost : SystemHostAddresses;
     services.runOnWorker = settings.runOnWorker;
     services.backendBaseUrl = [] {
         QuarnBackend* backend = Backend();
