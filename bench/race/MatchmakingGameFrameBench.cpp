@@ -86,24 +86,106 @@ void PrintTraces() {
 
 // Game frames of 11 ms of real time, as the race command paces them before its race exists.
 constexpr double k_frameSeconds = 0.011;
-// Frames of the queue counted once the search reached it.
-constexpr int32_t k_queueFrames = 300;
+// Searches in one boot.
+constexpr int32_t k_searches = 4;
 // Game frames between the first screen and the search (5 s).
 constexpr int32_t k_settleFrames = 450;
 
 struct SearchFigures {
-    std::vector<double> frames;  // every game frame of the search, seconds
-    double reply = 0.0;
+    std::vector<double> frames;   // every game frame of the searches, seconds
+    std::vector<double> waiting;  // the frames in the waiting state
+    std::vector<double> replies;  // each search's reply frame
     long long waitingAllocations = 0;
-    int64_t waitingFrames = 0;
-    long long requestOutAllocations = 0;
-    int64_t requestOutFrames = 0;
     std::string failure;
 };
 
-// One search on the booted game: the frames from the search's start until k_queueFrames frames
-// were spent in the queue (or the race took over).
-void Search(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, SearchFigures& figures) {
+// Paced game frames of 11 ms; the race world's exchanges run between them, untimed.
+class FrameLoop {
+public:
+    FrameLoop(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world) : m_engine(host.GetEngine()), m_world(world) {}
+    // Runs one frame; its time in seconds and the main thread's allocations in it.
+    double Run(long long& allocations) {
+        m_world.BeforeFrame(++m_frame);
+        m_next += m_pace;
+        std::this_thread::sleep_until(m_next);
+        const long long before = g_mainThreadAllocations.load(std::memory_order_relaxed);
+        t_countHere = true;
+        const auto at = std::chrono::steady_clock::now();
+        m_engine.RunFrame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
+        t_countHere = false;
+        allocations = g_mainThreadAllocations.load(std::memory_order_relaxed) - before;
+        m_world.SettleRace(dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()));
+        m_world.AfterFrame();
+        return seconds;
+    }
+    int64_t Frame() const { return m_frame; }
+
+private:
+    kiln::Engine& m_engine;
+    pitlune::client::RaceWorld& m_world;
+    int64_t m_frame = 0;
+    std::chrono::steady_clock::time_point m_next = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration m_pace =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(k_frameSeconds));
+};
+
+// One search: the frames from the search's start until the race took over. The waiting state's
+// frames are those that stay in the request's wait (the matchmake request out, then the
+// look-up out) or in the queue, leaving out the frames that change something: the one that
+// sends the request, the reply's, the one that makes the session and the session's start.
+void Search(MatchMakingManager& manager, FrameLoop& loop, SearchFigures& figures) {
+    std::optional<bool> answered;
+    manager.FindMatch(QZSimulation::MatchmakeType::Duel, [&answered](bool ok) { answered = ok; });
+    bool replied = false;
+    int32_t framesInSearch = 0;
+    int32_t framesInQueue = 0;
+    for (int32_t guard = 0; guard < 20000; ++guard) {
+        const MatchMakingManager::State before = manager.GetMatchmakingState();
+        const MatchMakingManager::MatchRequest* request = manager.CurrentMatchRequest();
+        const bool requestOut = request != nullptr && !request->m_matchmakingAwaiter;
+        t_framePhase = requestOut ? 4 : before == MatchMakingManager::State::InMatchmakingQueue ? 2 : 0;
+        const int tracesBefore = g_traceCount;
+        long long allocations = 0;
+        const double seconds = loop.Run(allocations);
+        ++framesInSearch;
+        figures.frames.push_back(seconds);
+        request = manager.CurrentMatchRequest();
+        const MatchMakingManager::State after = manager.GetMatchmakingState();
+        const bool replyFrame = requestOut && !replied && (request == nullptr || request->m_matchmakingAwaiter);
+        if (after == MatchMakingManager::State::InMatchmakingQueue) ++framesInQueue;
+        const bool waiting = !replyFrame && before == after && framesInSearch > 1 &&
+                             (before == MatchMakingManager::State::CallingMatchmake ||
+                              (before == MatchMakingManager::State::InMatchmakingQueue && framesInQueue > 2));
+        if (g_printFrames)
+            std::fprintf(stderr, "frame %lld state %d->%d%s%s %.2f us, %lld allocations\n", static_cast<long long>(loop.Frame()),
+                         static_cast<int>(before), static_cast<int>(after), replyFrame ? " reply" : "",
+                         waiting ? " waiting" : "", seconds * 1e6, allocations);
+        // Keep the traces of the frames asked for only.
+        const bool keep = g_tracePhase == 1 ? replyFrame : g_tracePhase == 2 ? waiting && !requestOut
+                                                                           : waiting && requestOut;
+        if (!keep) g_traceCount = tracesBefore;
+        if (replyFrame) {
+            replied = true;
+            figures.replies.push_back(seconds);
+        } else if (waiting) {
+            figures.waiting.push_back(seconds);
+            figures.waitingAllocations += allocations;
+        }
+        if (answered && !*answered) {
+            figures.failure = "the search failed";
+            return;
+        }
+        if (after == MatchMakingManager::State::ConnectedToMatch || after == MatchMakingManager::State::None) break;
+    }
+    if (!replied) figures.failure = "no matchmake reply was handled";
+}
+
+// The searches on the booted game, one after another: the player taps to race a while after
+// the home screen opened (the boot's follow-up requests are answered by then), and after each
+// search's race is connected the match is ended and the next search waits for the game to let
+// it start.
+void Searches(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, SearchFigures& figures) {
     auto* manager = dynamic_cast<MatchMakingManager*>(pitlune::Game::MatchMaking());
     auto* simData = dynamic_cast<QZSimulation::SimDataManager*>(pitlune::Game::SimDataManager());
     if (manager == nullptr || simData == nullptr || simData->GetLocalSimData() == nullptr) {
@@ -112,75 +194,27 @@ void Search(kiln::HeadlessHost& host, pitlune::client::RaceWorld& world, SearchF
     }
     world.PrepareGameContent(*simData);
     manager->SwitchMode(MatchMakingManager::Mode::Remote);
-    // The player taps to race a while after the home screen opened: the boot's follow-up
-    // requests (crates, inbox, rewards) have been answered by then. Untimed.
-    kiln::Engine& engine = host.GetEngine();
-    int64_t frame = 0;
-    auto next = std::chrono::steady_clock::now();
-    const auto pace = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(k_frameSeconds));
-    for (int32_t i = 0; i < k_settleFrames; ++i) {
-        world.BeforeFrame(++frame);
-        next += pace;
-        std::this_thread::sleep_until(next);
-        engine.RunFrame();
-        world.AfterFrame();
+    FrameLoop loop(host, world);
+    long long ignored = 0;
+    t_framePhase = 0;
+    for (int32_t i = 0; i < k_settleFrames; ++i) loop.Run(ignored);
+    for (int32_t search = 0; search < k_searches && figures.failure.empty(); ++search) {
+        Search(*manager, loop, figures);
+        if (!figures.failure.empty()) return;
+        manager->EndMatch({});
+        t_framePhase = 0;
+        for (int32_t i = 0; i < 2000 && !(manager->GetMatchmakingState() == MatchMakingManager::State::None &&
+                                         manager->CanStartMatchmaking());
+             ++i)
+            loop.Run(ignored);
+        for (int32_t i = 0; i < k_settleFrames / 3; ++i) loop.Run(ignored);
     }
-    std::optional<bool> answered;
-    manager->FindMatch(QZSimulation::MatchmakeType::Duel, [&answered](bool ok) { answered = ok; });
+}
 
-    bool replied = false;
-    int32_t queueFramesLeft = k_queueFrames;
-    for (int32_t guard = 0; guard < 20000 && queueFramesLeft > 0; ++guard) {
-        world.BeforeFrame(++frame);
-        next += pace;
-        std::this_thread::sleep_until(next);
-
-        const MatchMakingManager::State before = manager->GetMatchmakingState();
-        const MatchMakingManager::MatchRequest* request = manager->CurrentMatchRequest();
-        const bool requestOut = request != nullptr && !request->m_matchmakingAwaiter;
-        // The frame's phase for the trace: a request out may be answered in it (traced as the reply's).
-        t_framePhase = requestOut ? 4 : before == MatchMakingManager::State::InMatchmakingQueue ? 2 : 0;
-        const int tracesBefore = g_traceCount;
-        const long long allocationsBefore = g_mainThreadAllocations.load(std::memory_order_relaxed);
-        t_countHere = true;
-        const auto at = std::chrono::steady_clock::now();
-        engine.RunFrame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - at).count();
-        t_countHere = false;
-        const long long allocations = g_mainThreadAllocations.load(std::memory_order_relaxed) - allocationsBefore;
-        figures.frames.push_back(seconds);
-
-        request = manager->CurrentMatchRequest();
-        const MatchMakingManager::State after = manager->GetMatchmakingState();
-        const bool replyHandled = requestOut && (request == nullptr || request->m_matchmakingAwaiter);
-        if (g_printFrames)
-            std::fprintf(stderr, "frame %lld state %d->%d%s %.2f us, %lld allocations\n", static_cast<long long>(frame),
-                         static_cast<int>(before), static_cast<int>(after), replyHandled && !replied ? " reply" : "",
-                         seconds * 1e6, allocations);
-        // Keep the traces of the frame asked for only (the reply's, or a request-out one that was not it).
-        if (requestOut && ((g_tracePhase == 1) != (replyHandled && !replied))) g_traceCount = tracesBefore;
-        if (g_tracePhase == 2 && !(before == MatchMakingManager::State::InMatchmakingQueue && after == before))
-            g_traceCount = tracesBefore;
-        if (replyHandled && !replied) {
-            replied = true;
-            figures.reply = seconds;
-        } else if (requestOut) {
-            figures.requestOutAllocations += allocations;
-            ++figures.requestOutFrames;
-        } else if (before == MatchMakingManager::State::InMatchmakingQueue && after == before) {
-            figures.waitingAllocations += allocations;
-            ++figures.waitingFrames;
-            --queueFramesLeft;
-        }
-        world.SettleRace(dynamic_cast<QZSimulation::ClientRace*>(pitlune::Game::Race()));
-        world.AfterFrame();
-        if (answered && !*answered) {
-            figures.failure = "the search failed";
-            return;
-        }
-        if (after == MatchMakingManager::State::ConnectedToMatch || after == MatchMakingManager::State::None) break;
-    }
-    if (!replied) figures.failure = "no matchmake reply was handled";
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 void BM_MatchmakingGameFrames(benchmark::State& state) {
@@ -192,11 +226,9 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
         backtrace(warm, 4);  // loads the unwinder before any counted frame
     }
     base::testing::g_allocationHook.store(&CountMainThreadAllocation);
-    std::vector<double> frames;
-    double replySeconds = 0.0;
-    int64_t replies = 0;
-    long long waitingAllocations = 0, requestOutAllocations = 0;
-    int64_t waitingFrames = 0, requestOutFrames = 0;
+    SearchFigures figures;
+    figures.frames.reserve(40000);
+    figures.waiting.reserve(40000);
     for (auto _ : state) {
         pitlune::client::RaceProgramOptions options;
         options.boot = true;
@@ -228,10 +260,8 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
         pitlune::rows::SetLocalRaceRowSettings(pitlune::client::ProgramLocalRaceRowSettings());
         pitlune::SetFeatureRowSettings(pitlune::client::ProgramRowSettings());
 
-        SearchFigures figures;
-        figures.frames.reserve(20000);
         parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) -> pitlune::ClientPlay {
-            Search(host, *world, figures);
+            Searches(host, *world, figures);
             return {figures.failure.empty() ? 0 : 1, figures.failure};
         };
         const pitlune::ClientOutcome outcome = pitlune::RunComposedClient(program.client, parties, out, out);
@@ -243,29 +273,23 @@ void BM_MatchmakingGameFrames(benchmark::State& state) {
             state.SkipWithError(("the run stopped: " + outcome.message + " " + figures.failure).c_str());
             return;
         }
-        frames.insert(frames.end(), figures.frames.begin(), figures.frames.end());
-        replySeconds += figures.reply;
-        ++replies;
-        waitingAllocations += figures.waitingAllocations;
-        waitingFrames += figures.waitingFrames;
-        requestOutAllocations += figures.requestOutAllocations;
-        requestOutFrames += figures.requestOutFrames;
     }
     base::testing::g_allocationHook.store(nullptr);
     PrintTraces();
-    if (frames.empty() || replies == 0) return;
-    std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
-    const double median = frames[frames.size() / 2];
-    const double reply = replySeconds / static_cast<double>(replies);
+    if (figures.replies.empty() || figures.waiting.empty()) return;
+    const double median = Median(figures.waiting);
+    double replies = 0.0;
+    for (const double reply : figures.replies) replies += reply;
+    const double reply = replies / static_cast<double>(figures.replies.size());
     state.counters["median_frame_us"] = median * 1e6;
+    state.counters["median_search_frame_us"] = Median(figures.frames) * 1e6;
     state.counters["reply_frame_us"] = reply * 1e6;
+    state.counters["first_reply_frame_us"] = figures.replies.front() * 1e6;
     state.counters["reply_over_median"] = median > 0.0 ? reply / median : 0.0;
-    state.counters["frames"] = static_cast<double>(frames.size());
-    state.counters["waiting_frames"] = static_cast<double>(waitingFrames);
+    state.counters["searches"] = static_cast<double>(figures.replies.size());
+    state.counters["waiting_frames"] = static_cast<double>(figures.waiting.size());
     state.counters["waiting_allocs_per_frame"] =
-        static_cast<double>(waitingAllocations) / static_cast<double>(waitingFrames > 0 ? waitingFrames : 1);
-    state.counters["request_out_allocs_per_frame"] =
-        static_cast<double>(requestOutAllocations) / static_cast<double>(requestOutFrames > 0 ? requestOutFrames : 1);
+        static_cast<double>(figures.waitingAllocations) / static_cast<double>(figures.waiting.size());
 }
 BENCHMARK(BM_MatchmakingGameFrames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
