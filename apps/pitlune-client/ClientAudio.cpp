@@ -129,6 +129,9 @@ std::unique_ptr<ClientAudio> ClientAudio::Compose(kiln::Engine& engine, const Cl
     state->device = OpenALDevice::OpenLoopback(settings.frequency, error);
     if (!state->device) return nullptr;
     OpenALDevice& device = *state->device;
+    // A frame renders at most a second of stereo sound: room for it now, so a frame longer than
+    // any before it (a late one) does not grow the buffer mid-game.
+    state->samples.reserve(static_cast<std::size_t>(std::max(0, device.Frequency())) * 2);
     AudioManagerSettings mixer;
     mixer.m_masterMixer = device.Mixer();
     mixer.m_musicSource = device.CreateSource(MixerGroup::Music);

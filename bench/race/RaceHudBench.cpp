@@ -5,22 +5,18 @@
 //                     adjacent indicators' choice (nine indicators: two drivers, two rivals,
 //                     the safety car, two adjacent, and the two qualifying labels, which follow
 //                     cars the same way) on a race frozen mid-race with every car moving.
-//                     Should allocate nothing and cost at most BM_UiIdleFrame.
-//   BM_UiIdleFrame    five open screens of 400 UI objects each (100 images, 10 sleeping
-//                     animators), nothing changing between frames.
-//   BM_UiIdleFrameAnimatorsRunning  the same screens with their animators playing their idle
-//                     state. Neither reference nor the HUD frame lays out or draws; the HUD
-//                     frame is the HUD's own per-frame work, with no engine frame.
+//                     Frames of a 60 Hz device, as the reference's: the HUD's 0.033 s refresh
+//                     loop runs every other frame. Should allocate nothing and cost at most
+//                     BM_UiIdleFrame.
+//   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
+//                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
+//                     objects each (100 images, 10 sleeping animators), nothing changing
+//                     between frames. Neither side lays out or draws: nothing in the idle
+//                     scene changes, and the HUD frame is the HUD's own per-frame work, with
+//                     no engine frame.
 
 #include "base/testing/AllocationCounter.h"
-#include "engine/Engine.h"
-#include "engine/HeadlessHost.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
+#include "bench/engine/UiIdleScreens.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
@@ -67,7 +63,7 @@ struct HudStand {
         return options;
     }
     void Frame() {
-        now += 1.0 / 30.0;
+        now += bench_ui::kFrameSeconds;
         auto& race = *stand.Client;
         raceScreen->Update();
         for (int d = 0; d < 2; ++d) {
@@ -120,77 +116,20 @@ void BM_RaceHudFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond);
 
-// The UI core's idle frame, built as the engine benchmark builds it.
-kiln::GameObject& BuildScreen(kiln::Engine& engine, int index, const std::shared_ptr<kiln::AnimatorController>& controller,
-                              bool animatorsRunning = false) {
-    kiln::GameObject& root = engine.CreateGameObject("Screen " + std::to_string(index));
-    root.AddComponent<kiln::Canvas>().SetSortingOrder(index);
-    int made = 0;
-    for (int p = 0; p < 8; ++p) {
-        kiln::GameObject& panel = engine.CreateGameObject("Panel", &root);
-        kiln::EnsureRectTransform(panel).SetLayout({0, 0}, {1, 0}, {0, 100.0f * static_cast<float>(p)}, {0, 100}, {0.5f, 0});
-        if (made++ % 4 == 0) panel.AddComponent<kiln::Image>();
-        kiln::Animator& animator = panel.AddComponent<kiln::Animator>();
-        animator.SetRuntimeAnimatorController(controller);
-        animator.SetEnabled(animatorsRunning);
-        for (int i = 0; i < 49; ++i) {
-            kiln::GameObject& item = engine.CreateGameObject("Item", &panel);
-            kiln::EnsureRectTransform(item).SetLayout({0, 0}, {0, 0}, {40.0f * static_cast<float>(i % 25), 10.0f}, {36, 80}, {0, 0});
-            if (made++ % 4 == 0) item.AddComponent<kiln::Image>();
-        }
-    }
-    for (kiln::GameObject* object : {&root, &root.GetChild(0).GetChild(0)}) {
-        kiln::Animator& animator = object->AddComponent<kiln::Animator>();
-        animator.SetRuntimeAnimatorController(controller);
-        animator.SetEnabled(animatorsRunning);
-    }
-    return root;
-}
-
+// The UI core's idle five-screen frame: the engine UI bench's own scene and frame
+// (bench/engine/UiIdleScreens.h), in this run.
 void BM_UiIdleFrame(benchmark::State& state) {
-    kiln::HeadlessHost host;
-    kiln::Engine& engine = host.GetEngine();
-    auto controller = std::make_shared<kiln::AnimatorController>("idle");
-    controller->AddState(controller->AddLayer("Base"), "Idle", 1.0f, false);
-    engine.CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
-    for (int s = 0; s < 5; ++s) BuildScreen(engine, s, controller);
-    host.RunFrames(3, 60.0);
-    kiln::VirtualTimeSource& clock = *host.GetClock();
+    bench_ui::UiIdleScene scene;
     const long long before = base::testing::AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
-        clock.Advance(1.0 / 60.0);
-        engine.RunFrame();
+        scene.Frame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
 }
 BENCHMARK(BM_UiIdleFrame)->Unit(benchmark::kMicrosecond);
-
-// The same five screens with their ten animators each playing their idle state, as open screens'
-// animators do: the UI core advances fifty animators a frame; still nothing is laid out or drawn.
-void BM_UiIdleFrameAnimatorsRunning(benchmark::State& state) {
-    kiln::HeadlessHost host;
-    kiln::Engine& engine = host.GetEngine();
-    auto controller = std::make_shared<kiln::AnimatorController>("idle");
-    controller->AddState(controller->AddLayer("Base"), "Idle", 1.0f, false);
-    engine.CreateGameObject("EventSystem").AddComponent<kiln::EventSystem>();
-    for (int s = 0; s < 5; ++s) BuildScreen(engine, s, controller, true);
-    host.RunFrames(3, 60.0);
-    kiln::VirtualTimeSource& clock = *host.GetClock();
-    const long long before = base::testing::AllocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        clock.Advance(1.0 / 60.0);
-        engine.RunFrame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
-    state.counters["animators_running"] = static_cast<double>(kiln::UISystem::Of(engine).GetRunningAnimatorCount());
-}
-BENCHMARK(BM_UiIdleFrameAnimatorsRunning)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include "features/game_rows/MatchMakingRow.h"
 
 #include "app/game/Game.h"
+#include "backend/request/BackendUtility.h"
 #include "backend/request/Payload.h"
+#include "backend/request/RestRecords.h"
 #include "backend/rest/QuarnBackend.h"
 #include "engine/Engine.h"
 #include "features/collection/cards/CardManager.h"
@@ -43,6 +45,57 @@ MatchMakingAnalyticsHooks& MutableAnalytics() {
 }
 
 MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::MatchMaking()); }
+
+// Whether the text is a JSON object as far as its ends tell; the manager's wire reader reads the
+// rest (and reports a reply that does not read).
+bool LooksLikeAnObject(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '{' && text[last] == '}';
+}
+
+// A request of the manager's whose reply reaches it as the text the server sent. The manager
+// reads that text once with the wire reader; the backend client's dictionary road decoded it into
+// a tree and wrote it out again first, most of the reply frame's own work.
+class TextReplyRecord final : public RESTAPIRequestBase {
+public:
+    TextReplyRecord(std::function<void(const std::string&)> success, FailureCallbackFn failure)
+        : m_success(std::move(success)) {
+        FailureCallback = std::move(failure);
+        RawDataSuccessCallback = [this](const std::string& text) { Deliver(text); };
+    }
+    void ClearCallbacks() override {
+        m_success = nullptr;
+        FailureCallback = nullptr;
+        RawDataSuccessCallback = nullptr;
+        UnparsedSuccessCallback = nullptr;
+    }
+    void OnSuccessCallback(const std::string& raw) override { Deliver(raw); }
+    bool TryDeliverDecoded(const std::string& raw) override {
+        if (!LooksLikeAnObject(raw)) return false;
+        Deliver(raw);
+        return true;
+    }
+    std::string ReplyTypeName() const override { return "Text"; }
+
+private:
+    void Deliver(const std::string& text) {
+        if (!LooksLikeAnObject(text)) {
+            if (auto failure = FailureCallback) failure(-1, "The reply is not a JSON object.");
+            return;
+        }
+        if (auto success = m_success) success(text);
+    }
+    std::function<void(const std::string&)> m_success;
+};
+
+// The race host's addresses from the system resolver (run on the manager's worker): its first
+// IPv4 address, none when it has none; a failed look-up throws, which the manager takes as none.
+std::vector<std::string> SystemHostAddresses(const std::string& host) {
+    std::string address = BackendUtility::ResolveMatchmakingIp(host);
+    if (address.empty()) return {};
+    return {std::move(address)};
+}
 
 QuarnBackend* Backend() {
     const GameSetup& setup = Game::Setup();
@@ -177,7 +230,7 @@ QZSimulation::MatchMakingServices Services() {
         kiln::Engine* engine = kiln::Engine::TryCurrent();
         return engine != nullptr ? engine->GetTime().GetRealtimeSinceStartupAsDouble() : 0.0;
     };
-    services.resolveHost = settings.resolveHost;
+    services.resolveHost = settings.resolveHost ? settings.resolveHost : SystemHostAddresses;
     services.runOnWorker = settings.runOnWorker;
     services.backendBaseUrl = [] {
         QuarnBackend* backend = Backend();
@@ -298,19 +351,16 @@ void SendThroughBackend(QuarnBackend& backend, MatchMakingRequest request) {
     }
     const int32_t retries = RetriesFor(request);
     auto shared = std::make_shared<MatchMakingRequest>(std::move(request));
-    backend.Execute(
-        shared->endpoint, body,
-        [shared](const std::optional<Payload>& reply) {
-            if (!reply) {
-                if (shared->onFailure) shared->onFailure(-1, "The reply is not a JSON object.");
-                return;
-            }
-            if (shared->onSuccess) shared->onSuccess(EncodePayload(*reply));
+    auto record = std::make_shared<TextReplyRecord>(
+        [shared](const std::string& reply) {
+            if (shared->onSuccess) shared->onSuccess(reply);
         },
         [shared](int32_t status, const std::string& message) {
+            Log(ClientRaceLogLevel::Warning, "Received status code: " + std::to_string(status) + " - " + message);
             if (shared->onFailure) shared->onFailure(status, message);
-        },
-        retries);
+        });
+    const std::string endpoint = shared->endpoint;
+    backend.ExecuteRecord(endpoint, std::nullopt, body, std::move(record), retries);
 }
 
 TeamLoadoutData HeldCardsLoadout(const CardManager& cards) {

@@ -71,8 +71,9 @@ void SetMatchMakingAnalytics(MatchMakingAnalyticsHooks hooks);
 void AddRaceAnalytics(QZSimulation::ClientRaceServices& services);
 
 // Bridges a request of the manager's to the backend client: a GET without a body, a POST of
-// the payload's JSON object; the reply reaches onSuccess as JSON text, a failure (or a reply
-// that is not a JSON object) onFailure with its status once the client's retries are spent.
+// the payload's JSON object; the reply reaches onSuccess as the text the server sent (not decoded
+// on the way: the manager reads it), a failure (or a reply that is not a JSON object) onFailure
+// with its status once the client's retries are spent.
 // A payload that is not a JSON object fails at once with status -1, nothing sent.
 void SendThroughBackend(QuarnBackend& backend, QZSimulation::MatchMakingRequest request);
 // The client's retries of a request after its first attempt: none for a matchmaking search (a

@@ -156,14 +156,14 @@ void ClubSocketConnection::Update(float dt) {
     if (m_messageHandler) m_messageHandler->Process();
     // Tasks started while stepping run from the next frame on.
     const std::size_t count = m_tasks.size();
-    std::vector<bool> done(count, false);
+    m_tasksDone.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
         Task& task = *m_tasks[i];
-        done[i] = task.kind == Task::Kind::Connect ? StepConnect(task) : StepChannels(task);
+        m_tasksDone[i] = task.kind == Task::Kind::Connect ? StepConnect(task) : StepChannels(task);
     }
     std::size_t at = 0;
     for (std::size_t i = 0; i < m_tasks.size(); ++i) {
-        if (i < count && done[i]) continue;
+        if (i < count && m_tasksDone[i]) continue;
         m_tasks[at++] = std::move(m_tasks[i]);
     }
     m_tasks.resize(at);

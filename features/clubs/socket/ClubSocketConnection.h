@@ -108,6 +108,9 @@ private:
     bool m_connectionLostRetry = false;
     double m_now = 0.0;  // frame time since creation
     std::vector<std::unique_ptr<Task>> m_tasks;
+    // Which of the frame's tasks finished; kept between frames so a frame with a task waiting
+    // (a connect retrying) allocates nothing.
+    std::vector<char> m_tasksDone;
     std::vector<std::pair<pitlune::EventValue, pitlune::EventRouter::Handler2>> m_subscriptions;
 };
 

@@ -7,10 +7,35 @@
 
 namespace Quarn::Core::UDP {
 
+namespace {
+
+std::shared_ptr<UDPMessageBase> ReceivedPing() {
+    // Two, as a session may still hold the last one it received when the next arrives.
+    thread_local std::shared_ptr<UDPBasePingMessage> spares[2];
+    for (auto& spare : spares) {
+        if (spare && spare.use_count() == 1) {
+            spare->SetHeader(nullptr);
+            return spare;
+        }
+    }
+    for (auto& spare : spares) {
+        if (!spare) {
+            spare = std::make_shared<UDPBasePingMessage>();
+            return spare;
+        }
+    }
+    // Both held: the older is left to its holder.
+    spares[0] = std::move(spares[1]);
+    spares[1] = std::make_shared<UDPBasePingMessage>();
+    return spares[1];
+}
+
+}  // namespace
+
 std::shared_ptr<UDPMessageBase> UDPBaseMessageFactory::StaticDeserializeMessage(int32_t messageType,
                                                                               ByteArrayReader& reader) {
     switch (static_cast<UDPBaseMessageTypes>(messageType)) {
-        case UDPBaseMessageTypes::Ping: return std::make_shared<UDPBasePingMessage>();
+        case UDPBaseMessageTypes::Ping: return ReceivedPing();
         case UDPBaseMessageTypes::MakeConnection: return std::make_shared<UDPBaseMakeConnectionMessage>();
         case UDPBaseMessageTypes::Redirect: return std::make_shared<UDPBaseRedirectMessage>(reader);
         case UDPBaseMessageTypes::AdjustRateMessage: return std::make_shared<UDPBaseAdjustRateMessage>(reader);

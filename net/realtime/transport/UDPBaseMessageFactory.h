@@ -28,7 +28,9 @@ struct UDPBaseMessageFactory {
 
     // A new message, or null for a type without a message class (1, 4, 5 and unknown ones),
     // which reads nothing. A payload that ends early fails with IndexOutOfRangeException: the
-    // session handler counts and logs it.
+    // session handler counts and logs it. A ping carries nothing but the header its receiver
+    // gives it: the thread's last ping is handed out again (without a header) once nothing else
+    // holds it, so a session that only hears the server's pings allocates nothing for them.
     static std::shared_ptr<UDPMessageBase> StaticDeserializeMessage(int32_t messageType, ByteArrayReader& reader);
 };
 

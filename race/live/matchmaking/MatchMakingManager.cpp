@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cmath>
 #include <thread>
@@ -95,10 +96,60 @@ bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// The look-ups' worker when the game gives none: one thread, started with the first manager and
+// parked between look-ups, so the reply's frame only hands the job over (starting a thread there
+// cost the frame more than all its other work). A job posted while that thread is still in a
+// look-up (a resolver that hangs) gets a thread of its own, so a stuck look-up never holds up the
+// next one. The thread lives until the process ends; a job owns all it touches.
+class LookupWorker {
+public:
+    static LookupWorker& Instance() {
+        static LookupWorker* worker = new LookupWorker();
+        return *worker;
+    }
+    void Post(std::function<void()> job) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_busy) {
+                m_busy = true;
+                m_job = std::move(job);
+                m_wake.notify_one();
+                return;
+            }
+        }
+        std::thread(std::move(job)).detach();
+    }
+
+private:
+    LookupWorker() { std::thread([this] { Run(); }).detach(); }
+    void Run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return static_cast<bool>(m_job); });
+                job = std::move(m_job);
+                m_job = nullptr;
+            }
+            job();
+            job = nullptr;
+            std::lock_guard lock(m_mutex);
+            m_busy = false;
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_busy = false;
+};
+
 }  // namespace
 
 MatchMakingManager::MatchMakingManager(MatchMakingServices services, MatchMakingSettings settings)
-    : m_services(std::move(services)), m_settings(settings) {}
+    : m_services(std::move(services)), m_settings(settings) {
+    // The default worker's thread starts here, not in the frame of the first reply.
+    if (!m_services.runOnWorker) LookupWorker::Instance();
+}
 
 MatchMakingManager::~MatchMakingManager() {
     m_resolve.reset();
@@ -145,8 +196,10 @@ void MatchMakingManager::FindMatch(MatchmakeType matchmakeType, std::function<vo
     if (m_services.matchmakingStarted) m_services.matchmakingStarted();
     m_matchRequest = std::make_unique<MatchRequest>(matchmakeType, IsLocalMatch, ++m_lastRequestSerial);
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
-    // A budget left by an earlier fetch belongs to that race.
+    // A budget left by an earlier fetch belongs to that race; so does its race-ready message (kept
+    // after its match for the screens that read it), which would report this search connected.
     m_getWinningsRetriesRemaining = 0;
+    RaceReadyMessage.reset();
     Log(base::Format("Pre match soft currency {0}", m_preMatchSoftCurrency));
     Log(IsLocalMatch ? "Local Match" : "Server Match");
     if (m_services.fakeServer) m_services.fakeServer->DestroyRace();
@@ -171,6 +224,7 @@ void MatchMakingManager::FindFeatureRaceMatch(const FeatureRaceSelection& featur
     m_matchRequest->FeatureRaceDifficulty = difficulty;
     m_preMatchSoftCurrency = m_services.softCurrency ? m_services.softCurrency() : 0;
     m_getWinningsRetriesRemaining = 0;
+    RaceReadyMessage.reset();
     Log(base::Format("Pre match soft currency {0}", m_preMatchSoftCurrency));
     Log(IsLocalMatch ? "Local Match" : "Server Match");
     if (m_services.fakeServer) m_services.fakeServer->DestroyRace();
@@ -355,7 +409,7 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
         if (m_services.runOnWorker) {
             m_services.runOnWorker(std::move(job));
         } else {
-            std::thread(std::move(job)).detach();
+            LookupWorker::Instance().Post(std::move(job));
         }
     } catch (const std::exception& error) {
         LogError(std::string("Exception: ") + error.what());

@@ -72,8 +72,9 @@ struct MatchMakingServices {
     std::function<double()> realTime;
     // The host's addresses as text, in the resolver's order; called on a worker thread.
     std::function<std::vector<std::string>(const std::string& host)> resolveHost;
-    // Runs a job off the frame; empty: a thread of its own (the look-up cannot be interrupted, so
-    // the job owns its state and a late answer reaches no one).
+    // Runs a job off the frame; empty: the manager's own worker thread, parked between look-ups
+    // (a second thread when a look-up is still running). The look-up cannot be interrupted, so
+    // the job owns its state and a late answer reaches no one.
     std::function<void(std::function<void()>)> runOnWorker;
     // The backend's base address (its host part is used when the reply names none).
     std::function<std::string()> backendBaseUrl;

@@ -31,7 +31,8 @@ const std::string k_trackList = std::string(PITLUNE_SOURCE_DIR) + "/data/client/
 
 // A manager over a scripted backend, a stepped clock and an injected resolver.
 struct ManagerStand {
-    ManagerStand() {
+    // gameWorker false: the game gives no worker, and the manager's own runs the look-ups.
+    explicit ManagerStand(bool gameWorker = true) {
         MatchMakingServices services;
         services.router = &router;
         services.engineTime = [this] { return now; };
@@ -53,11 +54,12 @@ struct ManagerStand {
             return false;
         };
         services.resolveHost = [this](const std::string& host) {
+            if (resolver) return resolver(host);
             resolvedHosts.push_back(host);
             return addresses;
         };
         // The look-up runs on a thread of the stand's, joined before the stand goes.
-        services.runOnWorker = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
+        if (gameWorker) services.runOnWorker = [this](std::function<void()> job) { workers.emplace_back(std::move(job)); };
         services.backendBaseUrl = [] { return std::string("https://backend.example:8443/"); };
         services.makeNetworkingClient = [this](pitlune::IClientNetworkReceiver* receiver,
                                                std::shared_ptr<Quarn::Core::UDP::SessionInfo> session,
@@ -112,6 +114,8 @@ struct ManagerStand {
     std::string lastMatchId = "match-0";
     std::vector<std::string> addresses{"127.0.0.1"};
     std::vector<std::string> resolvedHosts;
+    // When set, the look-up in place of the address list (called on the worker).
+    std::function<std::vector<std::string>(const std::string&)> resolver;
     std::deque<MatchMakingRequest> sent;
     std::vector<std::shared_ptr<Quarn::Core::UDP::SessionInfo>> sessions;
     // The session's receiver while the search waits (the awaiter of the race-ready message).
@@ -686,6 +690,57 @@ TEST(MatchMakingAnalyticsTest, TheSearchReportsItsStepsAndAFailureOrACancelWithI
         EXPECT_EQ(stand.analytics, row.reports);
         EXPECT_EQ(stand.searchResult, false);
     }
+}
+
+// A match leaves its race-ready message behind for the screens after the race; the next search
+// waits in the queue until its own arrives, and never reads as connected before it.
+TEST(MatchMakingStateTest, ASearchAfterAMatchWaitsInTheQueueUntilItsOwnRaceReady) {
+    ManagerStand stand;
+    stand.manager->RaceReadyMessage =
+        std::make_shared<Messages::RaceReady>(pitlune::RaceType::Regular, "5a0e8a5e-1b7e-4c8b-9d1e-2f3a4b5c6d7e", uint8_t{3}, 1);
+    stand.manager->EndMatch({});
+    stand.now += 2.0;
+    ASSERT_TRUE(stand.manager->CanStartMatchmaking());
+    stand.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+    EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+    stand.Reply(k_goodReply);
+    stand.FramesUntilResolved();
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        stand.manager->UpdateMatchmaking();
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue) << "frame " << frame;
+        stand.now += 0.1;
+    }
+}
+
+// Without a worker of the game's, the manager's own runs the look-ups: a look-up the resolver
+// never answers holds up no later search, of this manager or another.
+TEST(MatchMakingReplyTest, WithoutAGameWorkerAHungLookUpHoldsUpNoLaterSearch) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> hungStarted{false};
+    ManagerStand hung(false);
+    hung.resolver = [&hungStarted, released](const std::string&) {
+        hungStarted = true;
+        released.wait();
+        return std::vector<std::string>{"127.0.0.1"};
+    };
+    hung.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+    hung.Reply(k_goodReply);
+    ASSERT_TRUE(pitlune::testing::WaitUntil([&] { return hungStarted.load(); }, std::chrono::milliseconds(5000)));
+    for (int32_t search = 0; search < 2; ++search) {
+        SCOPED_TRACE(search);
+        ManagerStand next(false);
+        next.manager->FindMatch(MatchmakeType::Duel, [](bool) {});
+        next.Reply(k_goodReply);
+        next.FramesUntilResolved();
+        EXPECT_EQ(next.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+    }
+    hung.manager->UpdateMatchmaking();
+    EXPECT_EQ(hung.manager->GetMatchmakingState(), MatchMakingManager::State::CallingMatchmake);
+    // Answered at last, the hung look-up still reaches its own search.
+    release.set_value();
+    hung.FramesUntilResolved();
+    EXPECT_EQ(hung.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
 }
 
 }  // namespace

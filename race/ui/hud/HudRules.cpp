@@ -6,6 +6,35 @@
 
 namespace pitlune::hud {
 
+std::size_t FormatThreeDecimals(double value, char* out) {
+    // Exact when value × 1000 is: every float's is (24 bits and 10 more fit a double), and
+    // rounding it to the nearest whole number, ties to even, is printf's rounding of the digits.
+    const double scaled = value * 1000.0;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1.0e15 || std::fma(value, 1000.0, -scaled) != 0.0) {
+        const int n = std::snprintf(out, 48, "%.3f", value);
+        return n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), 47);
+    }
+    const double rounded = std::nearbyint(std::fabs(scaled));
+    auto units = static_cast<uint64_t>(rounded);
+    char digits[24];
+    std::size_t n = 0;
+    for (int i = 0; i < 3; ++i) {
+        digits[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    do {
+        digits[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    std::size_t length = 0;
+    if (std::signbit(value)) out[length++] = '-';
+    while (n > 3) out[length++] = digits[--n];
+    out[length++] = '.';
+    while (n > 0) out[length++] = digits[--n];
+    out[length] = '\0';
+    return length;
+}
+
 std::string PitTimerText(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
     float whole = std::floor(seconds);
@@ -60,21 +89,28 @@ std::vector<AdjacentIndicatorChoice::Follow> AdjacentIndicatorChoice::Choose(int
                                                                              const std::vector<int32_t>& carAtRank) {
     std::vector<Follow> follows;
     if (selectedDistance < 0.0f || !(lapLength > 0.0f)) return follows;
-    std::optional<float> bestBehind, bestAhead;
+    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+    auto inLap = [lapLength](float distance) {
+        return distance >= 0.0f && distance < lapLength ? distance : std::fmod(distance, lapLength);
+    };
+    bool any = false;
+    float bestBehind = 0.0f, bestAhead = 0.0f;
     int32_t behindRank = -1, aheadRank = -1;
+    const float selectedInLap = inLap(selectedDistance);
     for (const Candidate& car : others) {
-        const float c = std::fmod(car.trackDistance, lapLength) - std::fmod(selectedDistance, lapLength);
+        const float c = inLap(car.trackDistance) - selectedInLap;
         const float w = lapLength - std::fabs(c);
         const float gapBehind = c > 0.0f ? w : -c;
         const float gapAhead = c < 0.0f ? w : c;
-        if (!bestBehind || gapBehind < *bestBehind) {
+        if (!any || gapBehind < bestBehind) {
             bestBehind = gapBehind;
             behindRank = car.raceRank;
         }
-        if (!bestAhead || gapAhead < *bestAhead) {
+        if (!any || gapAhead < bestAhead) {
             bestAhead = gapAhead;
             aheadRank = car.raceRank;
         }
+        any = true;
     }
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;

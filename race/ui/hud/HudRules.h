@@ -15,6 +15,10 @@ namespace pitlune::hud {
 // The pit timer: whole seconds and hundredths ("{0:00}:{1:00}"), the hundredths rounded with
 // halves to even (3.125 s shows 03:12); hundredths that round up to 100 carry into the seconds.
 std::string PitTimerText(float seconds);
+// The value as printf's "%.3f" writes it (the same digits, sign and rounding), into `out`, which
+// holds at least 48 characters (a float's largest is 44); returns the length. The rankings rows write their times with it
+// every refresh, where printf cost more than the rest of the row.
+std::size_t FormatThreeDecimals(double value, char* out);
 
 // The speedometer: km/h = speed (m/s) x 3.6 rounded (halves to even); mph = km/h / 1.609344 rounded.
 int32_t SpeedKph(float metresPerSecond);

@@ -101,18 +101,17 @@ void UILiveRankings::Refresh(ClientRace& race) {
         row.empty = false;
         row.selected = car == sel;
         row.name = car->DriverNameAbbreviated();
-        char text[32];
+        char text[56];
         const auto mode = race.GetRaceMode();
         if (car->Retired()) {
             row.time.assign("RET");
         } else if (car->InPitLane() && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {
             row.time.assign("PIT");
         } else if (car == leader || !leader) {
-            std::snprintf(text, sizeof text, "%.3f", static_cast<double>(car->CurrentLap));
-            row.time.assign(text);
+            row.time.assign(text, FormatThreeDecimals(static_cast<double>(car->CurrentLap), text));
         } else {
-            std::snprintf(text, sizeof text, "+%.3f", static_cast<double>(car->GetGap(leader)));
-            row.time.assign(text);
+            text[0] = '+';
+            row.time.assign(text, 1 + FormatThreeDecimals(static_cast<double>(car->GetGap(leader)), text + 1));
         }
         row.stops = car->NumPitStops;
         row.tyre = car->CurrentTyres;

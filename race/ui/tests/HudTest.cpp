@@ -6,6 +6,13 @@
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
 namespace pitlune::hud {
 namespace {
 
@@ -16,6 +23,41 @@ TEST(HudRulesTest, TimerAndSpeedTexts) {
     EXPECT_EQ(PitTimerText(3.999f), "04:00") << "hundredths that round to 100 carry";
     EXPECT_EQ(SpeedKph(50.0f), 180);
     EXPECT_EQ(SpeedMph(50.0f), 112);
+}
+
+// The rankings' times are written without printf: the same text as "%.3f" for every value a row
+// can show, the exact ties (rounded to even), negative zero and the values printf takes back.
+TEST(HudRulesTest, ThreeDecimalsReadAsPrintfWritesThem) {
+    auto printf3 = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", value);
+        return std::string(text);
+    };
+    auto ours = [](double value) {
+        char text[48];
+        const std::size_t n = FormatThreeDecimals(value, text);
+        return std::string(text, n);
+    };
+    const double table[] = {0.0, -0.0, 4.0, 0.0625, 2.0625, 2.0635, 0.0005, -0.0004, -0.0005, 0.9995, 9.9995,
+                            -12.3455, 1.5e-7, 123456.789, 1.0e12, -1.0e12, 3.0e15, 1.0e30,
+                            static_cast<double>(0.1f), static_cast<double>(2.675f), static_cast<double>(-1.0005f),
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(), 0.1, 2.675};
+    for (const double value : table) EXPECT_EQ(ours(value), printf3(value)) << value;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> bits;
+    int32_t checked = 0;
+    for (int32_t i = 0; i < 200000; ++i) {
+        uint32_t raw = bits(random);
+        float f;
+        std::memcpy(&f, &raw, sizeof f);
+        // Gaps and lap numbers, and every exponent besides.
+        const double value = i % 2 == 0 ? static_cast<double>(f) : std::ldexp(static_cast<double>(raw % 4000000) - 2000000.0, -11);
+        if (ours(value) != printf3(value)) {
+            ADD_FAILURE() << "value " << value << ": " << ours(value) << " against " << printf3(value);
+            if (++checked > 5) break;
+        }
+    }
 }
 
 TEST(HudRulesTest, CriticalnessAtTheThresholds) {

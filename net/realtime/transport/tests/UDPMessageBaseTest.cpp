@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +180,33 @@ TEST(BaseMessages, EmptyMessagesAreTheHeaderAloneWithBaseProtocolAndVersion) {
         EXPECT_EQ(back->GetMessagePayloadType(), c.type);
         EXPECT_EQ(r.GetBytesLeft(), 0);
     }
+}
+
+// A received ping is read into an object nothing else holds: while one is held (a session keeps
+// the latest of each unreliable type), the next is another; once let go, it is read into again,
+// with no header of its last reading.
+TEST(BaseMessages, AReceivedPingIsReadAgainOnlyIntoAnObjectNobodyHolds) {
+    ByteArrayReader none(std::vector<uint8_t>{});
+    auto first = UDPBaseMessageFactory::StaticDeserializeMessage(0, none);
+    ASSERT_NE(first, nullptr);
+    auto second = UDPBaseMessageFactory::StaticDeserializeMessage(0, none);
+    auto third = UDPBaseMessageFactory::StaticDeserializeMessage(0, none);
+    for (const auto* ping : {&first, &second, &third}) (*ping)->SetHeader(std::make_shared<QuarnUDPProtocolHeader>());
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_NE(third.get(), first.get());
+    EXPECT_NE(third.get(), second.get());
+    first.reset();
+    second.reset();
+    std::set<UDPMessageBase*> seen;
+    for (int i = 0; i < 4; ++i) {
+        auto again = UDPBaseMessageFactory::StaticDeserializeMessage(0, none);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again.get(), third.get()) << "still held";
+        EXPECT_EQ(again->Header(), nullptr);
+        EXPECT_EQ(again->GetMessagePayloadType(), 0);
+        seen.insert(again.get());
+    }
+    EXPECT_EQ(seen.size(), 1u) << "let go, one object is read into again";
 }
 
 TEST(BaseMessages, PayloadsRoundTripAtTheirSizes) {
