@@ -173,6 +173,35 @@ TEST(FTUEInputBlockerTest, TheFadeInFollowsTheEasedCurveOnTheUnscaledClock) {
     for (QuarnImage* image : scene.images) EXPECT_NEAR(image->GetColor().a, 0.5f, 1e-4);
 }
 
+TEST(FTUEInputBlockerTest, ACanvasSwitchedOffAndOnFadesOutOverAQuarterSecondThenFindsItsTargetAgain) {
+    BlockerScene scene;
+    kiln::RectTransform& target = scene.Tagged("Boost", 100, 100);
+    scene.blocker->SetCustomTag("Boost");
+    scene.RunFor(0.5);
+    ASSERT_NEAR(scene.Alpha(), 0.5f, 1e-4);
+    kiln::Canvas& canvas = *scene.canvas->GetComponent<kiln::Canvas>();
+    canvas.SetEnabled(false);
+    EXPECT_TRUE(scene.blocker->IsFadingOut());
+    EXPECT_EQ(scene.blocker->Target(), nullptr);
+    canvas.SetEnabled(true);
+    scene.world.RunFrame(100.0);  // the deferred set-up searches again at the end of this frame
+    EXPECT_EQ(scene.blocker->Target(), &target);
+    struct Sample {
+        double seconds;
+        float alpha;
+    };
+    // Sine in-out from 0.5 to 0 over 0.25 s, then the fade-in over 0.33 s.
+    const Sample samples[] = {{0.125, 0.25f}, {0.25, 0.0f}, {0.25 + 0.165, 0.25f}, {1.0, 0.5f}};
+    double at = 0.0;
+    for (const Sample& sample : samples) {
+        scene.RunFor(sample.seconds - at);
+        at = sample.seconds;
+        EXPECT_NEAR(scene.Alpha(), sample.alpha, 0.05f) << sample.seconds << " s";
+    }
+    EXPECT_FALSE(scene.blocker->IsFadingOut());
+    EXPECT_FALSE(scene.blocker->IsFadingIn());
+}
+
 TEST(FTUEInputBlockerTest, ATransparentStepKeepsTheImagesClearButStillSwallowsTouches) {
     BlockerScene scene;
     scene.Tagged("Boost", 100, 100);
