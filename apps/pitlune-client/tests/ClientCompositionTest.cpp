@@ -5042,3 +5042,137 @@ TEST(ClientCompositionTest, ALocalDuelsRaceEventsReachTheProvidersWithTheirGolde
 }  // namespace
 }  // namespace pitlune::client
 #endif  // PITLUNE_DEBUG_TOOLS
+
+// The first run across engine restarts on one data folder: the practice configuration with the
+// step after the race waiting for the player, so a run can stop at each kind of step.
+namespace pitlune::client {
+namespace {
+
+std::string RestartableFirstRun() {
+    std::string text = PracticeRaceFirstRun();
+    const std::string from = R"("localFlag": 9,)";
+    text.replace(text.find(from), from.size(), R"("localFlag": 9, "userHasActionToPerform": true, "unblockEvent": 35,)");
+    return text;
+}
+
+// What one boot saw of the flow: the steps loaded before the player did anything, the steps
+// loaded in all, and the local flags held at the start.
+struct RestartSeen {
+    std::vector<std::string> atStart;
+    std::vector<std::string> steps;
+    bool raceSetupFlag = false;
+    bool raceStartedFlag = false;
+    bool reached = false;
+};
+
+// Plays from the first screen until the step `stopAt` is shown ("" plays nothing; "FTUE_END"
+// also taps past the waiting step after the race and runs the flow to its end).
+void PlayUntil(kiln::HeadlessHost& host, const std::string& stopAt, RestartSeen& seen) {
+    FirstRunRow* row = ComposedFirstRun();
+    FTUEManager* flow = ComposedFtueManager();
+    if (row == nullptr || flow == nullptr) return;
+    seen.atStart = row->LoadedSteps();
+    seen.raceSetupFlag = flow->HasFlag(EFTUELocalFlag::RaceSetup);
+    seen.raceStartedFlag = flow->HasFlag(EFTUELocalFlag::RaceStarted);
+    const double fps = 30.0;
+    auto shown = [&](const char* id) {
+        seen.steps = row->LoadedSteps();
+        return flow->CurrentStepId() == id && flow->IsStepVisible;
+    };
+    if (stopAt.empty()) return;
+    if (flow->CurrentStepId() == "Intro") {
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+        if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStartRace);
+        if (!host.RunUntil([&] { return shown("Race Pause"); }, 600, fps)) return;
+        if (stopAt == "Race Pause") return void(seen.reached = true);
+        host.RunFrames(90, fps);  // the step's delay and the slow-down
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+        if (!host.RunUntil([&] { return shown("BackFromTraining"); }, 200000, fps)) return;
+        if (stopAt == "BackFromTraining") return void(seen.reached = true);
+    } else if (!host.RunUntil([&] { return shown("BackFromTraining"); }, 600, fps)) {
+        return;
+    }
+    EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUENext);
+    seen.reached = host.RunUntil(
+        [&] {
+            seen.steps = row->LoadedSteps();
+            return !flow->IsFtueRunning();
+        },
+        600, fps);
+    host.RunUntil(
+        [] {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            return backend == nullptr || !backend->IsRequestActiveOrQueued("api/user/setftueflag");
+        },
+        20000, fps);
+}
+
+// A new player's program quit at the step after the practice race (its own resume point) resumes
+// there on the next start with the earlier steps' flags; quit after the last step, the next start
+// is at home with the flow not running.
+TEST(ClientCompositionTest, TheEngineRestartedOnOneDataFolderResumesAtEachKindOfSavedStep) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-restarts-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-restarts-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << RestartableFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+
+    // A fresh fixture for each start, so what resumes comes from the data folder's save alone.
+    std::vector<std::unique_ptr<testing::FixtureBackend>> fixtures;
+    auto boot = [&](const std::string& stopAt, RestartSeen& seen) {
+        fixtures.push_back(std::make_unique<testing::FixtureBackend>());
+        testing::FixtureBackend& fixture = *fixtures.back();
+        fixture.EnableGameSide();
+        testing::ScriptedReply newPlayer;
+        newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
+        fixture.Script("api/game/sync_v2", newPlayer);
+        return BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) { PlayUntil(host, stopAt, seen); });
+    };
+
+    RestartSeen first;
+    const auto [one, oneText] = boot("BackFromTraining", first);
+    ASSERT_EQ(one.exitCode, 0) << oneText;
+    EXPECT_NE(oneText.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << oneText;
+    EXPECT_EQ(first.atStart, (std::vector<std::string>{"Intro"}));
+    ASSERT_TRUE(first.reached) << oneText;
+
+    RestartSeen second;
+    const auto [two, twoText] = boot("FTUE_END", second);
+    ASSERT_EQ(two.exitCode, 0) << twoText;
+    EXPECT_EQ(second.atStart, (std::vector<std::string>{"BackFromTraining"})) << twoText;
+    EXPECT_TRUE(second.raceSetupFlag) << "the earlier steps' flags come back with the resume";
+    EXPECT_TRUE(second.raceStartedFlag);
+    EXPECT_TRUE(second.reached) << twoText;
+    EXPECT_EQ(second.steps, (std::vector<std::string>{"BackFromTraining", "Crate Opened", "FTUE_END"})) << twoText;
+
+    RestartSeen third;
+    const auto [three, threeText] = boot("", third);
+    ASSERT_EQ(three.exitCode, 0) << threeText;
+    EXPECT_NE(threeText.find("\nfirst screen: HomeScreen\n"), std::string::npos) << threeText;
+    EXPECT_TRUE(third.atStart.empty()) << ::testing::PrintToString(third.atStart);
+    EXPECT_NE(LineOf(threeText, "first run: ").find("not running"), std::string::npos) << LineOf(threeText, "first run: ");
+
+    // The run that reached the end wrote the last step's flag.
+    const std::vector<std::string> players = fixtures[1]->PlayerIds();
+    ASSERT_EQ(players.size(), 1u);
+    const std::map<std::string, int> flags = fixtures[1]->FtueFlags(players[0]);
+    EXPECT_EQ(flags.count("ExtendedFTUELastStepCompleted") ? flags.at("ExtendedFTUELastStepCompleted") : 0, 2);
+}
+
+}  // namespace
+}  // namespace pitlune::client
