@@ -102,6 +102,10 @@ struct CampaignsTestScenes : ::testing::Test {
         const auto& logs = scene.DebugLogs();
         return std::any_of(logs.begin(), logs.end(), [&](const auto& l) { return l.text == text && l.isError == isError; });
     }
+    static long LoggedTimes(const CampaignsTest& scene, const std::string& text) {
+        const auto& logs = scene.DebugLogs();
+        return std::count_if(logs.begin(), logs.end(), [&](const auto& l) { return l.text == text && !l.isError; });
+    }
 };
 
 TEST_F(CampaignsTestScenes, TheRefreshListsTheInboxAndASelectionShowsItsPropertiesAndMarksItSeen) {
@@ -152,7 +156,9 @@ TEST_F(CampaignsTestScenes, ASelectionShowsItsImagesAndAfterUnloadingAsksForNone
     EXPECT_TRUE(Logged(scene, "Setting Thumbnail"));
     // A campaign without a thumbnail says so.
     EntryNamed(scene, "WinterCup")->button.Click();
-    ASSERT_TRUE(RunUntil([&] { return Logged(scene, "Failed to fetch thumbnail :(", true); }));
+    // Its primary image is the same file: wait for it too, so that no request is still on its way
+    // to the fixture when the counts below are read.
+    ASSERT_TRUE(RunUntil([&] { return Logged(scene, "Failed to fetch thumbnail :(", true) && LoggedTimes(scene, "Setting Primary Image") == 2; }));
 
     scene.OnUnloadImages();
     EXPECT_TRUE(scene.ImagesUnloaded());
