@@ -21,6 +21,7 @@
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
+#include "features/platform_rows/TrackLoaderRow.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -122,6 +123,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         RegisterClubRows(factories, sockets);
         RegisterPlatformRows(factories, platformRows);
         RegisterObjectiveScreenRows(factories, platformRows.social);  // row 44 with its screens
+        rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
