@@ -47,6 +47,7 @@ struct ClientPlatform::Parts {
     std::string firstRunConfiguration;
     bool debugPanelDrawing = false;
     ClubRowsSettings sockets;
+    DataPlatformWiring dataPlatform;
     // The platform's purchase service under the game's platform store.
     std::unique_ptr<EmbeddedPurchases> purchases;
     std::unique_ptr<pitlune::rows::PlatformStore> store;
@@ -84,6 +85,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
                                        ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/first_run.json")
                                        : options.firstRunConfiguration;
     parts->debugPanelDrawing = options.debugPanel;
+    parts->dataPlatform.Use(parts->analytics,
+                            options.dataPlatform.endpoint.empty() ? DataPlatformSettingFromEnvironment() : options.dataPlatform);
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
                                           : options.socketEndpoints,
@@ -107,6 +110,10 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
 }
 
 ClientPlatform::~ClientPlatform() = default;
+
+std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> ClientPlatform::DataPlatform() const {
+    return m_parts->dataPlatform.Strategy();
+}
 
 pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, const std::string& caFile) const {
     pitlune::ClientParties parties;
@@ -132,6 +139,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         ConnectFeatureSync(receivers);
         ConnectClubSync(receivers);
         ConnectPlatformSync(receivers);
+        parts->dataPlatform.ConnectToGame();
     };
     parties.describeFeatures = [](const SyncReceivers& receivers) {
         std::vector<std::string> lines = DescribeFeatureRows(receivers);
