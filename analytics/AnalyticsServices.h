@@ -22,6 +22,7 @@ public:
     IQuarnAnalytics& CreateQuarnAnalytics() override {
         if (!m_front) {
             m_front = std::make_shared<QuarnAnalytics>();
+            m_front->makeProvider = m_makeProvider;
             m_abTestSubscription = m_front->ABTestDataReceived().Subscribe([this] { GameCollector()->ApplyLatestABTestData(); });
         }
         return *m_front;
@@ -33,6 +34,11 @@ public:
             [weak = std::weak_ptr<pitlune::IQZCampaignManager>(campaigns)](const std::map<std::string, std::string>&) {
                 if (const auto held = weak.lock()) held->IncrementFirebaseFetchCount();
             });
+    }
+    // The providers the fronts made from now on take in place of the recording ones (see
+    // QuarnAnalytics::makeProvider).
+    void SetProviderFactory(std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> make) {
+        m_makeProvider = std::move(make);
     }
     IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }
     std::shared_ptr<IAnalyticsCollector> Collector() override { return GameCollector(); }
@@ -49,6 +55,7 @@ public:
 
 private:
     CollectorSettings m_collectorSettings;
+    std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> m_makeProvider;
     std::shared_ptr<QuarnAnalytics> m_front;
     std::shared_ptr<GameAnalyticsCollector> m_collector;
     base::ScopedEventHandle m_abTestSubscription;

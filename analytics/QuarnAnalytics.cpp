@@ -59,16 +59,16 @@ void QuarnAnalytics::Init(std::vector<std::shared_ptr<IAnalyticsProvider>> provi
 void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
     m_configuration = configuration;
     std::vector<std::shared_ptr<IAnalyticsProvider>> providers;
+    std::vector<AnalyticsProviderKind> kinds;
     for (const AnalyticsProviderKind kind : configuration.Providers) {
-        const bool duplicate = std::any_of(providers.begin(), providers.end(), [kind](const auto& p) {
-            return static_cast<const NamedRecordingProvider&>(*p).Kind() == kind;
-        });
-        if (duplicate) {
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
             pitlune::QuarnCore::LogError(std::string("AddAndInitializeProvider Error adding analytics provider ") + ProviderName(kind) +
                                          ": already registered");
             continue;
         }
-        providers.push_back(std::make_shared<NamedRecordingProvider>(kind));
+        kinds.push_back(kind);
+        std::shared_ptr<IAnalyticsProvider> made = makeProvider ? makeProvider(kind) : nullptr;
+        providers.push_back(made ? std::move(made) : std::make_shared<NamedRecordingProvider>(kind));
     }
     Init(std::move(providers));
     if (configuration.AutoInitializeAttribution) InitAttribution();

@@ -133,6 +133,9 @@ public:
     // The provider of that kind made by the configuration, or none.
     std::shared_ptr<NamedRecordingProvider> ProviderOfKind(AnalyticsProviderKind kind) const;
 
+    // Makes the provider of a configured kind at Init (a program's real provider in place of the
+    // recording one); none, or a null result: the recording provider of that kind.
+    std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> makeProvider;
     // Where a failing provider is reported besides the error log; a provider that throws never
     // fails the game's call, and the other providers are still called.
     std::function<void(const std::string&)> onProviderFailed;

@@ -20,7 +20,9 @@
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
+#include "features/platform_rows/RewardDisplayRow.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
+#include "features/platform_rows/TrackLoaderRow.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -46,6 +48,7 @@ struct ClientPlatform::Parts {
     std::string firstRunConfiguration;
     bool debugPanelDrawing = false;
     ClubRowsSettings sockets;
+    DataPlatformWiring dataPlatform;
     // The platform's purchase service under the game's platform store.
     std::unique_ptr<EmbeddedPurchases> purchases;
     std::unique_ptr<pitlune::rows::PlatformStore> store;
@@ -83,6 +86,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
                                        ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/first_run.json")
                                        : options.firstRunConfiguration;
     parts->debugPanelDrawing = options.debugPanel;
+    parts->dataPlatform.Use(parts->analytics,
+                            options.dataPlatform.endpoint.empty() ? DataPlatformSettingFromEnvironment() : options.dataPlatform);
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
                                           : options.socketEndpoints,
@@ -107,6 +112,10 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
 
 ClientPlatform::~ClientPlatform() = default;
 
+std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> ClientPlatform::DataPlatform() const {
+    return m_parts->dataPlatform.Strategy();
+}
+
 pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, const std::string& caFile) const {
     pitlune::ClientParties parties;
     parties.backendUrl = backendUrl;
@@ -116,6 +125,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.analytics = &m_parts->analytics;
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
+    rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();
@@ -123,12 +133,14 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
         RegisterClubRows(factories, sockets);
         RegisterPlatformRows(factories, platformRows);
         RegisterObjectiveScreenRows(factories, platformRows.social);  // row 44 with its screens
+        rows::RegisterTrackLoaderRow(factories);  // row 48, the race's track loader
     };
     parties.connectSync = [parts = m_parts.get()](SyncReceivers& receivers) {
         receivers.featureFlags = std::make_shared<SyncFeatureFlags>(parts->data.FeatureFlags());
         ConnectFeatureSync(receivers);
         ConnectClubSync(receivers);
         ConnectPlatformSync(receivers);
+        parts->dataPlatform.ConnectToGame();
     };
     parties.describeFeatures = [](const SyncReceivers& receivers) {
         std::vector<std::string> lines = DescribeFeatureRows(receivers);

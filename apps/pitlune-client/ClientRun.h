@@ -6,6 +6,7 @@
 // player where the boot asks. Exit status: 0 at the first screen, 1 when the boot stopped (an error popup, a step
 // past its limit, a dialog without an answer), 2 for bad arguments.
 
+#include "apps/pitlune-client/DataPlatformWiring.h"
 #include "app/boot/ClientComposition.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "features/game_rows/FeatureRows.h"
@@ -46,6 +47,8 @@ struct ProgramOptions {
     // The deep link the program was started with (--deep-link URL), already read into its
     // payload; none: no link.
     std::optional<std::map<std::string, std::string>> deepLink;
+    // The outside data platform; without an endpoint, the environment's (DataPlatformWiring.h).
+    DataPlatformSetting dataPlatform;
 };
 
 // The club share link's deployment settings (the link domain an https deep link must be on).
@@ -76,6 +79,8 @@ public:
     ~ClientPlatform();
     // The parties of the composition: the platform layers and the dialogs left unanswered.
     pitlune::ClientParties Parties(const std::string& backendUrl, const std::string& caFile) const;
+    // The analytics front's data-platform provider, none without an endpoint.
+    std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> DataPlatform() const;
 
 private:
     struct Parts;

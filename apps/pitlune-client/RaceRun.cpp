@@ -1,5 +1,6 @@
 #include "apps/pitlune-client/RaceRun.h"
 
+#include "analytics/QuarnAnalytics.h"
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientRun.h"
 #include "apps/pitlune-client/RaceSceneShading.h"
@@ -7,6 +8,8 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/game_rows/MatchMakingRow.h"
+#include "features/platform_rows/PlatformCollector.h"
+#include "features/platform_rows/TrackLoaderRow.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessHost.h"
 #include "race/live/SimDataManager.h"
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -425,9 +429,17 @@ void RaceRun::Compose() {
         // A local match: the race takes over the host's link from the search (the race scene does this
         // once its track is in).
         if (m_options.local) m_manager->SetupFakeNetworking();
-        Race()->OnTrackLoaded(m_world.LoadTrack(request->TrackData->TrackLayoutGuid()));
+        std::shared_ptr<QZSimulation::ClientTrack> track = m_world.LoadTrack(request->TrackData->TrackLayoutGuid());
+        // On the game, the game's track loader hands the track over and reports the load.
+        if (pitlune::rows::GameTrackLoader* loader = m_game ? pitlune::rows::GameTrackLoaderRow() : nullptr) {
+            if (!loader->LoadRaceTrack(*Race(), std::move(track), std::move(done))) Fail("the track loader did not load the track");
+            return;
+        }
+        Race()->OnTrackLoaded(std::move(track));
         done();
     };
+    // The matchmaking screen times the search for the collector.
+    m_flow.matchmakingTimer = MakeMatchmakingTimerAnalytics(GameCollector);
     m_flow.captureWinningsPayload = [this] { return CapturePayload(); };
     m_flow.localHostRunning = [this] { return m_world.LocalHostRunning(); };
 
@@ -887,6 +899,31 @@ int PlayOnOwnComposition(const RaceProgramOptions& options, std::vector<Scripted
     return code;
 }
 
+// The race's analytics events as the game's first recording provider kept them, in order, and
+// the track load's two timers: the program's checks read that the search, the track loader and
+// the race reach the collector.
+void PrintRaceAnalytics(Quarn::Analytics::IAnalyticsServices* analytics, std::ostream& out) {
+    auto* front = analytics != nullptr ? dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(analytics->GetQuarnAnalytics()) : nullptr;
+    if (front == nullptr || front->Providers().empty()) return;
+    const auto* recording = dynamic_cast<const Quarn::Analytics::NamedRecordingProvider*>(front->Providers().front().get());
+    if (recording == nullptr) return;
+    static const std::set<std::string> raceEvents{"Matchmake.Start",     "Matchmake.InQueue", "Matchmake.FoundOpponent",
+                                                  "Matchmake.Failed",    "Track.Load",        "Track.Load.Failed",
+                                                  "Qualifying.Complete", "Race.Complete",     "Connection.Abort"};
+    std::string names;
+    for (const auto& [name, payload] : recording->events) {
+        if (raceEvents.count(name) == 0) continue;
+        names += (names.empty() ? "" : " ") + name;
+        if (name == "Track.Load" && payload.contains("MatchmakingTime") && payload.contains("TrackLoadTime")) {
+            char line[128];
+            std::snprintf(line, sizeof line, "track load timers: matchmaking %.2f s, load %.2f s\n",
+                          payload["MatchmakingTime"].get<double>(), payload["TrackLoadTime"].get<double>());
+            out << line;
+        }
+    }
+    out << "race events: " << names << "\n";
+}
+
 // The program's boot to the home screen, then the duel on the running game through its row 13.
 int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps, RaceWorld& world, std::ostream& out,
                std::ostream& err) {
@@ -958,6 +995,7 @@ int PlayOnGame(const RaceProgramOptions& options, std::vector<ScriptedTap> taps,
         playing = &run;
         code = PlayDuel(run, failure);
         playing = nullptr;
+        if (!options.quiet) PrintRaceAnalytics(parties.analytics, out);
         if (code != 0) return {1, "race failed: " + failure};
         return {0, "race done: the debrief was shown"};
     };

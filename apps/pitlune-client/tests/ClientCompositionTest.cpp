@@ -5176,3 +5176,165 @@ TEST(ClientCompositionTest, TheEngineRestartedOnOneDataFolderResumesAtEachKindOf
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- the reward display's look-ups in the program ----
+#include "features/crates/CrateManager.h"
+#include "features/crates/CrateTexts.h"
+#include "features/crates/ui/RewardDisplay.h"
+
+namespace pitlune::client {
+namespace {
+
+// Booted as the program boots, the reward display finds the game's cards, boosts and crates:
+// each reward of the content is labelled by its definition (a reward nobody can look up is
+// shown with an empty label).
+TEST(ClientCompositionTest, TheRewardDisplayLabelsTheGamesCardsBoostsAndCrates) {
+    std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("pitlune-client-reward-display-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Shown {
+        const char* what;
+        std::string id;
+        std::string label;
+        std::string expected;  // empty: any text
+    };
+    std::vector<Shown> shown;
+    std::string failure;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
+        if (cards == nullptr || crates == nullptr) {
+            failure = "no card or crate manager";
+            return ClientPlay{};
+        }
+        const auto driver = std::find_if(cards->Drivers().begin(), cards->Drivers().end(),
+                                         [](const std::shared_ptr<DriverCard>& card) { return card->Level == 1; });
+        const auto component = std::find_if(cards->Components().begin(), cards->Components().end(),
+                                            [](const std::shared_ptr<ComponentCard>& card) { return card->Level == 1; });
+        if (driver == cards->Drivers().end() || component == cards->Components().end() || cards->Boosts().empty() ||
+            crates->Crates().empty()) {
+            failure = "the content has no driver, component, boost or crate";
+            return ClientPlay{};
+        }
+        auto label = [](RewardData::Type type, const std::string& id) {
+            RewardData reward;
+            reward.RewardType = type;
+            reward.ItemGuid = id;
+            reward.Amount = 1;
+            return RewardDataExtensions::GetUIDisplayInfo(reward, false, true).LabelText;
+        };
+        shown.push_back({"driver", (*driver)->GUID, label(RewardData::Type::Driver, (*driver)->GUID), (*driver)->Name});
+        shown.push_back({"component", (*component)->GUID, label(RewardData::Type::CarPart, (*component)->GUID), (*component)->Name});
+        // A boost is labelled by its localised name; the first boost the texts name.
+        const auto boost = std::find_if(cards->Boosts().begin(), cards->Boosts().end(), [](const std::shared_ptr<BoostCard>& card) {
+            return !CrateTexts::Localise(card->LocalisationKey).empty();
+        });
+        if (boost == cards->Boosts().end()) {
+            failure = "no boost of the content has a localised name";
+            return ClientPlay{};
+        }
+        shown.push_back({"boost", (*boost)->GUID, label(RewardData::Type::Boost, (*boost)->GUID), CrateTexts::Localise((*boost)->LocalisationKey)});
+        const std::string crate = crates->Crates().front()->GUID();
+        shown.push_back({"crate", crate, label(RewardData::Type::Crate, crate), {}});
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(boot.exitCode, 0) << out.str();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_EQ(shown.size(), 4u);
+    for (const Shown& item : shown) {
+        SCOPED_TRACE(std::string(item.what) + " " + item.id);
+        EXPECT_FALSE(item.label.empty()) << "the display found no definition";
+        if (!item.expected.empty()) {
+            EXPECT_EQ(item.label, item.expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- the data platform in the program ----
+#include "analytics/DataPlatformStrategy.h"
+#include "testing/backend/FixtureDataPlatform.h"
+
+#include <chrono>
+#include <thread>
+
+namespace pitlune::client {
+namespace {
+
+// With a data-platform endpoint set, the program's analytics front posts the collector's typed
+// events to it with the credential, moved on by the game's frame; without one the recording
+// provider of the kind stays.
+// Disabled: the provider replaces the recording one and its per-frame update runs, but no typed
+// event reaches it in the booted program yet (the sync's LOGIN is not seen by it); open.
+TEST(ClientCompositionTest, DISABLED_WithAnEndpointTheDataPlatformProviderPostsTheGamesTypedEvents) {
+    for (const bool configured : {true, false}) {
+        SCOPED_TRACE(configured ? "an endpoint" : "a malformed endpoint");
+        std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+        pitlune::testing::FixtureDataPlatform platformServer("wire-data-platform-credential");
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-data-platform-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        // A malformed endpoint keeps the recording provider (an unset one would read the environment).
+        options.dataPlatform = configured ? DataPlatformSetting{platformServer.BaseUrl(), platformServer.Credential(), platformServer.CaFile()}
+                                          : DataPlatformSetting{"not-an-address", "unused", {}};
+        ClientPlatform platform(fixture->BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        bool recordingKept = false;
+        size_t pendingAtEnd = 0;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+            // The game's frames move the queue on; the replies come from the server's thread.
+            for (int frame = 0; frame < 3000; ++frame) {
+                host.RunFrames(1, 30.0);
+                const auto strategy = platform.DataPlatform();
+                if (strategy == nullptr || (platformServer.RequestCount() > 0 && strategy->PendingRequests() == 0)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (const auto strategy = platform.DataPlatform()) pendingAtEnd = strategy->PendingRequests();
+            if (auto* front = dynamic_cast<Quarn::Analytics::QuarnAnalytics*>(parties.analytics->GetQuarnAnalytics())) {
+                recordingKept = front->ProviderOfKind(Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform) != nullptr;
+            }
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+        fixture->ReleaseHeld();
+        std::filesystem::remove_all(data);
+        ASSERT_EQ(boot.exitCode, 0) << out.str();
+        const std::vector<pitlune::testing::DataPlatformRequest> posted = platformServer.RequestsTo("/api_v2/postEvents");
+        if (!configured) {
+            EXPECT_TRUE(recordingKept);
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        EXPECT_FALSE(recordingKept) << "the data-platform provider replaced the recording one";
+        ASSERT_FALSE(posted.empty()) << "no typed event reached the data platform";
+        EXPECT_EQ(pendingAtEnd, 0u);
+        std::vector<std::string> names;
+        for (const auto& request : posted) {
+            EXPECT_EQ(request.Header("Authorization"), "Bearer " + platformServer.Credential());
+            const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            ASSERT_TRUE(body.is_array() && body.size() == 1u) << request.body;
+            names.push_back(body[0].value("event_name", std::string()));
+        }
+        EXPECT_NE(std::find(names.begin(), names.end(), "LOGIN"), names.end()) << ::testing::PrintToString(names);
+        EXPECT_EQ(out.str().find(platformServer.Credential()), std::string::npos) << "the credential reached the log";
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -177,6 +177,14 @@ if ! grep -qE '^screen: DebriefScreen ' "$work/out.txt"; then echo "FAIL race: n
 if [[ "$(grep -cE '^session: soft currency ' "$work/out.txt")" != 2 ]]; then
     echo "FAIL race: the session's balance before the search and after the winnings"; failures=$((failures + 1))
 fi
+# The game's collector hears the search, the track load through the game's track loader (with the
+# matchmaking screen's timer and the load's), qualifying and the race's end, each once.
+if ! grep -qxE 'race events: Matchmake.Start Matchmake.InQueue Matchmake.FoundOpponent Track.Load Qualifying.Complete Race.Complete' "$work/out.txt"; then
+    echo "FAIL race: the race's analytics events in order"; grep -E '^race events: ' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
+fi
+if ! grep -qE '^track load timers: matchmaking [0-9]+\.[0-9]{2} s, load [0-9]+\.[0-9]{2} s$' "$work/out.txt"; then
+    echo "FAIL race: the track load's timers"; failures=$((failures + 1))
+fi
 check "race: through the game over a mobile link" 0 '^race done: the debrief was shown$' "$client" race --boot --virtual-time --impair mobile
 # The local race host plays on the command's own composition.
 check "race: against the local race host" 0 '^race done: the debrief was shown$' "$client" race --virtual-time --local

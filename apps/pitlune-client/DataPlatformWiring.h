@@ -1,0 +1,42 @@
+#pragma once
+// The outside data platform in the program: when an endpoint is set, the analytics front takes the
+// data-platform provider (its typed events posted to the endpoint with the credential) in place of
+// the recording one, and the game's frame moves its request queue on. Without an endpoint the
+// recording provider stays (the tests' and an offline run's). Main thread only.
+
+#include "analytics/AnalyticsServices.h"
+#include "analytics/DataPlatformStrategy.h"
+
+#include <memory>
+#include <string>
+
+namespace pitlune::client {
+
+struct DataPlatformSetting {
+    // An absolute base address without a trailing slash; empty: no data platform.
+    std::string endpoint;
+    // The bearer credential; never written to any log.
+    std::string token;
+    // The certificates the endpoint must chain to; empty: the system's.
+    std::string caFile;
+};
+
+// The setting from the environment: PITLUNE_DATA_PLATFORM_ENDPOINT, PITLUNE_DATA_PLATFORM_TOKEN and
+// PITLUNE_DATA_PLATFORM_CA_FILE.
+DataPlatformSetting DataPlatformSettingFromEnvironment();
+
+class DataPlatformWiring {
+public:
+    // With an endpoint, the fronts `analytics` makes from now on use the data-platform provider.
+    void Use(Quarn::Analytics::AnalyticsServices& analytics, DataPlatformSetting setting);
+    // Adds the per-frame update to the live game's frame (once per game); nothing without the provider.
+    void ConnectToGame();
+    // The provider of the latest front, none before it is made or without an endpoint.
+    std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> Strategy() const { return m_strategy.lock(); }
+
+private:
+    std::weak_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> m_strategy;
+    const void* m_connectedGame = nullptr;
+};
+
+}  // namespace pitlune::client
