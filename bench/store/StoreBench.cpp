@@ -78,7 +78,9 @@ BENCHMARK(BM_DecodeAndBuildCatalogue)->Unit(benchmark::kMicrosecond);
 void BM_UpdateStorePerFrame(benchmark::State& state) {
     const std::string json = Catalogue(2000);
     auto reply = base::ReadWire<StoreContentResponse>(json, "StoreContentResponse");
-    const base::DateTime now = base::DateTime::UtcNow();
+    // An hour before the catalogue's refresh time: the steady state between refetches. (The wall
+    // clock would pass the catalogue's fixed refresh time one day and turn every frame into a refetch.)
+    const base::DateTime now = base::DateTime::ParseIso("2026-12-31T12:00:00.000Z").AddHours(-1.0);
     StoreManagerServices services;
     services.serverTime = [now] { return now; };
     services.deltaTime = [] { return 1.0 / 60.0; };
