@@ -34,7 +34,7 @@ namespace pitlune {
 class AlignWithUITag;
 class FTUEInputBlocker;
 class QuarnAnimatedUI;
-struct FTUEStepConfig;
+class FTUEStepConfig;
 
 // What the overlay asks of the guide's dialog view.
 class FTUEOverlayDialog {
