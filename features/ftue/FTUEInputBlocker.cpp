@@ -140,18 +140,9 @@ void FTUEInputBlocker::MoveTo() {
     kiln::RectTransform* own = m_rect.Get();
     kiln::RectTransform* target = m_target.Get();
     if (own == nullptr || target == nullptr) return;
-    own->SetPivot({0.5f, 0.5f});
-    std::array<kiln::Vector3, 4> corners = target->GetWorldCorners();
-    if (const kiln::Camera* camera = m_targetCamera.Get()) {
-        for (kiln::Vector3& corner : corners) {
-            const kiln::Vector2 point = kiln::RectTransform::WorldToScreenPoint(camera, corner);
-            corner = {point.x, point.y, corner.z};
-        }
-    }
     const kiln::Screen& screen = GetEngine().GetScreen();
-    const auto width = static_cast<float>(screen.GetWidth());
-    const auto height = static_cast<float>(screen.GetHeight());
-    own->SetAnchors({corners[0].x / width, corners[0].y / height}, {corners[2].x / width, corners[2].y / height});
+    AnchorOverTarget(*own, *target, m_targetCamera.Get(), static_cast<float>(screen.GetWidth()),
+                     static_cast<float>(screen.GetHeight()));
     own->SetOffsetMin({-m_padding.x, -m_padding.y});
     own->SetOffsetMax({m_padding.x, m_padding.y});
 }

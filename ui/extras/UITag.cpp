@@ -192,22 +192,27 @@ void AlignWithUITag::OnFoundTarget(kiln::RectTransform* target, const std::strin
     MoveToTarget();
 }
 
+void AnchorOverTarget(kiln::RectTransform& own, const kiln::RectTransform& target, const kiln::Camera* camera,
+                      float screenWidth, float screenHeight) {
+    own.SetPivot({0.5f, 0.5f});
+    std::array<kiln::Vector3, 4> corners = target.GetWorldCorners();
+    if (camera != nullptr) {
+        for (kiln::Vector3& corner : corners) {
+            const kiln::Vector2 point = kiln::RectTransform::WorldToScreenPoint(camera, corner);
+            corner = {point.x, point.y, corner.z};
+        }
+    }
+    own.SetAnchors({corners[0].x / screenWidth, corners[0].y / screenHeight},
+                   {corners[2].x / screenWidth, corners[2].y / screenHeight});
+}
+
 void AlignWithUITag::MoveToTarget() {
     kiln::RectTransform* own = m_rect.Get();
     kiln::RectTransform* target = m_target.Get();
     if (own == nullptr || target == nullptr) return;
-    own->SetPivot({0.5f, 0.5f});
-    std::array<kiln::Vector3, 4> corners = target->GetWorldCorners();
-    if (const kiln::Camera* camera = m_targetCamera.Get()) {
-        for (kiln::Vector3& corner : corners) {
-            const kiln::Vector2 screen = kiln::RectTransform::WorldToScreenPoint(camera, corner);
-            corner = {screen.x, screen.y, corner.z};
-        }
-    }
     const kiln::Screen& screen = GetEngine().GetScreen();
-    const auto width = static_cast<float>(screen.GetWidth());
-    const auto height = static_cast<float>(screen.GetHeight());
-    own->SetAnchors({corners[0].x / width, corners[0].y / height}, {corners[2].x / width, corners[2].y / height});
+    AnchorOverTarget(*own, *target, m_targetCamera.Get(), static_cast<float>(screen.GetWidth()),
+                     static_cast<float>(screen.GetHeight()));
 }
 
 void AlignWithUITag::SetCustomTag(std::string tag) {

@@ -87,6 +87,12 @@ private:
     std::vector<RouterSubscription> m_eventSubscriptions;
 };
 
+// Anchors `own` over `target`'s corners in screen fractions (through `camera` when the target's
+// canvas renders through one), pivot centred. Used by the tag aligner and the first run's input
+// blocker, which both sit over an element found by its tag.
+void AnchorOverTarget(kiln::RectTransform& own, const kiln::RectTransform& target, const kiln::Camera* camera,
+                      float screenWidth, float screenHeight);
+
 class AlignWithUITag : public kiln::Component, public ITagSearcher {
 public:
     static constexpr int k_maxLoadingFrames = 100;
