@@ -23,6 +23,14 @@
 namespace pitlune::client {
 namespace {
 
+// The program's feature-row settings while a test runs, cleared when it ends.
+struct ProgramRowsForTest {
+    ProgramRowsForTest() { SetFeatureRowSettings(ProgramRowSettings()); }
+    ~ProgramRowsForTest() { SetFeatureRowSettings({}); }
+    ProgramRowsForTest(const ProgramRowsForTest&) = delete;
+    ProgramRowsForTest& operator=(const ProgramRowsForTest&) = delete;
+};
+
 // A TCP listener on 127.0.0.1 that takes connections into its backlog and never says a word
 // (closed: every connection is refused).
 class SilentListener {
@@ -967,10 +975,7 @@ void PlayDuelThroughTheRow(RowDuel& duel, kiln::HeadlessHost& engine, RowDuelOut
 // round-up's winnings are what the backend recorded.
 TEST(ClientCompositionTest, ADuelStartedThroughTheGamesMatchmakingRowPlaysToItsWinnings) {
     RowDuel duel;
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-row-duel-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -1740,10 +1745,7 @@ TEST(ClientCompositionTest, TheSyncsFeatureRacesOnContentTracksAreKnownAtBoot) {
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
     // The program's track presentations: the simulation data builds a content track only with
     // its layout's presentation.
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-feature-races-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -3103,10 +3105,7 @@ void ReadLiveSections(RowDuel& duel, kiln::HeadlessHost& engine, DebugCompositio
 
 TEST(ClientCompositionTest, TheDebugPanelsLiveMatchSectionsShowTheMatchAndSendItsCommands) {
     RowDuel duel;
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-debug-duel-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -3919,10 +3918,7 @@ struct StoreBootSeen {
 StoreBootSeen BootWithPlatformStore(const std::string& tag, const std::vector<std::pair<std::string, std::string>>& scripts,
                                     double stepTimeoutSeconds = 30.0,
                                     std::function<void(kiln::HeadlessHost&, EmbeddedBackend&)> thenPlay = {}) {
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture(scripts);
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-platform-store-" + tag + std::to_string(::getpid()));
@@ -4327,10 +4323,7 @@ namespace {
 // race's result, and no lost race.
 TEST(ClientCompositionTest, ADuelThroughTheMatchmakingRowReportsItsEndToTheCollectorOnce) {
     RowDuel duel;
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("pitlune-client-row-duel-analytics-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
@@ -4392,10 +4385,7 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, TheStoresPurchaseFlowBuysForCoinsAndRealMoneyAgainstTheFixture) {
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     constexpr int64_t kBoostPrice = 7, kGems = 80;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
@@ -4561,10 +4551,7 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, ThePreSeasonConfirmationAsksOnceASeasonBeforeACoinPurchaseInTheScoreHub) {
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
@@ -4682,10 +4669,7 @@ namespace pitlune::client {
 namespace {
 
 TEST(ClientCompositionTest, TheBootSendsAJournalledPurchaseAgainAndItsGemsReachThePlayerOnce) {
-    SetFeatureRowSettings(ProgramRowSettings());
-    struct ClearSettings {
-        ~ClearSettings() { SetFeatureRowSettings({}); }
-    } clearSettings;
+    const ProgramRowsForTest programRows;
     constexpr int64_t kGems = 80;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
