@@ -9,7 +9,7 @@ CMAKE_CFG = cmake --preset $(1) --log-level=WARNING >/dev/null
 CMAKE_BUILD = cmake --build --preset $(1) -j $(JOBS)
 SIM = build/gcc/apps/pitlune-sim/pitlune-sim
 
-.PHONY: all bootstrap build run client race check-layers test test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
+.PHONY: all bootstrap build run client race check-layers test build-gcc gcc-tests ctest-gcc build-release build-asan asan-tests ctest-asan build-tsan test-gcc test-asan test-tsan test-clang test-release fuzz fuzz-tsan fuzz-long bench build-report clean
 
 all: build
 
@@ -39,40 +39,63 @@ race: bootstrap
 	@cmake --build --preset gcc -j $(JOBS) --target pitlune-client
 	@build/gcc/apps/pitlune-client/pitlune-client race --boot --virtual-time
 
-# Every test: the include directions first (no build needed), then the main build (with the
-# determinism check across compilers), the shipped client without the debug tools (its binary
-# only), the sanitizer build, the short fuzz runs with the thread-sanitizer build on the cores
-# they leave, then the thread-sanitizer subset; the wall time of each stage and each build's
-# peak compile memory at the end (scripts/build-report lists the slowest compiles).
+# Every test: the include directions first (no build needed), then the main build, its tests
+# (with the determinism check across compilers) while the shipped client without the debug tools
+# and then the sanitizer build compile beside them at low priority (scripts/beside), the shipped
+# client's check, the sanitizer tests while the thread-sanitizer build compiles beside them, the
+# short fuzz runs with the rest of that build on the cores they leave, then the thread-sanitizer
+# subset; the wall time of each stage and each build's peak compile memory at the end
+# (scripts/build-report lists the slowest compiles).
 test:
-	@scripts/run-stages check-layers bootstrap test-gcc test-release test-asan fuzz-tsan
+	@scripts/run-stages check-layers bootstrap build-gcc gcc-tests test-release asan-tests fuzz-tsan
+
+build-gcc:
+	@$(call CMAKE_CFG,gcc)
+	@$(call CMAKE_BUILD,gcc)
+
+gcc-tests:
+	@scripts/beside "build-release build-asan" ctest-gcc
+
+ctest-gcc: build-gcc
+	ctest --preset gcc -j $(JOBS)
+
+build-release:
+	@$(call CMAKE_CFG,release)
+	@cmake --build --preset release -j $(JOBS) --target pitlune-client
+
+build-asan:
+	@$(call CMAKE_CFG,asan)
+	@$(call CMAKE_BUILD,asan)
+
+asan-tests:
+	@scripts/beside "build-tsan" ctest-asan
+
+ctest-asan: build-asan
+	ctest --preset asan -j $(JOBS) -LE no-sanitizer
+
+build-tsan:
+	@scripts/run-tsan --build-only
 
 # Every #include of the tree against the one table of allowed layer directions.
 check-layers:
 	@scripts/check-layers
 
-test-gcc:
-	@$(call CMAKE_CFG,gcc)
-	@$(call CMAKE_BUILD,gcc)
-	ctest --preset gcc -j $(JOBS)
+# One stage alone, its build then its tests.
+test-gcc: ctest-gcc
 
 test-clang:
 	@$(call CMAKE_CFG,clang)
 	@$(call CMAKE_BUILD,clang)
 	ctest --preset clang -j $(JOBS)
 
-test-asan:
-	@$(call CMAKE_CFG,asan)
-	@$(call CMAKE_BUILD,asan)
-	ctest --preset asan -j $(JOBS) -LE no-sanitizer
+test-asan: ctest-asan
 
 # The shipped client (the release preset: PITLUNE_DEBUG_TOOLS off, no tests) built with its link
 # map, then checked for debug tools and booted to its first screen (scripts/check-release). It
 # builds the client binary only; the switch comes from a generated header that only the files
-# testing it include, so its other compiles are the gcc stage's and come from the cache.
-test-release:
-	@$(call CMAKE_CFG,release)
-	@cmake --build --preset release -j $(JOBS) --target pitlune-client
+# testing it include, so its other compiles are the gcc stage's and come from the cache. In
+# `make test` the build has already run beside the gcc tests.
+test-release: build-release
 	scripts/check-release build/release/apps/pitlune-client/pitlune-client build/release/apps/pitlune-client/pitlune-client.map --boot
 
 # Tests labelled "tsan" (the threaded ones) under ThreadSanitizer.
