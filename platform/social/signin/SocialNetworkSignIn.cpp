@@ -2,6 +2,8 @@
 
 #include "platform/social/signin/SocialFormats.h"
 
+#include <cctype>
+
 namespace pitlune::QuarnSocial {
 namespace {
 
@@ -19,16 +21,28 @@ std::string Text(const nlohmann::json& object, const char* key) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::vector<SocialFriend> ReadFriends(const nlohmann::json& profile) {
-    std::vector<SocialFriend> friends;
+// An "installed" value whose text form is "True" in any case: a JSON true, or such text.
+bool Installed(const nlohmann::json& entry) {
+    const auto installed = entry.find("installed");
+    if (installed == entry.end()) return false;
+    if (installed->is_boolean()) return installed->get<bool>();
+    if (!installed->is_string()) return false;
+    std::string text = installed->get<std::string>();
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text == "true";
+}
+
+// The friends who have the game, in reply order; none when the profile has no friends list
+// (the earlier list is then kept).
+std::optional<std::vector<SocialFriend>> ReadFriends(const nlohmann::json& profile) {
     const auto list = profile.find("friends");
-    if (list == profile.end() || !list->is_object()) return friends;
+    if (list == profile.end() || !list->is_object()) return std::nullopt;
     const auto data = list->find("data");
-    if (data == list->end() || !data->is_array()) return friends;
+    if (data == list->end() || !data->is_array()) return std::nullopt;
+    std::vector<SocialFriend> friends;
     for (const auto& entry : *data) {
-        if (!entry.is_object() || Text(entry, "id").empty()) continue;
-        const auto installed = entry.find("installed");
-        friends.push_back({Text(entry, "id"), Text(entry, "name"), installed != entry.end() && installed->is_boolean() && installed->get<bool>()});
+        if (!entry.is_object() || Text(entry, "id").empty() || !Installed(entry)) continue;
+        friends.push_back({Text(entry, "id"), Text(entry, "name"), true});
     }
     return friends;
 }
@@ -114,7 +128,7 @@ void SocialNetworkSignIn::OnProfile(std::optional<std::string> error, const std:
     m_playerUserId = id;
     m_playerName = Text(profile, "name");
     Log(log, "QuarnSocial[Facebook]: User me data received (" + m_playerName);
-    m_friends = ReadFriends(profile);
+    if (auto friends = ReadFriends(profile)) m_friends = std::move(friends);
     AnswerAll(true);
 }
 

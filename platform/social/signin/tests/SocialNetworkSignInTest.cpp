@@ -74,8 +74,9 @@ TEST_F(SignInTest, AKeptSignInAppliesTheProfileAndCallsDuringTheRequestShareItsA
     EXPECT_EQ(provider.SocialId(), "10");
     EXPECT_EQ(provider.AccessToken(), k_token);
     ASSERT_TRUE(provider.Friends());
-    EXPECT_EQ(provider.Friends()->size(), 3u);
-    EXPECT_EQ(std::count_if(provider.Friends()->begin(), provider.Friends()->end(), [](const SocialFriend& f) { return f.Installed; }), 1);
+    // Only the friends who have the game are kept.
+    ASSERT_EQ(provider.Friends()->size(), 1u);
+    EXPECT_EQ(provider.Friends()->front().Id, "11");
     provider.LogIn(false, Record());
     EXPECT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers.back()) << "signed in already: at once";

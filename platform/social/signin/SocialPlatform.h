@@ -1,0 +1,83 @@
+#pragma once
+// The platform's social facade as the game sees it: which providers are active, sign-in and
+// sign-out of sets of providers (a bitwise or of ESocialProvider), and the token the login
+// manager sends to the backend. It makes the social network's and the games services' sign-in
+// providers over their SDK layers, installs both into the social facade (backend/rest) and
+// raises that facade's three sign-in events, so the login manager, the account linker and the
+// screens hear one set of events, on the main thread.
+//
+// Init starts the providers; a sign-in the social network's SDK kept from an earlier run is
+// taken up at once (the profile is requested and NetworkLogInSuccess follows, with no LogIn).
+// Every LogIn of a provider ends in one success or failure event, a provider that is inactive
+// or has no sign-in here (share, Apple and the rest) failing at once. Log lines go to the
+// logging hub with tokens and auth codes masked.
+
+#include "backend/rest/KeyValueStore.h"
+#include "backend/rest/QuarnSocial.h"
+#include "platform/social/signin/GamesServicesSignIn.h"
+#include "platform/social/signin/SocialNetworkSignIn.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune::QuarnSocial {
+
+struct SocialPlatformSettings {
+    bool facebookActive = true;
+    bool googlePlayGameServicesActive = true;
+    bool shareActive = true;
+    // Read permissions asked at sign-in (empty: the provider's own list).
+    std::vector<std::string> facebookBasicPermissions;
+    int32_t pictureWidth = 128;
+    int32_t pictureHeight = 128;
+    std::string playerAlias = "Player";
+};
+
+constexpr ESocialProvider operator|(ESocialProvider a, ESocialProvider b) {
+    return static_cast<ESocialProvider>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+constexpr ESocialProvider operator&(ESocialProvider a, ESocialProvider b) {
+    return static_cast<ESocialProvider>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
+}
+constexpr bool Holds(ESocialProvider set, ESocialProvider provider) { return (set & provider) == provider && provider != ESocialProvider::k_eNone; }
+
+class SocialPlatform {
+public:
+    SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetworkSdk> network, std::shared_ptr<IGamesServicesSdk> games,
+                   std::shared_ptr<IKeyValueStore> prefs, SocialPlatformSettings settings = {});
+    SocialPlatform(const SocialPlatform&) = delete;
+    SocialPlatform& operator=(const SocialPlatform&) = delete;
+
+    void Init();
+    bool Initialized() const { return m_initialized; }
+
+    ESocialProvider ProvidersActive() const { return m_active; }
+    // Every requested provider is active (k_eNone: true).
+    bool IsAvailable(ESocialProvider providers) const;
+    // Every requested provider is signed in with its data applied (k_eNone: true).
+    bool IsLoggedIn(ESocialProvider providers) const;
+    // Of the requested active providers, the social network's token first, else the games
+    // services' last auth code; none otherwise.
+    std::optional<std::string> AccessToken(ESocialProvider providers) const;
+    void LogIn(ESocialProvider providers, bool bSilentLogInOnly);
+    // Signs out of the requested active providers, the social network first.
+    void LogOut(ESocialProvider providers);
+    std::string PlayerAlias() const;
+
+    SocialNetworkSignIn& Network() { return *m_network; }
+    GamesServicesSignIn& GamesServices() { return *m_games; }
+    SocialFacade& Facade() { return m_facade; }
+
+private:
+    SocialFacade& m_facade;
+    SocialPlatformSettings m_settings;
+    std::shared_ptr<ISocialNetworkSdk> m_networkSdk;
+    std::shared_ptr<SocialNetworkSignIn> m_network;
+    std::shared_ptr<GamesServicesSignIn> m_games;
+    ESocialProvider m_active = ESocialProvider::k_eNone;
+    bool m_initialized = false;
+};
+
+}  // namespace pitlune::QuarnSocial

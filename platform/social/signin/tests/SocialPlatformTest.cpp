@@ -1,0 +1,337 @@
+// The platform's social facade against testing/graph's fixture over TLS, on the headless host's
+// virtual clock: the social network's sign-in (kept across starts, failed and unreadable
+// profiles, calls that share one profile request), the games services' sign-in and auth code,
+// the provider sets, and the login manager's social-network login against the fixture backend.
+// The tokens and codes the fixtures issue are issued secrets: the log watch linked into this
+// binary fails any test whose log carries one.
+
+#include "platform/social/signin/SocialPlatform.h"
+
+#include "backend/rest/testing/LoginRig.h"
+#include "engine/HeadlessHost.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "foundation/logging/testing/IssuedSecretWatch.h"
+#include "platform/social/signin/testing/GraphFixtureSdks.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace pitlune::QuarnSocial {
+namespace {
+
+using testing::GraphFixture;
+using testing::GraphNetworkSdk;
+using testing::GraphScriptedReply;
+using testing::GraphSdkPump;
+using testing::GraphUser;
+using testing::KeptSignIn;
+using testing::ScriptedGamesServices;
+using P = ESocialProvider;
+
+constexpr P k_fb = P::k_eFacebook;
+constexpr P k_gp = P::k_eGooglePlayGameServices;
+
+// The player with three friends, one of whom has the game.
+void AddPlayerAndFriends(GraphFixture& graph) {
+    GraphUser player{"1001", "Ana Lima"};
+    player.friends = {"1002", "1003", "1004"};
+    graph.AddUser(player);
+    GraphUser bo{"1002", "Bo Reis"};
+    bo.installed = true;
+    graph.AddUser(bo);
+    graph.AddUser(GraphUser{"1003", "Cy Melo"});
+    graph.AddUser(GraphUser{"1004", "Di Sousa"});
+}
+
+// One device: the SDKs keep their sign-in between starts; each start makes a new facade and a
+// new platform over new SDKs.
+class SocialPlatformTest : public ::testing::Test {
+protected:
+    SocialPlatformTest() {
+        AddPlayerAndFriends(graph);
+        pump = &host.GetEngine().CreateGameObject("graph sdk").AddComponent<GraphSdkPump>();
+        pump->step = [this] {
+            if (network) network->Step();
+        };
+    }
+
+    // A start of the game: the facade, the SDKs over what the device kept, the platform.
+    SocialPlatform& Start(SocialPlatformSettings settings = {}) {
+        platform.reset();
+        handles.clear();
+        facade = std::make_unique<SocialFacade>();
+        network = std::make_shared<GraphNetworkSdk>(graph, kept);
+        network->log = [](const std::string& line) { QZLogUtil::Log(line); };
+        for (auto* event : {&facade->NetworkLogInSuccess, &facade->NetworkLogInFail, &facade->NetworkLogOut}) {
+            const char* what = event == &facade->NetworkLogInSuccess ? "success " : event == &facade->NetworkLogInFail ? "fail " : "out ";
+            handles.emplace_back(event->Subscribe([this, what](P provider) { events.push_back(what + std::string(ProviderName(provider))); }));
+        }
+        platform = std::make_unique<SocialPlatform>(*facade, network, games, prefs, settings);
+        return *platform;
+    }
+
+    // Frames (a millisecond of real time each, for the network) until the condition holds.
+    bool RunUntil(const std::function<bool()>& condition) {
+        for (int frame = 0; frame < 10000; ++frame) {
+            host.RunFrames(1, 60.0);
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool RunUntilEvents(size_t count) {
+        return RunUntil([&] { return events.size() >= count && (!network || network->InFlight() == 0); });
+    }
+
+    GraphFixture graph;
+    kiln::HeadlessHost host;
+    GraphSdkPump* pump = nullptr;
+    std::shared_ptr<KeptSignIn> kept = std::make_shared<KeptSignIn>();
+    std::shared_ptr<GraphNetworkSdk> network;
+    std::shared_ptr<ScriptedGamesServices> games = std::make_shared<ScriptedGamesServices>();
+    std::shared_ptr<InMemoryKeyValueStore> prefs = std::make_shared<InMemoryKeyValueStore>();
+    std::unique_ptr<SocialFacade> facade;
+    std::unique_ptr<SocialPlatform> platform;
+    std::vector<base::ScopedEventHandle> handles;
+    std::vector<std::string> events;
+};
+
+TEST_F(SocialPlatformTest, ASignInIsKeptAcrossStartsAndTakenUpAtInitWithTheInstalledFriends) {
+    SocialPlatform& first = Start();
+    first.Init();
+    EXPECT_TRUE(events.empty()) << "nothing kept yet";
+    network->ScriptGranted("1001");
+    first.LogIn(k_fb, false);
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, std::vector<std::string>{"success k_eFacebook"});
+    const std::optional<std::string> token = first.AccessToken(k_fb);
+    ASSERT_TRUE(token);
+    ASSERT_EQ(graph.RequestsTo("me").size(), 1u);
+    EXPECT_EQ(graph.RequestsTo("me")[0].params.at("access_token"), *token);
+    EXPECT_EQ(graph.RequestsTo("me")[0].params.at("fields").rfind("id,name,", 0), 0u);
+
+    // The next start: the SDK is signed in from the first; Init takes it up with no LogIn.
+    events.clear();
+    SocialPlatform& second = Start();
+    EXPECT_FALSE(second.IsLoggedIn(k_fb)) << "no profile yet";
+    second.Init();
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, std::vector<std::string>{"success k_eFacebook"});
+    EXPECT_TRUE(network->askedPermissions.empty()) << "no sign-in dialog on the second start";
+    EXPECT_TRUE(second.IsLoggedIn(k_fb));
+    EXPECT_EQ(second.AccessToken(k_fb), token);
+    EXPECT_EQ(second.Network().SocialId(), "1001");
+    EXPECT_EQ(second.PlayerAlias(), "Ana Lima");
+    // Three friends, one with the game.
+    ASSERT_TRUE(second.Network().Friends());
+    ASSERT_EQ(second.Network().Friends()->size(), 1u);
+    EXPECT_EQ(second.Network().Friends()->front().Id, "1002");
+    EXPECT_EQ(second.Network().Friends()->front().Name, "Bo Reis");
+    // What the SDK recorded of its traffic, and logged, has the token masked.
+    ASSERT_FALSE(network->sentUrls.empty());
+    for (const std::string& url : network->sentUrls) {
+        EXPECT_EQ(url.find(*token), std::string::npos) << url;
+        EXPECT_NE(url.find("access_token=***"), std::string::npos) << url;
+    }
+}
+
+TEST_F(SocialPlatformTest, EverySignInEndsInOneEventAndABadProfileFailsThenSignsOut) {
+    struct Case {
+        const char* name;
+        std::optional<GraphScriptedReply> profile;  // the fixture's reply to the profile request
+        std::optional<GraphNetworkSdk::Dialog> dialog;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"profile refused", GraphScriptedReply{500, std::string(R"({"error":{"message":"boom"}})")}, {},
+         {"fail k_eFacebook", "out k_eFacebook"}},
+        {"profile not an object", GraphScriptedReply{200, std::string("[1,2]")}, {}, {"fail k_eFacebook", "out k_eFacebook"}},
+        {"profile without id", GraphScriptedReply{200, std::string(R"({"name":"Ana"})")}, {}, {"fail k_eFacebook", "out k_eFacebook"}},
+        // A cancelled dialog goes on to the profile, which the fixture refuses without a token.
+        {"dialog cancelled", {}, GraphNetworkSdk::Dialog{GraphNetworkSdk::Dialog::Outcome::Cancelled, {}, {}},
+         {"fail k_eFacebook", "out k_eFacebook"}},
+        {"dialog error", {}, GraphNetworkSdk::Dialog{GraphNetworkSdk::Dialog::Outcome::Error, {}, "network down"}, {"fail k_eFacebook"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        kept->token.reset();
+        SocialPlatform& social = Start();
+        social.Init();
+        if (c.profile) graph.Script("me", *c.profile);
+        network->Script(c.dialog.value_or(GraphNetworkSdk::Dialog{GraphNetworkSdk::Dialog::Outcome::Granted, "1001", {}}));
+        social.LogIn(k_fb, false);
+        ASSERT_TRUE(RunUntilEvents(c.events.size()));
+        host.RunFrames(3, 60.0);
+        EXPECT_EQ(events, c.events);
+        EXPECT_FALSE(social.IsLoggedIn(k_fb));
+        EXPECT_FALSE(kept->token) << "signed out of the SDK";
+        EXPECT_FALSE(social.AccessToken(k_fb));
+    }
+}
+
+TEST_F(SocialPlatformTest, CallsDuringTheProfileRequestShareItAndLaterCallsAnswerAtOnce) {
+    SocialPlatform& social = Start();
+    social.Init();
+    network->ScriptGranted("1001");
+    social.LogIn(k_fb, false);
+    social.LogIn(k_fb, true);
+    EXPECT_FALSE(social.IsLoggedIn(k_fb)) << "signed in to the SDK, no profile yet";
+    ASSERT_TRUE(RunUntilEvents(2));
+    EXPECT_EQ(events, (std::vector<std::string>{"success k_eFacebook", "success k_eFacebook"}));
+    EXPECT_EQ(graph.RequestsTo("me").size(), 1u) << "one profile request";
+    social.LogIn(k_fb, false);
+    EXPECT_EQ(events.size(), 3u) << "signed in already: answered at once";
+    host.RunFrames(10, 60.0);
+    EXPECT_EQ(graph.RequestsTo("me").size(), 1u);
+    EXPECT_EQ(network->askedPermissions.size(), 1u);
+}
+
+TEST_F(SocialPlatformTest, ProviderSetsByTable) {
+    SocialPlatform& social = Start();
+    social.Init();
+    network->ScriptGranted("1001");
+    const P both = k_fb | k_gp;
+    const P none = P::k_eNone;
+    struct Row {
+        P providers;
+        // IsLoggedIn with nobody, the social network only, the games services only, and both
+        // signed in; then IsAvailable.
+        bool nobody, fbOnly, gpOnly, all, available;
+    };
+    const Row rows[] = {
+        {none, true, true, true, true, true},
+        {k_fb, false, true, false, true, true},
+        {k_gp, false, false, true, true, true},
+        {both, false, false, false, true, true},
+        {P::k_eApple, false, false, false, false, false},
+        {P::k_eShare, false, false, false, false, true},
+        {k_fb | P::k_eApple, false, false, false, false, false},
+        {k_gp | P::k_eShare, false, false, false, false, true},
+    };
+    auto check = [&](const char* state, bool Row::*column) {
+        for (const Row& row : rows) {
+            EXPECT_EQ(social.IsLoggedIn(row.providers), row.*column) << state << ", set " << static_cast<int>(row.providers);
+            EXPECT_EQ(social.IsAvailable(row.providers), row.available) << state << ", set " << static_cast<int>(row.providers);
+        }
+    };
+    check("nobody", &Row::nobody);
+    EXPECT_FALSE(social.AccessToken(both));
+
+    social.LogIn(k_fb, false);
+    ASSERT_TRUE(RunUntilEvents(1));
+    check("social network", &Row::fbOnly);
+    const auto fbToken = social.AccessToken(k_fb);
+    ASSERT_TRUE(fbToken);
+
+    social.LogOut(k_fb);
+    social.LogIn(k_gp, false);
+    check("games services", &Row::gpOnly);
+    ASSERT_EQ(games->codes.size(), 1u);
+    EXPECT_EQ(social.AccessToken(k_gp), games->codes[0]);
+
+    network->ScriptGranted("1001");
+    social.LogIn(k_fb, false);
+    ASSERT_TRUE(RunUntilEvents(4));
+    check("both", &Row::all);
+    // The social network's token comes first; the games services' code otherwise.
+    EXPECT_EQ(social.AccessToken(both), social.AccessToken(k_fb));
+    EXPECT_NE(social.AccessToken(k_fb), fbToken) << "a new sign-in, a new token";
+    EXPECT_EQ(social.AccessToken(k_gp | P::k_eShare), games->codes[0]);
+    EXPECT_FALSE(social.AccessToken(P::k_eApple));
+    EXPECT_EQ(events, (std::vector<std::string>{"success k_eFacebook", "out k_eFacebook", "success k_eGooglePlayGameServices",
+                                                "success k_eFacebook"}));
+}
+
+TEST_F(SocialPlatformTest, ProvidersWithoutASignInAndInactiveOnesFailAtOnce) {
+    SocialPlatformSettings settings;
+    settings.googlePlayGameServicesActive = false;
+    SocialPlatform& social = Start(settings);
+    social.Init();
+    EXPECT_EQ(social.ProvidersActive(), k_fb | P::k_eShare);
+    social.LogIn(P::k_eApple | P::k_eShare | k_gp, false);
+    EXPECT_EQ(events, (std::vector<std::string>{"fail k_eGooglePlayGameServices", "fail k_eShare", "fail k_eApple"}));
+    EXPECT_TRUE(games->reports.empty()) << "an inactive provider's SDK is not asked";
+    EXPECT_FALSE(social.AccessToken(k_gp));
+}
+
+TEST_F(SocialPlatformTest, TheGamesServicesCodeIsKeptAfterSignOutAndTheOutcomeIsStored) {
+    SocialPlatform& social = Start();
+    social.Init();
+    games->outcomes = {false, true};
+    social.LogIn(k_gp, true);
+    EXPECT_EQ(events, std::vector<std::string>{"fail k_eGooglePlayGameServices"});
+    EXPECT_EQ(prefs->GetInt(GamesServicesSignIn::k_authenticatedKey, 0), -1);
+    EXPECT_FALSE(social.AccessToken(k_gp));
+
+    social.LogIn(k_gp, false);
+    EXPECT_EQ(events.back(), "success k_eGooglePlayGameServices");
+    EXPECT_EQ(prefs->GetInt(GamesServicesSignIn::k_authenticatedKey, 0), 1);
+    ASSERT_EQ(games->codes.size(), 1u);
+    EXPECT_EQ(social.GamesServices().SocialId(), "g1234567890");
+    EXPECT_EQ(social.PlayerAlias(), "Ana GP");
+
+    social.LogOut(k_gp);
+    EXPECT_EQ(events.back(), "out k_eGooglePlayGameServices");
+    EXPECT_FALSE(social.IsLoggedIn(k_gp));
+    EXPECT_FALSE(social.GamesServices().SocialId());
+    EXPECT_EQ(social.AccessToken(k_gp), games->codes[0]) << "the last code outlives the sign-out";
+    EXPECT_EQ(prefs->GetInt(GamesServicesSignIn::k_authenticatedKey, 0), 1);
+    EXPECT_EQ(games->reports, (std::vector<std::string>{"authenticate silently", "authenticate", "sign out"}));
+
+    // No code with the authentication: logged as an error, and the token is empty.
+    games->fixedCode = "";
+    social.LogIn(k_gp, false);
+    EXPECT_EQ(events.back(), "success k_eGooglePlayGameServices");
+    EXPECT_EQ(social.AccessToken(k_gp), std::optional<std::string>(""));
+}
+
+TEST_F(SocialPlatformTest, TheLogWatchFailsALineCarryingATokenTheFixturesIssued) {
+    const std::string token = graph.IssueToken("1001");
+    std::string code;
+    games->Authenticate(false, [](bool) {});
+    code = games->codes.at(0);
+    auto watch = test::MakeIssuedSecretLogWatch();
+    for (const std::string& secret : {token, code}) {
+        EXPECT_NONFATAL_FAILURE(watch->Log(std::nullopt, "GET me?access_token=" + secret, nullptr), "carries a secret the fixtures issued");
+        // Masked, the same line passes.
+        watch->Log(std::nullopt, MaskSecrets("GET me?access_token=" + secret, {code}), nullptr);
+    }
+}
+
+// The login manager's road: the stored method is the social network, the provider signs in
+// against the graph fixture, and the backend login carries the fixture's token.
+TEST(SocialPlatformLoginTest, TheBootsSocialNetworkLoginReachesTheBackendWithTheGraphToken) {
+    GraphFixture graph;
+    AddPlayerAndFriends(graph);
+    testing::LoginRig rig;
+    auto network = std::make_shared<GraphNetworkSdk>(graph);
+    network->ScriptGranted("1001");
+    auto games = std::make_shared<ScriptedGamesServices>();
+    SocialPlatform social(rig.social, network, games, rig.prefs);
+    social.Init();
+    auto& pump = rig.rest.host.GetEngine().CreateGameObject("graph sdk").AddComponent<GraphSdkPump>();
+    pump.step = [network] { network->Step(); };
+
+    rig.StoreToken({{"userId", "u-1"}});
+    rig.rest.backend.SetClaims({{"userId", "u-1"}});
+    rig.prefs->SetInt("LoginMethod", 2);
+    rig.Start();
+    ASSERT_TRUE(rig.LogIn());
+    rig.rest.RunFor(1.0);
+
+    const auto bodies = rig.Bodies("api/game/login_v2");
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(bodies[0].value("socialType", ""), "facebook");
+    ASSERT_EQ(graph.IssuedTokens().size(), 1u);
+    EXPECT_EQ(bodies[0].value("socialAccessToken", ""), graph.IssuedTokens()[0]);
+    EXPECT_TRUE(social.IsLoggedIn(k_fb));
+    EXPECT_EQ(graph.RequestsTo("me").size(), 1u);
+    rig.ExpectNoSecretsLogged(graph.IssuedTokens());
+}
+
+}  // namespace
+}  // namespace pitlune::QuarnSocial
