@@ -129,6 +129,7 @@ void SocialNetworkSignIn::OnProfile(std::optional<std::string> error, const std:
     m_playerName = Text(profile, "name");
     Log(log, "QuarnSocial[Facebook]: User me data received (" + m_playerName);
     if (auto friends = ReadFriends(profile)) m_friends = std::move(friends);
+    if (onProfile) onProfile(profile);
     AnswerAll(true);
 }
 

@@ -64,6 +64,8 @@ public:
     int32_t pictureHeight = 128;
     // A sign-out the provider made itself (a failed or unreadable profile).
     std::function<void()> onSignedOut;
+    // The player's profile as received, once applied and before the sign-in is answered.
+    std::function<void(const nlohmann::json& profile)> onProfile;
     // Where log lines go (masked first); nowhere when empty.
     LogLine log;
     LogLine logError;

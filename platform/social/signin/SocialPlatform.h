@@ -14,7 +14,10 @@
 
 #include "backend/rest/KeyValueStore.h"
 #include "backend/rest/QuarnSocial.h"
+#include "base/Event.h"
+#include "engine/Texture2D.h"
 #include "platform/social/signin/GamesServicesSignIn.h"
+#include "platform/social/signin/ProfilePictures.h"
 #include "platform/social/signin/SocialNetworkSignIn.h"
 
 #include <memory>
@@ -43,10 +46,27 @@ constexpr ESocialProvider operator&(ESocialProvider a, ESocialProvider b) {
 }
 constexpr bool Holds(ESocialProvider set, ESocialProvider provider) { return (set & provider) == provider && provider != ESocialProvider::k_eNone; }
 
+// A person the facade knows through its providers: the player (always first), and the players
+// whose scores arrive from a provider.
+struct KnownUser {
+    int32_t quarnUserId = 0;
+    ESocialProvider providers = ESocialProvider::k_eNone;
+    std::string name;
+    std::optional<std::string> facebookId;
+    std::optional<std::string> googlePlayId;
+    std::string gender;
+    std::string locale;
+    // The social network's picture address from its record, and the picture once downloaded.
+    std::string pictureUrl;
+    std::shared_ptr<kiln::Texture2D> picture;
+    bool downloading = false;
+};
+
 class SocialPlatform {
 public:
     SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetworkSdk> network, std::shared_ptr<IGamesServicesSdk> games,
                    std::shared_ptr<IKeyValueStore> prefs, SocialPlatformSettings settings = {});
+    ~SocialPlatform();
     SocialPlatform(const SocialPlatform&) = delete;
     SocialPlatform& operator=(const SocialPlatform&) = delete;
 
@@ -66,11 +86,36 @@ public:
     void LogOut(ESocialProvider providers);
     std::string PlayerAlias() const;
 
+    // Downloads of pictures (none: no picture is fetched and every fetch answers null). Its
+    // picture side becomes the profile requests' too.
+    void SetPictures(std::unique_ptr<ProfilePictureFetcher> pictures);
+    // Once per frame: the picture downloads.
+    void Update();
+    void FetchFacebookProfilePic(const std::string& facebookId, ProfilePictureFetcher::Done done);
+
+    const KnownUser& PlayerUser() const { return *m_users.front(); }
+    const std::vector<std::shared_ptr<KnownUser>>& Users() const { return m_users; }
+    // The user of a social-network record: known by its id, else by name without the social
+    // network, else new; the record is applied to it.
+    KnownUser& FBGetAddUser(const nlohmann::json& record);
+    // Drops the providers' data from every user, and the users left with none but the player.
+    void RemoveUsers(ESocialProvider providers);
+    // Starts the picture download of every social-network user without one.
+    void RequestUserPictures();
+
+    // A user's picture arrived (once per download).
+    base::Event<const KnownUser&> ProfilePictureLoaded;
+    // The providers whose user data changed.
+    base::Event<ESocialProvider> NewUserData;
+
     SocialNetworkSignIn& Network() { return *m_network; }
     GamesServicesSignIn& GamesServices() { return *m_games; }
     SocialFacade& Facade() { return m_facade; }
 
 private:
+    KnownUser& AddUser(std::string name);
+    static void ApplyRecord(KnownUser& user, const nlohmann::json& record);
+
     SocialFacade& m_facade;
     SocialPlatformSettings m_settings;
     std::shared_ptr<ISocialNetworkSdk> m_networkSdk;
@@ -78,6 +123,11 @@ private:
     std::shared_ptr<GamesServicesSignIn> m_games;
     ESocialProvider m_active = ESocialProvider::k_eNone;
     bool m_initialized = false;
+    std::unique_ptr<ProfilePictureFetcher> m_pictures;
+    std::vector<std::shared_ptr<KnownUser>> m_users;
+    int32_t m_nextQuarnUserId = 0;
+    // Picture answers after the platform is gone reach nobody.
+    std::shared_ptr<SocialPlatform*> m_self = std::make_shared<SocialPlatform*>(this);
 };
 
 }  // namespace pitlune::QuarnSocial
