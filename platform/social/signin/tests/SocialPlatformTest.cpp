@@ -9,6 +9,7 @@
 
 #include "backend/rest/testing/LoginRig.h"
 #include "engine/HeadlessHost.h"
+#include "engine/QualitySettings.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/logging/testing/IssuedSecretWatch.h"
 #include "platform/social/signin/testing/GraphFixtureSdks.h"
@@ -17,7 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+
+#include <jpeglib.h>
+#include <png.h>
 
 namespace pitlune::QuarnSocial {
 namespace {
@@ -34,13 +39,58 @@ using P = ESocialProvider;
 constexpr P k_fb = P::k_eFacebook;
 constexpr P k_gp = P::k_eGooglePlayGameServices;
 
+// Solid grey pictures of the size, as the graph service sends them.
+std::string EncodedPng(int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    const std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 128);
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr));
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string EncodedJpeg(int width, int height) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3, 128);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
 // The player with three friends, one of whom has the game.
 void AddPlayerAndFriends(GraphFixture& graph) {
     GraphUser player{"1001", "Ana Lima"};
     player.friends = {"1002", "1003", "1004"};
+    player.picture = EncodedPng(128, 128);
     graph.AddUser(player);
     GraphUser bo{"1002", "Bo Reis"};
     bo.installed = true;
+    bo.picture = EncodedJpeg(64, 64);
+    bo.pictureType = "image/jpeg";
     graph.AddUser(bo);
     graph.AddUser(GraphUser{"1003", "Cy Melo"});
     graph.AddUser(GraphUser{"1004", "Di Sousa"});
@@ -55,6 +105,8 @@ protected:
         pump = &host.GetEngine().CreateGameObject("graph sdk").AddComponent<GraphSdkPump>();
         pump->step = [this] {
             if (network) network->Step();
+            if (platform) platform->Update();
+            if (pictures) pictures->Update();
         };
     }
 
@@ -73,10 +125,10 @@ protected:
         return *platform;
     }
 
-    // Frames (a millisecond of real time each, for the network) until the condition holds.
+    // Frames of a virtual millisecond (and a real one, for the network) until the condition holds.
     bool RunUntil(const std::function<bool()>& condition) {
-        for (int frame = 0; frame < 10000; ++frame) {
-            host.RunFrames(1, 60.0);
+        for (int frame = 0; frame < 20000; ++frame) {
+            host.RunFrames(1, 1000.0);
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -97,6 +149,10 @@ protected:
     std::unique_ptr<SocialPlatform> platform;
     std::vector<base::ScopedEventHandle> handles;
     std::vector<std::string> events;
+    std::shared_ptr<platform::HttpTransport> transport =
+        std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{graph.CaFile()});
+    // A fetcher of the test's own, beside the platform's.
+    std::unique_ptr<ProfilePictureFetcher> pictures;
 };
 
 TEST_F(SocialPlatformTest, ASignInIsKeptAcrossStartsAndTakenUpAtInitWithTheInstalledFriends) {
@@ -287,6 +343,119 @@ TEST_F(SocialPlatformTest, TheGamesServicesCodeIsKeptAfterSignOutAndTheOutcomeIs
     social.LogIn(k_gp, false);
     EXPECT_EQ(events.back(), "success k_eGooglePlayGameServices");
     EXPECT_EQ(social.AccessToken(k_gp), std::optional<std::string>(""));
+}
+
+TEST_F(SocialPlatformTest, PicturesArriveOncePerUserAtTheSizeOfTheQualityLevel) {
+    SocialPlatform& social = Start();
+    social.SetPictures(std::make_unique<ProfilePictureFetcher>(host.GetEngine(), transport, ProfilePictureSettings{graph.Origin(), 5.0, "1002"}));
+    std::vector<std::pair<std::string, int32_t>> loaded;
+    handles.emplace_back(social.ProfilePictureLoaded.Subscribe(
+        [&](const KnownUser& user) { loaded.emplace_back(user.name, user.picture ? user.picture->width() : -1); }));
+    social.Init();
+    network->ScriptGranted("1001");
+    social.LogIn(k_fb, false);
+    ASSERT_TRUE(RunUntil([&] { return !loaded.empty(); }));
+    EXPECT_EQ(loaded, (std::vector<std::pair<std::string, int32_t>>{{"Ana Lima", 128}})) << "the player's PNG";
+    EXPECT_EQ(social.PlayerUser().facebookId, "1001");
+    EXPECT_EQ(social.PlayerUser().locale, "en_GB");
+    ASSERT_EQ(graph.RequestsTo("v4.0/1001/picture").size(), 1u);
+    EXPECT_EQ(graph.RequestsTo("v4.0/1001/picture")[0].params.count("access_token"), 0u) << "pictures go without the token";
+    social.LogIn(k_fb, false);
+    host.RunFrames(30, 60.0);
+    EXPECT_EQ(loaded.size(), 1u) << "once per user";
+    EXPECT_EQ(graph.RequestsTo("v4.0/1001/picture").size(), 1u);
+
+    // Another player's picture by id: 64 a side below quality level 2 (the test user for an
+    // empty id, a JPEG), 128 from level 2; the side becomes the profile requests' too.
+    struct Row {
+        int32_t quality;
+        std::string id;
+        std::string requested;
+        int32_t side;
+    };
+    const Row rows[] = {{1, "", "1002", 64}, {2, "1002", "1002", 128}, {0, "1001", "1001", 64}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.quality);
+        kiln::QualitySettings::Of(host.GetEngine()).SetQualityLevel(row.quality);
+        std::optional<std::shared_ptr<kiln::Texture2D>> answer;
+        const size_t before = graph.RequestsTo("v4.0/" + row.requested + "/picture").size();
+        social.FetchFacebookProfilePic(row.id, [&](std::shared_ptr<kiln::Texture2D> picture) { answer = std::move(picture); });
+        ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(*answer);
+        const auto requests = graph.RequestsTo("v4.0/" + row.requested + "/picture");
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().params.at("width"), std::to_string(row.side));
+        EXPECT_EQ(requests.back().params.at("height"), std::to_string(row.side));
+        EXPECT_EQ(requests.back().params.at("type"), "square");
+        EXPECT_EQ(social.Network().pictureWidth, row.side);
+        EXPECT_EQ(social.Network().pictureHeight, row.side);
+    }
+    EXPECT_EQ(loaded.size(), 1u) << "a fetch by id raises no event";
+}
+
+TEST_F(SocialPlatformTest, PicturesThatAreTooBigForeignMissingOrSlowGiveNull) {
+    GraphUser wide{"2001", "Wide"};
+    wide.picture = EncodedPng(1025, 1);
+    graph.AddUser(wide);
+    GraphUser heavy{"2002", "Heavy"};
+    heavy.picture = EncodedPng(8, 8);
+    heavy.picture.resize(ProfilePictureLimits::k_maxBytes + 1, '\0');
+    graph.AddUser(heavy);
+    GraphUser gif{"2003", "Gif"};
+    gif.picture = "GIF89a\x01\x00\x01\x00";
+    gif.pictureType = "image/gif";
+    graph.AddUser(gif);
+    graph.Script("v4.0/1002/picture", GraphScriptedReply{200, std::nullopt, "", 3000});
+    const double timeout = 1.0;
+    pictures = std::make_unique<ProfilePictureFetcher>(host.GetEngine(), transport, ProfilePictureSettings{graph.Origin(), timeout, ""});
+    kiln::QualitySettings::Of(host.GetEngine()).SetQualityLevel(2);
+
+    struct Row {
+        const char* what;
+        std::string idOrUrl;
+        bool byUrl;
+        // The path the fixture saw, as sent (empty: no request at all).
+        std::string target;
+        bool timesOut = false;
+    };
+    const Row rows[] = {
+        {"wider than 1024 pixels", "2001", false, "/v4.0/2001/picture"},
+        {"over 2 MiB", "2002", false, "/v4.0/2002/picture"},
+        {"neither PNG nor JPEG", "2003", false, "/v4.0/2003/picture"},
+        {"no such user", "2999", false, "/v4.0/2999/picture"},
+        {"past the time-out", "1002", false, "/v4.0/1002/picture", true},
+        {"an id that is not one segment", "../me", false, "/v4.0/..%2Fme/picture"},
+        {"an address that is not https", "http://127.0.0.1:1/v4.0/1001/picture", true, ""},
+        {"an address of another scheme", "file:///etc/passwd", true, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t before = graph.Requests().size();
+        std::optional<std::shared_ptr<kiln::Texture2D>> answer;
+        auto done = [&](std::shared_ptr<kiln::Texture2D> picture) { answer = std::move(picture); };
+        if (row.byUrl) {
+            pictures->FetchUrl(row.idOrUrl, done);
+        } else {
+            pictures->FetchFacebookProfilePic(row.idOrUrl, done);
+        }
+        const double started = host.GetEngine().GetTime().GetUnscaledTimeAsDouble();
+        ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+        EXPECT_FALSE(*answer);
+        const double waited = host.GetEngine().GetTime().GetUnscaledTimeAsDouble() - started;
+        if (row.timesOut) {
+            EXPECT_GE(waited, timeout);
+        } else {
+            EXPECT_LT(waited, timeout) << "refused, not timed out";
+        }
+        const auto requests = graph.Requests();
+        if (row.target.empty()) {
+            EXPECT_EQ(requests.size(), before) << "nothing sent";
+        } else {
+            ASSERT_EQ(requests.size(), before + 1);
+            EXPECT_EQ(requests.back().target.rfind(row.target + "?", 0), 0u) << requests.back().target;
+        }
+    }
+    EXPECT_EQ(pictures->InFlight(), 0u);
 }
 
 TEST_F(SocialPlatformTest, TheLogWatchFailsALineCarryingATokenTheFixturesIssued) {
