@@ -32,6 +32,8 @@ public:
     virtual std::string PlayerName() const = 0;
     // The server auth code of the last authentication; empty when none came.
     virtual std::string ServerAuthCode() const = 0;
+    // Reports a score to a board of the services (the result is not read).
+    virtual void ReportScore(const std::string& leaderboardId, int64_t value) { (void)leaderboardId, (void)value; }
 };
 
 class GamesServicesSignIn final : public ISocialProvider {
@@ -50,6 +52,7 @@ public:
     std::optional<std::string> AccessToken() const override { return m_authCode; }
     std::optional<std::string> SocialId() const override;
     const std::string& PlayerName() const { return m_playerName; }
+    IGamesServicesSdk* Sdk() const { return m_sdk.get(); }
 
     // Runs when an authentication succeeded and the local user is set up (the facade's user
     // data changed).

@@ -2,6 +2,9 @@
 
 #include "foundation/logging/QZLogUtil.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace pitlune::QuarnSocial {
 namespace {
 
@@ -14,7 +17,7 @@ void LogErrorLine(const std::string& line) { QZLogUtil::LogError(line); }
 
 SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetworkSdk> network, std::shared_ptr<IGamesServicesSdk> games,
                                std::shared_ptr<IKeyValueStore> prefs, SocialPlatformSettings settings)
-    : m_facade(facade), m_settings(std::move(settings)), m_networkSdk(network) {
+    : m_facade(facade), m_settings(std::move(settings)), m_networkSdk(network), m_prefs(prefs) {
     m_network = std::make_shared<SocialNetworkSignIn>(std::move(network), m_settings.facebookActive);
     if (!m_settings.facebookBasicPermissions.empty()) m_network->readPermissions = m_settings.facebookBasicPermissions;
     m_network->pictureWidth = m_settings.pictureWidth;
@@ -24,12 +27,15 @@ SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetw
     // A failed or unreadable profile signs the player out: the facade's listeners hear it after
     // the failure.
     m_network->onSignedOut = [this] {
+        m_boards->RemoveScores(ESocialProvider::k_eFacebook);
         RemoveUsers(ESocialProvider::k_eFacebook);
         m_facade.NetworkLogOut.Invoke(ESocialProvider::k_eFacebook);
     };
     m_network->onProfile = [this](const nlohmann::json& profile) {
         ApplyRecord(*m_users.front(), profile);
         RequestUserPictures();
+        // The friends' scores follow every sign-in.
+        m_boards->RequestScores(ESocialProvider::k_eFacebook);
     };
     m_games = std::make_shared<GamesServicesSignIn>(std::move(games), std::move(prefs), m_settings.googlePlayGameServicesActive);
     m_games->log = LogLine;
@@ -39,10 +45,50 @@ SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetw
         const bool onlyGames = player.providers == ESocialProvider::k_eNone || player.providers == ESocialProvider::k_eGooglePlayGameServices;
         player.providers = player.providers | ESocialProvider::k_eGooglePlayGameServices;
         player.googlePlayId = m_games->SocialId();
-        if (player.name.empty() || onlyGames) player.name = m_games->PlayerName();
+        if (player.name.empty() || onlyGames) Rename(player, m_games->PlayerName());
         NewUserData.Invoke(ESocialProvider::k_eGooglePlayGameServices);
     };
     AddUser("Player");
+
+    LeaderboardServices boards;
+    boards.prefs = m_prefs;
+    boards.nowSeconds = m_settings.nowSeconds;
+    if (!boards.nowSeconds) {
+        boards.nowSeconds = [] {
+            return static_cast<int64_t>(
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        };
+    }
+    boards.dayNumber = [now = boards.nowSeconds] { return now() / 86400; };
+    boards.activeProviders = [this] { return m_active; };
+    boards.isLoggedIn = [this](ESocialProvider providers) { return IsLoggedIn(providers); };
+    boards.playerUserId = [this] { return m_users.front()->quarnUserId; };
+    boards.playerFacebookId = [this] { return m_network->SocialId(); };
+    boards.userOfRecord = [this](const nlohmann::json& record) { return FBGetAddUser(record).quarnUserId; };
+    boards.userName = [this](int32_t id) {
+        for (const auto& user : m_users)
+            if (user->quarnUserId == id) return user->name;
+        return std::string();
+    };
+    if (m_networkSdk) {
+        boards.graph = [sdk = m_networkSdk](const std::string& method, const std::string& path,
+                                            std::function<void(std::optional<std::string>, std::string)> done) {
+            sdk->GraphRequest(method, path, std::move(done));
+        };
+    }
+    boards.reportGamesScore = [this](const std::string& id, int64_t value) {
+        if (IGamesServicesSdk* sdk = m_games->Sdk()) sdk->ReportScore(id, value);
+    };
+    boards.appId = m_settings.facebookAppId;
+    boards.userFields = [this] { return UserFields(); };
+    boards.publishPermissions = m_settings.facebookPublishPermissions;
+    boards.gamesLeaderboardIds = m_settings.gamesLeaderboardIds;
+    boards.gamesServicesId = m_settings.gamesServicesId;
+    boards.logging = m_settings.leaderboardLogging;
+    boards.log = LogLine;
+    boards.logWarning = [](const std::string& line) { QZLogUtil::LogWarning(line); };
+    m_boards = std::make_unique<SocialLeaderboards>(std::move(boards));
+    m_mergeOnNewUserData = NewUserData.Subscribe([this](ESocialProvider providers) { m_boards->MergeUserScores(providers); });
 
     if (m_network->IsActive()) m_active = m_active | ESocialProvider::k_eFacebook;
     if (m_settings.shareActive) m_active = m_active | ESocialProvider::k_eShare;
@@ -100,6 +146,7 @@ void SocialPlatform::LogIn(ESocialProvider providers, bool bSilentLogInOnly) {
 
 void SocialPlatform::LogOut(ESocialProvider providers) {
     const ESocialProvider wanted = providers & m_active & k_signInProviders;
+    m_boards->RemoveScores(wanted);
     RemoveUsers(wanted);
     if (Holds(wanted, ESocialProvider::k_eFacebook)) m_facade.LogOut(ESocialProvider::k_eFacebook);
     if (Holds(wanted, ESocialProvider::k_eGooglePlayGameServices)) m_facade.LogOut(ESocialProvider::k_eGooglePlayGameServices);
@@ -138,7 +185,36 @@ KnownUser& SocialPlatform::AddUser(std::string name) {
     user->quarnUserId = m_nextQuarnUserId++;
     user->name = std::move(name);
     m_users.push_back(user);
+    m_byName[user->name].push_back(user.get());
     return *user;
+}
+
+std::string SocialPlatform::UserFields() const {
+    return "id,name,gender,locale,picture.width(" + std::to_string(m_network->pictureWidth) + ").height(" +
+           std::to_string(m_network->pictureHeight) + ")";
+}
+
+void SocialPlatform::Rename(KnownUser& user, std::string name) {
+    if (user.name == name) return;
+    auto& before = m_byName[user.name];
+    std::erase(before, &user);
+    if (before.empty()) m_byName.erase(user.name);
+    user.name = std::move(name);
+    auto& after = m_byName[user.name];
+    // Kept in the order the users were added.
+    after.insert(std::upper_bound(after.begin(), after.end(), &user,
+                                  [](const KnownUser* a, const KnownUser* b) { return a->quarnUserId < b->quarnUserId; }),
+                 &user);
+}
+
+void SocialPlatform::SetFacebookId(KnownUser& user, std::optional<std::string> id) {
+    if (user.facebookId == id) return;
+    if (user.facebookId) {
+        auto found = m_byFacebookId.find(*user.facebookId);
+        if (found != m_byFacebookId.end() && found->second == &user) m_byFacebookId.erase(found);
+    }
+    user.facebookId = std::move(id);
+    if (user.facebookId) m_byFacebookId.emplace(*user.facebookId, &user);
 }
 
 void SocialPlatform::ApplyRecord(KnownUser& user, const nlohmann::json& record) {
@@ -148,8 +224,8 @@ void SocialPlatform::ApplyRecord(KnownUser& user, const nlohmann::json& record) 
         if (found == record.end() || !found->is_string()) return std::nullopt;
         return found->get<std::string>();
     };
-    if (auto id = text("id")) user.facebookId = *id;
-    if (auto name = text("name")) user.name = *name;
+    if (auto id = text("id")) SetFacebookId(user, *id);
+    if (auto name = text("name")) Rename(user, *name);
     user.gender = text("gender").value_or("");
     user.locale = text("locale").value_or("");
     const auto picture = record.find("picture");
@@ -167,12 +243,20 @@ KnownUser& SocialPlatform::FBGetAddUser(const nlohmann::json& record) {
     const auto name = record.find("name");
     KnownUser* found = nullptr;
     if (id != record.end() && id->is_string()) {
-        for (auto& user : m_users)
-            if (Holds(user->providers, ESocialProvider::k_eFacebook) && user->facebookId == id->get<std::string>()) found = user.get();
+        const auto known = m_byFacebookId.find(id->get_ref<const std::string&>());
+        if (known != m_byFacebookId.end() && Holds(known->second->providers, ESocialProvider::k_eFacebook)) found = known->second;
     }
     if (found == nullptr && name != record.end() && name->is_string()) {
-        for (auto& user : m_users)
-            if (!Holds(user->providers, ESocialProvider::k_eFacebook) && user->name == name->get<std::string>()) found = user.get();
+        // A user known by name only (from the games services) takes the social network's data.
+        const auto named = m_byName.find(name->get_ref<const std::string&>());
+        if (named != m_byName.end()) {
+            for (KnownUser* user : named->second) {
+                if (!Holds(user->providers, ESocialProvider::k_eFacebook)) {
+                    found = user;
+                    break;
+                }
+            }
+        }
     }
     if (found == nullptr) found = &AddUser(std::string());
     ApplyRecord(*found, record);
@@ -184,7 +268,7 @@ void SocialPlatform::RemoveUsers(ESocialProvider providers) {
     for (auto& user : m_users) {
         if (Holds(wanted, ESocialProvider::k_eFacebook) && Holds(user->providers, ESocialProvider::k_eFacebook)) {
             user->providers = static_cast<ESocialProvider>(static_cast<int32_t>(user->providers) & ~static_cast<int32_t>(ESocialProvider::k_eFacebook));
-            user->facebookId.reset();
+            SetFacebookId(*user, std::nullopt);
             user->pictureUrl.clear();
             user->picture.reset();
             user->downloading = false;
@@ -197,7 +281,14 @@ void SocialPlatform::RemoveUsers(ESocialProvider providers) {
     }
     const size_t before = m_users.size();
     const std::shared_ptr<KnownUser> player = m_users.front();
-    std::erase_if(m_users, [&](const std::shared_ptr<KnownUser>& user) { return user != player && user->providers == ESocialProvider::k_eNone; });
+    std::erase_if(m_users, [&](const std::shared_ptr<KnownUser>& user) {
+        if (user == player || user->providers != ESocialProvider::k_eNone) return false;
+        m_boards->RemoveScores(user->quarnUserId);
+        auto& named = m_byName[user->name];
+        std::erase(named, user.get());
+        if (named.empty()) m_byName.erase(user->name);
+        return true;
+    });
     QZLogUtil::Log("QuarnSocial: Removed " + std::to_string(before - m_users.size()) + " users.");
     NewUserData.Invoke(wanted);
 }

@@ -18,7 +18,12 @@
 #include "engine/Texture2D.h"
 #include "platform/social/signin/GamesServicesSignIn.h"
 #include "platform/social/signin/ProfilePictures.h"
+#include "platform/social/signin/SocialLeaderboards.h"
 #include "platform/social/signin/SocialNetworkSignIn.h"
+
+#include <functional>
+#include <map>
+#include <unordered_map>
 
 #include <memory>
 #include <optional>
@@ -36,6 +41,16 @@ struct SocialPlatformSettings {
     int32_t pictureWidth = 128;
     int32_t pictureHeight = 128;
     std::string playerAlias = "Player";
+    // The social network's app id (its scores path) and the publish permissions a score post
+    // needs.
+    std::string facebookAppId = "app";
+    std::vector<std::string> facebookPublishPermissions;
+    // Leaderboard titles to the games services' ids, and the services' application id.
+    std::map<std::string, std::string> gamesLeaderboardIds;
+    std::string gamesServicesId;
+    bool leaderboardLogging = false;
+    // Seconds since 1970 (UTC): the leaderboards' days and expiry (default: the system clock).
+    std::function<int64_t()> nowSeconds;
 };
 
 constexpr ESocialProvider operator|(ESocialProvider a, ESocialProvider b) {
@@ -103,6 +118,10 @@ public:
     // Starts the picture download of every social-network user without one.
     void RequestUserPictures();
 
+    SocialLeaderboards& Leaderboards() { return *m_boards; }
+    // The profile fields asked for users (the profile's and the scores'), at the picture size.
+    std::string UserFields() const;
+
     // A user's picture arrived (once per download).
     base::Event<const KnownUser&> ProfilePictureLoaded;
     // The providers whose user data changed.
@@ -114,11 +133,14 @@ public:
 
 private:
     KnownUser& AddUser(std::string name);
-    static void ApplyRecord(KnownUser& user, const nlohmann::json& record);
+    void ApplyRecord(KnownUser& user, const nlohmann::json& record);
+    void Rename(KnownUser& user, std::string name);
+    void SetFacebookId(KnownUser& user, std::optional<std::string> id);
 
     SocialFacade& m_facade;
     SocialPlatformSettings m_settings;
     std::shared_ptr<ISocialNetworkSdk> m_networkSdk;
+    std::shared_ptr<IKeyValueStore> m_prefs;
     std::shared_ptr<SocialNetworkSignIn> m_network;
     std::shared_ptr<GamesServicesSignIn> m_games;
     ESocialProvider m_active = ESocialProvider::k_eNone;
@@ -126,6 +148,12 @@ private:
     std::unique_ptr<ProfilePictureFetcher> m_pictures;
     std::vector<std::shared_ptr<KnownUser>> m_users;
     int32_t m_nextQuarnUserId = 0;
+    // Users by social-network id, and every user by name in the order added (the merge of a
+    // large scores reply finds its users here).
+    std::unordered_map<std::string, KnownUser*> m_byFacebookId;
+    std::unordered_map<std::string, std::vector<KnownUser*>> m_byName;
+    std::unique_ptr<SocialLeaderboards> m_boards;
+    base::ScopedEventHandle m_mergeOnNewUserData;
     // Picture answers after the platform is gone reach nobody.
     std::shared_ptr<SocialPlatform*> m_self = std::make_shared<SocialPlatform*>(this);
 };
