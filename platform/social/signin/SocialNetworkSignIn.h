@@ -34,6 +34,18 @@ public:
     // success) and the raw reply.
     virtual void GraphRequest(const std::string& method, const std::string& pathAndQuery,
                               std::function<void(std::optional<std::string> error, std::string raw)> done) = 0;
+    // The feed-share dialog with a link and its caption; the callback gets an error text
+    // (failed or cancelled), none when posted.
+    virtual void ShareLink(const std::string& link, const std::string& caption, std::function<void(std::optional<std::string> error)> done) {
+        (void)link, (void)caption;
+        done(std::string("no feed-share dialog"));
+    }
+    // The app-request dialog; the callback gets an error text and the raw reply.
+    virtual void AppRequest(const std::string& message, const std::vector<std::string>& filters, const std::string& title,
+                            std::function<void(std::optional<std::string> error, std::string raw)> done) {
+        (void)message, (void)filters, (void)title;
+        done(std::string("no app-request dialog"), std::string());
+    }
 };
 
 struct SocialFriend {

@@ -170,6 +170,147 @@ void SocialPlatform::SetPictures(std::unique_ptr<ProfilePictureFetcher> pictures
 
 void SocialPlatform::Update() {
     if (m_pictures) m_pictures->Update();
+    UpdateShareWaits();
+}
+
+double SocialPlatform::Clock() const {
+    if (m_settings.clockSeconds) return m_settings.clockSeconds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SocialPlatform::UpdateShareWaits() {
+    if (m_shareDeadlines.empty()) return;
+    const double now = Clock();
+    auto waits = std::move(m_shareDeadlines);
+    m_shareDeadlines.clear();
+    for (double deadline : waits) {
+        if (m_dialogVisible) {
+            PostSuccess.Invoke(ESocialProvider::k_eShare);
+        } else if (now > deadline) {
+            QZLogUtil::Log("QuarnSocial_Posting.WaitForShareDialog: Timed out waiting for share dialog to appear.");
+            PostFail.Invoke(ESocialProvider::k_eShare);
+        } else {
+            m_shareDeadlines.push_back(deadline);
+        }
+    }
+}
+
+void SocialPlatform::FBArePermissionsGranted(const std::vector<std::string>& required, std::function<void(bool)> onResult) {
+    if (required.empty()) {
+        onResult(true);
+        return;
+    }
+    if (!m_networkSdk) {
+        onResult(false);
+        return;
+    }
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    m_networkSdk->GraphRequest("GET", "/me/permissions", [self, required, onResult](std::optional<std::string>, std::string raw) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        std::vector<std::string> pending = required;
+        const auto reply = nlohmann::json::parse(raw, nullptr, false);
+        const auto data = reply.is_object() ? reply.find("data") : reply.end();
+        if (reply.is_object() && data != reply.end() && data->is_array()) {
+            for (const auto& entry : *data) {
+                if (!entry.is_object()) continue;
+                const auto permission = entry.find("permission");
+                const auto status = entry.find("status");
+                const std::string name = permission != entry.end() && permission->is_string() ? permission->get<std::string>() : "";
+                const std::string state = status != entry.end() && status->is_string() ? status->get<std::string>() : "";
+                QZLogUtil::Log("QuarnSocial[Facebook]: FBArePermissionsGranted received: " + name + " : " + state);
+                if (state == "granted") std::erase(pending, name);
+            }
+        }
+        onResult(pending.empty());
+    });
+}
+
+bool SocialPlatform::FBPost(const std::string& status, const std::string& imagePath) {
+    (void)imagePath;  // the feed post carries the link only
+    if (!Holds(m_active, ESocialProvider::k_eFacebook)) return false;
+    // The dialog counts as shown only when the check answers before this returns.
+    bool shown = false;
+    auto sync = std::make_shared<bool>(true);
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted(m_settings.facebookBasicPermissions, [this, self, status, &shown, sync](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (!granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: basic permission revoked logging out.");
+            LogOut(ESocialProvider::k_eFacebook);
+            return;
+        }
+        if (*sync) shown = true;
+        m_networkSdk->ShareLink(m_settings.postAppUrl, status, [self](std::optional<std::string> error) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            if (error) {
+                QZLogUtil::Log("QuarnSocial[Facebook]: Post failed or cancelled.");
+                (*alive)->PostFail.Invoke(ESocialProvider::k_eFacebook);
+            } else {
+                QZLogUtil::Log("QuarnSocial[Facebook]: Post succeeded.");
+                (*alive)->PostSuccess.Invoke(ESocialProvider::k_eFacebook);
+            }
+        });
+    });
+    *sync = false;
+    return shown;
+}
+
+bool SocialPlatform::Post(const std::string& status, const std::string& imagePath, ESocialProvider providers) {
+    QZLogUtil::Log("QuarnSocial.Post...");
+    bool answer = false;
+    const ESocialProvider wanted = providers & m_active;
+    if (Holds(wanted, ESocialProvider::k_eFacebook)) answer = FBPost(status, imagePath);
+    if (Holds(wanted, ESocialProvider::k_eShare)) {
+        if (m_shareSheet) m_shareSheet->Share(status, "", "", imagePath);
+        m_shareDeadlines.push_back(Clock() + k_shareWaitSeconds);
+    }
+    QZLogUtil::Log(std::string("QuarnSocial.Post bDialog = ") + (answer ? "True" : "False"));
+    return answer;
+}
+
+bool SocialPlatform::SendRequest(const std::string& message, const std::string& title, EAudienceFilter filter, ESocialProvider providers) {
+    if (!Holds(providers & m_active, ESocialProvider::k_eFacebook)) return false;
+    return FBSendRequest(message, title, filter);
+}
+
+bool SocialPlatform::FBSendRequest(const std::string& message, const std::string& title, EAudienceFilter filter) {
+    if (!Holds(m_active, ESocialProvider::k_eFacebook)) return false;
+    std::vector<std::string> filters;
+    if (filter == EAudienceFilter::k_eAppUsers) {
+        filters = {"app_users"};
+    } else if (filter != EAudienceFilter::k_eAll) {
+        filters = {"app_non_users"};
+    }
+    bool shown = false;
+    auto sync = std::make_shared<bool>(true);
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted(m_settings.facebookBasicPermissions, [this, self, message, title, filters, &shown, sync](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (!granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: basic permission revoked logging out.");
+            LogOut(ESocialProvider::k_eFacebook);
+            return;
+        }
+        if (*sync) shown = true;
+        m_networkSdk->AppRequest(message, filters, title, [self](std::optional<std::string> error, std::string raw) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            if (error || raw.empty()) {
+                QZLogUtil::Log("QuarnSocial[Facebook]: AppRequest failed or cancelled.");
+                (*alive)->PostFail.Invoke(ESocialProvider::k_eFacebook);
+                return;
+            }
+            const std::string count = std::to_string(CountAppRequestRecipients(raw));
+            (*alive)->PostSuccessResponse.Invoke(ESocialProvider::k_eFacebook, count);
+            QZLogUtil::Log("QuarnSocial[Facebook]: AppRequest succeeded, sent to " + count + " users.");
+        });
+    });
+    *sync = false;
+    return shown;
 }
 
 void SocialPlatform::FetchFacebookProfilePic(const std::string& facebookId, ProfilePictureFetcher::Done done) {

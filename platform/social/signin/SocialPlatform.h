@@ -51,6 +51,11 @@ struct SocialPlatformSettings {
     bool leaderboardLogging = false;
     // Seconds since 1970 (UTC): the leaderboards' days and expiry (default: the system clock).
     std::function<int64_t()> nowSeconds;
+    // The link of a feed post.
+    std::string postAppUrl = "https://store.invalid/pitlune";
+    // A clock in seconds for the share wait (default: a steady clock); the program and the
+    // tests give the engine's unscaled time.
+    std::function<double()> clockSeconds;
 };
 
 constexpr ESocialProvider operator|(ESocialProvider a, ESocialProvider b) {
@@ -77,8 +82,20 @@ struct KnownUser {
     bool downloading = false;
 };
 
+// The platform's share sheet (a recording one in tests).
+class IShareSheet {
+public:
+    virtual ~IShareSheet() = default;
+    virtual void Share(const std::string& text, const std::string& subject, const std::string& chooserTitle, const std::string& imagePath) = 0;
+};
+
+enum class EAudienceFilter : int32_t { k_eAll = 0, k_eAppUsers = 1, k_eAppNonUsers = 2 };
+
 class SocialPlatform {
 public:
+    // How long a share waits for the sheet to cover the game.
+    static constexpr double k_shareWaitSeconds = 5.0;
+
     SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetworkSdk> network, std::shared_ptr<IGamesServicesSdk> games,
                    std::shared_ptr<IKeyValueStore> prefs, SocialPlatformSettings settings = {});
     ~SocialPlatform();
@@ -119,6 +136,25 @@ public:
     void RequestUserPictures();
 
     SocialLeaderboards& Leaderboards() { return *m_boards; }
+
+    // Posts: a feed post on the social network, and the share sheet (whose outcome is whether
+    // it covered the game within k_shareWaitSeconds). True when the feed dialog opened at once.
+    bool Post(const std::string& status, const std::string& imagePath, ESocialProvider providers);
+    // An app request on the social network; its outcome is PostSuccessResponse with the number
+    // of recipients, or PostFail.
+    bool SendRequest(const std::string& message, const std::string& title, EAudienceFilter filter, ESocialProvider providers);
+    bool FBPost(const std::string& status, const std::string& imagePath);
+    bool FBSendRequest(const std::string& message, const std::string& title, EAudienceFilter filter);
+    // Whether the token holds every permission of the list (asked of the graph; an empty list
+    // answers true before the call returns).
+    void FBArePermissionsGranted(const std::vector<std::string>& required, std::function<void(bool)> onResult);
+    void SetShareSheet(std::shared_ptr<IShareSheet> sheet) { m_shareSheet = std::move(sheet); }
+    // The application's pause and resume: a dialog or sheet covering the game pauses it.
+    void OnApplicationPause(bool paused) { m_dialogVisible = !paused; }
+
+    base::Event<ESocialProvider> PostSuccess;
+    base::Event<ESocialProvider> PostFail;
+    base::Event<ESocialProvider, std::string> PostSuccessResponse;
     // The profile fields asked for users (the profile's and the scores'), at the picture size.
     std::string UserFields() const;
 
@@ -133,6 +169,8 @@ public:
 
 private:
     KnownUser& AddUser(std::string name);
+    double Clock() const;
+    void UpdateShareWaits();
     void ApplyRecord(KnownUser& user, const nlohmann::json& record);
     void Rename(KnownUser& user, std::string name);
     void SetFacebookId(KnownUser& user, std::optional<std::string> id);
@@ -154,6 +192,9 @@ private:
     std::unordered_map<std::string, std::vector<KnownUser*>> m_byName;
     std::unique_ptr<SocialLeaderboards> m_boards;
     base::ScopedEventHandle m_mergeOnNewUserData;
+    std::shared_ptr<IShareSheet> m_shareSheet;
+    bool m_dialogVisible = false;
+    std::vector<double> m_shareDeadlines;
     // Picture answers after the platform is gone reach nobody.
     std::shared_ptr<SocialPlatform*> m_self = std::make_shared<SocialPlatform*>(this);
 };

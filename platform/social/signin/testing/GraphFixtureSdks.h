@@ -48,6 +48,8 @@ public:
     // The next sign-in dialogs' outcomes; with none left a dialog is cancelled.
     void Script(Dialog dialog) { m_dialogs.push_back(std::move(dialog)); }
     void ScriptGranted(const std::string& userId) { Script({Dialog::Outcome::Granted, userId, {}}); }
+    // Signs in at once (a sign-in kept from an earlier start), as the fixture's user.
+    void KeepSignedIn(const std::string& userId) { m_kept->token = m_fixture.IssueToken(userId); }
 
     bool IsLoggedIn() const override { return m_kept->token.has_value(); }
     std::optional<std::string> AccessToken() const override { return m_kept->token; }
@@ -95,6 +97,28 @@ public:
         m_pending.push_back({m_transport->Start(spec), std::move(done)});
     }
 
+    void ShareLink(const std::string& link, const std::string& caption, std::function<void(std::optional<std::string>)> done) override {
+        sharedLinks.push_back(link + " | " + caption);
+        std::optional<std::string> error;
+        if (!shareErrors.empty()) {
+            error = shareErrors.front();
+            shareErrors.pop_front();
+        }
+        done(error);
+    }
+    void AppRequest(const std::string& message, const std::vector<std::string>& filters, const std::string& title,
+                    std::function<void(std::optional<std::string>, std::string)> done) override {
+        std::string asked = message + " | " + title + " |";
+        for (const auto& filter : filters) asked += " " + filter;
+        appRequests.push_back(asked);
+        std::pair<std::optional<std::string>, std::string> reply{std::string("cancelled"), std::string()};
+        if (!appRequestReplies.empty()) {
+            reply = appRequestReplies.front();
+            appRequestReplies.pop_front();
+        }
+        done(reply.first, reply.second);
+    }
+
     // Moves the graph exchanges on and answers those that ended.
     void Step() {
         m_transport->Step();
@@ -120,6 +144,12 @@ public:
     int32_t requestLimitMs = 10000;
     std::vector<std::vector<std::string>> askedPermissions;
     std::vector<std::string> sentUrls;
+    // The feed dialog's outcomes (an error text each; with none left a post succeeds), and the
+    // app-request dialog's replies (with none left it is cancelled); what each was asked.
+    std::deque<std::optional<std::string>> shareErrors;
+    std::deque<std::pair<std::optional<std::string>, std::string>> appRequestReplies;
+    std::vector<std::string> sharedLinks;
+    std::vector<std::string> appRequests;
     std::function<void(const std::string&)> log;
 
 private:
@@ -164,6 +194,9 @@ public:
     std::string PlayerId() const override { return m_authenticated ? playerId : std::string(); }
     std::string PlayerName() const override { return m_authenticated ? playerName : std::string(); }
     std::string ServerAuthCode() const override { return m_code; }
+    void ReportScore(const std::string& leaderboardId, int64_t value) override {
+        reports.push_back("score " + leaderboardId + " " + std::to_string(value));
+    }
 
     std::vector<std::string> reports;
     std::vector<std::string> codes;
