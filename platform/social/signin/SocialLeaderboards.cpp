@@ -404,6 +404,7 @@ void SocialLeaderboards::ApplyScoresReply(std::optional<std::string> error, cons
         target->board.fbLeaderboard.reset();
     }
     MergeUserScores(k_fb);
+    if (m_services.requestPictures) m_services.requestPictures();
 }
 
 bool SocialLeaderboards::IsOutOfDate(const std::string& name, const SocialLeaderboard& board, const std::string& fbUserId, int64_t value) {

@@ -87,6 +87,8 @@ struct LeaderboardServices {
     // Board title to games-services id.
     std::map<std::string, std::string> gamesLeaderboardIds;
     std::string gamesServicesId;
+    // Starts the pictures of users the merge of a scores reply brought.
+    std::function<void()> requestPictures;
     int32_t defaultScoreToIndex = 100;
     bool logging = false;
     std::function<void(const std::string&)> log;

@@ -81,6 +81,7 @@ SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetw
     };
     boards.appId = m_settings.facebookAppId;
     boards.userFields = [this] { return UserFields(); };
+    boards.requestPictures = [this] { RequestUserPictures(); };
     boards.publishPermissions = m_settings.facebookPublishPermissions;
     boards.gamesLeaderboardIds = m_settings.gamesLeaderboardIds;
     boards.gamesServicesId = m_settings.gamesServicesId;
