@@ -226,7 +226,7 @@ TEST(SocialLeaderboardsTest, TheScoresReplyMergesByTableOfRecords) {
             const auto* board = rig.boards->Find("friends");
             ASSERT_NE(board->scores.front()->FbScore(), nullptr);
             EXPECT_EQ(board->scores.front()->providers, k_fbBoard);
-            EXPECT_EQ((*board->scores.front()->FbScore())["user"]["name"], "Bo");
+            EXPECT_EQ((*board->scores.front()->FbScore())["user"]["name"].get<std::string>(), "Bo");
         }
     }
     // A reply that is not an object, or an error, leaves the board alone.

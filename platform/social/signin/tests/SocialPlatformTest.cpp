@@ -458,6 +458,150 @@ TEST_F(SocialPlatformTest, PicturesThatAreTooBigForeignMissingOrSlowGiveNull) {
     EXPECT_EQ(pictures->InFlight(), 0u);
 }
 
+TEST_F(SocialPlatformTest, TheFriendsScoresFollowTheSignInAndAReportIsPostedToTheGraph) {
+    graph.SetScore("app", "1002", "700");
+    graph.SetScore("app", "1003", R"("12")");  // not a number: skipped
+    graph.SetScore("app", "1001", "900");
+    SocialPlatformSettings settings;
+    settings.nowSeconds = [] { return int64_t{1798934400}; };
+    SocialPlatform& social = Start(settings);
+    auto& boards = social.Leaderboards();
+    ASSERT_TRUE(boards.AddLeaderboard("friends", ELeaderboardUserScope::k_eFriendsOnly, ELeaderboardTimeScope::k_eAllTime, 1, 50,
+                                      EScoreFormatType::k_eInteger, EScoreSortOrder::k_eHighToLow, k_fb));
+    int boardChanges = 0;
+    handles.emplace_back(boards.NewLeaderboardData.Subscribe([&](P) { ++boardChanges; }));
+    social.Init();
+    network->ScriptGranted("1001");
+    social.LogIn(k_fb, false);
+    ASSERT_TRUE(RunUntil([&] { return boards.GetNumScores("friends") == 2 && network->InFlight() == 0; }));
+    const auto asked = graph.RequestsTo("app/scores");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].params.at("limit"), "50");
+    EXPECT_EQ(asked[0].params.at("fields"), "user.fields(id,name,gender,locale,picture.width(128).height(128)),score,application");
+    EXPECT_EQ(boards.GetScore("friends", 0), 900);
+    EXPECT_EQ(boards.GetScoreUser("friends", 0), social.PlayerUser().quarnUserId) << "the player is found by id";
+    EXPECT_EQ(boards.GetFormattedScore("friends", 1), "700");
+    EXPECT_EQ(social.Users().size(), 2u) << "the player and the friend with a score";
+    EXPECT_GE(boardChanges, 1);
+
+    boards.ReportScore("friends", 1950, k_fb);
+    ASSERT_TRUE(RunUntil([&] { return graph.RequestsTo("1001/scores").size() == 1 && network->InFlight() == 0; }));
+    const auto posted = graph.RequestsTo("1001/scores")[0];
+    EXPECT_EQ(posted.method, "POST");
+    EXPECT_EQ(posted.params.at("score"), "1950");
+    EXPECT_EQ(boards.GetFormattedScore("friends", 0), "1,950");
+    EXPECT_EQ(prefs->GetString("friends", ""), "1950");
+
+    // Signing out drops the friend and the friend's score; the player's own stays.
+    social.LogOut(k_fb);
+    EXPECT_EQ(boards.GetNumScores("friends"), 1);
+    EXPECT_EQ(boards.GetScore("friends", 0), 1950);
+    EXPECT_EQ(social.Users().size(), 1u);
+    EXPECT_FALSE(social.PlayerUser().facebookId);
+}
+
+TEST_F(SocialPlatformTest, PostsAndTheShareWaitByTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> basicPermissions;
+        P providers;
+        bool dialogVisible;
+        std::optional<std::string> feedError;
+        bool answer;
+        std::vector<std::string> events;
+        double runSeconds;
+    };
+    const std::vector<Case> cases = {
+        {"feed and sheet, the sheet already up", {}, k_fb | P::k_eShare, true, {}, true, {"post ok k_eFacebook", "post ok k_eShare"}, 0.1},
+        {"the sheet never comes up", {}, P::k_eShare, false, {}, false, {"post fail k_eShare"}, 5.2},
+        {"a cancelled feed post", {}, k_fb, false, std::string("cancelled"), true, {"post fail k_eFacebook"}, 0.1},
+        // Asked of the graph first: the dialog opens later, so the answer is false.
+        {"permissions asked first", {"public_profile"}, k_fb, false, {}, false, {"post ok k_eFacebook"}, 0.0},
+        {"a permission declined signs out", {"user_posts"}, k_fb, false, {}, false, {"out k_eFacebook"}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kept->token.reset();
+        SocialPlatformSettings settings;
+        settings.facebookBasicPermissions = c.basicPermissions;
+        settings.clockSeconds = [this] { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble(); };
+        SocialPlatform& social = Start(settings);
+        struct Sheet final : IShareSheet {
+            void Share(const std::string& text, const std::string&, const std::string&, const std::string& image) override {
+                shared.push_back(text + " | " + image);
+            }
+            std::vector<std::string> shared;
+        };
+        auto sheet = std::make_shared<Sheet>();
+        social.SetShareSheet(sheet);
+        handles.emplace_back(social.PostSuccess.Subscribe([this](P provider) { events.push_back("post ok " + std::string(ProviderName(provider))); }));
+        handles.emplace_back(social.PostFail.Subscribe([this](P provider) { events.push_back("post fail " + std::string(ProviderName(provider))); }));
+        social.Init();
+        network->ScriptGranted("1001");
+        social.LogIn(k_fb, false);
+        ASSERT_TRUE(RunUntilEvents(1));
+        events.clear();
+        social.OnApplicationPause(!c.dialogVisible);
+        if (c.feedError) network->shareErrors.push_back(c.feedError);
+        const double started = host.GetEngine().GetTime().GetUnscaledTimeAsDouble();
+        EXPECT_EQ(social.Post("A new lap record", "/tmp/lap.png", c.providers), c.answer);
+        if (Holds(c.providers, P::k_eShare)) {
+            EXPECT_EQ(sheet->shared, std::vector<std::string>{"A new lap record | /tmp/lap.png"});
+        }
+        if (c.runSeconds > 1.0) {
+            // Not before its time.
+            RunUntil([&] { return host.GetEngine().GetTime().GetUnscaledTimeAsDouble() - started > 4.9; });
+            EXPECT_TRUE(events.empty());
+        }
+        RunUntil([&] {
+            return events.size() >= c.events.size() && network->InFlight() == 0 &&
+                   host.GetEngine().GetTime().GetUnscaledTimeAsDouble() - started >= c.runSeconds;
+        });
+        EXPECT_EQ(events, c.events);
+        if (!c.events.empty() && c.events[0] == "post ok k_eFacebook") {
+            EXPECT_EQ(network->sharedLinks.back(), "https://store.invalid/pitlune | A new lap record");
+        }
+        platform.reset();
+    }
+}
+
+TEST_F(SocialPlatformTest, AppRequestsFilterTheirAudienceAndCountTheRecipientsOfTheReply) {
+    struct Case {
+        const char* name;
+        EAudienceFilter filter;
+        std::pair<std::optional<std::string>, std::string> reply;
+        std::string asked;  // what the dialog was given
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"everyone, three listed", EAudienceFilter::k_eAll, {{}, R"({"request":"88","to":["1002","1003","1004"]})"}, "Race me | Invite |",
+         "sent 3"},
+        {"players, as text", EAudienceFilter::k_eAppUsers, {{}, R"({"request":"88","to":"1002,1003"})"}, "Race me | Invite | app_users",
+         "sent 2"},
+        {"others", EAudienceFilter::k_eAppNonUsers, {{}, R"({"request":"88","token":"to,to"})"}, "Race me | Invite | app_non_users",
+         "sent 0"},
+        {"an unknown filter", static_cast<EAudienceFilter>(7), {{}, "not json, to to"}, "Race me | Invite | app_non_users", "sent 0"},
+        {"cancelled", EAudienceFilter::k_eAll, {std::string("cancelled"), ""}, "Race me | Invite |", "fail"},
+        {"an empty reply", EAudienceFilter::k_eAll, {{}, ""}, "Race me | Invite |", "fail"},
+    };
+    SocialPlatform& social = Start();
+    std::vector<std::string> outcomes;
+    handles.emplace_back(social.PostSuccessResponse.Subscribe([&](P, std::string count) { outcomes.push_back("sent " + count); }));
+    handles.emplace_back(social.PostFail.Subscribe([&](P) { outcomes.push_back("fail"); }));
+    social.Init();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        network->appRequestReplies.push_back(c.reply);
+        EXPECT_TRUE(social.SendRequest("Race me", "Invite", c.filter, k_fb));
+        EXPECT_EQ(network->appRequests.back(), c.asked);
+        EXPECT_EQ(outcomes, std::vector<std::string>{c.outcome});
+    }
+    const size_t asked = network->appRequests.size();
+    EXPECT_FALSE(social.SendRequest("Race me", "Invite", EAudienceFilter::k_eAll, P::k_eShare | k_gp));
+    EXPECT_EQ(network->appRequests.size(), asked) << "nothing opened without the social network";
+}
+
 TEST_F(SocialPlatformTest, TheLogWatchFailsALineCarryingATokenTheFixturesIssued) {
     const std::string token = graph.IssueToken("1001");
     std::string code;
