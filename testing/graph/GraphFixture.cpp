@@ -163,7 +163,7 @@ GraphFixture::Answer GraphFixture::Route(const GraphRecordedRequest& request) {
         for (const GraphPermission& p : user->permissions) data.push_back({{"permission", p.permission}, {"status", p.status}});
         return {200, nlohmann::json{{"data", data}}.dump()};
     }
-    if (request.method == "POST" && request.path == "me/scores") {
+    if (request.method == "POST" && (request.path == "me/scores" || request.path == user->id + "/scores")) {
         const auto score = request.params.find("score");
         if (score == request.params.end()) return {400, R"({"error":{"message":"(#100) Missing score","type":"OAuthException","code":100}})"};
         for (auto& [app, board] : m_scores) {

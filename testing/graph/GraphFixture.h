@@ -9,6 +9,7 @@
 //   GET  me/permissions      {"data": [{"permission", "status"}...]}
 //   GET  {app}/scores        {"data": [{"user": {"id", "name"}, "score"}...]} of the app's board
 //   POST me/scores           sets the token's user's score ("score" form value) on every board
+//                            (also as {user id}/scores)
 //   GET  v4.0/{id}/picture   the user's picture bytes (no token needed)
 // Every route but the picture needs a known "access_token" (query or form): without one it
 // answers 400 with the service's OAuth error. A test may script replies per path (status, body,

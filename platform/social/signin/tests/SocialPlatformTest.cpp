@@ -112,8 +112,8 @@ protected:
 
     // A start of the game: the facade, the SDKs over what the device kept, the platform.
     SocialPlatform& Start(SocialPlatformSettings settings = {}) {
-        platform.reset();
         handles.clear();
+        platform.reset();
         facade = std::make_unique<SocialFacade>();
         network = std::make_shared<GraphNetworkSdk>(graph, kept);
         network->log = [](const std::string& line) { QZLogUtil::Log(line); };
@@ -561,7 +561,6 @@ TEST_F(SocialPlatformTest, PostsAndTheShareWaitByTable) {
         if (!c.events.empty() && c.events[0] == "post ok k_eFacebook") {
             EXPECT_EQ(network->sharedLinks.back(), "https://store.invalid/pitlune | A new lap record");
         }
-        platform.reset();
     }
 }
 
