@@ -6,6 +6,7 @@
 #include "platform/social/signin/SocialFormats.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace pitlune::QuarnSocial {
 namespace {
