@@ -105,7 +105,7 @@ protected:
         pump = &host.GetEngine().CreateGameObject("graph sdk").AddComponent<GraphSdkPump>();
         pump->step = [this] {
             if (network) network->Step();
-            if (platform) platform->Update();
+            if (current) current->Update();
             if (pictures) pictures->Update();
         };
     }
@@ -113,7 +113,7 @@ protected:
     // A start of the game: the facade, the SDKs over what the device kept, the platform.
     SocialPlatform& Start(SocialPlatformSettings settings = {}) {
         handles.clear();
-        platform.reset();
+        current.reset();
         facade = std::make_unique<SocialFacade>();
         network = std::make_shared<GraphNetworkSdk>(graph, kept);
         network->log = [](const std::string& line) { QZLogUtil::Log(line); };
@@ -121,8 +121,8 @@ protected:
             const char* what = event == &facade->NetworkLogInSuccess ? "success " : event == &facade->NetworkLogInFail ? "fail " : "out ";
             handles.emplace_back(event->Subscribe([this, what](P provider) { events.push_back(what + std::string(ProviderName(provider))); }));
         }
-        platform = std::make_unique<SocialPlatform>(*facade, network, games, prefs, settings);
-        return *platform;
+        current = std::make_unique<SocialPlatform>(*facade, network, games, prefs, settings);
+        return *current;
     }
 
     // Frames of a virtual millisecond (and a real one, for the network) until the condition holds.
@@ -146,7 +146,7 @@ protected:
     std::shared_ptr<ScriptedGamesServices> games = std::make_shared<ScriptedGamesServices>();
     std::shared_ptr<InMemoryKeyValueStore> prefs = std::make_shared<InMemoryKeyValueStore>();
     std::unique_ptr<SocialFacade> facade;
-    std::unique_ptr<SocialPlatform> platform;
+    std::unique_ptr<SocialPlatform> current;
     std::vector<base::ScopedEventHandle> handles;
     std::vector<std::string> events;
     std::shared_ptr<platform::HttpTransport> transport =
