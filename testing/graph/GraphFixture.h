@@ -41,10 +41,10 @@ struct GraphUser {
     std::string name;
     std::string gender = "female";
     std::string locale = "en_GB";
-    std::vector<std::string> friends;  // ids of other users of the fixture
+    std::vector<std::string> friends = {};  // ids of other users of the fixture
     bool installed = false;           // has the game: what the user's friend entries say
     std::vector<GraphPermission> permissions = {{"public_profile", "granted"}, {"user_friends", "granted"}};
-    std::string picture;                      // the picture route's body
+    std::string picture = {};                 // the picture route's body
     std::string pictureType = "image/png";
 };
 
