@@ -425,7 +425,7 @@ TEST_F(SocialPlatformTest, PicturesThatAreTooBigForeignMissingOrSlowGiveNull) {
         {"no such user", "2999", false, "/v4.0/2999/picture"},
         {"past the time-out", "1002", false, "/v4.0/1002/picture", true},
         {"an id that is not one segment", "../me", false, "/v4.0/..%2Fme/picture"},
-        {"an address that is not https", "http://127.0.0.1:1/v4.0/1001/picture", true, ""},
+        {"an address that is not https", "http" + graph.Origin().substr(5) + "/v4.0/1001/picture", true, ""},
         {"an address of another scheme", "file:///etc/passwd", true, ""},
     };
     for (const Row& row : rows) {
@@ -435,6 +435,7 @@ TEST_F(SocialPlatformTest, PicturesThatAreTooBigForeignMissingOrSlowGiveNull) {
         auto done = [&](std::shared_ptr<kiln::Texture2D> picture) { answer = std::move(picture); };
         if (row.byUrl) {
             pictures->FetchUrl(row.idOrUrl, done);
+            EXPECT_TRUE(answer.has_value()) << "refused before anything is sent";
         } else {
             pictures->FetchFacebookProfilePic(row.idOrUrl, done);
         }
