@@ -1,7 +1,9 @@
 // Merging the social network's scores reply of 1 000 friends into the facade's board (the reply
 // parsed, each user found by id or made, each score inserted keeping the user's best) against
 // parsing the same reply with the JSON reader alone (goal: within 2x). Both a first merge, in
-// which every user is new, and a repeat, in which every user is known and keeps its score.
+// which every user is new, and a repeat, in which every user is known and keeps its score (that
+// one also frees the previous reply, timed). The parse and the first merge free what they made
+// outside the timing.
 
 #include "platform/social/signin/SocialPlatform.h"
 
@@ -64,8 +66,12 @@ struct Facade {
 void BM_ParseScoresReply(benchmark::State& state) {
     const std::string raw = Reply(1000);
     for (auto _ : state) {
-        auto parsed = nlohmann::json::parse(raw);
-        benchmark::DoNotOptimize(parsed);
+        auto parsed = std::make_unique<nlohmann::json>(nlohmann::json::parse(raw, nullptr, false));
+        benchmark::DoNotOptimize(parsed->size());
+        // Freed untimed, as the new-users merge frees its facade.
+        state.PauseTiming();
+        parsed.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ParseScoresReply)->Unit(benchmark::kMicrosecond);
