@@ -7,9 +7,11 @@
 namespace pitlune::QuarnSocial {
 namespace {
 
-constexpr const char* k_userFields = "id,name,first_name,last_name,picture.width({0}).height({1})";
+// The profile fields asked for the player and the friends (the analytics collector reads the
+// player's gender and locale).
+constexpr const char* k_userFields = "id,name,gender,locale,picture.width({0}).height({1})";
 
-std::string UserFields(int32_t width, int32_t height) {
+std::string FieldsAtSize(int32_t width, int32_t height) {
     std::string fields = k_userFields;
     fields.replace(fields.find("{0}"), 3, std::to_string(width));
     fields.replace(fields.find("{1}"), 3, std::to_string(height));
@@ -87,6 +89,8 @@ void SocialNetworkSignIn::LogIn(bool silentOnly, Completion done) {
     });
 }
 
+std::string SocialNetworkSignIn::UserFields() const { return FieldsAtSize(pictureWidth, pictureHeight); }
+
 void SocialNetworkSignIn::SignedIn() {
     if (m_profileRequested && m_playerUserId) {
         Log(log, "QuarnSocial[Facebook]: Logged in, user me data already requested, so not requesting it again.");
@@ -96,7 +100,7 @@ void SocialNetworkSignIn::SignedIn() {
     m_profileRequested = true;
     m_profileInFlight = true;
     Log(log, "QuarnSocial[Facebook]: Logged in, requesting user's me data...");
-    const std::string fields = UserFields(pictureWidth, pictureHeight);
+    const std::string fields = UserFields();
     std::weak_ptr<int> session = m_session;
     m_sdk->GraphRequest("GET", "me?fields=" + fields + ",friends.fields(" + fields + ",installed)",
                         [this, session](std::optional<std::string> error, std::string raw) {

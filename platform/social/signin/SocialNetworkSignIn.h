@@ -70,6 +70,8 @@ public:
 
     const std::optional<std::vector<SocialFriend>>& Friends() const { return m_friends; }
     const std::string& PlayerName() const { return m_playerName; }
+    // The user fields asked of the graph, at the picture size.
+    std::string UserFields() const;
 
     std::vector<std::string> readPermissions = {"public_profile", "user_friends"};
     int32_t pictureWidth = 128;

@@ -331,10 +331,7 @@ KnownUser& SocialPlatform::AddUser(std::string name) {
     return *user;
 }
 
-std::string SocialPlatform::UserFields() const {
-    return "id,name,gender,locale,picture.width(" + std::to_string(m_network->pictureWidth) + ").height(" +
-           std::to_string(m_network->pictureHeight) + ")";
-}
+std::string SocialPlatform::UserFields() const { return m_network->UserFields(); }
 
 void SocialPlatform::Rename(KnownUser& user, std::string name) {
     if (user.name == name) return;

@@ -67,7 +67,7 @@ TEST_F(SignInTest, AKeptSignInAppliesTheProfileAndCallsDuringTheRequestShareItsA
     EXPECT_FALSE(provider.IsLoggedIn()) << "no profile yet";
     EXPECT_EQ(sdk->paths.size(), 1u) << "one profile request";
     EXPECT_EQ(sdk->signIns, 0);
-    EXPECT_EQ(sdk->paths[0].rfind("me?fields=id,name,first_name,last_name,picture.width(128).height(128),friends.fields(", 0), 0u);
+    EXPECT_EQ(sdk->paths[0].rfind("me?fields=id,name,gender,locale,picture.width(128).height(128),friends.fields(", 0), 0u);
     sdk->Reply(std::nullopt, k_profile);
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
     EXPECT_TRUE(provider.IsLoggedIn());
