@@ -34,6 +34,16 @@ public:
     // success) and the raw reply.
     virtual void GraphRequest(const std::string& method, const std::string& pathAndQuery,
                               std::function<void(std::optional<std::string> error, std::string raw)> done) = 0;
+    // The sign-in dialog asking publish permissions of a signed-in player.
+    virtual void LogInWithPublishPermissions(const std::vector<std::string>& permissions,
+                                             std::function<void(std::optional<std::string> error)> done) {
+        LogInWithReadPermissions(permissions, std::move(done));
+    }
+    // The permissions the current token holds (none without a token).
+    virtual std::vector<std::string> TokenPermissions() const { return {}; }
+    // The SDK's data-processing options ("LDU" limits the data use of a player who opted out of
+    // its sale).
+    virtual void SetDataProcessingOptions(const std::vector<std::string>& options) { (void)options; }
     // The feed-share dialog with a link and its caption; the callback gets an error text
     // (failed or cancelled), none when posted.
     virtual void ShareLink(const std::string& link, const std::string& caption, std::function<void(std::optional<std::string> error)> done) {

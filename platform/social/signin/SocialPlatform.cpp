@@ -34,8 +34,8 @@ SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetw
     m_network->onProfile = [this](const nlohmann::json& profile) {
         ApplyRecord(*m_users.front(), profile);
         RequestUserPictures();
-        // The friends' scores follow every sign-in.
-        m_boards->RequestScores(ESocialProvider::k_eFacebook);
+        // The publish permissions, then the friends' scores, follow every sign-in.
+        RequestPublishPermissions();
     };
     m_games = std::make_shared<GamesServicesSignIn>(std::move(games), std::move(prefs), m_settings.googlePlayGameServicesActive);
     m_games->log = LogLine;
@@ -225,6 +225,76 @@ void SocialPlatform::FBArePermissionsGranted(const std::vector<std::string>& req
         }
         onResult(pending.empty());
     });
+}
+
+namespace {
+
+// The result of a permission dialog, logged as the sign-in does (the friends permission's
+// dialog shares these lines).
+void LogPermissionResult(const std::optional<std::string>& error) {
+    if (error) {
+        QZLogUtil::Log("QuarnSocial[Facebook]: Publish permissions denied. Error: " + *error +
+                       " Check your app isn't in Sandbox mode and a non-developer is trying to access it, or you are not auto-logged in as "
+                       "a different user than is authorising in Facebook.");
+    } else {
+        QZLogUtil::Log("QuarnSocial[Facebook]: Publish permissions granted.");
+    }
+}
+
+}  // namespace
+
+void SocialPlatform::RequestPublishPermissions() {
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted(m_settings.facebookPublishPermissions, [this, self](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: Publish permissions already granted.");
+            m_boards->RequestScores(ESocialProvider::k_eFacebook);
+            return;
+        }
+        m_networkSdk->LogInWithPublishPermissions(m_settings.facebookPublishPermissions, [self](std::optional<std::string> error) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            LogPermissionResult(error);
+            (*alive)->m_boards->RequestScores(ESocialProvider::k_eFacebook);
+        });
+    });
+}
+
+void SocialPlatform::FBRequestFriendsPermissions() {
+    if (!Holds(m_active, ESocialProvider::k_eFacebook)) return;
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted({"user_friends"}, [this, self](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: Friends permissions already granted.");
+            return;
+        }
+        m_networkSdk->LogInWithReadPermissions(m_network->readPermissions, [self](std::optional<std::string> error) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            LogPermissionResult(error);
+            (*alive)->m_boards->RequestScores(ESocialProvider::k_eFacebook);
+        });
+    });
+}
+
+bool SocialPlatform::DoesCurrentFBAccessTokenHavePermissions(const std::string& permission) const {
+    if (!m_networkSdk || !m_networkSdk->AccessToken()) return false;
+    const std::vector<std::string> held = m_networkSdk->TokenPermissions();
+    return std::find(held.begin(), held.end(), permission) != held.end();
+}
+
+bool SocialPlatform::DoesCurrentFBAccessTokenHaveAllRequiredPermissions() const {
+    for (const std::string& permission : m_settings.facebookBasicPermissions)
+        if (!DoesCurrentFBAccessTokenHavePermissions(permission)) return false;
+    return true;
+}
+
+void SocialPlatform::EnableLDU(bool enable) {
+    if (m_networkSdk) m_networkSdk->SetDataProcessingOptions(enable ? std::vector<std::string>{"LDU"} : std::vector<std::string>{});
 }
 
 bool SocialPlatform::FBPost(const std::string& status, const std::string& imagePath) {

@@ -148,6 +148,17 @@ public:
     // Whether the token holds every permission of the list (asked of the graph; an empty list
     // answers true before the call returns).
     void FBArePermissionsGranted(const std::vector<std::string>& required, std::function<void(bool)> onResult);
+    // After a sign-in: the publish permissions are asked when the token lacks them, then the
+    // friends' scores are requested.
+    void RequestPublishPermissions();
+    // The friends permission asked again (with the basic list) when the token lacks it.
+    void FBRequestFriendsPermissions();
+    // Answered from the current token, without a request.
+    bool DoesCurrentFBAccessTokenHavePermissions(const std::string& permission) const;
+    bool DoesCurrentFBAccessTokenHaveAllRequiredPermissions() const;
+    bool DoesCurrentFBAccessTokenHaveFriendsPermissions() const { return DoesCurrentFBAccessTokenHavePermissions("user_friends"); }
+    // Limited data use on the social network (the do-not-sell decision).
+    void EnableLDU(bool enable);
     void SetShareSheet(std::shared_ptr<IShareSheet> sheet) { m_shareSheet = std::move(sheet); }
     // The application's pause and resume: a dialog or sheet covering the game pauses it.
     void OnApplicationPause(bool paused) { m_dialogVisible = !paused; }

@@ -18,6 +18,7 @@
 #include "testing/backend/IssuedSecrets.h"
 #include "testing/graph/GraphFixture.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ namespace pitlune::testing {
 // What a device keeps of the social network's sign-in between starts.
 struct KeptSignIn {
     std::optional<std::string> token;
+    std::vector<std::string> permissions;  // granted to the token
 };
 
 class GraphNetworkSdk final : public QuarnSocial::ISocialNetworkSdk {
@@ -62,13 +64,24 @@ public:
             m_dialogs.pop_front();
         }
         switch (dialog.outcome) {
-            case Dialog::Outcome::Granted: m_kept->token = m_fixture.IssueToken(dialog.userId); break;
+            case Dialog::Outcome::Granted:
+                // A signed-in player's further dialog widens the token it has.
+                if (!m_kept->token) m_kept->token = m_fixture.IssueToken(dialog.userId);
+                for (const auto& permission : permissions)
+                    if (std::find(m_kept->permissions.begin(), m_kept->permissions.end(), permission) == m_kept->permissions.end())
+                        m_kept->permissions.push_back(permission);
+                break;
             case Dialog::Outcome::Cancelled: break;
             case Dialog::Outcome::Error: done(dialog.errorText); return;
         }
         done(std::nullopt);
     }
-    void LogOut() override { m_kept->token.reset(); }
+    void LogOut() override {
+        m_kept->token.reset();
+        m_kept->permissions.clear();
+    }
+    std::vector<std::string> TokenPermissions() const override { return m_kept->token ? m_kept->permissions : std::vector<std::string>{}; }
+    void SetDataProcessingOptions(const std::vector<std::string>& options) override { dataProcessingOptions.push_back(options); }
     void GraphRequest(const std::string& method, const std::string& pathAndQuery,
                       std::function<void(std::optional<std::string>, std::string)> done) override {
         std::string target = pathAndQuery;
@@ -144,6 +157,7 @@ public:
     int32_t requestLimitMs = 10000;
     std::vector<std::vector<std::string>> askedPermissions;
     std::vector<std::string> sentUrls;
+    std::vector<std::vector<std::string>> dataProcessingOptions;
     // The feed dialog's outcomes (an error text each; with none left a post succeeds), and the
     // app-request dialog's replies (with none left it is cancelled); what each was asked.
     std::deque<std::optional<std::string>> shareErrors;

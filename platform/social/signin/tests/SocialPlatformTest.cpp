@@ -602,6 +602,61 @@ TEST_F(SocialPlatformTest, AppRequestsFilterTheirAudienceAndCountTheRecipientsOf
     EXPECT_EQ(network->appRequests.size(), asked) << "nothing opened without the social network";
 }
 
+TEST_F(SocialPlatformTest, MissingPermissionsAreAskedAgainAndTheTokenAnswersForItsOwn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> publish;
+        std::string friendsStatus;  // the fixture's answer for "user_friends"
+        // The dialogs asked after the sign-in's own: publish, then the friends permission.
+        std::vector<std::vector<std::string>> laterDialogs;
+    };
+    const std::vector<std::string> basic = {"public_profile", "user_friends"};
+    const std::vector<Case> cases = {
+        {"nothing missing", {}, "granted", {}},
+        {"publish missing", {"publish_actions"}, "granted", {{"publish_actions"}}},
+        {"friends declined", {}, "declined", {basic}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphFixture own;
+        GraphUser user{"1001", "Ana Lima"};
+        user.permissions = {{"public_profile", "granted"}, {"user_friends", c.friendsStatus}};
+        own.AddUser(user);
+        auto kept = std::make_shared<KeptSignIn>();
+        auto sdk = std::make_shared<GraphNetworkSdk>(own, kept);
+        pump->step = [sdk] { sdk->Step(); };
+        SocialFacade ownFacade;
+        SocialPlatformSettings settings;
+        settings.facebookBasicPermissions = basic;
+        settings.facebookPublishPermissions = c.publish;
+        SocialPlatform social(ownFacade, sdk, games, prefs, settings);
+        social.Leaderboards().AddLeaderboard("friends", ELeaderboardUserScope::k_eFriendsOnly, ELeaderboardTimeScope::k_eAllTime, 1, 50,
+                                             EScoreFormatType::k_eInteger, EScoreSortOrder::k_eHighToLow, k_fb);
+        social.Init();
+        EXPECT_FALSE(social.DoesCurrentFBAccessTokenHaveFriendsPermissions()) << "no token";
+        sdk->ScriptGranted("1001");
+        sdk->ScriptGranted("1001");
+        sdk->ScriptGranted("1001");
+        social.LogIn(k_fb, false);
+        ASSERT_TRUE(RunUntil([&] { return !own.RequestsTo("app/scores").empty() && sdk->InFlight() == 0; })) << "scores after the permissions";
+        social.FBRequestFriendsPermissions();
+        RunUntil([&] { return sdk->InFlight() == 0 && own.RequestsTo("me/permissions").size() >= (c.publish.empty() ? 1u : 2u); });
+        host.RunFrames(5, 60.0);
+        std::vector<std::vector<std::string>> later(sdk->askedPermissions.begin() + 1, sdk->askedPermissions.end());
+        EXPECT_EQ(later, c.laterDialogs);
+        EXPECT_EQ(sdk->askedPermissions.front(), basic) << "the sign-in asks the basic list";
+        EXPECT_TRUE(social.DoesCurrentFBAccessTokenHaveFriendsPermissions());
+        EXPECT_TRUE(social.DoesCurrentFBAccessTokenHaveAllRequiredPermissions());
+        EXPECT_FALSE(social.DoesCurrentFBAccessTokenHavePermissions("email"));
+        social.EnableLDU(true);
+        social.EnableLDU(false);
+        EXPECT_EQ(sdk->dataProcessingOptions, (std::vector<std::vector<std::string>>{{"LDU"}, {}}));
+        social.LogOut(k_fb);
+        EXPECT_FALSE(social.DoesCurrentFBAccessTokenHaveFriendsPermissions()) << "signed out";
+        pump->step = nullptr;
+    }
+}
+
 TEST_F(SocialPlatformTest, TheLogWatchFailsALineCarryingATokenTheFixturesIssued) {
     const std::string token = graph.IssueToken("1001");
     std::string code;
