@@ -1,6 +1,8 @@
 #include "platform/social/signin/SocialPlatform.h"
 
+#include "engine/GameObject.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "platform/social/consent/CCPAConsent.h"
 
 #include <algorithm>
 #include <chrono>
@@ -295,6 +297,16 @@ bool SocialPlatform::DoesCurrentFBAccessTokenHaveAllRequiredPermissions() const 
 
 void SocialPlatform::EnableLDU(bool enable) {
     if (m_networkSdk) m_networkSdk->SetDataProcessingOptions(enable ? std::vector<std::string>{"LDU"} : std::vector<std::string>{});
+}
+
+void SocialPlatform::AttachDoNotSell(kiln::GameObject& sceneObject) {
+    auto& ccpa = sceneObject.AddComponent<CCPAConsent>();
+    if (CCPAConsent::HasCCPADecision()) EnableLDU(CCPAConsent::UserCCPADecision() == CCPAConsent::CCPADecision::LimitedDataUse);
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    ccpa.CCPAConsentUpdated = [self](CCPAConsent::CCPADecision decision) {
+        auto platform = self.lock();
+        if (platform && *platform != nullptr) (*platform)->EnableLDU(decision == CCPAConsent::CCPADecision::LimitedDataUse);
+    };
 }
 
 bool SocialPlatform::FBPost(const std::string& status, const std::string& imagePath) {

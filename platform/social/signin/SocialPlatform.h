@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+namespace kiln {
+class GameObject;
+}
+
 namespace pitlune::QuarnSocial {
 
 struct SocialPlatformSettings {
@@ -159,6 +163,9 @@ public:
     bool DoesCurrentFBAccessTokenHaveFriendsPermissions() const { return DoesCurrentFBAccessTokenHavePermissions("user_friends"); }
     // Limited data use on the social network (the do-not-sell decision).
     void EnableLDU(bool enable);
+    // Adds the do-not-sell component to the facade's scene object: its decision, the one held
+    // already and each later one, sets limited data use.
+    void AttachDoNotSell(kiln::GameObject& sceneObject);
     void SetShareSheet(std::shared_ptr<IShareSheet> sheet) { m_shareSheet = std::move(sheet); }
     // The application's pause and resume: a dialog or sheet covering the game pauses it.
     void OnApplicationPause(bool paused) { m_dialogVisible = !paused; }

@@ -12,6 +12,7 @@
 #include "engine/QualitySettings.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "foundation/logging/testing/IssuedSecretWatch.h"
+#include "platform/social/consent/CCPAConsent.h"
 #include "platform/social/signin/testing/GraphFixtureSdks.h"
 
 #include <gtest/gtest-spi.h>
@@ -648,12 +649,17 @@ TEST_F(SocialPlatformTest, MissingPermissionsAreAskedAgainAndTheTokenAnswersForI
         EXPECT_TRUE(social.DoesCurrentFBAccessTokenHaveFriendsPermissions());
         EXPECT_TRUE(social.DoesCurrentFBAccessTokenHaveAllRequiredPermissions());
         EXPECT_FALSE(social.DoesCurrentFBAccessTokenHavePermissions("email"));
-        social.EnableLDU(true);
-        social.EnableLDU(false);
-        EXPECT_EQ(sdk->dataProcessingOptions, (std::vector<std::vector<std::string>>{{"LDU"}, {}}));
+        // The do-not-sell decision: the one held at attachment, then each later one.
+        CCPAConsent::ResetProcessState();
+        CCPAConsent::LimitDataUse();
+        social.AttachDoNotSell(host.GetEngine().CreateGameObject("social"));
+        CCPAConsent::DontLimitDataUse();
+        CCPAConsent::LimitDataUse();
+        EXPECT_EQ(sdk->dataProcessingOptions, (std::vector<std::vector<std::string>>{{"LDU"}, {}, {"LDU"}}));
         social.LogOut(k_fb);
         EXPECT_FALSE(social.DoesCurrentFBAccessTokenHaveFriendsPermissions()) << "signed out";
         pump->step = nullptr;
+        CCPAConsent::ResetProcessState();
     }
 }
 
