@@ -42,7 +42,7 @@ std::string GraphFixture::IssueToken(const std::string& userId) {
     std::random_device device;
     std::mt19937_64 random(device());
     static constexpr char k_hex[] = "0123456789abcdef";
-    std::string token = "EAAG";
+    std::string token = "graph-token-";
     for (int i = 0; i < 40; ++i) token += k_hex[random() & 15];
     std::lock_guard lock(m_mutex);
     token += std::to_string(m_nextToken++);

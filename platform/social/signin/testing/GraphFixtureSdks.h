@@ -195,7 +195,7 @@ public:
         reports.push_back(silentOnly ? "authenticate silently" : "authenticate");
         m_authenticated = silentOnly ? outcomes.silent : outcomes.interactive;
         if (m_authenticated) {
-            m_code = fixedCode ? *fixedCode : "4/0Ab" + std::to_string(++m_issued) + "-games-services-code";
+            m_code = fixedCode ? *fixedCode : "games-code-" + std::to_string(++m_issued) + "-issued-by-the-script";
             IssuedSecrets::Issue(m_code);
             codes.push_back(m_code);
         }

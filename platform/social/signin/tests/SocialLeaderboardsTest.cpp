@@ -38,7 +38,7 @@ struct BoardRig {
             done(std::nullopt, method == "POST" ? std::string("true") : std::string(R"({"data":[]})"));
         };
         services.reportGamesScore = [this](const std::string& id, int64_t value) { games.push_back(id + "=" + std::to_string(value)); };
-        services.gamesLeaderboardIds = {{"laps", "CgkI-laps"}, {"time", "CgkI-time"}, {"points", "CgkI-points"}};
+        services.gamesLeaderboardIds = {{"laps", "board-laps"}, {"time", "board-time"}, {"points", "board-points"}};
         services.appId = "app";
         services.log = [this](const std::string& line) { lines.push_back(line); };
         boards = std::make_unique<SocialLeaderboards>(std::move(services));
@@ -123,7 +123,7 @@ TEST(SocialLeaderboardsTest, AReportStoresPostsAndInsertsOnlyWhatBeatsTheStoredB
         EXPECT_EQ(rig.games.size(), step.posts);
     }
     EXPECT_EQ(rig.graph.back(), "POST p1/scores?score=501");
-    EXPECT_EQ(rig.games.back(), "CgkI-points=501");
+    EXPECT_EQ(rig.games.back(), "board-points=501");
     EXPECT_EQ(rig.Values("points"), (std::vector<int64_t>{501}));
     EXPECT_EQ(rig.boards->GetPlayerScoreIndex("points"), 0);
 
@@ -149,7 +149,7 @@ TEST(SocialLeaderboardsTest, OnlyOneBoardCarriesTheSocialNetworkAndGamesPostsAre
     rig.games.clear();
     rig.boards->PostScore("laps", 1234, k_gpBoard);
     rig.boards->PostScore("time", 1234, k_gpBoard);
-    EXPECT_EQ(rig.games, (std::vector<std::string>{"CgkI-laps=12", "CgkI-time=1234000"}));
+    EXPECT_EQ(rig.games, (std::vector<std::string>{"board-laps=12", "board-time=1234000"}));
 
     const std::pair<EScoreFormatType, int64_t> conversions[] = {
         {EScoreFormatType::k_eFixedPoint1DP, 123}, {EScoreFormatType::k_eFixedPoint3DP, 1},  {EScoreFormatType::k_eElapsedTimeMin, 74040000},
