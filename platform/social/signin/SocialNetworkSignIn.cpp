@@ -2,12 +2,16 @@
 
 #include "platform/social/signin/SocialFormats.h"
 
+#include <cctype>
+
 namespace pitlune::QuarnSocial {
 namespace {
 
-constexpr const char* k_userFields = "id,name,first_name,last_name,picture.width({0}).height({1})";
+// The profile fields asked for the player and the friends (the analytics collector reads the
+// player's gender and locale).
+constexpr const char* k_userFields = "id,name,gender,locale,picture.width({0}).height({1})";
 
-std::string UserFields(int32_t width, int32_t height) {
+std::string FieldsAtSize(int32_t width, int32_t height) {
     std::string fields = k_userFields;
     fields.replace(fields.find("{0}"), 3, std::to_string(width));
     fields.replace(fields.find("{1}"), 3, std::to_string(height));
@@ -19,16 +23,28 @@ std::string Text(const nlohmann::json& object, const char* key) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::vector<SocialFriend> ReadFriends(const nlohmann::json& profile) {
-    std::vector<SocialFriend> friends;
+// An "installed" value whose text form is "True" in any case: a JSON true, or such text.
+bool Installed(const nlohmann::json& entry) {
+    const auto installed = entry.find("installed");
+    if (installed == entry.end()) return false;
+    if (installed->is_boolean()) return installed->get<bool>();
+    if (!installed->is_string()) return false;
+    std::string text = installed->get<std::string>();
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text == "true";
+}
+
+// The friends who have the game, in reply order; none when the profile has no friends list
+// (the earlier list is then kept).
+std::optional<std::vector<SocialFriend>> ReadFriends(const nlohmann::json& profile) {
     const auto list = profile.find("friends");
-    if (list == profile.end() || !list->is_object()) return friends;
+    if (list == profile.end() || !list->is_object()) return std::nullopt;
     const auto data = list->find("data");
-    if (data == list->end() || !data->is_array()) return friends;
+    if (data == list->end() || !data->is_array()) return std::nullopt;
+    std::vector<SocialFriend> friends;
     for (const auto& entry : *data) {
-        if (!entry.is_object() || Text(entry, "id").empty()) continue;
-        const auto installed = entry.find("installed");
-        friends.push_back({Text(entry, "id"), Text(entry, "name"), installed != entry.end() && installed->is_boolean() && installed->get<bool>()});
+        if (!entry.is_object() || Text(entry, "id").empty() || !Installed(entry)) continue;
+        friends.push_back({Text(entry, "id"), Text(entry, "name"), true});
     }
     return friends;
 }
@@ -73,6 +89,8 @@ void SocialNetworkSignIn::LogIn(bool silentOnly, Completion done) {
     });
 }
 
+std::string SocialNetworkSignIn::UserFields() const { return FieldsAtSize(pictureWidth, pictureHeight); }
+
 void SocialNetworkSignIn::SignedIn() {
     if (m_profileRequested && m_playerUserId) {
         Log(log, "QuarnSocial[Facebook]: Logged in, user me data already requested, so not requesting it again.");
@@ -82,7 +100,7 @@ void SocialNetworkSignIn::SignedIn() {
     m_profileRequested = true;
     m_profileInFlight = true;
     Log(log, "QuarnSocial[Facebook]: Logged in, requesting user's me data...");
-    const std::string fields = UserFields(pictureWidth, pictureHeight);
+    const std::string fields = UserFields();
     std::weak_ptr<int> session = m_session;
     m_sdk->GraphRequest("GET", "me?fields=" + fields + ",friends.fields(" + fields + ",installed)",
                         [this, session](std::optional<std::string> error, std::string raw) {
@@ -114,7 +132,8 @@ void SocialNetworkSignIn::OnProfile(std::optional<std::string> error, const std:
     m_playerUserId = id;
     m_playerName = Text(profile, "name");
     Log(log, "QuarnSocial[Facebook]: User me data received (" + m_playerName);
-    m_friends = ReadFriends(profile);
+    if (auto friends = ReadFriends(profile)) m_friends = std::move(friends);
+    if (onProfile) onProfile(profile);
     AnswerAll(true);
 }
 

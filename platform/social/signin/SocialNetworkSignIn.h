@@ -34,6 +34,28 @@ public:
     // success) and the raw reply.
     virtual void GraphRequest(const std::string& method, const std::string& pathAndQuery,
                               std::function<void(std::optional<std::string> error, std::string raw)> done) = 0;
+    // The sign-in dialog asking publish permissions of a signed-in player.
+    virtual void LogInWithPublishPermissions(const std::vector<std::string>& permissions,
+                                             std::function<void(std::optional<std::string> error)> done) {
+        LogInWithReadPermissions(permissions, std::move(done));
+    }
+    // The permissions the current token holds (none without a token).
+    virtual std::vector<std::string> TokenPermissions() const { return {}; }
+    // The SDK's data-processing options ("LDU" limits the data use of a player who opted out of
+    // its sale).
+    virtual void SetDataProcessingOptions(const std::vector<std::string>& options) { (void)options; }
+    // The feed-share dialog with a link and its caption; the callback gets an error text
+    // (failed or cancelled), none when posted.
+    virtual void ShareLink(const std::string& link, const std::string& caption, std::function<void(std::optional<std::string> error)> done) {
+        (void)link, (void)caption;
+        done(std::string("no feed-share dialog"));
+    }
+    // The app-request dialog; the callback gets an error text and the raw reply.
+    virtual void AppRequest(const std::string& message, const std::vector<std::string>& filters, const std::string& title,
+                            std::function<void(std::optional<std::string> error, std::string raw)> done) {
+        (void)message, (void)filters, (void)title;
+        done(std::string("no app-request dialog"), std::string());
+    }
 };
 
 struct SocialFriend {
@@ -58,12 +80,16 @@ public:
 
     const std::optional<std::vector<SocialFriend>>& Friends() const { return m_friends; }
     const std::string& PlayerName() const { return m_playerName; }
+    // The user fields asked of the graph, at the picture size.
+    std::string UserFields() const;
 
     std::vector<std::string> readPermissions = {"public_profile", "user_friends"};
     int32_t pictureWidth = 128;
     int32_t pictureHeight = 128;
     // A sign-out the provider made itself (a failed or unreadable profile).
     std::function<void()> onSignedOut;
+    // The player's profile as received, once applied and before the sign-in is answered.
+    std::function<void(const nlohmann::json& profile)> onProfile;
     // Where log lines go (masked first); nowhere when empty.
     LogLine log;
     LogLine logError;

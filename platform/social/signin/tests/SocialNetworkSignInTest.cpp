@@ -67,15 +67,16 @@ TEST_F(SignInTest, AKeptSignInAppliesTheProfileAndCallsDuringTheRequestShareItsA
     EXPECT_FALSE(provider.IsLoggedIn()) << "no profile yet";
     EXPECT_EQ(sdk->paths.size(), 1u) << "one profile request";
     EXPECT_EQ(sdk->signIns, 0);
-    EXPECT_EQ(sdk->paths[0].rfind("me?fields=id,name,first_name,last_name,picture.width(128).height(128),friends.fields(", 0), 0u);
+    EXPECT_EQ(sdk->paths[0].rfind("me?fields=id,name,gender,locale,picture.width(128).height(128),friends.fields(", 0), 0u);
     sdk->Reply(std::nullopt, k_profile);
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
     EXPECT_TRUE(provider.IsLoggedIn());
     EXPECT_EQ(provider.SocialId(), "10");
     EXPECT_EQ(provider.AccessToken(), k_token);
     ASSERT_TRUE(provider.Friends());
-    EXPECT_EQ(provider.Friends()->size(), 3u);
-    EXPECT_EQ(std::count_if(provider.Friends()->begin(), provider.Friends()->end(), [](const SocialFriend& f) { return f.Installed; }), 1);
+    // Only the friends who have the game are kept.
+    ASSERT_EQ(provider.Friends()->size(), 1u);
+    EXPECT_EQ(provider.Friends()->front().Id, "11");
     provider.LogIn(false, Record());
     EXPECT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers.back()) << "signed in already: at once";

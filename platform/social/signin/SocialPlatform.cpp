@@ -1,0 +1,538 @@
+#include "platform/social/signin/SocialPlatform.h"
+
+#include "engine/GameObject.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "platform/social/consent/CCPAConsent.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace pitlune::QuarnSocial {
+namespace {
+
+constexpr ESocialProvider k_signInProviders = ESocialProvider::k_eFacebook | ESocialProvider::k_eGooglePlayGameServices;
+
+void LogLine(const std::string& line) { QZLogUtil::Log(line); }
+void LogErrorLine(const std::string& line) { QZLogUtil::LogError(line); }
+
+}  // namespace
+
+SocialPlatform::SocialPlatform(SocialFacade& facade, std::shared_ptr<ISocialNetworkSdk> network, std::shared_ptr<IGamesServicesSdk> games,
+                               std::shared_ptr<IKeyValueStore> prefs, SocialPlatformSettings settings)
+    : m_facade(facade), m_settings(std::move(settings)), m_networkSdk(network), m_prefs(prefs) {
+    m_network = std::make_shared<SocialNetworkSignIn>(std::move(network), m_settings.facebookActive);
+    if (!m_settings.facebookBasicPermissions.empty()) m_network->readPermissions = m_settings.facebookBasicPermissions;
+    m_network->pictureWidth = m_settings.pictureWidth;
+    m_network->pictureHeight = m_settings.pictureHeight;
+    m_network->log = LogLine;
+    m_network->logError = LogErrorLine;
+    // A failed or unreadable profile signs the player out: the facade's listeners hear it after
+    // the failure.
+    m_network->onSignedOut = [this] {
+        m_boards->RemoveScores(ESocialProvider::k_eFacebook);
+        RemoveUsers(ESocialProvider::k_eFacebook);
+        m_facade.NetworkLogOut.Invoke(ESocialProvider::k_eFacebook);
+    };
+    m_network->onProfile = [this](const nlohmann::json& profile) {
+        ApplyRecord(*m_users.front(), profile);
+        RequestUserPictures();
+        // The publish permissions, then the friends' scores, follow every sign-in.
+        RequestPublishPermissions();
+    };
+    m_games = std::make_shared<GamesServicesSignIn>(std::move(games), std::move(prefs), m_settings.googlePlayGameServicesActive);
+    m_games->log = LogLine;
+    m_games->logError = LogErrorLine;
+    m_games->onUserData = [this] {
+        KnownUser& player = *m_users.front();
+        const bool onlyGames = player.providers == ESocialProvider::k_eNone || player.providers == ESocialProvider::k_eGooglePlayGameServices;
+        player.providers = player.providers | ESocialProvider::k_eGooglePlayGameServices;
+        player.googlePlayId = m_games->SocialId();
+        if (player.name.empty() || onlyGames) Rename(player, m_games->PlayerName());
+        NewUserData.Invoke(ESocialProvider::k_eGooglePlayGameServices);
+    };
+    AddUser("Player");
+
+    LeaderboardServices boards;
+    boards.prefs = m_prefs;
+    boards.nowSeconds = m_settings.nowSeconds;
+    if (!boards.nowSeconds) {
+        boards.nowSeconds = [] {
+            return static_cast<int64_t>(
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        };
+    }
+    boards.dayNumber = [now = boards.nowSeconds] { return now() / 86400; };
+    boards.activeProviders = [this] { return m_active; };
+    boards.isLoggedIn = [this](ESocialProvider providers) { return IsLoggedIn(providers); };
+    boards.playerUserId = [this] { return m_users.front()->quarnUserId; };
+    boards.playerFacebookId = [this] { return m_network->SocialId(); };
+    boards.userOfRecord = [this](const nlohmann::json& record) { return FBGetAddUser(record).quarnUserId; };
+    boards.userName = [this](int32_t id) {
+        for (const auto& user : m_users)
+            if (user->quarnUserId == id) return user->name;
+        return std::string();
+    };
+    if (m_networkSdk) {
+        boards.graph = [sdk = m_networkSdk](const std::string& method, const std::string& path,
+                                            std::function<void(std::optional<std::string>, std::string)> done) {
+            sdk->GraphRequest(method, path, std::move(done));
+        };
+    }
+    boards.reportGamesScore = [this](const std::string& id, int64_t value) {
+        if (IGamesServicesSdk* sdk = m_games->Sdk()) sdk->ReportScore(id, value);
+    };
+    boards.appId = m_settings.facebookAppId;
+    boards.userFields = [this] { return UserFields(); };
+    boards.requestPictures = [this] { RequestUserPictures(); };
+    boards.publishPermissions = m_settings.facebookPublishPermissions;
+    boards.gamesLeaderboardIds = m_settings.gamesLeaderboardIds;
+    boards.gamesServicesId = m_settings.gamesServicesId;
+    boards.logging = m_settings.leaderboardLogging;
+    boards.log = LogLine;
+    boards.logWarning = [](const std::string& line) { QZLogUtil::LogWarning(line); };
+    m_boards = std::make_unique<SocialLeaderboards>(std::move(boards));
+    m_mergeOnNewUserData = NewUserData.Subscribe([this](ESocialProvider providers) { m_boards->MergeUserScores(providers); });
+
+    if (m_network->IsActive()) m_active = m_active | ESocialProvider::k_eFacebook;
+    if (m_settings.shareActive) m_active = m_active | ESocialProvider::k_eShare;
+    if (m_games->IsActive()) m_active = m_active | ESocialProvider::k_eGooglePlayGameServices;
+    QZLogUtil::Log("QuarnSocial: providers active = " + std::to_string(static_cast<int32_t>(m_active)));
+    m_facade.AddProvider(m_network);
+    m_facade.AddProvider(m_games);
+}
+
+SocialPlatform::~SocialPlatform() { *m_self = nullptr; }
+
+void SocialPlatform::Init() {
+    QZLogUtil::Log("QuarnSocial: Init");
+    m_initialized = true;
+    // A sign-in the SDK kept from an earlier run: the profile is requested now, and the facade
+    // raises the success once it is applied.
+    if (m_network->IsActive() && m_networkSdk->IsLoggedIn()) {
+        QZLogUtil::Log("QuarnSocial[Facebook]: FB.Init completed");
+        m_facade.LogIn(ESocialProvider::k_eFacebook, true);
+    }
+}
+
+bool SocialPlatform::IsAvailable(ESocialProvider providers) const { return (providers & m_active) == providers; }
+
+bool SocialPlatform::IsLoggedIn(ESocialProvider providers) const {
+    ESocialProvider signedIn = ESocialProvider::k_eNone;
+    if (Holds(providers, ESocialProvider::k_eFacebook) && Holds(m_active, ESocialProvider::k_eFacebook) && m_network->IsLoggedIn())
+        signedIn = signedIn | ESocialProvider::k_eFacebook;
+    if (Holds(providers, ESocialProvider::k_eGooglePlayGameServices) && Holds(m_active, ESocialProvider::k_eGooglePlayGameServices) &&
+        m_games->IsLoggedIn())
+        signedIn = signedIn | ESocialProvider::k_eGooglePlayGameServices;
+    // A provider without a sign-in here (share, Apple) is never signed in.
+    return signedIn == providers;
+}
+
+std::optional<std::string> SocialPlatform::AccessToken(ESocialProvider providers) const {
+    const ESocialProvider wanted = providers & m_active;
+    if (Holds(wanted, ESocialProvider::k_eFacebook)) return m_network->AccessToken();
+    if (Holds(wanted, ESocialProvider::k_eGooglePlayGameServices)) return m_games->AccessToken();
+    return std::nullopt;
+}
+
+void SocialPlatform::LogIn(ESocialProvider providers, bool bSilentLogInOnly) {
+    // Each requested provider gets its one answer from the facade: a sign-in provider of its
+    // own, or a failure at once for one that is inactive or has none here.
+    for (int32_t bit = 1; bit <= static_cast<int32_t>(ESocialProvider::k_eApple); bit <<= 1) {
+        const auto provider = static_cast<ESocialProvider>(bit);
+        if (!Holds(providers, provider)) continue;
+        if (!Holds(m_active & k_signInProviders, provider)) {
+            QZLogUtil::LogWarning(std::string("QuarnSocial: no sign-in for ") + ProviderName(provider) + " here.");
+        }
+        m_facade.LogIn(provider, bSilentLogInOnly);
+    }
+}
+
+void SocialPlatform::LogOut(ESocialProvider providers) {
+    const ESocialProvider wanted = providers & m_active & k_signInProviders;
+    m_boards->RemoveScores(wanted);
+    RemoveUsers(wanted);
+    if (Holds(wanted, ESocialProvider::k_eFacebook)) m_facade.LogOut(ESocialProvider::k_eFacebook);
+    if (Holds(wanted, ESocialProvider::k_eGooglePlayGameServices)) m_facade.LogOut(ESocialProvider::k_eGooglePlayGameServices);
+}
+
+std::string SocialPlatform::PlayerAlias() const {
+    if (!m_network->PlayerName().empty() && m_network->IsLoggedIn()) return m_network->PlayerName();
+    if (!m_games->PlayerName().empty() && m_games->IsLoggedIn()) return m_games->PlayerName();
+    return m_settings.playerAlias.empty() ? std::string("Player") : m_settings.playerAlias;
+}
+
+void SocialPlatform::SetPictures(std::unique_ptr<ProfilePictureFetcher> pictures) {
+    m_pictures = std::move(pictures);
+    if (m_pictures) {
+        m_pictures->onSizeChosen = [this](int32_t side) {
+            m_network->pictureWidth = side;
+            m_network->pictureHeight = side;
+        };
+    }
+}
+
+void SocialPlatform::Update() {
+    if (m_pictures) m_pictures->Update();
+    UpdateShareWaits();
+}
+
+double SocialPlatform::Clock() const {
+    if (m_settings.clockSeconds) return m_settings.clockSeconds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void SocialPlatform::UpdateShareWaits() {
+    if (m_shareDeadlines.empty()) return;
+    const double now = Clock();
+    auto waits = std::move(m_shareDeadlines);
+    m_shareDeadlines.clear();
+    for (double deadline : waits) {
+        if (m_dialogVisible) {
+            PostSuccess.Invoke(ESocialProvider::k_eShare);
+        } else if (now > deadline) {
+            QZLogUtil::Log("QuarnSocial_Posting.WaitForShareDialog: Timed out waiting for share dialog to appear.");
+            PostFail.Invoke(ESocialProvider::k_eShare);
+        } else {
+            m_shareDeadlines.push_back(deadline);
+        }
+    }
+}
+
+void SocialPlatform::FBArePermissionsGranted(const std::vector<std::string>& required, std::function<void(bool)> onResult) {
+    if (required.empty()) {
+        onResult(true);
+        return;
+    }
+    if (!m_networkSdk) {
+        onResult(false);
+        return;
+    }
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    m_networkSdk->GraphRequest("GET", "/me/permissions", [self, required, onResult](std::optional<std::string>, std::string raw) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        std::vector<std::string> pending = required;
+        const auto reply = nlohmann::json::parse(raw, nullptr, false);
+        const auto data = reply.is_object() ? reply.find("data") : reply.end();
+        if (reply.is_object() && data != reply.end() && data->is_array()) {
+            for (const auto& entry : *data) {
+                if (!entry.is_object()) continue;
+                const auto permission = entry.find("permission");
+                const auto status = entry.find("status");
+                const std::string name = permission != entry.end() && permission->is_string() ? permission->get<std::string>() : "";
+                const std::string state = status != entry.end() && status->is_string() ? status->get<std::string>() : "";
+                QZLogUtil::Log("QuarnSocial[Facebook]: FBArePermissionsGranted received: " + name + " : " + state);
+                if (state == "granted") std::erase(pending, name);
+            }
+        }
+        onResult(pending.empty());
+    });
+}
+
+namespace {
+
+// The result of a permission dialog, logged as the sign-in does (the friends permission's
+// dialog shares these lines).
+void LogPermissionResult(const std::optional<std::string>& error) {
+    if (error) {
+        QZLogUtil::Log("QuarnSocial[Facebook]: Publish permissions denied. Error: " + *error +
+                       " Check your app isn't in Sandbox mode and a non-developer is trying to access it, or you are not auto-logged in as "
+                       "a different user than is authorising in Facebook.");
+    } else {
+        QZLogUtil::Log("QuarnSocial[Facebook]: Publish permissions granted.");
+    }
+}
+
+}  // namespace
+
+void SocialPlatform::RequestPublishPermissions() {
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted(m_settings.facebookPublishPermissions, [this, self](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: Publish permissions already granted.");
+            m_boards->RequestScores(ESocialProvider::k_eFacebook);
+            return;
+        }
+        m_networkSdk->LogInWithPublishPermissions(m_settings.facebookPublishPermissions, [self](std::optional<std::string> error) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            LogPermissionResult(error);
+            (*alive)->m_boards->RequestScores(ESocialProvider::k_eFacebook);
+        });
+    });
+}
+
+void SocialPlatform::FBRequestFriendsPermissions() {
+    if (!Holds(m_active, ESocialProvider::k_eFacebook)) return;
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted({"user_friends"}, [this, self](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: Friends permissions already granted.");
+            return;
+        }
+        m_networkSdk->LogInWithReadPermissions(m_network->readPermissions, [self](std::optional<std::string> error) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            LogPermissionResult(error);
+            (*alive)->m_boards->RequestScores(ESocialProvider::k_eFacebook);
+        });
+    });
+}
+
+bool SocialPlatform::DoesCurrentFBAccessTokenHavePermissions(const std::string& permission) const {
+    if (!m_networkSdk || !m_networkSdk->AccessToken()) return false;
+    const std::vector<std::string> held = m_networkSdk->TokenPermissions();
+    return std::find(held.begin(), held.end(), permission) != held.end();
+}
+
+bool SocialPlatform::DoesCurrentFBAccessTokenHaveAllRequiredPermissions() const {
+    for (const std::string& permission : m_settings.facebookBasicPermissions)
+        if (!DoesCurrentFBAccessTokenHavePermissions(permission)) return false;
+    return true;
+}
+
+void SocialPlatform::EnableLDU(bool enable) {
+    if (m_networkSdk) m_networkSdk->SetDataProcessingOptions(enable ? std::vector<std::string>{"LDU"} : std::vector<std::string>{});
+}
+
+void SocialPlatform::AttachDoNotSell(kiln::GameObject& sceneObject) {
+    auto& ccpa = sceneObject.AddComponent<CCPAConsent>();
+    if (CCPAConsent::HasCCPADecision()) EnableLDU(CCPAConsent::UserCCPADecision() == CCPAConsent::CCPADecision::LimitedDataUse);
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    ccpa.CCPAConsentUpdated = [self](CCPAConsent::CCPADecision decision) {
+        auto platform = self.lock();
+        if (platform && *platform != nullptr) (*platform)->EnableLDU(decision == CCPAConsent::CCPADecision::LimitedDataUse);
+    };
+}
+
+bool SocialPlatform::FBPost(const std::string& status, const std::string& imagePath) {
+    (void)imagePath;  // the feed post carries the link only
+    if (!Holds(m_active, ESocialProvider::k_eFacebook)) return false;
+    // The dialog counts as shown only when the check answers before this returns.
+    bool shown = false;
+    auto sync = std::make_shared<bool>(true);
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted(m_settings.facebookBasicPermissions, [this, self, status, &shown, sync](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (!granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: basic permission revoked logging out.");
+            LogOut(ESocialProvider::k_eFacebook);
+            return;
+        }
+        if (*sync) shown = true;
+        m_networkSdk->ShareLink(m_settings.postAppUrl, status, [self](std::optional<std::string> error) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            if (error) {
+                QZLogUtil::Log("QuarnSocial[Facebook]: Post failed or cancelled.");
+                (*alive)->PostFail.Invoke(ESocialProvider::k_eFacebook);
+            } else {
+                QZLogUtil::Log("QuarnSocial[Facebook]: Post succeeded.");
+                (*alive)->PostSuccess.Invoke(ESocialProvider::k_eFacebook);
+            }
+        });
+    });
+    *sync = false;
+    return shown;
+}
+
+bool SocialPlatform::Post(const std::string& status, const std::string& imagePath, ESocialProvider providers) {
+    QZLogUtil::Log("QuarnSocial.Post...");
+    bool answer = false;
+    const ESocialProvider wanted = providers & m_active;
+    if (Holds(wanted, ESocialProvider::k_eFacebook)) answer = FBPost(status, imagePath);
+    if (Holds(wanted, ESocialProvider::k_eShare)) {
+        if (m_shareSheet) m_shareSheet->Share(status, "", "", imagePath);
+        m_shareDeadlines.push_back(Clock() + k_shareWaitSeconds);
+    }
+    QZLogUtil::Log(std::string("QuarnSocial.Post bDialog = ") + (answer ? "True" : "False"));
+    return answer;
+}
+
+bool SocialPlatform::SendRequest(const std::string& message, const std::string& title, EAudienceFilter filter, ESocialProvider providers) {
+    if (!Holds(providers & m_active, ESocialProvider::k_eFacebook)) return false;
+    return FBSendRequest(message, title, filter);
+}
+
+bool SocialPlatform::FBSendRequest(const std::string& message, const std::string& title, EAudienceFilter filter) {
+    if (!Holds(m_active, ESocialProvider::k_eFacebook)) return false;
+    std::vector<std::string> filters;
+    if (filter == EAudienceFilter::k_eAppUsers) {
+        filters = {"app_users"};
+    } else if (filter != EAudienceFilter::k_eAll) {
+        filters = {"app_non_users"};
+    }
+    bool shown = false;
+    auto sync = std::make_shared<bool>(true);
+    std::weak_ptr<SocialPlatform*> self = m_self;
+    FBArePermissionsGranted(m_settings.facebookBasicPermissions, [this, self, message, title, filters, &shown, sync](bool granted) {
+        auto platform = self.lock();
+        if (!platform || *platform == nullptr) return;
+        if (!granted) {
+            QZLogUtil::Log("QuarnSocial[Facebook]: basic permission revoked logging out.");
+            LogOut(ESocialProvider::k_eFacebook);
+            return;
+        }
+        if (*sync) shown = true;
+        m_networkSdk->AppRequest(message, filters, title, [self](std::optional<std::string> error, std::string raw) {
+            auto alive = self.lock();
+            if (!alive || *alive == nullptr) return;
+            if (error || raw.empty()) {
+                QZLogUtil::Log("QuarnSocial[Facebook]: AppRequest failed or cancelled.");
+                (*alive)->PostFail.Invoke(ESocialProvider::k_eFacebook);
+                return;
+            }
+            const std::string count = std::to_string(CountAppRequestRecipients(raw));
+            (*alive)->PostSuccessResponse.Invoke(ESocialProvider::k_eFacebook, count);
+            QZLogUtil::Log("QuarnSocial[Facebook]: AppRequest succeeded, sent to " + count + " users.");
+        });
+    });
+    *sync = false;
+    return shown;
+}
+
+void SocialPlatform::FetchFacebookProfilePic(const std::string& facebookId, ProfilePictureFetcher::Done done) {
+    if (!m_pictures) {
+        if (done) done(nullptr);
+        return;
+    }
+    m_pictures->FetchFacebookProfilePic(facebookId, std::move(done));
+}
+
+KnownUser& SocialPlatform::AddUser(std::string name) {
+    auto user = std::make_shared<KnownUser>();
+    user->quarnUserId = m_nextQuarnUserId++;
+    user->name = std::move(name);
+    m_users.push_back(user);
+    m_byName[user->name].push_back(user.get());
+    return *user;
+}
+
+std::string SocialPlatform::UserFields() const { return m_network->UserFields(); }
+
+void SocialPlatform::Rename(KnownUser& user, std::string name) {
+    if (user.name == name) return;
+    auto& before = m_byName[user.name];
+    std::erase(before, &user);
+    if (before.empty()) m_byName.erase(user.name);
+    user.name = std::move(name);
+    auto& after = m_byName[user.name];
+    // Kept in the order the users were added.
+    after.insert(std::upper_bound(after.begin(), after.end(), &user,
+                                  [](const KnownUser* a, const KnownUser* b) { return a->quarnUserId < b->quarnUserId; }),
+                 &user);
+}
+
+void SocialPlatform::SetFacebookId(KnownUser& user, std::optional<std::string> id) {
+    if (user.facebookId == id) return;
+    if (user.facebookId) {
+        auto found = m_byFacebookId.find(*user.facebookId);
+        if (found != m_byFacebookId.end() && found->second == &user) m_byFacebookId.erase(found);
+    }
+    user.facebookId = std::move(id);
+    if (user.facebookId) m_byFacebookId.emplace(*user.facebookId, &user);
+}
+
+void SocialPlatform::ApplyRecord(KnownUser& user, const nlohmann::json& record) {
+    user.providers = user.providers | ESocialProvider::k_eFacebook;
+    auto text = [&](const char* key) -> std::optional<std::string> {
+        const auto found = record.find(key);
+        if (found == record.end() || !found->is_string()) return std::nullopt;
+        return found->get<std::string>();
+    };
+    if (auto id = text("id")) SetFacebookId(user, *id);
+    if (auto name = text("name")) Rename(user, *name);
+    user.gender = text("gender").value_or("");
+    user.locale = text("locale").value_or("");
+    const auto picture = record.find("picture");
+    if (picture != record.end() && picture->is_object()) {
+        const auto data = picture->find("data");
+        if (data != picture->end() && data->is_object()) {
+            const auto url = data->find("url");
+            if (url != data->end() && url->is_string()) user.pictureUrl = url->get<std::string>();
+        }
+    }
+}
+
+KnownUser& SocialPlatform::FBGetAddUser(const nlohmann::json& record) {
+    const auto id = record.find("id");
+    const auto name = record.find("name");
+    KnownUser* found = nullptr;
+    if (id != record.end() && id->is_string()) {
+        const auto known = m_byFacebookId.find(id->get_ref<const std::string&>());
+        if (known != m_byFacebookId.end() && Holds(known->second->providers, ESocialProvider::k_eFacebook)) found = known->second;
+    }
+    if (found == nullptr && name != record.end() && name->is_string()) {
+        // A user known by name only (from the games services) takes the social network's data.
+        const auto named = m_byName.find(name->get_ref<const std::string&>());
+        if (named != m_byName.end()) {
+            for (KnownUser* user : named->second) {
+                if (!Holds(user->providers, ESocialProvider::k_eFacebook)) {
+                    found = user;
+                    break;
+                }
+            }
+        }
+    }
+    if (found == nullptr) found = &AddUser(std::string());
+    ApplyRecord(*found, record);
+    return *found;
+}
+
+void SocialPlatform::RemoveUsers(ESocialProvider providers) {
+    const ESocialProvider wanted = providers & m_active;
+    for (auto& user : m_users) {
+        if (Holds(wanted, ESocialProvider::k_eFacebook) && Holds(user->providers, ESocialProvider::k_eFacebook)) {
+            user->providers = static_cast<ESocialProvider>(static_cast<int32_t>(user->providers) & ~static_cast<int32_t>(ESocialProvider::k_eFacebook));
+            SetFacebookId(*user, std::nullopt);
+            user->pictureUrl.clear();
+            user->picture.reset();
+            user->downloading = false;
+        }
+        if (Holds(wanted, ESocialProvider::k_eGooglePlayGameServices) && Holds(user->providers, ESocialProvider::k_eGooglePlayGameServices)) {
+            user->providers =
+                static_cast<ESocialProvider>(static_cast<int32_t>(user->providers) & ~static_cast<int32_t>(ESocialProvider::k_eGooglePlayGameServices));
+            user->googlePlayId.reset();
+        }
+    }
+    const size_t before = m_users.size();
+    const std::shared_ptr<KnownUser> player = m_users.front();
+    std::erase_if(m_users, [&](const std::shared_ptr<KnownUser>& user) {
+        if (user == player || user->providers != ESocialProvider::k_eNone) return false;
+        m_boards->RemoveScores(user->quarnUserId);
+        auto& named = m_byName[user->name];
+        std::erase(named, user.get());
+        if (named.empty()) m_byName.erase(user->name);
+        return true;
+    });
+    QZLogUtil::Log("QuarnSocial: Removed " + std::to_string(before - m_users.size()) + " users.");
+    NewUserData.Invoke(wanted);
+}
+
+void SocialPlatform::RequestUserPictures() {
+    if (!m_pictures) return;
+    for (auto& user : m_users) {
+        if (!Holds(user->providers, ESocialProvider::k_eFacebook) || user->picture || user->downloading || user->pictureUrl.empty()) continue;
+        user->downloading = true;
+        std::weak_ptr<SocialPlatform*> self = m_self;
+        std::weak_ptr<KnownUser> weakUser = user;
+        m_pictures->FetchUrl(user->pictureUrl, [self, weakUser](std::shared_ptr<kiln::Texture2D> picture) {
+            auto platform = self.lock();
+            auto known = weakUser.lock();
+            if (!platform || *platform == nullptr || !known || !known->downloading) return;
+            known->downloading = false;
+            known->picture = std::move(picture);
+            if (known->picture) {
+                (*platform)->ProfilePictureLoaded.Invoke(*known);
+                (*platform)->NewUserData.Invoke(ESocialProvider::k_eFacebook);
+            }
+        });
+    }
+}
+
+}  // namespace pitlune::QuarnSocial
