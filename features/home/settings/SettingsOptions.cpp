@@ -110,6 +110,28 @@ void PersonalisedAdsToggle::OnAnswer(bool personalised) {
     }
 }
 
+void SettingsTabs::SwitchMode(int32_t mode) {
+    if (mode != static_cast<int32_t>(SettingsMode::TwoTabs) && mode != static_cast<int32_t>(SettingsMode::ThreeTabs)) {
+        if (m_logError) m_logError(base::Format("Unsupported settings panel mode: {0}", mode));
+        return;
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        if (m_panels[i].IsSet()) m_panels[i].setVisible(i == mode);
+    }
+    m_activeMode = static_cast<SettingsMode>(mode);
+    SwitchToTab(m_activeTab);
+}
+
+void SettingsTabs::SwitchToTab(SettingsTab tab) {
+    m_activeTab = tab;
+    if (!m_activeMode) return;
+    for (const TabButton& button : m_panels[static_cast<int32_t>(*m_activeMode)].buttons) {
+        const bool active = button.tab == tab;
+        if (button.showContent) button.showContent(active);
+        if (button.setOn) button.setOn(active);
+    }
+}
+
 std::string AppServicesEnvironmentMarker(const SettingsDebugInfo& info) {
     const auto names = [&](const std::string& url, const std::string& project) {
         return (!url.empty() && info.databaseUrl == url) || (!project.empty() && info.projectId == project);

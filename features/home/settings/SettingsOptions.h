@@ -7,6 +7,7 @@
 
 #include "app/QZEventCode.h"
 #include "backend/persistence/Save.h"
+#include "features/home/settings/SettingsRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +92,39 @@ private:
     ISettingsToggle& m_toggle;
     bool m_open = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+// The popup's two panels (two tabs, or three with the account's management tab) and their tab
+// buttons: the mode shows its panel and hides the other; the active tab's content is shown and
+// its button's "On" bool set, every other tab's cleared.
+class SettingsTabs {
+public:
+    struct TabButton {
+        SettingsTab tab = SettingsTab::Game;
+        std::function<void(bool)> showContent;
+        std::function<void(bool)> setOn;
+    };
+    struct Panel {
+        std::function<void(bool)> setVisible;  // empty: the layout has no such panel
+        std::vector<TabButton> buttons;
+        bool IsSet() const { return static_cast<bool>(setVisible); }
+    };
+
+    SettingsTabs(Panel twoTabs, Panel threeTabs, std::function<void(const std::string&)> logError)
+        : m_panels{std::move(twoTabs), std::move(threeTabs)}, m_logError(std::move(logError)) {}
+
+    // A mode the popup has no panel kind for logs "Unsupported settings panel mode: {0}" and
+    // changes nothing.
+    void SwitchMode(int32_t mode);
+    void SwitchToTab(SettingsTab tab);
+    SettingsTab ActiveTab() const { return m_activeTab; }
+    std::optional<SettingsMode> ActiveMode() const { return m_activeMode; }
+
+private:
+    Panel m_panels[2];
+    std::function<void(const std::string&)> m_logError;
+    std::optional<SettingsMode> m_activeMode;
+    SettingsTab m_activeTab = SettingsTab::Game;
 };
 
 // The identifiers line: "{0} - {1}\n{2} - {3} - {4} {5} - {6}".

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,43 @@ TEST(SettingsDebugLine, FillsEachPlaceholderAndMarksTheEnvironment) {
     info.socialUserId = "s-9";
     info.databaseUrl = "https://dev.example";
     EXPECT_EQ(SettingsDebugLine(info), "3.14.00 - 812\nq-1 - s-9 - g-7 [D] - D");
+}
+
+TEST(SettingsTabs, TheFlagChoosesThePanelAndTheActiveTabAloneIsOn) {
+    std::map<std::string, bool> shown;  // "two", "three", "two/Game", "three/Management on", ...
+    const auto panel = [&](const std::string& name, std::vector<SettingsTab> tabs) {
+        SettingsTabs::Panel p;
+        p.setVisible = [&shown, name](bool v) { shown[name] = v; };
+        for (SettingsTab tab : tabs) {
+            const std::string key = name + "/" + std::to_string(static_cast<int>(tab));
+            p.buttons.push_back({tab, [&shown, key](bool v) { shown[key] = v; }, [&shown, key](bool v) { shown[key + " on"] = v; }});
+        }
+        return p;
+    };
+    std::vector<std::string> errors;
+    SettingsTabs tabs(panel("two", {SettingsTab::Game, SettingsTab::Community}),
+                      panel("three", {SettingsTab::Game, SettingsTab::Community, SettingsTab::Management}),
+                      [&](const std::string& e) { errors.push_back(e); });
+    for (bool deletionEnabled : {false, true}) {
+        SCOPED_TRACE(deletionEnabled);
+        tabs.SwitchToTab(SettingsTab::Game);
+        shown.clear();
+        tabs.SwitchMode(static_cast<int32_t>(SettingsModeFor(deletionEnabled)));
+        const std::string on = deletionEnabled ? "three" : "two", off = deletionEnabled ? "two" : "three";
+        EXPECT_TRUE(shown[on]);
+        EXPECT_FALSE(shown[off]);
+        EXPECT_TRUE(shown[on + "/0"] && shown[on + "/0 on"]);
+        EXPECT_FALSE(shown[on + "/1"] || shown[on + "/1 on"]);
+        tabs.SwitchToTab(SettingsTab::Community);
+        EXPECT_FALSE(shown[on + "/0 on"]);
+        EXPECT_TRUE(shown[on + "/1 on"]);
+        EXPECT_EQ(shown.count(off + "/0"), 0u);  // the hidden panel's buttons are left alone
+    }
+    shown.clear();
+    tabs.SwitchMode(2);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unsupported settings panel mode: 2"}));
+    EXPECT_EQ(tabs.ActiveMode(), SettingsMode::ThreeTabs);
 }
 
 }  // namespace
