@@ -168,6 +168,8 @@ public:
     FixtureCrates& Crates();
     // The name-change routes' rules (FixtureNameChangeRoutes.h).
     FixtureNameChanges& NameChanges();
+    // The account deletion's record and switch (FixtureAccountRoutes.h).
+    FixtureAccountDeletions& AccountDeletions();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
 
