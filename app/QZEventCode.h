@@ -22,6 +22,7 @@ enum class QZEventCode : int32_t {
     NewSeriesReached = 25,
     BoostsChanged = 26,
     ImportantDriverFinished = 27,
+    TemperatureUnitsChanged = 28,
     LeagueLeaderboardDataChanged = 29,
     GlobalLeaderboardDataChanged = 30,
     SocialLeaderboardDataChanged = 31,

@@ -593,8 +593,11 @@ void ReadValue(WireReader& reader, Value& value, T& out) {
         const EnumToken token = ReadEnumToken(reader, value);
         if (token.name.data() == nullptr) {
             using U = std::underlying_type_t<T>;
+            // Compared as signed: a negative member of a signed enumeration (a status of -1)
+            // is in range.
             if (token.number < static_cast<int64_t>(std::numeric_limits<U>::min()) ||
-                static_cast<uint64_t>(token.number) > static_cast<uint64_t>(std::numeric_limits<U>::max())) {
+                (token.number > 0 &&
+                 static_cast<uint64_t>(token.number) > static_cast<uint64_t>(std::numeric_limits<U>::max()))) {
                 reader.Fail("the enumeration value " + std::to_string(token.number) + " is out of range");
             }
             out = static_cast<T>(static_cast<U>(token.number));

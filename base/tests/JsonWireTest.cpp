@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -260,6 +261,10 @@ TEST(JsonWireTest, NestedRecordsOptionalsAndEnumerations) {
         {R"({"tier":"Gold"})", Tier::Gold}, {R"({"tier":7})", Tier::Platinum}, {R"({"tier":3})", static_cast<Tier>(3)},
         {R"({"tier":"gold"})", std::nullopt}, {R"({"tier":"Bronze"})", std::nullopt}, {R"({"tier":true})", std::nullopt},
         {R"({"tier":2.0})", std::nullopt},
+        // the underlying type's whole range, its negative half included
+        {R"({"tier":-1})", static_cast<Tier>(-1)}, {R"({"tier":-2147483648})", static_cast<Tier>(INT32_MIN)},
+        {R"({"tier":2147483647})", static_cast<Tier>(INT32_MAX)}, {R"({"tier":2147483648})", std::nullopt},
+        {R"({"tier":-2147483649})", std::nullopt},
     };
     for (const EnumCase& c : enums) {
         SCOPED_TRACE(c.json);

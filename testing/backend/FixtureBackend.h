@@ -166,6 +166,10 @@ public:
 
     // The crate side (FixtureCrates.h), served while the game side is on.
     FixtureCrates& Crates();
+    // The name-change routes' rules (FixtureNameChangeRoutes.h).
+    FixtureNameChanges& NameChanges();
+    // The account deletion's record and switch (FixtureAccountRoutes.h).
+    FixtureAccountDeletions& AccountDeletions();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
 

@@ -36,6 +36,8 @@
 namespace pitlune::testing {
 
 class FixtureCrates;
+struct FixtureNameChanges;
+struct FixtureAccountDeletions;
 
 class FixtureGame {
 public:
@@ -140,6 +142,12 @@ public:
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
     void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
+    // The name inquiry and change (FixtureNameChangeRoutes.h), with their rules and record.
+    std::shared_ptr<FixtureNameChanges> nameChanges;
+    void RegisterNameChangeRoutes();
+    // The account deletion and its refusal of the deleted account's tokens (FixtureAccountRoutes.h).
+    std::shared_ptr<FixtureAccountDeletions> accountDeletions;
+    void RegisterAccountDeletionRoutes();
     // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
     // on, every request of a player still in an earlier season (the token paths aside) answers
     // 442 with responseData.currentGlobalSeason, until the player's clean-up
