@@ -65,7 +65,7 @@ StoreScreenHandlers StorePurchaseHandlers(StorePurchaseServices services) {
         if (auto receipt = s->checkForBonus ? s->checkForBonus(*item) : nullptr) {
             if (!s->purchaseOffer) return;
             s->purchaseOffer(receipt, [s, receipt, sound] {
-                if (receipt->Offer && s->offerStorePurchaseComplete) s->offerStorePurchaseComplete(*receipt->Offer, kCashPurchaseSource);
+                if (s->offerStorePurchaseComplete) s->offerStorePurchaseComplete(*receipt, kCashPurchaseSource);
                 sound();
             });
             return;

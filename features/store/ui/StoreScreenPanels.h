@@ -56,7 +56,7 @@ struct StorePurchaseServices {
     std::function<std::shared_ptr<OfferReceipt>(const StoreItem&)> checkForBonus;
     std::function<void(const std::shared_ptr<OfferReceipt>&, std::function<void()> onSuccess)> purchaseOffer;
     // The analytics collector's OfferStorePurchaseComplete(offer, source, 1, 1, 1).
-    std::function<void(const Offer&, const std::string& source)> offerStorePurchaseComplete;
+    std::function<void(const OfferReceipt&, const std::string& source)> offerStorePurchaseComplete;
     // StoreManager.PurchaseItem.
     std::function<void(const std::shared_ptr<StoreItem>&, std::function<void()> onSuccess)> purchaseItem;
     // Routes the one-shot sound of a cash purchase.

@@ -362,8 +362,8 @@ TEST_F(PanelWorld, EachSectionsTapReachesItsFlow) {
         calls.push_back("buy offer " + receipt->Offer->Id);
         ok();
     };
-    s.offerStorePurchaseComplete = [this](const Offer& offer, const std::string& source) {
-        calls.push_back("offer bought " + offer.Id + " from " + source);
+    s.offerStorePurchaseComplete = [this](const OfferReceipt& receipt, const std::string& source) {
+        calls.push_back("offer bought " + receipt.Offer->Id + " from " + source);
     };
     s.purchaseItem = [this](const std::shared_ptr<StoreItem>& item, std::function<void()> ok) {
         calls.push_back("buy item " + item->Id);
