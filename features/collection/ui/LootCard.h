@@ -153,7 +153,7 @@ public:
     void RemapReferences(const kiln::ReferenceRemap& remap) override { m_card->RemapReferences(remap); }
     void Update() override { m_card->Update(); }
 
-    UILootCard& Card() const { return *m_card; }
+    UILootCard& View() const { return *m_card; }
 
 private:
     std::unique_ptr<UILootCard> m_card;

@@ -27,7 +27,7 @@ void SetText(const kiln::Ref<QuarnTextPro>& label, const std::string& text) {
     if (QuarnTextPro* l = label.Get()) l->SetText(text);
 }
 
-void Show(const kiln::Ref<kiln::GameObject>& object, bool shown) {
+void Activate(const kiln::Ref<kiln::GameObject>& object, bool shown) {
     if (kiln::GameObject* o = object.Get()) o->SetActive(shown);
 }
 
@@ -108,8 +108,8 @@ void UIHomeScreenOffersPopup::Show(Data data) {
         const auto receipt = GetOfferReceiptForIndex(row.details.Index);
         if (receipt) Report(m_services.analytics.offerShown, *receipt, k_analyticsSource, 1, 1, row.position);
     }
-    Show(m_doNotShowContainer, !driverUnlock);
-    if (!driverUnlock) Show(m_doNotShowHighlight, false);
+    Activate(m_doNotShowContainer, !driverUnlock);
+    if (!driverUnlock) Activate(m_doNotShowHighlight, false);
 }
 
 bool UIHomeScreenOffersPopup::MakeRow(int32_t rowIndex) {
@@ -156,7 +156,7 @@ void UIHomeScreenOffersPopup::OnScrollValueChanged() {
 
 void UIHomeScreenOffersPopup::ToggleDoNotShow() {
     m_doNotShowToday = !m_doNotShowToday;
-    Show(m_doNotShowHighlight, m_doNotShowToday);
+    Activate(m_doNotShowHighlight, m_doNotShowToday);
 }
 
 void UIHomeScreenOffersPopup::OnScreenOpened(bool isLiveryPreview) {
@@ -245,13 +245,13 @@ void UIWTEAdListItem::Show(int32_t index, const RewardData& reward) {
     auto* animator = GetGameObject().GetComponent<kiln::Animator>();
     SetText(m_number, std::to_string(index + 1));
     const Type type = reward.RewardType;
-    Show(m_coins, type == Type::SoftCurrency);
-    Show(m_cash, type == Type::HardCurrency);
-    Show(m_boost, type == Type::Boost);
-    Show(m_driver, type == Type::Driver);
-    Show(m_component, type == Type::CarPart);
-    Show(m_crate, type == Type::Crate);
-    Show(m_crateNotice, type == Type::Crate);
+    Activate(m_coins, type == Type::SoftCurrency);
+    Activate(m_cash, type == Type::HardCurrency);
+    Activate(m_boost, type == Type::Boost);
+    Activate(m_driver, type == Type::Driver);
+    Activate(m_component, type == Type::CarPart);
+    Activate(m_crate, type == Type::Crate);
+    Activate(m_crateNotice, type == Type::Crate);
     const Palette* palette = WidgetServices::GamePalette();
     const CardManager* cards = m_services.cards;
     const std::string amountTimes = std::to_string(reward.Amount) + " x ";

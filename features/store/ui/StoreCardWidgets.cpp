@@ -44,7 +44,7 @@ std::string Percent(int64_t value) { return store::FormatN0(value) + "%"; }
 
 UILootCard* StoreCardPicture::LootCard() const {
     UILootCardObject* picture = m_lootCard.Get();
-    return picture ? &picture->Card() : nullptr;
+    return picture ? &picture->View() : nullptr;
 }
 
 UILootCard* StoreCardPicture::FindOrCreate(const std::function<void(kiln::GameObject& picture)>& place) {

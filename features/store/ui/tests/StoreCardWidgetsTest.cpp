@@ -89,8 +89,8 @@ struct StoreCardWorld : ::testing::Test {
             {}, {}, {}, [this](const std::shared_ptr<pitlune::Card>& shown, CardDisplayMode mode) {
                 popups.emplace_back(shown ? shown->GUID : "none", mode);
             }});
-        cardTemplate->Card().m_animator = ViewAnimator(&animator);
-        cardTemplate->Card().m_levelLabel = Widget<QuarnTextPro>(root, "Level");
+        cardTemplate->View().m_animator = ViewAnimator(&animator);
+        cardTemplate->View().m_levelLabel = Widget<QuarnTextPro>(root, "Level");
     }
     ~StoreCardWorld() override {
         QuarnText::SetLocalisationSystem({}, {});
@@ -196,7 +196,7 @@ TEST_F(StoreCardWorld, ThePictureIsCopiedOnceAndKeptWhenALookupFails) {
     const kiln::Vector3 at = picture->m_levelLabel->GetGameObject().GetTransform().GetParent()->GetLocalPosition();
     EXPECT_EQ(at.x, 0.0f);
     EXPECT_EQ(at.y, 0.0f);
-    EXPECT_NE(picture->m_levelLabel.Get(), cardTemplate->Card().m_levelLabel.Get()) << "the copy has its own label";
+    EXPECT_NE(picture->m_levelLabel.Get(), cardTemplate->View().m_levelLabel.Get()) << "the copy has its own label";
 
     entry.SetItem(Entry("drv", 5, 0, 100, 0));
     EXPECT_EQ(entry.LootCard(), picture);
@@ -222,7 +222,7 @@ TEST_F(StoreCardWorld, ThePictureIsCopiedOnceAndKeptWhenALookupFails) {
     UIStoreItemCard& placed = CardEntry();
     UILootCardObject& own = world.GetEngine().Instantiate(*cardTemplate, placed.m_picture.m_cardAnchor.Get());
     placed.SetItem(Entry("wing", 5, 0, 100, 0));
-    EXPECT_EQ(placed.LootCard(), &own.Card());
+    EXPECT_EQ(placed.LootCard(), &own.View());
     EXPECT_EQ(placed.m_picture.m_cardAnchor->GetTransform().GetChildCount(), 1u);
 }
 
