@@ -22,8 +22,8 @@ void OpenTapPopup(PopupNames popup, const std::any& request) {
     QuarnScreenManager::OpenPopup(popup, std::make_shared<StoreTapPopupData>(request));
 }
 
-store::StorePurchaseServices PurchasesOfGame() {
-    store::StorePurchaseServices s;
+store::StoreTapServices PurchasesOfGame() {
+    store::StoreTapServices s;
     s.openPopup = OpenTapPopup;
     s.showCardPopup = [](const std::shared_ptr<store::StoreItem>& item) { OpenTapPopup(PopupNames::CardStatsPopup, item); };
     s.openCrateInfo = [](const std::shared_ptr<store::StoreItem>& item) { OpenTapPopup(PopupNames::CrateInfoPopup, item); };

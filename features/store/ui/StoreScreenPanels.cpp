@@ -34,8 +34,8 @@ bool Ask(const std::function<bool()>& question) { return question && question();
 
 // ---- the purchase hand-off ----
 
-StoreScreenHandlers StorePurchaseHandlers(StorePurchaseServices services) {
-    auto s = std::make_shared<const StorePurchaseServices>(std::move(services));
+StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services) {
+    auto s = std::make_shared<const StoreTapServices>(std::move(services));
     StoreScreenHandlers h;
     h.showCard = [s](const std::shared_ptr<StoreItem>& item) {
         if (s->showCardPopup) s->showCardPopup(item);

@@ -44,7 +44,7 @@ struct BuyBoostPopupRequest {
 };
 
 // What the purchase hand-off calls; each may stay empty (the tap then does nothing there).
-struct StorePurchaseServices {
+struct StoreTapServices {
     std::function<void(PopupNames, const std::any& payload)> openPopup;
     // The card entry's own popup (UIStoreItemCard.ShowCardPopup) for the tapped item.
     std::function<void(const std::shared_ptr<StoreItem>&)> showCardPopup;
@@ -66,7 +66,7 @@ struct StorePurchaseServices {
 // The section handlers of the store page: cards open their popup; a standard boost the buy-boost
 // popup, any other the boost offer; crates their information popup; coins after the season
 // confirmation; cash as its bonus offer when one runs, else as itself; power-ups by their type.
-StoreScreenHandlers StorePurchaseHandlers(StorePurchaseServices services);
+StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services);
 
 // The web store's part of the page's payload.
 struct StoreWebStoreData {

@@ -342,7 +342,7 @@ TEST_F(PanelWorld, TheFreeGiftPanelAndButtonShowTheGiftAndTheirTapsOpenTheirPage
 TEST_F(PanelWorld, EachSectionsTapReachesItsFlow) {
     std::shared_ptr<OfferReceipt> bonus;
     bool confirm = false;
-    StorePurchaseServices s;
+    StoreTapServices s;
     s.openPopup = [this](PopupNames popup, const std::any& payload) {
         std::string line = std::string(UIEnumName(popup));
         if (const auto* request = std::any_cast<BuyBoostPopupRequest>(&payload))
