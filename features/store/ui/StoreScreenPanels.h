@@ -6,6 +6,7 @@
 // Main thread only; every request answers through a callback.
 
 #include "base/DateTime.h"
+#include "engine/Object.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/store/IStoreServices.h"
 #include "features/store/offers/Offer.h"

@@ -316,7 +316,9 @@ TEST_F(OfferPopupWorld, TheWatchToEarnRowShowsItsRewardAndItsPlaceInTheLadder) {
             }
         }
         EXPECT_EQ(log->errors.empty(), std::string(c.error).empty());
-        if (*c.error) EXPECT_TRUE(log->ErrorContains(c.error));
+        if (*c.error) {
+            EXPECT_TRUE(log->ErrorContains(c.error));
+        }
         for (const char* t : {"Active", "Completed", "Inactive"}) EXPECT_EQ(animator.GetBool(t), std::string(t) == c.trigger) << t;
     }
     WidgetServices::Install({});

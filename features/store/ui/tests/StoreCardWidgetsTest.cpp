@@ -307,7 +307,9 @@ TEST_F(StoreCardWorld, APackShowsItsOffersPayoutOrItsOwnBonusAndItsTag) {
         EXPECT_EQ(NameOf(entry.m_icon->GetSprite()), "Bucks_Pile");
         EXPECT_EQ(entry.m_amount->GetText(), c.shownAmount);
         EXPECT_EQ(entry.m_preDiscount->IsActiveSelf(), std::string(c.preSale) != "");
-        if (entry.m_preDiscount->IsActiveSelf()) EXPECT_EQ(entry.m_preDiscountAmount->GetText(), c.preSale);
+        if (entry.m_preDiscount->IsActiveSelf()) {
+            EXPECT_EQ(entry.m_preDiscountAmount->GetText(), c.preSale);
+        }
         EXPECT_EQ(entry.m_saleBackground->IsActiveSelf(), c.saleBackground);
         EXPECT_EQ(entry.m_saleBonus->IsActiveSelf(), c.saleBadge);
         EXPECT_EQ(entry.m_bonus->IsActiveSelf(), c.plainBadge);

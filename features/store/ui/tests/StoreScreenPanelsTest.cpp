@@ -273,7 +273,9 @@ TEST_F(PanelWorld, ThePitPassButtonShowsForABuyablePassAndItsSightingIsReportedO
         panels.m_pitPassTitle = &title.AddComponent<QuarnTextPro>();
         panels.RefreshPitPassButton();
         EXPECT_EQ(panels.m_pitPassButton->IsActiveSelf(), c.shown);
-        if (c.shown) EXPECT_EQ(panels.m_pitPassTitle->GetText(), "PITPASS_NUMBER_LABEL 7");
+        if (c.shown) {
+            EXPECT_EQ(panels.m_pitPassTitle->GetText(), "PITPASS_NUMBER_LABEL 7");
+        }
         panels.OpenPitPassPurchasePopup();
         std::vector<std::string> expected;
         if (c.shown) expected.push_back("featured 6");
