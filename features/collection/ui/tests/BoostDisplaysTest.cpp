@@ -93,7 +93,7 @@ struct BoostDisplayWorld : ::testing::Test {
 };
 
 // The popup shows the boost with the count taken on its data (a later change of boosts shows
-// the same count), one effect row per tier in the effects' order, the favourite button only for
+// the same count), one effect row per tier (overtake before speed), the favourite button only for
 // an owned boost, and its favourite toggle; an unowned boost cannot be marked.
 TEST_F(BoostDisplayWorld, TheOfferPopupShowsTheBoostWithTheCountTakenOnItsData) {
     for (const int32_t count : {0, 3}) {
@@ -119,7 +119,7 @@ TEST_F(BoostDisplayWorld, TheOfferPopupShowsTheBoostWithTheCountTakenOnItsData) 
         std::vector<std::string> rows;
         for (const kiln::GameObject* row : popup.m_boostEffectsParent->GetChildren())
             rows.push_back(row->GetComponent<UIBoostEffect>()->m_effectValue->GetText());
-        EXPECT_EQ(rows, (std::vector<std::string>{"+4", "+5"}));  // speed tier 2, overtake tier 1
+        EXPECT_EQ(rows, (std::vector<std::string>{"+5", "+4"}));  // overtake tier 1 first, then speed tier 2
         owned["nitro"] = count + 7;
         EventRouter::Global().RouteEvent(QZEventCode::BoostsChanged);
         EXPECT_EQ(popup.m_ownedLabel->GetText(), "Owned: " + std::to_string(count)) << "the count of the data";
