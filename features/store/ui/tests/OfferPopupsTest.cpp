@@ -11,6 +11,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/ViewAnimator.h"
 #include "features/collection/ui/testing/RecordingLogger.h"
+#include "features/collection/ui/testing/TestCardCatalogue.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -229,28 +230,10 @@ TEST_F(OfferPopupWorld, TheWatchToEarnRowShowsItsRewardAndItsPlaceInTheLadder) {
     widgetServices.palette = [&palette] { return &palette; };
     WidgetServices::Install(widgetServices);
     CardManager cards;
-    {
-        base::WireRecordArray<CarComponentDTO> components;
-        base::WireRecordArray<DriverDTO> drivers;
-        base::WireRecordArray<BoostCardDTO> boosts;
-        components.emplace();
-        drivers.emplace();
-        boosts.emplace();
-        auto boost = std::make_shared<BoostCardDTO>();
-        boost->id = "nitro";
-        boost->name = "BOOST_NITRO";
-        boosts->push_back(boost);
-        auto driver = std::make_shared<DriverDTO>();
-        driver->id = "drv";
-        driver->name = "Ann Example";
-        driver->cardType = 1;
-        driver->rarity = static_cast<int32_t>(Rarity::Epic);
-        driver->season = -1;
-        driver->driverStatsPerLevel.emplace();
-        driver->driverStatsPerLevel->push_back(std::make_shared<DriverStatsDTO>());
-        drivers->push_back(driver);
-        cards.SetCardDefinitions(components, drivers, boosts);
-    }
+    testing::TestCardCatalogue catalogue;
+    catalogue.Boost("nitro", "BOOST_NITRO");
+    catalogue.Driver("drv", "Ann Example", Rarity::Epic, 1);
+    catalogue.InstallIn(cards);
     struct Case {
         const char* what;
         RewardData::Type type;

@@ -14,6 +14,7 @@
 #include "features/collection/cards/CardManager.h"
 #include "features/collection/ui/LootCard.h"
 #include "features/collection/ui/testing/RecordingLogger.h"
+#include "features/collection/ui/testing/TestCardCatalogue.h"
 #include "ui/widgets/Palette.h"
 #include "ui/widgets/QuarnImage.h"
 #include "ui/widgets/QuarnText.h"
@@ -53,32 +54,10 @@ struct StoreCardWorld : ::testing::Test {
         WidgetServices::Install(services);
         QuarnText::SetLocalisationSystem([](std::string_view key) { return "<" + std::string(key) + ">"; },
                                          [](std::string_view) { return true; });
-        base::WireRecordArray<CarComponentDTO> components;
-        base::WireRecordArray<DriverDTO> drivers;
-        base::WireRecordArray<BoostCardDTO> boosts;
-        components.emplace();
-        drivers.emplace();
-        boosts.emplace();
-        auto part = std::make_shared<CarComponentDTO>();
-        part->id = "wing";
-        part->name = "Wing";
-        part->rarity = static_cast<int32_t>(Rarity::Rare);
-        part->season = -1;
-        part->carPartType = 4;
-        part->numDuplicatesAfterUnlock = 10;
-        part->carPartStatsPerLevel.emplace();
-        for (int i = 0; i < 5; ++i) part->carPartStatsPerLevel->push_back(std::make_shared<CarComponentStatsDTO>());
-        auto driver = std::make_shared<DriverDTO>();
-        driver->id = "drv";
-        driver->name = "Ann Example";
-        driver->cardType = 1;
-        driver->rarity = static_cast<int32_t>(Rarity::Epic);
-        driver->season = -1;
-        driver->driverStatsPerLevel.emplace();
-        for (int i = 0; i < 2; ++i) driver->driverStatsPerLevel->push_back(std::make_shared<DriverStatsDTO>());
-        components->push_back(part);
-        drivers->push_back(driver);
-        cards.SetCardDefinitions(components, drivers, boosts);
+        testing::TestCardCatalogue catalogue;
+        catalogue.Component("wing", "Wing", Rarity::Rare, 4, 5).numDuplicatesAfterUnlock = 10;
+        catalogue.Driver("drv", "Ann Example", Rarity::Epic, 2);
+        catalogue.InstallIn(cards);
 
         // The card picture template, outside the scenes, with its animator and level label.
         kiln::GameObject& root = world.GetEngine().CreateTemplate("LootCard");
