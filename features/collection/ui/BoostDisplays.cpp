@@ -2,7 +2,9 @@
 
 #include "app/QZEventCode.h"
 #include "engine/GameObject.h"
+#include "engine/Engine.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/ScrollRect.h"
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/ui/BoostWidgets.h"
 #include "features/store/store/StoreItem.h"
@@ -176,6 +178,52 @@ void UIFreeBoostButton::Refresh() {
         const base::DateTime now = m_services.serverTime ? m_services.serverTime() : base::DateTime::UtcNow();
         const double seconds = m_services.secondsUntilRefresh ? m_services.secondsUntilRefresh() : 0.0;
         timer->SetTargetDate(now + base::TimeSpan::FromSeconds(seconds), {});
+    }
+}
+
+// ---- the cards screen's boost tab ----
+
+void UICardsScreenBoostsOverlay::RemapReferences(const kiln::ReferenceRemap& remap) {
+    remap(m_boostTemplate);
+    remap(m_boostsParent);
+    remap(m_scrollRect);
+}
+
+void UICardsScreenBoostsOverlay::OnEnable() {
+    m_subscription = RouterSubscription(
+        EventRouter::Global(), EventRouter::Handler0([this] { Refresh(); }),
+        std::vector<EventValue>{QZEventCode::BoostsChanged, QZEventCode::BoostFavouritesChanged, QZEventCode::LoadoutChanged});
+    Refresh();
+}
+
+void UICardsScreenBoostsOverlay::Refresh() {
+    UIBoost* boostTemplate = m_boostTemplate.Get();
+    kiln::GameObject* parent = m_boostsParent.Get();
+    if (!boostTemplate || !parent) return;
+    const std::vector<std::shared_ptr<BoostCard>> boosts = m_services.orderedBoosts ? m_services.orderedBoosts() : std::vector<std::shared_ptr<BoostCard>>{};
+    std::erase_if(m_uiBoosts, [](const kiln::Ref<UIBoost>& widget) { return !widget; });
+    while (m_uiBoosts.size() > boosts.size()) {
+        if (UIBoost* surplus = m_uiBoosts.back().Get()) GetEngine().DestroyImmediate(&surplus->GetGameObject());
+        m_uiBoosts.pop_back();
+    }
+    while (m_uiBoosts.size() < boosts.size()) {
+        UIBoost& widget = GetEngine().Instantiate(*boostTemplate, parent);
+        widget.GetGameObject().SetActive(true);
+        m_uiBoosts.emplace_back(&widget);
+    }
+    for (std::size_t i = 0; i < boosts.size(); ++i) {
+        UIBoost& widget = *m_uiBoosts[i];
+        widget.ShowAsInventoryItem(boosts[i]);
+        widget.OnSelect = [this](UIBoost&, const std::string& guid) { OnSelect(guid); };
+    }
+    if (kiln::ScrollRect* scroll = m_scrollRect.Get()) scroll->SetEnabled(boosts.size() > k_boostsWithoutScrolling);
+}
+
+void UICardsScreenBoostsOverlay::OnSelect(const std::string& guid) {
+    if (BoostCard::StandardBoostGuids().contains(guid)) {
+        if (m_services.openBuyBoostPopup) m_services.openBuyBoostPopup(guid);
+    } else if (m_services.openBoostOfferPopup) {
+        m_services.openBoostOfferPopup(guid);
     }
 }
 

@@ -21,9 +21,14 @@
 #include <string>
 #include <vector>
 
+namespace kiln {
+class ScrollRect;
+}  // namespace kiln
+
 namespace pitlune {
 
 class CountdownTimer;
+class UIBoost;
 class QuarnButton;
 class QuarnImage;
 class QuarnTextPro;
@@ -137,6 +142,46 @@ public:
     Services m_services;
 
 private:
+    RouterSubscription m_subscription;
+};
+
+// The cards screen's boost tab: one boost widget per boost the card manager orders (the standard
+// boosts and the owned ones), kept between refreshes and only added or removed at the end.
+class UICardsScreenBoostsOverlay : public kiln::Component {
+public:
+    static constexpr std::size_t k_boostsWithoutScrolling = 6;
+    struct Services {
+        std::function<std::vector<std::shared_ptr<BoostCard>>()> orderedBoosts;  // CardManager.GetOrderedBoosts
+        // BuyBoostPopup with the boost and not in the equip state; BoostOfferPopup with the boost.
+        std::function<void(const std::string& guid)> openBuyBoostPopup, openBoostOfferPopup;
+        std::function<void()> onBackButtonPressed;  // the card screen data's, may be empty
+    };
+    UICardsScreenBoostsOverlay() = default;
+    UICardsScreenBoostsOverlay(const UICardsScreenBoostsOverlay& other)
+        : kiln::Component(other),
+          m_boostTemplate(other.m_boostTemplate),
+          m_boostsParent(other.m_boostsParent),
+          m_scrollRect(other.m_scrollRect),
+          m_services(other.m_services) {}
+
+    // Shown: refreshes, then again on every change of boosts, favourites or loadout.
+    void OnEnable() override;
+    void OnDisable() override { m_subscription.Dispose(); }
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void Refresh();
+    void OnBackButtonPressed() {
+        if (m_services.onBackButtonPressed) m_services.onBackButtonPressed();
+    }
+    const std::vector<kiln::Ref<UIBoost>>& Boosts() const { return m_uiBoosts; }
+
+    kiln::Ref<UIBoost> m_boostTemplate;
+    kiln::Ref<kiln::GameObject> m_boostsParent;
+    kiln::Ref<kiln::ScrollRect> m_scrollRect;
+    Services m_services;
+
+private:
+    void OnSelect(const std::string& guid);
+    std::vector<kiln::Ref<UIBoost>> m_uiBoosts;
     RouterSubscription m_subscription;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "features/collection/boosts/BoostFavourites.h"
 #include "features/collection/ui/BoostWidgets.h"
 #include "features/collection/ui/testing/ScreenRoot.h"
@@ -222,6 +223,60 @@ TEST_F(BoostDisplayWorld, TheFreeBoostButtonFollowsTheAdvertsLeft) {
     EXPECT_FALSE(button.m_notificationBadge->IsActiveSelf());
     EXPECT_FALSE(button.m_buttonState->GetInteractable());
     EXPECT_TRUE(button.m_countdownTimer->IsRemainingTimeSpanAboveZero());
+}
+
+// The boost tab: one widget per ordered boost, the first ones kept when the list grows or shrinks
+// (surplus removed from the end), scrolling only past six boosts, a refresh on every boost change,
+// a standard boost's selection opening the buy popup and any other the offer popup.
+TEST_F(BoostDisplayWorld, TheBoostTabKeepsItsWidgetsAndScrollsOnlyPastSixBoosts) {
+    std::vector<std::shared_ptr<BoostCard>> ordered;
+    const std::string standard = *BoostCard::StandardBoostGuids().begin();
+    for (int i = 0; i < 7; ++i) {
+        BoostCardDTO dto;
+        dto.id = i == 0 ? standard : "boost-" + std::to_string(i);
+        dto.name = "BOOST_" + std::to_string(i);
+        ordered.push_back(std::make_shared<BoostCard>(dto));
+    }
+    std::size_t shown = 7;
+    std::vector<std::string> opened;
+    kiln::GameObject& boostTemplate = world.GetEngine().CreateTemplate("BoostWidget");
+    kiln::EnsureRectTransform(boostTemplate);
+    auto& templateWidget = boostTemplate.AddComponent<UIBoost>();
+    templateWidget.m_name = Widget<QuarnTextPro>(boostTemplate, "Name");
+
+    kiln::GameObject& object = world.GetEngine().CreateGameObject("BoostsOverlay");
+    object.SetActive(false);
+    kiln::EnsureRectTransform(object);
+    auto& overlay = object.AddComponent<UICardsScreenBoostsOverlay>();
+    overlay.m_boostTemplate = &templateWidget;
+    overlay.m_boostsParent = &Part(object, "Content");
+    kiln::GameObject& scrollObject = Part(object, "Scroll");
+    overlay.m_scrollRect = &scrollObject.AddComponent<kiln::ScrollRect>();
+    overlay.m_services.orderedBoosts = [&] { return std::vector<std::shared_ptr<BoostCard>>(ordered.begin(), ordered.begin() + shown); };
+    overlay.m_services.openBuyBoostPopup = [&opened](const std::string& id) { opened.push_back("buy " + id.substr(0, 4)); };
+    overlay.m_services.openBoostOfferPopup = [&opened](const std::string& id) { opened.push_back("offer " + id); };
+    object.SetActive(true);
+    const auto names = [&overlay] {
+        std::vector<std::string> out;
+        for (const auto& widget : overlay.Boosts()) out.push_back(widget->m_name->GetText());
+        return out;
+    };
+    ASSERT_EQ(overlay.Boosts().size(), 7u);
+    EXPECT_EQ(names().back(), "BOOST_6");
+    EXPECT_TRUE(overlay.m_scrollRect->IsEnabled());
+    UIBoost* first = overlay.Boosts()[0].Get();
+
+    shown = 6;
+    EventRouter::Global().RouteEvent(QZEventCode::BoostsChanged);
+    ASSERT_EQ(overlay.Boosts().size(), 6u);
+    EXPECT_EQ(overlay.Boosts()[0].Get(), first) << "kept";
+    EXPECT_FALSE(overlay.m_scrollRect->IsEnabled());
+    world.RunFrame();
+    EXPECT_EQ(overlay.m_boostsParent->GetChildren().size(), 6u) << "the surplus widget is gone";
+
+    overlay.Boosts()[0]->Select();
+    overlay.Boosts()[2]->Select();
+    EXPECT_EQ(opened, (std::vector<std::string>{"buy " + standard.substr(0, 4), "offer boost-2"}));
 }
 
 }  // namespace boost_displays_test
