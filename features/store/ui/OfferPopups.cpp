@@ -103,8 +103,9 @@ void UIHomeScreenOffersPopup::Show(Data data) {
     m_rows.reserve(m_itemsToSpawn.size());
     for (std::size_t i = 0; i < m_itemsToSpawn.size(); ++i) MakeRow(static_cast<int32_t>(i));
     for (HomeScreenOfferRow& row : m_rows) {
-        if (!row.single) continue;
         row.shown = true;
+        if (row.carousel) row.carousel->SetShown();
+        if (!row.single) continue;
         const auto receipt = GetOfferReceiptForIndex(row.details.Index);
         if (receipt) Report(m_services.analytics.offerShown, *receipt, k_analyticsSource, 1, 1, row.position);
     }
@@ -120,7 +121,10 @@ bool UIHomeScreenOffersPopup::MakeRow(int32_t rowIndex) {
     if (details.Type == UIOfferType::Grouped) {
         const ReceiptGroup* group = GetOfferReceiptGroupForIndex(details.Index);
         if (group == nullptr) return false;
-        row.group = *group;
+        row.carousel = std::make_shared<UIGroupOfferCarousel>(QuarnText::Localise("OFFER"), nullptr);
+        row.carousel->Init(k_analyticsSource, m_services.analytics, true);
+        row.carousel->SetOfferList(*group);
+        row.carousel->SetIndex(details.Index);
     } else if (details.Type == UIOfferType::Single) {
         const auto receipt = GetOfferReceiptForIndex(details.Index);
         if (!receipt) return false;
@@ -140,7 +144,13 @@ bool UIHomeScreenOffersPopup::MakeRow(int32_t rowIndex) {
 }
 
 void UIHomeScreenOffersPopup::MarkSeen(HomeScreenOfferRow& row) {
-    if (!row.single || row.seen) return;
+    if (row.seen) return;
+    if (row.carousel) {
+        row.seen = true;
+        row.carousel->SetSeen();
+        return;
+    }
+    if (!row.single) return;
     row.seen = true;
     if (const auto receipt = GetOfferReceiptForIndex(row.details.Index)) {
         receipt->SetSeen();

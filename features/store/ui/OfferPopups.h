@@ -9,7 +9,9 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "features/store/offers/Offer.h"
+#include "features/store/ui/GroupOfferCarousel.h"
 #include "features/store/ui/OfferItem.h"
+#include "features/store/ui/OfferViewAnalytics.h"
 #include "wire/core/messages/RewardData.h"
 
 #include <cstdint>
@@ -37,14 +39,6 @@ namespace pitlune::store {
 
 using ReceiptGroup = std::vector<std::shared_ptr<OfferReceipt>>;
 
-// The analytics the offer views report (the collector's offer events); source, group size, group
-// number and position as the collector takes them.
-struct OfferViewAnalytics {
-    using Report = std::function<void(const OfferReceipt&, const std::string& source, int32_t groupSize, int32_t groupNumber,
-                                      int32_t position)>;
-    Report offerShown, offerSeen, purchaseStart, purchaseComplete;
-};
-
 enum class UIOfferType : int32_t { Single = 0, Grouped = 1 };
 
 struct HomeScreenOfferItemDetails {
@@ -58,8 +52,8 @@ struct HomeScreenOfferItemDetails {
 class HomeScreenOfferRow {
 public:
     HomeScreenOfferItemDetails details;
-    std::shared_ptr<UIBaseOfferItem> single;  // none for a group
-    ReceiptGroup group;
+    std::shared_ptr<UIBaseOfferItem> single;          // none for a group
+    std::shared_ptr<UIGroupOfferCarousel> carousel;  // none for a single offer
     int32_t position = 0;  // the row's place in the list, from 1
     bool shown = false, seen = false;
 };

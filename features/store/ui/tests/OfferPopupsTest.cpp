@@ -170,6 +170,26 @@ TEST_F(OfferPopupWorld, TheOffersPopupMarksSeenRowsRemembersDoNotShowAndClosesOn
     EXPECT_EQ(hiddenUntil.size(), 1u) << "a driver-unlock popup never hides the deals";
 }
 
+// A group row is a carousel: on opening every offer of the group is reported shown with the
+// row's group index as its place; near the focus its current offer is marked and reported seen once.
+TEST_F(OfferPopupWorld, AGroupRowReportsItsOffersShownAndItsCurrentOfferSeen) {
+    using Popup = UIHomeScreenOffersPopup;
+    Popup::Services services;
+    services.analytics = Analytics();
+    services.rowFocusDistance = [](std::size_t) { return 10.0f; };
+    Popup popup(services);
+    Popup::Data data;
+    data.OfferReceiptCollections = std::vector<ReceiptGroup>{{Receipt("low", 1)}, {Receipt("g-a", 7), Receipt("g-b", 7)}};
+    popup.Show(data);
+    EXPECT_EQ(calls, (std::vector<std::string>{"shown g-a Boot 2/1/2", "shown g-b Boot 2/1/2", "shown low Boot 1/1/1"}));
+    calls.clear();
+    popup.OnScrollValueChanged();
+    popup.OnScrollValueChanged();
+    EXPECT_EQ(calls, (std::vector<std::string>{"seen g-a Boot 2/1/2", "seen low Boot 1/1/1"}));
+    EXPECT_FALSE((*data.OfferReceiptCollections)[1][0]->IsNew);
+    EXPECT_TRUE((*data.OfferReceiptCollections)[1][1]->IsNew);
+}
+
 // The new special offer popup: a normal offer found among the current offers is reported shown and
 // seen with the payload's source, laid out as a new offer and seen after opening, and closes on
 // back; a compensation deal is looked up among the compensations, laid out as one and ignores
