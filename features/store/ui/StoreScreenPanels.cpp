@@ -78,6 +78,42 @@ StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services) {
     return h;
 }
 
+// ---- the objectives section's taps ----
+
+namespace {
+ILogger& LogOf(const std::shared_ptr<ILogger>& logger) { return logger ? *logger : StoreLog(); }
+}  // namespace
+
+StoreObjectivesTapServices::PurchaseHandler ObjectivesPurchaseHandler(StoreObjectivesTapServices services) {
+    auto s = std::make_shared<const StoreObjectivesTapServices>(std::move(services));
+    return [s](const std::shared_ptr<pitlune::StoreItem>& item, StoreObjectivesTapServices::Done onSuccess,
+               StoreObjectivesTapServices::Done onFailure) {
+        if (!item) return;
+        if (s->objectivePointsPrice && s->objectivePointsPrice(*item)) {
+            if (s->purchaseObjectivesItem) s->purchaseObjectivesItem(item, std::move(onSuccess), std::move(onFailure));
+            return;
+        }
+        LogOf(s->logger).LogError(
+            "Really critical error - the callback for Objectives Crates has been used to handle store item purchasing.  Will fallback to "
+            "normal purchasing...");
+        if (s->purchaseItem) s->purchaseItem(item, std::move(onSuccess), std::move(onFailure));
+    };
+}
+
+void OnObjectivesItemClicked(const std::shared_ptr<pitlune::StoreItem>& item, const StoreObjectivesTapServices& services) {
+    if (!item) {
+        LogOf(services.logger).LogError("Trying to purchase a null objective item");
+        return;
+    }
+    if (item->IsCrate()) {
+        const int64_t points = services.currentObjectivePoints ? services.currentObjectivePoints() : 0;
+        const auto price = services.objectivePointsPrice ? services.objectivePointsPrice(*item) : std::nullopt;
+        if (services.openCrateInfo) services.openCrateInfo(item, points >= price.value_or(0), ObjectivesPurchaseHandler(services));
+        return;
+    }
+    if (services.openSponsorOffer) services.openSponsorOffer(item);
+}
+
 StoreWebStoreData StoreWebStoreData::From(const WebStoreManager& manager) {
     return StoreWebStoreData{manager.UISettings(), manager.GetFreeGiftMetadata()};
 }

@@ -69,6 +69,31 @@ struct StoreTapServices {
 // confirmation; cash as its bonus offer when one runs, else as itself; power-ups by their type.
 StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services);
 
+// The objectives section's taps (the sponsor campaign's store). Its entries are the backend's store
+// items; the objectives room says which are its own and at what price in points.
+struct StoreObjectivesTapServices {
+    using Done = std::function<void()>;
+    // The entry's price in objective points; none for an entry that is not an objectives item.
+    std::function<std::optional<int64_t>(const pitlune::StoreItem&)> objectivePointsPrice;
+    std::function<int64_t()> currentObjectivePoints;  // CurrentObjectivePointsGetter
+    // The purchase handler the crate information popup is given: (item, on success, on failure).
+    using PurchaseHandler = std::function<void(const std::shared_ptr<pitlune::StoreItem>&, Done, Done)>;
+    // CrateInfoPopup with the item, the drop rates, the payload's sponsor theme, whether it is affordable and the handler.
+    std::function<void(const std::shared_ptr<pitlune::StoreItem>&, bool affordable, PurchaseHandler)> openCrateInfo;
+    // ObjectivesSponsorOfferPopup with the item and the payload's objectives event data.
+    std::function<void(const std::shared_ptr<pitlune::StoreItem>&)> openSponsorOffer;
+    // The store manager's objectives PurchaseItem, and its ordinary one.
+    std::function<void(const std::shared_ptr<pitlune::StoreItem>&, Done, Done)> purchaseObjectivesItem, purchaseItem;
+    std::shared_ptr<ILogger> logger;  // null: the "Store" section of the game's log
+};
+
+// An objectives entry's tap: a crate opens its information (affordable when the points cover its
+// price exactly or more), any other entry the sponsor offer; a missing entry is logged.
+void OnObjectivesItemClicked(const std::shared_ptr<pitlune::StoreItem>& item, const StoreObjectivesTapServices& services);
+// The handler the crate information buys with: an objectives entry through the objectives purchase;
+// any other store entry is logged as a fault and bought as an ordinary entry.
+StoreObjectivesTapServices::PurchaseHandler ObjectivesPurchaseHandler(StoreObjectivesTapServices services);
+
 // The web store's part of the page's payload.
 struct StoreWebStoreData {
     WebStoreSettings::UI ui;

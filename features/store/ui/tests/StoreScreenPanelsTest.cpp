@@ -398,5 +398,51 @@ TEST_F(PanelWorld, EachSectionsTapReachesItsFlow) {
                                                "BuyPowerUpPopup type 10"}));
 }
 
+// The objectives section: a missing entry is logged; a crate opens its information, affordable
+// with points exactly its price and not one below, and its handler buys an objectives entry through
+// the objectives purchase but logs a plain store entry as a fault and buys it the ordinary way; any
+// other entry opens the sponsor offer.
+TEST_F(PanelWorld, AnObjectivesEntrysTapOpensItsCrateOrOfferAndItsHandlerBuysTheRightWay) {
+    int64_t points = 300;
+    StoreObjectivesTapServices::PurchaseHandler handler;
+    StoreObjectivesTapServices s;
+    s.objectivePointsPrice = [](const pitlune::StoreItem& item) -> std::optional<int64_t> {
+        if (item.Id.rfind("objective-", 0) != 0) return std::nullopt;
+        return int64_t{300};
+    };
+    s.currentObjectivePoints = [&points] { return points; };
+    s.openCrateInfo = [&](const std::shared_ptr<pitlune::StoreItem>& item, bool affordable, StoreObjectivesTapServices::PurchaseHandler h) {
+        calls.push_back("crate info " + item->Id + (affordable ? " affordable" : " short"));
+        handler = std::move(h);
+    };
+    s.openSponsorOffer = [this](const std::shared_ptr<pitlune::StoreItem>& item) { calls.push_back("sponsor offer " + item->Id); };
+    s.purchaseObjectivesItem = [this](const std::shared_ptr<pitlune::StoreItem>& item, auto ok, auto) {
+        calls.push_back("objectives purchase " + item->Id);
+        ok();
+    };
+    s.purchaseItem = [this](const std::shared_ptr<pitlune::StoreItem>& item, auto ok, auto) {
+        calls.push_back("ordinary purchase " + item->Id);
+        ok();
+    };
+    s.logger = log;
+    const auto entry = [](const std::string& id, int32_t type) { return std::make_shared<StoreItem>(id, id, type, ""); };
+
+    OnObjectivesItemClicked(nullptr, s);
+    EXPECT_TRUE(log->ErrorContains("Trying to purchase a null objective item"));
+    OnObjectivesItemClicked(entry("objective-crate", StoreItemType::Crate), s);
+    points = 299;
+    OnObjectivesItemClicked(entry("objective-crate", StoreItemType::Crate), s);
+    OnObjectivesItemClicked(entry("objective-coins", StoreItemType::SoftCurrency), s);
+    ASSERT_TRUE(handler);
+    int done = 0;
+    handler(entry("objective-crate", StoreItemType::Crate), [&done] { ++done; }, [] {});
+    handler(entry("plain-crate", StoreItemType::Crate), [&done] { ++done; }, [] {});
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"crate info objective-crate affordable", "crate info objective-crate short",
+                                               "sponsor offer objective-coins", "objectives purchase objective-crate",
+                                               "ordinary purchase plain-crate"}));
+    EXPECT_TRUE(log->ErrorContains("the callback for Objectives Crates has been used to handle store item purchasing.  Will fallback"));
+}
+
 }  // namespace store_screen_panels_test
 }  // namespace pitlune::store
