@@ -1,6 +1,7 @@
 #include "features/store/ui/OfferPopups.h"
 
 #include "app/core/QZLogger.h"
+#include "features/store/ui/StoreViewsLog.h"
 #include "base/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -18,10 +19,6 @@
 namespace pitlune::store {
 namespace {
 
-ILogger& StoreLog() {
-    static QZLogger logger("Store");
-    return logger;
-}
 
 void SetText(const kiln::Ref<QuarnTextPro>& label, const std::string& text) {
     if (QuarnTextPro* l = label.Get()) l->SetText(text);
@@ -200,7 +197,7 @@ const ReceiptGroup* UIHomeScreenOffersPopup::GetOfferReceiptGroupForIndex(int32_
 
 // ---- the new special offer popup ----
 
-ILogger& UINewSpecialOfferPopup::Log() const { return m_services.logger ? *m_services.logger : StoreLog(); }
+ILogger& UINewSpecialOfferPopup::Log() const { return StoreViewsLog(m_services.logger); }
 
 void UINewSpecialOfferPopup::Show(const std::optional<Data>& data) {
     m_data = data;
@@ -239,7 +236,7 @@ void UINewSpecialOfferPopup::OnOpened() {
 
 // ---- the watch-to-earn row ----
 
-ILogger& UIWTEAdListItem::Log() const { return m_services.logger ? *m_services.logger : StoreLog(); }
+ILogger& UIWTEAdListItem::Log() const { return StoreViewsLog(m_services.logger); }
 
 void UIWTEAdListItem::RemapReferences(const kiln::ReferenceRemap& remap) {
     for (auto* text : {&m_number, &m_coinsText, &m_cashText, &m_driverText, &m_componentText, &m_boostText, &m_crateName, &m_crateSeries})

@@ -1,6 +1,7 @@
 #include "features/store/ui/StoreCardWidgets.h"
 
 #include "app/core/QZLogger.h"
+#include "features/store/ui/StoreViewsLog.h"
 #include "base/Format.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -21,12 +22,7 @@
 namespace pitlune {
 namespace {
 
-ILogger& StoreLog() {
-    static QZLogger logger("Store");
-    return logger;
-}
 
-ILogger& LogOf(const std::shared_ptr<ILogger>& logger) { return logger ? *logger : StoreLog(); }
 
 void SetText(const kiln::Ref<QuarnTextPro>& label, const std::string& text) {
     if (QuarnTextPro* l = label.Get()) l->SetText(text);
@@ -131,7 +127,7 @@ void UIStoreItemCard::SetItem(StoreEntry item) {
     const float price = entry.Price();
     SetText(m_price, store::FormatN0(static_cast<int64_t>(price)));
     Show(m_buyButton, !soldOut && price > 0.0f);
-    if (m_cards) m_picture.Fill(*m_cards, entry.ItemId, true, LogOf(m_logger));
+    if (m_cards) m_picture.Fill(*m_cards, entry.ItemId, true, StoreViewsLog(m_logger));
     if (UILootCard* picture = m_picture.LootCard()) picture->SetSoldOut(soldOut);
 }
 
@@ -180,7 +176,7 @@ void UIStoreItemCurrency::SetItem(StoreEntry item) {
     UIStoreItem::SetItem(std::move(item));
     if (!Item) return;
     const store::StoreItem& pack = *Item;
-    ILogger& log = LogOf(m_logger);
+    ILogger& log = StoreViewsLog(m_logger);
     const store::StoreItem* reference = m_services.referencePack ? m_services.referencePack(pack) : nullptr;
     const auto bonus = m_services.checkForBonus ? m_services.checkForBonus(pack) : nullptr;
     const auto currency = bonus && bonus->Offer ? OfferPayoutRewardType(pack, log) : std::nullopt;
@@ -251,7 +247,7 @@ void UICCStoreItemCard::SetItem(std::shared_ptr<Card> card, int32_t ccPointCost)
     if (!m_card) return;
     SetText(m_amountText, "x" + std::to_string(m_card->CCAmountAfterUnlock));
     Show(m_buyTen, m_cards && m_cards->DoesOwnCard(m_card->GUID));
-    if (m_cards) m_picture.Fill(*m_cards, m_card->GUID, true, LogOf(m_logger));
+    if (m_cards) m_picture.Fill(*m_cards, m_card->GUID, true, StoreViewsLog(m_logger));
     if (UILootCard* picture = m_picture.LootCard()) picture->SetSoldOut(m_locked);
 }
 

@@ -1,6 +1,7 @@
 #include "features/store/ui/StoreScreenPanels.h"
 
 #include "app/core/QZLogger.h"
+#include "features/store/ui/StoreViewsLog.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Animator.h"
 #include "features/store/webstore/WebStoreManager.h"
@@ -11,10 +12,6 @@
 namespace pitlune::store {
 namespace {
 
-ILogger& StoreLog() {
-    static QZLogger logger("Store");
-    return logger;
-}
 
 constexpr const char* kSetLocked = "SetLocked";
 constexpr const char* kSetNew = "SetNew";
@@ -80,10 +77,6 @@ StoreScreenHandlers StorePurchaseHandlers(StoreTapServices services) {
 
 // ---- the objectives section's taps ----
 
-namespace {
-ILogger& LogOf(const std::shared_ptr<ILogger>& logger) { return logger ? *logger : StoreLog(); }
-}  // namespace
-
 StoreObjectivesTapServices::PurchaseHandler ObjectivesPurchaseHandler(StoreObjectivesTapServices services) {
     auto s = std::make_shared<const StoreObjectivesTapServices>(std::move(services));
     return [s](const std::shared_ptr<pitlune::StoreItem>& item, StoreObjectivesTapServices::Done onSuccess,
@@ -93,7 +86,7 @@ StoreObjectivesTapServices::PurchaseHandler ObjectivesPurchaseHandler(StoreObjec
             if (s->purchaseObjectivesItem) s->purchaseObjectivesItem(item, std::move(onSuccess), std::move(onFailure));
             return;
         }
-        LogOf(s->logger).LogError(
+        StoreViewsLog(s->logger).LogError(
             "Really critical error - the callback for Objectives Crates has been used to handle store item purchasing.  Will fallback to "
             "normal purchasing...");
         if (s->purchaseItem) s->purchaseItem(item, std::move(onSuccess), std::move(onFailure));
@@ -102,7 +95,7 @@ StoreObjectivesTapServices::PurchaseHandler ObjectivesPurchaseHandler(StoreObjec
 
 void OnObjectivesItemClicked(const std::shared_ptr<pitlune::StoreItem>& item, const StoreObjectivesTapServices& services) {
     if (!item) {
-        LogOf(services.logger).LogError("Trying to purchase a null objective item");
+        StoreViewsLog(services.logger).LogError("Trying to purchase a null objective item");
         return;
     }
     if (item->IsCrate()) {
@@ -120,7 +113,7 @@ StoreWebStoreData StoreWebStoreData::From(const WebStoreManager& manager) {
 
 // ---- the panels ----
 
-ILogger& UIStoreScreenPanels::Log() const { return m_services.logger ? *m_services.logger : StoreLog(); }
+ILogger& UIStoreScreenPanels::Log() const { return StoreViewsLog(m_services.logger); }
 
 base::DateTime UIStoreScreenPanels::ServerTime() const { return m_services.serverTime ? m_services.serverTime() : base::DateTime::UtcNow(); }
 
