@@ -4,6 +4,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
+#include "apps/pitlune-client/StoreScreenWiring.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
 #include "features/club_rows/ClubRows.h"
@@ -126,6 +127,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
+    UseGameStorePage();                // the store screen's sections and their taps
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();

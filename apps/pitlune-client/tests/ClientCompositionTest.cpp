@@ -5322,3 +5322,101 @@ TEST(ClientCompositionTest, DISABLED_WithAnEndpointTheDataPlatformProviderPostsT
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The store page in the booted program, against the fixture's catalogue: opening the store screen
+// builds its sections from the game's store manager (boosts, crates, coin and cash packs; coins
+// and cash by price); each kind's tap reaches its flow (a standard boost the buy-boost popup,
+// another boost the boost offer, a crate its information popup, a coin pack the coin popup after
+// the season confirmation); opening the store again with the same catalogue rebinds the sections
+// in place.
+#include "apps/pitlune-client/StoreScreenWiring.h"
+#include "features/collection/cards/Card.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsTapReachesItsFlow) {
+    const ProgramRowsForTest programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    auto entry = [](const std::string& id, int type, int64_t soft, int64_t hard, const std::string& itemId) {
+        return nlohmann::ordered_json{{"id", id},     {"type", type},     {"softCurrencyPrice", soft}, {"hardCurrencyPrice", hard},
+                                      {"amount", 1}, {"itemId", itemId}, {"maxAmount", 5}};
+    };
+    const std::string standardBoost = *BoostCard::StandardBoostGuids().begin();
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({entry("page-boost-standard", 3, 50, 0, standardBoost),
+                                                           entry("page-boost-special", 3, 0, 12, "special-boost"),
+                                                           entry("page-crate", 6, 900, 0, "crate-id"),
+                                                           entry("page-coins-dear", 1, 0, 40, ""), entry("page-coins-cheap", 1, 0, 10, ""),
+                                                           entry("page-cash", 2, 0, 0, "")}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-store-page-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool ready = false, shown = false, reopened = false;
+        std::vector<std::string> boosts, crates, coins, cash;
+        std::vector<PopupNames> asked;
+        int32_t rebuildsBefore = -1, rebuildsAfter = -1;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        if (manager == nullptr) return ClientPlay{1, "no store manager"};
+        seen.ready = ObjectiveFramesUntil(host, [&] { return manager->IsReady() && manager->GetItemById("page-cash") != nullptr; });
+        if (!seen.ready) return ClientPlay{};
+        GameStorePage& page = StorePageOfGame();
+        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);
+        seen.shown = ObjectiveFramesUntil(host, [&] { return page.Shown(); });
+        if (!seen.shown || page.Page() == nullptr) return ClientPlay{};
+        store::UIStoreScreen& screen = *page.Page();
+        const auto ids = [](const store::UIStoreSection& section) {
+            std::vector<std::string> out;
+            for (std::size_t i = 0; i < section.Count(); ++i) out.push_back(section.Item(i)->Id);
+            return out;
+        };
+        seen.boosts = ids(screen.boosts), seen.crates = ids(screen.crates);
+        seen.coins = ids(screen.softCurrency), seen.cash = ids(screen.premiumCurrency);
+
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&seen](EventValue, const EventParameter& p) {
+            if (const auto* name = std::any_cast<PopupNames>(&p)) seen.asked.push_back(*name);
+            if (const auto* array = std::any_cast<EventParameterArray>(&p); array != nullptr && !array->empty()) {
+                if (const auto* name = std::any_cast<PopupNames>(&array->front())) seen.asked.push_back(*name);
+            }
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        for (std::size_t i = 0; i < screen.boosts.Count(); ++i) screen.boosts.OnClickPurchase(i);
+        screen.crates.OnClickPurchase(0);
+        screen.softCurrency.OnClickPurchase(0);
+        host.RunFrames(5, 30.0);
+
+        seen.rebuildsBefore = screen.boosts.Rebuilds() + screen.crates.Rebuilds() + screen.softCurrency.Rebuilds();
+        QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+        ObjectiveFramesUntil(host, [&] { return !page.Shown(); });
+        QuarnScreenManager::GoToScreen(ScreenNames::StoreScreen);
+        seen.reopened = ObjectiveFramesUntil(host, [&] { return page.Shown(); });
+        seen.rebuildsAfter = screen.boosts.Rebuilds() + screen.crates.Rebuilds() + screen.softCurrency.Rebuilds();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.ready) << out.str();
+    ASSERT_TRUE(seen.shown) << out.str();
+    EXPECT_EQ(seen.boosts.size(), 2u);
+    EXPECT_EQ(seen.crates, std::vector<std::string>{"page-crate"});
+    EXPECT_EQ(seen.coins, (std::vector<std::string>{"page-coins-cheap", "page-coins-dear"})) << "by price";
+    EXPECT_EQ(seen.cash, std::vector<std::string>{"page-cash"});
+    const auto asked = [&seen](PopupNames name) { return std::count(seen.asked.begin(), seen.asked.end(), name); };
+    EXPECT_EQ(asked(PopupNames::BuyBoostPopup), 1) << "the standard boost";
+    EXPECT_EQ(asked(PopupNames::BoostOfferPopup), 1) << "the other boost";
+    EXPECT_EQ(asked(PopupNames::CrateInfoPopup), 1);
+    EXPECT_EQ(asked(PopupNames::BuySoftCurrencyPopup), 1) << "after the season confirmation";
+    EXPECT_TRUE(seen.reopened);
+    EXPECT_EQ(seen.rebuildsAfter, seen.rebuildsBefore) << "the same counts rebind in place";
+}
+
+}  // namespace
+}  // namespace pitlune::client

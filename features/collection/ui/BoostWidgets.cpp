@@ -1,6 +1,8 @@
 #include "features/collection/ui/BoostWidgets.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "features/collection/boosts/BoostFavourites.h"
 #include "ui/core/QuarnAnimatedUI.h"
 #include "ui/widgets/Palette.h"
@@ -54,6 +56,26 @@ void ShowBoostEffectRows(const BoostCard& boost, const std::vector<kiln::Ref<UIB
         row->GetGameObject().SetActive(i < modifiers.size());
         if (i < modifiers.size()) row->SetEffect(modifiers[i]);
     }
+}
+
+void RebuildBoostEffectRows(kiln::GameObject* parent, const UIBoostEffect* rowTemplate, const BoostCard* boost) {
+    if (!parent) return;
+    kiln::Engine& engine = parent->GetEngine();
+    const std::vector<kiln::GameObject*> old = parent->GetChildren();
+    for (kiln::GameObject* child : old) engine.DestroyImmediate(child);
+    if (!boost || !rowTemplate) return;
+    for (const BoostModifier& modifier : BoostsExtensions::Modifiers(*boost)) {
+        UIBoostEffect& row = engine.Instantiate(*rowTemplate, parent);
+        row.GetGameObject().SetActive(true);
+        row.SetEffect(modifier);
+    }
+}
+
+void ParkBoostEffectTemplate(const kiln::Component& popup, UIBoostEffect* rowTemplate) {
+    if (!rowTemplate) return;
+    if (kiln::Canvas* canvas = popup.GetComponentInChildren<kiln::Canvas>(true))
+        rowTemplate->GetGameObject().SetParent(&canvas->GetGameObject(), false);
+    rowTemplate->GetGameObject().SetActive(false);
 }
 
 // UIBoost --------------------------------------------------------------------------------------

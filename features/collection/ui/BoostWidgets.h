@@ -40,6 +40,11 @@ public:
 // Fills the rows in order with the boost's modifiers (one per tier above 0) and hides the rows
 // left over; the boost widgets, the trade-in option and the claim popup share it.
 void ShowBoostEffectRows(const BoostCard& boost, const std::vector<kiln::Ref<UIBoostEffect>>& rows);
+// Replaces the children of `parent` with one copy of the row template per modifier of the boost
+// (none without a boost, a parent or a template); the popups that list a boost's effects share it.
+void RebuildBoostEffectRows(kiln::GameObject* parent, const UIBoostEffect* rowTemplate, const BoostCard* boost);
+// A popup's effect row template, moved under the popup's first canvas and hidden (at its Awake).
+void ParkBoostEffectTemplate(const kiln::Component& popup, UIBoostEffect* rowTemplate);
 
 struct BoostWidgetServices {
     // CardManager.GetNumOwnedBoosts.

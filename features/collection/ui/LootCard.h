@@ -8,8 +8,10 @@
 //
 // The widget references are designer data and each may stay unset.
 
+#include "engine/Component.h"
 #include "engine/Object.h"
 #include "features/collection/cards/Card.h"
+#include "features/collection/ui/CardPopupData.h"
 #include "features/collection/ui/ViewAnimator.h"
 
 #include <cstdint>
@@ -53,6 +55,9 @@ public:
         std::shared_ptr<LootCardFocus> focus;
         std::function<void()> openPopup;  // CardStatsPopup for the shown card, mode None
         std::function<void()> markViewed;
+        // The card stats popup for a shown card in a given mode (the store's and the championship
+        // store's entries open it so); one callback serves every copy of a template.
+        std::function<void(const std::shared_ptr<Card>& shown, CardDisplayMode)> openPopupInMode;
     };
     explicit UILootCard(Services services) : m_services(std::move(services)) {}
     ~UILootCard();
@@ -103,10 +108,23 @@ public:
     // Every frame: the focus of this frame is cleared two frames after it was set.
     void Update();
 
+    // The card stats popup for the shown card as a store entry, or as a championship-store entry.
+    void ShowStoreCardPopup() { OpenPopupInMode(CardDisplayMode::StoreItem); }
+    void ShowCCStoreCardPopup() { OpenPopupInMode(CardDisplayMode::CCStoreItem); }
+
+    // What a copy of a card template takes over: the services, the widget references, formats and
+    // trim masks; not the shown card, its flags or its focus. RemapReferences points the widget
+    // references of a copied tree at the copies.
+    void CopyDesignFrom(const UILootCard& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap);
+
     bool IsFocused() const { return m_isFocused; }
     bool IsFocusedThisFrame() const { return m_framesSinceFocus >= 0; }
 
 private:
+    void OpenPopupInMode(CardDisplayMode mode) {
+        if (m_services.openPopupInMode) m_services.openPopupInMode(ShownCard(), mode);
+    }
     // What both content setters do first, once the shown card is stored.
     void BeginContent(bool isStoreItem);
     void ResetVisuals();
@@ -122,6 +140,23 @@ private:
     std::shared_ptr<ComponentCard> m_component;
     bool m_isStoreItem = false, m_hasTrimMask = false, m_isInUnlockScreen = false;
     std::shared_ptr<kiln::Material> m_driverMaterialInstance;
+};
+
+// The loot card as a scene component, so that a screen finds the card under an anchor or copies
+// one from a template with Instantiate (the copy takes the template's design and shows nothing
+// until it is filled).
+class UILootCardObject : public kiln::Component {
+public:
+    UILootCardObject() : m_card(std::make_unique<UILootCard>(UILootCard::Services{})) {}
+    explicit UILootCardObject(UILootCard::Services services) : m_card(std::make_unique<UILootCard>(std::move(services))) {}
+    UILootCardObject(const UILootCardObject& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { m_card->RemapReferences(remap); }
+    void Update() override { m_card->Update(); }
+
+    UILootCard& View() const { return *m_card; }
+
+private:
+    std::unique_ptr<UILootCard> m_card;
 };
 
 }  // namespace pitlune

@@ -211,11 +211,7 @@ void UITradingTradeCompletePopup::Fill(const CardTradeOption& option, UILootCard
 
 void UITradeClaimBoostPopup::Awake() {
     QuarnScreenBaseOf::Awake();
-    UIBoostEffect* rowTemplate = m_boostEffect.Get();
-    if (!rowTemplate) return;
-    kiln::Canvas* canvas = GetComponentInChildren<kiln::Canvas>(true);
-    if (canvas) rowTemplate->GetGameObject().SetParent(&canvas->GetGameObject(), false);
-    rowTemplate->GetGameObject().SetActive(false);
+    ParkBoostEffectTemplate(*this, m_boostEffect.Get());
 }
 
 void UITradeClaimBoostPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
@@ -229,17 +225,7 @@ void UITradeClaimBoostPopup::RemapReferences(const kiln::ReferenceRemap& remap) 
 void UITradeClaimBoostPopup::OnDataReceived(const std::shared_ptr<Data>& data) {
     m_boost = m_services.getBoostCard ? m_services.getBoostCard(data->BoostId) : nullptr;
     Refresh();
-    kiln::GameObject* parent = m_boostEffectsParent.Get();
-    const UIBoostEffect* rowTemplate = m_boostEffect.Get();
-    if (!parent) return;
-    const std::vector<kiln::GameObject*> old = parent->GetChildren();
-    for (kiln::GameObject* child : old) GetEngine().DestroyImmediate(child);
-    if (!m_boost || !rowTemplate) return;
-    for (const BoostModifier& modifier : BoostsExtensions::Modifiers(*m_boost)) {
-        UIBoostEffect& row = GetEngine().Instantiate(*rowTemplate, parent);
-        row.GetGameObject().SetActive(true);
-        row.SetEffect(modifier);
-    }
+    RebuildBoostEffectRows(m_boostEffectsParent.Get(), m_boostEffect.Get(), m_boost.get());
 }
 
 void UITradeClaimBoostPopup::OnWillTransitionIn() {

@@ -1,5 +1,7 @@
 #include "features/crates/ui/OpenCrateSequence.h"
 
+#include "features/store/store/StoreItem.h"
+
 #include <algorithm>
 
 namespace pitlune {
@@ -105,6 +107,48 @@ void UIOpenCrateAnimation::StartAnimation() {
     m_animator.SetBool("Closing", false);
     m_animator.SetTrigger("Reset");
     m_animator.SetTrigger("Intro");
+    m_perk = CratePerk::None;
+    m_perkParameter.clear();
+    m_perkAmountText.clear();
+    m_clubBucksMultiplierText.clear();
+    if (m_services.inClub && m_services.inClub() && m_services.clubBonusCrateBucksMultiplier)
+        m_clubBucksMultiplierText = store::FormatN0(m_services.clubBonusCrateBucksMultiplier());
+}
+
+void UIOpenCrateAnimation::ShowPerk(const RewardData& reward) {
+    m_perk = CratePerk::None;
+    m_perkParameter.clear();
+    m_perkAmountText.clear();
+    const bool inClub = m_services.inClub && m_services.inClub();
+    switch (reward.RewardType) {
+        case RewardData::Type::Driver:
+        case RewardData::Type::CarPart:
+            if (m_services.cardExists && m_services.cardExists(reward.ItemGuid)) {
+                const int32_t multiplier = m_services.divisionCardDropMultiplier ? m_services.divisionCardDropMultiplier() : 100;
+                m_perk = CratePerk::Assets;
+                m_perkParameter = std::to_string(multiplier - 100);
+            }
+            break;
+        case RewardData::Type::HardCurrency: {
+            const int64_t chance = m_services.increasedBucksDropChance ? m_services.increasedBucksDropChance() : 0;
+            if (inClub && chance > 0) {
+                m_perk = CratePerk::Bucks;
+                m_perkParameter = std::to_string(chance);
+            }
+            break;
+        }
+        case RewardData::Type::Reputation: {
+            const auto pass = m_services.premiumPitPassReputation ? m_services.premiumPitPassReputation() : std::nullopt;
+            if (pass && inClub) {
+                m_perk = CratePerk::Reputation;
+                m_perkParameter = std::to_string(pass->percentageIncrease);
+                const int64_t bonus = pass->bonus ? pass->bonus(reward.Amount) : 0;
+                m_perkAmountText = "+" + store::FormatN0(reward.Amount + bonus);
+            }
+            break;
+        }
+        default: break;
+    }
 }
 
 void UIOpenCrateAnimation::StartReset() {
@@ -189,6 +233,7 @@ void UIOpenCrateAnimation::LoadNextReward() {
     }
     const auto& r = (*rewards)[static_cast<std::size_t>(m_rewardsClaimed)];
     m_currentReward = r;
+    ShowPerk(*r);
     if (!r->ItemGuid.empty()) m_rewardedItemsCurrentCount[r->ItemGuid] += static_cast<int32_t>(r->Amount);
     m_loaded = true;
     ++m_rewardsClaimed;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,25 @@ struct OpenCrateServices {
     // The card-drop multiplier of the player's current league division, in percent (100: no
     // bonus; empty: no division data).
     std::function<int32_t()> divisionCardDropMultiplier;
+    // Whether the card manager holds the card (at level 1).
+    std::function<bool(const std::string& id)> cardExists;
+    // Clubs are enabled and the player is in a club; the player's club's bucks multiplier for
+    // bonus crates (its league division's); the payload's increased bucks drop chance.
+    std::function<bool()> inClub;
+    std::function<int64_t()> clubBonusCrateBucksMultiplier;
+    std::function<int64_t()> increasedBucksDropChance;
+    // The current pit pass with its premium track unlocked: its club reputation increase in
+    // percent and the bonus it adds to an amount; none without one.
+    struct PitPassReputation {
+        int64_t percentageIncrease = 0;
+        std::function<int64_t(int64_t amount)> bonus;
+    };
+    std::function<std::optional<PitPassReputation>()> premiumPitPassReputation;
     std::shared_ptr<ILogger> logger;
 };
+
+// The perk shown beside a revealed card: at most one.
+enum class CratePerk : int32_t { None = 0, Assets = 1, Bucks = 2, Reputation = 3 };
 
 struct OpenCrateEntry {
     std::vector<std::shared_ptr<RewardData>> rewards;
@@ -102,6 +120,13 @@ public:
     // The league division's bonus badge: a multiplier above 100 and a first crate that takes it.
     bool DivisionPerkShown() const { return m_divisionPerkShown; }
     const std::shared_ptr<RewardData>& CurrentReward() const { return m_currentReward; }
+    // The perk of the card on screen with its parameter text, and the card's amount text when a
+    // perk rewrites it (the reputation bonus: "+" and the amount with the bonus); empty otherwise.
+    CratePerk ShownPerk() const { return m_perk; }
+    const std::string& PerkParameter() const { return m_perkParameter; }
+    const std::string& PerkAmountText() const { return m_perkAmountText; }
+    // The club badge and bucks multiplier label ("N0"), set for a player in a club; empty outside.
+    const std::string& ClubBucksMultiplierText() const { return m_clubBucksMultiplierText; }
     const std::vector<OpenCrateEntry>& Crates() const { return m_crates; }
 
 private:
@@ -125,6 +150,9 @@ private:
     bool m_restarting = false, m_loaded = false, m_readyToClose = false, m_didShowSummary = false;
     bool m_summaryDoneForCrate = false, m_triggeredFtue = false, m_closed = false, m_skipShown = false;
     bool m_divisionPerkShown = false;
+    void ShowPerk(const RewardData& reward);
+    CratePerk m_perk = CratePerk::None;
+    std::string m_perkParameter, m_perkAmountText, m_clubBucksMultiplierText;
     std::shared_ptr<RewardData> m_currentReward;
     std::map<std::string, int32_t> m_rewardedItemsTotalCount, m_rewardedItemsCurrentCount;
     double m_realTime = 0.0, m_timeToBlockInputUntil = 0.0;

@@ -21,7 +21,7 @@ void UIGroupOfferCarousel::StartChange(bool reportShown) {
     if (m_skipInitialFadeIn) {
         // Only the first change after Init skips its fades, completing at once.
         UpdateOfferIndex();
-        if (m_reportShown && m_shownAndSeen) m_shownAndSeen(m_shown);
+        if (m_reportShown) ReportShownAndSeen();
         m_changingOffer = m_skipInitialFadeIn = false;
         return;
     }
@@ -36,7 +36,7 @@ void UIGroupOfferCarousel::Update(float frameTime) {
     if (m_wait > 0.0f) return;
     if (m_phase == 1) {
         UpdateOfferIndex();
-        if (m_reportShown && m_shownAndSeen) m_shownAndSeen(m_shown);
+        if (m_reportShown) ReportShownAndSeen();
         m_phase = 2;
         m_wait += k_fadeSeconds;
         if (m_wait > 0.0f) return;
@@ -44,6 +44,29 @@ void UIGroupOfferCarousel::Update(float frameTime) {
     m_anim.SetTrigger("FadeIn");
     m_phase = 0;
     m_changingOffer = false;
+}
+
+void UIGroupOfferCarousel::Report(const OfferViewAnalytics::Report& report, const OfferReceipt& receipt) const {
+    if (report)
+        report(receipt, m_analyticsSource, static_cast<int32_t>(m_offers.size()), static_cast<int32_t>(m_current) + 1, m_offerIndex + 1);
+}
+
+void UIGroupOfferCarousel::ReportShownAndSeen() {
+    if (m_shownAndSeen) m_shownAndSeen(m_shown);
+    if (!m_shown) return;
+    Report(m_analytics.offerShown, *m_shown);
+    SetSeen();
+}
+
+void UIGroupOfferCarousel::SetShown() {
+    for (const auto& receipt : m_offers)
+        if (receipt) Report(m_analytics.offerShown, *receipt);
+}
+
+void UIGroupOfferCarousel::SetSeen() {
+    if (!m_shown) return;
+    m_shown->SetSeen();
+    Report(m_analytics.offerSeen, *m_shown);
 }
 
 void UIGroupOfferCarousel::SetOfferById(const std::string& id) {

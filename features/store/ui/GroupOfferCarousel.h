@@ -5,6 +5,7 @@
 
 #include "features/collection/ui/ViewAnimator.h"
 #include "features/store/offers/Offer.h"
+#include "features/store/ui/OfferViewAnalytics.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,20 @@ public:
     ViewAnimator m_anim;  // "FadeOut", "FadeIn"
 
     void Init(bool skipInitialFadeIn) { m_skipInitialFadeIn = skipInitialFadeIn; }
+    // The owning view's source and analytics: every report carries the group's size, the current
+    // offer's number in the group and the carousel's place in its list (SetIndex, from 0).
+    void Init(std::string analyticsSource, OfferViewAnalytics analytics, bool skipInitialFadeIn) {
+        m_analyticsSource = std::move(analyticsSource);
+        m_analytics = std::move(analytics);
+        Init(skipInitialFadeIn);
+    }
+    bool SetIndex(int32_t index) {
+        m_offerIndex = index;
+        return true;
+    }
+    // Every offer of the group reported shown; the current one marked and reported seen.
+    void SetShown();
+    void SetSeen();
     void SetOfferList(std::vector<std::shared_ptr<OfferReceipt>> group);
     void NextOffer() { Step(+1); }
     void PreviousOffer() { Step(-1); }
@@ -38,8 +53,13 @@ private:
     void Step(int delta);
     void StartChange(bool reportShown);
     void UpdateOfferIndex();
+    void Report(const OfferViewAnalytics::Report& report, const OfferReceipt& receipt) const;
+    void ReportShownAndSeen();
 
     std::string m_offerFormat;
+    std::string m_analyticsSource;
+    OfferViewAnalytics m_analytics;
+    int32_t m_offerIndex = 0;
     std::function<void(const std::shared_ptr<OfferReceipt>&)> m_shownAndSeen;
     std::vector<std::shared_ptr<OfferReceipt>> m_offers;
     std::size_t m_current = 0;

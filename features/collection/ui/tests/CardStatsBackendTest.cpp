@@ -183,7 +183,7 @@ TEST_F(CardStatsBackendTest, LootCardsShowTheFixturesRecordsAndASecondTapLeadsTo
             "card", {"IsLocked", "Maxed", "IsReadyToUpgrade", "CanAffordUpgrade", "IsRestricted", "IsGPTierRestricted",
                      "IsNew", "IsEquippedPressed"},
             {}));
-        auto card = std::make_unique<UILootCard>(UILootCard::Services{focus, [&, id] { tappedOpen = id; }, {}});
+        auto card = std::make_unique<UILootCard>(UILootCard::Services{focus, [&, id] { tappedOpen = id; }, {}, {}});
         card->m_animator = ViewAnimator(a);
         card->SetPressToFocus(true);
         return Shown{a, std::move(card)};

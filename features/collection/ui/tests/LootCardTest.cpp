@@ -22,7 +22,7 @@ struct LootCardFixture : ::testing::Test {
         return a;
     }
     std::unique_ptr<UILootCard> Card(kiln::Animator* a) {
-        auto card = std::make_unique<UILootCard>(UILootCard::Services{focus, [this] { ++popups; }, {}});
+        auto card = std::make_unique<UILootCard>(UILootCard::Services{focus, [this] { ++popups; }, {}, {}});
         card->m_animator = ViewAnimator(a);
         card->SetPressToFocus(true);
         return card;

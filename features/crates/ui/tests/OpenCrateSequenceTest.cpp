@@ -11,6 +11,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace pitlune {
 namespace {
@@ -35,6 +36,7 @@ struct OpeningFixture : ::testing::Test {
     std::optional<int32_t> divisionMultiplier;
     double realTime = 0.0;
     std::unique_ptr<UIOpenCrateAnimation> view;
+    std::function<void(OpenCrateServices&)> moreServices;  // a test's own additions
 
     OpeningFixture() {
         animator = &host.GetEngine().CreateGameObject("popup").AddComponent<kiln::Animator>();
@@ -52,6 +54,7 @@ struct OpeningFixture : ::testing::Test {
         s.closePopup = [this] { ++closes; };
         if (withShowroom) s.showroomTrigger = [this](const std::string& t) { showroom.push_back(t); };
         if (divisionMultiplier) s.divisionCardDropMultiplier = [this] { return *divisionMultiplier; };
+        if (moreServices) moreServices(s);
         view = std::make_unique<UIOpenCrateAnimation>(std::move(s));
         view->m_animator = ViewAnimator(animator);
     }
@@ -222,6 +225,60 @@ TEST_F(OpeningFixture, TheDivisionBadgeShowsForABonusAboveAHundredOnACrateThatTa
         view->RefreshData({first, OpenCrateEntry{{std::make_shared<RewardData>(RewardData::Type::SoftCurrency, "", 5)},
                                                  CrateType::Gold}});
         EXPECT_EQ(view->DivisionPerkShown(), c.shown);
+    }
+}
+
+// The perk beside each card: the assets perk with the division's bonus for a known card, the bucks
+// perk only in a club with a chance above 0, the reputation perk only in a club with a premium pit
+// pass (the card's amount then with the pass's bonus); at most one, none for other rewards. The
+// club's bucks multiplier label is set for a player in a club.
+TEST_F(OpeningFixture, EachCardShowsAtMostOnePerkByItsKindAndTheClub) {
+    struct Case {
+        const char* what;
+        bool inClub, premiumPass;
+        int64_t chance;
+        std::vector<std::tuple<CratePerk, std::string, std::string>> perks;  // per reward: perk, parameter, amount text
+        std::string clubLabel;
+    };
+    const Case cases[] = {
+        {"in a club with a premium pass", true, true, 5,
+         {{CratePerk::Assets, "25", ""}, {CratePerk::None, "", ""}, {CratePerk::Bucks, "5", ""}, {CratePerk::Reputation, "10", "+1,100"},
+          {CratePerk::None, "", ""}},
+         "1,500"},
+        {"in a club without a pass or a chance", true, false, 0,
+         {{CratePerk::Assets, "25", ""}, {CratePerk::None, "", ""}, {CratePerk::None, "", ""}, {CratePerk::None, "", ""},
+          {CratePerk::None, "", ""}},
+         "1,500"},
+        {"outside a club", false, true, 5,
+         {{CratePerk::Assets, "25", ""}, {CratePerk::None, "", ""}, {CratePerk::None, "", ""}, {CratePerk::None, "", ""},
+          {CratePerk::None, "", ""}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        divisionMultiplier = 125;
+        moreServices = [&c](OpenCrateServices& s) {
+            s.cardExists = [](const std::string& id) { return id == "wing"; };
+            s.inClub = [&c] { return c.inClub; };
+            s.clubBonusCrateBucksMultiplier = [] { return int64_t{1500}; };
+            s.increasedBucksDropChance = [&c] { return c.chance; };
+            s.premiumPitPassReputation = [&c]() -> std::optional<OpenCrateServices::PitPassReputation> {
+                if (!c.premiumPass) return std::nullopt;
+                return OpenCrateServices::PitPassReputation{10, [](int64_t amount) { return amount / 10; }};
+            };
+        };
+        Make();
+        cardOnScreen = false;
+        view->RefreshData({{{R(T::CarPart, "wing"), R(T::Driver, "unknown-driver"), R(T::HardCurrency, "", 30), R(T::Reputation, "", 1000),
+                             R(T::SoftCurrency, "", 50)},
+                            CrateType::Gold}});
+        EXPECT_EQ(view->ClubBucksMultiplierText(), c.clubLabel);
+        for (std::size_t i = 0; i < c.perks.size(); ++i) {
+            Tap();
+            EXPECT_EQ(view->ShownPerk(), std::get<0>(c.perks[i])) << i;
+            EXPECT_EQ(view->PerkParameter(), std::get<1>(c.perks[i])) << i;
+            EXPECT_EQ(view->PerkAmountText(), std::get<2>(c.perks[i])) << i;
+        }
     }
 }
 

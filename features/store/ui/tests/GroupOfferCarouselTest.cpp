@@ -61,5 +61,31 @@ TEST_F(CarouselFixture, AShrunkGroupShowsTheFirstOfferAndIdsSelectDirectly) {
     EXPECT_FALSE(carousel.ArrowsShown());
 }
 
+// With the owning view's analytics: the group reported shown offer by offer, and each change
+// reporting its offer shown and seen (marked seen), all with the group's size, the current offer's
+// number and the carousel's place in its list.
+TEST(CarouselAnalytics, ReportsCarryTheGroupsSizeTheOffersNumberAndTheCarouselsPlace) {
+    kiln::HeadlessHost host;
+    std::vector<std::string> reports;
+    const auto reporter = [&reports](const char* what) {
+        return [&reports, what](const OfferReceipt& r, const std::string& source, int32_t size, int32_t number, int32_t position) {
+            reports.push_back(std::string(what) + " " + r.OfferId() + " " + source + " " + std::to_string(size) + "/" +
+                              std::to_string(number) + "/" + std::to_string(position));
+        };
+    };
+    UIGroupOfferCarousel carousel{"Offer {0}", nullptr};
+    carousel.Init("Boot", OfferViewAnalytics{reporter("shown"), reporter("seen"), {}, {}}, true);
+    const auto b = Receipt("b");
+    b->IsNew = true;
+    carousel.SetOfferList({Receipt("a"), b});
+    carousel.SetIndex(2);
+    carousel.SetShown();
+    carousel.NextOffer();
+    carousel.Update(0.2f);
+    carousel.Update(0.2f);
+    EXPECT_EQ(reports, (std::vector<std::string>{"shown a Boot 2/1/3", "shown b Boot 2/1/3", "shown b Boot 2/2/3", "seen b Boot 2/2/3"}));
+    EXPECT_FALSE(b->IsNew);
+}
+
 }  // namespace
 }  // namespace pitlune::store
