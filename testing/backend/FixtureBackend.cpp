@@ -1,6 +1,7 @@
 #include "testing/backend/FixtureBackend.h"
 
 #include "testing/backend/FixtureEconomy.h"
+#include "testing/backend/FixtureLeagueRoutes.h"
 #include "testing/backend/IssuedSecrets.h"
 #include "pitlune_config/DebugTools.h"
 
@@ -223,6 +224,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterFtueRoutes();
     m_game.RegisterTournamentRoutes();
     m_game.RegisterPitPassRoutes();
+    m_game.RegisterLeagueRoutes();
     // The race weekends' events and the player's entries reach the sync once a test added one.
     m_game.syncSections["gpEvents"] = [this](const std::string&) {
         return m_raceWeekends.HasEvents() ? m_raceWeekends.GpEvents().dump() : std::string("null");
@@ -282,6 +284,8 @@ void FixtureBackend::ReleaseHeld() {
 }
 
 FixtureCrates& FixtureBackend::Crates() { return *m_game.crates; }
+
+FixtureLeague& FixtureBackend::League() { return *m_game.league; }
 
 std::vector<RecordedRequest> FixtureBackend::Requests() const {
     std::lock_guard lock(m_mutex);

@@ -166,6 +166,8 @@ public:
 
     // The crate side (FixtureCrates.h), served while the game side is on.
     FixtureCrates& Crates();
+    // The weekly league (FixtureLeagueRoutes.h), served once a test set it up.
+    FixtureLeague& League();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
 

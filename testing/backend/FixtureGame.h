@@ -36,6 +36,7 @@
 namespace pitlune::testing {
 
 class FixtureCrates;
+class FixtureLeague;
 
 class FixtureGame {
 public:
@@ -140,6 +141,8 @@ public:
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
     void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
+    void RegisterLeagueRoutes();  // the weekly league, its boards, prizes and claims (FixtureLeagueRoutes.cpp)
+    std::shared_ptr<FixtureLeague> league;  // made by RegisterLeagueRoutes
     // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
     // on, every request of a player still in an earlier season (the token paths aside) answers
     // 442 with responseData.currentGlobalSeason, until the player's clean-up
