@@ -5,6 +5,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/RowGroups.h"
+#include "features/season/LeaderboardManager.h"
 #include "features/store/spin/SpinnerState.h"
 
 namespace pitlune {
@@ -37,6 +38,7 @@ void FeatureContentReceivers::UpdateLiveryData(const decltype(R::liveries)& live
 
 void FeatureContentReceivers::SetDivisionData(const decltype(R::divisions)& divisions) {
     m_base->SetDivisionData(divisions);
+    if (auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager())) leagues->SetDivisionDataFromServer(divisions);
 }
 
 void FeatureContentReceivers::SetClubDivisionData(const decltype(R::clubLeagueDivisions)& divisions) {
