@@ -291,6 +291,7 @@ void UIGameLeagueDivisionResultsScreen::RemapReferences(const kiln::ReferenceRem
 void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& payload) {
     QuarnScreenBase::RefreshContent(payload);
     m_closing = false;
+    m_openedCrate.reset();
     m_rows.clear();
     m_snapRow = -1;
     m_title = DivisionResultTitle::None;
@@ -334,10 +335,9 @@ void UIGameLeagueDivisionResultsScreen::ClickContinue() {
     const std::shared_ptr<Crate> crate = crates != nullptr && crateId ? crates->GetCrate(*crateId) : nullptr;
     auto rewards = std::make_shared<crates::CrateRewardsData>(std::make_shared<crates::RewardList>(prize->CrateRewards),
                                                               crate == nullptr || crate->HasDivisionBonus());
-    auto data = std::make_shared<UIOpenCratePopup::Data>(std::move(rewards),
-                                                         crate != nullptr ? crate->VisualInformation() : CrateVisualInformation::None(),
-                                                         0, nullptr);
-    QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, std::move(data));
+    m_openedCrate = std::make_shared<UIOpenCratePopup::Data>(
+        std::move(rewards), crate != nullptr ? crate->VisualInformation() : CrateVisualInformation::None(), 0, nullptr);
+    QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, m_openedCrate);
 }
 
 void UIGameLeagueDivisionResultsScreen::CloseScreen() {

@@ -9,6 +9,7 @@
 //
 //     UseLeagueScreens();   // once, before the game's scene is built
 
+#include "features/crates/UIOpenCratePopup.h"
 #include "features/season/LeagueRecords.h"
 #include "features/season/ui/LeaderboardScreenDriver.h"
 #include "features/season/ui/LeagueBoardRows.h"
@@ -153,8 +154,11 @@ public:
     int32_t SnapRow() const { return m_snapRow; }
     DivisionResultTitle Title() const { return m_title; }
     const std::string& SubtitleParameter() const { return m_subtitle; }
+    // What the last continue opened the crate popup with (none without crate rewards).
+    const std::shared_ptr<UIOpenCratePopup::Data>& OpenedCrate() const { return m_openedCrate; }
 
 private:
+    std::shared_ptr<UIOpenCratePopup::Data> m_openedCrate;
     std::vector<DivisionLadderRow> m_rows;
     int32_t m_snapRow = -1;
     DivisionResultTitle m_title = DivisionResultTitle::None;
