@@ -128,8 +128,6 @@ struct DivisionLadderRow {
     std::string name;
     DivisionPerks perks;
     DivisionRowFlags flags;
-
-    bool operator==(const DivisionLadderRow&) const = default;
 };
 
 // "LeagueDivisionResultsScreen": the outcome of the claimed prize; continue opens its crate (the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <memory>
 
 namespace pitlune::testing {
@@ -66,7 +67,8 @@ Json PrizeDefinition(int32_t division) {
 
 Json DivisionRecord(int32_t division) {
     Json record = Json{{"version", 1}, {"bonusCardMultiplier", 100.0 + 2.5 * division}};
-    for (auto& [key, value] : PrizeDefinition(division).items()) record[key] = value;
+    const Json prizes = PrizeDefinition(division);
+    for (const auto& [key, value] : prizes.items()) record[key] = value;
     return record;
 }
 
