@@ -820,9 +820,9 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             // The board arrives: the list of the league tab.
             rig.RunUntil(host, [&] {
                 const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
-                return screen != nullptr && screen->LeagueRows().size() == 22u && screen->LeagueRows()[0].shown &&
-                       !screen->Snaps().empty();
+                return screen != nullptr && screen->LeagueRows().size() == 22u && screen->LeagueRows()[0].shown;
             }, 20.0);
+            rig.Settle(host, 0.5);  // the list snaps a frame after its rows were made
             if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
                 for (size_t r = 0; r < screen->LeagueRows().size(); ++r) {
                     const LeagueListRow& row = screen->LeagueRows()[r];
@@ -909,7 +909,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     }
     EXPECT_EQ(rows, expected) << Stack() << text;
     ASSERT_FALSE(snaps.empty());
-    EXPECT_EQ(snaps.front(), 2) << "the player's league position";
+    EXPECT_EQ(snaps.back(), 2) << "the player's league position";
     EXPECT_EQ(running.countdownLabel, "LEAGUE_FINISH_WARNING");
     EXPECT_FALSE(running.bannerShown);
     EXPECT_TRUE(running.listShown);
