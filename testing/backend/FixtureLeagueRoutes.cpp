@@ -192,7 +192,8 @@ std::optional<std::string> FixtureLeague::Content(const std::string& sample) con
 
 std::string FixtureLeague::SyncSection(FixtureGame::Player& player, const std::string& key, int64_t now) {
     std::lock_guard lock(m_mutex);
-    if (!m_setup) return "null";
+    // The sample's pending prizes name leagues this fixture never ran: a boot would claim them.
+    if (!m_setup) return key == "pendingEventPrizes" ? "[]" : "null";
     PlayerLeague& state = Enter(player);
     const Setup& s = *m_setup;
     const bool awarded = now >= s.end + s.awardDelaySeconds;
@@ -304,7 +305,8 @@ void FixtureGame::RegisterLeagueRoutes() {
     for (const char* key : {"weeklyEvent", "weeklyEventPlayerData", "allEventPlayerData", "pendingEventPrizes"}) {
         syncSections[key] = [this, key = std::string(key), now](const std::string& quarnId) {
             auto player = players.find(quarnId);
-            return player == players.end() ? std::string("null") : league->SyncSection(player->second, key, now());
+            if (player == players.end()) return std::string(key == "pendingEventPrizes" ? "[]" : "null");
+            return league->SyncSection(player->second, key, now());
         };
     }
     routes.push_back([this, now](const std::string& method, const std::string& path, const std::string& bearer,
