@@ -121,5 +121,16 @@ TEST_F(FixtureLeagueRoutesTest, TheContentHoldsThirteenDivisionsAndTheSyncTheLea
     EXPECT_EQ(I(sync.json["user"]["currentDivision"]), 4);
 }
 
+// With no league set up the sync keeps the sample's league but offers no prize to claim.
+TEST(FixtureLeagueOff, TheSyncKeepsTheSampleLeagueWithoutPendingPrizes) {
+    RouteCallRig off;
+    const RouteAnswer sync = off.Call("api/game/sync_v2", std::nullopt);
+    ASSERT_EQ(sync.status, 200) << sync.message;
+    EXPECT_TRUE(sync.json["pendingEventPrizes"].is_array());
+    EXPECT_TRUE(sync.json["pendingEventPrizes"].empty());
+    EXPECT_TRUE(sync.json["weeklyEvent"].is_object());
+    EXPECT_FALSE(off.rig.backend.League().IsSetUp());
+}
+
 }  // namespace
 }  // namespace pitlune::testing
