@@ -706,6 +706,19 @@ std::string Stack() {
     return screens != nullptr ? ::testing::PrintToString(HeadlessClientScene::ScreenStack(*screens)) : std::string("no screens");
 }
 
+// The player closes what the home screen's arrival opened over the leaderboard screen (the
+// screen's frame waits while any popup covers it); the loading popup and the crate stay.
+void CloseOtherPopups(std::vector<std::string>& closed) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return;
+    for (const std::string& name : HeadlessClientScene::ScreenStack(*screens)) {
+        const auto popup = UIEnumFromName<PopupNames>(name);
+        if (!popup || *popup == PopupNames::LoadingPopup || *popup == PopupNames::OpenCratePopup) continue;
+        closed.push_back(name);
+        QuarnScreenManager::ClosePopup(*popup);
+    }
+}
+
 // A run of rows of the league list: rows `first` to `last` are of one kind and carry the entries
 // from `firstEntry` on.
 struct RowRun {
@@ -805,6 +818,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     std::string screenAtClaim;
     std::vector<PrizeWalk> walks;
     std::vector<std::string> tapErrors;
+    std::vector<std::string> closedPopups;
     std::ostringstream taps;
     int64_t coinsBefore = 0;
     int divisionAfter = -1;
@@ -819,6 +833,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
             // The board arrives: the list of the league tab.
             rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
                 const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
                 return screen != nullptr && screen->LeagueRows().size() == 22u && screen->LeagueRows()[0].shown;
             }, 20.0);
@@ -838,6 +853,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
             if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) awarding = screen->LeagueTab();
             rig.MoveTo(host, league.end + league.awardDelaySeconds + 1);
             rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
                 if (Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup)) {
                     loadingSeen = true;
                     if (screenAtClaim.empty()) screenAtClaim = ScreenNow();
@@ -907,7 +923,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                                 entry < 3});
         }
     }
-    EXPECT_EQ(rows, expected) << Stack() << text;
+    EXPECT_EQ(rows, expected) << Stack() << ::testing::PrintToString(closedPopups) << text;
     ASSERT_FALSE(snaps.empty());
     EXPECT_EQ(snaps.back(), 2) << "the player's league position";
     EXPECT_EQ(running.countdownLabel, "LEAGUE_FINISH_WARNING");
