@@ -6,6 +6,7 @@
 // server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
 // follows the program through the change-over that the 442s start.
 
+#include "app/QZEventCode.h"
 #include "app/boot/GameBoot.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -21,7 +22,6 @@
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
 #include "foundation/EventRouter.h"
-#include "app/QZEventCode.h"
 #include "testing/backend/FixtureBackend.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
 #include "ui/core/QuarnScreenManager.h"
