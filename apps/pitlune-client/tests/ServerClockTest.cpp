@@ -792,6 +792,84 @@ std::vector<LadderRowSeen> ExpectedLadder(int startOn, int endOn, bool promoted)
     return rows;
 }
 
+// Each prize from its league ended screen: the rows, a tap on continue, the division results
+// screen, a tap on continue, the crate when there is one (the test stands in for the crate
+// popup: it closes it and reports the end of its animation), and where the close led.
+std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost& host, std::vector<std::string>& tapErrors,
+                                        std::ostream& taps) {
+    std::vector<PrizeWalk> walks;
+    rig.RunUntil(host, [] { return ScreenNow() == "LeagueEndedScreen"; }, 30.0);
+    for (int prize = 0; prize < 2 && ScreenNow() == "LeagueEndedScreen"; ++prize) {
+        PrizeWalk walk;
+        if (const auto* ended = ShownScreen<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen)) {
+            walk.endedRows = static_cast<int>(ended->Rows().size());
+            walk.endedSnap = ended->SnapRow();
+            walk.playedDivision = ended->PlayedDivision();
+            for (const LeagueListRow& row : ended->Rows()) {
+                if (row.isPlayer) walk.playerRank = row.rank;
+            }
+        }
+        // The player reads each screen for a few seconds before the tap.
+        rig.Settle(host, 3.0);
+        std::string error;
+        auto script = HeadlessClientScene::ParseTaps("LeagueEndedScreen LeagueEndedScreen/ContinueButton", error);
+        if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        tapErrors.push_back(error);
+        rig.RunUntil(host, [] { return ScreenNow() == "LeagueDivisionResultsScreen"; }, 5.0);
+        auto* results = ShownScreen<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen);
+        if (results == nullptr) break;
+        walk.ladder = Ladder(*results);
+        walk.ladderSnap = results->SnapRow();
+        walk.title = results->Title();
+        rig.Settle(host, 3.0);
+        script = HeadlessClientScene::ParseTaps("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton", error);
+        if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        tapErrors.push_back(error);
+        if (const auto& crate = results->OpenedCrate()) {
+            for (const auto& rewards : crate->Rewards()) {
+                for (const auto& reward : *rewards->Rewards) walk.crateCoins.push_back(reward->Amount);
+            }
+            // The crate popup plays its rewards; the end of its animation closes the screen.
+            rig.RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
+            QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            EventRouter::Global().RouteEvent(QZEventCode::CrateRewardsAnimationFinished);
+        }
+        rig.RunUntil(host, [] {
+            const std::string now = ScreenNow();
+            return now == "HomeScreen" || now == "LeagueEndedScreen";
+        }, 15.0);
+        walk.after = ScreenNow();
+        walks.push_back(walk);
+    }
+    return walks;
+}
+
+// The two prizes as the player walks them: the promotion 4 -> 5 (20 rows, the player second, the
+// ladder snapped to row 8 with ChallengerI's "StartOn" and "Promoted" and ChallengerII's "EndOn",
+// the crate), then the earlier league's prize (tenth, no change, no crate) and home.
+void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& walks) {
+    ASSERT_EQ(walks.size(), 2u);
+    // The promotion 4 -> 5.
+    EXPECT_EQ(walks[0].endedRows, 20);
+    EXPECT_EQ(walks[0].endedSnap, 1);
+    EXPECT_EQ(walks[0].playerRank, 2);
+    EXPECT_EQ(walks[0].playedDivision, 4);
+    EXPECT_EQ(walks[0].ladderSnap, 8);
+    EXPECT_EQ(walks[0].ladder, ExpectedLadder(4, 5, true));
+    EXPECT_EQ(walks[0].title, DivisionResultTitle::Promoted);
+    EXPECT_EQ(walks[0].crateCoins, std::vector<int64_t>{testing::kFixtureLeagueCrateCoins});
+    EXPECT_EQ(walks[0].after, "LeagueEndedScreen");
+    // The earlier league's prize: tenth, no change, no crate; then home. (It is shown in the
+    // division the profile holds now.)
+    EXPECT_EQ(walks[1].endedSnap, testing::kFixtureLeagueEarlierPlace - 1);
+    EXPECT_EQ(walks[1].playedDivision, 5);
+    EXPECT_EQ(walks[1].ladderSnap, 8);
+    EXPECT_EQ(walks[1].ladder, ExpectedLadder(5, -1, false));
+    EXPECT_EQ(walks[1].title, DivisionResultTitle::NoChange);
+    EXPECT_TRUE(walks[1].crateCoins.empty());
+    EXPECT_EQ(walks[1].after, "HomeScreen");
+}
+
 // The league of the heavy player (division 4, ChallengerI, second of twenty) ends an hour after
 // the boot while the leaderboard screen is open; an earlier league the player played has its
 // prize awarded at the same time. The screen shows the 22 rows around the promotion and
@@ -861,49 +939,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
                 return ScreenNow() == "LeagueEndedScreen";
             }, 90.0);
             claimsBeforeEnded = rig.backend.RequestsTo("api/game/claimeventprize").size();
-            // Each prize: the league ended screen, then the division results screen.
-            for (int prize = 0; prize < 2 && ScreenNow() == "LeagueEndedScreen"; ++prize) {
-                PrizeWalk walk;
-                if (const auto* ended = ShownScreen<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen)) {
-                    walk.endedRows = static_cast<int>(ended->Rows().size());
-                    walk.endedSnap = ended->SnapRow();
-                    walk.playedDivision = ended->PlayedDivision();
-                    for (const LeagueListRow& row : ended->Rows()) {
-                        if (row.isPlayer) walk.playerRank = row.rank;
-                    }
-                }
-                // The player reads each screen for a few seconds before the tap.
-                rig.Settle(host, 3.0);
-                std::string error;
-                auto script = HeadlessClientScene::ParseTaps("LeagueEndedScreen LeagueEndedScreen/ContinueButton", error);
-                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
-                tapErrors.push_back(error);
-                rig.RunUntil(host, [] { return ScreenNow() == "LeagueDivisionResultsScreen"; }, 5.0);
-                auto* results = ShownScreen<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen);
-                if (results == nullptr) break;
-                walk.ladder = Ladder(*results);
-                walk.ladderSnap = results->SnapRow();
-                walk.title = results->Title();
-                rig.Settle(host, 3.0);
-                script = HeadlessClientScene::ParseTaps("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton", error);
-                if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
-                tapErrors.push_back(error);
-                if (const auto& crate = results->OpenedCrate()) {
-                    for (const auto& rewards : crate->Rewards()) {
-                        for (const auto& reward : *rewards->Rewards) walk.crateCoins.push_back(reward->Amount);
-                    }
-                    // The crate popup plays its rewards; the end of its animation closes the screen.
-                    rig.RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
-                    QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
-                    EventRouter::Global().RouteEvent(QZEventCode::CrateRewardsAnimationFinished);
-                }
-                rig.RunUntil(host, [] {
-                    const std::string now = ScreenNow();
-                    return now == "HomeScreen" || now == "LeagueEndedScreen";
-                }, 15.0);
-                walk.after = ScreenNow();
-                walks.push_back(walk);
-            }
+            walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
             if (const SessionState* session = Game::BackendSessionState()) divisionAfter = session->CurrentDivision;
         },
         text);
@@ -942,25 +978,7 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
 
     ASSERT_EQ(walks.size(), 2u) << Stack() << taps.str() << text;
     EXPECT_EQ(tapErrors, std::vector<std::string>(4)) << taps.str();
-    // The promotion 4 -> 5.
-    EXPECT_EQ(walks[0].endedRows, 20);
-    EXPECT_EQ(walks[0].endedSnap, 1);
-    EXPECT_EQ(walks[0].playerRank, 2);
-    EXPECT_EQ(walks[0].playedDivision, 4);
-    EXPECT_EQ(walks[0].ladderSnap, 8);
-    EXPECT_EQ(walks[0].ladder, ExpectedLadder(4, 5, true));
-    EXPECT_EQ(walks[0].title, DivisionResultTitle::Promoted);
-    EXPECT_EQ(walks[0].crateCoins, std::vector<int64_t>{testing::kFixtureLeagueCrateCoins});
-    EXPECT_EQ(walks[0].after, "LeagueEndedScreen");
-    // The earlier league's prize: tenth, no change, no crate; then home. (It is shown in the
-    // division the profile holds now.)
-    EXPECT_EQ(walks[1].endedSnap, testing::kFixtureLeagueEarlierPlace - 1);
-    EXPECT_EQ(walks[1].playedDivision, 5);
-    EXPECT_EQ(walks[1].ladderSnap, 8);
-    EXPECT_EQ(walks[1].ladder, ExpectedLadder(5, -1, false));
-    EXPECT_EQ(walks[1].title, DivisionResultTitle::NoChange);
-    EXPECT_TRUE(walks[1].crateCoins.empty());
-    EXPECT_EQ(walks[1].after, "HomeScreen");
+    ExpectThePromotionThenTheEarlierPrizeHome(walks);
 
     // Each prize claimed once, the promotion applied, the coins paid once.
     const std::string player = rig.Player();
@@ -969,6 +987,38 @@ TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndAS
     EXPECT_EQ(rig.backend.RequestsTo("api/game/claimeventprize").size(), 2u);
     EXPECT_EQ(divisionAfter, 5);
     EXPECT_EQ(rig.backend.Profile(player).value("softCurrency", int64_t{0}) - coinsBefore, 500 + testing::kFixtureLeagueCrateCoins + 200);
+}
+
+// The same two prizes awarded before the boot: the boot flow claims the first (no leaderboard
+// screen), the league ended and results screens follow, and the results screen's close hands back
+// to the boot flow, which claims the second and, after it, goes home.
+TEST(ProgramLeagueEnd, PrizesAwardedBeforeTheBootAreWalkedFromTheBootFlowToHome) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "2b8f6d31-9e4c-4a17-8d52-7c1e0a3f9b21");
+    testing::FixtureLeague::Setup league;
+    league.start = serverStart - 8 * kDay;
+    league.end = serverStart - 2 * kHour;
+    rig.backend.League().SetUp(league);
+    std::vector<PrizeWalk> walks;
+    std::vector<std::string> tapErrors;
+    std::ostringstream taps;
+    bool leaderboardOpened = false;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            leaderboardOpened = screens != nullptr && screens->IsScreenInstanceLoaded(ScreenNames::LeaderboardScreen);
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_EQ(walks.size(), 2u) << Stack() << taps.str() << text;
+    EXPECT_EQ(tapErrors, std::vector<std::string>(4)) << taps.str();
+    ExpectThePromotionThenTheEarlierPrizeHome(walks);
+    EXPECT_FALSE(leaderboardOpened);
+    EXPECT_EQ(rig.backend.League().Claims().size(), 2u);
 }
 
 }  // namespace
