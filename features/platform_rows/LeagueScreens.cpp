@@ -274,7 +274,7 @@ void UIGameLeagueDivisionResultsScreen::Awake() {
     m_crateOpenedListener = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] {
                                                    if (IsOpen() && !m_closing) CloseScreen();
                                                }),
-                                               std::vector<EventValue>{QZEventCode::CrateRewardsAnimationFinished});
+                                               std::vector<EventValue>{MultiplayerEventCode::CrateRewardsAnimationFinished});
     QuarnScreenBase::Awake();
 }
 

@@ -832,7 +832,7 @@ std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost&
             // The crate popup plays its rewards; the end of its animation closes the screen.
             rig.RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
             QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
-            EventRouter::Global().RouteEvent(QZEventCode::CrateRewardsAnimationFinished);
+            EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
         }
         rig.RunUntil(host, [] {
             const std::string now = ScreenNow();
