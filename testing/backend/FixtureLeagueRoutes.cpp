@@ -309,6 +309,13 @@ void FixtureGame::RegisterLeagueRoutes() {
             return league->SyncSection(player->second, key, now());
         };
     }
+    // Before every other route (some answer the sync themselves): the sync writes the profile
+    // first, and the player's league division must be in it.
+    routes.insert(routes.begin(), [this](const std::string& method, const std::string& path, const std::string& bearer,
+                                         const nlohmann::json&, const nlohmann::json& claims) -> std::optional<Reply> {
+        if (method == "GET" && path == "api/game/sync_v2" && league->IsSetUp()) league->EnterPlayer(PlayerOf(bearer, claims));
+        return std::nullopt;
+    });
     routes.push_back([this, now](const std::string& method, const std::string& path, const std::string& bearer,
                                  const nlohmann::json& body, const nlohmann::json& claims) -> std::optional<Reply> {
         if (method == "GET" && path == "api/content/latest_v2") {
@@ -317,14 +324,8 @@ void FixtureGame::RegisterLeagueRoutes() {
             if (contentHash) *content = FixtureBackend::WithTopLevelValue(*content, "globalhash", nlohmann::json(*contentHash).dump());
             return Reply{200, *content};
         }
-        const bool sync = method == "GET" && path == "api/game/sync_v2";
-        if (!sync && !FixtureLeague::Serves(method, path)) return std::nullopt;
+        if (!FixtureLeague::Serves(method, path)) return std::nullopt;
         Player& player = PlayerOf(bearer, claims);
-        if (sync) {
-            // The sync writes the profile first: the player's league division must be in it.
-            league->EnterPlayer(player);
-            return std::nullopt;
-        }
         return league->Answer(player, method, path, body, now(),
                               [this, &player](nlohmann::ordered_json reply) { return WithUser(player, std::move(reply)); });
     });
