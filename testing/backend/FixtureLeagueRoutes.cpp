@@ -192,8 +192,7 @@ std::optional<std::string> FixtureLeague::Content(const std::string& sample) con
 
 std::string FixtureLeague::SyncSection(FixtureGame::Player& player, const std::string& key, int64_t now) {
     std::lock_guard lock(m_mutex);
-    // The sample's pending prizes name leagues this fixture never ran: a boot would claim them.
-    if (!m_setup) return key == "pendingEventPrizes" ? "[]" : "null";
+    if (!m_setup) return "null";
     PlayerLeague& state = Enter(player);
     const Setup& s = *m_setup;
     const bool awarded = now >= s.end + s.awardDelaySeconds;
@@ -305,8 +304,7 @@ void FixtureGame::RegisterLeagueRoutes() {
     for (const char* key : {"weeklyEvent", "weeklyEventPlayerData", "allEventPlayerData", "pendingEventPrizes"}) {
         syncSections[key] = [this, key = std::string(key), now](const std::string& quarnId) {
             auto player = players.find(quarnId);
-            if (player == players.end()) return std::string(key == "pendingEventPrizes" ? "[]" : "null");
-            return league->SyncSection(player->second, key, now());
+            return player == players.end() ? std::string("null") : league->SyncSection(player->second, key, now());
         };
     }
     // Before every other route (some answer the sync themselves): the sync writes the profile

@@ -1,8 +1,7 @@
 #pragma once
 // The fixture backend's weekly league (FixtureGame::RegisterLeagueRoutes), off until a test
 // sets a league up (FixtureBackend::League().SetUp); while off, every path below passes to the
-// fixture's other answers and the sync keeps the sample's league sections but its pending league
-// prizes, which are none (the sample's name leagues the fixture never ran: a boot would claim them).
+// fixture's other answers and the sync keeps the sample's league sections.
 //
 // With a league set up, for each player (the player's state is made on his first request):
 //   - the player starts in the league's division (the profile's "currentDivision" and

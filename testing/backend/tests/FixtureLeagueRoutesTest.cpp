@@ -121,14 +121,17 @@ TEST_F(FixtureLeagueRoutesTest, TheContentHoldsThirteenDivisionsAndTheSyncTheLea
     EXPECT_EQ(I(sync.json["user"]["currentDivision"]), 4);
 }
 
-// With no league set up the sync keeps the sample's league but offers no prize to claim.
-TEST(FixtureLeagueOff, TheSyncKeepsTheSampleLeagueWithoutPendingPrizes) {
+// With no league set up the sync keeps the sample's league sections as they are, and the
+// player's profile keeps its division.
+TEST(FixtureLeagueOff, TheSyncKeepsTheSampleLeagueSections) {
     RouteCallRig off;
     const RouteAnswer sync = off.Call("api/game/sync_v2", std::nullopt);
     ASSERT_EQ(sync.status, 200) << sync.message;
-    EXPECT_TRUE(sync.json["pendingEventPrizes"].is_array());
-    EXPECT_TRUE(sync.json["pendingEventPrizes"].empty());
-    EXPECT_TRUE(sync.json["weeklyEvent"].is_object());
+    const nlohmann::json sample = nlohmann::json::parse(FixtureBackend::SampleReply("sync_heavy_player.json"));
+    for (const char* key : {"weeklyEvent", "weeklyEventPlayerData", "allEventPlayerData", "pendingEventPrizes"}) {
+        EXPECT_EQ(sync.json[key], sample[key]) << key;
+    }
+    EXPECT_EQ(sync.json["user"]["currentDivision"], sample["user"]["currentDivision"]);
     EXPECT_FALSE(off.rig.backend.League().IsSetUp());
 }
 
