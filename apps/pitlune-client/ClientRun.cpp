@@ -22,6 +22,7 @@
 #include "features/platform_rows/PlatformCollector.h"
 #include "features/platform_rows/PlatformRows.h"
 #include "features/platform_rows/RewardDisplayRow.h"
+#include "features/platform_rows/LeagueScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "platform/data/FeatureFlagsManager.h"
@@ -126,6 +127,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     parties.analytics = &m_parts->analytics;
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
+    UseLeagueScreens();  // the leaderboard screen and the league result screens
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};

@@ -5,6 +5,8 @@
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/RowGroups.h"
+#include "features/season/LeaderboardManager.h"
+#include "foundation/logging/QZLogUtil.h"
 #include "features/store/spin/SpinnerState.h"
 
 namespace pitlune {
@@ -37,6 +39,21 @@ void FeatureContentReceivers::UpdateLiveryData(const decltype(R::liveries)& live
 
 void FeatureContentReceivers::SetDivisionData(const decltype(R::divisions)& divisions) {
     m_base->SetDivisionData(divisions);
+    auto* leagues = dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager());
+    if (leagues == nullptr) return;
+    // The league knows thirteen divisions (0 to 12); a record of another index has no name, icon
+    // or place on the ladder, and the profile's division indexes the list the league keeps.
+    base::WireRecordArray<DivisionDataDTO> known{std::vector<std::shared_ptr<DivisionDataDTO>>{}};
+    if (divisions) {
+        for (const auto& record : *divisions) {
+            if (record && record->index >= static_cast<int32_t>(Division::Beginner) && record->index <= static_cast<int32_t>(Division::Legend)) {
+                known->push_back(record);
+            } else if (record) {
+                QZLogUtil::LogWarning("LeaderboardManager", "Content division with unknown index " + std::to_string(record->index) + " skipped.");
+            }
+        }
+    }
+    leagues->SetDivisionDataFromServer(known);
 }
 
 void FeatureContentReceivers::SetClubDivisionData(const decltype(R::clubLeagueDivisions)& divisions) {

@@ -1,6 +1,6 @@
 #pragma once
 // The latest content as the feature rows take it: every part goes first to the receivers the
-// composition made (the feature flags, ...), then the simulation data, the cards, the crates, the spin game's wheels, the season
+// composition made (the feature flags, ...), then the simulation data, the cards, the crates, the league's divisions, the spin game's wheels, the season
 // refresh configuration and the collection milestones to the rows of the running game that hold
 // them.
 

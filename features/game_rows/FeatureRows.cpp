@@ -1,6 +1,8 @@
 #include "features/game_rows/FeatureRows.h"
 
+#include "app/QZEventCode.h"
 #include "app/game/Game.h"
+#include "backend/persistence/Save.h"
 #include "backend/persistence/SaveManager.h"
 #include "backend/sync/SessionState.h"
 #include "features/collection/cards/BackendCardRequests.h"
@@ -11,6 +13,7 @@
 #include "features/game_rows/RowGroups.h"
 #include "features/game_rows/LoadoutsRow.h"
 #include "features/game_rows/RowSupport.h"
+#include "foundation/EventRouter.h"
 #include "foundation/LRUCache.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/race_weekends/MedalManager.h"
@@ -129,6 +132,30 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         services.serverTime = ServerTime;
         services.currentSave = CurrentSave;
         services.writeSave = WriteSave;
+        // The profile's divisions, the account's id (the board marks the player's row by it) and
+        // the router the league screens listen on.
+        services.sessionCurrentDivision = [] {
+            const SessionState* session = Game::BackendSessionState();
+            return session != nullptr ? session->CurrentDivision : 0;
+        };
+        services.sessionHighestDivision = [] {
+            const SessionState* session = Game::BackendSessionState();
+            return session != nullptr ? session->HighestDivision : 0;
+        };
+        services.userId = [] {
+            const Save* save = CurrentSave();
+            return save != nullptr ? save->GetQuarnId() : std::string();
+        };
+        services.routeEvent = [](int32_t code) { EventRouter::Global().RouteEvent(static_cast<QZEventCode>(code)); };
+        services.log = [](LeaderboardManager::LogKind kind, const std::string& section, const std::string& line) {
+            if (kind == LeaderboardManager::LogKind::Error) {
+                QZLogUtil::LogError(section, line);
+            } else if (kind == LeaderboardManager::LogKind::Warning) {
+                QZLogUtil::LogWarning(section, line);
+            } else {
+                QZLogUtil::Log(section, line);
+            }
+        };
         return std::make_shared<LeaderboardManager>(std::move(services));
     });
     factories.Register<17>([](GameBuildContext&) {

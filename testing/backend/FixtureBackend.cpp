@@ -3,6 +3,7 @@
 #include "testing/backend/FixtureAccountRoutes.h"
 #include "testing/backend/FixtureEconomy.h"
 #include "testing/backend/FixtureNameChangeRoutes.h"
+#include "testing/backend/FixtureLeagueRoutes.h"
 #include "testing/backend/IssuedSecrets.h"
 #include "pitlune_config/DebugTools.h"
 
@@ -227,6 +228,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterPitPassRoutes();
     m_game.RegisterNameChangeRoutes();
     m_game.RegisterAccountDeletionRoutes();
+    m_game.RegisterLeagueRoutes();
     // The race weekends' events and the player's entries reach the sync once a test added one.
     m_game.syncSections["gpEvents"] = [this](const std::string&) {
         return m_raceWeekends.HasEvents() ? m_raceWeekends.GpEvents().dump() : std::string("null");
@@ -288,6 +290,8 @@ void FixtureBackend::ReleaseHeld() {
 FixtureCrates& FixtureBackend::Crates() { return *m_game.crates; }
 FixtureNameChanges& FixtureBackend::NameChanges() { return *m_game.nameChanges; }
 FixtureAccountDeletions& FixtureBackend::AccountDeletions() { return *m_game.accountDeletions; }
+
+FixtureLeague& FixtureBackend::League() { return *m_game.league; }
 
 std::vector<RecordedRequest> FixtureBackend::Requests() const {
     std::lock_guard lock(m_mutex);

@@ -170,6 +170,8 @@ public:
     FixtureNameChanges& NameChanges();
     // The account deletion's record and switch (FixtureAccountRoutes.h).
     FixtureAccountDeletions& AccountDeletions();
+    // The weekly league (FixtureLeagueRoutes.h), served once a test set it up.
+    FixtureLeague& League();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
 

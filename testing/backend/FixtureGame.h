@@ -38,6 +38,7 @@ namespace pitlune::testing {
 class FixtureCrates;
 struct FixtureNameChanges;
 struct FixtureAccountDeletions;
+class FixtureLeague;
 
 class FixtureGame {
 public:
@@ -148,6 +149,8 @@ public:
     // The account deletion and its refusal of the deleted account's tokens (FixtureAccountRoutes.h).
     std::shared_ptr<FixtureAccountDeletions> accountDeletions;
     void RegisterAccountDeletionRoutes();
+    void RegisterLeagueRoutes();  // the weekly league, its boards, prizes and claims (FixtureLeagueRoutes.cpp)
+    std::shared_ptr<FixtureLeague> league;  // made by RegisterLeagueRoutes
     // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
     // on, every request of a player still in an earlier season (the token paths aside) answers
     // 442 with responseData.currentGlobalSeason, until the player's clean-up

@@ -4,8 +4,10 @@
 // the game's server clock), boots the heavy player on the virtual clock, and is then moved from
 // boundary to boundary of the server's calendar. What each manager reports must be where the
 // server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
-// follows the program through the change-over that the 442s start.
+// follows the program through the change-over that the 442s start, and ends a weekly league while
+// its leaderboard screen is open (or before the boot) and walks the prizes' screens.
 
+#include "app/QZEventCode.h"
 #include "app/boot/GameBoot.h"
 #include "app/boot/HeadlessClientScene.h"
 #include "app/game/Game.h"
@@ -16,10 +18,13 @@
 #include "backend/request/Request.h"
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
+#include "features/platform_rows/LeagueScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
+#include "foundation/EventRouter.h"
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureLeagueRoutes.h"
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/UIEnumTable.h"
 #include "wire/core/messages/CatalogueReplies.h"
@@ -674,6 +679,347 @@ TEST(ProgramSeasonChangeOver, TheRestartShowsTheSeasonScreensAndNarratorChainAnd
         for (const testing::RecordedRequest& r : rig.backend.Requests()) lines.push_back(r.method + " " + r.path);
         return lines;
     }(), "POST api/game/refreshseason"), 1u) << "the second boot is in the new season";
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// ---- a weekly league ending while the leaderboard screen is open ----
+
+std::string ScreenNow() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    const QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr ? std::string(UIEnumName(current->ScreenName())) : std::string();
+}
+
+template <class T>
+T* ShownScreen(ScreenNames name) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    QuarnScreenBase* current = screens != nullptr ? screens->CurrentScreen() : nullptr;
+    return current != nullptr && current->ScreenName() == name ? dynamic_cast<T*>(current) : nullptr;
+}
+
+std::string Stack() {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    return screens != nullptr ? ::testing::PrintToString(HeadlessClientScene::ScreenStack(*screens)) : std::string("no screens");
+}
+
+// The player closes what the home screen's arrival opened over the leaderboard screen (the
+// screen's frame waits while any popup covers it); the loading popup and the crate stay.
+void CloseOtherPopups(std::vector<std::string>& closed) {
+    const QuarnScreenManager* screens = Game::ScreenManager();
+    if (screens == nullptr) return;
+    for (const std::string& name : HeadlessClientScene::ScreenStack(*screens)) {
+        const auto popup = UIEnumFromName<PopupNames>(name);
+        if (!popup || *popup == PopupNames::LoadingPopup || *popup == PopupNames::OpenCratePopup) continue;
+        closed.push_back(name);
+        QuarnScreenManager::ClosePopup(*popup);
+    }
+}
+
+// A run of rows of the league list: rows `first` to `last` are of one kind and carry the entries
+// from `firstEntry` on.
+struct RowRun {
+    int first = 0;
+    int last = 0;
+    LeagueRowKind kind = LeagueRowKind::Entry;
+    int firstEntry = 0;
+};
+
+struct LeagueRowSeen {
+    int row = 0;
+    LeagueRowKind kind = LeagueRowKind::Entry;
+    int entry = 0;
+    int rank = 0;
+    bool highlight = false, promotion = false, demotion = false, crate = false;
+    bool operator==(const LeagueRowSeen&) const = default;
+};
+
+void PrintTo(const LeagueRowSeen& r, std::ostream* os) {
+    *os << "{row " << r.row << " kind " << static_cast<int>(r.kind) << " entry " << r.entry << " rank " << r.rank
+        << (r.highlight ? " highlight" : "") << (r.promotion ? " promotion" : "") << (r.demotion ? " demotion" : "")
+        << (r.crate ? " crate" : "") << "}";
+}
+
+struct LadderRowSeen {
+    int division = 0;
+    std::string perks;
+    int bonus = 0;
+    bool startOn = false, endOn = false, promoted = false, demoted = false;
+    bool operator==(const LadderRowSeen&) const = default;
+};
+
+void PrintTo(const LadderRowSeen& r, std::ostream* os) {
+    *os << "{division " << r.division << " " << r.perks << " " << r.bonus << (r.startOn ? " StartOn" : "")
+        << (r.endOn ? " EndOn" : "") << (r.promoted ? " Promoted" : "") << (r.demoted ? " Demoted" : "") << "}";
+}
+
+// What the player met on one league ended screen and the division results screen after it.
+struct PrizeWalk {
+    int endedRows = 0;
+    int endedSnap = -1;
+    int playedDivision = -1;
+    int playerRank = -1;  // the rank shown on the player's final row
+    std::vector<LadderRowSeen> ladder;
+    int ladderSnap = -1;
+    DivisionResultTitle title = DivisionResultTitle::None;
+    std::vector<int64_t> crateCoins;  // the rewards the crate popup was opened with (none: no crate)
+    std::string after;                // the screen the results screen's close led to
+};
+
+std::vector<LadderRowSeen> Ladder(const UIGameLeagueDivisionResultsScreen& screen) {
+    std::vector<LadderRowSeen> rows;
+    for (const DivisionLadderRow& r : screen.Rows()) {
+        rows.push_back({r.division, r.perks.key, r.perks.bonus, r.flags.startOn, r.flags.endOn, r.flags.promoted, r.flags.demoted});
+    }
+    return rows;
+}
+
+// The division ladder of thirteen divisions, highest first, with the outcome's flags.
+std::vector<LadderRowSeen> ExpectedLadder(int startOn, int endOn, bool promoted) {
+    std::vector<LadderRowSeen> rows;
+    for (int division = 12; division >= 0; --division) {
+        // The fixture's card drop bonus is 2.5 per division: 12.5 rounds to the even 12, 7.5 to 8.
+        const int bonus = static_cast<int>(std::nearbyint(2.5 * division));
+        LadderRowSeen row{division, bonus < 1 ? "DIVISION_NO_PERKS" : "DIVISION_PERKS", bonus};
+        row.startOn = division == startOn;
+        row.endOn = endOn >= 0 && division == endOn;
+        row.promoted = row.startOn && promoted;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Each prize from its league ended screen: the rows, a tap on continue, the division results
+// screen, a tap on continue, the crate when there is one (the test stands in for the crate
+// popup: it closes it and reports the end of its animation), and where the close led.
+std::vector<PrizeWalk> WalkLeaguePrizes(ServerClockRig& rig, kiln::HeadlessHost& host, std::vector<std::string>& tapErrors,
+                                        std::ostream& taps) {
+    std::vector<PrizeWalk> walks;
+    rig.RunUntil(host, [] { return ScreenNow() == "LeagueEndedScreen"; }, 30.0);
+    for (int prize = 0; prize < 2 && ScreenNow() == "LeagueEndedScreen"; ++prize) {
+        PrizeWalk walk;
+        if (const auto* ended = ShownScreen<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen)) {
+            walk.endedRows = static_cast<int>(ended->Rows().size());
+            walk.endedSnap = ended->SnapRow();
+            walk.playedDivision = ended->PlayedDivision();
+            for (const LeagueListRow& row : ended->Rows()) {
+                if (row.isPlayer) walk.playerRank = row.rank;
+            }
+        }
+        // The player reads each screen for a few seconds before the tap.
+        rig.Settle(host, 3.0);
+        std::string error;
+        auto script = HeadlessClientScene::ParseTaps("LeagueEndedScreen LeagueEndedScreen/ContinueButton", error);
+        if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        tapErrors.push_back(error);
+        rig.RunUntil(host, [] { return ScreenNow() == "LeagueDivisionResultsScreen"; }, 5.0);
+        auto* results = ShownScreen<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen);
+        if (results == nullptr) break;
+        walk.ladder = Ladder(*results);
+        walk.ladderSnap = results->SnapRow();
+        walk.title = results->Title();
+        rig.Settle(host, 3.0);
+        script = HeadlessClientScene::ParseTaps("LeagueDivisionResultsScreen LeagueDivisionResultsScreen/ContinueButton", error);
+        if (script) error = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+        tapErrors.push_back(error);
+        if (const auto& crate = results->OpenedCrate()) {
+            for (const auto& rewards : crate->Rewards()) {
+                for (const auto& reward : *rewards->Rewards) walk.crateCoins.push_back(reward->Amount);
+            }
+            // The crate popup plays its rewards; the end of its animation closes the screen.
+            rig.RunUntil(host, [] { return Game::ScreenManager()->IsPopupOpen(PopupNames::OpenCratePopup); }, 5.0);
+            QuarnScreenManager::ClosePopup(PopupNames::OpenCratePopup);
+            EventRouter::Global().RouteEvent(MultiplayerEventCode::CrateRewardsAnimationFinished);
+        }
+        rig.RunUntil(host, [] {
+            const std::string now = ScreenNow();
+            return now == "HomeScreen" || now == "LeagueEndedScreen";
+        }, 15.0);
+        walk.after = ScreenNow();
+        walks.push_back(walk);
+    }
+    return walks;
+}
+
+// The two prizes as the player walks them: the promotion 4 -> 5 (20 rows, the player second, the
+// ladder snapped to row 8 with ChallengerI's "StartOn" and "Promoted" and ChallengerII's "EndOn",
+// the crate), then the earlier league's prize (tenth, no change, no crate) and home.
+void ExpectThePromotionThenTheEarlierPrizeHome(const std::vector<PrizeWalk>& walks) {
+    ASSERT_EQ(walks.size(), 2u);
+    // The promotion 4 -> 5.
+    EXPECT_EQ(walks[0].endedRows, 20);
+    EXPECT_EQ(walks[0].endedSnap, 1);
+    EXPECT_EQ(walks[0].playerRank, 2);
+    EXPECT_EQ(walks[0].playedDivision, 4);
+    EXPECT_EQ(walks[0].ladderSnap, 8);
+    EXPECT_EQ(walks[0].ladder, ExpectedLadder(4, 5, true));
+    EXPECT_EQ(walks[0].title, DivisionResultTitle::Promoted);
+    EXPECT_EQ(walks[0].crateCoins, std::vector<int64_t>{testing::kFixtureLeagueCrateCoins});
+    EXPECT_EQ(walks[0].after, "LeagueEndedScreen");
+    // The earlier league's prize: tenth, no change, no crate; then home. (It is shown in the
+    // division the profile holds now.)
+    EXPECT_EQ(walks[1].endedSnap, testing::kFixtureLeagueEarlierPlace - 1);
+    EXPECT_EQ(walks[1].playedDivision, 5);
+    EXPECT_EQ(walks[1].ladderSnap, 8);
+    EXPECT_EQ(walks[1].ladder, ExpectedLadder(5, -1, false));
+    EXPECT_EQ(walks[1].title, DivisionResultTitle::NoChange);
+    EXPECT_TRUE(walks[1].crateCoins.empty());
+    EXPECT_EQ(walks[1].after, "HomeScreen");
+}
+
+// The league of the heavy player (division 4, ChallengerI, second of twenty) ends an hour after
+// the boot while the leaderboard screen is open; an earlier league the player played has its
+// prize awarded at the same time. The screen shows the 22 rows around the promotion and
+// relegation dividers; once the league ends it shows the award in progress; when the prizes
+// arrive it claims the first by itself (no tap) and shows the league ended screen. Continue
+// (a tap) shows the promotion 4 -> 5: the ladder snapped to row 8 with ChallengerI's "StartOn"
+// and "Promoted" and ChallengerII's "EndOn"; continue opens the prize crate, whose animation's
+// end closes the screen and claims the second prize: its league ended and results screens, no
+// crate, then home. Each prize is claimed once at the fixture and paid once.
+TEST(ProgramLeagueEnd, TheOpenLeaderboardClaimsByItselfAndWalksThePromotionAndASecondPrizeHome) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "7d1e5b20-4c3a-4f8e-9b61-2a0c8d3e5f10");
+    testing::FixtureLeague::Setup league;
+    league.start = serverStart - 3 * kDay;
+    league.end = serverStart + kHour;
+    league.awardDelaySeconds = 60;
+    rig.backend.League().SetUp(league);
+
+    std::vector<LeagueRowSeen> rows;
+    std::vector<int> snaps;
+    LeagueTabView running, awarding;
+    bool loadingSeen = false;
+    size_t claimsBeforeEnded = 0;
+    std::string screenAtClaim;
+    std::vector<PrizeWalk> walks;
+    std::vector<std::string> tapErrors;
+    std::vector<std::string> closedPopups;
+    std::ostringstream taps;
+    int64_t coinsBefore = 0;
+    int divisionAfter = -1;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            coinsBefore = rig.backend.Profile(rig.Player()).value("softCurrency", int64_t{0});
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::LeaderboardScreen);
+            // The board arrives: the list of the league tab.
+            rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
+                const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen);
+                return screen != nullptr && screen->LeagueRows().size() == 22u && screen->LeagueRows()[0].shown;
+            }, 20.0);
+            rig.Settle(host, 0.5);  // the list snaps a frame after its rows were made
+            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) {
+                for (size_t r = 0; r < screen->LeagueRows().size(); ++r) {
+                    const LeagueListRow& row = screen->LeagueRows()[r];
+                    rows.push_back({static_cast<int>(r), row.kind, row.entryIndex, row.rank, row.highlight, row.promotion,
+                                    row.demotion, row.crateId.has_value()});
+                }
+                snaps = screen->Snaps();
+                running = screen->LeagueTab();
+            }
+            // The league's end: the award is in progress until the prizes arrive.
+            rig.MoveTo(host, league.end + 1);
+            rig.Settle(host, 1.0);
+            if (const auto* screen = ShownScreen<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen)) awarding = screen->LeagueTab();
+            rig.MoveTo(host, league.end + league.awardDelaySeconds + 1);
+            rig.RunUntil(host, [&] {
+                CloseOtherPopups(closedPopups);
+                if (Game::ScreenManager()->IsPopupOpen(PopupNames::LoadingPopup)) {
+                    loadingSeen = true;
+                    if (screenAtClaim.empty()) screenAtClaim = ScreenNow();
+                }
+                return ScreenNow() == "LeagueEndedScreen";
+            }, 90.0);
+            claimsBeforeEnded = rig.backend.RequestsTo("api/game/claimeventprize").size();
+            walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
+            if (const SessionState* session = Game::BackendSessionState()) divisionAfter = session->CurrentDivision;
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+
+    // The 22 rows of a bucket of 20 with three promotion and three relegation places: the
+    // dividers carry the entry after their boundary; the player (second) is highlighted; the
+    // first three places win the crate.
+    std::vector<LeagueRowSeen> expected;
+    for (const RowRun& run : {RowRun{0, 2, LeagueRowKind::Entry, 0}, RowRun{3, 3, LeagueRowKind::PromotionDivider, 3},
+                              RowRun{4, 17, LeagueRowKind::Entry, 3}, RowRun{18, 18, LeagueRowKind::RelegationDivider, 17},
+                              RowRun{19, 21, LeagueRowKind::Entry, 17}}) {
+        for (int r = run.first; r <= run.last; ++r) {
+            const int entry = run.firstEntry + (r - run.first);
+            expected.push_back({r, run.kind, entry, entry + 1, run.kind == LeagueRowKind::Entry && entry == 1,
+                                run.kind == LeagueRowKind::PromotionDivider, run.kind == LeagueRowKind::RelegationDivider,
+                                entry < 3});
+        }
+    }
+    EXPECT_EQ(rows, expected) << Stack() << ::testing::PrintToString(closedPopups) << text;
+    ASSERT_FALSE(snaps.empty());
+    EXPECT_EQ(snaps.back(), 2) << "the player's league position";
+    EXPECT_EQ(running.countdownLabel, "LEAGUE_FINISH_WARNING");
+    EXPECT_FALSE(running.bannerShown);
+    EXPECT_TRUE(running.listShown);
+    EXPECT_EQ(running.division, 4);
+    EXPECT_TRUE(awarding.bannerShown);
+    EXPECT_EQ(awarding.bannerText, "LEAGUE_PROCESSING");
+    EXPECT_EQ(awarding.countdownLabel, "LEAGUE_FINISHED");
+    EXPECT_FALSE(awarding.listShown);
+
+    // The claim started by itself on the leaderboard screen, under the loading popup.
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_EQ(screenAtClaim, "LeaderboardScreen");
+    EXPECT_EQ(claimsBeforeEnded, 1u);
+
+    ASSERT_EQ(walks.size(), 2u) << Stack() << taps.str() << text;
+    EXPECT_EQ(tapErrors, std::vector<std::string>(4)) << taps.str();
+    ExpectThePromotionThenTheEarlierPrizeHome(walks);
+
+    // Each prize claimed once, the promotion applied, the coins paid once.
+    const std::string player = rig.Player();
+    EXPECT_EQ(rig.backend.League().Claims(),
+              (std::vector<std::string>{player + " " + testing::kFixtureLeagueId, player + " " + testing::kFixtureLeagueEarlierId}));
+    EXPECT_EQ(rig.backend.RequestsTo("api/game/claimeventprize").size(), 2u);
+    EXPECT_EQ(divisionAfter, 5);
+    EXPECT_EQ(rig.backend.Profile(player).value("softCurrency", int64_t{0}) - coinsBefore, 500 + testing::kFixtureLeagueCrateCoins + 200);
+}
+
+// The same two prizes awarded before the boot: the boot flow claims the first (no leaderboard
+// screen), the league ended and results screens follow, and the results screen's close hands back
+// to the boot flow, which claims the second and, after it, goes home.
+TEST(ProgramLeagueEnd, PrizesAwardedBeforeTheBootAreWalkedFromTheBootFlowToHome) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "2b8f6d31-9e4c-4a17-8d52-7c1e0a3f9b21");
+    testing::FixtureLeague::Setup league;
+    league.start = serverStart - 8 * kDay;
+    league.end = serverStart - 2 * kHour;
+    rig.backend.League().SetUp(league);
+    std::vector<PrizeWalk> walks;
+    std::vector<std::string> tapErrors;
+    std::ostringstream taps;
+    bool leaderboardOpened = false;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            walks = WalkLeaguePrizes(rig, host, tapErrors, taps);
+            const QuarnScreenManager* screens = Game::ScreenManager();
+            leaderboardOpened = screens != nullptr && screens->IsScreenInstanceLoaded(ScreenNames::LeaderboardScreen);
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_EQ(walks.size(), 2u) << Stack() << taps.str() << text;
+    EXPECT_EQ(tapErrors, std::vector<std::string>(4)) << taps.str();
+    ExpectThePromotionThenTheEarlierPrizeHome(walks);
+    EXPECT_FALSE(leaderboardOpened);
+    EXPECT_EQ(rig.backend.League().Claims().size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,406 @@
+// The leaderboard screen, the league ended screen and the division results screen over the
+// game's leaderboard manager, and their templates.
+
+#include "features/platform_rows/LeagueScreens.h"
+
+#include "app/QZEventCode.h"
+#include "app/boot/FirstScreen.h"
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "features/crates/CrateManager.h"
+#include "features/crates/CrateRewardsData.h"
+#include "features/crates/UIOpenCratePopup.h"
+#include "features/season/LeaderboardManager.h"
+#include "foundation/EventRouter.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnAnimatedUI.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnImage.h"
+
+#include <utility>
+
+namespace pitlune {
+
+namespace {
+
+constexpr std::string_view kSection = "LeagueScreens";
+
+LeaderboardManager* Leagues() { return dynamic_cast<LeaderboardManager*>(Game::LeaderboardManager()); }
+
+int32_t SessionDivision() {
+    const SessionState* session = Game::BackendSessionState();
+    return session != nullptr ? session->CurrentDivision : 0;
+}
+
+void Loading(bool open) {
+    if (open) {
+        QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    } else {
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+    }
+}
+
+// The division data a row's crate is read from: the given one, else (logged) the current one.
+const DivisionPrizeData* RowDivisionData(const LeaderboardManager& leagues, const DivisionPrizeData* data, int32_t division) {
+    if (data != nullptr) return data;
+    QZLogUtil::LogError("LeagueScrollerItem", "Couldn't find division data for index " + std::to_string(division));
+    return leagues.GetCurrentDivisionData();
+}
+
+// The row's look for its kind; the player's own entry is highlighted.
+void SetRowLook(LeagueListRow& row) {
+    row.demotion = row.kind == LeagueRowKind::RelegationDivider;
+    row.promotion = row.kind == LeagueRowKind::PromotionDivider;
+    row.divider = row.kind == LeagueRowKind::RankDivider;
+    row.highlight = row.kind == LeagueRowKind::Entry && row.isPlayer;
+}
+
+LeagueListRow ShowEntry(LeagueRowKind kind, int32_t entryIndex, const LeaderboardEntry& entry, const DivisionPrizeData* crates) {
+    LeagueListRow row;
+    row.kind = kind;
+    row.entryIndex = entryIndex;
+    row.shown = true;
+    row.rank = LeagueRankShown(entry.LeaderboardPosition, entryIndex);
+    row.name = entry.SocialName;
+    row.score = entry.Score;
+    row.isPlayer = entry.IsPlayer;
+    if (crates != nullptr) row.crateId = crates->GetCrateRewardForLeaderboardPosition(entryIndex);
+    SetRowLook(row);
+    return row;
+}
+
+}  // namespace
+
+// --- the leaderboard screen ---------------------------------------------------------------------
+
+void UIGameLeaderboardScreen::Awake() {
+    if (m_refreshButton != nullptr) m_refreshButton->onClick.AddListener([this] { RefreshLeagueScores(); });
+    MakeDriver();
+    QuarnScreenBase::Awake();
+}
+
+void UIGameLeaderboardScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_refreshButton);
+}
+
+void UIGameLeaderboardScreen::MakeDriver() {
+    LeaderboardScreenDriver::Services s;
+    s.anyPopupOpen = [] {
+        const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+        return screens != nullptr && screens->IsAnyPopupOpen();
+    };
+    s.updateLeagueStatusAndRegistration = [] {
+        if (LeaderboardManager* leagues = Leagues()) leagues->UpdateLeagueStatusAndRegistration();
+    };
+    s.leagueLeaderboardCooldown = [] {
+        const LeaderboardManager* leagues = Leagues();
+        return leagues != nullptr ? leagues->GetLeagueLeaderboardRefreshCooldown() : 0.0f;
+    };
+    s.shouldShowLoadingSpinner = [](ELeaderboardType tab) {
+        const LeaderboardManager* leagues = Leagues();
+        return leagues != nullptr && leagues->ShouldShowLoadingSpinner(tab);
+    };
+    s.prizeState = [] {
+        const LeaderboardManager* leagues = Leagues();
+        return leagues != nullptr ? leagues->GetWeeklyLeaguePrizeState() : WeeklyLeaguePrizeState::NoPrize;
+    };
+    s.requestInFlight = [] {
+        const LeaderboardManager* leagues = Leagues();
+        return leagues != nullptr && leagues->GetLeaderboardRequestState() != LeaderboardRequestState::None;
+    };
+    s.unclaimedPrizes = [] {
+        const LeaderboardManager* leagues = Leagues();
+        return leagues != nullptr ? leagues->NumUnclaimedWeeklyLeagueRewards() : 0;
+    };
+    s.claimFirstLeaguePrize = [this](std::function<void(bool)> done) {
+        LeaderboardManager* leagues = Leagues();
+        if (leagues == nullptr) {
+            done(false);
+            return;
+        }
+        // The reply may come after this screen has gone: the driver it reports to stays alive.
+        leagues->ClaimFirstLeaguePrize([keep = m_driver, done = std::move(done)](bool success) { done(success); });
+    };
+    s.loadingPopup = Loading;
+    s.goToLeagueEnded = [] { QuarnScreenManager::GoToScreen(ScreenNames::LeagueEndedScreen); };
+    s.requestLeagueLeaderboard = [] {
+        if (LeaderboardManager* leagues = Leagues()) leagues->GetWeeklyLeagueLeaderboardData();
+    };
+    s.snapLeagueList = [this](int32_t row) { m_snaps.push_back(row); };
+    m_driver = std::make_shared<LeaderboardScreenDriver>(std::move(s));
+}
+
+const LeaderboardScreenDriver::View& UIGameLeaderboardScreen::Frame() const {
+    static const LeaderboardScreenDriver::View k_none;
+    return m_driver ? m_driver->Current() : k_none;
+}
+
+void UIGameLeaderboardScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    // The tab is shown again whenever what it shows changes while the screen is open.
+    const auto reshow = [this] { ShowLeagueLeaderboard(true); };
+    SubscribeToEvent(EventRouter::Handler0(reshow), QZEventCode::ProfileDataChanged);
+    SubscribeToEvent(EventRouter::Handler0(reshow), QuarnUIEventCode::OnPopupClosed);
+    SubscribeToEvent(EventRouter::Handler0(reshow), QZEventCode::LeagueLeaderboardDataChanged);
+    if (m_driver) m_driver->SetTab(ELeaderboardType::League, false);
+    ShowLeagueLeaderboard(false);
+}
+
+void UIGameLeaderboardScreen::OnHasTransitionedIn() {
+    QuarnScreenBase::OnHasTransitionedIn();
+    ShowLeagueLeaderboard(true);
+}
+
+void UIGameLeaderboardScreen::OnWillTransitionOut() { QuarnScreenBase::OnWillTransitionOut(); }
+
+void UIGameLeaderboardScreen::Update() {
+    if (IsOpen() && m_driver) m_driver->Update();
+}
+
+void UIGameLeaderboardScreen::RefreshLeagueScores() {
+    if (LeaderboardManager* leagues = Leagues()) leagues->GetWeeklyLeagueLeaderboardData();
+}
+
+void UIGameLeaderboardScreen::ShowLeagueLeaderboard(bool spawnEntries) {
+    LeaderboardManager* leagues = Leagues();
+    if (leagues == nullptr) return;
+    const std::optional<base::DateTime> previousTarget = m_tab.countdownTarget;
+    m_tab = LeagueTabView{};
+    m_tab.listShown = true;
+    m_tab.division = static_cast<int32_t>(leagues->CurrentDivision());
+    m_tab.divisionName = DivisionExtensions::LocalizedName(leagues->CurrentDivision());
+    const std::shared_ptr<WeeklyLeague>& league = leagues->GetWeeklyLeague();
+    using S = WeeklyLeague::WeeklyLeagueState;
+    const S state = league ? league->State : S::Finished;
+    if (!league || state == S::Finished || state == S::Awarding) {
+        m_tab.bannerShown = true;
+        m_tab.bannerText = state == S::Awarding ? "LEAGUE_PROCESSING" : "LEAGUE_START_SOON";
+        m_tab.countdownLabel = "LEAGUE_FINISHED";
+        m_tab.listShown = false;
+        return;
+    }
+    if (state == S::Scheduling) {
+        m_tab.bannerShown = true;
+        m_tab.bannerText = "LEAGUE_START_SOON";
+        m_tab.countdownLabel = "LEAGUE_STARTING";
+        m_tab.listShown = false;
+        m_tab.countdownShown = true;
+        m_tab.countdownTarget = league->StartDate;
+        return;
+    }
+    // Running or retrying the award.
+    m_tab.topShown = true;
+    m_tab.countdownShown = true;
+    if (Game::ServerTime() >= league->EndDate) {
+        m_tab.countdownLabel = "LEAGUE_FINISHED";
+        m_tab.countdownTarget = previousTarget;
+    } else {
+        m_tab.countdownLabel = "LEAGUE_FINISH_WARNING";
+        m_tab.countdownTarget = league->EndDate;
+    }
+    if (!spawnEntries) return;
+    m_rows.clear();
+    // Without the division list no row shows.
+    if (leagues->IsDivisonDataReady()) {
+        const DivisionPrizeData* zonesOf = leagues->GetCurrentDivisionData();
+        const LeagueZones zones{league->BucketSize, zonesOf != nullptr ? zonesOf->PromotionSlots() : 0,
+                                zonesOf != nullptr ? zonesOf->RelegationSlots() : 0};
+        const int32_t division = SessionDivision();
+        const DivisionPrizeData* crates = RowDivisionData(*leagues, leagues->GetDivisionData(static_cast<Division>(division)), division);
+        const int32_t count = LeagueRowCount(leagues->GetLeaderboardNumEntries(ELeaderboardType::League), zones);
+        for (int32_t r = 0; r < count; ++r) {
+            const LeagueRow mapped = MapLeagueRow(r, zones);
+            const LeaderboardEntry* entry = leagues->GetLeaderboardEntry(ELeaderboardType::League, mapped.entryIndex);
+            LeagueListRow row;
+            if (entry != nullptr) row = ShowEntry(mapped.kind, mapped.entryIndex, *entry, crates);
+            m_rows.push_back(std::move(row));
+        }
+    }
+    if (m_driver) m_driver->SetLeagueSnapIndex(leagues->GetPlayerPosition(ELeaderboardType::League));
+}
+
+// --- the league ended screen --------------------------------------------------------------------
+
+void UIGameLeagueEndedScreen::Awake() {
+    if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { ClickContinue(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIGameLeagueEndedScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_continueButton);
+}
+
+void UIGameLeagueEndedScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    m_rows.clear();
+    m_snapRow = -1;
+    const LeaderboardManager* leagues = Leagues();
+    const std::shared_ptr<WeeklyLeaguePrizeDetails> prize = leagues != nullptr ? leagues->WeeklyLeagueClaimedPrize() : nullptr;
+    if (prize == nullptr) {
+        QZLogUtil::LogWarning(kSection, "The league ended screen opened with no claimed prize.");
+        return;
+    }
+    const int32_t change = prize->GetDivisionChangeInRewards();
+    m_playedDivision = LeaguePlayedDivision(static_cast<int32_t>(leagues->CurrentDivision()), change);
+    const DivisionData* played = leagues->GetDivisionData(static_cast<Division>(m_playedDivision));
+    m_divisionName = DivisionExtensions::LocalizedName(played != nullptr ? played->DivisionID() : Division::Beginner);
+    // The rows' crates are the prize definition of the division the league was played in.
+    const int32_t rowDivision = SessionDivision() - change;
+    const DivisionPrizeData* crates = RowDivisionData(*leagues, leagues->WeeklyLeaguePrizeData().get(), rowDivision);
+    for (int32_t r = 0; r < static_cast<int32_t>(prize->LeaderboardEntries.size()); ++r) {
+        m_rows.push_back(ShowEntry(LeagueRowKind::Entry, r, *prize->GetPlayerAtLeaderboardPos(r), crates));
+    }
+    m_snapRow = prize->GetPlayerPosition();
+}
+
+void UIGameLeagueEndedScreen::ClickContinue() { QuarnScreenManager::GoToScreen(ScreenNames::LeagueDivisionResultsScreen); }
+
+// --- the division results screen ----------------------------------------------------------------
+
+void UIGameLeagueDivisionResultsScreen::Awake() {
+    if (m_continueButton != nullptr) m_continueButton->onClick.AddListener([this] { ClickContinue(); });
+    // The crate popup reports the end of its animation on the router; only the showing of this
+    // screen that opened the crate closes on it.
+    m_crateOpenedListener = RouterSubscription(EventRouter::Global(), EventRouter::Handler0([this] {
+                                                   if (IsOpen() && !m_closing) CloseScreen();
+                                               }),
+                                               std::vector<EventValue>{MultiplayerEventCode::CrateRewardsAnimationFinished});
+    QuarnScreenBase::Awake();
+}
+
+void UIGameLeagueDivisionResultsScreen::OnDestroy() {
+    m_crateOpenedListener.Dispose();
+    QuarnScreenBase::OnDestroy();
+}
+
+void UIGameLeagueDivisionResultsScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_continueButton);
+}
+
+void UIGameLeagueDivisionResultsScreen::RefreshContent(const EventParameter& payload) {
+    QuarnScreenBase::RefreshContent(payload);
+    m_closing = false;
+    m_openedCrate.reset();
+    m_rows.clear();
+    m_snapRow = -1;
+    m_title = DivisionResultTitle::None;
+    const LeaderboardManager* leagues = Leagues();
+    if (leagues == nullptr || !leagues->IsDivisonDataReady()) return;
+    const std::shared_ptr<WeeklyLeaguePrizeDetails> prize = leagues->WeeklyLeagueClaimedPrize();
+    const int32_t change = prize != nullptr ? prize->GetDivisionChangeInRewards() : 0;
+    const int32_t current = static_cast<int32_t>(leagues->CurrentDivision());
+    const int32_t n = leagues->NumberOfDivisions();
+    for (int32_t r = 0; r < n; ++r) {
+        const int32_t division = DivisionOfRow(n, r);
+        const DivisionData* data = leagues->GetDivisionData(static_cast<Division>(division));
+        if (data == nullptr) continue;
+        DivisionLadderRow row;
+        row.division = division;
+        row.name = DivisionExtensions::LocalizedName(data->DivisionID());
+        row.perks = DivisionPerksFor(data->CardDropMultiplier());
+        row.flags = prize != nullptr ? ResultsRowFlags(division, current, change) : OverviewRowFlags(division, current);
+        m_rows.push_back(std::move(row));
+    }
+    m_snapRow = DivisionResultsSnapRow(n, current, change);
+    m_title = DivisionResultsTitle(change);
+    m_subtitle = DivisionExtensions::LocalizedName(leagues->CurrentDivision());
+}
+
+void UIGameLeagueDivisionResultsScreen::ClickContinue() {
+    const LeaderboardManager* leagues = Leagues();
+    const std::shared_ptr<WeeklyLeaguePrizeDetails> prize = leagues != nullptr ? leagues->WeeklyLeagueClaimedPrize() : nullptr;
+    if (prize == nullptr || prize->CrateRewards.empty()) {
+        CloseScreen();
+        return;
+    }
+    std::optional<std::string> crateId = prize->CrateID;
+    for (const auto& reward : prize->Rewards) {
+        if (reward && reward->RewardType == RewardData::Type::Crate) {
+            crateId = reward->ItemGuid;
+            break;
+        }
+    }
+    const auto* crates = dynamic_cast<const CrateManager*>(Game::CrateManager());
+    const std::shared_ptr<Crate> crate = crates != nullptr && crateId ? crates->GetCrate(*crateId) : nullptr;
+    auto rewards = std::make_shared<crates::CrateRewardsData>(std::make_shared<crates::RewardList>(prize->CrateRewards),
+                                                              crate == nullptr || crate->HasDivisionBonus());
+    m_openedCrate = std::make_shared<UIOpenCratePopup::Data>(
+        std::move(rewards), crate != nullptr ? crate->VisualInformation() : CrateVisualInformation::None(), 0, nullptr);
+    QuarnScreenManager::OpenPopup(PopupNames::OpenCratePopup, m_openedCrate);
+}
+
+void UIGameLeagueDivisionResultsScreen::CloseScreen() {
+    m_closing = true;
+    const Game* game = Game::Instance();
+    LeaderboardManager* leagues = Leagues();
+    const LeagueResultsClose route = LeagueResultsCloseRoute(
+        game != nullptr && game->OpenedHomeScreen, leagues != nullptr && leagues->NumUnclaimedWeeklyLeagueRewards() > 0,
+        leagues != nullptr && leagues->IsDivisonDataReady());
+    switch (route) {
+        case LeagueResultsClose::NextBootFlowScreen:
+            ShowNextBootFlowScreen(FirstScreenServices::FromGame());
+            return;
+        case LeagueResultsClose::Home:
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            return;
+        case LeagueResultsClose::ClaimNextPrize:
+            break;
+    }
+    Loading(true);
+    leagues->ClaimFirstLeaguePrize([](bool success) {
+        Loading(false);
+        QuarnScreenManager::GoToScreen(success ? ScreenNames::LeagueEndedScreen : ScreenNames::HomeScreen);
+    });
+}
+
+// --- the templates ------------------------------------------------------------------------------
+
+namespace {
+
+// The screen root as the client's screens have it, one canvas, and the named button when given.
+template <class T>
+void BuildScreenTemplate(kiln::GameObject& root, ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
+    kiln::EnsureRectTransform(root).Stretch();
+    root.AddComponent<kiln::CanvasGroup>();
+    root.AddComponent<kiln::Animator>();
+    root.AddComponent<QuarnAnimatedUI>();
+    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
+    kiln::EnsureRectTransform(canvas).Stretch();
+    canvas.AddComponent<kiln::Canvas>();
+    kiln::GameObject& buttonObject = root.GetEngine().CreateGameObject(buttonName, &canvas);
+    kiln::EnsureRectTransform(buttonObject).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    buttonObject.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
+    kiln::Button& made = buttonObject.AddComponent<kiln::Button>();
+    auto& screen = root.AddComponent<T>();
+    screen.*button = &made;
+    screen.SetAnimationType(ScreenAnimationNames::None);
+    screen.SetScreenName(name);
+}
+
+template <class T>
+void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
+    HeadlessClientScene::UseScreenTemplate(
+        name, [name, buttonName, button](kiln::GameObject& root) { BuildScreenTemplate<T>(root, name, buttonName, button); });
+}
+
+}  // namespace
+
+void UseLeagueScreens() {
+    Use<UIGameLeaderboardScreen>(ScreenNames::LeaderboardScreen, "RefreshButton", &UIGameLeaderboardScreen::m_refreshButton);
+    Use<UIGameLeagueEndedScreen>(ScreenNames::LeagueEndedScreen, "ContinueButton", &UIGameLeagueEndedScreen::m_continueButton);
+    Use<UIGameLeagueDivisionResultsScreen>(ScreenNames::LeagueDivisionResultsScreen, "ContinueButton",
+                                           &UIGameLeagueDivisionResultsScreen::m_continueButton);
+}
+
+}  // namespace pitlune

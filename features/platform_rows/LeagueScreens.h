@@ -1,0 +1,171 @@
+#pragma once
+// The weekly league's screens as the program shows them, over the game's leaderboard manager
+// (row 14): the leaderboard screen (its league tab with the rows around the zone dividers,
+// the banner and countdown of the league's state, and its frame: the status update, the refresh
+// button, the spinner, the prize notice and the claim it makes by itself once a prize is ready),
+// the league ended screen (the final standings of the claimed prize's bucket) and the division
+// results screen (the division ladder with the promotion, relegation or no-change outcome, the
+// prize crate, then the next pending prize, home or the boot flow).
+//
+//     UseLeagueScreens();   // once, before the game's scene is built
+
+#include "features/crates/UIOpenCratePopup.h"
+#include "features/season/LeagueRecords.h"
+#include "features/season/ui/LeaderboardScreenDriver.h"
+#include "features/season/ui/LeagueBoardRows.h"
+#include "features/season/ui/LeagueResultScreens.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+}
+
+namespace pitlune {
+
+// One row of a league list as it shows: the entry it carries, what the row prints and the
+// animator bools of its look ("Promotion", "Demotion", "Divider", "Highlight").
+struct LeagueListRow {
+    bool shown = false;  // a row without an entry hides itself
+    LeagueRowKind kind = LeagueRowKind::Entry;
+    int32_t entryIndex = 0;
+    int32_t rank = 0;
+    std::string name;
+    int64_t score = 0;
+    bool isPlayer = false;
+    std::optional<std::string> crateId;
+    bool promotion = false, demotion = false, divider = false, highlight = false;
+
+    bool operator==(const LeagueListRow&) const = default;
+};
+
+// The league tab's banner, countdown and panels for the league's state.
+struct LeagueTabView {
+    bool bannerShown = false;
+    std::string bannerText;
+    std::string countdownLabel;
+    bool countdownShown = false;
+    std::optional<base::DateTime> countdownTarget;
+    bool topShown = false;
+    bool listShown = false;
+    int32_t division = 0;
+    std::string divisionName;
+};
+
+// "LeaderboardScreen": opens on the league tab.
+class UIGameLeaderboardScreen : public QuarnScreenBase {
+public:
+    UIGameLeaderboardScreen() = default;
+    UIGameLeaderboardScreen(const UIGameLeaderboardScreen& other)
+        : QuarnScreenBase(other), m_refreshButton(other.m_refreshButton) {}
+
+    kiln::Button* m_refreshButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void OnHasTransitionedIn() override;
+    void OnWillTransitionOut() override;
+    void Update() override;
+
+    // The league tab; with `spawnEntries` its rows are made again and the player's row is
+    // snapped to on the next frame.
+    void ShowLeagueLeaderboard(bool spawnEntries);
+    // The refresh button: asks the manager for the league's board.
+    void RefreshLeagueScores();
+
+    const std::vector<LeagueListRow>& LeagueRows() const { return m_rows; }
+    const LeagueTabView& LeagueTab() const { return m_tab; }
+    const LeaderboardScreenDriver::View& Frame() const;
+    // The rows the list was snapped to, in order (each centred).
+    const std::vector<int32_t>& Snaps() const { return m_snaps; }
+
+private:
+    void MakeDriver();
+    std::shared_ptr<LeaderboardScreenDriver> m_driver;
+    std::vector<LeagueListRow> m_rows;
+    LeagueTabView m_tab;
+    std::vector<int32_t> m_snaps;
+};
+
+// "LeagueEndedScreen": the claimed prize's final standings; continue goes to the division
+// results screen.
+class UIGameLeagueEndedScreen : public QuarnScreenBase {
+public:
+    UIGameLeagueEndedScreen() = default;
+    UIGameLeagueEndedScreen(const UIGameLeagueEndedScreen& other)
+        : QuarnScreenBase(other), m_continueButton(other.m_continueButton) {}
+
+    kiln::Button* m_continueButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void RefreshContent(const EventParameter& payload) override;
+    void ClickContinue();
+
+    const std::vector<LeagueListRow>& Rows() const { return m_rows; }
+    int32_t SnapRow() const { return m_snapRow; }
+    // The division the league was played in.
+    int32_t PlayedDivision() const { return m_playedDivision; }
+    const std::string& DivisionName() const { return m_divisionName; }
+
+private:
+    std::vector<LeagueListRow> m_rows;
+    int32_t m_snapRow = -1;
+    int32_t m_playedDivision = 0;
+    std::string m_divisionName;
+};
+
+// One row of the division ladder (row r shows division n − 1 − r).
+struct DivisionLadderRow {
+    int32_t division = 0;
+    std::string name;
+    DivisionPerks perks;
+    DivisionRowFlags flags;
+};
+
+// "LeagueDivisionResultsScreen": the outcome of the claimed prize; continue opens its crate (the
+// end of the crate's animation closes the screen) or closes at once without one.
+class UIGameLeagueDivisionResultsScreen : public QuarnScreenBase {
+public:
+    UIGameLeagueDivisionResultsScreen() = default;
+    UIGameLeagueDivisionResultsScreen(const UIGameLeagueDivisionResultsScreen& other)
+        : QuarnScreenBase(other), m_continueButton(other.m_continueButton) {}
+
+    kiln::Button* m_continueButton = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void RefreshContent(const EventParameter& payload) override;
+    void ClickContinue();
+    // The next pending prize's claim, home, or the boot flow.
+    void CloseScreen();
+
+    const std::vector<DivisionLadderRow>& Rows() const { return m_rows; }
+    int32_t SnapRow() const { return m_snapRow; }
+    DivisionResultTitle Title() const { return m_title; }
+    const std::string& SubtitleParameter() const { return m_subtitle; }
+    // What the last continue opened the crate popup with (none without crate rewards).
+    const std::shared_ptr<UIOpenCratePopup::Data>& OpenedCrate() const { return m_openedCrate; }
+
+private:
+    std::shared_ptr<UIOpenCratePopup::Data> m_openedCrate;
+    std::vector<DivisionLadderRow> m_rows;
+    int32_t m_snapRow = -1;
+    DivisionResultTitle m_title = DivisionResultTitle::None;
+    std::string m_subtitle;
+    RouterSubscription m_crateOpenedListener;
+    bool m_closing = false;
+};
+
+// Installs the three screens' templates in the program's scene.
+void UseLeagueScreens();
+
+}  // namespace pitlune
