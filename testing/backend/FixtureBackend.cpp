@@ -2,8 +2,8 @@
 
 #include "testing/backend/FixtureAccountRoutes.h"
 #include "testing/backend/FixtureEconomy.h"
-#include "testing/backend/FixtureNameChangeRoutes.h"
 #include "testing/backend/FixtureLeagueRoutes.h"
+#include "testing/backend/FixtureNameChangeRoutes.h"
 #include "testing/backend/IssuedSecrets.h"
 #include "pitlune_config/DebugTools.h"
 
