@@ -104,6 +104,7 @@ void PitPassManager::SetPitPasses(std::vector<std::pair<std::shared_ptr<PitPass>
 }
 
 void PitPassManager::HandleSync() {
+    UpdatePremiumFlag();
     if (!m_infoCache || !m_infoCache->IsValid() || (m_current && !GetActivePitPass())) {
         m_infoCache = PitPassInfoCache();
         SaveCurrentInfoCache();
@@ -181,6 +182,7 @@ void PitPassManager::OnActivePitPassFinished() {
 // ---- routines ----
 
 void PitPassManager::Update() {
+    if (m_syncRetryAt && Now() > *m_syncRetryAt) PitPassSync();
     if (m_routineSyncPending) RoutineSync();
     CheckActivePassEnded();
     CheckFuturePassStarted();
@@ -195,8 +197,21 @@ bool PitPassManager::RoutineSync() {
     m_routineSyncPending = false;
     m_lastRoutineSync = now;
     ++m_routineSyncRequests;
-    if (m_services.requestPitPassSync) m_services.requestPitPassSync();
+    PitPassSync();
     return true;
+}
+
+bool PitPassManager::PitPassSync() {
+    if (m_services.requestPitPassSync) return m_services.requestPitPassSync();
+    m_syncRetryAt.reset();
+    return Network().TryRequestPitPassSync([this](const std::shared_ptr<PitPassSyncResponse>& reply) {
+        if (reply && reply->pitPasses) {
+            ProcessPitPassServerResponse(reply.get());
+            return;
+        }
+        // A reply without its pass list is asked for again a while later.
+        m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay);
+    });
 }
 
 void PitPassManager::CheckActivePassEnded() {
@@ -217,7 +232,11 @@ void PitPassManager::CheckActivePassEnded() {
     }
     if (m_finishSentFor != id) {
         m_finishSentFor = id;
-        if (m_services.finishPitPass) m_services.finishPitPass(id);
+        if (m_services.finishPitPass) {
+            m_services.finishPitPass(id);
+        } else {
+            FinishActivePitPass();
+        }
     }
 }
 

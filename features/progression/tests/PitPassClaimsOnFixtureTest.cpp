@@ -56,7 +56,9 @@ protected:
         s.storeInfoCacheText = [this](const std::string& text) { savedCache = text; };
         s.raise = [this](PitPassEventCodes code, int32_t payload) { events.emplace_back(code, payload); };
         s.requests = &handler;
-        s.openCrates = [this](const std::vector<std::string>& ids, const std::shared_ptr<ClaimPitPassPrizeResponse>& reply) {
+        s.openCrates = [this](const std::vector<std::string>& ids, const std::shared_ptr<ClaimPitPassPrizeResponse>& reply,
+                              const std::shared_ptr<const pitlune::ChangeContext>& context) {
+            crateSources.push_back(context ? context->Source().value_or("") + " / " + context->SourceInfo().value_or("") : "");
             openedCrates.push_back(ids);
             crateContents = reply && reply->crateRewards ? reply->crateRewards->size() : 0;
         };
