@@ -82,9 +82,11 @@ void FillNeighbours(PitPassManagerServices& services) {
         if (cards != nullptr && cards->TryGetBoostLocKey(guid, key)) return key;
         return std::nullopt;
     };
+    // Without a livery database (none is composed yet) the unlock is announced unmarked, as the
+    // offers' liveries are.
     services.markLiveryOwned = [](const std::string& liveryId) {
         ILiveryReceiver* liveries = BackendAPI::Services().liveries;
-        return liveries != nullptr && liveries->MarkOwned(liveryId);
+        return liveries == nullptr || liveries->MarkOwned(liveryId);
     };
     services.lockedLiveriesSeen = []() -> int64_t {
         const ILiveryReceiver* liveries = BackendAPI::Services().liveries;

@@ -5322,3 +5322,124 @@ TEST(ClientCompositionTest, DISABLED_WithAnEndpointTheDataPlatformProviderPostsT
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The pit pass row in the booted game against the fixture's pit pass routes (its game side on):
+// the manager's own sync finds the running pass; a claimed crate of amount 2 opens the crate
+// popup with two crates; a skip and the claim of coins and a driver put the driver's new record
+// in the card collection and request the reward popup with the driver alone, two seconds after
+// the award; the redeem sets the profile's premium flag; the premium livery raises the game's
+// new-livery event.
+#include "app/QZEventCode.h"
+#include "backend/sync/UserData.h"
+#include "features/crates/UIOpenCratePopup.h"
+#include "features/game_rows/PitPassRow.h"
+#include "features/progression/pit_pass/PitPassClaimPresentation.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag) {
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    fixture->EnableGameSide();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Seen {
+        bool synced = false;
+        size_t cratesShown = 0;
+        int32_t copiesBefore = -1, copiesAfter = -1;
+        std::vector<RewardData::Type> popupRewards;
+        double popupDelay = -1;
+        bool premiumBefore = true, premiumAfter = false;
+        int newLiveries = 0;
+        bool failed = false;
+    } seen;
+    testing::FixtureBackend& server = *fixture;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        SessionState* session = Game::BackendSessionState();
+        if (pass == nullptr || cards == nullptr || session == nullptr || !session->PlayerUserData || !SaveManager::HasInstance()) {
+            return ClientPlay{1, "no pit pass, cards or session"};
+        }
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        const auto now = [&host] { return host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble(); };
+        std::optional<double> awardedAt;
+        RouterSubscription awards(EventRouter::Global(), EventRouter::Handler0([&] { awardedAt = now(); }),
+                                  std::vector<EventValue>{PitPassEventCodes::PitPass_PrizeAwarded});
+        RouterSubscription liveries(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.newLiveries; }),
+                                    std::vector<EventValue>{QZEventCode::NewLiveryAvailable});
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            if (parts == nullptr || parts->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*parts)[0]);
+            if (name == nullptr) return;
+            if (*name == PopupNames::OpenCratePopup) {
+                if (const auto crate = PayloadRecord<UIOpenCratePopup::Data>((*parts)[1])) seen.cratesShown = crate->Rewards().size();
+            }
+            if (*name == PopupNames::PitPassRewardClaimedPopup) {
+                if (const auto shown = PayloadRecord<rows::PitPassRewardPopupData>((*parts)[1])) {
+                    for (const RewardData& reward : shown->Rewards()) seen.popupRewards.push_back(reward.RewardType);
+                }
+                if (awardedAt) seen.popupDelay = now() - *awardedAt;
+            }
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] {
+            return pass->Current() && pass->Current()->Event()->PassId() == testing::kFixturePitPassId;
+        });
+        if (!seen.synced) return ClientPlay{};
+        seen.premiumBefore = session->PlayerUserData->HasCurrentPremiumPitPass;
+
+        const auto claim = [&](int32_t milestone, bool premium, const std::function<bool()>& until) {
+            pass->ClaimPrize(pass->Current(), milestone, premium, [&] { seen.failed = true; });
+            return ObjectiveFramesUntil(host, [&] { return until() || seen.failed; }) && !seen.failed;
+        };
+        if (!claim(1, false, [&] { return seen.cratesShown > 0; })) return ClientPlay{};
+
+        seen.copiesBefore = cards->GetCardRecordAmount(testing::kFixturePitPassDriver);
+        int32_t trophies = 0;
+        const int32_t cost = pass->Current()->GetCostToSkipMilestone(2, trophies);
+        for (const std::string& id : server.PlayerIds()) server.SetProfileValue(id, "hardCurrency", cost + 100);
+        bool skipped = false;
+        pass->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
+        if (!claim(2, false, [&] { return !seen.popupRewards.empty(); })) return ClientPlay{};
+        seen.copiesAfter = cards->GetCardRecordAmount(testing::kFixturePitPassDriver);
+
+        bool redeemed = false;
+        Payload product = Payload::object();
+        product["productId"] = testing::kFixturePitPassProduct;
+        pass->RedeemPitPassPurchase(product, [&] { redeemed = true; }, [&](int32_t, const std::string&) { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return redeemed || seen.failed; }) || seen.failed) return ClientPlay{};
+        seen.premiumAfter = session->PlayerUserData->HasCurrentPremiumPitPass;
+        claim(2, true, [&] { return seen.newLiveries > 0; });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the manager's own pit pass sync never brought the fixture's pass";
+    EXPECT_FALSE(seen.failed);
+    EXPECT_EQ(seen.cratesShown, 2u);
+    EXPECT_NE(seen.copiesBefore, seen.copiesAfter);
+    EXPECT_EQ(seen.copiesAfter, testing::kFixturePitPassCardCopiesHeld + 1);
+    EXPECT_EQ(seen.popupRewards, std::vector<RewardData::Type>{RewardData::Type::Driver});
+    EXPECT_GE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.05);
+    EXPECT_LE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.2);
+    EXPECT_FALSE(seen.premiumBefore);
+    EXPECT_TRUE(seen.premiumAfter);
+    EXPECT_EQ(seen.newLiveries, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
