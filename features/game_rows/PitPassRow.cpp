@@ -10,6 +10,8 @@
 #include "features/crates/CrateManager.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
+#include "features/collection/powerups/PowerUpsManager.h"
+#include "features/race_weekends/RaceWeekendManager.h"
 #include "features/progression/pit_pass/PitPassClaimPresentation.h"
 #include "features/progression/pit_pass/PitPassManager.h"
 #include "features/store/store/StoreManager.h"
@@ -114,6 +116,12 @@ void FillNeighbours(PitPassManagerServices& services) {
     services.setCrateRecords = [](const std::vector<std::shared_ptr<CrateRecordDTO>>& records) {
         if (CrateManager* crates = Crates()) crates->SetRecordsFromServer(records);
     };
+    services.deBuffTrophies = [](int64_t buffed) -> std::optional<int64_t> {
+        const auto* powerUps = dynamic_cast<const PowerUpsManager*>(Game::PowerUpsManager());
+        int64_t unbuffed = 0;
+        if (powerUps != nullptr && powerUps->TryDeBuff(PowerUpType::PowerUpTrophies, buffed, unbuffed)) return unbuffed;
+        return std::nullopt;
+    };
     services.crateQueuePosition = [](const std::string& recordId) {
         const CrateManager* crates = Crates();
         if (crates == nullptr) return -1;
@@ -152,6 +160,20 @@ std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context) {
     });
     PitPassManager* manager = parts->manager.get();
     return RowOf<IPitPassManager>(std::move(parts), manager);
+}
+
+void ApplyRoundupToPitPass(const RaceRoundupResponse& reply) {
+    auto* manager = dynamic_cast<PitPassManager*>(Game::PitPassManager());
+    if (manager == nullptr || !reply.pitPass || !manager->Current()) return;
+    std::optional<std::string> source;
+    const auto* weekends = dynamic_cast<const RaceWeekendManager*>(Game::RaceWeekendManager());
+    if (weekends != nullptr && weekends->IsRaceWeekendActive()) {
+        source = weekends->GetRaceWeekendEventTypeAnalyticsString(weekends->CurrentRaceWeekend().get());
+    }
+    const int32_t bonus = reply.gpLoadoutChallengePlayerCompleted && reply.gpLoadoutChallengeRewards
+                              ? reply.gpLoadoutChallengeRewards->pitPassTrophies
+                              : 0;
+    manager->ProcessPitPassRaceRoundupResponse(reply.pitPass.get(), source, bonus);
 }
 
 }  // namespace pitlune::rows

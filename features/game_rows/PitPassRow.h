@@ -6,6 +6,7 @@
 
 #include "app/game/GameRows.h"
 #include "ui/core/ScreenPayloads.h"
+#include "wire/core/messages/MatchMessages.h"
 #include "wire/core/messages/RewardData.h"
 
 #include <memory>
@@ -24,5 +25,10 @@ private:
 };
 
 std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context);
+
+// A race's round-up reaches the pit pass when it carries a pass part and a current pass exists:
+// the race weekend's event type names the trophies' source; the loadout challenge's trophies
+// count only when the player completed it.
+void ApplyRoundupToPitPass(const RaceRoundupResponse& reply);
 
 }  // namespace pitlune::rows

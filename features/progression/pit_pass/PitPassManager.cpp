@@ -80,6 +80,38 @@ void PitPassManager::ProcessPitPassServerResponse(const PitPassSyncResponse* res
     HandleSync();
 }
 
+void PitPassManager::ProcessPitPassRaceRoundupResponse(const PitPassSyncResponse* response,
+                                                       const std::optional<std::string>& raceWeekendSource,
+                                                       int32_t loadoutChallengeBonusTrophies) {
+    if (!response) return;
+    const auto before = GetActivePitPass();
+    const int32_t pointsBefore = before && before->PlayerData() ? before->PlayerData()->CurrentPoints : 0;
+    if (before && response->pitPasses && !response->pitPasses->empty()) {
+        const std::string id = before->Event()->PassId();
+        bool found = false;
+        for (const auto& record : *response->pitPasses) {
+            if (!record || !record->pitPassEvent || record->pitPassEvent->id.ToString() != id) continue;
+            found = true;
+            if (record->pitPassPlayerData) UpdatePitPassPlayerData(*before, *record->pitPassPlayerData, false);
+            break;
+        }
+        if (!found) {
+            pitlune::QZLogUtil::LogError(k_logSectionName, "Could not find a pit pass in pitPasses array matching our active pit pass");
+        }
+    }
+    ProcessPitPassServerResponse(response);
+    const auto active = GetActivePitPass();
+    if (!active || !active->PlayerData() || !m_analytics.trophiesGained) return;
+    const int64_t gained = int64_t{active->PlayerData()->CurrentPoints} - loadoutChallengeBonusTrophies - pointsBefore;
+    int32_t powerUp = 0;
+    if (!raceWeekendSource && m_services.deBuffTrophies) {
+        if (const auto unbuffed = m_services.deBuffTrophies(gained)) powerUp = static_cast<int32_t>(*unbuffed);
+    }
+    const auto next = active->GetMilestoneProgress(false);
+    m_analytics.trophiesGained(gained, raceWeekendSource.value_or("Duel"), next.NextMilestoneIndex, next.NextMilestonePointsRequired,
+                               active->Event()->Index, powerUp);
+}
+
 void PitPassManager::SetPitPasses(std::vector<std::pair<std::shared_ptr<PitPass>, std::shared_ptr<PitPassDTO>>> passes) {
     const base::DateTime now = Now();
     m_current = m_previous = m_future = nullptr;

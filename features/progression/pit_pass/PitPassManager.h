@@ -68,6 +68,8 @@ struct PitPassManagerServices {
     std::function<void(const std::shared_ptr<pitlune::CrateRecordDTO>& record)> setCrateRecord;
     std::function<void(const std::vector<std::shared_ptr<pitlune::CrateRecordDTO>>& records)> setCrateRecords;
     std::function<int32_t(const std::string& crateRecordId)> crateQueuePosition;
+    // The trophies power-up's doubling undone from a gain; none while the power-up is off.
+    std::function<std::optional<int64_t>(int64_t buffedTrophies)> deBuffTrophies;
 };
 
 // What the pit pass reports to the game's analytics, installed by the composition once the
@@ -133,6 +135,13 @@ public:
 
     // A sync's pit pass part (the full sync, the pit pass sync, a round-up).
     void ProcessPitPassServerResponse(const PitPassSyncResponse* response);
+    // A race's round-up with a pit pass part: the active pass's record first (its player data),
+    // then the whole part as a sync, then "Trophies.Gained" for what the race earned: the new
+    // trophies less the loadout challenge's bonus, from `raceSource` (the race weekend's event
+    // type, or "Duel" outside race weekends), with the trophies power-up's share (its doubling
+    // undone) outside race weekends.
+    void ProcessPitPassRaceRoundupResponse(const PitPassSyncResponse* response, const std::optional<std::string>& raceWeekendSource,
+                                           int32_t loadoutChallengeBonusTrophies);
     // New player data for a pass; data of another pass is logged and dropped.
     void UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerDataDTO& dto, bool milestoneSkipped);
     // After the finish request succeeded: the cache is dropped and the next sync starts the

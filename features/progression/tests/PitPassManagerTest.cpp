@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -358,6 +359,54 @@ TEST(PitPassManager, AnEndedPassWithNothingLeftIsFinishedThenSyncedThroughItsOwn
     EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idC);
     ASSERT_TRUE(rig.manager->GetActivePitPass());
     EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idC);
+}
+
+// A race's round-up: the trophies it earned are reported once, less the loadout challenge's
+// bonus, from the duel or the race weekend's event, with the trophies power-up's share (40
+// doubled trophies: 20 from the power-up) outside race weekends only.
+TEST(PitPassManager, ARoundUpReportsTheRacesTrophiesWithThePowerUpsShare) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> raceWeekend;
+        int32_t loadoutBonus;
+        bool powerUp;
+        int64_t gained;
+        std::string source;
+        int32_t powerUpShare;
+    };
+    const Case cases[] = {
+        {"duel with the power-up", std::nullopt, 0, true, 40, "Duel", 20},
+        {"duel without it", std::nullopt, 0, false, 40, "Duel", 0},
+        {"race weekend with the power-up", std::string("GrandPrix"), 0, true, 40, "GrandPrix", 0},
+        {"loadout challenge bonus", std::nullopt, 10, false, 30, "Duel", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::DateTime now = k_now;
+        std::string saved;
+        PitPassManagerServices s;
+        s.serverTime = [&now] { return now; };
+        s.loadInfoCacheText = [&saved] { return saved; };
+        s.storeInfoCacheText = [&saved](const std::string& text) { saved = text; };
+        s.requestPitPassSync = [] { return true; };
+        s.deBuffTrophies = [&c](int64_t buffed) { return c.powerUp ? std::optional<int64_t>(buffed / 2) : std::nullopt; };
+        PitPassManager manager(std::move(s));
+        std::vector<std::tuple<int64_t, std::string, int32_t, int32_t>> reports;
+        PitPassAnalyticsHooks hooks;
+        hooks.trophiesGained = [&](int64_t amount, const std::string& source, int32_t next, int32_t, int32_t, int32_t share) {
+            reports.emplace_back(amount, source, next, share);
+        };
+        manager.SetAnalyticsHooks(hooks);
+        PitPassSyncResponse sync;
+        sync.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5, {}, 6)};
+        manager.ProcessPitPassServerResponse(&sync);
+        PitPassSyncResponse roundup;
+        roundup.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 45, {}, 6)};
+        manager.ProcessPitPassRaceRoundupResponse(&roundup, c.raceWeekend, c.loadoutBonus);
+        EXPECT_EQ(reports, (std::vector<std::tuple<int64_t, std::string, int32_t, int32_t>>{{c.gained, c.source, 4, c.powerUpShare}}));
+        ASSERT_TRUE(manager.Current());
+        EXPECT_EQ(manager.Current()->PlayerData()->CurrentPoints, 45);
+    }
 }
 
 }  // namespace
