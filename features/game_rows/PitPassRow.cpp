@@ -66,9 +66,6 @@ void FillNeighbours(PitPassManagerServices& services) {
         }
     };
     services.raise = [](PitPassEventCodes code, int32_t payload) { EventRouter::Global().RouteEvent(code, payload); };
-    // The game's request handling: the replies' shared parts (profile, crate records, power-ups)
-    // are applied before the manager sees them.
-    services.requests = Game::Instance();
     services.openCrates = [](const std::vector<std::string>& crateIds, const std::shared_ptr<ClaimPitPassPrizeResponse>& reply,
                              const std::shared_ptr<const ChangeContext>& context) {
         CrateManager* crates = Crates();
@@ -145,6 +142,9 @@ std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context) {
 
     PitPassManagerServices services;
     FillNeighbours(services);
+    // The game's request handling: the replies' shared parts (profile, crate records, power-ups)
+    // are applied before the manager sees them. The game owns the row.
+    services.requests = &context.GetGame();
     services.prizeAwarded = [timer = parts->rewardPopup.get()](const std::vector<RewardData>& rewards) {
         timer->OnPrizeAwarded(rewards);
     };
