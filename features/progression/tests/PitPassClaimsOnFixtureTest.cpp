@@ -9,6 +9,7 @@
 
 #include "backend/rest/testing/FacadeRequestHandler.h"
 #include "backend/rest/testing/RestRig.h"
+#include "wire/core/messages/ChangeContext.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 
 #include <gtest/gtest.h>
