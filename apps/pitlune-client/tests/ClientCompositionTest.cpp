@@ -5443,3 +5443,60 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
 
 }  // namespace
 }  // namespace pitlune::client
+
+// A new player's program quit while the practice race runs (paused at its first step): the next
+// start in the same process logs in and boots as any other (the quit race is not left to hold
+// back its requests), and the flow, which has no resume point inside the race, starts again at
+// the intro with the race to play once more, through to the step after it.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResumesAtTheIntro) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-quit-race-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-quit-race-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << RestartableFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+
+    std::vector<std::unique_ptr<testing::FixtureBackend>> fixtures;
+    auto boot = [&](const std::string& stopAt, RestartSeen& seen) {
+        fixtures.push_back(std::make_unique<testing::FixtureBackend>());
+        testing::FixtureBackend& fixture = *fixtures.back();
+        fixture.EnableGameSide();
+        testing::ScriptedReply newPlayer;
+        newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
+        fixture.Script("api/game/sync_v2", newPlayer);
+        return BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) { PlayUntil(host, stopAt, seen); });
+    };
+
+    RestartSeen first;
+    const auto [one, oneText] = boot("Race Pause", first);
+    ASSERT_EQ(one.exitCode, 0) << oneText;
+    ASSERT_TRUE(first.reached) << oneText;
+    ASSERT_NE(Game::Race(), nullptr) << "the first start quit with its practice race live";
+
+    RestartSeen second;
+    const auto [two, twoText] = boot("BackFromTraining", second);
+    ASSERT_EQ(two.exitCode, 0) << twoText;
+    EXPECT_EQ(twoText.find("no response"), std::string::npos) << twoText;
+    EXPECT_NE(twoText.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << twoText;
+    EXPECT_EQ(second.atStart, (std::vector<std::string>{"Intro"})) << twoText;
+    EXPECT_TRUE(second.reached) << twoText;
+}
+
+}  // namespace
+}  // namespace pitlune::client
