@@ -5500,3 +5500,83 @@ TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResume
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The first-run overlay in the booted game: a new player's first step with a text is drawn by
+// the overlay the row made (its canvas on the first-run camera, touches taken, no blocker for a
+// step without a tag), the first-run camera draws while the flow runs, and once the flow ends the
+// overlay has let go of touches and the camera is off.
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "features/ftue/FTUEInputBlocker.h"
+#include "ui/core/UICameraController.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraWhileTheFlowRuns) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-overlay-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-overlay-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << R"({"name": "OverlayCheck", "practiceRaceLaps": 1,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "FTUE_END", "openScreen": "FTUEIntroScreenFacebook", "texts": ["FTUE_INTRO_WELCOME"],
+         "userHasActionToPerform": true, "unblockEvent": 33},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END",
+         "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted", "serverFlagState": 2}]})";
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    testing::ScriptedReply newPlayer;
+    newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
+    fixture.Script("api/game/sync_v2", newPlayer);
+
+    struct Seen {
+        bool overlay = false, stepShown = false, onFirstRunCamera = false, touches = false, blocker = true;
+        bool cameraWhileRunning = false;
+        bool ended = false, touchesAfter = true, cameraAfter = true;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        FirstRunRow* row = ComposedFirstRun();
+        FTUEManager* flow = ComposedFtueManager();
+        if (row == nullptr || flow == nullptr) return;
+        host.RunUntil([&] { return flow->CurrentStepId() == "Intro" && flow->IsStepVisible; }, 300, 30.0);
+        host.RunFrames(2, 30.0);
+        FTUEUI* overlay = row->Overlay();
+        kiln::Camera* camera = UICameraControllerFTUE::Camera();
+        seen.overlay = overlay != nullptr;
+        if (overlay == nullptr || camera == nullptr) return;
+        seen.stepShown = overlay->CurrentStep() != nullptr && overlay->CurrentStep()->m_id == "Intro";
+        seen.onFirstRunCamera = overlay->m_canvas.Get() != nullptr && overlay->m_canvas.Get()->GetWorldCamera() == camera;
+        seen.touches = overlay->m_canvasRaycaster.Get() != nullptr && overlay->m_canvasRaycaster.Get()->IsEnabled();
+        seen.blocker = overlay->InputBlocker() != nullptr && overlay->InputBlocker()->GetGameObject().IsActiveSelf();
+        seen.cameraWhileRunning = camera->IsEnabled();
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+        seen.ended = host.RunUntil([&] { return !flow->IsFtueRunning(); }, 300, 30.0);
+        host.RunFrames(2, 30.0);
+        seen.touchesAfter = overlay->m_canvasRaycaster.Get() != nullptr && overlay->m_canvasRaycaster.Get()->IsEnabled();
+        seen.cameraAfter = camera->IsEnabled();
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.overlay) << "the step with a text made no overlay\n" << text;
+    EXPECT_TRUE(seen.stepShown);
+    EXPECT_TRUE(seen.onFirstRunCamera);
+    EXPECT_TRUE(seen.touches);
+    EXPECT_FALSE(seen.blocker);
+    EXPECT_TRUE(seen.cameraWhileRunning);
+    EXPECT_TRUE(seen.ended) << text;
+    EXPECT_FALSE(seen.touchesAfter);
+    EXPECT_FALSE(seen.cameraAfter);
+}
+
+}  // namespace
+}  // namespace pitlune::client
