@@ -33,12 +33,11 @@ void EnsureFirstRunCamera(kiln::Engine& engine) {
     engine.DontDestroyOnLoad(&eye);
 }
 
-}  // namespace
-
-FTUEUI& MakeFTUEOverlay(kiln::Engine& engine) {
-    EnsureFirstRunCamera(engine);
-    kiln::GameObject& root = engine.CreateGameObject("FTUEOverlay");
+// The overlay's objects under `parent` (none: a root), switched on once built.
+FTUEUI& BuildOverlay(kiln::Engine& engine, kiln::GameObject* parent) {
+    kiln::GameObject& root = engine.CreateGameObject("FTUEOverlay", parent);
     root.SetActive(false);
+    if (parent != nullptr) kiln::EnsureRectTransform(root).Stretch();
     auto& canvas = root.AddComponent<kiln::Canvas>();
     canvas.SetSortingOrder(kFTUEOverlaySortingOrder);
     auto& raycaster = root.AddComponent<kiln::GraphicRaycaster>();
@@ -90,8 +89,24 @@ FTUEUI& MakeFTUEOverlay(kiln::Engine& engine) {
     overlay.m_gesturePinch = hint("Pinch");
     overlay.m_gestureTapScreen = hint("TapScreen");
     cut.SetActive(false);
-    engine.DontDestroyOnLoad(&root);
     root.SetActive(true);
+    return overlay;
+}
+
+}  // namespace
+
+FTUEUI& MakeFTUEOverlay(kiln::Engine& engine) {
+    EnsureFirstRunCamera(engine);
+    FTUEUI& overlay = BuildOverlay(engine, nullptr);
+    engine.DontDestroyOnLoad(&overlay.GetGameObject());
+    return overlay;
+}
+
+FTUEUI& MakeFTUEOverlayBeside(kiln::GameObject& sibling) {
+    kiln::Engine& engine = sibling.GetEngine();
+    EnsureFirstRunCamera(engine);
+    FTUEUI& overlay = BuildOverlay(engine, sibling.GetParent());
+    overlay.GetGameObject().SetSiblingIndex(sibling.GetSiblingIndex() + 1);
     return overlay;
 }
 

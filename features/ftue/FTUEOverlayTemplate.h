@@ -15,5 +15,8 @@ namespace pitlune {
 inline constexpr int kFTUEOverlaySortingOrder = 500;
 
 FTUEUI& MakeFTUEOverlay(kiln::Engine& engine);
+// The same inside a screen (FTUESpawner): under the sibling's parent, directly after it,
+// stretched over the parent, going with the screen.
+FTUEUI& MakeFTUEOverlayBeside(kiln::GameObject& sibling);
 
 }  // namespace pitlune
