@@ -93,7 +93,9 @@ TEST(PitPassMilestoneTrack, UnlockSkipAndBankRowsGoWhereThePassSays) {
         const auto track = PitPassMilestoneTrack::Build(pass, true, c.active);
         EXPECT_EQ(Layout(track), c.layout);
         for (const auto& m : track.Models()) {
-            if (m.Type == PitPassScrollerModelType::BonusBank) EXPECT_EQ(m.Index, static_cast<int32_t>(track.Models().size()) - 1);
+            if (m.Type == PitPassScrollerModelType::BonusBank) {
+                EXPECT_EQ(m.Index, static_cast<int32_t>(track.Models().size()) - 1);
+            }
         }
     }
     // The rows' own fields.
