@@ -5343,6 +5343,17 @@ namespace {
 TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag) {
     auto fixture = std::make_unique<testing::FixtureBackend>();
     fixture->EnableGameSide();
+    // The sample content leaves the pit pass off by default; this content turns it on.
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    ASSERT_NE(name, std::string::npos);
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = content.rfind(off, name);
+    ASSERT_NE(flag, std::string::npos);
+    content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture->Script("api/content/latest_v2", contentReply);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     ProgramOptions options;
@@ -5383,7 +5394,8 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
             if (*name == PopupNames::OpenCratePopup) {
                 if (const auto crate = PayloadRecord<UIOpenCratePopup::Data>((*parts)[1])) seen.cratesShown = crate->Rewards().size();
             }
-            if (*name == PopupNames::PitPassRewardClaimedPopup) {
+            // The first reward popup: the driver's, after the coins and the driver.
+            if (*name == PopupNames::PitPassRewardClaimedPopup && seen.popupRewards.empty()) {
                 if (const auto shown = PayloadRecord<rows::PitPassRewardPopupData>((*parts)[1])) {
                     for (const RewardData& reward : shown->Rewards()) seen.popupRewards.push_back(reward.RewardType);
                 }
@@ -5420,6 +5432,7 @@ TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSe
         pass->RedeemPitPassPurchase(product, [&] { redeemed = true; }, [&](int32_t, const std::string&) { seen.failed = true; });
         if (!ObjectiveFramesUntil(host, [&] { return redeemed || seen.failed; }) || seen.failed) return ClientPlay{};
         seen.premiumAfter = session->PlayerUserData->HasCurrentPremiumPitPass;
+
         claim(2, true, [&] { return seen.newLiveries > 0; });
         return ClientPlay{};
     };
