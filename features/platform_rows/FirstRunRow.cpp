@@ -224,6 +224,7 @@ void FirstRunRow::OnDestroy() {
     // row and a new overlay); destroyed at the frame's end, as the engine may be tearing down.
     if (FTUEUI* overlay = m_overlay.Get()) {
         overlay->IsManagerStepVisible = nullptr;
+        if (FTUEInputBlocker* blocker = overlay->InputBlocker()) blocker->KeepFadedIn = nullptr;
         GetEngine().Destroy(&overlay->GetGameObject());
     }
     m_overlay = nullptr;
@@ -237,6 +238,10 @@ FTUEUI* FirstRunRow::TryInitFtueUi() {
     if (FTUEUI* overlay = m_overlay.Get()) return overlay;
     FTUEUI& made = MakeFTUEOverlay(GetEngine());
     made.IsManagerStepVisible = [this] { return m_manager && m_manager->IsStepVisible; };
+    // A step that keeps the blocker faded in (the manager's setting) starts it dark.
+    if (FTUEInputBlocker* blocker = made.InputBlocker()) {
+        blocker->KeepFadedIn = [this] { return m_manager && m_manager->KeepBlockerFadedIn; };
+    }
     m_overlay = &made;
     return &made;
 }
