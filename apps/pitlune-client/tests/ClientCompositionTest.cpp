@@ -5556,6 +5556,7 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     struct Seen {
         bool overlay = false, stepShown = false, onFirstRunCamera = false, touches = false, blocker = true;
         bool cameraWhileRunning = false;
+        bool keptDark = true, keptDarkWhenAsked = false;
         bool ended = false, touchesAfter = true, cameraAfter = true;
     } seen;
     const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
@@ -5573,6 +5574,13 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
         seen.touches = overlay->m_canvasRaycaster.Get() != nullptr && overlay->m_canvasRaycaster.Get()->IsEnabled();
         seen.blocker = overlay->InputBlocker() != nullptr && overlay->InputBlocker()->GetGameObject().IsActiveSelf();
         seen.cameraWhileRunning = camera->IsEnabled();
+        // The blocker keeps its darkening exactly while the manager asks for it.
+        if (FTUEInputBlocker* blocker = overlay->InputBlocker()) {
+            seen.keptDark = blocker->KeepFadedIn && blocker->KeepFadedIn();
+            flow->KeepBlockerFadedIn = true;
+            seen.keptDarkWhenAsked = blocker->KeepFadedIn && blocker->KeepFadedIn();
+            flow->KeepBlockerFadedIn = false;
+        }
         EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
         seen.ended = host.RunUntil([&] { return !flow->IsFtueRunning(); }, 300, 30.0);
         host.RunFrames(2, 30.0);
@@ -5586,6 +5594,8 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     EXPECT_TRUE(seen.touches);
     EXPECT_FALSE(seen.blocker);
     EXPECT_TRUE(seen.cameraWhileRunning);
+    EXPECT_FALSE(seen.keptDark);
+    EXPECT_TRUE(seen.keptDarkWhenAsked);
     EXPECT_TRUE(seen.ended) << text;
     EXPECT_FALSE(seen.touchesAfter);
     EXPECT_FALSE(seen.cameraAfter);
