@@ -526,6 +526,9 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
     // events (a game would take the last run's milestones as its own); a game counts as loaded
     // only once this run's boot ends (the race weekends' boot pace reads it).
     Game::IsLoaded = false;
+    // The race of a run that quit mid-race: left in place it would hold back every request of
+    // this run (the game sends none while a race is live), the login first.
+    Game::SetRace(nullptr);
     Game::Setup() = GameSetup{};
     BootSetup::Get().settings = BootSettings{};
     BootSetup::Get().designers = BootDesignerValues{};

@@ -12,6 +12,7 @@
 #include "features/crates/CrateRecordQueueingCache.h"
 #include "features/game_rows/RowGroups.h"
 #include "features/game_rows/LoadoutsRow.h"
+#include "features/game_rows/PitPassRow.h"
 #include "features/game_rows/RowSupport.h"
 #include "foundation/EventRouter.h"
 #include "foundation/LRUCache.h"
@@ -29,7 +30,6 @@ namespace pitlune {
 namespace {
 
 using QZ::PitPass::PitPassManager;
-using QZ::PitPass::PitPassManagerServices;
 using SpinnerStateRow = store::SpinnerState;
 
 constexpr std::string_view kSection = "FeatureRows";
@@ -192,22 +192,7 @@ void RegisterFeatureRows(GameRowFactories& factories) {
         services.offers = context.OffersFlatList();
         return EventSubscriberDisposable::Create<CrateManager>(dropRates, services);
     });
-    factories.Register<36>([](GameBuildContext&) {
-        PitPassManagerServices services;
-        services.serverTime = ServerTime;
-        services.loadInfoCacheText = [] {
-            Save* save = CurrentSave();
-            return save != nullptr && !save->m_pitPassInfoCache.IsNull() ? save->m_pitPassInfoCache.Text() : std::string();
-        };
-        services.storeInfoCacheText = [](const std::string& text) {
-            if (Save* save = CurrentSave()) {
-                // The manager writes the cache as JSON; empty text is no cache.
-                save->m_pitPassInfoCache = text.empty() ? base::JsonText() : base::JsonText::FromTrustedText(text);
-                WriteSave();
-            }
-        };
-        return std::make_shared<PitPassManager>(std::move(services));
-    });
+    factories.Register<36>(rows::MakePitPassManager);
     factories.Register<41>([](GameBuildContext& context) {
         CrateRecordQueueingCache::Services services;
         services.crates = dynamic_cast<const CrateManager*>(context.Row<26>());

@@ -3,6 +3,7 @@
 // at once the rows are all made (ConnectMatchMakingRow, before each full sync).
 
 #include "features/game_rows/MatchMakingRow.h"
+#include "features/game_rows/PitPassRow.h"
 
 #include "app/game/Game.h"
 #include "backend/request/BackendUtility.h"
@@ -188,6 +189,7 @@ void ApplyRoundupToGame(const std::string& replyJson) {
                              .WithRewardSource("RaceCompleted")
                              .Build();
     if (Game* game = Game::Instance()) game->HandleBaseResponse(reply.get(), context);
+    ApplyRoundupToPitPass(*reply);
     if (session != nullptr) session->UpdateWinsRemainingCounter(reply->winsRemainingToUnlockLegendaryDrivers);
     if (reply->crates) {
         if (auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager())) crates->SetRecordsFromServer(*reply->crates);

@@ -7,12 +7,15 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "features/ftue/EasyRacesManager.h"
+#include "features/ftue/FTUEInputBlocker.h"
+#include "features/ftue/FTUEOverlayTemplate.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "race/live/matchmaking/MatchMakingManager.h"
 #include "ui/core/GestureController.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UICameraController.h"
 #include "ui/core/UIEnumTable.h"
 
 #include <nlohmann/json.hpp>
@@ -198,13 +201,66 @@ void FirstRunRow::Awake() {
     BackendAPIServices services = BackendAPI::Services();
     services.ftue = this;
     BackendAPI::SetServices(services);
+    // The first-run layer's camera draws while the flow runs.
+    UICameraControllerFTUE::SetLayerInUse([this] { return IsFtueRunning(); });
+    // Offline, a shown step's overlay goes away until the game is online again.
+    m_connectivity = RouterSubscription(EventRouter::Global(), EventRouter::Handler1([this](EventValue code) {
+                                            FTUEUI* overlay = Overlay();
+                                            if (overlay == nullptr) return;
+                                            if (code == EventValue(MultiplayerEventCode::NetworkOffline)) {
+                                                overlay->OnGameOffline();
+                                            } else {
+                                                overlay->OnGameOnline();
+                                            }
+                                        }),
+                                        std::vector<EventValue>{MultiplayerEventCode::NetworkOffline,
+                                                                MultiplayerEventCode::NetworkOnline});
 }
 
 void FirstRunRow::OnDestroy() {
+    m_connectivity.Dispose();
+    UICameraControllerFTUE::SetLayerInUse({});
+    // The overlay outlives scene loads, not the row that answers for it (a restart makes a new
+    // row and a new overlay); destroyed at the frame's end, as the engine may be tearing down.
+    if (FTUEUI* overlay = m_overlay.Get()) {
+        overlay->IsManagerStepVisible = nullptr;
+        if (FTUEInputBlocker* blocker = overlay->InputBlocker()) blocker->KeepFadedIn = nullptr;
+        GetEngine().Destroy(&overlay->GetGameObject());
+    }
+    m_overlay = nullptr;
     if (BackendAPI::Services().ftue != this) return;
     BackendAPIServices services = BackendAPI::Services();
     services.ftue = nullptr;
     BackendAPI::SetServices(services);
+}
+
+FTUEUI* FirstRunRow::TryInitFtueUi() {
+    if (FTUEUI* overlay = m_overlay.Get()) return overlay;
+    FTUEUI& made = MakeFTUEOverlay(GetEngine());
+    made.IsManagerStepVisible = [this] { return m_manager && m_manager->IsStepVisible; };
+    // A step that keeps the blocker faded in (the manager's setting) starts it dark.
+    if (FTUEInputBlocker* blocker = made.InputBlocker()) {
+        blocker->KeepFadedIn = [this] { return m_manager && m_manager->KeepBlockerFadedIn; };
+    }
+    m_overlay = &made;
+    return &made;
+}
+
+void FirstRunRow::ForceDestroyImmediateFtueUi() {
+    if (FTUEUI* overlay = m_overlay.Get()) GetEngine().DestroyImmediate(&overlay->GetGameObject());
+    m_overlay = nullptr;
+}
+
+void FirstRunRow::ShowOverlay(const FTUEStepConfig& step, bool blocker) {
+    FTUEUI* overlay = TryInitFtueUi();
+    overlay->UpdateCharacterAnim(step);
+    overlay->SetStep(&step);
+    overlay->Show();
+    if (FTUEInputBlocker* cut = overlay->InputBlocker()) cut->GetGameObject().SetActive(blocker);
+}
+
+void FirstRunRow::HideOverlay(bool keepDialog) {
+    if (FTUEUI* overlay = Overlay()) overlay->Hide(keepDialog);
 }
 
 void FirstRunRow::SubscribeUnblock(MultiplayerEventCodeValue code, std::function<void()> fired) {
@@ -267,6 +323,8 @@ FTUEManagerServices MakeGameFtueServices(FirstRunRow& row) {
     };
     s.disposeUnblock = [&row] { row.DisposeUnblock(); };
     s.stepLoaded = [&row](const std::string& stepId) { row.NoteLoadedStep(stepId); };
+    s.showOverlay = [&row](const FTUEStepConfig& step, bool blocker) { row.ShowOverlay(step, blocker); };
+    s.hideOverlay = [&row](bool keepDialog) { row.HideOverlay(keepDialog); };
     FTUEStepWorld& w = s.step;
     w.currentScreen = [] {
         QuarnScreenManager* screens = Game::ScreenManager();

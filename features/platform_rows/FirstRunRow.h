@@ -13,6 +13,7 @@
 #include "backend/sync/SyncReceivers.h"
 #include "engine/Component.h"
 #include "features/ftue/FTUEManager.h"
+#include "features/ftue/FTUEUI.h"
 #include "features/ftue/IFtueServices.h"
 #include "features/platform_rows/FirstRunRowRace.h"
 #include "features/home/PlayerProfile.h"
@@ -56,7 +57,7 @@ public:
     void Hide() override;
     void ForceFinishFTUEDueToSeasonChange() override;
     // The overlay and the card equipping are not composed yet.
-    void ForceDestroyImmediateFtueUi() override {}
+    void ForceDestroyImmediateFtueUi() override;
     void EquipDefaultCards() override {}
 
     // ISyncFtue and IFTUEFlagsReceiver: the sync's flags, before the resume, and those of the
@@ -79,6 +80,15 @@ public:
     bool HasConfiguration() const { return m_configuration.has_value(); }
     const std::string& ConfigurationName() const;
 
+    // The first-run overlay, made on first need (MakeFTUEOverlay) and kept across scene loads;
+    // a destroyed overlay counts as none, so the next need makes a new one.
+    FTUEUI* TryInitFtueUi();
+    FTUEUI* Overlay() const { return m_overlay.Get(); }
+    // The manager's overlay services: the step shown with its blocker or without, and hidden
+    // with the dialog kept or not.
+    void ShowOverlay(const FTUEStepConfig& step, bool blocker);
+    void HideOverlay(bool keepDialog);
+
     // The current step's unblock event on the router (one at a time).
     void SubscribeUnblock(MultiplayerEventCodeValue code, std::function<void()> fired);
     void DisposeUnblock() { m_unblock.Dispose(); }
@@ -92,6 +102,8 @@ private:
     std::unique_ptr<FTUEManager> m_manager;
     Save* m_madeOn = nullptr;
     RouterSubscription m_unblock;
+    kiln::Ref<FTUEUI> m_overlay;
+    RouterSubscription m_connectivity;
     std::vector<std::string> m_loadedSteps;
     PracticeRaceStage m_practiceRace{MakeGamePracticeRaceStage()};
 };
@@ -113,7 +125,7 @@ FTUEManager* ComposedFtueManager();
 
 // The neighbours of the game's manager: the screen manager's routes, the save's writes, the
 // online state, the unblock events on the router, the practice race on the game's local race
-// host and the backend's flag writes (FirstRunRowRace.h); the overlay is not composed yet (empty).
+// host and the backend's flag writes (FirstRunRowRace.h), the row's overlay.
 FTUEManagerServices MakeGameFtueServices(FirstRunRow& row);
 
 }  // namespace pitlune

@@ -11,7 +11,7 @@
 namespace pitlune::testing {
 namespace {
 
-constexpr int kSoftCurrency = 0, kHardCurrency = 1, kDriver = 3, kCrate = 6, kLivery = 16;
+constexpr int kSoftCurrency = 0, kHardCurrency = 1, kBoost = 2, kDriver = 3, kCarPart = 4, kCrate = 6, kLivery = 16;
 constexpr int kFreeClaim = 1, kPremiumClaim = 2;
 
 FixtureGame::Reply Refused(int status, const std::string& message) {
@@ -47,7 +47,7 @@ const std::vector<FixtureMilestone>& Milestones() {
     static const std::vector<FixtureMilestone> milestones = {
         {10, {{kSoftCurrency, "", 100}}, {{kHardCurrency, "", 10}}},
         {10, {{kCrate, kFixturePitPassCrate, 2}}, {{kSoftCurrency, "", 500}}},
-        {20, {{kSoftCurrency, "", 50}, {kDriver, kFixturePitPassDriver, 1}}, {{kLivery, "fixture-pit-pass-livery", 1}}},
+        {20, {{kSoftCurrency, "", 50}, {kDriver, kFixturePitPassDriver, 1}}, {{kLivery, kFixturePitPassLivery, 1}}},
         {30, {{kSoftCurrency, "", 300}}, {{kHardCurrency, "", 20}}},
     };
     return milestones;
@@ -66,6 +66,7 @@ struct PassState {
     std::vector<int32_t> claimed = std::vector<int32_t>(Milestones().size(), 0);
     int32_t bank = kFixturePitPassStartBank;
     std::optional<int64_t> bankClaimedAt;
+    std::map<std::string, int64_t> cardCopies;  // card id -> copies held, once the pass granted some
 
     nlohmann::ordered_json PlayerData(const std::string& quarnId) const {
         return {{"quarnId", quarnId}, {"passId", kFixturePitPassId}, {"currentPoints", points}, {"isPro", premium},
@@ -172,8 +173,15 @@ void FixtureGame::RegisterPitPassRoutes() {
         bits |= static_cast<int32_t>(type);
         const FixtureMilestone& milestone = Milestones()[static_cast<size_t>(level)];
         nlohmann::ordered_json rewards = nlohmann::ordered_json::array(), crates = nlohmann::ordered_json::array();
+        nlohmann::ordered_json cards = nlohmann::ordered_json::array(), liveries = nlohmann::ordered_json::array();
         for (const Reward& r : type == kPremiumClaim ? milestone.premium : milestone.free) {
             rewards.push_back(r.Json());
+            if (r.type == kDriver || r.type == kCarPart || r.type == kBoost) {
+                const auto copies = pass.cardCopies.try_emplace(r.item, kFixturePitPassCardCopiesHeld).first;
+                copies->second += r.amount;
+                cards.push_back({{"level", 0}, {"amount", copies->second}, {"cardId", r.item}});
+            }
+            if (r.type == kLivery) liveries.push_back({{"quarnId", player.quarnId}, {"id", r.item}});
             if (r.type == kSoftCurrency) Credit(player.user, "softCurrency", r.amount);
             if (r.type == kHardCurrency) Credit(player.user, "hardCurrency", r.amount);
             if (r.type != kCrate) continue;
@@ -185,8 +193,7 @@ void FixtureGame::RegisterPitPassRoutes() {
             }
         }
         return WithUser(player, {{"pitPassPlayerData", data()}, {"rewards", rewards}, {"crateRewards", crates},
-                                 {"cardRecords", nlohmann::ordered_json::array()},
-                                 {"unlockedLiveries", nlohmann::ordered_json::array()}});
+                                 {"cardRecords", cards}, {"unlockedLiveries", liveries}});
     });
 }
 

@@ -13,8 +13,11 @@
 //   POST "api/game/pitpass/claimprize"        "passId", "levelToClaim", "claimType" (1 free, 2
 //                                             premium): a reached milestone's track not claimed
 //                                             yet is claimed, its coins and bucks credited;
-//                                             answered with the player data, "rewards" and one
-//                                             "crateRewards" entry (100 coins) per crate opened;
+//                                             answered with the player data, "rewards", one
+//                                             "crateRewards" entry (100 coins) per crate opened,
+//                                             the card record of each card reward ("cardRecords":
+//                                             kFixturePitPassCardCopiesHeld plus the copies the
+//                                             pass granted) and each livery in "unlockedLiveries";
 //   POST "api/game/pitpass/skip"              "passId", "levelToSkip", "estimatedHardCurrencyCost":
 //                                             the trophies up to an unreached milestone are
 //                                             bought; refused when the estimate is not the price
@@ -34,7 +37,11 @@ namespace pitlune::testing {
 inline constexpr const char* kFixturePitPassId = "5e1ec7ed-0000-4000-8000-0000000000a1";
 inline constexpr const char* kFixturePitPassProduct = "fixture.pitpass.premium";
 inline constexpr const char* kFixturePitPassCrate = "fixture-pit-pass-crate";
-inline constexpr const char* kFixturePitPassDriver = "fixture-pit-pass-driver";
+// A driver of the fixture's content (testing/data/backend/content_latest.json).
+inline constexpr const char* kFixturePitPassDriver = "41290a11-27ae-554e-ab3b-5d57b9d7807a";
+inline constexpr const char* kFixturePitPassLivery = "fixture-pit-pass-livery";
+// The copies of a card the fixture's players hold before the pass grants any.
+inline constexpr int32_t kFixturePitPassCardCopiesHeld = 1;
 inline constexpr int32_t kFixturePitPassBucksPerTrophy = 2;
 inline constexpr int32_t kFixturePitPassStartTrophies = 25;
 inline constexpr int32_t kFixturePitPassStartBank = 12;

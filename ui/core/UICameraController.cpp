@@ -43,8 +43,10 @@ void UICameraControllerPopups::OnDestroy() {
 void UICameraControllerFTUE::OnEnable() { s_camera = GetComponent<kiln::Camera>(); }
 
 void UICameraControllerFTUE::Update() {
-    // Without a first-run flow the tutorial is never running: the camera stays off.
-    if (kiln::Camera* camera = s_camera.Get(); camera != nullptr && camera->IsEnabled()) camera->SetEnabled(false);
+    kiln::Camera* camera = s_camera.Get();
+    if (camera == nullptr) return;
+    const bool inUse = s_layerInUse && s_layerInUse();
+    if (camera->IsEnabled() != inUse) camera->SetEnabled(inUse);
 }
 
 }  // namespace pitlune

@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "foundation/RouterSubscription.h"
 
+#include <functional>
 #include <vector>
 
 namespace kiln {
@@ -54,12 +55,16 @@ private:
 class UICameraControllerFTUE : public kiln::Component {
 public:
     void OnEnable() override;
+    // The camera draws exactly while the layer is in use (a first-run flow or a tutorial runs).
     void Update() override;
 
     static kiln::Camera* Camera() { return s_camera.Get(); }
+    // Whether the first-run layer is in use; the first-run manager's row sets it (none: never).
+    static void SetLayerInUse(std::function<bool()> inUse) { s_layerInUse = std::move(inUse); }
 
 private:
     static inline kiln::Ref<kiln::Camera> s_camera;
+    static inline std::function<bool()> s_layerInUse;
 };
 
 }  // namespace pitlune

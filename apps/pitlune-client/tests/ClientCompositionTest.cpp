@@ -5420,3 +5420,284 @@ TEST(ClientCompositionTest, TheStoreScreenShowsTheFixturesCatalogueAndEachKindsT
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The pit pass row in the booted game against the fixture's pit pass routes (its game side on):
+// the manager's own sync finds the running pass; a claimed crate of amount 2 opens the crate
+// popup with two crates; a skip and the claim of coins and a driver put the driver's new record
+// in the card collection and request the reward popup with the driver alone, two seconds after
+// the award; the redeem sets the profile's premium flag; the premium livery raises the game's
+// new-livery event.
+#include "app/QZEventCode.h"
+#include "backend/sync/UserData.h"
+#include "features/crates/UIOpenCratePopup.h"
+#include "features/game_rows/PitPassRow.h"
+#include "features/progression/pit_pass/PitPassClaimPresentation.h"
+#include "features/progression/pit_pass/PitPassManager.h"
+#include "testing/backend/FixturePitPassRoutes.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, ThePitPassRowsClaimsOpenCratesFillTheCollectionAndSetThePremiumFlag) {
+    auto fixture = std::make_unique<testing::FixtureBackend>();
+    fixture->EnableGameSide();
+    // The sample content leaves the pit pass off by default; this content turns it on.
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    ASSERT_NE(name, std::string::npos);
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = content.rfind(off, name);
+    ASSERT_NE(flag, std::string::npos);
+    content.replace(flag, off.size(), R"("defaultValue":true)");
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture->Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture->BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+    struct Seen {
+        bool synced = false;
+        size_t cratesShown = 0;
+        int32_t copiesBefore = -1, copiesAfter = -1;
+        std::vector<RewardData::Type> popupRewards;
+        double popupDelay = -1;
+        bool premiumBefore = true, premiumAfter = false;
+        int newLiveries = 0;
+        bool failed = false;
+    } seen;
+    testing::FixtureBackend& server = *fixture;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        auto* cards = dynamic_cast<CardManager*>(Game::CardManager());
+        SessionState* session = Game::BackendSessionState();
+        if (pass == nullptr || cards == nullptr || session == nullptr || !session->PlayerUserData || !SaveManager::HasInstance()) {
+            return ClientPlay{1, "no pit pass, cards or session"};
+        }
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        const auto now = [&host] { return host.GetEngine().GetTime().GetRealtimeSinceStartupAsDouble(); };
+        std::optional<double> awardedAt;
+        RouterSubscription awards(EventRouter::Global(), EventRouter::Handler0([&] { awardedAt = now(); }),
+                                  std::vector<EventValue>{PitPassEventCodes::PitPass_PrizeAwarded});
+        RouterSubscription liveries(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.newLiveries; }),
+                                    std::vector<EventValue>{QZEventCode::NewLiveryAvailable});
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            if (parts == nullptr || parts->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*parts)[0]);
+            if (name == nullptr) return;
+            if (*name == PopupNames::OpenCratePopup) {
+                if (const auto crate = PayloadRecord<UIOpenCratePopup::Data>((*parts)[1])) seen.cratesShown = crate->Rewards().size();
+            }
+            // The first reward popup: the driver's, after the coins and the driver.
+            if (*name == PopupNames::PitPassRewardClaimedPopup && seen.popupRewards.empty()) {
+                if (const auto shown = PayloadRecord<rows::PitPassRewardPopupData>((*parts)[1])) {
+                    for (const RewardData& reward : shown->Rewards()) seen.popupRewards.push_back(reward.RewardType);
+                }
+                if (awardedAt) seen.popupDelay = now() - *awardedAt;
+            }
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] {
+            return pass->Current() && pass->Current()->Event()->PassId() == testing::kFixturePitPassId;
+        });
+        if (!seen.synced) return ClientPlay{};
+        seen.premiumBefore = session->PlayerUserData->HasCurrentPremiumPitPass;
+
+        const auto claim = [&](int32_t milestone, bool premium, const std::function<bool()>& until) {
+            pass->ClaimPrize(pass->Current(), milestone, premium, [&] { seen.failed = true; });
+            return ObjectiveFramesUntil(host, [&] { return until() || seen.failed; }) && !seen.failed;
+        };
+        if (!claim(1, false, [&] { return seen.cratesShown > 0; })) return ClientPlay{};
+
+        seen.copiesBefore = cards->GetCardRecordAmount(testing::kFixturePitPassDriver);
+        int32_t trophies = 0;
+        const int32_t cost = pass->Current()->GetCostToSkipMilestone(2, trophies);
+        for (const std::string& id : server.PlayerIds()) server.SetProfileValue(id, "hardCurrency", cost + 100);
+        bool skipped = false;
+        pass->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return skipped || seen.failed; }) || seen.failed) return ClientPlay{};
+        if (!claim(2, false, [&] { return !seen.popupRewards.empty(); })) return ClientPlay{};
+        seen.copiesAfter = cards->GetCardRecordAmount(testing::kFixturePitPassDriver);
+
+        bool redeemed = false;
+        Payload product = Payload::object();
+        product["productId"] = testing::kFixturePitPassProduct;
+        pass->RedeemPitPassPurchase(product, [&] { redeemed = true; }, [&](int32_t, const std::string&) { seen.failed = true; });
+        if (!ObjectiveFramesUntil(host, [&] { return redeemed || seen.failed; }) || seen.failed) return ClientPlay{};
+        seen.premiumAfter = session->PlayerUserData->HasCurrentPremiumPitPass;
+
+        claim(2, true, [&] { return seen.newLiveries > 0; });
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture->ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the manager's own pit pass sync never brought the fixture's pass";
+    EXPECT_FALSE(seen.failed);
+    EXPECT_EQ(seen.cratesShown, 2u);
+    EXPECT_NE(seen.copiesBefore, seen.copiesAfter);
+    EXPECT_EQ(seen.copiesAfter, testing::kFixturePitPassCardCopiesHeld + 1);
+    EXPECT_EQ(seen.popupRewards, std::vector<RewardData::Type>{RewardData::Type::Driver});
+    EXPECT_GE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime - 0.05);
+    EXPECT_LE(seen.popupDelay, QZ::PitPass::PitPassRewardPopupTimer::k_rewardClaimedPopupDelayTime + 0.2);
+    EXPECT_FALSE(seen.premiumBefore);
+    EXPECT_TRUE(seen.premiumAfter);
+    EXPECT_EQ(seen.newLiveries, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// A new player's program quit while the practice race runs (paused at its first step): the next
+// start in the same process logs in and boots as any other (the quit race is not left to hold
+// back its requests), and the flow, which has no resume point inside the race, starts again at
+// the intro with the race to play once more, through to the step after it.
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, AStartAfterAQuitInsideThePracticeRaceLogsInAndResumesAtTheIntro) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-quit-race-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-quit-race-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << RestartableFirstRun();
+    SetFeatureRowSettings(ProgramRowSettings());
+    rows::LocalRaceRowSettings local;
+    local.designFolder = SourceFolder() + "/data/design/";
+    rows::SetLocalRaceRowSettings(local);
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            SetFeatureRowSettings({});
+            rows::SetLocalRaceRowSettings({});
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+
+    std::vector<std::unique_ptr<testing::FixtureBackend>> fixtures;
+    auto boot = [&](const std::string& stopAt, RestartSeen& seen) {
+        fixtures.push_back(std::make_unique<testing::FixtureBackend>());
+        testing::FixtureBackend& fixture = *fixtures.back();
+        fixture.EnableGameSide();
+        testing::ScriptedReply newPlayer;
+        newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
+        fixture.Script("api/game/sync_v2", newPlayer);
+        return BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) { PlayUntil(host, stopAt, seen); });
+    };
+
+    RestartSeen first;
+    const auto [one, oneText] = boot("Race Pause", first);
+    ASSERT_EQ(one.exitCode, 0) << oneText;
+    ASSERT_TRUE(first.reached) << oneText;
+    ASSERT_NE(Game::Race(), nullptr) << "the first start quit with its practice race live";
+
+    RestartSeen second;
+    const auto [two, twoText] = boot("BackFromTraining", second);
+    ASSERT_EQ(two.exitCode, 0) << twoText;
+    EXPECT_EQ(twoText.find("no response"), std::string::npos) << twoText;
+    EXPECT_NE(twoText.find("\nfirst screen: FTUEIntroScreenFacebook\n"), std::string::npos) << twoText;
+    EXPECT_EQ(second.atStart, (std::vector<std::string>{"Intro"})) << twoText;
+    EXPECT_TRUE(second.reached) << twoText;
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The first-run overlay in the booted game: a new player's first step with a text is drawn by
+// the overlay the row made (its canvas on the first-run camera, touches taken, no blocker for a
+// step without a tag), the first-run camera draws while the flow runs, and once the flow ends the
+// overlay has let go of touches and the camera is off.
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "features/ftue/FTUEInputBlocker.h"
+#include "ui/core/UICameraController.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraWhileTheFlowRuns) {
+    const std::string tag = std::to_string(::getpid());
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-overlay-" + tag);
+    const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-overlay-" + tag + ".json")).string();
+    std::filesystem::remove_all(data);
+    std::ofstream(configuration) << R"({"name": "OverlayCheck", "practiceRaceLaps": 1,
+      "trainingRaces": [{"name": "PracticeRace_S1", "gameRules": "FTUE", "playerLoadout": "Starter",
+                         "tracks": ["dde50d08-0afe-9422-99ee-2e200ecf2191"]}],
+      "steps": [
+        {"id": "Intro", "nextStep": "FTUE_END", "openScreen": "FTUEIntroScreenFacebook", "texts": ["FTUE_INTRO_WELCOME"],
+         "userHasActionToPerform": true, "unblockEvent": 33},
+        {"id": "FTUE_END", "resumeStep": "FTUE_END",
+         "setServerFlag": true, "serverFlag": "ExtendedFTUELastStepCompleted", "serverFlagState": 2}]})";
+    struct Clear {
+        std::filesystem::path data;
+        std::string configuration;
+        ~Clear() {
+            std::filesystem::remove_all(data);
+            std::filesystem::remove(configuration);
+        }
+    } clear{data, configuration};
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    testing::ScriptedReply newPlayer;
+    newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
+    fixture.Script("api/game/sync_v2", newPlayer);
+
+    struct Seen {
+        bool overlay = false, stepShown = false, onFirstRunCamera = false, touches = false, blocker = true;
+        bool cameraWhileRunning = false;
+        bool keptDark = true, keptDarkWhenAsked = false;
+        bool ended = false, touchesAfter = true, cameraAfter = true;
+    } seen;
+    const auto [outcome, text] = BootOnFixture(fixture, data, configuration, [&seen](kiln::HeadlessHost& host) {
+        FirstRunRow* row = ComposedFirstRun();
+        FTUEManager* flow = ComposedFtueManager();
+        if (row == nullptr || flow == nullptr) return;
+        host.RunUntil([&] { return flow->CurrentStepId() == "Intro" && flow->IsStepVisible; }, 300, 30.0);
+        host.RunFrames(2, 30.0);
+        FTUEUI* overlay = row->Overlay();
+        kiln::Camera* camera = UICameraControllerFTUE::Camera();
+        seen.overlay = overlay != nullptr;
+        if (overlay == nullptr || camera == nullptr) return;
+        seen.stepShown = overlay->CurrentStep() != nullptr && overlay->CurrentStep()->m_id == "Intro";
+        seen.onFirstRunCamera = overlay->m_canvas.Get() != nullptr && overlay->m_canvas.Get()->GetWorldCamera() == camera;
+        seen.touches = overlay->m_canvasRaycaster.Get() != nullptr && overlay->m_canvasRaycaster.Get()->IsEnabled();
+        seen.blocker = overlay->InputBlocker() != nullptr && overlay->InputBlocker()->GetGameObject().IsActiveSelf();
+        seen.cameraWhileRunning = camera->IsEnabled();
+        // The blocker keeps its darkening exactly while the manager asks for it.
+        if (FTUEInputBlocker* blocker = overlay->InputBlocker()) {
+            seen.keptDark = blocker->KeepFadedIn && blocker->KeepFadedIn();
+            flow->KeepBlockerFadedIn = true;
+            seen.keptDarkWhenAsked = blocker->KeepFadedIn && blocker->KeepFadedIn();
+            flow->KeepBlockerFadedIn = false;
+        }
+        EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
+        seen.ended = host.RunUntil([&] { return !flow->IsFtueRunning(); }, 300, 30.0);
+        host.RunFrames(2, 30.0);
+        seen.touchesAfter = overlay->m_canvasRaycaster.Get() != nullptr && overlay->m_canvasRaycaster.Get()->IsEnabled();
+        seen.cameraAfter = camera->IsEnabled();
+    });
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.overlay) << "the step with a text made no overlay\n" << text;
+    EXPECT_TRUE(seen.stepShown);
+    EXPECT_TRUE(seen.onFirstRunCamera);
+    EXPECT_TRUE(seen.touches);
+    EXPECT_FALSE(seen.blocker);
+    EXPECT_TRUE(seen.cameraWhileRunning);
+    EXPECT_FALSE(seen.keptDark);
+    EXPECT_TRUE(seen.keptDarkWhenAsked);
+    EXPECT_TRUE(seen.ended) << text;
+    EXPECT_FALSE(seen.touchesAfter);
+    EXPECT_FALSE(seen.cameraAfter);
+}
+
+}  // namespace
+}  // namespace pitlune::client

@@ -80,6 +80,38 @@ void PitPassManager::ProcessPitPassServerResponse(const PitPassSyncResponse* res
     HandleSync();
 }
 
+void PitPassManager::ProcessPitPassRaceRoundupResponse(const PitPassSyncResponse* response,
+                                                       const std::optional<std::string>& raceWeekendSource,
+                                                       int32_t loadoutChallengeBonusTrophies) {
+    if (!response) return;
+    const auto before = GetActivePitPass();
+    const int32_t pointsBefore = before && before->PlayerData() ? before->PlayerData()->CurrentPoints : 0;
+    if (before && response->pitPasses && !response->pitPasses->empty()) {
+        const std::string id = before->Event()->PassId();
+        bool found = false;
+        for (const auto& record : *response->pitPasses) {
+            if (!record || !record->pitPassEvent || record->pitPassEvent->id.ToString() != id) continue;
+            found = true;
+            if (record->pitPassPlayerData) UpdatePitPassPlayerData(*before, *record->pitPassPlayerData, false);
+            break;
+        }
+        if (!found) {
+            pitlune::QZLogUtil::LogError(k_logSectionName, "Could not find a pit pass in pitPasses array matching our active pit pass");
+        }
+    }
+    ProcessPitPassServerResponse(response);
+    const auto active = GetActivePitPass();
+    if (!active || !active->PlayerData() || !m_analytics.trophiesGained) return;
+    const int64_t gained = int64_t{active->PlayerData()->CurrentPoints} - loadoutChallengeBonusTrophies - pointsBefore;
+    int32_t powerUp = 0;
+    if (!raceWeekendSource && m_services.deBuffTrophies) {
+        if (const auto unbuffed = m_services.deBuffTrophies(gained)) powerUp = static_cast<int32_t>(*unbuffed);
+    }
+    const auto next = active->GetMilestoneProgress(false);
+    m_analytics.trophiesGained(gained, raceWeekendSource.value_or("Duel"), next.NextMilestoneIndex, next.NextMilestonePointsRequired,
+                               active->Event()->Index, powerUp);
+}
+
 void PitPassManager::SetPitPasses(std::vector<std::pair<std::shared_ptr<PitPass>, std::shared_ptr<PitPassDTO>>> passes) {
     const base::DateTime now = Now();
     m_current = m_previous = m_future = nullptr;
@@ -104,6 +136,7 @@ void PitPassManager::SetPitPasses(std::vector<std::pair<std::shared_ptr<PitPass>
 }
 
 void PitPassManager::HandleSync() {
+    UpdatePremiumFlag();
     if (!m_infoCache || !m_infoCache->IsValid() || (m_current && !GetActivePitPass())) {
         m_infoCache = PitPassInfoCache();
         SaveCurrentInfoCache();
@@ -181,6 +214,7 @@ void PitPassManager::OnActivePitPassFinished() {
 // ---- routines ----
 
 void PitPassManager::Update() {
+    if (m_syncRetryAt && Now() > *m_syncRetryAt) PitPassSync();
     if (m_routineSyncPending) RoutineSync();
     CheckActivePassEnded();
     CheckFuturePassStarted();
@@ -195,8 +229,21 @@ bool PitPassManager::RoutineSync() {
     m_routineSyncPending = false;
     m_lastRoutineSync = now;
     ++m_routineSyncRequests;
-    if (m_services.requestPitPassSync) m_services.requestPitPassSync();
+    PitPassSync();
     return true;
+}
+
+bool PitPassManager::PitPassSync() {
+    if (m_services.requestPitPassSync) return m_services.requestPitPassSync();
+    m_syncRetryAt.reset();
+    return Network().TryRequestPitPassSync([this](const std::shared_ptr<PitPassSyncResponse>& reply) {
+        if (reply && reply->pitPasses) {
+            ProcessPitPassServerResponse(reply.get());
+            return;
+        }
+        // A reply without its pass list is asked for again a while later.
+        m_syncRetryAt = Now().AddSeconds(k_defaultPitPassRequestDelay);
+    });
 }
 
 void PitPassManager::CheckActivePassEnded() {
@@ -217,7 +264,11 @@ void PitPassManager::CheckActivePassEnded() {
     }
     if (m_finishSentFor != id) {
         m_finishSentFor = id;
-        if (m_services.finishPitPass) m_services.finishPitPass(id);
+        if (m_services.finishPitPass) {
+            m_services.finishPitPass(id);
+        } else {
+            FinishActivePitPass();
+        }
     }
 }
 

@@ -28,19 +28,48 @@ struct PitPassManagerServices {
     // (empty text for none) and the save file is written with it.
     std::function<std::string()> loadInfoCacheText;
     std::function<void(const std::string&)> storeInfoCacheText;
-    // Asks the backend for a pit pass sync; false when one is already on its way.
+    // Asks the backend for a pit pass sync; false when one is already on its way. None: the
+    // manager's own request through `requests`, its reply applied here.
     std::function<bool()> requestPitPassSync;
-    // Sends the finish request of the given pass.
+    // Sends the finish request of the given pass. None: the manager's own (FinishActivePitPass).
     std::function<void(const std::string& passId)> finishPitPass;
     std::function<void(PitPassEventCodes, int32_t payload)> raise;
     // Where the claim, skip, bank and redeem requests go (none: the process-wide handler).
     pitlune::IRequestHandler* requests = nullptr;
     // A claimed milestone's crates: one item id per crate to open, with the reply (its crate
-    // rewards) for the crate opening.
-    std::function<void(const std::vector<std::string>& crateIds, const std::shared_ptr<ClaimPitPassPrizeResponse>&)>
+    // rewards) and the change context ("Milestone Free"/"Milestone Premium", "Milestone N") for
+    // the crate opening.
+    std::function<void(const std::vector<std::string>& crateIds, const std::shared_ptr<ClaimPitPassPrizeResponse>&,
+                       const std::shared_ptr<const pitlune::ChangeContext>& context)>
         openCrates;
     // A claimed milestone's rewards when none is a crate (the reward popup shows them).
     std::function<void(const std::vector<pitlune::RewardData>& rewards)> prizeAwarded;
+    // A claim's card records, for the card collection (its card events follow).
+    std::function<void(const std::vector<std::shared_ptr<pitlune::CardRecordDTO>>& records)> updateCardRecords;
+    // The livery database: marks a livery owned (false when the client does not know it) and
+    // counts the locked liveries the player has looked at.
+    std::function<bool(const std::string& liveryId)> markLiveryOwned;
+    std::function<int64_t()> lockedLiveriesSeen;
+    // Once a claim unlocked liveries (the game's new-livery event).
+    std::function<void()> newLiveryAvailable;
+    // The player profile's premium pit pass flag.
+    std::function<void(bool hasCurrentPremiumPitPass)> setHasCurrentPremiumPitPass;
+    // Whether the game's current pass is offered (not in maintenance, feature on and unlocked);
+    // none: the manager's own current pass and feature check.
+    std::function<bool()> currentPitPassOffered;
+    // The boost's localisation key; none when the card is no boost.
+    std::function<std::optional<std::string>(const std::string& cardGuid)> boostLocKey;
+    // Starts the store purchase of the store item with this in-app product id; false when the
+    // store has no such item. The store redeems a completed purchase (RedeemPitPassPurchase).
+    std::function<bool(const std::string& iapCode, std::function<void()> onSuccess, std::function<void()> onFailure)>
+        purchaseStoreItem;
+    // The crate slots: one record replaced (and the slots refreshed), all records set, and a
+    // record's place in the unlock queue (-1 when not queued).
+    std::function<void(const std::shared_ptr<pitlune::CrateRecordDTO>& record)> setCrateRecord;
+    std::function<void(const std::vector<std::shared_ptr<pitlune::CrateRecordDTO>>& records)> setCrateRecords;
+    std::function<int32_t(const std::string& crateRecordId)> crateQueuePosition;
+    // The trophies power-up's doubling undone from a gain; none while the power-up is off.
+    std::function<std::optional<int64_t>(int64_t buffedTrophies)> deBuffTrophies;
 };
 
 // What the pit pass reports to the game's analytics, installed by the composition once the
@@ -54,6 +83,23 @@ struct PitPassAnalyticsHooks {
     std::function<void(int32_t milestoneIndex, const std::string& claimType, int32_t pitPassIndex, bool hasPremium,
                        int32_t trophyCost, const pitlune::RewardData& reward, bool milestoneSkipped)>
         milestoneReached;
+    // "PitPass.Milestone.Claimed": a claimed track with the reply's first reward.
+    std::function<void(int32_t milestoneIndex, bool isPremium, int32_t pitPassIndex, bool hasPremium, int32_t trophyCost,
+                       const pitlune::RewardData& reward, bool milestoneSkipped)>
+        rewardClaimed;
+    // "Card.Get" of a claim's card record, and "Boost.Gained" for a boost.
+    std::function<void(const std::string& cardGuid, int64_t amount, const std::string& source)> cardAwarded;
+    std::function<void(const std::string& boostLocKey, int64_t amount, const std::string& source)> boostGained;
+    std::function<void(const std::string& liveryGuid, const std::string& source, const std::string& sourceInfo,
+                       int64_t lockedLiveriesSeen)>
+        liveryAwarded;
+    // "Trophies.Gained": after a skip (source "SkippedMilestone") or a race's round-up.
+    std::function<void(int64_t trophies, const std::string& source, int32_t nextMilestoneIndex,
+                       int32_t nextMilestonePoints, int32_t pitPassIndex, int32_t powerUpAmount)>
+        trophiesGained;
+    // A crate record put into or taken out of the unlock queue, with its place in it.
+    std::function<void(const std::string& crateRecordId, int32_t queuePosition)> crateAddedToQueue;
+    std::function<void(const std::string& crateRecordId, int32_t queuePosition)> crateRemovedFromQueue;
 };
 
 class PitPassManager final : public pitlune::IPitPassManager {
@@ -89,6 +135,13 @@ public:
 
     // A sync's pit pass part (the full sync, the pit pass sync, a round-up).
     void ProcessPitPassServerResponse(const PitPassSyncResponse* response);
+    // A race's round-up with a pit pass part: the active pass's record first (its player data),
+    // then the whole part as a sync, then "Trophies.Gained" for what the race earned: the new
+    // trophies less the loadout challenge's bonus, from `raceSource` (the race weekend's event
+    // type, or "Duel" outside race weekends), with the trophies power-up's share (its doubling
+    // undone) outside race weekends.
+    void ProcessPitPassRaceRoundupResponse(const PitPassSyncResponse* response, const std::optional<std::string>& raceWeekendSource,
+                                           int32_t loadoutChallengeBonusTrophies);
     // New player data for a pass; data of another pass is logged and dropped.
     void UpdatePitPassPlayerData(PitPass& pass, const PitPassPlayerDataDTO& dto, bool milestoneSkipped);
     // After the finish request succeeded: the cache is dropped and the next sync starts the
@@ -117,6 +170,22 @@ public:
     void RedeemPitPassPurchase(pitlune::Payload payload, std::function<void()> onSuccess,
                                std::function<void(int32_t status, const std::string& message)> onFailure);
 
+    // Buys the current pass's premium track through the store (the store item whose product id
+    // is the pass's IAP code); without such an item the failure action runs, logged.
+    void PurchasePremiumPitPass(std::function<void()> onSuccess, std::function<void()> onFailure);
+    // Asks for a pit pass sync (the requestPitPassSync service, else the network handler, whose
+    // reply is applied here; a reply without its pass list is asked for again 30 s later);
+    // false when one is already on its way.
+    bool PitPassSync();
+    // Sends the finish of the active pass; on success the player leaves it (the cache is
+    // dropped) and a pit pass sync follows.
+    void FinishActivePitPass();
+    // The crate information popup's queue: a record put into the unlock queue or taken out.
+    // On success the crate slots take the reply's records, then the caller's action runs; a
+    // failure is logged and the action does not run.
+    void QueueUpCrate(const std::string& crateRecordId, std::function<void()> onSuccess);
+    void DequeueCrate(const std::string& crateRecordId, std::function<void()> onSuccess);
+
     int32_t RoutineSyncRequests() const { return m_routineSyncRequests; }
 
 private:
@@ -133,6 +202,10 @@ private:
     void ReportMilestoneReached(const PitPass& pass, int32_t milestoneIndex, bool milestoneSkipped) const;
     void OnClaimPrizeSuccess(PitPass& pass, int32_t milestoneIndex, bool isPremium,
                              const std::shared_ptr<ClaimPitPassPrizeResponse>& reply);
+    void ReportClaimedCards(const PitPass& pass, int32_t milestoneIndex, bool isPremium,
+                            const ClaimPitPassPrizeResponse& reply) const;
+    void UnlockClaimedLiveries(int32_t milestoneIndex, bool isPremium, const ClaimPitPassPrizeResponse& reply) const;
+    void UpdatePremiumFlag() const;
     PitPassNetworkHandler Network() const { return PitPassNetworkHandler(m_services.requests); }
 
     PitPassManagerServices m_services;
@@ -148,6 +221,7 @@ private:
     std::string m_futureSyncAskedFor;
     std::string m_finishSentFor;
     std::optional<base::DateTime> m_lastRoutineSync;
+    std::optional<base::DateTime> m_syncRetryAt;
     bool m_routineSyncPending = false;
     int32_t m_routineSyncRequests = 0;
 };

@@ -16,7 +16,7 @@ std::string OrEmpty(const std::string& id) { return id.empty() ? std::string("Em
 }  // namespace
 
 template <class T>
-void PitPassNetworkHandler::Send(const pitlune::PostEndpoint& path, pitlune::Payload body,
+bool PitPassNetworkHandler::Send(const pitlune::PostEndpoint& path, pitlune::Payload body,
                                  std::shared_ptr<const ChangeContext> context, Success<T> ok, std::string errorText,
                                  Failure fail) const {
     // errorText holds "{0}" for the status and "{1}" for the backend's message.
@@ -29,7 +29,9 @@ void PitPassNetworkHandler::Send(const pitlune::PostEndpoint& path, pitlune::Pay
     if (context) builder.WithChangeContext(std::move(context));
     auto request = builder.WithSuccessCallback(std::move(ok)).WithFailureCallback(onFailure).Build();
     pitlune::IRequestHandler* handler = m_handler ? m_handler : pitlune::RequestHandlerWrapper::GlobalRequestHandler;
-    if (!request->Execute(handler)) onFailure(0, kDroppedMessage);
+    if (request->Execute(handler)) return true;
+    onFailure(0, kDroppedMessage);
+    return false;
 }
 
 void PitPassNetworkHandler::ClaimPrize(const std::string& passId, int32_t levelToClaim, bool isPremium,
@@ -95,6 +97,51 @@ void PitPassNetworkHandler::RedeemPurchase(pitlune::Payload payload, Success<Upd
                                            std::move(ok),
                                            "Failed to purchase pit pass, error code: {0}. Error Message: {1}.",
                                            std::move(fail));
+}
+
+void PitPassNetworkHandler::FinishActivePitPass(const std::string& passId, Success<FinishPitPassResponse> ok,
+                                                Failure fail) const {
+    pitlune::Payload body = pitlune::Payload::object();
+    body["passId"] = passId;
+    auto context = ChangeContext::Builder()
+                       .WithCurrencyIncreaseReason(std::string("PitPass"))
+                       .WithCurrencyDecreaseReason(std::string("PitPass"))
+                       .WithSource(std::string("PitPass"))
+                       .WithSourceInfo(std::string("PitPass"))
+                       .WithRewardSource(std::string("PitPass"))
+                       .Build();
+    Send<FinishPitPassResponse>(PitPassEndPoints::k_FinishPitPassEndPoint, std::move(body), context, std::move(ok),
+                                "Failed to finish active pit pass, error code: {0}. PassId: " + OrEmpty(passId) +
+                                    ". Error Message: {1}.",
+                                std::move(fail));
+}
+
+void PitPassNetworkHandler::QueueUpCrate(const std::string& crateRecordId, Success<QueueUpCrateResponse> ok,
+                                         Failure fail) const {
+    pitlune::Payload body = pitlune::Payload::object();
+    body["crateRecordId"] = crateRecordId;
+    Send<QueueUpCrateResponse>(PitPassEndPoints::k_QueueUpCrateEndPoint, std::move(body), nullptr, std::move(ok),
+                               "Failed to add crate to queue, error code: {0}. CrateRecordId: " + OrEmpty(crateRecordId) +
+                                   ". Error Message: {1}.",
+                               std::move(fail));
+}
+
+void PitPassNetworkHandler::DequeueCrate(const std::string& crateRecordId, Success<DequeueCrateResponse> ok,
+                                         Failure fail) const {
+    pitlune::Payload body = pitlune::Payload::object();
+    body["crateRecordId"] = crateRecordId;
+    Send<DequeueCrateResponse>(PitPassEndPoints::k_DequeueCrateEndPoint, std::move(body), nullptr, std::move(ok),
+                               "Failed to remove crate from queue, error code: {0}. CrateRecordId: " +
+                                   OrEmpty(crateRecordId) + ". Error Message: {1}.",
+                               std::move(fail));
+}
+
+bool PitPassNetworkHandler::TryRequestPitPassSync(Success<PitPassSyncResponse> ok) const {
+    auto request = pitlune::Request<PitPassSyncResponse>::Builder(PitPassEndPoints::k_PitPassSyncEndpoint)
+                       .WithSuccessCallback(std::move(ok))
+                       .Build();
+    pitlune::IRequestHandler* handler = m_handler ? m_handler : pitlune::RequestHandlerWrapper::GlobalRequestHandler;
+    return request->Execute(handler);
 }
 
 }  // namespace QZ::PitPass

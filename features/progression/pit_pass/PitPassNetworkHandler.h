@@ -21,6 +21,10 @@ struct PitPassEndPoints {
     static inline const pitlune::PostEndpoint k_ClaimPrizeEndPoint{"api/game/pitpass/claimprize"};
     static inline const pitlune::PostEndpoint k_SkipMilestoneEndPoint{"api/game/pitpass/skip"};
     static inline const pitlune::PostEndpoint k_ClaimBonusBankEndPoint{"api/user/pitpass/bonusbank/claim"};
+    static inline const pitlune::PostEndpoint k_FinishPitPassEndPoint{"api/game/pitpass/finish"};
+    static inline const pitlune::PostEndpoint k_QueueUpCrateEndPoint{"api/game/unlockcrate"};
+    static inline const pitlune::PostEndpoint k_DequeueCrateEndPoint{"api/game/dequeuecrate"};
+    static inline const pitlune::GetEndpoint k_PitPassSyncEndpoint{"api/user/pitpass/sync"};
 };
 
 class PitPassNetworkHandler {
@@ -43,10 +47,16 @@ public:
                         Failure fail) const;
     // The store's purchase payload, sent unchanged.
     void RedeemPurchase(pitlune::Payload payload, Success<UpdatedPitPassPlayerDataResponse> ok, Failure fail) const;
+    void FinishActivePitPass(const std::string& passId, Success<FinishPitPassResponse> ok, Failure fail) const;
+    void QueueUpCrate(const std::string& crateRecordId, Success<QueueUpCrateResponse> ok, Failure fail) const;
+    void DequeueCrate(const std::string& crateRecordId, Success<DequeueCrateResponse> ok, Failure fail) const;
+    // Asks for the pit pass sync; false (nothing sent) when the request layer refuses it, as it
+    // does while a sync is already on its way. A failed sync takes the shared failure path.
+    bool TryRequestPitPassSync(Success<PitPassSyncResponse> ok) const;
 
 private:
     template <class T>
-    void Send(const pitlune::PostEndpoint& path, pitlune::Payload body,
+    bool Send(const pitlune::PostEndpoint& path, pitlune::Payload body,
               std::shared_ptr<const pitlune::ChangeContext> context, Success<T> ok, std::string errorText,
               Failure fail) const;
 

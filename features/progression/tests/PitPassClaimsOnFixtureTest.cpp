@@ -9,12 +9,14 @@
 
 #include "backend/rest/testing/FacadeRequestHandler.h"
 #include "backend/rest/testing/RestRig.h"
+#include "wire/core/messages/ChangeContext.h"
 #include "testing/backend/FixturePitPassRoutes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,7 +58,9 @@ protected:
         s.storeInfoCacheText = [this](const std::string& text) { savedCache = text; };
         s.raise = [this](PitPassEventCodes code, int32_t payload) { events.emplace_back(code, payload); };
         s.requests = &handler;
-        s.openCrates = [this](const std::vector<std::string>& ids, const std::shared_ptr<ClaimPitPassPrizeResponse>& reply) {
+        s.openCrates = [this](const std::vector<std::string>& ids, const std::shared_ptr<ClaimPitPassPrizeResponse>& reply,
+                              const std::shared_ptr<const pitlune::ChangeContext>& context) {
+            crateSources.push_back(context ? context->Source().value_or("") + " / " + context->SourceInfo().value_or("") : "");
             openedCrates.push_back(ids);
             crateContents = reply && reply->crateRewards ? reply->crateRewards->size() : 0;
         };
@@ -64,6 +68,16 @@ protected:
             awarded.push_back(rewards);
             popupTimer.OnPrizeAwarded(rewards);
         };
+        s.updateCardRecords = [this](const std::vector<std::shared_ptr<pitlune::CardRecordDTO>>& records) {
+            for (const auto& record : records) cardRecords.emplace_back(record->cardId.value_or(""), record->amount);
+        };
+        s.markLiveryOwned = [this](const std::string& id) {
+            markedLiveries.push_back(id);
+            return liveryKnown;
+        };
+        s.lockedLiveriesSeen = [] { return int64_t{3}; };
+        s.newLiveryAvailable = [this] { ++newLiveryEvents; };
+        s.setHasCurrentPremiumPitPass = [this](bool premium) { premiumFlags.push_back(premium); };
         manager = std::make_unique<PitPassManager>(std::move(s));
         Sync();
     }
@@ -121,6 +135,12 @@ protected:
     std::vector<std::vector<std::string>> openedCrates;
     size_t crateContents = 0;
     std::vector<std::vector<RewardData>> awarded;
+    std::vector<std::string> crateSources;
+    std::vector<std::pair<std::string, int32_t>> cardRecords;  // card id, copies
+    std::vector<std::string> markedLiveries;
+    bool liveryKnown = true;
+    int newLiveryEvents = 0;
+    std::vector<bool> premiumFlags;
     // The milestone screen's reward popup, on the frame clock.
     std::vector<std::pair<double, std::vector<RewardData>>> popups;
     PitPassRewardPopupTimer popupTimer{{[this] { return rig.Now(); },
@@ -341,6 +361,110 @@ TEST_F(PitPassClaimsOnFixtureTest, LoadingPopupClosesWhetherTheSkipOrBankSucceed
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(done, c.succeeds ? 1 : 0);
     }
+}
+
+
+// What a claim brings besides balances: the crates open under the milestone's source, the card
+// records reach the collection with "Card.Get" at the milestone's amounts, the liveries are
+// marked owned with their event (a livery the client does not know is logged and raises
+// nothing), the claim and the skip are reported, and the profile's premium flag follows each
+// sync and the redeem.
+TEST_F(PitPassClaimsOnFixtureTest, ClaimsReachTheCollectionLiveriesAnalyticsAndThePremiumFlag) {
+    struct Claimed {
+        int32_t index = 0;
+        bool premium = false, hasPremium = false, skipped = false;
+        int32_t cost = 0;
+        RewardData::Type firstReward = RewardData::Type::None;
+    };
+    std::vector<Claimed> claimed;
+    std::vector<std::tuple<std::string, int64_t, std::string>> cards;
+    std::vector<std::tuple<std::string, std::string, std::string, int64_t>> liveries;
+    std::vector<std::tuple<int64_t, std::string, int32_t, int32_t, int32_t, int32_t>> trophies;
+    PitPassAnalyticsHooks hooks;
+    hooks.rewardClaimed = [&](int32_t index, bool premium, int32_t passIndex, bool hasPremium, int32_t cost,
+                              const RewardData& first, bool skipped) {
+        EXPECT_EQ(passIndex, 1);
+        claimed.push_back({index, premium, hasPremium, skipped, cost, first.RewardType});
+    };
+    hooks.cardAwarded = [&](const std::string& id, int64_t amount, const std::string& source) {
+        cards.emplace_back(id, amount, source);
+    };
+    hooks.liveryAwarded = [&](const std::string& id, const std::string& source, const std::string& info, int64_t seen) {
+        liveries.emplace_back(id, source, info, seen);
+    };
+    hooks.trophiesGained = [&](int64_t amount, const std::string& source, int32_t next, int32_t nextPoints, int32_t passIndex,
+                               int32_t powerUp) { trophies.emplace_back(amount, source, next, nextPoints, passIndex, powerUp); };
+    manager->SetAnalyticsHooks(hooks);
+    ASSERT_FALSE(premiumFlags.empty());
+    EXPECT_FALSE(premiumFlags.back());  // the sync's pass is not premium
+
+    bool failed = false;
+    manager->ClaimPrize(manager->Current(), 1, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return !openedCrates.empty() || failed; }));
+    EXPECT_EQ(crateSources, (std::vector<std::string>{"Milestone Free / Milestone 1"}));
+    EXPECT_TRUE(cards.empty());
+
+    // Milestone 2 reached through a skip of 15 trophies; its free track is coins and a driver.
+    int32_t toSkip = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, toSkip);
+    rig.backend.SetProfileValue(player, "hardCurrency", cost);
+    bool skipped = false;
+    manager->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return skipped || failed; }));
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(trophies, (std::vector<std::tuple<int64_t, std::string, int32_t, int32_t, int32_t, int32_t>>{
+                            {15, "SkippedMilestone", 3, 30, 1, 0}}));
+    manager->ClaimPrize(manager->Current(), 2, false, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return awarded.size() == 1 || failed; }));
+    const int32_t copies = fx::kFixturePitPassCardCopiesHeld + 1;
+    EXPECT_EQ(cardRecords, (std::vector<std::pair<std::string, int32_t>>{{fx::kFixturePitPassDriver, copies}}));
+    // The milestone's amount (one copy), not the record's total.
+    EXPECT_EQ(cards, (std::vector<std::tuple<std::string, int64_t, std::string>>{{fx::kFixturePitPassDriver, 1, "Milestone Free 2"}}));
+    EXPECT_TRUE(markedLiveries.empty());
+
+    bool redeemed = false;
+    manager->RedeemPitPassPurchase(Product(fx::kFixturePitPassProduct), [&] { redeemed = true; },
+                                   [&](int32_t, const std::string&) { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return redeemed || failed; }));
+    ASSERT_TRUE(redeemed);
+    EXPECT_TRUE(premiumFlags.back());
+
+    // Milestone 2's premium track is a livery the client knows.
+    manager->ClaimPrize(manager->Current(), 2, true, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return claimed.size() == 3 || failed; }));
+    EXPECT_EQ(markedLiveries, (std::vector<std::string>{fx::kFixturePitPassLivery}));
+    EXPECT_EQ(liveries, (std::vector<std::tuple<std::string, std::string, std::string, int64_t>>{
+                            {fx::kFixturePitPassLivery, "PitPass", "Milestone Premium 2", 3}}));
+    EXPECT_EQ(newLiveryEvents, 1);
+    ASSERT_FALSE(failed);
+
+    ASSERT_EQ(claimed.size(), 3u);
+    const auto row = [](const Claimed& c) {
+        return std::make_tuple(c.index, c.premium, c.hasPremium, c.skipped, c.cost, c.firstReward);
+    };
+    EXPECT_EQ(row(claimed[0]), std::make_tuple(1, false, false, false, 10, RewardData::Type::Crate));
+    EXPECT_EQ(row(claimed[1]), std::make_tuple(2, false, false, true, 20, RewardData::Type::SoftCurrency));
+    EXPECT_EQ(row(claimed[2]), std::make_tuple(2, true, true, true, 20, RewardData::Type::Livery));
+}
+
+TEST_F(PitPassClaimsOnFixtureTest, AnUnknownLiveryIsNotAnnounced) {
+    bool redeemed = false, failed = false;
+    manager->RedeemPitPassPurchase(Product(fx::kFixturePitPassProduct), [&] { redeemed = true; },
+                                   [&](int32_t, const std::string&) { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return redeemed || failed; }));
+    int32_t toSkip = 0;
+    const int32_t cost = manager->Current()->GetCostToSkipMilestone(2, toSkip);
+    rig.backend.SetProfileValue(player, "hardCurrency", cost);
+    bool skipped = false;
+    manager->SkipMilestone(2, cost, [&] { skipped = true; }, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return skipped || failed; }));
+    liveryKnown = false;
+    const size_t before = awarded.size();
+    manager->ClaimPrize(manager->Current(), 2, true, [&] { failed = true; });
+    ASSERT_TRUE(rig.RunUntil([&] { return awarded.size() > before || failed; }));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(markedLiveries, (std::vector<std::string>{fx::kFixturePitPassLivery}));
+    EXPECT_EQ(newLiveryEvents, 0);
 }
 
 }  // namespace

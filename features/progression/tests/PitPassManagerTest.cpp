@@ -3,8 +3,12 @@
 
 #include "features/progression/pit_pass/PitPassManager.h"
 
+#include "backend/request/testing/RecordingRequestHandler.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -208,6 +212,201 @@ TEST(PitPassManager, ReachedMilestonesAndBankDepositsAreReportedOnce) {
     EXPECT_EQ(deposits, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{7, 25, 0}}));
     EXPECT_EQ(reached, (std::vector<std::string>{"0 Free premium 10 skipped", "0 Premium premium 10 skipped", "1 Free premium 10 skipped",
                                                  "1 Premium premium 10 skipped"}));
+}
+
+// The manager's own requests: the crate queue (the slots take the reply's records and the place
+// in the queue is reported: after queueing, and as it was before dequeueing), the premium pass
+// bought through the store's item for the pass's product, and the pit pass sync and finish when
+// no one else sends them (an ended pass with nothing left is finished, then synced again).
+struct RequestRig {
+    base::DateTime now = k_now;
+    pitlune::testing::RecordingRequestHandler requests;
+    std::map<std::string, int32_t> queue;  // record id -> place in the unlock queue
+    std::vector<std::string> setRecords;
+    std::vector<std::pair<std::string, int32_t>> queued, dequeued;
+    std::vector<std::string> purchases;
+    bool storeHasItem = true;
+    std::string saved;
+    std::unique_ptr<PitPassManager> manager;
+
+    RequestRig() {
+        PitPassManagerServices s;
+        s.serverTime = [this] { return now; };
+        s.featureEnabled = [] { return true; };
+        s.featureUnlocked = [] { return true; };
+        s.loadInfoCacheText = [this] { return saved; };
+        s.storeInfoCacheText = [this](const std::string& text) { saved = text; };
+        s.requests = &requests;
+        s.setCrateRecord = [this](const std::shared_ptr<pitlune::CrateRecordDTO>& r) { setRecords.push_back(r->id.value_or("")); };
+        s.setCrateRecords = [this](const std::vector<std::shared_ptr<pitlune::CrateRecordDTO>>& records) {
+            for (const auto& r : records) setRecords.push_back("all:" + r->id.value_or(""));
+        };
+        s.crateQueuePosition = [this](const std::string& id) { return queue.count(id) != 0 ? queue[id] : -1; };
+        s.purchaseStoreItem = [this](const std::string& code, std::function<void()>, std::function<void()>) {
+            purchases.push_back(code);
+            return storeHasItem;
+        };
+        manager = std::make_unique<PitPassManager>(std::move(s));
+        PitPassAnalyticsHooks hooks;
+        hooks.crateAddedToQueue = [this](const std::string& id, int32_t at) { queued.emplace_back(id, at); };
+        hooks.crateRemovedFromQueue = [this](const std::string& id, int32_t at) { dequeued.emplace_back(id, at); };
+        manager->SetAnalyticsHooks(hooks);
+    }
+    static std::shared_ptr<pitlune::CrateRecordDTO> Record(const char* id) {
+        auto record = std::make_shared<pitlune::CrateRecordDTO>();
+        record->id = std::string(id);
+        return record;
+    }
+    std::string Sent(const char* key) const {
+        const auto& payload = requests.Last().Payload;
+        return payload && payload->contains(key) ? (*payload)[key].get<std::string>() : std::string();
+    }
+};
+
+TEST(PitPassManager, CrateQueueRequestsSetTheSlotsAndReportTheQueuePlace) {
+    RequestRig rig;
+    int done = 0;
+    rig.manager->QueueUpCrate("r1", [&] { ++done; });
+    ASSERT_EQ(rig.requests.calls.size(), 1u);
+    EXPECT_EQ(rig.requests.Last().Url, "api/game/unlockcrate");
+    EXPECT_EQ(rig.Sent("crateRecordId"), "r1");
+    rig.queue["r1"] = 2;  // the slots now hold it third in the queue
+    auto queuedReply = std::make_shared<QueueUpCrateResponse>();
+    queuedReply->crateRecord = RequestRig::Record("r1");
+    rig.requests.Succeed(0, queuedReply);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(rig.setRecords, (std::vector<std::string>{"r1"}));
+    EXPECT_EQ(rig.queued, (std::vector<std::pair<std::string, int32_t>>{{"r1", 2}}));
+
+    // A refused queueing changes nothing and the caller's action does not run.
+    rig.manager->QueueUpCrate("r2", [&] { ++done; });
+    rig.requests.Fail(1, 400, "The crate is already unlocking.");
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(rig.setRecords.size(), 1u);
+
+    // Dequeueing reports the place the record had before the reply moved the queue.
+    rig.manager->DequeueCrate("r1", [&] { ++done; });
+    EXPECT_EQ(rig.requests.Last().Url, "api/game/dequeuecrate");
+    EXPECT_EQ(rig.Sent("crateRecordId"), "r1");
+    rig.queue.erase("r1");
+    auto dequeuedReply = std::make_shared<DequeueCrateResponse>();
+    dequeuedReply->crateRecords = std::vector<std::shared_ptr<pitlune::CrateRecordDTO>>{RequestRig::Record("r1"), RequestRig::Record("r3")};
+    rig.requests.Succeed(2, dequeuedReply);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(rig.setRecords, (std::vector<std::string>{"r1", "all:r1", "all:r3"}));
+    EXPECT_EQ(rig.dequeued, (std::vector<std::pair<std::string, int32_t>>{{"r1", 2}}));
+
+    // A reply without records leaves the slots alone (only a list says what they hold).
+    rig.manager->DequeueCrate("r3", [&] { ++done; });
+    rig.requests.Succeed(3, std::make_shared<DequeueCrateResponse>());
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(rig.setRecords.size(), 3u);
+    EXPECT_EQ(rig.dequeued.size(), 1u);
+}
+
+TEST(PitPassManager, ThePremiumPassIsBoughtThroughTheStoreItemOfThePassesProduct) {
+    struct Case {
+        const char* name;
+        bool withPass, storeHasItem;
+        std::vector<std::string> asked;  // the product ids the store was asked for
+        int failures;
+    };
+    const std::string product = std::string("pass.") + k_idB;
+    const Case cases[] = {
+        {"the store has the item", true, true, {product}, 0},
+        {"the store has no such item", true, false, {product}, 1},
+        {"no current pass", false, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RequestRig rig;
+        rig.storeHasItem = c.storeHasItem;
+        if (c.withPass) {
+            PitPassSyncResponse sync;
+            sync.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5)};
+            rig.manager->ProcessPitPassServerResponse(&sync);
+        }
+        int failures = 0;
+        rig.manager->PurchasePremiumPitPass({}, [&] { ++failures; });
+        EXPECT_EQ(rig.purchases, c.asked);
+        EXPECT_EQ(failures, c.failures);
+    }
+}
+
+TEST(PitPassManager, AnEndedPassWithNothingLeftIsFinishedThenSyncedThroughItsOwnRequests) {
+    RequestRig rig;
+    PitPassSyncResponse sync;
+    sync.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5)};
+    rig.manager->ProcessPitPassServerResponse(&sync);
+    ASSERT_TRUE(rig.requests.calls.empty());
+    // The pass ends with nothing claimable (5 trophies reach no milestone).
+    rig.now = k_now.AddDays(30);
+    rig.manager->Update();
+    ASSERT_EQ(rig.requests.calls.size(), 1u);
+    EXPECT_EQ(rig.requests.Last().Url, "api/game/pitpass/finish");
+    EXPECT_EQ(rig.Sent("passId"), k_idB);
+    rig.manager->Update();
+    EXPECT_EQ(rig.requests.calls.size(), 1u);  // sent once
+    rig.requests.Succeed(0, std::make_shared<FinishPitPassResponse>());
+    EXPECT_TRUE(rig.saved.empty());  // the player left the pass
+    ASSERT_EQ(rig.requests.calls.size(), 2u);
+    EXPECT_EQ(rig.requests.Last().Url, "api/user/pitpass/sync");
+    // Its reply is applied: the next pass starts the player on it.
+    auto next = std::make_shared<PitPassSyncResponse>();
+    next->pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idC, k_now.AddDays(29), k_now.AddDays(59), true, 0)};
+    rig.requests.Succeed(1, next);
+    ASSERT_TRUE(rig.manager->Current());
+    EXPECT_EQ(rig.manager->Current()->Event()->PassId(), k_idC);
+    ASSERT_TRUE(rig.manager->GetActivePitPass());
+    EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idC);
+}
+
+// A race's round-up: the trophies it earned are reported once, less the loadout challenge's
+// bonus, from the duel or the race weekend's event, with the trophies power-up's share (40
+// doubled trophies: 20 from the power-up) outside race weekends only.
+TEST(PitPassManager, ARoundUpReportsTheRacesTrophiesWithThePowerUpsShare) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> raceWeekend;
+        int32_t loadoutBonus;
+        bool powerUp;
+        int64_t gained;
+        std::string source;
+        int32_t powerUpShare;
+    };
+    const Case cases[] = {
+        {"duel with the power-up", std::nullopt, 0, true, 40, "Duel", 20},
+        {"duel without it", std::nullopt, 0, false, 40, "Duel", 0},
+        {"race weekend with the power-up", std::string("GrandPrix"), 0, true, 40, "GrandPrix", 0},
+        {"loadout challenge bonus", std::nullopt, 10, false, 30, "Duel", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base::DateTime now = k_now;
+        std::string saved;
+        PitPassManagerServices s;
+        s.serverTime = [&now] { return now; };
+        s.loadInfoCacheText = [&saved] { return saved; };
+        s.storeInfoCacheText = [&saved](const std::string& text) { saved = text; };
+        s.requestPitPassSync = [] { return true; };
+        s.deBuffTrophies = [&c](int64_t buffed) { return c.powerUp ? std::optional<int64_t>(buffed / 2) : std::nullopt; };
+        PitPassManager manager(std::move(s));
+        std::vector<std::tuple<int64_t, std::string, int32_t, int32_t>> reports;
+        PitPassAnalyticsHooks hooks;
+        hooks.trophiesGained = [&](int64_t amount, const std::string& source, int32_t next, int32_t, int32_t, int32_t share) {
+            reports.emplace_back(amount, source, next, share);
+        };
+        manager.SetAnalyticsHooks(hooks);
+        PitPassSyncResponse sync;
+        sync.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 5, {}, 6)};
+        manager.ProcessPitPassServerResponse(&sync);
+        PitPassSyncResponse roundup;
+        roundup.pitPasses = std::vector<std::shared_ptr<PitPassDTO>>{Pass(k_idB, k_now.AddDays(-1), k_now.AddDays(29), true, 45, {}, 6)};
+        manager.ProcessPitPassRaceRoundupResponse(&roundup, c.raceWeekend, c.loadoutBonus);
+        EXPECT_EQ(reports, (std::vector<std::tuple<int64_t, std::string, int32_t, int32_t>>{{c.gained, c.source, 4, c.powerUpShare}}));
+        ASSERT_TRUE(manager.Current());
+        EXPECT_EQ(manager.Current()->PlayerData()->CurrentPoints, 45);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The first-run overlay as the game makes it on first need: a canvas above every screen, drawn
+// through the first-run layer's camera (made with the overlay when the scene has none), holding
+// the cut-out input blocker with its four shades and whole-screen cover, the tap-to-skip area,
+// the text box and the gesture hints under their tag aligner. Both objects are kept across scene
+// loads. The dialog view is not part of it (the overlay runs without one).
+
+#include "features/ftue/FTUEUI.h"
+
+#include "engine/Engine.h"
+
+namespace pitlune {
+
+// The sorting order of the overlay's canvas: above the screens, popups and overlays.
+inline constexpr int kFTUEOverlaySortingOrder = 500;
+
+FTUEUI& MakeFTUEOverlay(kiln::Engine& engine);
+// The same inside a screen (FTUESpawner): under the sibling's parent, directly after it,
+// stretched over the parent, going with the screen.
+FTUEUI& MakeFTUEOverlayBeside(kiln::GameObject& sibling);
+
+}  // namespace pitlune

@@ -1,0 +1,34 @@
+#pragma once
+// Row 36, the pit pass manager, with its neighbours in the game: the backend requests, the crate
+// opening of a claimed milestone's crates, the reward popup of its other rewards (2 s late when
+// currency came too), the card collection, the liveries, the player profile's premium flag, the
+// store's premium pass item, the crate slots and the manager's frame routines.
+
+#include "app/game/GameRows.h"
+#include "ui/core/ScreenPayloads.h"
+#include "wire/core/messages/MatchMessages.h"
+#include "wire/core/messages/RewardData.h"
+
+#include <memory>
+#include <vector>
+
+namespace pitlune::rows {
+
+// What the pit pass's reward popup is opened with: the rewards it shows.
+class PitPassRewardPopupData final : public QuarnPopupData {
+public:
+    explicit PitPassRewardPopupData(std::vector<RewardData> rewards) : m_rewards(std::move(rewards)) {}
+    const std::vector<RewardData>& Rewards() const { return m_rewards; }
+
+private:
+    std::vector<RewardData> m_rewards;
+};
+
+std::shared_ptr<IPitPassManager> MakePitPassManager(GameBuildContext& context);
+
+// A race's round-up reaches the pit pass when it carries a pass part and a current pass exists:
+// the race weekend's event type names the trophies' source; the loadout challenge's trophies
+// count only when the player completed it.
+void ApplyRoundupToPitPass(const RaceRoundupResponse& reply);
+
+}  // namespace pitlune::rows
