@@ -2,6 +2,14 @@
 
 namespace pitlune::ads {
 
+RewardedAdsManager::~RewardedAdsManager() { Detach(); }
+
+void RewardedAdsManager::Detach() {
+    if (!m_watch) return;
+    for (base::EventHandle& handle : m_watch->handles) handle.Unsubscribe();
+    m_watch->handles.clear();
+}
+
 RewardedAdsHandler* RewardedAdsManager::Handler(RewardedAdType type) const {
     const auto found = m_handlers.find(type);
     return found == m_handlers.end() ? nullptr : found->second.get();
@@ -39,6 +47,7 @@ void RewardedAdsManager::Begin(RewardedAdType type, std::string payload, std::fu
         if (m_services.showAdvertUnavailablePopup) m_services.showAdvertUnavailablePopup(placement);
         return;
     }
+    Detach();  // a previous ad's late reward is no longer awaited
     m_watch = std::make_unique<Watch>(Watch{type, std::move(payload), std::move(onRefresh), false, false, false, {}});
     OpenLoading();
     if (m_services.routeAudio) m_services.routeAudio(true);
@@ -52,11 +61,19 @@ void RewardedAdsManager::Begin(RewardedAdType type, std::string payload, std::fu
 void RewardedAdsManager::OnIncentive() {
     if (!m_watch || m_watch->claiming || m_watch->claimed) return;  // one claim per ad
     m_watch->claiming = true;
+    m_isWatchingAd = true;  // a reward after the close: no new watch while its claim runs
     if (m_services.countAdWatched) m_services.countAdWatched();
     OpenLoading();
+    // The reply may come after this routine was replaced (a new facade): it then changes nothing here.
+    const std::weak_ptr<bool> alive = m_alive;
     Handler(m_watch->type)->ClaimAd(
-        m_watch->payload, [this] { OnClaimDone(true, 0, {}); },
-        [this](int32_t status, const std::string& description) { OnClaimDone(false, status, description); });
+        m_watch->payload,
+        [this, alive] {
+            if (!alive.expired()) OnClaimDone(true, 0, {});
+        },
+        [this, alive](int32_t status, const std::string& description) {
+            if (!alive.expired()) OnClaimDone(false, status, description);
+        });
 }
 
 void RewardedAdsManager::OnClosed() {
@@ -68,7 +85,7 @@ void RewardedAdsManager::OnClosed() {
 }
 
 void RewardedAdsManager::OnError(const ErrorDescription& description) {
-    if (!m_watch) return;
+    if (!m_watch || (m_watch->closed && !m_watch->claiming)) return;  // the ad is gone already
     const bool claiming = m_watch->claiming;
     if (!m_watch->closed && m_services.routeAudio) m_services.routeAudio(false);
     m_watch->closed = true;
@@ -105,11 +122,14 @@ void RewardedAdsManager::CloseLoading() {
     if (m_services.closeLoadingPopup) m_services.closeLoadingPopup();
 }
 
-// The watch ends once the ad is off screen and no claim is outstanding.
+// The watch ends once the ad is off screen and no claim is outstanding. Until it claimed, it
+// stays subscribed for a reward reported late.
 void RewardedAdsManager::Finish() {
     if (!m_watch || !m_watch->closed || m_watch->claiming) return;
-    m_watch.reset();
     m_isWatchingAd = false;
+    if (!m_watch->claimed) return;
+    Detach();
+    m_watch.reset();
 }
 
 }  // namespace pitlune::ads

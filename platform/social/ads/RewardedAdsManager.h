@@ -5,6 +5,8 @@
 // closed: a missing facade (a TV) or no ad ready opens the unavailable popup, a display error
 // the error popup, and a failed claim closes the loading popup, refreshes the screen and opens
 // the error popup with the status, crediting nothing. One watch at a time; one claim per ad.
+// A reward the provider reports after the ad closed (the desktop's mock panel does so) is
+// still claimed: the watch keeps listening for it until the next watch begins.
 
 #include "platform/social/ads/QuarnAds.h"
 #include "platform/social/ads/RewardedAdsHandler.h"
@@ -33,6 +35,9 @@ public:
 
     // facade: none on a TV.
     RewardedAdsManager(QuarnAds* facade, Services services) : m_facade(facade), m_services(std::move(services)) {}
+    ~RewardedAdsManager();
+    RewardedAdsManager(const RewardedAdsManager&) = delete;
+    RewardedAdsManager& operator=(const RewardedAdsManager&) = delete;
 
     void AddHandler(std::shared_ptr<RewardedAdsHandler> handler) { m_handlers[handler->Type()] = std::move(handler); }
     RewardedAdsHandler* Handler(RewardedAdType type) const;
@@ -61,6 +66,8 @@ private:
     void OpenLoading();
     void CloseLoading();
     void Finish();
+    // Leaves the facade's events: the subscriptions are not released by their handles.
+    void Detach();
     void Log(const std::string& line) const {
         if (m_services.log) m_services.log(line);
     }
@@ -71,6 +78,7 @@ private:
     std::unique_ptr<Watch> m_watch;
     bool m_isWatchingAd = false;
     bool m_loadingOpen = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pitlune::ads

@@ -91,6 +91,8 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
     const Case cases[] = {
         {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "loading closed", "refresh"}, 1},
         {"closed without reward", Sdk::ShowOutcome::ClosedEarly, false, {"loading", "loading closed"}, 0},
+        // The desktop's mock panel closes before it rewards: the late reward is still claimed.
+        {"reward after close", Sdk::ShowOutcome::RewardAfterClose, false, {"loading", "loading closed", "loading", "loading closed", "refresh"}, 1},
         {"display failure", Sdk::ShowOutcome::DisplayFailure, false, {"loading", "loading closed", "error -23 display failed"}, 0},
         {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "loading closed", "refresh", "error 503 Service Unavailable"}, 1},
     };
