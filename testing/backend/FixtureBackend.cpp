@@ -223,6 +223,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterFtueRoutes();
     m_game.RegisterTournamentRoutes();
     m_game.RegisterPitPassRoutes();
+    m_game.RegisterRewardedAdRoutes();
     // The race weekends' events and the player's entries reach the sync once a test added one.
     m_game.syncSections["gpEvents"] = [this](const std::string&) {
         return m_raceWeekends.HasEvents() ? m_raceWeekends.GpEvents().dump() : std::string("null");
@@ -282,6 +283,7 @@ void FixtureBackend::ReleaseHeld() {
 }
 
 FixtureCrates& FixtureBackend::Crates() { return *m_game.crates; }
+FixtureRewardedAds& FixtureBackend::RewardedAds() { return *m_game.rewardedAds; }
 
 std::vector<RecordedRequest> FixtureBackend::Requests() const {
     std::lock_guard lock(m_mutex);

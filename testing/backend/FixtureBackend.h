@@ -22,6 +22,7 @@
 
 #include "testing/backend/FixtureGame.h"
 #include "testing/backend/FixtureRaceWeekends.h"
+#include "testing/backend/FixtureRewardedAds.h"
 #include "testing/backend/TestCertificates.h"
 
 #include <nlohmann/json.hpp>
@@ -166,6 +167,8 @@ public:
 
     // The crate side (FixtureCrates.h), served while the game side is on.
     FixtureCrates& Crates();
+    // The rewarded adverts (FixtureRewardedAds.h), off until the test enables them.
+    FixtureRewardedAds& RewardedAds();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
 

@@ -36,6 +36,7 @@
 namespace pitlune::testing {
 
 class FixtureCrates;
+class FixtureRewardedAds;
 
 class FixtureGame {
 public:
@@ -140,6 +141,10 @@ public:
     void RegisterFtueRoutes();  // the first-run flags and the easy race's start (FixtureFtueRoutes.cpp)
     void RegisterTournamentRoutes();  // a club tournament per club, its sync and claim (FixtureTournamentRoutes.cpp)
     void RegisterPitPassRoutes();  // the pit pass's sync, claims, skips, bank and redemption (FixturePitPassRoutes.cpp)
+    // The rewarded adverts' progress, claims and the rating reward (FixtureRewardedAds.h): made
+    // and routed once by FixtureBackend.
+    std::shared_ptr<FixtureRewardedAds> rewardedAds;
+    void RegisterRewardedAdRoutes();
     // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
     // on, every request of a player still in an earlier season (the token paths aside) answers
     // 442 with responseData.currentGlobalSeason, until the player's clean-up
