@@ -5,6 +5,7 @@
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/RewardedAdsRequests.h"
 
 #include "app/game/Game.h"
 #include "app/QZEventCode.h"
@@ -97,10 +98,14 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
     handlers.serverNow = [] { return Game::ServerTime().ToUnixTimeMilliseconds() / 1000; };
     handlers.advertStateChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged); };
     handlers.log = Log;
-    // The refresh and claim requests (get, post) and the retry's timer are not given: the
-    // backend client has no rewarded-ad calls yet, so the handlers hold what the sync brings.
-    return std::make_shared<RewardedAdsRow>([social] { return social != nullptr ? social->AdsFacade() : nullptr; },
-                                            std::move(services), handlers);
+    // The refresh and claim requests over the game's request handler; a failed refresh is
+    // retried on the row's frames.
+    auto timers = std::make_shared<RewardedAdsTimers>();
+    UseRewardedAdRequests(handlers, timers);
+    auto row = std::make_shared<RewardedAdsRow>([social] { return social != nullptr ? social->AdsFacade() : nullptr; },
+                                                std::move(services), handlers);
+    row->stepFrame = [timers](double deltaSeconds) { timers->Step(deltaSeconds); };
+    return row;
 }
 
 // Row 3: a component on its own object below the game, inactive until the boot's end.
