@@ -25,20 +25,23 @@ bool RewardedAdsManager::IsAdReadyToWatch(RewardedAdType type) const {
     return m_facade && handler && m_facade->IsAdZoneAvailable(handler->AdPlacementName());
 }
 
-void RewardedAdsManager::WatchAd(RewardedAdType type, std::string payload, std::function<void()> onRefresh) {
+void RewardedAdsManager::WatchAd(RewardedAdType type, std::string payload, std::function<void()> onRefresh,
+                                 std::function<void()> onRewardEarned) {
     if (m_isWatchingAd) {
         Log("Ad is already being watched");
         return;
     }
     m_isWatchingAd = true;  // held through the consent dialog too: a second press does nothing
-    auto begin = [this, type, payload = std::move(payload), onRefresh = std::move(onRefresh)]() mutable {
-        Begin(type, std::move(payload), std::move(onRefresh));
+    auto begin = [this, type, payload = std::move(payload), onRefresh = std::move(onRefresh),
+                  onRewardEarned = std::move(onRewardEarned)]() mutable {
+        Begin(type, std::move(payload), std::move(onRefresh), std::move(onRewardEarned));
     };
     if (m_services.confirmTrackingConsent) m_services.confirmTrackingConsent(std::move(begin));
     else begin();
 }
 
-void RewardedAdsManager::Begin(RewardedAdType type, std::string payload, std::function<void()> onRefresh) {
+void RewardedAdsManager::Begin(RewardedAdType type, std::string payload, std::function<void()> onRefresh,
+                               std::function<void()> onRewardEarned) {
     RewardedAdsHandler* handler = Handler(type);
     const std::string placement = handler ? handler->AdPlacementName() : std::string();
     if (!HasAdsRemaining(type) || !IsAdReadyToWatch(type)) {
@@ -48,7 +51,7 @@ void RewardedAdsManager::Begin(RewardedAdType type, std::string payload, std::fu
         return;
     }
     Detach();  // a previous ad's late reward is no longer awaited
-    m_watch = std::make_unique<Watch>(Watch{type, std::move(payload), std::move(onRefresh), false, false, false, {}});
+    m_watch = std::make_unique<Watch>(Watch{type, std::move(payload), std::move(onRefresh), std::move(onRewardEarned), false, false, false, {}});
     OpenLoading();
     if (m_services.routeAudio) m_services.routeAudio(true);
     AdsEvents& events = m_facade->Events();
@@ -64,6 +67,7 @@ void RewardedAdsManager::OnIncentive() {
     m_isWatchingAd = true;  // a reward after the close: no new watch while its claim runs
     if (m_services.countAdWatched) m_services.countAdWatched();
     OpenLoading();
+    if (m_watch->onRewardEarned) m_watch->onRewardEarned();
     // The reply may come after this routine was replaced (a new facade): it then changes nothing here.
     const std::weak_ptr<bool> alive = m_alive;
     Handler(m_watch->type)->ClaimAd(

@@ -47,18 +47,21 @@ public:
     bool IsAdReadyToWatch(RewardedAdType type) const;
 
     // The watch button: payload is the claim's JSON body; onRefresh refreshes the screen after a
-    // claim, whether it succeeded or failed.
-    void WatchAd(RewardedAdType type, std::string payload, std::function<void()> onRefresh);
+    // claim, whether it succeeded or failed; onRewardEarned runs when the reward was earned,
+    // before the claim is sent (the stage being claimed is still the current one).
+    void WatchAd(RewardedAdType type, std::string payload, std::function<void()> onRefresh,
+                 std::function<void()> onRewardEarned = {});
 
 private:
     struct Watch {
         RewardedAdType type;
         std::string payload;
         std::function<void()> onRefresh;
+        std::function<void()> onRewardEarned;
         bool closed = false, claiming = false, claimed = false;
         std::vector<base::EventHandle> handles;
     };
-    void Begin(RewardedAdType type, std::string payload, std::function<void()> onRefresh);
+    void Begin(RewardedAdType type, std::string payload, std::function<void()> onRefresh, std::function<void()> onRewardEarned);
     void OnIncentive();
     void OnClosed();
     void OnError(const ErrorDescription& description);

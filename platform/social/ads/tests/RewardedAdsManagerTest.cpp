@@ -76,7 +76,9 @@ struct Rig {
         }
     }
     void Watch() {
-        manager->WatchAd(RewardedAdType::WatchToEarnAd, "{}", [this] { ui.push_back("refresh"); });
+        // The earned hook runs before the claim is sent: the stage being claimed is still current.
+        manager->WatchAd(RewardedAdType::WatchToEarnAd, "{}", [this] { ui.push_back("refresh"); },
+                         [this] { ui.push_back("earned, " + std::to_string(claims.size()) + " claims sent"); });
     }
 };
 
@@ -89,12 +91,12 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
         std::size_t claims;
     };
     const Case cases[] = {
-        {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "loading closed", "refresh"}, 1},
+        {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
         {"closed without reward", Sdk::ShowOutcome::ClosedEarly, false, {"loading", "loading closed"}, 0},
         // The desktop's mock panel closes before it rewards: the late reward is still claimed.
-        {"reward after close", Sdk::ShowOutcome::RewardAfterClose, false, {"loading", "loading closed", "loading", "loading closed", "refresh"}, 1},
+        {"reward after close", Sdk::ShowOutcome::RewardAfterClose, false, {"loading", "loading closed", "loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
         {"display failure", Sdk::ShowOutcome::DisplayFailure, false, {"loading", "loading closed", "error -23 display failed"}, 0},
-        {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "loading closed", "refresh", "error 503 Service Unavailable"}, 1},
+        {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "earned, 0 claims sent", "loading closed", "refresh", "error 503 Service Unavailable"}, 1},
     };
     for (const Case& c : cases) {
         Rig rig;
