@@ -23,6 +23,8 @@
 #include "features/platform_rows/RewardDisplayRow.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/platform_rows/TrackLoaderRow.h"
+#include "features/platform_rows/WatchToEarnScreens.h"
+#include "platform/social/ads/RewardedAdsManager.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -73,6 +75,8 @@ private:
 PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
+    settings.openPopup = pitlune::rows::OpenRewardedAdsConsentPopup;  // the personalised-ads question
+    settings.ads.m_adZones = pitlune::ads::RewardedAdZones();           // the rewarded videos' placements
     return settings;
 }
 
@@ -126,6 +130,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
+    rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();

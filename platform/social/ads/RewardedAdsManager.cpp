@@ -2,6 +2,15 @@
 
 namespace pitlune::ads {
 
+std::vector<AdZone> RewardedAdZones() {
+    std::vector<AdZone> zones;
+    for (const char* placement : {AdPlacements::DefaultRewardedVideo, AdPlacements::rolling_reward, AdPlacements::boost,
+                                  AdPlacements::speedup}) {
+        zones.push_back(AdZone{placement, AdType::k_rewardedVideo, placement, {}, {}, {}, {}});
+    }
+    return zones;
+}
+
 RewardedAdsManager::~RewardedAdsManager() { Detach(); }
 
 void RewardedAdsManager::Detach() {

@@ -18,6 +18,16 @@
 
 namespace pitlune::ads {
 
+// The placements of the rewarded videos; each must match an ad zone of the facade.
+struct AdPlacements {
+    static constexpr const char* DefaultRewardedVideo = "DefaultRewardedVideo";  // no feature uses it
+    static constexpr const char* rolling_reward = "rolling_reward";              // watch to earn
+    static constexpr const char* boost = "boost";                                // free boost
+    static constexpr const char* speedup = "speedup";                            // crate timer, objectives
+};
+// One rewarded-video zone per placement, for a program's facade settings.
+std::vector<AdZone> RewardedAdZones();
+
 class RewardedAdsManager {
 public:
     struct Services {
