@@ -122,7 +122,17 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
         return nullptr;
     }
     notifications::ReminderServices services;
-    // No local-notification service exists on this machine: nothing is scheduled or removed.
+    // The notifications facade schedules and removes them (on this machine its desktop strategy,
+    // which only logs each call); before the boot made it, nothing is scheduled.
+    services.addLocalNotification = [](const std::string& name, const std::string& title, const std::string& body,
+                                       int64_t delaySeconds, const notifications::NotificationData& parameters, int32_t badge) {
+        if (!QuarnNotifications::Exists()) return;
+        QuarnNotifications::Get()->Facade().AddLocalNotificationAfterSeconds(
+            name, title, body, delaySeconds, notifications::QuarnNotifications::k_defaultNotificationChannelId, parameters, badge);
+    };
+    services.removeAllLocalNotifications = [] {
+        if (QuarnNotifications::Exists()) QuarnNotifications::Get()->Facade().RemoveAllLocalNotifications();
+    };
     services.localise = [](const std::string& key) { return Game::Localise(std::string_view(key)); };
     services.isShowingAd = [social]() -> std::optional<bool> {
         ads::QuarnAds* facade = social != nullptr ? social->AdsFacade() : nullptr;

@@ -5,7 +5,8 @@
 // crate whose rewards open. The ladder's rows follow each claim, the claim of the last stage
 // closes the ladder, the twentieth video since the answer asks again, and the player's consent
 // never becomes Given without an agreement. The do-not-sell tick of the CCPA question is stored
-// only while its row is shown.
+// only while its row is shown. Losing focus then rebuilds the reminders through the
+// notifications facade.
 
 #include "app/boot/BootSetup.h"
 #include "app/game/Game.h"
@@ -91,6 +92,7 @@ struct AdRunSeen {
     int32_t counterAtEnd = -1;
     ads::GDPRConsent facadeConsent = ads::GDPRConsent::Given;
     bool ccpaShownStored = false, ccpaHiddenKept = false;
+    bool remindersRebuilt = false;
 };
 
 void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, AdRunSeen& seen) {
@@ -167,6 +169,12 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     seen.ccpaShownStored = save->m_ccpaEnabled;
     ccpaAnswer(false);
     seen.ccpaHiddenKept = save->m_ccpaEnabled;
+
+    // Losing focus rebuilds the reminders through the notifications facade.
+    if (auto* reminders = dynamic_cast<NotificationsRow*>(Game::NotificationManager())) {
+        reminders->OnApplicationFocus(false);
+        seen.remindersRebuilt = true;
+    }
 }
 
 TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgainstTheFixture) {
@@ -228,6 +236,11 @@ TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgain
     EXPECT_EQ(seen.facadeConsent, ads::GDPRConsent::NotGiven);
     EXPECT_TRUE(seen.ccpaShownStored);
     EXPECT_TRUE(seen.ccpaHiddenKept) << "a hidden row keeps the stored choice";
+    // The desktop's notification strategy logs what the reminders asked of it.
+    ASSERT_TRUE(seen.remindersRebuilt);
+    const std::size_t cancelled = text.find("Pretending to remove All Notifications");
+    EXPECT_NE(cancelled, std::string::npos) << text;
+    EXPECT_NE(text.find("Local Notification Scheduled: Name: NotLoggedInForAWhile", cancelled), std::string::npos) << text;
 }
 
 }  // namespace
