@@ -15,17 +15,14 @@
 
 #include "platform/social/ads/WatchToEarn.h"
 #include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnText.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace pitlune {
-
-class QuarnText;
-
-namespace rows {
+namespace pitlune::rows {
 
 class RewardedAdsOptInPopupData : public QuarnPopupData {
 public:
@@ -82,6 +79,7 @@ private:
 // One row of the ladder: the stage's reward and whether it was watched, is next or locked.
 class WTELadderRowItem : public kiln::Component {
 public:
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_label); }
     void Show(const ads::LadderStage& stage);
     const ads::LadderStage& Stage() const { return m_stage; }
     std::string Text() const;
@@ -133,5 +131,4 @@ void UseWatchToEarnScreens();
 // continuation its answer calls; another name runs the continuation at once (logged).
 void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<void()> onAnswer);
 
-}  // namespace rows
-}  // namespace pitlune
+}  // namespace pitlune::rows

@@ -32,7 +32,7 @@ protected:
 TEST_F(FixtureRewardedAdsTest, TheLadderGrantsItsStagesInOrderUpToTheCap) {
     const RouteAnswer before = Call("api/user/adprogress_v2", std::nullopt);
     ASSERT_EQ(before.status, 200) << before.message;
-    EXPECT_EQ(before.json["adRewardWTE"]["adRewardConfig"]["cap"], 4);
+    EXPECT_EQ(before.json["adRewardWTE"]["adRewardConfig"]["cap"].get<int>(), 4);
     EXPECT_EQ(before.json["adRewardWTE"]["adRewardConfig"]["gameConfig"]["stageRewards"].size(), 4u);
 
     struct Step {
@@ -47,7 +47,7 @@ TEST_F(FixtureRewardedAdsTest, TheLadderGrantsItsStagesInOrderUpToTheCap) {
         const int32_t boosts = rig.backend.RewardedAds().BoostsGranted(player);
         const RouteAnswer claim = Call("api/game/claimad_v2");
         ASSERT_EQ(claim.status, 200) << claim.message;
-        EXPECT_EQ(claim.json["reward"]["type"], step.type);
+        EXPECT_EQ(claim.json["reward"]["type"].get<int>(), step.type);
         EXPECT_EQ(claim.json.contains("crateRewards"), step.crate) << step.type;
         EXPECT_EQ(Balance("softCurrency") - coins, step.coins) << step.type;
         EXPECT_EQ(Balance("hardCurrency") - cash, step.cash) << step.type;
@@ -60,7 +60,7 @@ TEST_F(FixtureRewardedAdsTest, TheLadderGrantsItsStagesInOrderUpToTheCap) {
     EXPECT_EQ(rig.backend.RewardedAds().Claims(player, AdsFixture::kWatchToEarn), 4);
     const RouteAnswer sync = Call("api/game/sync_v2", std::nullopt);
     ASSERT_EQ(sync.status, 200) << sync.message;
-    EXPECT_EQ(sync.json["rewardedAd"]["adRewardWTE"]["adRewardProgress"]["numAdsWatched"], 4);
+    EXPECT_EQ(sync.json["rewardedAd"]["adRewardWTE"]["adRewardProgress"]["numAdsWatched"].get<int>(), 4);
 }
 
 TEST_F(FixtureRewardedAdsTest, ANewPeriodStartsTheCountOverAndTheCrateTimerShortensTheRecord) {
@@ -80,8 +80,8 @@ TEST_F(FixtureRewardedAdsTest, ANewPeriodStartsTheCountOverAndTheCrateTimerShort
     const RouteAnswer shortened = Call("api/game/claimcratetimereductionad_v2", Payload{{"crateRecordId", "record-1"}});
     ASSERT_EQ(shortened.status, 200) << shortened.message;
     EXPECT_EQ(rig.backend.Crates().Records(player).at(0).expiryMs, expiry - AdsFixture::kCrateTimeReduction * 1000);
-    EXPECT_EQ(shortened.json["crates"][0]["id"], "record-1");
-    EXPECT_EQ(shortened.json["adRewardCrateTimeReduction"]["adRewardProgress"]["numAdsWatched"], 1);
+    EXPECT_EQ(shortened.json["crates"][0]["id"].get<std::string>(), "record-1");
+    EXPECT_EQ(shortened.json["adRewardCrateTimeReduction"]["adRewardProgress"]["numAdsWatched"].get<int>(), 1);
 }
 
 TEST_F(FixtureRewardedAdsTest, TheRatingRewardIsClaimedOnce) {
