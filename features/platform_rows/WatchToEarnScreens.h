@@ -48,6 +48,8 @@ public:
     void OptIn();
     void OptOut();
     void OnBackButton() override { OptOut(); }
+    // This opening's question is still open.
+    bool Unanswered() const { return m_open != nullptr; }
 
 private:
     void Answer(bool agreed);
@@ -66,6 +68,7 @@ public:
     void OnBackButton() override { OptOut(); }
     bool IsChecked() const;
     bool IsRowVisible() const;
+    bool Unanswered() const { return m_open != nullptr; }
 
     // Designer data: the checkbox row and its tick (each shown by its active state).
     kiln::Ref<kiln::GameObject> m_checkboxRoot;

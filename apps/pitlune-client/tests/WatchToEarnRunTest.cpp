@@ -55,6 +55,13 @@ T* OpenPopupOf(PopupNames name) {
     return dynamic_cast<T*>(screens->GetPopup(name));
 }
 
+// The question popup once its opening's data arrived and it waits for an answer.
+template <class T>
+T* Asking(PopupNames name) {
+    T* popup = OpenPopupOf<T>(name);
+    return popup != nullptr && popup->Unanswered() ? popup : nullptr;
+}
+
 bool IsOpen(PopupNames name) {
     const QuarnScreenManager* screens = Game::ScreenManager();
     return screens != nullptr && screens->IsPopupOpen(name);
@@ -103,9 +110,9 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
                                      EventParameter(EventParameterArray{EventParameter(PopupNames::WTEPopup), EventParameter(true)}));
     seen.ladderOpened = AdFramesUntil(host, [] { return OpenPopupOf<rows::UIWTEPopup>(PopupNames::WTEPopup) != nullptr; });
     // The watch-at-once flag started the first video: a fresh install is asked first.
-    seen.askedFirst = AdFramesUntil(host, [] { return OpenPopupOf<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup); });
+    seen.askedFirst = AdFramesUntil(host, [] { return Asking<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup) != nullptr; });
     if (!seen.ladderOpened || !seen.askedFirst) return;
-    OpenPopupOf<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup)->OptOut();
+    Asking<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup)->OptOut();
     Save* save = SaveManager::Current();
     seen.optionAfterDecline = save->m_personalisedAdsOption;
     seen.counterAfterDecline = save->m_adsWatchedCounter;
@@ -144,8 +151,8 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     save->m_adsWatchedCounter = 20;
     ads::RewardedAdsManager* manager = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager())->Manager();
     manager->WatchAd(ads::RewardedAdType::WatchToEarnAd, "{}", {});
-    seen.askedAgain = AdFramesUntil(host, [] { return OpenPopupOf<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup); });
-    if (seen.askedAgain) OpenPopupOf<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup)->OptOut();
+    seen.askedAgain = AdFramesUntil(host, [] { return Asking<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup) != nullptr; });
+    if (seen.askedAgain) Asking<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup)->OptOut();
     AdFramesUntil(host, [&] { return !manager->IsWatchingAd(); });
     if (IQuarnAds* facade = BootSetup::Get().services.social->Ads()) {
         seen.facadeConsent = dynamic_cast<ads::QuarnAds*>(facade)->GetGDPRConsent();
@@ -154,9 +161,9 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     // The CCPA question: the tick is stored with the answer while its row shows, kept otherwise.
     const auto ccpaAnswer = [&](bool rowShown) {
         rows::OpenRewardedAdsConsentPopup("CCPARewardedAdsPopup", {});
-        auto* popup = OpenPopupOf<rows::UICcpaRewardedAdsOptInPopup>(PopupNames::CCPARewardedAdsPopup);
+        rows::UICcpaRewardedAdsOptInPopup* popup = nullptr;
         if (!AdFramesUntil(host, [&] {
-                popup = OpenPopupOf<rows::UICcpaRewardedAdsOptInPopup>(PopupNames::CCPARewardedAdsPopup);
+                popup = Asking<rows::UICcpaRewardedAdsOptInPopup>(PopupNames::CCPARewardedAdsPopup);
                 return popup != nullptr;
             }))
             return;
