@@ -27,6 +27,7 @@
 #include "ui/core/QuarnScreenManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -67,6 +68,10 @@ int64_t LocalNow() {
 
 IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
 
+Quarn::Analytics::GameAnalyticsCollector* AdsCollector() {
+    return dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+}
+
 // Row 6.
 std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* social) {
     ads::RewardedAdsManager::Services services;
@@ -81,12 +86,19 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
     services.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
     services.showAdvertErrorPopup = [](int32_t code, const std::string& error) {
         LogError("Rewarded ad failed: " + std::to_string(code) + " " + error);
+        if (auto* collector = AdsCollector()) collector->FailedAdRequest(code, error);
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
     };
     services.showAdvertUnavailablePopup = [](const std::string& placement) {
         Log("No rewarded ad ready for " + placement);
+        if (auto* collector = AdsCollector()) collector->NoAdAvailable(placement);
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
     };
+    services.adRevenuePaid = [](const ads::RevenueInfo& revenue) {
+        if (auto* collector = AdsCollector()) collector->AdRevenuePaid(revenue.Revenue, revenue.NetworkName, revenue.Placement, revenue.CountryCode);
+    };
+    services.logError = LogError;
+    services.localTicks = [] { return static_cast<int64_t>(std::chrono::steady_clock::now().time_since_epoch().count()); };
     services.countAdWatched = [] {
         if (Save* save = CurrentSave()) {
             ++save->m_adsWatchedCounter;

@@ -11,7 +11,38 @@ std::vector<AdZone> RewardedAdZones() {
     return zones;
 }
 
-RewardedAdsManager::~RewardedAdsManager() { Detach(); }
+namespace {
+const char* TypeName(RewardedAdType type) {
+    switch (type) {
+        case RewardedAdType::WatchToEarnAd: return "WatchToEarnAd";
+        case RewardedAdType::BoostAd: return "BoostAd";
+        case RewardedAdType::CrateTimerAd: return "CrateTimerAd";
+    }
+    return "Unknown";
+}
+}  // namespace
+
+RewardedAdsManager::RewardedAdsManager(QuarnAds* facade, Services services) : m_facade(facade), m_services(std::move(services)) {
+    for (RewardedAdType type : {RewardedAdType::BoostAd, RewardedAdType::CrateTimerAd, RewardedAdType::WatchToEarnAd}) {
+        m_claimedAdTimestamps[type];
+    }
+    if (m_facade != nullptr) {
+        m_revenue = m_facade->Events().RevenuePaid.Subscribe([this](const RevenueInfo& revenue) {
+            if (m_services.adRevenuePaid) m_services.adRevenuePaid(revenue);
+        });
+    }
+}
+
+RewardedAdsManager::~RewardedAdsManager() {
+    Detach();
+    m_revenue.Unsubscribe();
+}
+
+const std::vector<std::pair<int32_t, int64_t>>& RewardedAdsManager::ClaimHistory(RewardedAdType type) const {
+    static const std::vector<std::pair<int32_t, int64_t>> none;
+    const auto found = m_claimedAdTimestamps.find(type);
+    return found == m_claimedAdTimestamps.end() ? none : found->second;
+}
 
 void RewardedAdsManager::Detach() {
     if (!m_watch) return;
@@ -79,13 +110,19 @@ void RewardedAdsManager::OnIncentive() {
     if (m_watch->onRewardEarned) m_watch->onRewardEarned();
     // The reply may come after this routine was replaced (a new facade): it then changes nothing here.
     const std::weak_ptr<bool> alive = m_alive;
-    Handler(m_watch->type)->ClaimAd(
+    const RewardedAdType type = m_watch->type;
+    RewardedAdsHandler* handler = Handler(type);
+    // The index is read before the reply arrives: it is the index of the ad being claimed.
+    m_claimedAdTimestamps[type].emplace_back(handler->CurrentAdIndex, m_services.localTicks ? m_services.localTicks() : 0);
+    handler->ClaimAd(
         m_watch->payload,
         [this, alive] {
             if (!alive.expired()) OnClaimDone(true, 0, {});
         },
-        [this, alive](int32_t status, const std::string& description) {
-            if (!alive.expired()) OnClaimDone(false, status, description);
+        [this, alive, type](int32_t status, const std::string& description) {
+            if (alive.expired()) return;
+            LogClaimFailure(type);
+            OnClaimDone(false, status, description);
         });
 }
 
@@ -143,6 +180,22 @@ void RewardedAdsManager::Finish() {
     if (!m_watch->claimed) return;
     Detach();
     m_watch.reset();
+}
+
+}  // namespace pitlune::ads
+
+namespace pitlune::ads {
+
+void RewardedAdsManager::LogClaimFailure(RewardedAdType type) const {
+    if (!m_services.logError) return;
+    std::string text = std::string("Error on watching Ads for ") + TypeName(type) + "\nNow: " +
+                       std::to_string(m_services.localTicks ? m_services.localTicks() : 0) + "\n";
+    const auto& history = ClaimHistory(type);
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (i > 0) text += "\n";
+        text += "Ad #" + std::to_string(history[i].first) + ": " + std::to_string(history[i].second);
+    }
+    m_services.logError(text);
 }
 
 }  // namespace pitlune::ads

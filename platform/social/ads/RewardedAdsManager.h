@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pitlune::ads {
 
@@ -41,10 +43,17 @@ public:
         std::function<void(bool mute)> routeAudio;
         std::function<void()> countAdWatched;  // the save's ads-watched counter, saved
         std::function<void(const std::string&)> log;
+        std::function<void(const std::string&)> logError;
+        // The local clock in ticks, for the claim history that a failed claim's error lists.
+        std::function<int64_t()> localTicks;
+        // Each revenue report of the facade, for analytics.
+        std::function<void(const RevenueInfo&)> adRevenuePaid;
     };
 
     // facade: none on a TV.
-    RewardedAdsManager(QuarnAds* facade, Services services) : m_facade(facade), m_services(std::move(services)) {}
+    RewardedAdsManager(QuarnAds* facade, Services services);
+    // The claims of the type so far: (the index of the ad claimed, local ticks), oldest first.
+    const std::vector<std::pair<int32_t, int64_t>>& ClaimHistory(RewardedAdType type) const;
     ~RewardedAdsManager();
     RewardedAdsManager(const RewardedAdsManager&) = delete;
     RewardedAdsManager& operator=(const RewardedAdsManager&) = delete;
@@ -79,6 +88,7 @@ private:
     void OpenLoading();
     void CloseLoading();
     void Finish();
+    void LogClaimFailure(RewardedAdType type) const;
     // Leaves the facade's events: the subscriptions are not released by their handles.
     void Detach();
     void Log(const std::string& line) const {
@@ -89,6 +99,8 @@ private:
     Services m_services;
     std::map<RewardedAdType, std::shared_ptr<RewardedAdsHandler>> m_handlers;
     std::unique_ptr<Watch> m_watch;
+    std::map<RewardedAdType, std::vector<std::pair<int32_t, int64_t>>> m_claimedAdTimestamps;
+    base::EventHandle m_revenue;
     bool m_isWatchingAd = false;
     bool m_loadingOpen = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

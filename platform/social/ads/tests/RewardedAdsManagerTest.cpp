@@ -24,6 +24,9 @@ struct Rig {
     int loadingOpen = 0;
     std::vector<std::string> claims;
     bool claimFails = false;
+    std::vector<std::string> errors;
+    int64_t ticks = 100;
+    std::vector<double> revenue;
     std::shared_ptr<RewardedAdsHandler> handler;
     std::unique_ptr<RewardedAdsManager> manager;
 
@@ -61,6 +64,9 @@ struct Rig {
         ms.closeLoadingPopup = [this] { --loadingOpen; ui.push_back("loading closed"); };
         ms.showAdvertErrorPopup = [this](int32_t code, const std::string& e) { ui.push_back("error " + std::to_string(code) + " " + e); };
         ms.showAdvertUnavailablePopup = [this](const std::string& p) { ui.push_back("unavailable " + p); };
+        ms.logError = [this](const std::string& e) { errors.push_back(e); };
+        ms.localTicks = [this] { return ticks; };
+        ms.adRevenuePaid = [this](const RevenueInfo& r) { revenue.push_back(r.Revenue); };
         manager = std::make_unique<RewardedAdsManager>(withFacade ? ads.get() : nullptr, ms);
         manager->AddHandler(handler);
     }
@@ -114,6 +120,25 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
             EXPECT_EQ(rig.handler->CurrentAdIndex, 1);
         }
     }
+}
+
+// The claim history keeps the index of the ad being claimed (read before the reply) and the
+// local time; a failed claim's error lists the type's claims. Every show's revenue reaches
+// analytics.
+TEST(RewardedAdsManager, AFailedClaimLogsTheTypesClaimHistoryAndRevenueIsReported) {
+    Rig rig;
+    rig.sdk.ScriptShow(Sdk::ShowOutcome::Rewarded);
+    rig.Watch();
+    rig.Pump();
+    rig.ticks = 250;
+    rig.claimFails = true;
+    rig.Watch();
+    rig.Pump();
+    const std::vector<std::pair<int32_t, int64_t>> history{{0, 100}, {1, 250}};
+    EXPECT_EQ(rig.manager->ClaimHistory(RewardedAdType::WatchToEarnAd), history);
+    EXPECT_TRUE(rig.manager->ClaimHistory(RewardedAdType::BoostAd).empty());
+    EXPECT_EQ(rig.errors, std::vector<std::string>{"Error on watching Ads for WatchToEarnAd\nNow: 250\nAd #0: 100\nAd #1: 250"});
+    EXPECT_EQ(rig.revenue.size(), 2u);
 }
 
 TEST(RewardedAdsManager, NoFacadeOrNothingLoadedOpensTheUnavailablePopup) {
