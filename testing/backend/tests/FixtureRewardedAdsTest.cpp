@@ -4,6 +4,7 @@
 // claimed once.
 
 #include "testing/backend/FixtureBackend.h"
+#include "testing/backend/FixtureCrates.h"
 #include "testing/backend/FixtureRewardedAds.h"
 #include "testing/backend/tests/RouteCallRig.h"
 
