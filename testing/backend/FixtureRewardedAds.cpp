@@ -14,7 +14,8 @@ constexpr const char* kProgressPaths[] = {"api/user/adprogress_v2", "api/user/ad
 constexpr const char* kClaimPaths[] = {"api/game/claimad_v2", "api/game/claimfreeboostad_v2",
                                        "api/game/claimcratetimereductionad_v2"};
 constexpr const char* kReplyKeys[] = {"adRewardWTE", "adRewardBoost", "adRewardCrateTimeReduction"};
-constexpr int kCoins = 0, kCash = 1, kBoost = 2, kCrate = 6;
+// Stage reward types (distinct names: the class's feature enumerators are in scope in its members).
+constexpr int kStageCoins = 0, kStageCash = 1, kStageBoost = 2, kStageCrate = 6;
 
 nlohmann::ordered_json Refused(const std::string& message) { return {{"message", message}}; }
 
@@ -32,7 +33,7 @@ void Credit(nlohmann::ordered_json& user, const char* key, int64_t amount) {
 }  // namespace
 
 FixtureRewardedAds::FixtureRewardedAds() {
-    m_ladder = {{kCoins, "", 500}, {kCash, "", 20}, {kBoost, kBoostId, 2}, {kCrate, FixtureCrates::CrateGuid(3), 1}};
+    m_ladder = {{kStageCoins, "", 500}, {kStageCash, "", 20}, {kStageBoost, kBoostId, 2}, {kStageCrate, FixtureCrates::CrateGuid(3), 1}};
     m_configs[kWatchToEarn] = {static_cast<int32_t>(m_ladder.size()), 86400};
     m_configs[kBoost] = {3, 86400};
     m_configs[kCrateTimer] = {5, 86400};
@@ -143,15 +144,15 @@ FixtureRewardedAds::Answer FixtureRewardedAds::Claim(const std::string& quarnId,
         if (static_cast<size_t>(state.watched) >= m_ladder.size()) return {400, Refused("The ladder has no such stage.")};
         const Stage stage = m_ladder[static_cast<size_t>(state.watched)];
         body["reward"] = StageJson(stage);
-        if (stage.type == kCoins) Credit(user, "softCurrency", stage.amount);
-        if (stage.type == kCash) Credit(user, "hardCurrency", stage.amount);
-        if (stage.type == kBoost) m_players[quarnId].boosts += static_cast<int32_t>(stage.amount);
-        if (stage.type == kCrate) {
-            body["crateRewards"] = nlohmann::ordered_json::array({{{"itemGUID", nullptr}, {"type", kCoins}, {"amount", kCrateCoins}, {"displayIcon", ""}}});
+        if (stage.type == kStageCoins) Credit(user, "softCurrency", stage.amount);
+        if (stage.type == kStageCash) Credit(user, "hardCurrency", stage.amount);
+        if (stage.type == kStageBoost) m_players[quarnId].boosts += static_cast<int32_t>(stage.amount);
+        if (stage.type == kStageCrate) {
+            body["crateRewards"] = nlohmann::ordered_json::array({{{"itemGUID", nullptr}, {"type", kStageCoins}, {"amount", kCrateCoins}, {"displayIcon", ""}}});
             Credit(user, "softCurrency", kCrateCoins);
         }
     } else if (feature == kBoost) {
-        body["reward"] = StageJson({kBoost, kBoostId, 1});
+        body["reward"] = StageJson({kStageBoost, kBoostId, 1});
         m_players[quarnId].boosts += 1;
     }
     ++state.watched;
