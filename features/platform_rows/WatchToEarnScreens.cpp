@@ -294,7 +294,7 @@ void UIWTEPopup::WriteEarnedText() {
         const auto* crates = dynamic_cast<CrateManager*>(Game::CrateManager());
         const Crate* crate = crates != nullptr ? crates->FindCrate(crateId) : nullptr;
         if (crate == nullptr) return std::nullopt;
-        return crate->localisedName;
+        return crate->GetDisplayName();
     };
     const std::string text = ads::EarnedRewardText(*stage->stageReward, names,
                                                    [](const std::string& line) { QZLogUtil::LogError(kSection, line); });

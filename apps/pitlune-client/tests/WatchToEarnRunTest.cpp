@@ -233,7 +233,9 @@ TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgain
         EXPECT_EQ(step.cash, expected[i].cash) << "stage " << i;
         EXPECT_EQ(step.boosts, expected[i].boosts) << "stage " << i;
         EXPECT_EQ(step.crateOpened, expected[i].crate) << "stage " << i;
-        if (i < 3) EXPECT_EQ(step.rows, expected[i].rows) << "stage " << i;
+        if (i < 3) {
+            EXPECT_EQ(step.rows, expected[i].rows) << "stage " << i;
+        }
     }
     EXPECT_NE(seen.steps[0].earned, "") << "the coins stage names what it earned";
     EXPECT_TRUE(seen.ladderClosedAtTheEnd);
