@@ -211,7 +211,7 @@ TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgain
     ASSERT_TRUE(seen.ladderOpened) << text;
     ASSERT_TRUE(seen.askedFirst) << text;
     EXPECT_EQ(seen.optionAfterDecline, static_cast<int32_t>(ads::GDPRConsent::NotGiven));
-    EXPECT_EQ(seen.counterAfterDecline, 0);
+    EXPECT_EQ(seen.counterAfterDecline, 1) << "the decline starts the count over; the desktop's video then counts at once";
 
     using S = ads::LadderStageState;
     struct Expected {
