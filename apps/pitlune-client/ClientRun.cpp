@@ -72,18 +72,23 @@ private:
     std::shared_ptr<IFeatureFlagsManager> m_flags;
 };
 
-PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
+PlatformSocialSettings SocialSettings(const std::string& backendUrl, const ProgramOptions& options) {
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
     settings.openPopup = pitlune::rows::OpenRewardedAdsConsentPopup;  // the personalised-ads question
     settings.ads.m_adZones = pitlune::ads::RewardedAdZones();           // the rewarded videos' placements
+    if (options.adsDevice) {
+        settings.adsServices.inEditor = false;
+        settings.adsServices.makeDeviceStrategy = options.adsDevice->strategy;
+        settings.ads.m_adUnits = options.adsDevice->units;
+    }
     return settings;
 }
 
 }  // namespace
 
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
-    : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl))) {
+    : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl, options))) {
     Parts* parts = m_parts.get();
     // Without a file named, the first run the game ships (a player past it never sees it).
     parts->firstRunConfiguration = options.firstRunConfiguration.empty()

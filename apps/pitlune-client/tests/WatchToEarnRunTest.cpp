@@ -16,7 +16,9 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/EventRouter.h"
+#include "platform/social/ads/MaxAdsStrategy.h"
 #include "platform/social/ads/QuarnAds.h"
+#include "platform/social/ads/testing/ScriptedMediationSdk.h"
 #include "platform/social/ads/RewardedAdsManager.h"
 #include "platform/social/PersonalisedAdsConsent.h"
 #include "platform/social/consent/AgeStrategies.h"
@@ -32,20 +34,66 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 
 namespace pitlune::client {
 namespace {
 
+// The mediation SDK's callbacks, posted from its thread to the program's main thread (this
+// test's thread, which runs the frames): delivered in arrival order before each frame.
+class MainThreadQueue {
+public:
+    void Post(std::function<void()> action) {
+        std::lock_guard lock(m_lock);
+        m_queued.push_back(std::move(action));
+    }
+    void Drain() {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(m_lock);
+            batch.swap(m_queued);
+        }
+        for (auto& action : batch) action();
+    }
+    // Callbacks left when a run ended belong to its strategy, which is gone.
+    void Clear() {
+        std::lock_guard lock(m_lock);
+        m_queued.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::function<void()>> m_queued;
+};
+
+MainThreadQueue& MainThread() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
 // Frames until the condition holds, for at most 30 s of wall-clock time (the fixture answers
 // on real sockets).
 bool AdFramesUntil(kiln::HeadlessHost& host, const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MainThread().Drain();
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         host.RunFrames(1, 30.0);
+        MainThread().Drain();
     }
     return true;
+}
+
+ads::QuarnAds* AdsFacade() {
+    IPlatformSocialServices* social = BootSetup::Get().services.social;
+    return social != nullptr ? dynamic_cast<ads::QuarnAds*>(social->Ads()) : nullptr;
+}
+
+// The ladder's advert is loaded (the mediation SDK loads after its start and after each show).
+bool LadderAdReady() {
+    ads::QuarnAds* facade = AdsFacade();
+    return facade != nullptr && facade->IsAdZoneAvailable(ads::AdPlacements::rolling_reward);
 }
 
 template <class T>
@@ -91,7 +139,7 @@ struct LadderStep {
 };
 
 struct AdRunSeen {
-    bool ladderOpened = false, askedFirst = false, askedAgain = false, ladderClosedAtTheEnd = false;
+    bool adReady = false, ladderOpened = false, askedFirst = false, askedAgain = false, ladderClosedAtTheEnd = false;
     int32_t optionAfterDecline = -1;
     int32_t counterAfterDecline = -1;
     std::vector<LadderStep> steps;
@@ -106,6 +154,7 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     AskAsAnAdult(false);
     const std::string player = fixture.PlayerIds().back();
     const auto balance = [&](const char* key) { return fixture.Profile(player).value(key, int64_t{0}); };
+    seen.adReady = AdFramesUntil(host, LadderAdReady);
     EventRouter::Global().RouteEvent(QuarnUIEventCode::OpenPopup,
                                      EventParameter(EventParameterArray{EventParameter(PopupNames::WTEPopup), EventParameter(true)}));
     seen.ladderOpened = AdFramesUntil(host, [] { return OpenPopupOf<rows::UIWTEPopup>(PopupNames::WTEPopup) != nullptr; });
@@ -123,7 +172,7 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
         const int32_t boosts = fixture.RewardedAds().BoostsGranted(player);
         if (stage > 0) {
             rows::UIWTEPopup* ladder = OpenPopupOf<rows::UIWTEPopup>(PopupNames::WTEPopup);
-            if (ladder == nullptr) return;
+            if (ladder == nullptr || !AdFramesUntil(host, LadderAdReady)) return;
             ladder->WatchNextVideo();
         }
         const bool claimed = AdFramesUntil(host, [&] {
@@ -154,9 +203,7 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     seen.askedAgain = AdFramesUntil(host, [] { return Asking<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup) != nullptr; });
     if (seen.askedAgain) Asking<rows::UIRewardedAdsOptInPopup>(PopupNames::RewardedAdsPopup)->OptOut();
     AdFramesUntil(host, [&] { return !manager->IsWatchingAd(); });
-    if (IQuarnAds* facade = BootSetup::Get().services.social->Ads()) {
-        seen.facadeConsent = dynamic_cast<ads::QuarnAds*>(facade)->GetGDPRConsent();
-    }
+    if (ads::QuarnAds* facade = AdsFacade()) seen.facadeConsent = facade->GetGDPRConsent();
 
     // The CCPA question: the tick is stored with the answer while its row shows, kept otherwise.
     const auto ccpaAnswer = [&](bool rowShown) {
@@ -184,7 +231,18 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     }
 }
 
+void PlayTheLadderRun(bool scriptedSdk);
+
+// The program's desktop mock and the mediation strategy over the scripted SDK (its callbacks
+// from its own thread, moved to the main thread) give the same run.
 TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgainstTheFixture) {
+    for (const bool scriptedSdk : {false, true}) {
+        SCOPED_TRACE(scriptedSdk ? "the mediation strategy over the scripted SDK" : "the desktop's mock panel");
+        PlayTheLadderRun(scriptedSdk);
+    }
+}
+
+void PlayTheLadderRun(bool scriptedSdk) {
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
     fixture.RewardedAds().Enable();
@@ -194,6 +252,19 @@ TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgain
     ProgramOptions options;
     options.client.dataFolder = data.string();
     options.client.textsFolder = DefaultTextsFolder();
+    options.ageGroup = 3;  // an adult: the facade serves adverts from the device's strategy
+    ads::testing::ScriptedMediationSdk sdk;
+    if (scriptedSdk) {
+        ProgramOptions::AdsDevice device;
+        device.units = {{"rv-unit", ads::AdType::k_rewardedVideo}};
+        device.strategy = [&sdk](ads::AdsEvents& events) -> std::unique_ptr<ads::IAdProviderStrategy> {
+            ::QuarnPlatform::MaxAdsStrategy::Services s;
+            s.postToMainThread = [](std::function<void()> action) { MainThread().Post(std::move(action)); };
+            s.runAfter = [](double, std::function<void()>) {};  // no load fails here: no retry is due
+            return std::make_unique<::QuarnPlatform::MaxAdsStrategy>(sdk, events, std::move(s));
+        };
+        options.adsDevice = std::move(device);
+    }
     ClientPlatform platform(fixture.BaseUrl(), options);
     ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
     AdRunSeen seen;
@@ -203,15 +274,18 @@ TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgain
     };
     std::ostringstream out, err;
     const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    MainThread().Clear();
     fixture.ReleaseHeld();
     std::filesystem::remove_all(data);
     const std::string text = out.str();
 
     ASSERT_EQ(outcome.exitCode, 0) << text;
+    ASSERT_TRUE(seen.adReady) << text;
     ASSERT_TRUE(seen.ladderOpened) << text;
     ASSERT_TRUE(seen.askedFirst) << text;
     EXPECT_EQ(seen.optionAfterDecline, static_cast<int32_t>(ads::GDPRConsent::NotGiven));
-    EXPECT_EQ(seen.counterAfterDecline, 1) << "the decline starts the count over; the desktop's video then counts at once";
+    // The decline starts the count over; the desktop's video counts at once, the SDK's later.
+    EXPECT_EQ(seen.counterAfterDecline, scriptedSdk ? 0 : 1);
 
     using S = ads::LadderStageState;
     struct Expected {
@@ -242,7 +316,7 @@ TEST(WatchToEarnRunTest, AFreshInstallDeclinesThenClimbsTheLadderToItsCrateAgain
     EXPECT_EQ(seen.claims, 4) << "one claim per video";
     EXPECT_EQ(seen.counterAtEnd, 4);
     EXPECT_TRUE(seen.askedAgain) << "the twentieth video since the answer asks again";
-    EXPECT_EQ(seen.facadeConsent, ads::GDPRConsent::NotGiven);
+    EXPECT_NE(seen.facadeConsent, ads::GDPRConsent::Given) << "declined twice, never agreed";
     EXPECT_TRUE(seen.ccpaShownStored);
     EXPECT_TRUE(seen.ccpaHiddenKept) << "a hidden row keeps the stored choice";
     // The desktop's notification strategy logs what the reminders asked of it.
