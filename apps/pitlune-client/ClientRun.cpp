@@ -25,6 +25,8 @@
 #include "features/platform_rows/LeagueScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/platform_rows/TrackLoaderRow.h"
+#include "features/platform_rows/WatchToEarnScreens.h"
+#include "platform/social/ads/RewardedAdsManager.h"
 #include "platform/data/FeatureFlagsManager.h"
 #include "platform/data/PlatformDataServices.h"
 #include "platform/social/PlatformSocialServices.h"
@@ -72,16 +74,23 @@ private:
     std::shared_ptr<IFeatureFlagsManager> m_flags;
 };
 
-PlatformSocialSettings SocialSettings(const std::string& backendUrl) {
+PlatformSocialSettings SocialSettings(const std::string& backendUrl, const ProgramOptions& options) {
     PlatformSocialSettings settings;
     settings.devCmpHost = settings.testCmpHost = settings.prodCmpHost = backendUrl;
+    settings.openPopup = pitlune::rows::OpenRewardedAdsConsentPopup;  // the personalised-ads question
+    settings.ads.m_adZones = pitlune::ads::RewardedAdZones();           // the rewarded videos' placements
+    if (options.adsDevice) {
+        settings.adsServices.inEditor = false;
+        settings.adsServices.makeDeviceStrategy = options.adsDevice->strategy;
+        settings.ads.m_adUnits = options.adsDevice->units;
+    }
     return settings;
 }
 
 }  // namespace
 
 ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptions& options)
-    : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl))) {
+    : m_parts(std::make_unique<Parts>(SocialSettings(backendUrl, options))) {
     Parts* parts = m_parts.get();
     // Without a file named, the first run the game ships (a player past it never sees it).
     parts->firstRunConfiguration = options.firstRunConfiguration.empty()
@@ -130,6 +139,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseLeagueScreens();  // the leaderboard screen and the league result screens
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
+    rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {
         store->Install();

@@ -13,7 +13,9 @@
 #include "features/game_rows/LocalRaceRow.h"
 #include "features/home/deeplinks/DeepLinkProcessor.h"
 #include "features/game_rows/PlatformStoreRow.h"
+#include "platform/social/ads/IAdProviderStrategy.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +51,13 @@ struct ProgramOptions {
     std::optional<std::map<std::string, std::string>> deepLink;
     // The outside data platform; without an endpoint, the environment's (DataPlatformWiring.h).
     DataPlatformSetting dataPlatform;
+    // The ads facade's device strategy over a mediation SDK, with the SDK's ad units; none: the
+    // desktop's mock panel.
+    struct AdsDevice {
+        std::function<std::unique_ptr<pitlune::ads::IAdProviderStrategy>(pitlune::ads::AdsEvents&)> strategy;
+        std::vector<pitlune::ads::AdUnit> units;
+    };
+    std::optional<AdsDevice> adsDevice;
 };
 
 // The club share link's deployment settings (the link domain an https deep link must be on).

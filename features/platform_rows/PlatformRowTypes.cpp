@@ -59,9 +59,10 @@ void RewardedAdsRow::UpdateAdProgress() {
     // The game calls this only after the first sync, which comes after the boot made the facade;
     // a facade made again (or gone) gets a watch routine of its own.
     if (!m_manager || (m_findFacade && m_findFacade() != m_facade)) MakeManager();
-    if (m_facade != nullptr) {
-        if (kiln::Engine* engine = kiln::Engine::TryCurrent()) m_facade->Update(engine->GetTime().GetUnscaledDeltaTime());
-    }
+    kiln::Engine* engine = kiln::Engine::TryCurrent();
+    const double deltaSeconds = engine != nullptr ? engine->GetTime().GetUnscaledDeltaTime() : 0.0;
+    if (m_facade != nullptr) m_facade->Update(deltaSeconds);
+    if (stepFrame) stepFrame(deltaSeconds);
     for (const auto& handler : m_handlers) {
         if (handler->ShouldRefresh()) handler->GetAdProgress();
     }

@@ -42,6 +42,8 @@ public:
     ads::RewardedAdsManager* Manager() { return m_manager.get(); }
     ads::QuarnAds* Facade() const { return m_facade; }
     int32_t SyncsTaken() const { return m_syncsTaken; }
+    // Steps the handlers' timers (the retry of a failed refresh) by the frame's game time.
+    std::function<void(double deltaSeconds)> stepFrame;
 
 private:
     void MakeManager();

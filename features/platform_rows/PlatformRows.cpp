@@ -5,6 +5,7 @@
 #include "features/platform_rows/HomeChainsRow.h"
 #include "features/platform_rows/MarketingRow.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/RewardedAdsRequests.h"
 
 #include "app/game/Game.h"
 #include "app/QZEventCode.h"
@@ -26,6 +27,7 @@
 #include "ui/core/QuarnScreenManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -66,6 +68,10 @@ int64_t LocalNow() {
 
 IFTUEManager* Ftue() { return Game::Setup().ftue ? Game::Setup().ftue() : nullptr; }
 
+Quarn::Analytics::GameAnalyticsCollector* AdsCollector() {
+    return dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+}
+
 // Row 6.
 std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* social) {
     ads::RewardedAdsManager::Services services;
@@ -80,12 +86,19 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
     services.closeLoadingPopup = [] { QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup); };
     services.showAdvertErrorPopup = [](int32_t code, const std::string& error) {
         LogError("Rewarded ad failed: " + std::to_string(code) + " " + error);
+        if (auto* collector = AdsCollector()) collector->FailedAdRequest(code, error);
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
     };
     services.showAdvertUnavailablePopup = [](const std::string& placement) {
         Log("No rewarded ad ready for " + placement);
+        if (auto* collector = AdsCollector()) collector->NoAdAvailable(placement);
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
     };
+    services.adRevenuePaid = [](const ads::RevenueInfo& revenue) {
+        if (auto* collector = AdsCollector()) collector->AdRevenuePaid(revenue.Revenue, revenue.NetworkName, revenue.Placement, revenue.CountryCode);
+    };
+    services.logError = LogError;
+    services.localTicks = [] { return static_cast<int64_t>(std::chrono::steady_clock::now().time_since_epoch().count()); };
     services.countAdWatched = [] {
         if (Save* save = CurrentSave()) {
             ++save->m_adsWatchedCounter;
@@ -97,10 +110,14 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
     handlers.serverNow = [] { return Game::ServerTime().ToUnixTimeMilliseconds() / 1000; };
     handlers.advertStateChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged); };
     handlers.log = Log;
-    // The refresh and claim requests (get, post) and the retry's timer are not given: the
-    // backend client has no rewarded-ad calls yet, so the handlers hold what the sync brings.
-    return std::make_shared<RewardedAdsRow>([social] { return social != nullptr ? social->AdsFacade() : nullptr; },
-                                            std::move(services), handlers);
+    // The refresh and claim requests over the game's request handler; a failed refresh is
+    // retried on the row's frames.
+    auto timers = std::make_shared<RewardedAdsTimers>();
+    UseRewardedAdRequests(handlers, timers);
+    auto row = std::make_shared<RewardedAdsRow>([social] { return social != nullptr ? social->AdsFacade() : nullptr; },
+                                                std::move(services), handlers);
+    row->stepFrame = [timers](double deltaSeconds) { timers->Step(deltaSeconds); };
+    return row;
 }
 
 // Row 3: a component on its own object below the game, inactive until the boot's end.
@@ -117,7 +134,17 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
         return nullptr;
     }
     notifications::ReminderServices services;
-    // No local-notification service exists on this machine: nothing is scheduled or removed.
+    // The notifications facade schedules and removes them (on this machine its desktop strategy,
+    // which only logs each call); before the boot made it, nothing is scheduled.
+    services.addLocalNotification = [](const std::string& name, const std::string& title, const std::string& body,
+                                       int64_t delaySeconds, const notifications::NotificationData& parameters, int32_t badge) {
+        if (!QuarnNotifications::Exists()) return;
+        QuarnNotifications::Get()->Facade().AddLocalNotificationAfterSeconds(
+            name, title, body, delaySeconds, notifications::QuarnNotifications::k_defaultNotificationChannelId, parameters, badge);
+    };
+    services.removeAllLocalNotifications = [] {
+        if (QuarnNotifications::Exists()) QuarnNotifications::Get()->Facade().RemoveAllLocalNotifications();
+    };
     services.localise = [](const std::string& key) { return Game::Localise(std::string_view(key)); };
     services.isShowingAd = [social]() -> std::optional<bool> {
         ads::QuarnAds* facade = social != nullptr ? social->AdsFacade() : nullptr;

@@ -229,6 +229,7 @@ FixtureBackend::FixtureBackend(TestCertificates::ServerKind kind) : m_certs(kind
     m_game.RegisterNameChangeRoutes();
     m_game.RegisterAccountDeletionRoutes();
     m_game.RegisterLeagueRoutes();
+    m_game.RegisterRewardedAdRoutes();
     // The race weekends' events and the player's entries reach the sync once a test added one.
     m_game.syncSections["gpEvents"] = [this](const std::string&) {
         return m_raceWeekends.HasEvents() ? m_raceWeekends.GpEvents().dump() : std::string("null");
@@ -292,6 +293,7 @@ FixtureNameChanges& FixtureBackend::NameChanges() { return *m_game.nameChanges; 
 FixtureAccountDeletions& FixtureBackend::AccountDeletions() { return *m_game.accountDeletions; }
 
 FixtureLeague& FixtureBackend::League() { return *m_game.league; }
+FixtureRewardedAds& FixtureBackend::RewardedAds() { return *m_game.rewardedAds; }
 
 std::vector<RecordedRequest> FixtureBackend::Requests() const {
     std::lock_guard lock(m_mutex);

@@ -22,6 +22,7 @@
 
 #include "testing/backend/FixtureGame.h"
 #include "testing/backend/FixtureRaceWeekends.h"
+#include "testing/backend/FixtureRewardedAds.h"
 #include "testing/backend/TestCertificates.h"
 
 #include <nlohmann/json.hpp>
@@ -172,6 +173,8 @@ public:
     FixtureAccountDeletions& AccountDeletions();
     // The weekly league (FixtureLeagueRoutes.h), served once a test set it up.
     FixtureLeague& League();
+    // The rewarded adverts (FixtureRewardedAds.h), off until the test enables them.
+    FixtureRewardedAds& RewardedAds();
     // The spin game rolls the sample wheel from now on (FixtureSpinCreator.h).
     void UseSampleSpinWheel(bool on = true);
 

@@ -39,6 +39,7 @@ class FixtureCrates;
 struct FixtureNameChanges;
 struct FixtureAccountDeletions;
 class FixtureLeague;
+class FixtureRewardedAds;
 
 class FixtureGame {
 public:
@@ -151,6 +152,10 @@ public:
     void RegisterAccountDeletionRoutes();
     void RegisterLeagueRoutes();  // the weekly league, its boards, prizes and claims (FixtureLeagueRoutes.cpp)
     std::shared_ptr<FixtureLeague> league;  // made by RegisterLeagueRoutes
+    // The rewarded adverts' progress, claims and the rating reward (FixtureRewardedAds.h): made
+    // and routed once by FixtureBackend.
+    std::shared_ptr<FixtureRewardedAds> rewardedAds;
+    void RegisterRewardedAdRoutes();
     // A season that ends at a time on the server's clock (FixtureSeasonRollover.cpp): from `at`
     // on, every request of a player still in an earlier season (the token paths aside) answers
     // 442 with responseData.currentGlobalSeason, until the player's clean-up

@@ -70,6 +70,9 @@ public:
         backend.SetClaims(nlohmann::json{{"userId", m_player}});
         backend.EnableGameSide();
         backend.SetClock([this] { return m_serverNow.load(); });
+        // The rewarded adverts' periods are the fixture's days, not the heavy sample's seconds: no
+        // advert refresh is on its way when a boundary is read.
+        backend.RewardedAds().Enable();
     }
 
     testing::FixtureBackend backend;

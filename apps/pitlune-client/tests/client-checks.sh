@@ -63,8 +63,9 @@ fi
 # The next start adopts the stored token and the cached content: one login and one sync, and
 # besides them only what the player's club and the stores ask once the game runs (the club
 # league's sync, the clubs inbox, the web store's check for unclaimed purchases, the platform
-# store's catalogue), each at most once.
-others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent): status 200$|api/user/analytics/sync: status 200$')"
+# store's catalogue), each at most once, and the rewarded adverts' progress of a feature whose
+# period ended (the sample's watch-to-earn period is 7 s: one refresh per period).
+others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent): status 200$|api/user/analytics/sync: status 200$|GET api/user/adprogress(boost|cratetimereduction)?_v2: status 200$')"
 if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/sync_v2')" == 11 &&
       "$(count 'POST api/user/analytics/sync')" == 1 && "$(count 'GET api/game/clubs/player/sync')" -le 1 &&
       "$(count 'GET api/game/clubs/inbox')" -le 1 && "$(count 'GET api/game/paddock/hasunclaimedprizes')" -le 1 &&

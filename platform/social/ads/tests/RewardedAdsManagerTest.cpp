@@ -24,6 +24,9 @@ struct Rig {
     int loadingOpen = 0;
     std::vector<std::string> claims;
     bool claimFails = false;
+    std::vector<std::string> errors;
+    int64_t ticks = 100;
+    std::vector<double> revenue;
     std::shared_ptr<RewardedAdsHandler> handler;
     std::unique_ptr<RewardedAdsManager> manager;
 
@@ -61,6 +64,9 @@ struct Rig {
         ms.closeLoadingPopup = [this] { --loadingOpen; ui.push_back("loading closed"); };
         ms.showAdvertErrorPopup = [this](int32_t code, const std::string& e) { ui.push_back("error " + std::to_string(code) + " " + e); };
         ms.showAdvertUnavailablePopup = [this](const std::string& p) { ui.push_back("unavailable " + p); };
+        ms.logError = [this](const std::string& e) { errors.push_back(e); };
+        ms.localTicks = [this] { return ticks; };
+        ms.adRevenuePaid = [this](const RevenueInfo& r) { revenue.push_back(r.Revenue); };
         manager = std::make_unique<RewardedAdsManager>(withFacade ? ads.get() : nullptr, ms);
         manager->AddHandler(handler);
     }
@@ -76,7 +82,9 @@ struct Rig {
         }
     }
     void Watch() {
-        manager->WatchAd(RewardedAdType::WatchToEarnAd, "{}", [this] { ui.push_back("refresh"); });
+        // The earned hook runs before the claim is sent: the stage being claimed is still current.
+        manager->WatchAd(RewardedAdType::WatchToEarnAd, "{}", [this] { ui.push_back("refresh"); },
+                         [this] { ui.push_back("earned, " + std::to_string(claims.size()) + " claims sent"); });
     }
 };
 
@@ -89,10 +97,12 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
         std::size_t claims;
     };
     const Case cases[] = {
-        {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "loading closed", "refresh"}, 1},
+        {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
         {"closed without reward", Sdk::ShowOutcome::ClosedEarly, false, {"loading", "loading closed"}, 0},
+        // The desktop's mock panel closes before it rewards: the late reward is still claimed.
+        {"reward after close", Sdk::ShowOutcome::RewardAfterClose, false, {"loading", "loading closed", "loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
         {"display failure", Sdk::ShowOutcome::DisplayFailure, false, {"loading", "loading closed", "error -23 display failed"}, 0},
-        {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "loading closed", "refresh", "error 503 Service Unavailable"}, 1},
+        {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "earned, 0 claims sent", "loading closed", "refresh", "error 503 Service Unavailable"}, 1},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -110,6 +120,25 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
             EXPECT_EQ(rig.handler->CurrentAdIndex, 1);
         }
     }
+}
+
+// The claim history keeps the index of the ad being claimed (read before the reply) and the
+// local time; a failed claim's error lists the type's claims. Every show's revenue reaches
+// analytics.
+TEST(RewardedAdsManager, AFailedClaimLogsTheTypesClaimHistoryAndRevenueIsReported) {
+    Rig rig;
+    rig.sdk.ScriptShow(Sdk::ShowOutcome::Rewarded);
+    rig.Watch();
+    rig.Pump();
+    rig.ticks = 250;
+    rig.claimFails = true;
+    rig.Watch();
+    rig.Pump();
+    const std::vector<std::pair<int32_t, int64_t>> history{{0, 100}, {1, 250}};
+    EXPECT_EQ(rig.manager->ClaimHistory(RewardedAdType::WatchToEarnAd), history);
+    EXPECT_TRUE(rig.manager->ClaimHistory(RewardedAdType::BoostAd).empty());
+    EXPECT_EQ(rig.errors, std::vector<std::string>{"Error on watching Ads for WatchToEarnAd\nNow: 250\nAd #0: 100\nAd #1: 250"});
+    EXPECT_EQ(rig.revenue.size(), 2u);
 }
 
 TEST(RewardedAdsManager, NoFacadeOrNothingLoadedOpensTheUnavailablePopup) {

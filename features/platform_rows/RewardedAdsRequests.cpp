@@ -1,0 +1,155 @@
+#include "features/platform_rows/RewardedAdsRequests.h"
+
+#include "app/game/Game.h"
+#include "backend/request/Request.h"
+#include "features/crates/CrateManager.h"
+#include "features/platform_rows/PlatformRowTypes.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "wire/core/messages/CatalogueReplies.h"
+#include "wire/core/messages/ChangeContext.h"
+#include "wire/core/messages/ClaimMessages.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace pitlune {
+namespace {
+
+constexpr std::string_view kSection = "RewardedAdsRequests";
+constexpr int32_t kCrateStage = 6;
+
+std::optional<ClaimedBoost>& Boost() {
+    static std::optional<ClaimedBoost> boost;
+    return boost;
+}
+
+std::shared_ptr<const ChangeContext> ClaimContext(bool watchToEarn) {
+    ChangeContext::Builder builder;
+    builder.WithCurrencyIncreaseReason("RewardedAds").WithCurrencyDecreaseReason("RewardedAds");
+    if (watchToEarn) builder.WithSource("RewardedAds").WithSourceInfo("RewardedAds");
+    return builder.Build();
+}
+
+ads::RewardedAdsHandler* HandlerOf(ads::RewardedAdType type) {
+    auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
+    return row != nullptr ? row->Handler(type) : nullptr;
+}
+
+CrateManager* Crates() { return dynamic_cast<CrateManager*>(Game::CrateManager()); }
+
+using PartCallback = std::function<void(const std::optional<ads::AdRewardState>&)>;
+using FailureCallback = std::function<void(int32_t status, const std::string& description)>;
+
+// Sends the claim with the reply type T; `apply` runs the reply's side effects and picks its part.
+template <class T>
+void SendClaim(const std::string& path, const std::string& payloadText, bool watchToEarn,
+               std::function<std::shared_ptr<AdRewardDTO>(const T&)> apply, PartCallback onSuccess, FailureCallback onFailure) {
+    Payload payload = Payload::object();
+    if (!payloadText.empty()) {
+        try {
+            payload = Payload::parse(payloadText);
+        } catch (const nlohmann::json::exception&) {
+            QZLogUtil::LogError(kSection, "A claim's payload is not JSON; sent empty: " + payloadText);
+        }
+    }
+    const bool queued = typename Request<T>::Builder(PostEndpoint(path))
+                            .WithPayload(std::move(payload))
+                            .WithChangeContext(ClaimContext(watchToEarn))
+                            .WithSuccessCallback([apply, onSuccess](const std::shared_ptr<T>& reply) {
+                                if (!reply) {
+                                    if (onSuccess) onSuccess(std::nullopt);
+                                    return;
+                                }
+                                const std::shared_ptr<AdRewardDTO> part = apply(*reply);
+                                if (onSuccess) onSuccess(AdRewardStateOf(part));
+                            })
+                            .WithFailureCallback([onFailure](int32_t status, const std::string& message) {
+                                if (onFailure) onFailure(status, message);
+                            })
+                            .Build()
+                            ->Execute();
+    // A request the handler dropped runs none of its callbacks: the claim fails here.
+    if (!queued && onFailure) onFailure(0, "the request was not sent");
+}
+
+}  // namespace
+
+void RewardedAdsTimers::Step(double deltaSeconds) {
+    std::vector<std::function<void()>> due;
+    for (Due& pending : m_pending) {
+        pending.left -= deltaSeconds;
+        if (pending.left <= 0) due.push_back(std::move(pending.action));
+    }
+    std::erase_if(m_pending, [](const Due& pending) { return pending.left <= 0; });
+    // An action may schedule another: it waits for the next step.
+    for (auto& action : due)
+        if (action) action();
+}
+
+const std::optional<ClaimedBoost>& LastClaimedBoost() { return Boost(); }
+
+void UseRewardedAdRequests(ads::RewardedAdsHandlerServices& services, std::shared_ptr<RewardedAdsTimers> timers) {
+    services.get = [](const std::string& path, PartCallback onSuccess, std::function<void(int32_t)> onFailure) {
+        const bool queued =
+            Request<RewardedAdInfoDTO>::Builder(GetEndpoint(path))
+                .WithQuietRequest(true)
+                .WithSuccessCallback([path, onSuccess](const std::shared_ptr<RewardedAdInfoDTO>& reply) {
+                    std::shared_ptr<AdRewardDTO> part;
+                    if (reply && path == "api/user/adprogress_v2") part = reply->adRewardWTE;
+                    if (reply && path == "api/user/adprogressboost_v2") part = reply->adRewardBoost;
+                    if (reply && path == "api/user/adprogresscratetimereduction_v2") part = reply->adRewardCrateTimeReduction;
+                    if (onSuccess) onSuccess(AdRewardStateOf(part));
+                })
+                .WithFailureCallback([onFailure](int32_t status, const std::string&) {
+                    if (onFailure) onFailure(status);
+                })
+                .Build()
+                ->Execute();
+        if (!queued && onFailure) onFailure(0);
+    };
+    services.post = [](const std::string& path, const std::string& payload, PartCallback onSuccess, FailureCallback onFailure) {
+        if (path == "api/game/claimad_v2") {
+            SendClaim<ClaimAdWTEResponse>(
+                path, payload, true,
+                [](const ClaimAdWTEResponse& reply) {
+                    // The stage just claimed is the current one until the part is parsed.
+                    const ads::RewardedAdsHandler* handler = HandlerOf(ads::RewardedAdType::WatchToEarnAd);
+                    const ads::AdConfig* stage = handler != nullptr ? handler->GetCurrentAd() : nullptr;
+                    if (stage != nullptr && stage->stageReward && stage->stageReward->rewardType == kCrateStage) {
+                        if (CrateManager* crates = Crates()) {
+                            crates->OpenCrateRewardsFromServerResponse(stage->stageReward->itemId, reply.crateRewards, std::nullopt,
+                                                                       ClaimContext(true));
+                        } else {
+                            QZLogUtil::LogError(kSection, "A crate stage was claimed without a crate manager; its crate is not shown.");
+                        }
+                    }
+                    return reply.adRewardWTE;
+                },
+                std::move(onSuccess), std::move(onFailure));
+        } else if (path == "api/game/claimfreeboostad_v2") {
+            SendClaim<ClaimAdBoostResponse>(
+                path, payload, false,
+                [](const ClaimAdBoostResponse& reply) {
+                    if (reply.reward) Boost() = ClaimedBoost{reply.reward->itemGUID.value_or(""), reply.reward->amount};
+                    return reply.adRewardBoost;
+                },
+                std::move(onSuccess), std::move(onFailure));
+        } else if (path == "api/game/claimcratetimereductionad_v2") {
+            SendClaim<ClaimAdCrateTimerResponse>(
+                path, payload, false,
+                [](const ClaimAdCrateTimerResponse& reply) {
+                    if (CrateManager* crates = Crates(); crates != nullptr && reply.crates) crates->SetRecordsFromServer(*reply.crates);
+                    return reply.adRewardCrateTimeReduction;
+                },
+                std::move(onSuccess), std::move(onFailure));
+        } else if (onFailure) {
+            onFailure(0, "no claim path " + path);
+        }
+    };
+    services.runAfter = [timers = std::move(timers)](double seconds, std::function<void()> action) {
+        timers->After(seconds, std::move(action));
+    };
+}
+
+}  // namespace pitlune

@@ -1,0 +1,137 @@
+#pragma once
+// The watch-to-earn ladder popup and the personalised-ads opt-in popups as screens of the game,
+// with the program's templates.
+//
+// The ladder ("WTEPopup", opened with the watch-at-once flag) shows every stage of the period's
+// ladder against the ads watched, the time to the next period and, after a video, what it earned;
+// its watch button runs the one watch routine of the rewarded-ads row for the ladder, and each
+// AdvertStateChanged while it is open redraws it. The rows are remade when the ladder's length
+// changes. Claiming the last stage closes it.
+//
+// The opt-in popups ("RewardedAdsPopup", "CCPARewardedAdsPopup") are what the personalised-ads
+// consent asks before a rewarded video: agree or decline, each answered once per opening, then
+// the continuation (the video). The CCPA popup's do-not-sell tick starts at the stored choice and
+// is stored with the answer only while its row is shown.
+
+#include "platform/social/ads/WatchToEarn.h"
+#include "ui/core/QuarnPopupBase.h"
+#include "ui/widgets/QuarnText.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pitlune::rows {
+
+class RewardedAdsOptInPopupData : public QuarnPopupData {
+public:
+    explicit RewardedAdsOptInPopupData(std::function<void()> answered) : onAcceptOrReject(std::move(answered)) {}
+    std::function<void()> onAcceptOrReject;
+};
+
+class CcpaRewardedAdsOptInPopupData : public QuarnPopupData {
+public:
+    CcpaRewardedAdsOptInPopupData(std::function<void()> accept, std::function<void()> reject)
+        : onAccept(std::move(accept)), onReject(std::move(reject)) {}
+    std::function<void()> onAccept, onReject;
+};
+
+// The controller over the game's save, the ads facade and the consent layer.
+ads::RewardedAdsOptInController GameOptInController();
+
+class UIRewardedAdsOptInPopup : public QuarnPopupBase<RewardedAdsOptInPopupData> {
+public:
+    UIRewardedAdsOptInPopup() = default;
+    UIRewardedAdsOptInPopup(const UIRewardedAdsOptInPopup& other) = default;
+    void OnDataReceived(const std::shared_ptr<RewardedAdsOptInPopupData>& data) override;
+    void OptIn();
+    void OptOut();
+    void OnBackButton() override { OptOut(); }
+    // This opening's question is still open.
+    bool Unanswered() const { return m_open != nullptr; }
+
+private:
+    void Answer(bool agreed);
+    std::shared_ptr<RewardedAdsOptInPopupData> m_open;
+};
+
+class UICcpaRewardedAdsOptInPopup : public QuarnPopupBase<CcpaRewardedAdsOptInPopupData> {
+public:
+    UICcpaRewardedAdsOptInPopup() = default;
+    UICcpaRewardedAdsOptInPopup(const UICcpaRewardedAdsOptInPopup& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnDataReceived(const std::shared_ptr<CcpaRewardedAdsOptInPopupData>& data) override;
+    void ToggleCheckbox();
+    void OptIn();
+    void OptOut();
+    void OnBackButton() override { OptOut(); }
+    bool IsChecked() const;
+    bool IsRowVisible() const;
+    bool Unanswered() const { return m_open != nullptr; }
+
+    // Designer data: the checkbox row and its tick (each shown by its active state).
+    kiln::Ref<kiln::GameObject> m_checkboxRoot;
+    kiln::Ref<kiln::GameObject> m_checkboxTick;
+
+private:
+    void Answer(bool agreed);
+    std::shared_ptr<CcpaRewardedAdsOptInPopupData> m_open;
+};
+
+// One row of the ladder: the stage's reward and whether it was watched, is next or locked.
+class WTELadderRowItem : public kiln::Component {
+public:
+    void RemapReferences(const kiln::ReferenceRemap& remap) override { remap(m_label); }
+    void Show(const ads::LadderStage& stage);
+    const ads::LadderStage& Stage() const { return m_stage; }
+    std::string Text() const;
+
+    kiln::Ref<QuarnText> m_label;
+
+private:
+    ads::LadderStage m_stage;
+};
+
+class UIWTEPopup : public QuarnScreenBase {
+public:
+    UIWTEPopup() = default;
+    UIWTEPopup(const UIWTEPopup& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+
+    // The payload is the watch-at-once flag (a bool; none counts as false).
+    void RefreshContent(const EventParameter& payload) override;
+    void OnHasTransitionedIn() override;
+    void WatchNextVideo();
+
+    void Refresh(bool watchAtOnce);
+    const std::vector<WTELadderRowItem*>& Rows() const { return m_rows; }
+    const std::string& EarnedText() const { return m_earnedText; }
+    bool WatchButtonShown() const;
+    // The server time the countdown runs to (ms since the Unix epoch).
+    int64_t PeriodEndsAtMs() const { return m_periodEndsAtMs; }
+    int32_t RowsMade() const { return m_rowsMade; }
+
+    // Designer data.
+    kiln::Ref<kiln::GameObject> m_watchNext;
+    kiln::Ref<kiln::GameObject> m_adsParent;
+    kiln::Ref<WTELadderRowItem> m_lastAd;
+    kiln::Ref<QuarnText> m_earnReward;
+    kiln::Ref<kiln::GameObject> m_earnedSection;
+
+private:
+    void WriteEarnedText();
+    std::vector<WTELadderRowItem*> m_rows;
+    std::string m_earnedText;
+    int64_t m_periodEndsAtMs = 0;
+    int32_t m_rowsMade = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The three popups' templates in the program's scene.
+void UseWatchToEarnScreens();
+// Opens the consent popup of that name ("RewardedAdsPopup", "CCPARewardedAdsPopup") with the
+// continuation its answer calls; another name runs the continuation at once (logged).
+void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<void()> onAnswer);
+
+}  // namespace pitlune::rows
