@@ -45,6 +45,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -58,6 +59,7 @@
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -712,10 +714,25 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
 
     std::unique_ptr<ClientTools> tools = parties.composeTools ? parties.composeTools(hostEngine) : nullptr;
 
+    // On the virtual clock a frame with a transfer in flight lasts at least its share of real
+    // time (ClientOptions::virtualTransferPacing).
+    const bool paceTransfers = parties.clock == kiln::ClockMode::Virtual && options.virtualTransferPacing > 0.0 &&
+                               options.framesPerSecond > 0.0;
+    const auto leastFrame = std::chrono::duration<double>(options.virtualTransferPacing / std::max(options.framesPerSecond, 1.0));
+    auto frameStart = std::chrono::steady_clock::now();
+    const auto paceFrame = [&] {
+        if (paceTransfers && transport->ActiveCount() > 0) {
+            const auto spent = std::chrono::steady_clock::now() - frameStart;
+            if (spent < leastFrame) std::this_thread::sleep_for(leastFrame - spent);
+        }
+        frameStart = std::chrono::steady_clock::now();
+    };
+
     bool termsAnswered = false;
     int64_t frame = 0;
     while (true) {
         hostEngine.RunFrames(1, options.framesPerSecond);
+        paceFrame();
         ++frame;
         sayLog();
         outcome.requests = parties.receivedRequests ? parties.receivedRequests() : clientRequests;
@@ -794,6 +811,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         const double until = engine.GetTime().GetRealtimeSinceStartupAsDouble() + options.secondsAfterFirstScreen;
         while (engine.GetTime().GetRealtimeSinceStartupAsDouble() < until) {
             hostEngine.RunFrames(1, options.framesPerSecond);
+            paceFrame();
             ++frame;
             sayLog();
             connectivity->Poll(engine.GetTime().GetRealtimeSinceStartupAsDouble());

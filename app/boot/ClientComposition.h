@@ -47,6 +47,11 @@ struct ClientOptions {
     std::string language = "en";
     bool acceptTerms = true;
     double framesPerSecond = 30.0;
+    // On the virtual clock: the least real time a frame with an HTTP transfer in flight lasts,
+    // as a share of its virtual step (0: none). The frames run as fast as they can while the
+    // servers answer on their own threads in real time; with a tenth, a limit counted in virtual
+    // seconds (a boot step's 30 s) still gives a server on a loaded machine 3 real seconds.
+    double virtualTransferPacing = 0.1;
     bool quiet = false;  // only the outcome line
     // A folder of recorded replies the REST mock answers from before the backend (see
     // CheckMockFolder); empty: none.
