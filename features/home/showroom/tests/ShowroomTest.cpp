@@ -3,6 +3,7 @@
 // segments, car animation time and pulses; the crate stage held over changing screens; the
 // crate models and the race results cars.
 #include "features/home/showroom/Showroom.h"
+#include "features/home/showroom/ShowroomScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,26 @@ TEST(Showroom, RaceResultsCarsByOutcome) {
         rig.Enter(ShowroomState::Home);
         EXPECT_EQ(rig.scene.raceCars, std::make_pair(L::None, L::None));
     }
+}
+
+TEST(Showroom, FollowsTheEntrancesRoutedByTheScreensWhileItsFollowerLives) {
+    Rig rig;
+    rig.current = ScreenNames::CarCustomisationScreen;
+    {
+        ShowroomScreenFollower follower(rig.showroom);
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OnWillTransitionIn);
+        EXPECT_EQ(rig.showroom.State(), ShowroomState::Other);
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OnHasTransitionedIn);
+        EXPECT_EQ(rig.showroom.State(), ShowroomState::Liveries);
+        // Without a current screen the entrances change nothing.
+        rig.current = std::nullopt;
+        EventRouter::Global().RouteEvent(QuarnUIEventCode::OnHasTransitionedIn);
+        EXPECT_EQ(rig.showroom.State(), ShowroomState::Liveries);
+    }
+    rig.current = ScreenNames::StoreScreen;
+    EventRouter::Global().RouteEvent(QuarnUIEventCode::OnHasTransitionedIn);
+    EXPECT_EQ(rig.showroom.State(), ShowroomState::Liveries);
+    EXPECT_EQ(InstalledCurrentScreen(), std::nullopt);  // no screen manager in this test
 }
 
 }  // namespace
