@@ -128,6 +128,7 @@ void QuarnAnalytics::LogJsonObject(const std::string& eventName, const EventPara
 
 void QuarnAnalytics::SetUserID(const std::string& userId) {
     if (userId.empty()) return;
+    m_userId = userId;
     for (const auto& provider : m_providers) Guarded("set user id", [&] { provider->SetUserID(userId); });
 }
 

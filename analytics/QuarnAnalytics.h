@@ -93,8 +93,9 @@ public:
     void LogUserUpdate(const EventParameters& properties, uint32_t providerMask = kAllProviders);
     // A typed data-platform event object, to the masked providers that consume such objects.
     void LogJsonObject(const std::string& eventName, const EventParameters& object, uint32_t providerMask = kAllProviders);
-    // A non-empty user id goes to every provider.
+    // A non-empty user id goes to every provider and is kept (the debug panel shows it).
     void SetUserID(const std::string& userId);
+    const std::string& UserID() const { return m_userId; }
     // Whether this session is sampled for events (the data platform's sampling decides); while
     // it is not, Log and LogJsonObject send nothing.
     void SetSampledForEvents(bool sampled) { m_sampledForEvents = sampled; }
@@ -152,6 +153,7 @@ private:
     std::optional<AnalyticsConfiguration> m_configuration;
     std::optional<std::map<std::string, std::string>> m_abTestData;
     std::string m_sessionId;
+    std::string m_userId;
     int32_t m_eventId = 0;
     bool m_initialised = false;
     bool m_attributionInited = false;
