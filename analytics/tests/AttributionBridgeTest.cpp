@@ -67,7 +67,9 @@ TEST(AttributionCallbackTextTest, AnObjectIsReadInOrderAndAnythingElseIsEmptyAnd
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_NE(log.errors[0].find(c.refused), std::string::npos) << log.errors[0];
         EXPECT_NE(log.errors[0].find(std::to_string(c.text.size()) + " bytes"), std::string::npos) << log.errors[0];
-        if (c.text.size() > 4) EXPECT_EQ(log.errors[0].find(c.text), std::string::npos) << "the refused text is not logged";
+        if (c.text.size() > 4) {
+            EXPECT_EQ(log.errors[0].find(c.text), std::string::npos) << "the refused text is not logged";
+        }
     }
 }
 
