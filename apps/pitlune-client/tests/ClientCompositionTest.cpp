@@ -5259,10 +5259,9 @@ namespace {
 
 // With a data-platform endpoint set, the program's analytics front posts the collector's typed
 // events to it with the credential, moved on by the game's frame; without one the recording
-// provider of the kind stays.
-// Disabled: the provider replaces the recording one and its per-frame update runs, but no typed
-// event reaches it in the booted program yet (the sync's LOGIN is not seen by it); open.
-TEST(ClientCompositionTest, DISABLED_WithAnEndpointTheDataPlatformProviderPostsTheGamesTypedEvents) {
+// provider of the kind stays. (The fixture's sample sync carries a generated text as the
+// registration date; the session's LOGIN goes out all the same.)
+TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTypedEvents) {
     for (const bool configured : {true, false}) {
         SCOPED_TRACE(configured ? "an endpoint" : "a malformed endpoint");
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
