@@ -15,8 +15,9 @@ AttributionDictionary ReadAttributionCallbackText(std::string_view text) {
     // never overflows ours), and the whole text is refused.
     const AttributionDictionary::parser_callback_t limit = [&tooDeep](int depth, AttributionDictionary::parse_event_t,
                                                                       AttributionDictionary&) {
-        if (depth > kMaxAttributionDepth) tooDeep = true;
-        return depth <= kMaxAttributionDepth;
+        // The top object opens at depth 0: kMaxAttributionDepth levels in all.
+        if (depth >= kMaxAttributionDepth) tooDeep = true;
+        return depth < kMaxAttributionDepth;
     };
     AttributionDictionary parsed = AttributionDictionary::parse(text.begin(), text.end(), limit, false);
     const char* why = nullptr;

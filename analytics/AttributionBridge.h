@@ -17,7 +17,7 @@ namespace Quarn::Analytics {
 using AttributionDictionary = nlohmann::ordered_json;
 
 // The SDK's callback text as a dictionary: a JSON object, its members in order. Anything else
-// (not JSON, not an object, nested deeper than kMaxAttributionDepth) gives an empty dictionary
+// (not JSON, not an object, more than kMaxAttributionDepth levels deep) gives an empty dictionary
 // and an error line in the log naming why; the text itself is not logged there.
 AttributionDictionary ReadAttributionCallbackText(std::string_view text);
 inline constexpr int kMaxAttributionDepth = 32;

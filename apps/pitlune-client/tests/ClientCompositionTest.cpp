@@ -5321,3 +5321,78 @@ TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTy
 
 }  // namespace
 }  // namespace pitlune::client
+
+// ---- a vendor remote configuration that fails at boot ----
+#include "platform/data/DataManagers.h"
+#include "platform/data/KilnRemoteConfig.h"
+
+namespace pitlune::client {
+namespace {
+
+// The engine vendor's services, failing at start or never answering the configs request.
+class FailingVendorServices final : public IKilnServices {
+public:
+    explicit FailingVendorServices(bool silent) : m_silent(silent) {}
+    void Initialize(Done done) override {
+        ++initialisations;
+        done(m_silent ? "" : "service unavailable (503)");
+    }
+    bool IsSignedIn() const override { return true; }
+    void SignInAnonymously(Done done) override { done(""); }
+    void SetCustomUserId(const std::string&) override {}
+    void SetEnvironmentId(const std::string&) override {}
+    void FetchConfigs(const std::map<std::string, int32_t>&, Done requested) override { unanswered.push_back(std::move(requested)); }
+    std::string AppConfigJson() const override { return R"({"never":"read"})"; }
+
+    int initialisations = 0;
+    std::vector<Done> unanswered;  // kept, never called
+
+private:
+    bool m_silent;
+};
+
+// The boot waits on the vendor's fetch before the full sync; a fetch that fails, or that the
+// services leave silent past its limit, ends complete without data and the game reaches its
+// first screen.
+TEST(ClientCompositionTest, ABootWhoseVendorConfigFetchFailsOrGoesSilentReachesItsFirstScreen) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent services" : "failing services");
+        std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-vendor-config-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture->BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        auto services = std::make_shared<FailingVendorServices>(silent);
+        KilnRemoteConfigSettings settings;
+        settings.silenceLimitSeconds = 5.0;  // on the engine's virtual clock, inside the boot step's limit
+        auto manager = std::dynamic_pointer_cast<RemoteConfigManager>(parties.data->RemoteConfig());
+        ASSERT_NE(manager, nullptr);
+        manager->SetImpl(std::make_shared<KilnRemoteConfig>(services, settings));
+        bool reachedFirstScreen = false;
+        bool completeAtFirstScreen = false;
+        bool dataAtFirstScreen = true;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+            reachedFirstScreen = true;
+            completeAtFirstScreen = manager->IsFetchComplete();
+            dataAtFirstScreen = manager->FetchedData().IsValid();
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+        fixture->ReleaseHeld();
+        std::filesystem::remove_all(data);
+        EXPECT_EQ(boot.exitCode, 0) << out.str();
+        EXPECT_TRUE(reachedFirstScreen) << out.str();
+        EXPECT_TRUE(completeAtFirstScreen);
+        EXPECT_FALSE(dataAtFirstScreen) << "no configuration was ever fetched";
+        EXPECT_EQ(services->initialisations, 1);
+        EXPECT_EQ(services->unanswered.size(), silent ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace pitlune::client

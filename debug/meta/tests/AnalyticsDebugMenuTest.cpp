@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace pitlune {
+namespace pitlune::analytics_debug_test {
 namespace {
 
 using Quarn::Analytics::AnalyticsProviderKind;
@@ -177,4 +177,4 @@ TEST(AnalyticsDebugMenuDeathTest, TheCrashButtonEndsTheProcessWithAnAccessViolat
 }
 
 }  // namespace
-}  // namespace pitlune
+}  // namespace pitlune::analytics_debug_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace pitlune {
+namespace pitlune::flag_databases_test {
 namespace {
 
 using Key = FeatureFlagsProviderKey;
@@ -275,4 +275,4 @@ TEST(FeatureFlagsDatabaseTest, MalformedAssetsAreRefusedNamingTheEntry) {
 }
 
 }  // namespace
-}  // namespace pitlune
+}  // namespace pitlune::flag_databases_test
