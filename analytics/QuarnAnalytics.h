@@ -10,6 +10,7 @@
 // machine, so the providers keep what they are sent. The remote configuration's A/B test data
 // arrives through ApplyRemoteConfigValues (none in this build until something delivers it).
 
+#include "analytics/DataPlatformStrategy.h"
 #include "analytics/IAnalyticsProvider.h"
 #include "analytics/IQuarnAnalytics.h"
 
@@ -64,6 +65,16 @@ private:
     void Inspect(const std::string& eventName, const EventParameters& payload) const;
 
     AnalyticsProviderKind m_kind;
+};
+
+// What the front needs to make the data platform's provider: the platform's asset (endpoint,
+// credential, cluster, validation mode), the certificates its endpoint must chain to (empty:
+// the system's), the clock its retries are timed by and the device facts of its events.
+struct DataPlatformSetup {
+    KelvoraDataPlatformConfiguration asset;
+    std::string caFile;
+    std::function<double()> clockSeconds;
+    DataPlatformDeviceFacts facts;
 };
 
 class QuarnAnalytics : public IQuarnAnalytics {
@@ -135,8 +146,16 @@ public:
     std::shared_ptr<NamedRecordingProvider> ProviderOfKind(AnalyticsProviderKind kind) const;
 
     // Makes the provider of a configured kind at Init (a program's real provider in place of the
-    // recording one); none, or a null result: the recording provider of that kind.
+    // recording one); none, or a null result: the front's own choice for that kind.
     std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> makeProvider;
+    // With an asset whose endpoint is set, Init makes the data platform's provider for its kind
+    // (on a transport of its own); without one, or with an endpoint the provider refuses
+    // (logged), the recording provider of the kind.
+    std::optional<DataPlatformSetup> dataPlatform;
+    // The data platform's provider Init made, or none.
+    std::shared_ptr<KelvoraDataPlatformStrategy> DataPlatformProvider() const;
+    // Once per frame: every provider's Update (the data platform's request queue moves on).
+    void Update();
     // Where a failing provider is reported besides the error log; a provider that throws never
     // fails the game's call, and the other providers are still called.
     std::function<void(const std::string&)> onProviderFailed;
@@ -145,6 +164,7 @@ public:
 
 private:
     static std::string NewSessionId();
+    std::shared_ptr<IAnalyticsProvider> MakeDataPlatformProvider() const;
     // Runs one provider's call; a failure is logged and reported, naming `what`.
     template <typename Call>
     void Guarded(const std::string& what, Call&& call);
