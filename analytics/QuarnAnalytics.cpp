@@ -63,7 +63,8 @@ std::shared_ptr<IAnalyticsProvider> QuarnAnalytics::MakeDataPlatformProvider() c
     if (!dataPlatform || dataPlatform->asset.ProdEndpoint.empty()) return nullptr;
     try {
         auto transport = std::make_shared<pitlune::platform::HttpTransport>(pitlune::platform::HttpTransportSettings{dataPlatform->caFile});
-        auto clock = dataPlatform->clockSeconds ? dataPlatform->clockSeconds : [] { return 0.0; };
+        std::function<double()> clock = dataPlatform->clockSeconds;
+        if (!clock) clock = [] { return 0.0; };
         auto strategy = std::make_shared<KelvoraDataPlatformStrategy>(std::move(transport), std::move(clock), dataPlatform->facts);
         strategy->Initialize(dataPlatform->asset);
         return strategy;
