@@ -23,6 +23,7 @@ public:
         if (!m_front) {
             m_front = std::make_shared<QuarnAnalytics>();
             m_front->makeProvider = m_makeProvider;
+            m_front->dataPlatform = m_dataPlatform;
             m_abTestSubscription = m_front->ABTestDataReceived().Subscribe([this] { GameCollector()->ApplyLatestABTestData(); });
         }
         return *m_front;
@@ -40,6 +41,8 @@ public:
     void SetProviderFactory(std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> make) {
         m_makeProvider = std::move(make);
     }
+    // The fronts made from now on make the data platform's provider from this setup.
+    void SetDataPlatform(std::optional<DataPlatformSetup> setup) { m_dataPlatform = std::move(setup); }
     IQuarnAnalytics* GetQuarnAnalytics() override { return m_front.get(); }
     std::shared_ptr<IAnalyticsCollector> Collector() override { return GameCollector(); }
 
@@ -56,6 +59,7 @@ public:
 private:
     CollectorSettings m_collectorSettings;
     std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> m_makeProvider;
+    std::optional<DataPlatformSetup> m_dataPlatform;
     std::shared_ptr<QuarnAnalytics> m_front;
     std::shared_ptr<GameAnalyticsCollector> m_collector;
     base::ScopedEventHandle m_abTestSubscription;

@@ -88,14 +88,14 @@ public:
     // wrong object is logged as an error and dropped, an unknown name dropped silently.
     void LogJsonObject(const std::string& eventName, const EventParameters& object) override;
     void SetUserID(const std::string& userId) override { m_playerId = userId; }
-    void SetSessionId(const std::string& sessionId) { m_sessionId = sessionId; }
+    void SetSessionId(const std::string& sessionId) override { m_sessionId = sessionId; }
     void SetEventId(int32_t eventId) { m_eventId = eventId; }
 
     void OnPrivacyDataUpdated(const pitlune::PrivacyConsent::PrivacyConsentData& consent);
     void EnableAgeRestrictions(bool enable) { m_isAgeRestricted = enable; }
 
     // Moves the request queue on by one step; once per frame.
-    void Update();
+    void Update() override;
     // Asks the platform for its event schema (logged when it comes); nothing in the game asks.
     void SendGetSchemaRequest();
 

@@ -29,6 +29,10 @@ public:
         (void)object;
     }
     virtual void SetUserID(const std::string& userId) { (void)userId; }
+    // The front's analytics session id, given after Init and whenever it changes.
+    virtual void SetSessionId(const std::string& sessionId) { (void)sessionId; }
+    // Once per frame, from the front's Update (providers with queued work move it on).
+    virtual void Update() {}
 };
 
 // Keeps every event it is sent, in order.

@@ -52,8 +52,38 @@ void QuarnAnalytics::Guarded(const std::string& what, Call&& call) {
 void QuarnAnalytics::Init(std::vector<std::shared_ptr<IAnalyticsProvider>> providers) {
     m_sessionId = NewSessionId();
     m_providers = std::move(providers);
-    for (const auto& provider : m_providers) Guarded("init", [&] { provider->Init(); });
+    for (const auto& provider : m_providers) {
+        Guarded("init", [&] { provider->Init(); });
+        Guarded("session id", [&] { provider->SetSessionId(m_sessionId); });
+    }
     m_initialised = true;
+}
+
+std::shared_ptr<IAnalyticsProvider> QuarnAnalytics::MakeDataPlatformProvider() const {
+    if (!dataPlatform || dataPlatform->asset.ProdEndpoint.empty()) return nullptr;
+    try {
+        auto transport = std::make_shared<pitlune::platform::HttpTransport>(pitlune::platform::HttpTransportSettings{dataPlatform->caFile});
+        std::function<double()> clock = dataPlatform->clockSeconds;
+        if (!clock) clock = [] { return 0.0; };
+        auto strategy = std::make_shared<KelvoraDataPlatformStrategy>(std::move(transport), std::move(clock), dataPlatform->facts);
+        strategy->Initialize(dataPlatform->asset);
+        return strategy;
+    } catch (const std::exception& e) {
+        // The endpoint is not logged whole with the asset: only why it was refused.
+        pitlune::QuarnCore::LogError(std::string("QuarnAnalytics: the data platform's provider is not made: ") + e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<KelvoraDataPlatformStrategy> QuarnAnalytics::DataPlatformProvider() const {
+    for (const auto& provider : m_providers) {
+        if (auto strategy = std::dynamic_pointer_cast<KelvoraDataPlatformStrategy>(provider)) return strategy;
+    }
+    return nullptr;
+}
+
+void QuarnAnalytics::Update() {
+    for (const auto& provider : m_providers) Guarded("update", [&] { provider->Update(); });
 }
 
 void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
@@ -68,6 +98,7 @@ void QuarnAnalytics::Init(const AnalyticsConfiguration& configuration) {
         }
         kinds.push_back(kind);
         std::shared_ptr<IAnalyticsProvider> made = makeProvider ? makeProvider(kind) : nullptr;
+        if (!made && kind == AnalyticsProviderKind::KelvoraDataPlatform) made = MakeDataPlatformProvider();
         providers.push_back(made ? std::move(made) : std::make_shared<NamedRecordingProvider>(kind));
     }
     Init(std::move(providers));
@@ -128,6 +159,7 @@ void QuarnAnalytics::LogJsonObject(const std::string& eventName, const EventPara
 
 void QuarnAnalytics::SetUserID(const std::string& userId) {
     if (userId.empty()) return;
+    m_userId = userId;
     for (const auto& provider : m_providers) Guarded("set user id", [&] { provider->SetUserID(userId); });
 }
 

@@ -10,6 +10,7 @@
 // machine, so the providers keep what they are sent. The remote configuration's A/B test data
 // arrives through ApplyRemoteConfigValues (none in this build until something delivers it).
 
+#include "analytics/DataPlatformStrategy.h"
 #include "analytics/IAnalyticsProvider.h"
 #include "analytics/IQuarnAnalytics.h"
 
@@ -66,6 +67,16 @@ private:
     AnalyticsProviderKind m_kind;
 };
 
+// What the front needs to make the data platform's provider: the platform's asset (endpoint,
+// credential, cluster, validation mode), the certificates its endpoint must chain to (empty:
+// the system's), the clock its retries are timed by and the device facts of its events.
+struct DataPlatformSetup {
+    KelvoraDataPlatformConfiguration asset;
+    std::string caFile;
+    std::function<double()> clockSeconds;
+    DataPlatformDeviceFacts facts;
+};
+
 class QuarnAnalytics : public IQuarnAnalytics {
 public:
     using IQuarnAnalytics::kAllProviders;
@@ -93,8 +104,9 @@ public:
     void LogUserUpdate(const EventParameters& properties, uint32_t providerMask = kAllProviders);
     // A typed data-platform event object, to the masked providers that consume such objects.
     void LogJsonObject(const std::string& eventName, const EventParameters& object, uint32_t providerMask = kAllProviders);
-    // A non-empty user id goes to every provider.
+    // A non-empty user id goes to every provider and is kept (the debug panel shows it).
     void SetUserID(const std::string& userId);
+    const std::string& UserID() const { return m_userId; }
     // Whether this session is sampled for events (the data platform's sampling decides); while
     // it is not, Log and LogJsonObject send nothing.
     void SetSampledForEvents(bool sampled) { m_sampledForEvents = sampled; }
@@ -134,8 +146,16 @@ public:
     std::shared_ptr<NamedRecordingProvider> ProviderOfKind(AnalyticsProviderKind kind) const;
 
     // Makes the provider of a configured kind at Init (a program's real provider in place of the
-    // recording one); none, or a null result: the recording provider of that kind.
+    // recording one); none, or a null result: the front's own choice for that kind.
     std::function<std::shared_ptr<IAnalyticsProvider>(AnalyticsProviderKind)> makeProvider;
+    // With an asset whose endpoint is set, Init makes the data platform's provider for its kind
+    // (on a transport of its own); without one, or with an endpoint the provider refuses
+    // (logged), the recording provider of the kind.
+    std::optional<DataPlatformSetup> dataPlatform;
+    // The data platform's provider Init made, or none.
+    std::shared_ptr<KelvoraDataPlatformStrategy> DataPlatformProvider() const;
+    // Once per frame: every provider's Update (the data platform's request queue moves on).
+    void Update();
     // Where a failing provider is reported besides the error log; a provider that throws never
     // fails the game's call, and the other providers are still called.
     std::function<void(const std::string&)> onProviderFailed;
@@ -144,6 +164,7 @@ public:
 
 private:
     static std::string NewSessionId();
+    std::shared_ptr<IAnalyticsProvider> MakeDataPlatformProvider() const;
     // Runs one provider's call; a failure is logged and reported, naming `what`.
     template <typename Call>
     void Guarded(const std::string& what, Call&& call);
@@ -152,6 +173,7 @@ private:
     std::optional<AnalyticsConfiguration> m_configuration;
     std::optional<std::map<std::string, std::string>> m_abTestData;
     std::string m_sessionId;
+    std::string m_userId;
     int32_t m_eventId = 0;
     bool m_initialised = false;
     bool m_attributionInited = false;

@@ -3,6 +3,7 @@
 // sink that fails the test when it carries the credential (or any other issued secret).
 
 #include "analytics/DataPlatformStrategy.h"
+#include "analytics/QuarnAnalytics.h"
 
 #include "app/core/QuarnCore.h"
 #include "base/Guid.h"
@@ -305,6 +306,68 @@ TEST(DataPlatformStrategyTest, SixtyQueuedEventsStartFiftyAndTheRestAsRunningOne
     EXPECT_EQ(rig.transport->StartedCount(), 60u);
     EXPECT_EQ(rig.platform.RequestCount(), 60u);
     EXPECT_TRUE(rig.errors.empty());
+}
+
+
+// The analytics front makes the data platform's provider from its asset at Init, gives it the
+// session id, and its per-frame Update sends the typed events; without an endpoint, or with one
+// the provider refuses, the recording provider of the kind stays (and the refusal is logged
+// without the credential).
+TEST(DataPlatformStrategyTest, TheFrontMakesTheProviderFromItsAssetAndItsUpdateSendsTheEvents) {
+    FixtureDataPlatform platform("kdp-front-credential-" + base::Guid::NewGuid().ToString());
+    struct Case {
+        const char* what;
+        std::string endpoint;
+        bool made;
+        bool refusalLogged;
+    };
+    const Case cases[] = {
+        {"the fixture's endpoint", platform.BaseUrl(), true, false},
+        {"no endpoint", "", false, false},
+        {"an endpoint with a trailing slash", platform.BaseUrl() + "/", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> errors;
+        base::ScopedEventHandle errorHandle = QuarnCore::LogErrorEvent.Subscribe([&](const std::string& text, const auto&, bool) {
+            if (IssuedSecrets::FoundIn(text)) ADD_FAILURE() << "a log line carries a secret the fixtures issued: " << text;
+            errors.push_back(text);
+        });
+        QuarnAnalytics front;
+        DataPlatformSetup setup;
+        setup.asset.ProdEndpoint = c.endpoint;
+        setup.asset.ProdAuthToken = platform.Credential();
+        setup.caFile = platform.CaFile();
+        setup.facts.nowUnixMs = [] { return kEventTs; };
+        front.dataPlatform = setup;
+        front.Init(AnalyticsConfigurationBuilder()
+                       .WithAnalyticsProviders({AnalyticsProviderKind::Amplitude, AnalyticsProviderKind::KelvoraDataPlatform})
+                       .Build());
+        const std::shared_ptr<KelvoraDataPlatformStrategy> strategy = front.DataPlatformProvider();
+        EXPECT_EQ(strategy != nullptr, c.made);
+        EXPECT_EQ(front.ProviderOfKind(AnalyticsProviderKind::KelvoraDataPlatform) != nullptr, !c.made);
+        EXPECT_EQ(front.Providers().size(), 2u);
+        const bool refused = std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+            return line.find("the data platform's provider is not made") != std::string::npos;
+        });
+        EXPECT_EQ(refused, c.refusalLogged);
+        if (!strategy) continue;
+        front.SetUserID("player-9");
+        const size_t before = platform.RequestCount();
+        front.LogJsonObject("LOGIN", LoginEvent());
+        EXPECT_EQ(strategy->PendingRequests(), 1u);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (strategy->PendingRequests() > 0 && std::chrono::steady_clock::now() < until) {
+            front.Update();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        const auto requests = platform.RequestsTo(KelvoraDataPlatformStrategy::kPostEventsPath);
+        ASSERT_EQ(requests.size(), before + 1);
+        const nlohmann::json body = nlohmann::json::parse(requests.back().body);
+        EXPECT_EQ(body.at(0).value("session_id", ""), front.SessionId());
+        EXPECT_EQ(body.at(0).value("player_id", ""), "player-9");
+        EXPECT_EQ(requests.back().Header("Authorization"), "Bearer " + platform.Credential());
+    }
 }
 
 }  // namespace

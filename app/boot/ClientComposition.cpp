@@ -168,7 +168,11 @@ std::string Seconds(double s) {
 class LoginRow final : public kiln::Component, public ILoginManager {
 public:
     LoginManager* m_login = nullptr;
-    void Awake() override {
+    void Awake() override { Attach(m_login); }
+    // Forwards the manager's events from now on. The row is added before its manager is known
+    // (Awake runs inside AddComponent), so the composition attaches it once it has the manager.
+    void Attach(LoginManager* login) {
+        m_login = login;
         if (m_login == nullptr) return;
         m_handle = m_login->ServerLoginSuccess.Subscribe(
             [this](std::shared_ptr<const LoginResponse> reply) { ServerLoginSuccess.Invoke(std::move(reply)); });
@@ -691,7 +695,7 @@ ClientOutcome RunComposedClient(const ClientOptions& options, const ClientPartie
         services.platformInitializedEvent = EventValue(BootCodes::BOOT_PlatformInitialized);
         services.debugPanelInitializedEvent = EventValue(BootCodes::BOOT_DebugPanelInitialized);
         login->Configure(settings, services);
-        object.AddComponent<LoginRow>().m_login = login;
+        object.AddComponent<LoginRow>().Attach(login);
     };
     auto connectContent = [&] {
         if (ContentManager* content = Game::ContentManager()) {

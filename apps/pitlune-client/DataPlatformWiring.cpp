@@ -27,38 +27,32 @@ DataPlatformSetting DataPlatformSettingFromEnvironment() {
 
 void DataPlatformWiring::Use(Quarn::Analytics::AnalyticsServices& analytics, DataPlatformSetting setting) {
     if (setting.endpoint.empty()) return;
-    analytics.SetProviderFactory(
-        [this, setting = std::move(setting)](Quarn::Analytics::AnalyticsProviderKind kind) -> std::shared_ptr<Quarn::Analytics::IAnalyticsProvider> {
-            if (kind != Quarn::Analytics::AnalyticsProviderKind::KelvoraDataPlatform) return nullptr;
-            auto transport = std::make_shared<platform::HttpTransport>(platform::HttpTransportSettings{setting.caFile});
-            // The retries count on the engine's real time (virtual in the tests).
-            auto clock = [] {
-                kiln::Engine* engine = kiln::Engine::TryCurrent();
-                return engine != nullptr ? engine->GetTime().GetRealtimeSinceStartupAsDouble() : 0.0;
-            };
-            auto strategy = std::make_shared<Quarn::Analytics::KelvoraDataPlatformStrategy>(std::move(transport), clock);
-            Quarn::Analytics::KelvoraDataPlatformConfiguration configuration;
-            configuration.ProdEndpoint = setting.endpoint;
-            configuration.ProdAuthToken = setting.token;
-            try {
-                strategy->Initialize(configuration);
-            } catch (const std::exception& e) {
-                // A malformed endpoint: the front keeps the recording provider of the kind.
-                QZLogUtil::LogError("DataPlatform", std::string("the data platform's endpoint is refused: ") + e.what());
-                return nullptr;
-            }
-            m_strategy = strategy;
-            m_connectedGame = nullptr;
-            return strategy;
-        });
+    Quarn::Analytics::DataPlatformSetup setup;
+    setup.asset.ProdEndpoint = setting.endpoint;
+    setup.asset.ProdAuthToken = setting.token;
+    setup.caFile = setting.caFile;
+    // The retries count on the engine's real time (virtual in the tests).
+    setup.clockSeconds = [] {
+        kiln::Engine* engine = kiln::Engine::TryCurrent();
+        return engine != nullptr ? engine->GetTime().GetRealtimeSinceStartupAsDouble() : 0.0;
+    };
+    analytics.SetDataPlatform(std::move(setup));
+    m_analytics = &analytics;
+    m_connectedGame = nullptr;
+}
+
+std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> DataPlatformWiring::Strategy() const {
+    const auto& front = m_analytics != nullptr ? m_analytics->Front() : nullptr;
+    return front ? front->DataPlatformProvider() : nullptr;
 }
 
 void DataPlatformWiring::ConnectToGame() {
     Game* game = Game::Instance();
-    if (game == nullptr || m_strategy.expired() || m_connectedGame == game) return;
+    if (game == nullptr || m_analytics == nullptr || m_connectedGame == game) return;
     m_connectedGame = game;
-    rows::FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame([weak = m_strategy] {
-        if (const auto strategy = weak.lock()) strategy->Update();
+    // The front of the moment: a restart's boot makes a new one.
+    rows::FeatureRowsFrame::On(game->GetGameObject()).AddPerFrame([analytics = m_analytics] {
+        if (const auto& front = analytics->Front()) front->Update();
     });
 }
 

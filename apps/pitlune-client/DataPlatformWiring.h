@@ -1,8 +1,9 @@
 #pragma once
-// The outside data platform in the program: when an endpoint is set, the analytics front takes the
-// data-platform provider (its typed events posted to the endpoint with the credential) in place of
-// the recording one, and the game's frame moves its request queue on. Without an endpoint the
-// recording provider stays (the tests' and an offline run's). Main thread only.
+// The outside data platform in the program: when an endpoint is set, the analytics front makes
+// the data-platform provider from the platform's asset (its typed events posted to the endpoint
+// with the credential) in place of the recording one, and the game's frame runs the front's
+// update, which moves the provider's request queue on. Without an endpoint the recording
+// provider stays (the tests' and an offline run's). Main thread only.
 
 #include "analytics/AnalyticsServices.h"
 #include "analytics/DataPlatformStrategy.h"
@@ -27,15 +28,16 @@ DataPlatformSetting DataPlatformSettingFromEnvironment();
 
 class DataPlatformWiring {
 public:
-    // With an endpoint, the fronts `analytics` makes from now on use the data-platform provider.
+    // With an endpoint, the fronts `analytics` makes from now on make the data-platform provider.
     void Use(Quarn::Analytics::AnalyticsServices& analytics, DataPlatformSetting setting);
-    // Adds the per-frame update to the live game's frame (once per game); nothing without the provider.
+    // Adds the front's per-frame update to the live game's frame (once per game); nothing
+    // without an endpoint.
     void ConnectToGame();
-    // The provider of the latest front, none before it is made or without an endpoint.
-    std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> Strategy() const { return m_strategy.lock(); }
+    // The provider of the current front, none before it is made or without an endpoint.
+    std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> Strategy() const;
 
 private:
-    std::weak_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> m_strategy;
+    Quarn::Analytics::AnalyticsServices* m_analytics = nullptr;
     const void* m_connectedGame = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "foundation/logging/QZLogUtil.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace pitlune {
@@ -250,8 +251,15 @@ void SyncManager::StartDataPlatformSession(const SyncResponse& reply) {
         if (auto group = m_receivers.consent->AgeGroupText()) ageRange = *group;
     }
     const bool isNew = user.registrationDate == user.previousLoginDate;
-    const int64_t registered =
-        base::DateTime::ParseIso(user.registrationDate.value_or(std::string())).ToUniversalTime().ToUnixTimeMilliseconds();
+    // A registration date that does not read as a date costs the session its registration time
+    // only (sent as 0 and logged): the data platform still hears the login.
+    const std::string registrationText = user.registrationDate.value_or(std::string());
+    const std::optional<base::DateTime> registration = base::DateTime::TryParseIso(registrationText);
+    if (!registration) {
+        QZLogUtil::LogError(kSection, "The synced profile's registration date \"" + registrationText +
+                                          "\" is not a date; the data platform's session starts with registration time 0.");
+    }
+    const int64_t registered = registration ? registration->ToUniversalTime().ToUnixTimeMilliseconds() : 0;
     analytics.KDPStartSession(user.quarnId.value_or(std::string()), registered, isNew, ageRange);
 }
 

@@ -2,7 +2,7 @@
 // transport to the loopback data-platform fixture (over TLS), against the floor of any sender:
 // the same bodies and headers posted 50 at a time by a bare libcurl multi loop to the same
 // fixture. The target: the provider sends at least 0.8 times the bare loop's rate, in one run
-// (compare the two lines' items per second).
+// (compare the two "_mean" lines' items per second).
 
 #include "analytics/DataPlatformStrategy.h"
 #include "platform/http/DataEncoding.h"
@@ -125,4 +125,28 @@ BENCHMARK(BM_ProviderSendsLogins)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Both senders keep the main thread busy with the client's side of one TLS handshake per event,
+// so a run's rate follows the processor's clock: run one after the other, the second ran on a
+// machine the first had heated, and single runs of either differed by a fifth. The two are
+// repeated five times in random interleaved order, and their means are compared (a flag given
+// on the command line wins).
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string repetitions = "--benchmark_repetitions=5";
+    auto given = [&](const std::string& flag) {
+        const std::string name = flag.substr(0, flag.find('='));
+        for (int i = 1; i < argc; ++i) {
+            if (std::string(argv[i]).starts_with(name)) return true;
+        }
+        return false;
+    };
+    if (!given(interleave)) args.push_back(interleave.data());
+    if (!given(repetitions)) args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5267,10 +5267,9 @@ namespace {
 
 // With a data-platform endpoint set, the program's analytics front posts the collector's typed
 // events to it with the credential, moved on by the game's frame; without one the recording
-// provider of the kind stays.
-// Disabled: the provider replaces the recording one and its per-frame update runs, but no typed
-// event reaches it in the booted program yet (the sync's LOGIN is not seen by it); open.
-TEST(ClientCompositionTest, DISABLED_WithAnEndpointTheDataPlatformProviderPostsTheGamesTypedEvents) {
+// provider of the kind stays. (The fixture's sample sync carries a generated text as the
+// registration date; the session's LOGIN goes out all the same.)
+TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTypedEvents) {
     for (const bool configured : {true, false}) {
         SCOPED_TRACE(configured ? "an endpoint" : "a malformed endpoint");
         std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
@@ -5339,6 +5338,9 @@ TEST(ClientCompositionTest, DISABLED_WithAnEndpointTheDataPlatformProviderPostsT
 // in place.
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "features/collection/cards/Card.h"
+// ---- a vendor remote configuration that fails at boot ----
+#include "platform/data/DataManagers.h"
+#include "platform/data/KilnRemoteConfig.h"
 
 namespace pitlune::client {
 namespace {
@@ -5705,6 +5707,69 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     EXPECT_TRUE(seen.ended) << text;
     EXPECT_FALSE(seen.touchesAfter);
     EXPECT_FALSE(seen.cameraAfter);
+// The engine vendor's services, failing at start or never answering the configs request.
+class FailingVendorServices final : public IKilnServices {
+public:
+    explicit FailingVendorServices(bool silent) : m_silent(silent) {}
+    void Initialize(Done done) override {
+        ++initialisations;
+        done(m_silent ? "" : "service unavailable (503)");
+    }
+    bool IsSignedIn() const override { return true; }
+    void SignInAnonymously(Done done) override { done(""); }
+    void SetCustomUserId(const std::string&) override {}
+    void SetEnvironmentId(const std::string&) override {}
+    void FetchConfigs(const std::map<std::string, int32_t>&, Done requested) override { unanswered.push_back(std::move(requested)); }
+    std::string AppConfigJson() const override { return R"({"never":"read"})"; }
+
+    int initialisations = 0;
+    std::vector<Done> unanswered;  // kept, never called
+
+private:
+    bool m_silent;
+};
+
+// The boot waits on the vendor's fetch before the full sync; a fetch that fails, or that the
+// services leave silent past its limit, ends complete without data and the game reaches its
+// first screen.
+TEST(ClientCompositionTest, ABootWhoseVendorConfigFetchFailsOrGoesSilentReachesItsFirstScreen) {
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent services" : "failing services");
+        std::unique_ptr<EmbeddedBackend> fixture = StartEmbeddedFixture({});
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / ("pitlune-client-vendor-config-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);
+        ProgramOptions options;
+        options.client.dataFolder = data.string();
+        options.client.textsFolder = DefaultTextsFolder();
+        ClientPlatform platform(fixture->BaseUrl(), options);
+        ClientParties parties = platform.Parties(fixture->BaseUrl(), fixture->CaFile());
+        auto services = std::make_shared<FailingVendorServices>(silent);
+        KilnRemoteConfigSettings settings;
+        settings.silenceLimitSeconds = 5.0;  // on the engine's virtual clock, inside the boot step's limit
+        auto manager = std::dynamic_pointer_cast<RemoteConfigManager>(parties.data->RemoteConfig());
+        ASSERT_NE(manager, nullptr);
+        manager->SetImpl(std::make_shared<KilnRemoteConfig>(services, settings));
+        bool reachedFirstScreen = false;
+        bool completeAtFirstScreen = false;
+        bool dataAtFirstScreen = true;
+        parties.playAtFirstScreen = [&](kiln::HeadlessHost&) {
+            reachedFirstScreen = true;
+            completeAtFirstScreen = manager->IsFetchComplete();
+            dataAtFirstScreen = manager->FetchedData().IsValid();
+            return ClientPlay{};
+        };
+        std::ostringstream out, err;
+        const ClientOutcome boot = RunComposedClient(options.client, parties, out, err);
+        fixture->ReleaseHeld();
+        std::filesystem::remove_all(data);
+        EXPECT_EQ(boot.exitCode, 0) << out.str();
+        EXPECT_TRUE(reachedFirstScreen) << out.str();
+        EXPECT_TRUE(completeAtFirstScreen);
+        EXPECT_FALSE(dataAtFirstScreen) << "no configuration was ever fetched";
+        EXPECT_EQ(services->initialisations, 1);
+        EXPECT_EQ(services->unanswered.size(), silent ? 1u : 0u);
+    }
 }
 
 }  // namespace

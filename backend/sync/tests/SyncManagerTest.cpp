@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <any>
 #include <set>
 #include <string>
@@ -227,6 +228,40 @@ TEST_F(SyncManagerTest, AnExpiredRaceWeekendRecordHoldsReadinessUntilItsRefresh)
     EXPECT_FALSE(sync.IsReady());
     Reply(handler.calls.at(1), SampleSync());
     EXPECT_TRUE(sync.IsReady());
+}
+
+// The data platform's session starts whatever the profile's registration date holds; one that
+// is not a date is logged and sent as time 0 (the sample sync's generated dates are such texts).
+TEST_F(SyncManagerTest, TheDataPlatformSessionStartsEvenWhenTheRegistrationDateDoesNotRead) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> registration;
+        int64_t registered;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"an ISO date in UTC", "2025-03-01T10:00:00.000Z", 1740823200000, false},
+        {"with an offset", "2025-03-01T12:00:00+02:00", 1740823200000, false},
+        {"a text that is no date", "drs-54248", 0, true},
+        {"an empty text", "", 0, true},
+        {"none", std::nullopt, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.clear();
+        recorder->session = {};
+        auto reply = SampleSync();
+        reply->user->registrationDate = c.registration;
+        sync.SyncServer();
+        ASSERT_FALSE(handler.calls.empty());
+        Reply(handler.calls.back(), reply);
+        EXPECT_EQ(recorder->session.quarnId, reply->user->quarnId.value_or(""));
+        EXPECT_EQ(recorder->session.registered, c.registered);
+        const bool logged = std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
+            return line.find("registration date") != std::string::npos && line.find("registration time 0") != std::string::npos;
+        });
+        EXPECT_EQ(logged, c.logged);
+    }
 }
 
 TEST_F(SyncManagerTest, OneSyncAtATimeAndFailuresLetTheNextOneRun) {
