@@ -5338,9 +5338,6 @@ TEST(ClientCompositionTest, WithAnEndpointTheDataPlatformProviderPostsTheGamesTy
 // in place.
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "features/collection/cards/Card.h"
-// ---- a vendor remote configuration that fails at boot ----
-#include "platform/data/DataManagers.h"
-#include "platform/data/KilnRemoteConfig.h"
 
 namespace pitlune::client {
 namespace {
@@ -5707,6 +5704,18 @@ TEST(ClientCompositionTest, TheFirstRunsOverlayDrawsItsStepsOnTheFirstRunCameraW
     EXPECT_TRUE(seen.ended) << text;
     EXPECT_FALSE(seen.touchesAfter);
     EXPECT_FALSE(seen.cameraAfter);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// ---- a vendor remote configuration that fails at boot ----
+#include "platform/data/DataManagers.h"
+#include "platform/data/KilnRemoteConfig.h"
+
+namespace pitlune::client {
+namespace {
+
 // The engine vendor's services, failing at start or never answering the configs request.
 class FailingVendorServices final : public IKilnServices {
 public:
