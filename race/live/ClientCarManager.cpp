@@ -4,7 +4,16 @@
 
 namespace QZSimulation {
 
+void ClientCarManager::RegisterCar(CarPtr car) {
+    if (car) car->SetChangeCounters(m_changes);
+    CarManager<ClientCar>::RegisterCar(std::move(car));
+    ++m_changes->identities;
+    ++m_changes->places;
+}
+
 void ClientCarManager::SetUpTeams() {
+    ++m_changes->identities;
+    ++m_changes->places;
     CarManager<ClientCar>::SetUpTeams();
     m_carsArray.clear();
     for (const auto& car : m_cars) m_carsArray.push_back(car.get());
@@ -16,13 +25,38 @@ ClientCar* ClientCarManager::TryGetCar(int32_t carIndex) const {
     return m_cars[static_cast<std::size_t>(carIndex)].get();
 }
 
+void ClientCarManager::KeepPlayerAndRivalCars() const {
+    // The car count too: a car registered through the core collection's own call is not counted.
+    if (m_kept && m_keptAtIdentities == m_changes->identities && m_keptForCars == m_cars.size()) return;
+    m_localPlayerCars.fill(nullptr);
+    m_rivalCars.fill(nullptr);
+    for (const auto& car : m_cars) {
+        const int32_t driver = car->DriverIndex();
+        if (driver < 0 || static_cast<std::size_t>(driver) >= k_keptDrivers) continue;
+        const auto d = static_cast<std::size_t>(driver);
+        if (car->IsLocalPlayer() && !m_localPlayerCars[d]) m_localPlayerCars[d] = car.get();
+        if (car->IsRival() && !m_rivalCars[d]) m_rivalCars[d] = car.get();
+    }
+    m_keptAtIdentities = m_changes->identities;
+    m_keptForCars = m_cars.size();
+    m_kept = true;
+}
+
 ClientCar* ClientCarManager::GetLocalPlayerCar(int32_t driverIndex) const {
+    if (driverIndex >= 0 && static_cast<std::size_t>(driverIndex) < k_keptDrivers) {
+        KeepPlayerAndRivalCars();
+        return m_localPlayerCars[static_cast<std::size_t>(driverIndex)];
+    }
     for (const auto& car : m_cars)
         if (car->IsLocalPlayer() && car->DriverIndex() == driverIndex) return car.get();
     return nullptr;
 }
 
 ClientCar* ClientCarManager::GetRivalCar(int32_t driverIndex) const {
+    if (driverIndex >= 0 && static_cast<std::size_t>(driverIndex) < k_keptDrivers) {
+        KeepPlayerAndRivalCars();
+        return m_rivalCars[static_cast<std::size_t>(driverIndex)];
+    }
     for (const auto& car : m_cars)
         if (car->IsRival() && car->DriverIndex() == driverIndex) return car.get();
     return nullptr;

@@ -83,12 +83,11 @@ std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32
     return std::array<int32_t, 3>{first, first + 1, first + 2};
 }
 
-std::vector<AdjacentIndicatorChoice::Follow> AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
-                                                                             float lapLength,
-                                                                             const std::vector<Candidate>& others,
-                                                                             const std::vector<int32_t>& carAtRank) {
-    std::vector<Follow> follows;
-    if (selectedDistance < 0.0f || !(lapLength > 0.0f)) return follows;
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+                                                                 float lapLength, const std::vector<Candidate>& others,
+                                                                 const std::vector<int32_t>& carAtRank) {
+    m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
+    if (m_lastStoppedEarly) return {};
     // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
     auto inLap = [lapLength](float distance) {
         return distance >= 0.0f && distance < lapLength ? distance : std::fmod(distance, lapLength);
@@ -115,8 +114,16 @@ std::vector<AdjacentIndicatorChoice::Follow> AdjacentIndicatorChoice::Choose(int
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
-    const int32_t b = at(behindRank);
-    const int32_t a = at(aheadRank);
+    return Decide(selectedDriver, at(behindRank), at(aheadRank));
+}
+
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {
+    if (m_lastStoppedEarly) return {};
+    return Decide(m_selectedDriver, m_carBehind, m_carAhead);
+}
+
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Decide(int32_t selectedDriver, int32_t b, int32_t a) {
+    Follows follows;
     const int32_t B = m_carBehind;
     const int32_t A = m_carAhead;
     if (selectedDriver != m_selectedDriver) {

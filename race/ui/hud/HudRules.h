@@ -5,6 +5,7 @@
 // (RaceHud.h) and the race command's captures use them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,20 @@ public:
         int32_t car = -1;
         bool fade = false;
     };
+    // The follows of one choice, in order (at most two); held in place, so a choice allocates nothing.
+    class Follows {
+    public:
+        std::size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        const Follow& operator[](std::size_t i) const { return m_items[i]; }
+        const Follow* begin() const { return m_items.data(); }
+        const Follow* end() const { return m_items.data() + m_count; }
+        void push_back(const Follow& follow) { m_items[m_count++] = follow; }
+
+    private:
+        std::array<Follow, 2> m_items{};
+        std::size_t m_count = 0;
+    };
     struct Candidate {
         int32_t carIndex = 0;
         float trackDistance = 0.0f;
@@ -57,19 +72,28 @@ public:
     // The gaps along the lap of length `lapLength` (across the start line): the car just behind
     // and the car just ahead of the selected one (first one on ties), by rank, then by the car
     // holding that rank (`carAtRank`, -1 when none). Returns the follows to apply, in order.
-    std::vector<Follow> Choose(int32_t selectedDriver, float selectedDistance, float lapLength,
-                               const std::vector<Candidate>& others, const std::vector<int32_t>& carAtRank);
+    Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, const std::vector<Candidate>& others,
+                   const std::vector<int32_t>& carAtRank);
+    // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
+    // gives for them a second time (the same cars found, so at most a swap of roles when one car
+    // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.
+    Follows Repeat();
     int32_t BehindIndicator() const { return m_indicatorBehind; }
     int32_t AheadIndicator() const { return m_indicatorAhead; }
     int32_t CarBehind() const { return m_carBehind; }
     int32_t CarAhead() const { return m_carAhead; }
 
 private:
+    // The follows and roles once the cars behind (b) and ahead (a) are known.
+    Follows Decide(int32_t selectedDriver, int32_t b, int32_t a);
+
     int32_t m_selectedDriver = -1;
     int32_t m_carBehind = -1;
     int32_t m_carAhead = -1;
     int32_t m_indicatorBehind = 1;
     int32_t m_indicatorAhead = 2;
+    // The last `Choose` stopped before choosing (a negative distance or no lap length).
+    bool m_lastStoppedEarly = true;
 };
 
 // The in-race chat's switch and lock-out: the chat shows active when enabled and not locked.
