@@ -32,6 +32,9 @@ public:
     // What changed since a caller last looked: every car's track distance and race rank
     // (`places`), the cars' identities and list (`identities`).
     const ClientCarChangeCounters& Changes() const { return *m_changes; }
+    // The counters themselves: a holder keeps them from being reused by another manager, so
+    // their address tells the manager it last looked at.
+    std::shared_ptr<const ClientCarChangeCounters> ChangesHandle() const { return m_changes; }
     // The first car whose latest fast-tick rank is `rank`; allocates nothing.
     ClientCar* GetCarAtRaceRankNonAlloc(int32_t rank) const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race

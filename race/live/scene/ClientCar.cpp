@@ -40,6 +40,7 @@ void ClientCar::SetParameters(const ClientCarParams& params) {
     m_driverTyreWearScale = params.DriverTyreWearScale;
     m_totalQualifyingStat = params.TotalQualifyingStat;
     m_tagName.clear();
+    if (m_changes) ++m_changes->identities;  // the names the HUD shows
 }
 
 void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<const TrackLayout> layout,
@@ -534,8 +535,9 @@ std::string ClientCar::DriverName3Letter() const {
     return m_tagName;
 }
 
-std::string ClientCar::DriverNameAbbreviated() const {
-    return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverShortName;
+const std::string& ClientCar::DriverNameAbbreviated() const {
+    static const std::string safetyCar = "SAFETY CAR";
+    return IsSafetyCar() ? safetyCar : m_params.DriverShortName;
 }
 
 std::string ClientCar::DriverName() const { return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverName; }

@@ -49,7 +49,8 @@ struct ClientCarParams {
 
 // Counters shared by the cars of one car manager: `places` goes up whenever a car's track
 // distance or race rank changes, `identities` whenever a car is initialised again (its index,
-// driver, team or type may change) or the manager's cars are registered or set up. The manager's
+// driver, team or type may change), its parameters (names) are set, or the manager's cars are
+// registered or set up. The manager's
 // look-ups by player and rival and the HUD's adjacent-car choice read them to tell whether
 // anything they depend on changed since they last looked.
 struct ClientCarChangeCounters {
@@ -235,7 +236,8 @@ public:
     int32_t RemainingRaceDistance() const;
     bool IsOnLastLap() const;
     std::string DriverName3Letter() const;
-    std::string DriverNameAbbreviated() const;
+    // The first initial and last name ("SAFETY CAR" for the safety car), held by the car.
+    const std::string& DriverNameAbbreviated() const;
     std::string DriverName() const;
     const std::string& DriverGUID() const { return m_params.DriverGuid; }
     // The scene object's name: "Safety Car", or index, team, driver, tag, level and type.

@@ -53,6 +53,7 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(bool always) {
     const auto& track = race->Track();
     Inputs inputs;
     inputs.race = race;
+    inputs.counters = &cars.Changes();
     inputs.places = cars.Changes().places;
     inputs.identities = cars.Changes().identities;
     inputs.cars = cars.NumCars();
@@ -64,6 +65,7 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(bool always) {
         if (m_lastWalkChose) Apply(m_choice.Repeat());
         return;
     }
+    if (m_heldCounters.get() != inputs.counters) m_heldCounters = cars.ChangesHandle();
     m_lastInputs = inputs;
     m_haveInputs = true;
     m_lastWalkChose = false;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pitlune::hud {
@@ -51,6 +52,7 @@ public:
 private:
     struct Inputs {
         const QZSimulation::ClientRace* race = nullptr;
+        const QZSimulation::ClientCarChangeCounters* counters = nullptr;  // held below
         uint64_t places = 0;
         uint64_t identities = 0;
         int32_t cars = 0;
@@ -72,6 +74,9 @@ private:
     std::vector<int32_t> m_carAtRank;
     Inputs m_lastInputs;
     bool m_haveInputs = false;
+    // The counters of the last walk's car manager, held so that no other manager's can take
+    // their address while they are compared.
+    std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_heldCounters;
     // The last walk reached the choice (a selected car on track); its selected car's index.
     bool m_lastWalkChose = false;
     int32_t m_lastSelectedCar = -1;
