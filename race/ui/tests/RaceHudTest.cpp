@@ -146,8 +146,10 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
             shared = true;
         }
         if (!reinitialised && race.RaceTime > 50.0f) {
-            race.Cars.GetCarAtRaceRankNonAlloc(sel->RaceRank())->Reset();
-            reinitialised = true;
+            if (auto* car = race.Cars.GetCarAtRaceRankNonAlloc(sel->RaceRank() - 1)) {
+                car->Reset();
+                reinitialised = true;
+            }
         }
         rankings.Tick();
         for (const auto& row : rankings.Rows()) sawPit |= row.time == "PIT";
