@@ -146,7 +146,7 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
             shared = true;
         }
         if (!reinitialised && race.RaceTime > 50.0f) {
-            if (auto* car = race.Cars.GetCarAtRaceRankNonAlloc(sel->RaceRank() - 1)) {
+            if (auto* car = race.Cars.GetCarAtRaceRankNonAlloc(sel->RaceRank() == 1 ? 2 : sel->RaceRank() - 1)) {
                 car->Reset();
                 reinitialised = true;
             }
