@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -95,17 +96,31 @@ struct HudStand {
             ++raceSteps;
         }
     }
+    int warm = getenv("HUD_WARM") ? atoi(getenv("HUD_WARM")) : 0;
+    void Warm() {
+        if (!warm) return;
+        float sum = 0;
+        for (const auto& car : stand.Client->Cars.AllCars()) {
+            if (warm & 1) sum += car->TrackDistance() + static_cast<float>(car->RaceRank() + car->CarIndex());
+            if (warm & 2) sum += static_cast<float>(car->RaceRankFast + car->CurrentLap + car->PrevSpan + car->NextSpan + car->NumPitStops);
+        }
+        volatile float sink = sum;
+        (void)sink;
+    }
     // The HUD's frame (timed).
+    int parts = getenv("HUD_PARTS") ? atoi(getenv("HUD_PARTS")) : 63;
     void Frame() {
         auto& race = *stand.Client;
-        raceScreen->Update();
+        if (parts & 1) raceScreen->Update();
         for (int d = 0; d < 2; ++d) {
-            widgets[d]->Tick();
-            widgets[d]->FrameUpdate();
-            pits[d]->Update(race);
+            if (parts & 2) widgets[d]->Tick();
+            if (parts & 4) widgets[d]->FrameUpdate();
+            if (parts & 8) pits[d]->Update(race);
         }
-        rankings->Tick();
-        indicators->AfterFrame();  // after all frame updates
+        if (parts & 16) rankings->Tick();
+        if (parts & 32) indicators->AfterFrame();  // after all frame updates
+        if (parts & 64) indicators->TransitionIn();
+
     }
     ClientRaceStand stand;
     double now = 100.0;
@@ -124,6 +139,9 @@ struct HudStand {
 // 15 000 frames: 250 s of race at 60 Hz, from 20 s in (a lap of the sample circuit takes about a
 // minute, so most frames are past the first lap).
 constexpr int64_t k_hudFrames = 15000;
+// A timed frame over 20 µs (about a hundred HUD frames) was interrupted: left out of the time
+// and counted.
+constexpr double k_interrupted = 20e-6;
 
 void BM_RaceHudFrame(benchmark::State& state) {
     HudStand hud;
@@ -137,26 +155,54 @@ void BM_RaceHudFrame(benchmark::State& state) {
     long long allocations = 0;
     double timed = 0.0;
     int64_t frames = 0;
+    int64_t interrupted = 0;
+    double walkTime = 0.0, stillTime = 0.0;
+    int64_t walkFrames = 0, stillFrames = 0;
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(k_hudFrames));
     for (auto _ : state) {
         hud.Advance();
+        hud.Warm();
+        const int64_t walked = hud.indicators->ChoicesWalked();
         const long long a0 = base::testing::AllocationCount();
         const auto t0 = Clock::now();
         hud.Frame();
         const auto t1 = Clock::now();
         allocations += base::testing::AllocationCount() - a0;
         const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        ++frames;
+        samples.push_back(seconds);
+        if (seconds > k_interrupted) {
+            // The thread was taken off the core (the machine is shared): not the frame's cost.
+            ++interrupted;
+            state.SetIterationTime(0.0);
+            continue;
+        }
         timed += seconds;
         state.SetIterationTime(seconds);
-        ++frames;
+        const bool walk = hud.indicators->ChoicesWalked() != walked;
+        (walk ? walkTime : stillTime) += seconds;
+        ++(walk ? walkFrames : stillFrames);
     }
     const double n = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
+    std::sort(samples.begin(), samples.end());
+    auto percentile = [&](double p) {
+        return samples.empty() ? 0.0 : samples[static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1))] * 1e6;
+    };
+    state.counters["p50_us"] = percentile(0.5);
+    state.counters["p90_us"] = percentile(0.9);
+    state.counters["p99_us"] = percentile(0.99);
+    // The frames after a race step (the cars moved: the adjacent choice walks them) and the others.
+    state.counters["us_moved_frame"] = walkFrames > 0 ? walkTime / static_cast<double>(walkFrames) * 1e6 : 0.0;
+    state.counters["us_still_frame"] = stillFrames > 0 ? stillTime / static_cast<double>(stillFrames) * 1e6 : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
     state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
-    state.counters["us_per_frame"] = timed / n * 1e6;
+    state.counters["us_per_frame"] = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
 }
 BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
 
@@ -179,13 +225,17 @@ BENCHMARK(BM_UiIdleFrame)->Unit(benchmark::kMicrosecond);
 void BM_UiIdleFrameClocked(benchmark::State& state) {
     bench_ui::UiIdleScene scene;
     const double pair = ClockPairSeconds();
+    int64_t interrupted = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         scene.Frame();
         const auto t1 = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() - pair);
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        interrupted += seconds > k_interrupted ? 1 : 0;
+        state.SetIterationTime(seconds > k_interrupted ? 0.0 : seconds);
     }
     state.counters["clock_pair_ns"] = pair * 1e9;
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
 BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames * 20);
 

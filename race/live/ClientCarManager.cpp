@@ -68,6 +68,21 @@ ClientCar* ClientCarManager::GetCarAtRaceRankNonAlloc(int32_t rank) const {
     return nullptr;
 }
 
+void ClientCarManager::GetCarsAtRaceRanksNonAlloc(std::span<const int32_t> ranks, std::span<ClientCar*> cars) const {
+    const std::size_t count = std::min(ranks.size(), cars.size());
+    std::fill(cars.begin(), cars.end(), nullptr);
+    std::size_t left = count;
+    for (ClientCar* car : m_carsArray) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!cars[i] && car->RaceRankFast == ranks[i]) {
+                cars[i] = car;
+                --left;
+            }
+        }
+        if (left == 0) return;
+    }
+}
+
 void ClientCarManager::UpdateQualifyRanks() {
     m_rankScratch.clear();
     for (const auto& car : m_cars)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace QZSimulation {
@@ -37,6 +38,8 @@ public:
     std::shared_ptr<const ClientCarChangeCounters> ChangesHandle() const { return m_changes; }
     // The first car whose latest fast-tick rank is `rank`; allocates nothing.
     ClientCar* GetCarAtRaceRankNonAlloc(int32_t rank) const;
+    // GetCarAtRaceRankNonAlloc for each of `ranks` into `cars` (same length), in one walk.
+    void GetCarsAtRaceRanksNonAlloc(std::span<const int32_t> ranks, std::span<ClientCar*> cars) const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
     void UpdateQualifyRanks();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace QZSimulation::testing {
 namespace {
@@ -291,6 +292,25 @@ TEST(ClientCarManagerTest, ThePlayerAndRivalCarsFollowEveryReinitialisationAndRe
     expectAnswersOfAScan("after the late car");
     late->Init(race.Rules(), layout, late->CarIndex(), 3, 0, pitlune::Team::Rival, pitlune::ECarType::Player);
     expectAnswersOfAScan("the late car initialised again after it was registered");
+}
+
+// The HUD looks up the leader and its window's ranks in one walk: each answer is the one a
+// look-up of that rank alone gives, for repeated ranks, ranks no car holds and a shared rank.
+TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
+    SampleRaceOptions options;
+    options.aiTeams = 3;
+    LocalClientRace stand(options);
+    auto& cars = stand.Race->Cars;
+    const int32_t ranks[] = {4, 0, 2, 1, 2, 5, 9, 3};  // by car index; car 0 is the safety car
+    for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->RaceRankFast = i < 8 ? ranks[i] : 6 + i;
+    const std::vector<std::vector<int32_t>> asked = {
+        {1, 1, 2, 3}, {1, 2, 3, 4}, {2, 7, 8, 99}, {0}, {}, {5, 5, 5, 5}, {-1, 3, 16, 1}};
+    for (const auto& want : asked) {
+        std::vector<ClientCar*> got(want.size(), reinterpret_cast<ClientCar*>(1));
+        cars.GetCarsAtRaceRanksNonAlloc(want, got);
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(got[i], cars.GetCarAtRaceRankNonAlloc(want[i])) << "rank " << want[i] << " at " << i;
+    }
 }
 
 }  // namespace

@@ -83,15 +83,27 @@ std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32
     return std::array<int32_t, 3>{first, first + 1, first + 2};
 }
 
+float LapRemainder(float distance, float lapLength) {
+    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+    if (distance >= 0.0f && distance < lapLength) return distance;
+    // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In double,
+    // n x lapLength is exact (two 24-bit numbers), so the difference is that float exactly. A
+    // quotient one off (a distance a hair from a whole lap) leaves the lap: fmod decides then.
+    if (distance > 0.0f && lapLength > 0.0f && distance < lapLength * 1024.0f) {
+        const double length = static_cast<double>(lapLength);
+        const auto laps = static_cast<double>(static_cast<int64_t>(static_cast<double>(distance) / length));
+        const double r = static_cast<double>(distance) - laps * length;
+        if (r >= 0.0 && r < length) return static_cast<float>(r);
+    }
+    return std::fmod(distance, lapLength);
+}
+
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, const std::vector<Candidate>& others,
                                                                  const std::vector<int32_t>& carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
-    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
-    auto inLap = [lapLength](float distance) {
-        return distance >= 0.0f && distance < lapLength ? distance : std::fmod(distance, lapLength);
-    };
+    auto inLap = [lapLength](float distance) { return LapRemainder(distance, lapLength); };
     bool any = false;
     float bestBehind = 0.0f, bestAhead = 0.0f;
     int32_t behindRank = -1, aheadRank = -1;

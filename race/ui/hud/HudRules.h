@@ -42,6 +42,10 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
+// fmod(distance, lapLength), bit for bit, taken faster (without its loop) for a distance up to
+// 1024 laps in.
+float LapRemainder(float distance, float lapLength);
+
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
 class AdjacentIndicatorChoice {
 public:

@@ -112,7 +112,11 @@ void UILiveRankings::Refresh(ClientRace& race) {
     ClientCar* sel = race.Cars.GetLocalPlayerCar(selected);
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
-    ClientCar* leader = race.Cars.GetCarAtRaceRankNonAlloc(1);
+    // The leader and the window's three ranks in one walk over the cars.
+    const std::array<int32_t, 4> ranks{1, (*window)[0], (*window)[1], (*window)[2]};
+    std::array<ClientCar*, 4> atRank{};
+    race.Cars.GetCarsAtRaceRanksNonAlloc(ranks, atRank);
+    ClientCar* leader = atRank[0];
     if (m_counters.get() != &race.Cars.Changes()) {
         m_counters = race.Cars.ChangesHandle();
         m_written = {};
@@ -123,7 +127,7 @@ void UILiveRankings::Refresh(ClientRace& race) {
         Row& row = m_rows[i];
         Written& written = m_written[i];
         row.rank = (*window)[i];
-        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? race.Cars.GetCarAtRaceRankNonAlloc(row.rank) : nullptr;
+        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? atRank[i + 1] : nullptr;
         if (!car) {
             // No car holds the rank (fewer cars, a shared rank): the row shows empty.
             row.empty = true;
@@ -140,14 +144,22 @@ void UILiveRankings::Refresh(ClientRace& race) {
         row.selected = car == sel;
         // The name is the car's own: written again for another car, or when a car was
         // initialised again.
-        if (!written.name || written.nameCar != car || written.identities != identities)
+        if (!written.name || written.nameCar != car || written.identities != identities) {
             row.name.assign(car->DriverNameAbbreviated());
+            written.pitKnown = false;
+        }
         written.name = true;
         written.nameCar = car;
         written.identities = identities;
+        if (!written.pitKnown || written.prevSpan != car->PrevSpan || written.nextSpan != car->NextSpan) {
+            written.inPitLane = car->InPitLane();
+            written.prevSpan = car->PrevSpan;
+            written.nextSpan = car->NextSpan;
+            written.pitKnown = true;
+        }
         if (car->Retired()) {
             WriteTime(row, written, TimeKind::Retired, 0.0);
-        } else if (car->InPitLane() && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {
+        } else if (written.inPitLane && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {
             WriteTime(row, written, TimeKind::Pit, 0.0);
         } else if (car == leader || !leader) {
             WriteTime(row, written, TimeKind::Lap, static_cast<double>(car->CurrentLap));

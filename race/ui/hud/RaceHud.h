@@ -136,6 +136,11 @@ private:
         uint64_t identities = 0;                          // the cars' identities then
         TimeKind time = TimeKind::None;
         uint64_t valueBits = 0;
+        // Whether the name's car was in the pit lane, for its spans then (the spans and the
+        // car's layout decide it; the layout changes only with the identities).
+        bool pitKnown = false;
+        int32_t prevSpan = -1, nextSpan = -1;
+        bool inPitLane = false;
     };
     void WriteTime(Row& row, Written& written, TimeKind kind, double value);
 
