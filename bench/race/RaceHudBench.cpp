@@ -34,7 +34,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -96,31 +95,17 @@ struct HudStand {
             ++raceSteps;
         }
     }
-    int warm = getenv("HUD_WARM") ? atoi(getenv("HUD_WARM")) : 0;
-    void Warm() {
-        if (!warm) return;
-        float sum = 0;
-        for (const auto& car : stand.Client->Cars.AllCars()) {
-            if (warm & 1) sum += car->TrackDistance() + static_cast<float>(car->RaceRank() + car->CarIndex());
-            if (warm & 2) sum += static_cast<float>(car->RaceRankFast + car->CurrentLap + car->PrevSpan + car->NextSpan + car->NumPitStops);
-        }
-        volatile float sink = sum;
-        (void)sink;
-    }
     // The HUD's frame (timed).
-    int parts = getenv("HUD_PARTS") ? atoi(getenv("HUD_PARTS")) : 63;
     void Frame() {
         auto& race = *stand.Client;
-        if (parts & 1) raceScreen->Update();
+        raceScreen->Update();
         for (int d = 0; d < 2; ++d) {
-            if (parts & 2) widgets[d]->Tick();
-            if (parts & 4) widgets[d]->FrameUpdate();
-            if (parts & 8) pits[d]->Update(race);
+            widgets[d]->Tick();
+            widgets[d]->FrameUpdate();
+            pits[d]->Update(race);
         }
-        if (parts & 16) rankings->Tick();
-        if (parts & 32) indicators->AfterFrame();  // after all frame updates
-        if (parts & 64) indicators->TransitionIn();
-
+        rankings->Tick();
+        indicators->AfterFrame();  // after all frame updates
     }
     ClientRaceStand stand;
     double now = 100.0;
@@ -162,7 +147,6 @@ void BM_RaceHudFrame(benchmark::State& state) {
     samples.reserve(static_cast<std::size_t>(k_hudFrames));
     for (auto _ : state) {
         hud.Advance();
-        hud.Warm();
         const int64_t walked = hud.indicators->ChoicesWalked();
         const long long a0 = base::testing::AllocationCount();
         const auto t0 = Clock::now();
