@@ -68,16 +68,21 @@ ClientCar* ClientCarManager::GetCarAtRaceRankNonAlloc(int32_t rank) const {
     return nullptr;
 }
 
-void ClientCarManager::GetCarsAtRaceRanksNonAlloc(std::span<const int32_t> ranks, std::span<ClientCar*> cars) const {
-    const std::size_t count = std::min(ranks.size(), cars.size());
+void ClientCarManager::GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<ClientCar*> cars, ClientCar*& leader) const {
     std::fill(cars.begin(), cars.end(), nullptr);
-    std::size_t left = count;
+    leader = nullptr;
+    std::size_t left = cars.size() + 1;
     for (ClientCar* car : m_carsArray) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!cars[i] && car->RaceRankFast == ranks[i]) {
-                cars[i] = car;
-                --left;
-            }
+        const int32_t rank = car->RaceRankFast;
+        if (rank == 1 && !leader) {
+            leader = car;
+            --left;
+        }
+        // One unsigned comparison for the whole block of ranks.
+        const auto slot = static_cast<std::size_t>(static_cast<uint32_t>(rank) - static_cast<uint32_t>(firstRank));
+        if (slot < cars.size() && !cars[slot]) {
+            cars[slot] = car;
+            --left;
         }
         if (left == 0) return;
     }

@@ -38,8 +38,9 @@ public:
     std::shared_ptr<const ClientCarChangeCounters> ChangesHandle() const { return m_changes; }
     // The first car whose latest fast-tick rank is `rank`; allocates nothing.
     ClientCar* GetCarAtRaceRankNonAlloc(int32_t rank) const;
-    // GetCarAtRaceRankNonAlloc for each of `ranks` into `cars` (same length), in one walk.
-    void GetCarsAtRaceRanksNonAlloc(std::span<const int32_t> ranks, std::span<ClientCar*> cars) const;
+    // GetCarAtRaceRankNonAlloc of the ranks from `firstRank` on into `cars` (one a rank) and of
+    // rank 1 into `leader`, in one walk over the cars.
+    void GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<ClientCar*> cars, ClientCar*& leader) const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
     void UpdateQualifyRanks();

@@ -295,7 +295,7 @@ TEST(ClientCarManagerTest, ThePlayerAndRivalCarsFollowEveryReinitialisationAndRe
 }
 
 // The HUD looks up the leader and its window's ranks in one walk: each answer is the one a
-// look-up of that rank alone gives, for repeated ranks, ranks no car holds and a shared rank.
+// look-up of that rank alone gives, for ranks no car holds, a shared rank and negative ranks.
 TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
     SampleRaceOptions options;
     options.aiTeams = 3;
@@ -303,13 +303,19 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
     auto& cars = stand.Race->Cars;
     const int32_t ranks[] = {4, 0, 2, 1, 2, 5, 9, 3};  // by car index; car 0 is the safety car
     for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->RaceRankFast = i < 8 ? ranks[i] : 6 + i;
-    const std::vector<std::vector<int32_t>> asked = {
-        {1, 1, 2, 3}, {1, 2, 3, 4}, {2, 7, 8, 99}, {0}, {}, {5, 5, 5, 5}, {-1, 3, 16, 1}};
-    for (const auto& want : asked) {
-        std::vector<ClientCar*> got(want.size(), reinterpret_cast<ClientCar*>(1));
-        cars.GetCarsAtRaceRanksNonAlloc(want, got);
-        for (std::size_t i = 0; i < want.size(); ++i)
-            EXPECT_EQ(got[i], cars.GetCarAtRaceRankNonAlloc(want[i])) << "rank " << want[i] << " at " << i;
+    struct Ask {
+        int32_t firstRank;
+        std::size_t count;
+    };
+    for (const Ask ask : {Ask{1, 3}, Ask{2, 3}, Ask{7, 3}, Ask{0, 2}, Ask{5, 1}, Ask{-1, 4}, Ask{15, 3}, Ask{3, 0}}) {
+        std::vector<ClientCar*> got(ask.count, reinterpret_cast<ClientCar*>(1));
+        ClientCar* leader = reinterpret_cast<ClientCar*>(1);
+        cars.GetCarsAtRaceRanksNonAlloc(ask.firstRank, got, leader);
+        EXPECT_EQ(leader, cars.GetCarAtRaceRankNonAlloc(1)) << "from rank " << ask.firstRank;
+        for (std::size_t i = 0; i < ask.count; ++i) {
+            const int32_t rank = ask.firstRank + static_cast<int32_t>(i);
+            EXPECT_EQ(got[i], cars.GetCarAtRaceRankNonAlloc(rank)) << "rank " << rank;
+        }
     }
 }
 

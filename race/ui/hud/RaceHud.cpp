@@ -113,10 +113,9 @@ void UILiveRankings::Refresh(ClientRace& race) {
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
     // The leader and the window's three ranks in one walk over the cars.
-    const std::array<int32_t, 4> ranks{1, (*window)[0], (*window)[1], (*window)[2]};
-    std::array<ClientCar*, 4> atRank{};
-    race.Cars.GetCarsAtRaceRanksNonAlloc(ranks, atRank);
-    ClientCar* leader = atRank[0];
+    std::array<ClientCar*, 3> atRank{};
+    ClientCar* leader = nullptr;
+    race.Cars.GetCarsAtRaceRanksNonAlloc((*window)[0], atRank, leader);
     if (m_counters.get() != &race.Cars.Changes()) {
         m_counters = race.Cars.ChangesHandle();
         m_written = {};
@@ -127,7 +126,7 @@ void UILiveRankings::Refresh(ClientRace& race) {
         Row& row = m_rows[i];
         Written& written = m_written[i];
         row.rank = (*window)[i];
-        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? atRank[i + 1] : nullptr;
+        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
         if (!car) {
             // No car holds the rank (fewer cars, a shared rank): the row shows empty.
             row.empty = true;
