@@ -83,45 +83,37 @@ std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32
     return std::array<int32_t, 3>{first, first + 1, first + 2};
 }
 
-float LapRemainder(float distance, float lapLength) {
-    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
-    if (distance >= 0.0f && distance < lapLength) return distance;
-    // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In double,
-    // n x lapLength is exact (two 24-bit numbers), so the difference is that float exactly. A
-    // quotient one off (a distance a hair from a whole lap) leaves the lap: fmod decides then.
-    if (distance > 0.0f && lapLength > 0.0f && distance < lapLength * 1024.0f) {
-        const double length = static_cast<double>(lapLength);
-        const auto laps = static_cast<double>(static_cast<int64_t>(static_cast<double>(distance) / length));
-        const double r = static_cast<double>(distance) - laps * length;
-        if (r >= 0.0 && r < length) return static_cast<float>(r);
-    }
-    return std::fmod(distance, lapLength);
-}
-
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, const std::vector<Candidate>& others,
                                                                  const std::vector<int32_t>& carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
     auto inLap = [lapLength](float distance) { return LapRemainder(distance, lapLength); };
-    bool any = false;
     float bestBehind = 0.0f, bestAhead = 0.0f;
     int32_t behindRank = -1, aheadRank = -1;
     const float selectedInLap = inLap(selectedDistance);
-    for (const Candidate& car : others) {
+    auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
         const float c = inLap(car.trackDistance) - selectedInLap;
         const float w = lapLength - std::fabs(c);
-        const float gapBehind = c > 0.0f ? w : -c;
-        const float gapAhead = c < 0.0f ? w : c;
-        if (!any || gapBehind < bestBehind) {
-            bestBehind = gapBehind;
-            behindRank = car.raceRank;
+        gapBehind = c > 0.0f ? w : -c;
+        gapAhead = c < 0.0f ? w : c;
+    };
+    if (!others.empty()) {
+        // The first car is taken whatever its gaps; a later one only for a smaller gap (the
+        // updates are selects, not branches: which car is nearest changes from car to car).
+        gaps(others.front(), bestBehind, bestAhead);
+        behindRank = aheadRank = others.front().raceRank;
+        for (std::size_t i = 1; i < others.size(); ++i) {
+            const Candidate& car = others[i];
+            float gapBehind, gapAhead;
+            gaps(car, gapBehind, gapAhead);
+            const bool nearerBehind = gapBehind < bestBehind;
+            const bool nearerAhead = gapAhead < bestAhead;
+            bestBehind = nearerBehind ? gapBehind : bestBehind;
+            behindRank = nearerBehind ? car.raceRank : behindRank;
+            bestAhead = nearerAhead ? gapAhead : bestAhead;
+            aheadRank = nearerAhead ? car.raceRank : aheadRank;
         }
-        if (!any || gapAhead < bestAhead) {
-            bestAhead = gapAhead;
-            aheadRank = car.raceRank;
-        }
-        any = true;
     }
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;

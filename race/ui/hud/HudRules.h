@@ -5,6 +5,7 @@
 // (RaceHud.h) and the race command's captures use them.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,9 +43,22 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit, taken faster (without its loop) for a distance up to
-// 1024 laps in.
-float LapRemainder(float distance, float lapLength);
+// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. Inline:
+// the adjacent choice takes it for every car after each race step.
+inline float LapRemainder(float distance, float lapLength) {
+    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+    if (distance >= 0.0f && distance < lapLength) return distance;
+    // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In double,
+    // n x lapLength is exact (two 24-bit numbers), so the difference is that float exactly. A
+    // quotient one off (a distance a hair from a whole lap) leaves the lap: fmod decides then.
+    if (distance > 0.0f && lapLength > 0.0f && distance < lapLength * 1024.0f) {
+        const double length = static_cast<double>(lapLength);
+        const auto laps = static_cast<double>(static_cast<int64_t>(static_cast<double>(distance) / length));
+        const double r = static_cast<double>(distance) - laps * length;
+        if (r >= 0.0 && r < length) return static_cast<float>(r);
+    }
+    return std::fmod(distance, lapLength);
+}
 
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
 class AdjacentIndicatorChoice {
