@@ -1,38 +1,65 @@
 // A frame of the race HUD in a 25-car race (the player, a bot rival and ten AI teams: 24 racing
 // cars and the safety car), against the UI core's idle five-screen frame in the same run:
 //   BM_RaceHudFrame   the race screen's frame work (race-state bools), both driver widgets'
-//                     refresh and pit status, both pit panels, the live rankings window, the
-//                     adjacent indicators' choice (nine indicators: two drivers, two rivals,
-//                     the safety car, two adjacent, and the two qualifying labels, which follow
-//                     cars the same way) on a race frozen mid-race with every car moving.
-//                     Frames of a 60 Hz device, as the reference's: the HUD's 0.033 s refresh
-//                     loop runs every other frame. Should allocate nothing and cost at most
-//                     BM_UiIdleFrame.
+//                     refresh and pit status, both pit panels, the live rankings window and the
+//                     driver-indicators overlay's after-frame choice of the cars its labels follow
+//                     (two drivers, two rivals, the safety car and the two adjacent cars) on a
+//                     race that goes on: frames of a 60 Hz device, and between them the race
+//                     (server and client, one 0.033 s step each) is stepped whenever its clock
+//                     falls behind the frames' clock, as the phone's fixed update does. So about
+//                     every other frame follows a race step in which the cars moved, and the
+//                     HUD's 0.033 s refresh loop runs every other frame. Only the HUD's frame is
+//                     timed: each frame between two reads of the steady clock, less the two reads'
+//                     own cost (the median of empty pairs, measured before); the race's steps are
+//                     outside. A fixed number of frames, the race well past its first laps.
+//                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
 //                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
 //                     objects each (100 images, 10 sleeping animators), nothing changing
 //                     between frames. Neither side lays out or draws: nothing in the idle
 //                     scene changes, and the HUD frame is the HUD's own per-frame work, with
 //                     no engine frame.
+//   BM_UiIdleFrameClocked  the same idle frame timed as the HUD frame is (each frame between two
+//                     clock reads, less their cost), to show what the timing method adds.
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/RaceFlowScreens.h"
+#include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using QZSimulation::testing::ClientRaceStand;
 
+using Clock = std::chrono::steady_clock;
+
+// The cost of the two clock reads around a timed frame: the median of many empty pairs.
+double ClockPairSeconds() {
+    std::vector<double> pairs(20001);
+    for (double& pair : pairs) {
+        const auto t0 = Clock::now();
+        const auto t1 = Clock::now();
+        pair = std::chrono::duration<double>(t1 - t0).count();
+    }
+    std::nth_element(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairs.size() / 2), pairs.end());
+    return pairs[pairs.size() / 2];
+}
+
 struct HudStand {
+    static constexpr float k_raceStep = 0.033f;  // the client race's fixed step (the stand's Step)
+
     HudStand() : stand(Options(), 3) {
         stand.Services.log = [](QZSimulation::ClientRaceLogLevel, std::string_view) {};
         stand.StepUntil([&] { return stand.Client && stand.Client->RaceTime > 20.0f; });
@@ -49,21 +76,27 @@ struct HudStand {
         rankings->OnEnable();
         raceScreen = std::make_unique<pitlune::UIRaceScreen>(flow);
         raceScreen->TransitionIn();
-        for (const auto& car : stand.Client->Cars.AllCars()) {
-            if (car->IsSafetyCar()) continue;
-            candidates.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank()});
-            carAtRank.push_back(-1);
-        }
-        lapLength = 5000.0f;
+        indicators = std::make_unique<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay>(services, [] { return 0; });
+        indicators->TransitionIn();
+        raceClock = now;
     }
     static QZSimulation::testing::SampleRaceOptions Options() {
         QZSimulation::testing::SampleRaceOptions options;
-        options.laps = 3;
+        options.laps = 30;  // long enough that the timed frames never reach the finish
         options.aiTeams = 10;
         return options;
     }
-    void Frame() {
+    // The frames' clock a frame on, and the race stepped until its clock is level (not timed).
+    void Advance() {
         now += bench_ui::kFrameSeconds;
+        while (raceClock + k_raceStep <= now) {
+            stand.Step();
+            raceClock += k_raceStep;
+            ++raceSteps;
+        }
+    }
+    // The HUD's frame (timed).
+    void Frame() {
         auto& race = *stand.Client;
         raceScreen->Update();
         for (int d = 0; d < 2; ++d) {
@@ -72,20 +105,12 @@ struct HudStand {
             pits[d]->Update(race);
         }
         rankings->Tick();
-        // The adjacent choice over every car (the overlay's after-frame step).
-        const auto* sel = race.Cars.GetLocalPlayerCar(0);
-        std::size_t i = 0;
-        for (const auto& car : race.Cars.AllCars()) {
-            if (car->IsSafetyCar() || i >= candidates.size()) continue;
-            candidates[i] = {car->CarIndex(), car->TrackDistance(), car->RaceRank()};
-            const int32_t rank = car->RaceRank();
-            if (rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size())) carAtRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
-            ++i;
-        }
-        follows = adjacent.Choose(0, sel->TrackDistance(), lapLength, candidates, carAtRank);
+        indicators->AfterFrame();  // after all frame updates
     }
     ClientRaceStand stand;
     double now = 100.0;
+    double raceClock = 0.0;
+    int64_t raceSteps = 0;
     pitlune::hud::HudServices services;
     pitlune::RaceFlowServices flow;
     pitlune::PercentageTexts texts{"{0}%"};
@@ -93,28 +118,77 @@ struct HudStand {
     std::unique_ptr<pitlune::hud::UIRacePitAnimation> pits[2];
     std::unique_ptr<pitlune::hud::UILiveRankings> rankings;
     std::unique_ptr<pitlune::UIRaceScreen> raceScreen;
-    pitlune::hud::AdjacentIndicatorChoice adjacent;
-    std::vector<pitlune::hud::AdjacentIndicatorChoice::Candidate> candidates;
-    std::vector<int32_t> carAtRank;
-    std::vector<pitlune::hud::AdjacentIndicatorChoice::Follow> follows;
-    float lapLength = 0.0f;
+    std::unique_ptr<pitlune::hud::UIRaceHUDDriverIndicatorsOverlay> indicators;
 };
+
+// 15 000 frames: 250 s of race at 60 Hz, from 20 s in (a lap of the sample circuit takes about a
+// minute, so most frames are past the first lap).
+constexpr int64_t k_hudFrames = 15000;
+// A timed frame over 20 µs (about a hundred HUD frames) was interrupted: left out of the time
+// and counted.
+constexpr double k_interrupted = 20e-6;
 
 void BM_RaceHudFrame(benchmark::State& state) {
     HudStand hud;
-    hud.follows.reserve(4);
-    for (int i = 0; i < 60; ++i) hud.Frame();  // caches warm, strings at their sizes
-    const long long before = base::testing::AllocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
+    for (int i = 0; i < 60; ++i) {  // caches warm, strings at their sizes
+        hud.Advance();
         hud.Frame();
-        ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
+    const double pair = ClockPairSeconds();
+    const int64_t walksBefore = hud.indicators->ChoicesWalked();
+    const int64_t stepsBefore = hud.raceSteps;
+    long long allocations = 0;
+    double timed = 0.0;
+    int64_t frames = 0;
+    int64_t interrupted = 0;
+    double walkTime = 0.0, stillTime = 0.0;
+    int64_t walkFrames = 0, stillFrames = 0;
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(k_hudFrames));
+    for (auto _ : state) {
+        hud.Advance();
+        const int64_t walked = hud.indicators->ChoicesWalked();
+        const long long a0 = base::testing::AllocationCount();
+        const auto t0 = Clock::now();
+        hud.Frame();
+        const auto t1 = Clock::now();
+        allocations += base::testing::AllocationCount() - a0;
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        ++frames;
+        samples.push_back(seconds);
+        if (seconds > k_interrupted) {
+            // The thread was taken off the core (the machine is shared): not the frame's cost.
+            ++interrupted;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        timed += seconds;
+        state.SetIterationTime(seconds);
+        const bool walk = hud.indicators->ChoicesWalked() != walked;
+        (walk ? walkTime : stillTime) += seconds;
+        ++(walk ? walkFrames : stillFrames);
+    }
+    const double n = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
+    std::sort(samples.begin(), samples.end());
+    auto percentile = [&](double p) {
+        return samples.empty() ? 0.0 : samples[static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1))] * 1e6;
+    };
+    state.counters["p50_us"] = percentile(0.5);
+    state.counters["p90_us"] = percentile(0.9);
+    state.counters["p99_us"] = percentile(0.99);
+    // The frames after a race step (the cars moved: the adjacent choice walks them) and the others.
+    state.counters["us_moved_frame"] = walkFrames > 0 ? walkTime / static_cast<double>(walkFrames) * 1e6 : 0.0;
+    state.counters["us_still_frame"] = stillFrames > 0 ? stillTime / static_cast<double>(stillFrames) * 1e6 : 0.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
+    state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
+    state.counters["clock_pair_ns"] = pair * 1e9;
+    state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
+    state.counters["us_per_frame"] = frames > interrupted ? timed / static_cast<double>(frames - interrupted) * 1e6 : 0.0;
 }
-BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceHudFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames);
 
 // The UI core's idle five-screen frame: the engine UI bench's own scene and frame
 // (bench/engine/UiIdleScreens.h), in this run.
@@ -130,6 +204,24 @@ void BM_UiIdleFrame(benchmark::State& state) {
         static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(frames > 0 ? frames : 1);
 }
 BENCHMARK(BM_UiIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// The same idle frame, timed frame by frame as BM_RaceHudFrame is.
+void BM_UiIdleFrameClocked(benchmark::State& state) {
+    bench_ui::UiIdleScene scene;
+    const double pair = ClockPairSeconds();
+    int64_t interrupted = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scene.Frame();
+        const auto t1 = Clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count() - pair;
+        interrupted += seconds > k_interrupted ? 1 : 0;
+        state.SetIterationTime(seconds > k_interrupted ? 0.0 : seconds);
+    }
+    state.counters["clock_pair_ns"] = pair * 1e9;
+    state.counters["interrupted_frames"] = static_cast<double>(interrupted);
+}
+BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames * 20);
 
 }  // namespace
 

@@ -4,7 +4,16 @@
 
 namespace QZSimulation {
 
+void ClientCarManager::RegisterCar(CarPtr car) {
+    if (car) car->SetChangeCounters(m_changes);
+    CarManager<ClientCar>::RegisterCar(std::move(car));
+    ++m_changes->identities;
+    ++m_changes->places;
+}
+
 void ClientCarManager::SetUpTeams() {
+    ++m_changes->identities;
+    ++m_changes->places;
     CarManager<ClientCar>::SetUpTeams();
     m_carsArray.clear();
     for (const auto& car : m_cars) m_carsArray.push_back(car.get());
@@ -16,13 +25,38 @@ ClientCar* ClientCarManager::TryGetCar(int32_t carIndex) const {
     return m_cars[static_cast<std::size_t>(carIndex)].get();
 }
 
+void ClientCarManager::KeepPlayerAndRivalCars() const {
+    // The car count too: a car registered through the core collection's own call is not counted.
+    if (m_kept && m_keptAtIdentities == m_changes->identities && m_keptForCars == m_cars.size()) return;
+    m_localPlayerCars.fill(nullptr);
+    m_rivalCars.fill(nullptr);
+    for (const auto& car : m_cars) {
+        const int32_t driver = car->DriverIndex();
+        if (driver < 0 || static_cast<std::size_t>(driver) >= k_keptDrivers) continue;
+        const auto d = static_cast<std::size_t>(driver);
+        if (car->IsLocalPlayer() && !m_localPlayerCars[d]) m_localPlayerCars[d] = car.get();
+        if (car->IsRival() && !m_rivalCars[d]) m_rivalCars[d] = car.get();
+    }
+    m_keptAtIdentities = m_changes->identities;
+    m_keptForCars = m_cars.size();
+    m_kept = true;
+}
+
 ClientCar* ClientCarManager::GetLocalPlayerCar(int32_t driverIndex) const {
+    if (driverIndex >= 0 && static_cast<std::size_t>(driverIndex) < k_keptDrivers) {
+        KeepPlayerAndRivalCars();
+        return m_localPlayerCars[static_cast<std::size_t>(driverIndex)];
+    }
     for (const auto& car : m_cars)
         if (car->IsLocalPlayer() && car->DriverIndex() == driverIndex) return car.get();
     return nullptr;
 }
 
 ClientCar* ClientCarManager::GetRivalCar(int32_t driverIndex) const {
+    if (driverIndex >= 0 && static_cast<std::size_t>(driverIndex) < k_keptDrivers) {
+        KeepPlayerAndRivalCars();
+        return m_rivalCars[static_cast<std::size_t>(driverIndex)];
+    }
     for (const auto& car : m_cars)
         if (car->IsRival() && car->DriverIndex() == driverIndex) return car.get();
     return nullptr;
@@ -32,6 +66,26 @@ ClientCar* ClientCarManager::GetCarAtRaceRankNonAlloc(int32_t rank) const {
     for (ClientCar* car : m_carsArray)
         if (car->RaceRankFast == rank) return car;
     return nullptr;
+}
+
+void ClientCarManager::GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<ClientCar*> cars, ClientCar*& leader) const {
+    std::fill(cars.begin(), cars.end(), nullptr);
+    leader = nullptr;
+    std::size_t left = cars.size() + 1;
+    for (ClientCar* car : m_carsArray) {
+        const int32_t rank = car->RaceRankFast;
+        if (rank == 1 && !leader) {
+            leader = car;
+            --left;
+        }
+        // One unsigned comparison for the whole block of ranks.
+        const auto slot = static_cast<std::size_t>(static_cast<uint32_t>(rank) - static_cast<uint32_t>(firstRank));
+        if (slot < cars.size() && !cars[slot]) {
+            cars[slot] = car;
+            --left;
+        }
+        if (left == 0) return;
+    }
 }
 
 void ClientCarManager::UpdateQualifyRanks() {

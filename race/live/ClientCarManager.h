@@ -6,8 +6,10 @@
 #include "race/live/scene/ClientCar.h"
 #include "sim/race/CarManager.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace QZSimulation {
@@ -16,21 +18,46 @@ class ClientCarManager final : public CarManager<ClientCar> {
 public:
     ClientCarManager() = default;
 
+    // Registers the car as the core collection does and gives it this manager's change counters.
+    // A car belongs to one manager.
+    void RegisterCar(CarPtr car);
     // The teams, then the array the rank look-ups walk.
     void SetUpTeams() override;
     // The car at a car index, or null for an index the race does not hold.
     ClientCar* TryGetCar(int32_t carIndex) const;
+    // The first local player's (rival's) car with the driver index, or null. The HUD asks several
+    // times a frame, so the answers for the first driver indexes are kept until a car is
+    // registered, set up or initialised again.
     ClientCar* GetLocalPlayerCar(int32_t driverIndex) const;
     ClientCar* GetRivalCar(int32_t driverIndex) const;
+    // What changed since a caller last looked: every car's track distance and race rank
+    // (`places`), the cars' identities and list (`identities`).
+    const ClientCarChangeCounters& Changes() const { return *m_changes; }
+    // The counters themselves: a holder keeps them from being reused by another manager, so
+    // their address tells the manager it last looked at.
+    std::shared_ptr<const ClientCarChangeCounters> ChangesHandle() const { return m_changes; }
     // The first car whose latest fast-tick rank is `rank`; allocates nothing.
     ClientCar* GetCarAtRaceRankNonAlloc(int32_t rank) const;
+    // GetCarAtRaceRankNonAlloc of the ranks from `firstRank` on into `cars` (one a rank) and of
+    // rank 1 into `leader`, in one walk over the cars.
+    void GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<ClientCar*> cars, ClientCar*& leader) const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
     void UpdateQualifyRanks();
 
 private:
+    static constexpr std::size_t k_keptDrivers = 4;
+    // Refills the kept answers when a car was registered, set up or initialised again since.
+    void KeepPlayerAndRivalCars() const;
+
     std::vector<ClientCar*> m_carsArray;
     std::vector<ClientCar*> m_rankScratch;
+    std::shared_ptr<ClientCarChangeCounters> m_changes = std::make_shared<ClientCarChangeCounters>();
+    mutable std::array<ClientCar*, k_keptDrivers> m_localPlayerCars{};
+    mutable std::array<ClientCar*, k_keptDrivers> m_rivalCars{};
+    mutable uint64_t m_keptAtIdentities = 0;
+    mutable std::size_t m_keptForCars = 0;
+    mutable bool m_kept = false;
 };
 
 }  // namespace QZSimulation

@@ -11,6 +11,7 @@
 #include "sim/race/WeatherTypeExtension.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -39,12 +40,17 @@ void ClientCar::SetParameters(const ClientCarParams& params) {
     m_driverTyreWearScale = params.DriverTyreWearScale;
     m_totalQualifyingStat = params.TotalQualifyingStat;
     m_tagName.clear();
+    if (m_changes) ++m_changes->identities;  // the names the HUD shows
 }
 
 void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::shared_ptr<const TrackLayout> layout,
                      int32_t carIndex, int32_t driverIndex, int32_t teamIndex, pitlune::Team team,
                      pitlune::ECarType type) {
     if (!m_firstInit) m_firstInit = InitArgs{rules, layout, carIndex, driverIndex, teamIndex, team, type};
+    if (m_changes) {
+        ++m_changes->identities;
+        ++m_changes->places;
+    }
     m_rules = std::move(rules);
     m_layout = std::move(layout);
     m_carIndex = carIndex;
@@ -130,7 +136,8 @@ void ClientCar::FastUpdate(const Messages::CarTickFast& tick, float dt) {
     if (newLap > CurrentLap) m_hasSeenLowTyreFeedbackThisLap = false;
     CurrentLap = newLap;
     CurrentSectorInLap = tick.ElapsedSectors % k_sectors;
-    m_raceRank = RaceRankFast = tick.RaceRank;
+    RaceRankFast = tick.RaceRank;
+    SetPlace(m_trackDistance, tick.RaceRank);
 
     if (tick.NextSpan != NextSpan && m_layout && m_layout->NumSpans() > 0) {
         PrevSpan = NextSpan != -1 ? NextSpan : m_layout->GetPrevSpan(tick.NextSpan, IsSafetyCar());
@@ -156,8 +163,9 @@ void ClientCar::FastUpdate(const Messages::CarTickFast& tick, float dt) {
         const HVector2 forward = m_layout->GetTrackForward(PrevSpan, NextSpan);
         TrackSpeed = forward.x * Velocity.x + forward.y * Velocity.y;
         if (!Retired()) {
-            m_trackDistance = m_layout->GetTrackDistanceFromPosition(PrevSpan, NextSpan, m_serverPosition) +
-                              LapLength() * static_cast<float>(CurrentLap - 1);
+            SetPlace(m_layout->GetTrackDistanceFromPosition(PrevSpan, NextSpan, m_serverPosition) +
+                         LapLength() * static_cast<float>(CurrentLap - 1),
+                     m_raceRank);
         }
     }
     DuelRole = tick.DuelRole;
@@ -475,7 +483,16 @@ void ClientCar::FinishQualifying() {
     PrevSpan = NextSpan = -1;
 }
 
-void ClientCar::SetTrackDistanceNormalised(float value) { m_trackDistance = value * LapLength(); }
+void ClientCar::SetTrackDistanceNormalised(float value) { SetPlace(value * LapLength(), m_raceRank); }
+
+void ClientCar::SetPlace(float trackDistance, int32_t raceRank) {
+    // Bit for bit: a distance that reads the same is no change (a NaN that stays a NaN included).
+    const bool changed = std::bit_cast<uint32_t>(trackDistance) != std::bit_cast<uint32_t>(m_trackDistance) ||
+                         raceRank != m_raceRank;
+    m_trackDistance = trackDistance;
+    m_raceRank = raceRank;
+    if (changed && m_changes) ++m_changes->places;
+}
 
 float ClientCar::GetTyreRangeMeters(ETyreType tyres, EDrivingStyle style) const {
     return m_rules ? m_rules->GetTyreRangeMeters(tyres, style, m_driverTyreWearScale) : 0.0f;
@@ -518,8 +535,9 @@ std::string ClientCar::DriverName3Letter() const {
     return m_tagName;
 }
 
-std::string ClientCar::DriverNameAbbreviated() const {
-    return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverShortName;
+const std::string& ClientCar::DriverNameAbbreviated() const {
+    static const std::string safetyCar = "SAFETY CAR";
+    return IsSafetyCar() ? safetyCar : m_params.DriverShortName;
 }
 
 std::string ClientCar::DriverName() const { return IsSafetyCar() ? std::string("SAFETY CAR") : m_params.DriverName; }

@@ -47,6 +47,17 @@ struct ClientCarParams {
     int32_t TotalQualifyingStat = 0;
 };
 
+// Counters shared by the cars of one car manager: `places` goes up whenever a car's track
+// distance or race rank changes, `identities` whenever a car is initialised again (its index,
+// driver, team or type may change), its parameters (names) are set, or the manager's cars are
+// registered or set up. The manager's
+// look-ups by player and rival and the HUD's adjacent-car choice read them to tell whether
+// anything they depend on changed since they last looked.
+struct ClientCarChangeCounters {
+    uint64_t places = 0;
+    uint64_t identities = 0;
+};
+
 // What a car asks of the race it is in (the current client race).
 struct ClientCarRaceLink {
     std::function<float()> connectionRetryTimeoutTime;
@@ -116,6 +127,8 @@ public:
     // The race the car is in; the car's time tables take room for every lap of it at once.
     void SetRaceLink(ClientCarRaceLink link);
     void SetAdviceLink(ClientCarAdviceLink link) { m_advice = std::move(link); }
+    // The counters of the manager that holds the car (set when the manager registers it).
+    void SetChangeCounters(std::shared_ptr<ClientCarChangeCounters> counters) { m_changes = std::move(counters); }
 
     // ---- driver advice and the automatic pit stop (the player's cars, in race) ----
     // Run at the end of each fast tick in race: the rain and low-tyre lines, then the stop.
@@ -132,7 +145,7 @@ public:
     int32_t CarIndex() const override { return m_carIndex; }
     int32_t DriverIndex() const override { return m_driverIndex; }
     int32_t RaceRank() const override { return m_raceRank; }
-    void SetRaceRank(int32_t rank) override { m_raceRank = rank; }
+    void SetRaceRank(int32_t rank) override { SetPlace(m_trackDistance, rank); }
     int32_t Score() const override;
     int32_t QualifyingRank() const override { return m_qualifyingRank; }
     void SetQualifyingRank(int32_t rank) override;
@@ -223,7 +236,8 @@ public:
     int32_t RemainingRaceDistance() const;
     bool IsOnLastLap() const;
     std::string DriverName3Letter() const;
-    std::string DriverNameAbbreviated() const;
+    // The first initial and last name ("SAFETY CAR" for the safety car), held by the car.
+    const std::string& DriverNameAbbreviated() const;
     std::string DriverName() const;
     const std::string& DriverGUID() const { return m_params.DriverGuid; }
     // The scene object's name: "Safety Car", or index, team, driver, tag, level and type.
@@ -309,6 +323,8 @@ private:
     bool RequestPending(Request which) const { return m_requestTimeouts[which] > 0.0f; }
     void TryUseBoost();
     float LapLength() const;
+    // Every write of the track distance and race rank: counts a change in the shared counters.
+    void SetPlace(float trackDistance, int32_t raceRank);
 
     struct InitArgs {
         std::shared_ptr<const pitlune::GameRules> rules;
@@ -321,6 +337,7 @@ private:
     ClientCarParams m_params;
     ClientCarRaceLink m_race;
     ClientCarAdviceLink m_advice;
+    std::shared_ptr<ClientCarChangeCounters> m_changes;
     std::optional<InitArgs> m_firstInit;
     std::shared_ptr<const pitlune::GameRules> m_rules;
     std::shared_ptr<const TrackLayout> m_layout;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace QZSimulation::testing {
 namespace {
@@ -232,6 +233,90 @@ TEST(ClientTrackSpawnTest, AFullFieldSpawnsTheSafetyCarThenEachTeamsDriversInSlo
     EXPECT_EQ(cars.Teams().size(), 12u);
     EXPECT_EQ(cars.GetLocalPlayerCar(1)->CarIndex(), 2);
     EXPECT_EQ(cars.GetRivalCar(0)->CarIndex(), 3);
+}
+
+// The manager keeps its answers for the player's and rival's cars between calls: every answer
+// must still be the first matching car in list order after cars are initialised again as other
+// teams and drivers, set back, and after a car is registered and the teams set up again.
+TEST(ClientCarManagerTest, ThePlayerAndRivalCarsFollowEveryReinitialisationAndRegistration) {
+    SampleRaceOptions options;
+    options.aiTeams = 3;
+    LocalClientRace stand(options);
+    auto& race = *stand.Race;
+    auto& cars = race.Cars;
+    auto scan = [&](pitlune::Team team, int32_t driver) -> ClientCar* {
+        for (const auto& car : cars.AllCars())
+            if (car->Team() == team && car->DriverIndex() == driver) return car.get();
+        return nullptr;
+    };
+    auto expectAnswersOfAScan = [&](const std::string& where) {
+        for (int32_t driver = -1; driver <= 5; ++driver) {
+            EXPECT_EQ(cars.GetLocalPlayerCar(driver), scan(pitlune::Team::Player, driver)) << where << ", driver " << driver;
+            EXPECT_EQ(cars.GetRivalCar(driver), scan(pitlune::Team::Rival, driver)) << where << ", driver " << driver;
+        }
+    };
+    expectAnswersOfAScan("spawned");
+    ASSERT_NE(cars.GetLocalPlayerCar(0), nullptr);
+    ASSERT_NE(cars.GetRivalCar(1), nullptr);
+    const auto layout = cars.GetCar(1)->Layout();
+    struct Reinit {
+        int32_t car;
+        int32_t driver;
+        pitlune::Team team;
+        const char* what;
+    };
+    const Reinit reinits[] = {
+        {1, 0, pitlune::Team::AITeam1, "the player's first car becomes an AI car"},
+        {6, 0, pitlune::Team::Player, "an AI car becomes the player's first driver"},
+        {5, 0, pitlune::Team::Player, "a second car with that driver index comes later in the list"},
+        {3, 4, pitlune::Team::Rival, "the rival's first car takes driver index 4"},
+        {7, 9, pitlune::Team::Player, "a driver index past the kept ones"},
+        {4, 0, pitlune::Team::Rival, "the rival's second car takes the first driver's index"},
+    };
+    for (const Reinit& r : reinits) {
+        const auto car = cars.GetCar(r.car);
+        car->Init(race.Rules(), layout, r.car, r.driver, car->TeamIndex(), r.team, car->Type());
+        expectAnswersOfAScan(r.what);
+    }
+    for (const auto& car : cars.AllCars()) car->Reset();
+    expectAnswersOfAScan("every car set back to its first initialisation");
+    EXPECT_EQ(cars.GetLocalPlayerCar(0)->CarIndex(), 1);
+
+    // A car registered late (as the player's third driver), then the teams set up again.
+    auto late = std::make_shared<ClientCar>();
+    late->Init(race.Rules(), layout, cars.NumCars(), 2, 0, pitlune::Team::Player, pitlune::ECarType::Player);
+    EXPECT_EQ(cars.GetLocalPlayerCar(2), nullptr);
+    cars.RegisterCar(late);
+    EXPECT_EQ(cars.GetLocalPlayerCar(2), late.get());
+    cars.SetUpTeams();
+    expectAnswersOfAScan("after the late car");
+    late->Init(race.Rules(), layout, late->CarIndex(), 3, 0, pitlune::Team::Rival, pitlune::ECarType::Player);
+    expectAnswersOfAScan("the late car initialised again after it was registered");
+}
+
+// The HUD looks up the leader and its window's ranks in one walk: each answer is the one a
+// look-up of that rank alone gives, for ranks no car holds, a shared rank and negative ranks.
+TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
+    SampleRaceOptions options;
+    options.aiTeams = 3;
+    LocalClientRace stand(options);
+    auto& cars = stand.Race->Cars;
+    const int32_t ranks[] = {4, 0, 2, 1, 2, 5, 9, 3};  // by car index; car 0 is the safety car
+    for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->RaceRankFast = i < 8 ? ranks[i] : 6 + i;
+    struct Ask {
+        int32_t firstRank;
+        std::size_t count;
+    };
+    for (const Ask ask : {Ask{1, 3}, Ask{2, 3}, Ask{7, 3}, Ask{0, 2}, Ask{5, 1}, Ask{-1, 4}, Ask{15, 3}, Ask{3, 0}}) {
+        std::vector<ClientCar*> got(ask.count, reinterpret_cast<ClientCar*>(1));
+        ClientCar* leader = reinterpret_cast<ClientCar*>(1);
+        cars.GetCarsAtRaceRanksNonAlloc(ask.firstRank, got, leader);
+        EXPECT_EQ(leader, cars.GetCarAtRaceRankNonAlloc(1)) << "from rank " << ask.firstRank;
+        for (std::size_t i = 0; i < ask.count; ++i) {
+            const int32_t rank = ask.firstRank + static_cast<int32_t>(i);
+            EXPECT_EQ(got[i], cars.GetCarAtRaceRankNonAlloc(rank)) << "rank " << rank;
+        }
+    }
 }
 
 }  // namespace

@@ -83,40 +83,51 @@ std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32
     return std::array<int32_t, 3>{first, first + 1, first + 2};
 }
 
-std::vector<AdjacentIndicatorChoice::Follow> AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
-                                                                             float lapLength,
-                                                                             const std::vector<Candidate>& others,
-                                                                             const std::vector<int32_t>& carAtRank) {
-    std::vector<Follow> follows;
-    if (selectedDistance < 0.0f || !(lapLength > 0.0f)) return follows;
-    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
-    auto inLap = [lapLength](float distance) {
-        return distance >= 0.0f && distance < lapLength ? distance : std::fmod(distance, lapLength);
-    };
-    bool any = false;
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+                                                                 float lapLength, const std::vector<Candidate>& others,
+                                                                 const std::vector<int32_t>& carAtRank) {
+    m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
+    if (m_lastStoppedEarly) return {};
+    auto inLap = [lapLength](float distance) { return LapRemainder(distance, lapLength); };
     float bestBehind = 0.0f, bestAhead = 0.0f;
     int32_t behindRank = -1, aheadRank = -1;
     const float selectedInLap = inLap(selectedDistance);
-    for (const Candidate& car : others) {
+    auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
         const float c = inLap(car.trackDistance) - selectedInLap;
         const float w = lapLength - std::fabs(c);
-        const float gapBehind = c > 0.0f ? w : -c;
-        const float gapAhead = c < 0.0f ? w : c;
-        if (!any || gapBehind < bestBehind) {
-            bestBehind = gapBehind;
-            behindRank = car.raceRank;
+        gapBehind = c > 0.0f ? w : -c;
+        gapAhead = c < 0.0f ? w : c;
+    };
+    if (!others.empty()) {
+        // The first car is taken whatever its gaps; a later one only for a smaller gap (the
+        // updates are selects, not branches: which car is nearest changes from car to car).
+        gaps(others.front(), bestBehind, bestAhead);
+        behindRank = aheadRank = others.front().raceRank;
+        for (std::size_t i = 1; i < others.size(); ++i) {
+            const Candidate& car = others[i];
+            float gapBehind, gapAhead;
+            gaps(car, gapBehind, gapAhead);
+            const bool nearerBehind = gapBehind < bestBehind;
+            const bool nearerAhead = gapAhead < bestAhead;
+            bestBehind = nearerBehind ? gapBehind : bestBehind;
+            behindRank = nearerBehind ? car.raceRank : behindRank;
+            bestAhead = nearerAhead ? gapAhead : bestAhead;
+            aheadRank = nearerAhead ? car.raceRank : aheadRank;
         }
-        if (!any || gapAhead < bestAhead) {
-            bestAhead = gapAhead;
-            aheadRank = car.raceRank;
-        }
-        any = true;
     }
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };
-    const int32_t b = at(behindRank);
-    const int32_t a = at(aheadRank);
+    return Decide(selectedDriver, at(behindRank), at(aheadRank));
+}
+
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Repeat() {
+    if (m_lastStoppedEarly) return {};
+    return Decide(m_selectedDriver, m_carBehind, m_carAhead);
+}
+
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Decide(int32_t selectedDriver, int32_t b, int32_t a) {
+    Follows follows;
     const int32_t B = m_carBehind;
     const int32_t A = m_carAhead;
     if (selectedDriver != m_selectedDriver) {

@@ -5,6 +5,8 @@
 // (RaceHud.h) and the race command's captures use them.
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +43,23 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
+// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. Inline:
+// the adjacent choice takes it for every car after each race step.
+inline float LapRemainder(float distance, float lapLength) {
+    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+    if (distance >= 0.0f && distance < lapLength) return distance;
+    // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In double,
+    // n x lapLength is exact (two 24-bit numbers), so the difference is that float exactly. A
+    // quotient one off (a distance a hair from a whole lap) leaves the lap: fmod decides then.
+    if (distance > 0.0f && lapLength > 0.0f && distance < lapLength * 1024.0f) {
+        const double length = static_cast<double>(lapLength);
+        const auto laps = static_cast<double>(static_cast<int64_t>(static_cast<double>(distance) / length));
+        const double r = static_cast<double>(distance) - laps * length;
+        if (r >= 0.0 && r < length) return static_cast<float>(r);
+    }
+    return std::fmod(distance, lapLength);
+}
+
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
 class AdjacentIndicatorChoice {
 public:
@@ -48,6 +67,20 @@ public:
         int32_t indicator = 0;  // 1 or 2
         int32_t car = -1;
         bool fade = false;
+    };
+    // The follows of one choice, in order (at most two); held in place, so a choice allocates nothing.
+    class Follows {
+    public:
+        std::size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        const Follow& operator[](std::size_t i) const { return m_items[i]; }
+        const Follow* begin() const { return m_items.data(); }
+        const Follow* end() const { return m_items.data() + m_count; }
+        void push_back(const Follow& follow) { m_items[m_count++] = follow; }
+
+    private:
+        std::array<Follow, 2> m_items{};
+        std::size_t m_count = 0;
     };
     struct Candidate {
         int32_t carIndex = 0;
@@ -57,19 +90,28 @@ public:
     // The gaps along the lap of length `lapLength` (across the start line): the car just behind
     // and the car just ahead of the selected one (first one on ties), by rank, then by the car
     // holding that rank (`carAtRank`, -1 when none). Returns the follows to apply, in order.
-    std::vector<Follow> Choose(int32_t selectedDriver, float selectedDistance, float lapLength,
-                               const std::vector<Candidate>& others, const std::vector<int32_t>& carAtRank);
+    Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, const std::vector<Candidate>& others,
+                   const std::vector<int32_t>& carAtRank);
+    // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
+    // gives for them a second time (the same cars found, so at most a swap of roles when one car
+    // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.
+    Follows Repeat();
     int32_t BehindIndicator() const { return m_indicatorBehind; }
     int32_t AheadIndicator() const { return m_indicatorAhead; }
     int32_t CarBehind() const { return m_carBehind; }
     int32_t CarAhead() const { return m_carAhead; }
 
 private:
+    // The follows and roles once the cars behind (b) and ahead (a) are known.
+    Follows Decide(int32_t selectedDriver, int32_t b, int32_t a);
+
     int32_t m_selectedDriver = -1;
     int32_t m_carBehind = -1;
     int32_t m_carAhead = -1;
     int32_t m_indicatorBehind = 1;
     int32_t m_indicatorAhead = 2;
+    // The last `Choose` stopped before choosing (a negative distance or no lap length).
+    bool m_lastStoppedEarly = true;
 };
 
 // The in-race chat's switch and lock-out: the chat shows active when enabled and not locked.

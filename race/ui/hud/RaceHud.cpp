@@ -3,6 +3,7 @@
 #include "race/live/scene/ClientCar.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 namespace pitlune::hud {
@@ -77,41 +78,92 @@ void UIRacePitAnimation::Update(ClientRace& race) {
     m_repairFill = RepairFill(car->ElapsedPitTime, m_totalPitTime, m_repairPitTime);
 }
 
+void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    if (written.time == kind && written.valueBits == bits) return;
+    written.time = kind;
+    written.valueBits = bits;
+    char text[56];
+    switch (kind) {
+    case TimeKind::Empty:
+        row.time.assign("-");
+        break;
+    case TimeKind::Retired:
+        row.time.assign("RET");
+        break;
+    case TimeKind::Pit:
+        row.time.assign("PIT");
+        break;
+    case TimeKind::Lap:
+        row.time.assign(text, FormatThreeDecimals(value, text));
+        break;
+    case TimeKind::Gap:
+        text[0] = '+';
+        row.time.assign(text, 1 + FormatThreeDecimals(value, text + 1));
+        break;
+    case TimeKind::None:
+        break;
+    }
+}
+
 void UILiveRankings::Refresh(ClientRace& race) {
     if (race.GetRaceMode() == RaceMode::None) return;
     const int32_t selected = m_selectedDriver ? m_selectedDriver() : 0;
     ClientCar* sel = race.Cars.GetLocalPlayerCar(selected);
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
-    ClientCar* leader = race.Cars.GetCarAtRaceRankNonAlloc(1);
+    // The leader and the window's three ranks in one walk over the cars.
+    std::array<ClientCar*, 3> atRank{};
+    ClientCar* leader = nullptr;
+    race.Cars.GetCarsAtRaceRanksNonAlloc((*window)[0], atRank, leader);
+    if (m_counters.get() != &race.Cars.Changes()) {
+        m_counters = race.Cars.ChangesHandle();
+        m_written = {};
+    }
+    const uint64_t identities = m_counters->identities;
+    const auto mode = race.GetRaceMode();
     for (std::size_t i = 0; i < 3; ++i) {
         Row& row = m_rows[i];
+        Written& written = m_written[i];
         row.rank = (*window)[i];
-        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? race.Cars.GetCarAtRaceRankNonAlloc(row.rank) : nullptr;
+        ClientCar* car = row.rank <= race.Cars.NumCarsExceptSafety() ? atRank[i] : nullptr;
         if (!car) {
             // No car holds the rank (fewer cars, a shared rank): the row shows empty.
             row.empty = true;
             row.selected = false;
-            row.name.assign("-");
-            row.time.assign("-");
+            if (!written.name || written.nameCar) row.name.assign("-");
+            written.name = true;
+            written.nameCar = nullptr;
+            WriteTime(row, written, TimeKind::Empty, 0.0);
             row.stops = 0;
             row.tyre = ETyreType::None;
             continue;
         }
         row.empty = false;
         row.selected = car == sel;
-        row.name = car->DriverNameAbbreviated();
-        char text[56];
-        const auto mode = race.GetRaceMode();
+        // The name is the car's own: written again for another car, or when a car was
+        // initialised again.
+        if (!written.name || written.nameCar != car || written.identities != identities) {
+            row.name.assign(car->DriverNameAbbreviated());
+            written.pitKnown = false;
+        }
+        written.name = true;
+        written.nameCar = car;
+        written.identities = identities;
+        if (!written.pitKnown || written.prevSpan != car->PrevSpan || written.nextSpan != car->NextSpan) {
+            written.inPitLane = car->InPitLane();
+            written.prevSpan = car->PrevSpan;
+            written.nextSpan = car->NextSpan;
+            written.pitKnown = true;
+        }
         if (car->Retired()) {
-            row.time.assign("RET");
-        } else if (car->InPitLane() && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {
-            row.time.assign("PIT");
+            WriteTime(row, written, TimeKind::Retired, 0.0);
+        } else if (written.inPitLane && (mode == RaceMode::Race || mode == RaceMode::FeatureRace)) {
+            WriteTime(row, written, TimeKind::Pit, 0.0);
         } else if (car == leader || !leader) {
-            row.time.assign(text, FormatThreeDecimals(static_cast<double>(car->CurrentLap), text));
+            WriteTime(row, written, TimeKind::Lap, static_cast<double>(car->CurrentLap));
         } else {
-            text[0] = '+';
-            row.time.assign(text, 1 + FormatThreeDecimals(static_cast<double>(car->GetGap(leader)), text + 1));
+            WriteTime(row, written, TimeKind::Gap, static_cast<double>(car->GetGap(leader)));
         }
         row.stops = car->NumPitStops;
         row.tyre = car->CurrentTyres;

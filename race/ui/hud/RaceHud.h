@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace pitlune::hud {
@@ -127,8 +128,27 @@ protected:
     void Refresh(QZSimulation::ClientRace& race) override;
 
 private:
+    // What a row's texts were last written from, so a refresh writes them only when it changes.
+    enum class TimeKind : int32_t { None, Empty, Retired, Pit, Lap, Gap };
+    struct Written {
+        bool name = false;                               // the name was written
+        const QZSimulation::ClientCar* nameCar = nullptr;  // from this car (none: the empty row's)
+        uint64_t identities = 0;                          // the cars' identities then
+        TimeKind time = TimeKind::None;
+        uint64_t valueBits = 0;
+        // Whether the name's car was in the pit lane, for its spans then (the spans and the
+        // car's layout decide it; the layout changes only with the identities).
+        bool pitKnown = false;
+        int32_t prevSpan = -1, nextSpan = -1;
+        bool inPitLane = false;
+    };
+    void WriteTime(Row& row, Written& written, TimeKind kind, double value);
+
     std::function<int32_t()> m_selectedDriver;
     std::array<Row, 3> m_rows{};
+    std::array<Written, 3> m_written{};
+    // The car manager's counters the rows were written under (another race: everything again).
+    std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_counters;
 };
 
 }  // namespace pitlune::hud

@@ -60,6 +60,46 @@ TEST(HudRulesTest, ThreeDecimalsReadAsPrintfWritesThem) {
     }
 }
 
+// The adjacent choice's lap remainder is fmod's, bit for bit: whole laps, a hair under and over
+// them, the 1024-lap edge of the fast path, the values it leaves to fmod, and random distances.
+TEST(HudRulesTest, TheLapRemainderIsFmodsBitForBit) {
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float lap = 5012.37f;
+    const float table[][2] = {{0.0f, lap}, {-0.0f, lap}, {lap, lap}, {2.0f * lap, lap}, {std::nextafter(lap, 0.0f), lap},
+                              {std::nextafter(3.0f * lap, 0.0f), lap}, {std::nextafter(3.0f * lap, inf), lap},
+                              {63.0f * lap + 1.0f, lap}, {std::nextafter(1024.0f * lap, 0.0f), lap}, {1024.0f * lap, lap},
+                              {100.5f * lap, lap}, {-12.0f, lap}, {-lap - 1.0f, lap}, {inf, lap}, {1.0e9f, lap},
+                              {std::numeric_limits<float>::quiet_NaN(), lap}, {10.0f, 0.0f}, {10.0f, -5.0f},
+                              {10.0f, std::numeric_limits<float>::quiet_NaN()}, {3.0e38f, 2.0e38f}, {1.0e-40f, 3.0e-41f},
+                              {7.5f, 1.0e-45f}};
+    for (const auto& [distance, length] : table) {
+        const float expected = std::fmod(distance, length);
+        const float got = LapRemainder(distance, length);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << distance << " over " << length;
+        } else {
+            EXPECT_EQ(bits(got), bits(expected)) << distance << " over " << length << ": " << got << " against " << expected;
+        }
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> laps(0.0f, 1100.0f);
+    std::uniform_real_distribution<float> lengths(300.0f, 9000.0f);
+    int32_t failures = 0;
+    for (int32_t i = 0; i < 300000 && failures < 5; ++i) {
+        const float length = lengths(random);
+        const float distance = i % 3 == 0 ? std::nextafter(std::floor(laps(random)) * length, 0.0f) : laps(random) * length;
+        if (bits(LapRemainder(distance, length)) != bits(std::fmod(distance, length))) {
+            ADD_FAILURE() << distance << " over " << length;
+            ++failures;
+        }
+    }
+}
+
 TEST(HudRulesTest, CriticalnessAtTheThresholds) {
     EXPECT_EQ(GetCriticalnessValue(0.3f, false, 0.3f, 0.1f), 1);
     EXPECT_EQ(GetCriticalnessValue(0.1f, false, 0.3f, 0.1f), 2);

@@ -8,6 +8,8 @@
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/hud/RaceHud.h"
 
+#include <string>
+
 namespace pitlune::hud {
 namespace {
 
@@ -85,6 +87,76 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     now += 1.0;
     widget.Tick();
     EXPECT_EQ(widget.Refreshes(), before) << "stopped on disable";
+}
+
+// The rankings window writes a row's texts only when what they are made from changed: through a
+// race (the selected car's pit stop, a driver renamed, a rank no car holds, a car initialised
+// again) its rows read as those of a window made afresh at each refresh.
+TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 2;
+    options.aiTeams = 10;
+    ClientRaceStand stand(options);
+    double now = 0.0;
+    HudServices services;
+    services.realTime = [&] { return now; };
+    services.race = [&] { return stand.Client.get(); };
+    UILiveRankings rankings(services, [] { return 0; });
+    rankings.OnEnable();
+    int64_t compared = 0;
+    auto expectAsFresh = [&](const std::string& where) {
+        UILiveRankings fresh(services, [] { return 0; });
+        fresh.OnEnable();
+        fresh.Tick();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& ours = rankings.Rows()[i];
+            const auto& theirs = fresh.Rows()[i];
+            EXPECT_EQ(ours.rank, theirs.rank) << where << ", row " << i;
+            EXPECT_EQ(ours.empty, theirs.empty) << where << ", row " << i;
+            EXPECT_EQ(ours.selected, theirs.selected) << where << ", row " << i;
+            EXPECT_EQ(ours.name, theirs.name) << where << ", row " << i;
+            EXPECT_EQ(ours.time, theirs.time) << where << ", row " << i;
+            EXPECT_EQ(ours.stops, theirs.stops) << where << ", row " << i;
+            EXPECT_EQ(ours.tyre, theirs.tyre) << where << ", row " << i;
+        }
+        ++compared;
+    };
+    bool pitted = false, renamed = false, shared = false, reinitialised = false;
+    bool sawPit = false;
+    ASSERT_TRUE(stand.StepUntil([&] {
+        if (!stand.Client || stand.Client->GetRaceMode() != RaceMode::Race) return false;
+        auto& race = *stand.Client;
+        now += 0.034;
+        if (!pitted && race.RaceTime > 5.0f) {
+            race.CmdSetPitState(0, ETyreType::Hard);
+            pitted = true;
+        }
+        const auto* sel = race.Cars.GetLocalPlayerCar(0);
+        if (!renamed && race.RaceTime > 30.0f) {
+            // The car behind the selected one gets another name (its parameters set again).
+            if (auto* behind = race.Cars.GetCarAtRaceRankNonAlloc(sel->RaceRank() + 1)) {
+                QZSimulation::ClientCarParams params;
+                params.DriverShortName = "Q. Renamed-Longer-Than-Fifteen";
+                behind->SetParameters(params);
+                renamed = true;
+            }
+        }
+        if (!shared && race.RaceTime > 40.0f) {
+            for (const auto& car : race.Cars.AllCars()) car->RaceRankFast = 1;  // until the next tick
+            shared = true;
+        }
+        if (!reinitialised && race.RaceTime > 50.0f) {
+            if (auto* car = race.Cars.GetCarAtRaceRankNonAlloc(sel->RaceRank() == 1 ? 2 : sel->RaceRank() - 1)) {
+                car->Reset();
+                reinitialised = true;
+            }
+        }
+        rankings.Tick();
+        for (const auto& row : rankings.Rows()) sawPit |= row.time == "PIT";
+        expectAsFresh("race time " + std::to_string(race.RaceTime));
+        return reinitialised && race.RaceTime > 60.0f && sawPit;
+    }));
+    EXPECT_GT(compared, 1000);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "race/ui/RaceResultPayloads.h"
 #include "race/ui/RaceScreenRules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,30 @@ TEST(TrackLoadingScreenTest, QualifyingOpensNoSoonerThanThreeSecondsEvenWhenRepo
     EXPECT_EQ(stand.screens, std::vector<ScreenNames>{ScreenNames::QualifyingScreen});
     EXPECT_GE(openedAt - start, 3.0);
     EXPECT_LT(openedAt - start, 3.1);
+}
+
+// The bars' percentages round as nearbyint does (halves to even) for every value a bar can take:
+// the ties between whole percentages, the floats next to them, and random values in and out of
+// the cached range.
+TEST(RaceScreenRulesTest, PercentagesRoundAsNearbyintDoes) {
+    auto expected = [](float value) {
+        const float rounded = std::nearbyint(value * 100.0f);
+        return std::isfinite(rounded) ? static_cast<int32_t>(std::clamp(rounded, -2.0e9f, 2.0e9f)) : 0;
+    };
+    std::vector<float> values;
+    for (int32_t k = -300; k <= 300; ++k) {
+        const float tie = (static_cast<float>(k) + 0.5f) / 100.0f;
+        values.insert(values.end(), {tie, std::nextafter(tie, 10.0f), std::nextafter(tie, -10.0f), static_cast<float>(k) / 100.0f});
+    }
+    values.insert(values.end(), {83886.07f, 83886.08f, -83886.08f, 1.0e7f, -1.0e7f, 3.0e38f, -0.0f, 1.0e-30f, -1.0e-30f});
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> bar(-0.2f, 1.2f);
+    std::uniform_real_distribution<float> wide(-1.0e6f, 1.0e6f);
+    for (int32_t i = 0; i < 200000; ++i) values.push_back(i % 2 == 0 ? bar(random) : wide(random));
+    int32_t failures = 0;
+    for (const float value : values) {
+        if (RoundedPercentage(value) != expected(value) && ++failures <= 5) ADD_FAILURE() << value;
+    }
 }
 
 TEST(RaceScreenRulesTest, PercentagesRoundHalvesToEvenAndLightsCountDown) {

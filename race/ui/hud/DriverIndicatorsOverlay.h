@@ -1,0 +1,86 @@
+#pragma once
+// The race HUD's driver-indicators overlay: which car each of its seven labels follows. The
+// driver labels follow the local player's two cars, the rival labels the rival's two, one label
+// the safety car; the two adjacent labels follow the cars just behind and just ahead of the
+// selected driver, chosen again after every frame (AdjacentIndicatorChoice). The labels' own
+// drawing (projection, overlap passes, fades) reads these follows.
+//
+// The adjacent choice reads every car's track distance and race rank, the selected driver, the
+// lap length, the whole-track camera's state and the cars' list. A frame in which none of them
+// changed (the car manager's change counters tell) takes the choice's answer for unchanged inputs
+// instead of walking the cars again: the same follows the full choice would give.
+
+#include "race/live/ClientRace.h"
+#include "race/ui/hud/HudRules.h"
+#include "race/ui/hud/RaceHud.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pitlune::hud {
+
+class UIRaceHUDDriverIndicatorsOverlay {
+public:
+    enum class Label : int32_t { Driver1, Driver2, Rival1, Rival2, SafetyCar, Adjacent1, Adjacent2, Count };
+    // A label's followed car (car index, -1: none), whether the last change faded, the selected
+    // car passed with it, and how many times it was told to follow.
+    struct Followed {
+        int32_t car = -1;
+        bool fade = false;
+        int32_t selectedCar = -1;
+        int32_t follows = 0;
+    };
+    // `selectedDriver`: the selected player driver (0 when empty); `entireTrackCameraActive`: the
+    // race camera shows the whole track (false when empty).
+    UIRaceHUDDriverIndicatorsOverlay(HudServices& services, std::function<int32_t()> selectedDriver,
+                                     std::function<bool()> entireTrackCameraActive = {});
+
+    // On transition in: the driver, rival and safety-car labels follow their cars without fade,
+    // then the adjacent choice.
+    void TransitionIn();
+    // After all frame updates of every frame: the adjacent choice (nothing without a race or cars).
+    void AfterFrame();
+
+    const Followed& Get(Label label) const { return m_labels[static_cast<std::size_t>(label)]; }
+    const AdjacentIndicatorChoice& Choice() const { return m_choice; }
+    // How many frames walked the cars (the rest took the unchanged answer).
+    int64_t ChoicesWalked() const { return m_walks; }
+
+private:
+    struct Inputs {
+        const QZSimulation::ClientRace* race = nullptr;
+        const QZSimulation::ClientCarChangeCounters* counters = nullptr;  // held below
+        uint64_t places = 0;
+        uint64_t identities = 0;
+        int32_t cars = 0;
+        int32_t selectedDriver = 0;
+        float lapLength = 0.0f;
+        bool entireTrackCamera = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    void Follow(Label label, int32_t car, bool fade, int32_t selectedCar);
+    void Apply(const AdjacentIndicatorChoice::Follows& follows);
+    void ChooseAdjacent(bool always);
+
+    HudServices& m_services;
+    std::function<int32_t()> m_selectedDriver;
+    std::function<bool()> m_entireTrackCameraActive;
+    std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
+    AdjacentIndicatorChoice m_choice;
+    std::vector<AdjacentIndicatorChoice::Candidate> m_candidates;
+    std::vector<int32_t> m_carAtRank;
+    Inputs m_lastInputs;
+    bool m_haveInputs = false;
+    // The counters of the last walk's car manager, held so that no other manager's can take
+    // their address while they are compared.
+    std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_heldCounters;
+    // The last walk reached the choice (a selected car on track); its selected car's index.
+    bool m_lastWalkChose = false;
+    int32_t m_lastSelectedCar = -1;
+    int64_t m_walks = 0;
+};
+
+}  // namespace pitlune::hud
