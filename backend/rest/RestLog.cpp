@@ -12,6 +12,12 @@ std::string QuarnBackend_RESTAPI::Mask(std::string_view text) const {
     return rest::MaskSecrets(text, m_settings.maskText);
 }
 
+bool QuarnBackend_RESTAPI::DebugLinesRead() const {
+    if (QZLogUtil::TakesPlainRecords(kSection)) return true;
+    if (m_owner == nullptr) return m_events.LogWritten.HasHandlers();
+    return m_owner->ServerLogWritten.HasHandlers() || m_events.LogWritten.HandlerCount() > 1;
+}
+
 // A debug line: information level, and LogWritten.
 void QuarnBackend_RESTAPI::LogDebug(const std::string& line) {
     const std::string masked = Mask(line);

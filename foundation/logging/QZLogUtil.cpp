@@ -388,6 +388,18 @@ void QZLogUtil::LogMessageReceived(const std::string& condition, const std::stri
 
 std::vector<std::string> QZLogUtil::GetBlacklistedMessages() { return Instance().BlacklistedMessages(); }
 
+bool QZLogUtil::TakesPlainRecords(std::string_view section) {
+    QZLogUtil& hub = Instance();
+    const auto state = hub.Snapshot();
+    bool written = std::any_of(state->handlers.begin(), state->handlers.end(),
+                               [](const std::shared_ptr<LogHandler>& handler) { return handler->WritesPlainRecords(); });
+    if (!written && g_watching.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(g_watchMutex);
+        written = g_watch && g_watch->WritesPlainRecords();
+    }
+    return written && !SectionBlacklisted(*state->blacklists, section);
+}
+
 // ---- filters ----
 
 bool QZLogUtil::SectionBlacklisted(const Blacklists& lists, LogSection section) {
