@@ -296,16 +296,37 @@ void MatchMakingManager::SendMatchmake(std::string payload, std::function<void(b
     MatchMakingRequest request;
     request.endpoint = std::string(ToEndpoint(m_matchRequest->Type));
     request.payloadJson = std::move(payload);
-    request.onSuccess = [this, onComplete](const std::string& replyJson) {
-        std::shared_ptr<pitlune::MatchmakeResponse> reply;
-        try {
-            reply = base::ReadWire<pitlune::MatchmakeResponse>(replyJson, "MatchmakeResponse");
-        } catch (const std::exception& error) {
-            LogError(base::Format("Matchmaking Error {0}: {1}", 0, error.what()));
+    // The reply is read where it arrives when the sender can (the backend client's receiving
+    // thread), else here; either way an unreadable one ends the search with its reason.
+    auto take = [this, onComplete](const std::shared_ptr<void>& read, const std::exception_ptr& failure) {
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                LogError(base::Format("Matchmaking Error {0}: {1}", 0, error.what()));
+            } catch (...) {
+                LogError(base::Format("Matchmaking Error {0}: {1}", 0, "an unknown error"));
+            }
             if (onComplete) onComplete(false);
             return;
         }
-        HandleMatchResponse(reply.get(), onComplete);
+        HandleMatchResponse(static_cast<const pitlune::MatchmakeResponse*>(read.get()), onComplete);
+    };
+    request.readAhead = [](std::string_view replyJson) -> std::shared_ptr<void> {
+        return base::ReadWire<pitlune::MatchmakeResponse>(replyJson, "MatchmakeResponse");
+    };
+    request.onReadAhead = [take](const std::string&, const MatchMakingRequest::ReadAhead& read) {
+        take(read.value, read.failure);
+    };
+    request.onSuccess = [take, read = request.readAhead](const std::string& replyJson) {
+        std::shared_ptr<void> reply;
+        std::exception_ptr failure;
+        try {
+            reply = read(replyJson);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        take(reply, failure);
     };
     request.onFailure = [this, onComplete](int64_t status, const std::string& message) {
         LogError(base::Format("Matchmaking Error {0}: {1}", status, message));
