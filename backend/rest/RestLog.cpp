@@ -4,6 +4,7 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/rest/RestText.h"
 
+#include "foundation/logging/PlainRecords.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace pitlune {
@@ -13,7 +14,7 @@ std::string QuarnBackend_RESTAPI::Mask(std::string_view text) const {
 }
 
 bool QuarnBackend_RESTAPI::DebugLinesRead() const {
-    if (QZLogUtil::TakesPlainRecords(kSection)) return true;
+    if (LogTakesPlainRecords(kSection)) return true;
     if (m_owner == nullptr) return m_events.LogWritten.HasHandlers();
     return m_owner->ServerLogWritten.HasHandlers() || m_events.LogWritten.HandlerCount() > 1;
 }

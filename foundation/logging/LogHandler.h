@@ -53,9 +53,6 @@ public:
     virtual void SetServerEnvironment(const std::string& serverEnvironment);
     virtual void Cleanup() = 0;
     virtual void Log(LogSection section, std::string_view logMessage, LogContext referenceObject) = 0;
-    // Whether Log writes anything: a handler that drops plain records says so, and a caller
-    // that would build a costly plain line (the REST client's traffic lines) asks the hub first.
-    virtual bool WritesPlainRecords() const { return true; }
     virtual void LogWarning(LogSection section, std::string_view logMessage, LogContext referenceObject) = 0;
     virtual void LogError(LogSection section, std::string_view logMessage, LogContext referenceObject) = 0;
     virtual void LogException(const LoggedException& e) = 0;

@@ -10,7 +10,6 @@ public:
     LoggerType GetLoggerType() const override { return LoggerType::DotNetLogs; }
     void Cleanup() override {}
     void Log(LogSection, std::string_view, LogContext) override {}
-    bool WritesPlainRecords() const override { return false; }
     void LogWarning(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
     void LogError(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
     void LogException(const LoggedException& e) override;

@@ -24,7 +24,6 @@ public:
     LoggerType GetLoggerType() const override { return LoggerType::KilnLogs; }
     void Cleanup() override {}
     void Log(LogSection, std::string_view, LogContext) override {}
-    bool WritesPlainRecords() const override { return false; }
     void LogWarning(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
     void LogError(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
     void LogException(const LoggedException& e) override;

@@ -71,7 +71,6 @@ public:
     void SetServerEnvironment(const std::string& serverEnvironment) override;
     void Cleanup() override;
     void Log(LogSection, std::string_view, LogContext) override {}
-    bool WritesPlainRecords() const override { return false; }
     void LogWarning(LogSection, std::string_view, LogContext) override {}
     void LogError(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
     void LogException(const LoggedException& e) override;
@@ -140,7 +139,6 @@ public:
     using LogHandler_LogEntries::LogHandler_LogEntries;
     LoggerType GetLoggerType() const override { return LoggerType::VerboseLogEntries; }
     void Log(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
-    bool WritesPlainRecords() const override { return true; }
     void LogWarning(LogSection section, std::string_view logMessage, LogContext referenceObject) override;
 };
 

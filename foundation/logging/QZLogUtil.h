@@ -69,11 +69,6 @@ public:
     static void LogMessageReceived(const std::string& condition, const std::string& stackTrace, kiln::LogType type);
     // The message blacklist as it stands.
     static std::vector<std::string> GetBlacklistedMessages();
-    // Whether a plain record of the section would be written anywhere: a handler (or the
-    // process's log watch) that writes plain records, and the section not blacklisted. The
-    // standard handlers write them only when verbose remote logging is on; a caller whose plain
-    // line is costly to build asks this first and builds none otherwise.
-    static bool TakesPlainRecords(std::string_view section);
 
     void LogMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject);
     void LogWarningMessage(LogSection logSection, std::string_view logMessage, LogContext referenceObject);

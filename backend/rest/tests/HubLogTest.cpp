@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/logging/PlainRecords.h"
 #include "foundation/logging/testing/LogTestSupport.h"
 #include "backend/rest/testing/RestRig.h"
 
@@ -64,7 +65,7 @@ TEST(HubLogTest, AListenerOfTheLogEventsHearsTheTrafficLinesWithoutAHubHandler) 
         RestRig rig;
         rig.Start();
         QZLogUtil::Get().DisableLogger(LoggerType::DotNetLogs);  // the rig's sink of every level
-        ASSERT_FALSE(QZLogUtil::TakesPlainRecords(QuarnBackend_RESTAPI::kSection)) << name;
+        ASSERT_FALSE(LogTakesPlainRecords(QuarnBackend_RESTAPI::kSection)) << name;
         std::vector<std::string> heard;
         auto keep = [&heard](const std::string& line) { heard.push_back(line); };
         base::ScopedEventHandle listener(where == Where::Facade ? rig.facade->ServerLogWritten.Subscribe(keep)

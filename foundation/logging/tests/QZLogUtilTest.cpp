@@ -6,6 +6,7 @@
 
 #include "foundation/logging/LogHandler_Kiln.h"
 #include "foundation/logging/LogWatch.h"
+#include "foundation/logging/PlainRecords.h"
 #include "foundation/logging/QZUDPClientLogger.h"
 #include "foundation/logging/QZSystemUtil.h"
 #include "foundation/logging/testing/LogTestSupport.h"
@@ -176,7 +177,7 @@ TEST_F(HubBasics, PlainRecordsAreTakenOnlyWhereSomethingWritesThem) {
         }
         auto watch = std::make_shared<RecordingHandler>();
         if (c.watch) SetLogWatch(watch);
-        EXPECT_EQ(QZLogUtil::TakesPlainRecords(c.section), c.taken) << c.name;
+        EXPECT_EQ(LogTakesPlainRecords(c.section), c.taken) << c.name;
         SetLogWatch(nullptr);
     }
 }
