@@ -81,7 +81,7 @@ public:
         if (!m_readAhead || !m_onReadAhead) return {};
         // Only an object reaches the manager; the reader is not asked about anything else.
         return [read = m_readAhead](std::string_view text) -> std::shared_ptr<void> {
-            return LooksLikeAnObject(text) ? read(text) : nullptr;
+            return LooksLikeAnObject(text) ? read(text) : std::shared_ptr<void>();
         };
     }
     void OnSuccessCallback(const std::string& raw) override { Deliver(raw); }
