@@ -274,11 +274,15 @@ TEST(MatchMakingRowTest, AReplyReadAheadIsReadOnTheReceivingThreadAndHandedOnOnc
         ASSERT_TRUE(rig.RunUntil([&] { return seen->handedOn + seen->successes + seen->failures > 0; }, 120.0));
         rig.RunFor(1.0);
         EXPECT_EQ(seen->reads.load(), c.reads);
-        if (c.reads > 0) EXPECT_NE(seen->readOn, std::this_thread::get_id()) << "read in the frame";
+        if (c.reads > 0) {
+            EXPECT_NE(seen->readOn, std::this_thread::get_id()) << "read in the frame";
+        }
         EXPECT_EQ(seen->handedOn, c.readsHandedOn);
         EXPECT_EQ(seen->successes, 0) << "the text handed on besides the reading";
         EXPECT_EQ(seen->readFailed, c.readFailed);
-        if (c.readsHandedOn > 0 && !c.readFailed) EXPECT_EQ(seen->value, c.body);
+        if (c.readsHandedOn > 0 && !c.readFailed) {
+            EXPECT_EQ(seen->value, c.body);
+        }
         EXPECT_EQ(seen->failures, c.failure != 0 ? 1 : 0);
         EXPECT_EQ(seen->status, c.failure);
     }
