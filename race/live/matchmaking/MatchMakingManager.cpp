@@ -7,6 +7,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
+#include "net/realtime/transport/AESCrypto.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
@@ -108,14 +109,19 @@ public:
         return *worker;
     }
     void Post(std::function<void()> job) {
+        bool handed = false;
         {
             std::lock_guard lock(m_mutex);
             if (!m_busy) {
                 m_busy = true;
                 m_job = std::move(job);
-                m_wake.notify_one();
-                return;
+                handed = true;
             }
+        }
+        // Woken once the lock is free, so it does not wake only to wait for the frame's lock.
+        if (handed) {
+            m_wake.notify_one();
+            return;
         }
         std::thread(std::move(job)).detach();
     }
@@ -310,11 +316,10 @@ void MatchMakingManager::SendMatchmake(std::string payload, std::function<void(b
             if (onComplete) onComplete(false);
             return;
         }
-        HandleMatchResponse(static_cast<const pitlune::MatchmakeResponse*>(read.get()), onComplete);
+        auto* made = static_cast<ReadMatchmakeReply*>(read.get());
+        TakeMatchResponse(made != nullptr ? made->reply.get() : nullptr, onComplete, made);
     };
-    request.readAhead = [](std::string_view replyJson) -> std::shared_ptr<void> {
-        return base::ReadWire<pitlune::MatchmakeResponse>(replyJson, "MatchmakeResponse");
-    };
+    request.readAhead = [](std::string_view replyJson) -> std::shared_ptr<void> { return ReadMatchmake(replyJson); };
     request.onReadAhead = [take](const std::string&, const MatchMakingRequest::ReadAhead& read) {
         take(read.value, read.failure);
     };
@@ -360,7 +365,28 @@ SessionInfo* MatchMakingManager::GetSessionInfo() {
 
 // ---- the reply ----
 
+std::shared_ptr<MatchMakingManager::ReadMatchmakeReply> MatchMakingManager::ReadMatchmake(std::string_view replyJson) {
+    auto read = std::make_shared<ReadMatchmakeReply>();
+    read->reply = base::ReadWire<pitlune::MatchmakeResponse>(replyJson, "MatchmakeResponse");
+    // The session's secret is the key: its cipher as SetSecret would make it (none when the key
+    // forms no 256-bit key; the proofs then fail as they would).
+    if (read->reply->key && !read->reply->key->empty()) {
+        read->cipherMade = true;
+        try {
+            read->cipher = Quarn::Core::UDP::ProofOfIdentity::CipherFor(*read->reply->key);
+        } catch (const base::ArgumentException&) {
+            read->cipher.reset();
+        }
+    }
+    return read;
+}
+
 void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete) {
+    TakeMatchResponse(reply, std::move(onComplete), nullptr);
+}
+
+void MatchMakingManager::TakeMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete,
+                                           ReadMatchmakeReply* read) {
     if (!m_matchRequest) {
         Log("Ignoring matchmaking response, the matchmaking request has already been destroyed.");
         return;
@@ -393,7 +419,11 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
             Quarn::Core::UDP::ProofOfIdentity::ServerIdFromText(*reply->serviceId), *reply->sessionId, *reply->playerId, true,
             m_services.sessionClock);
         m_pendingSession->SetUpdateRequestPerSecond(5);
-        m_pendingSession->SetSecret(*reply->key);
+        if (read != nullptr && read->cipherMade) {
+            m_pendingSession->SetSecret(*reply->key, std::move(read->cipher));
+        } else {
+            m_pendingSession->SetSecret(*reply->key);
+        }
         m_replyPort = reply->port;
 
         std::string host = reply->host.value_or("");

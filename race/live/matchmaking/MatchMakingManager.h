@@ -211,6 +211,14 @@ public:
     Quarn::Core::UDP::SessionInfo* GetSessionInfo() override;
     // The reply handling (the request's success callback; a local match passes none).
     void HandleMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete);
+    // A matchmake reply read where it arrived, with the proof cipher of its key made there too
+    // (set when the key forms one); the frame then only checks it and makes the session.
+    struct ReadMatchmakeReply {
+        std::shared_ptr<pitlune::MatchmakeResponse> reply;
+        std::unique_ptr<Quarn::Core::UDP::AESBlockCipher> cipher;
+        bool cipherMade = false;  // the cipher was tried (null: the key forms none)
+    };
+    static std::shared_ptr<ReadMatchmakeReply> ReadMatchmake(std::string_view replyJson);
 
     // ---- waiting, watching, cancelling ----
     void CancelMatchmake();
@@ -282,6 +290,8 @@ private:
     void MakeMatchRequest(std::function<void(bool)> onComplete);
     void MakeFeatureRaceMatchRequest(std::function<void(bool)> onComplete);
     void SendMatchmake(std::string payload, std::function<void(bool)> onComplete);
+    void TakeMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete,
+                           ReadMatchmakeReply* read);
     void ContinueAfterResolve(const std::vector<std::string>& addresses, bool expired);
     void StartWaiting();
     void StepWaiting();
