@@ -102,25 +102,46 @@ bool IsBlank(const std::string& text) {
 // cost the frame more than all its other work). A job posted while that thread is still in a
 // look-up (a resolver that hangs) gets a thread of its own, so a stuck look-up never holds up the
 // next one. The thread lives until the process ends; a job owns all it touches.
+// Waking the parked thread costs the waker a system call and a wake-up of another processor
+// (tens of microseconds on a phone's frame). A matchmake reply read where it arrives (the
+// backend client's receiving thread) tells the worker a look-up is coming: the worker wakes
+// there and watches for the job a while, so the frame that posts it wakes no one.
 class LookupWorker {
 public:
+    // How long a worker told of a look-up watches for it, and how often it looks.
+    static constexpr std::chrono::milliseconds k_watchFor{500};
+    static constexpr std::chrono::milliseconds k_watchStep{2};
+
     static LookupWorker& Instance() {
         static LookupWorker* worker = new LookupWorker();
         return *worker;
     }
+    // Any thread: a job is about to be posted.
+    void Expect() {
+        bool watching = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_expectUntil = std::chrono::steady_clock::now() + k_watchFor;
+            watching = m_watching;
+        }
+        if (!watching) m_wake.notify_one();
+    }
     void Post(std::function<void()> job) {
         bool handed = false;
+        bool watching = false;
         {
             std::lock_guard lock(m_mutex);
             if (!m_busy) {
                 m_busy = true;
                 m_job = std::move(job);
                 handed = true;
+                watching = m_watching;
             }
         }
-        // Woken once the lock is free, so it does not wake only to wait for the frame's lock.
         if (handed) {
-            m_wake.notify_one();
+            // A watching worker finds the job within its step; a parked one is woken, once the
+            // lock is free, so it does not wake only to wait for the frame's lock.
+            if (!watching) m_wake.notify_one();
             return;
         }
         std::thread(std::move(job)).detach();
@@ -133,7 +154,15 @@ private:
             std::function<void()> job;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return static_cast<bool>(m_job); });
+                while (!m_job) {
+                    m_watching = std::chrono::steady_clock::now() < m_expectUntil;
+                    if (m_watching) {
+                        m_wake.wait_for(lock, k_watchStep);
+                    } else {
+                        m_wake.wait(lock);
+                    }
+                }
+                m_watching = false;
                 job = std::move(m_job);
                 m_job = nullptr;
             }
@@ -147,6 +176,8 @@ private:
     std::condition_variable m_wake;
     std::function<void()> m_job;
     bool m_busy = false;
+    bool m_watching = false;  // in its watch: it looks for a job without being woken
+    std::chrono::steady_clock::time_point m_expectUntil{};
 };
 
 }  // namespace
@@ -319,15 +350,21 @@ void MatchMakingManager::SendMatchmake(std::string payload, std::function<void(b
         auto* made = static_cast<ReadMatchmakeReply*>(read.get());
         TakeMatchResponse(made != nullptr ? made->reply.get() : nullptr, onComplete, made);
     };
-    request.readAhead = [](std::string_view replyJson) -> std::shared_ptr<void> { return ReadMatchmake(replyJson); };
+    // Read where the reply arrives, the manager's own look-up worker is told a look-up is
+    // coming (see LookupWorker); read in the frame, nobody is.
+    request.readAhead = [ownWorker = !m_services.runOnWorker](std::string_view replyJson) -> std::shared_ptr<void> {
+        std::shared_ptr<void> read = ReadMatchmake(replyJson);
+        if (ownWorker) LookupWorker::Instance().Expect();
+        return read;
+    };
     request.onReadAhead = [take](const std::string&, const MatchMakingRequest::ReadAhead& read) {
         take(read.value, read.failure);
     };
-    request.onSuccess = [take, read = request.readAhead](const std::string& replyJson) {
+    request.onSuccess = [take](const std::string& replyJson) {
         std::shared_ptr<void> reply;
         std::exception_ptr failure;
         try {
-            reply = read(replyJson);
+            reply = ReadMatchmake(replyJson);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -17,6 +17,7 @@
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <thread>
@@ -816,6 +817,27 @@ TEST(MatchMakingReplyTest, AReplyReadWhereItArrivesEndsAsTheTextReadInTheFrame) 
     const Ending unreadable = play(rows[4], true);
     ASSERT_FALSE(unreadable.errors.empty());
     EXPECT_EQ(unreadable.errors.back().find("Matchmaking Error 0: "), 0u) << unreadable.errors.back();
+}
+
+// Without a worker of the game's, a reply read where it arrives tells the manager's own look-up
+// worker that a look-up is coming, and the frame that posts it wakes nobody: the worker finds
+// it while it watches, or, once its watch is over (the frame came late), when it is woken as
+// before. Either way the look-up runs and the search reaches the queue.
+TEST(MatchMakingReplyTest, TheOwnWorkerTakesALookUpPostedDuringOrAfterItsWatch) {
+    for (const int takenAfterMs : {0, 5, 700}) {
+        SCOPED_TRACE(takenAfterMs);
+        ManagerStand stand(false);
+        stand.manager->FindMatch(MatchmakeType::Duel, {});
+        MatchMakingRequest request = std::move(stand.sent.front());
+        stand.sent.pop_front();
+        MatchMakingRequest::ReadAhead read;
+        std::thread([&] { read.value = request.readAhead(k_goodReply); }).join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(takenAfterMs));
+        request.onReadAhead(k_goodReply, read);
+        stand.FramesUntilResolved();
+        EXPECT_EQ(stand.resolvedHosts, std::vector<std::string>{"race.example"});
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+    }
 }
 
 }  // namespace
