@@ -8,6 +8,7 @@
 #include "backend/persistence/QuarnPlayerPrefs.h"
 
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 namespace Quarn::Analytics {
@@ -328,7 +329,7 @@ void GameAnalyticsCollector::OnPurchaseComplete(const std::string& productId, bo
 
 void GameAnalyticsCollector::Send(const std::string& eventName, EventParameters parameters, uint32_t mask) {
     QuarnAnalytics* analytics = m_settings.analytics ? m_settings.analytics() : nullptr;
-    if (analytics) analytics->Log(eventName, parameters, mask);
+    if (analytics) analytics->Log(eventName, std::move(parameters), mask);
 }
 
 }  // namespace Quarn::Analytics

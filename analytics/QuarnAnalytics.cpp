@@ -129,7 +129,12 @@ void QuarnAnalytics::Reset() {
 
 void QuarnAnalytics::Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) {
     if (!m_sampledForEvents) return;
-    EventParameters payload = parameters;
+    Log(eventName, EventParameters(parameters), providerMask);
+}
+
+void QuarnAnalytics::Log(const std::string& eventName, EventParameters&& parameters, uint32_t providerMask) {
+    if (!m_sampledForEvents) return;
+    EventParameters& payload = parameters;
     if (payload.is_object() && !payload.empty() && !payload.contains("session_id")) {
         payload["session_id"] = m_sessionId;
         payload["event_order"] = m_eventId;

@@ -96,6 +96,9 @@ public:
         Log(eventName, EventParameters::object(), providerMask);
     }
     void Log(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask = kAllProviders);
+    // The same, taking the parameters over: the session's keys are added to them in place of a
+    // copy (a standard payload's copy and its destruction were most of an event's cost).
+    void Log(const std::string& eventName, EventParameters&& parameters, uint32_t providerMask = kAllProviders);
     void LogEvent(const std::string& eventName, const EventParameters& parameters, uint32_t providerMask) override {
         Log(eventName, parameters, providerMask);
     }

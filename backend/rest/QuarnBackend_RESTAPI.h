@@ -159,6 +159,16 @@ private:
     // Logging (RestLog.cpp): every line has its secrets masked.
     std::string Mask(std::string_view text) const;
     void LogDebug(const std::string& line);
+    // Whether anyone reads the debug lines: the logging hub writes plain records of the
+    // client's section (verbose remote logging, a test's watch), or LogWritten has a listener
+    // beyond the facade's own forward that nobody hears. The traffic lines (the headers as JSON,
+    // the bodies, each masked) cost a reply's frame more than the rest of its reading, so they
+    // are built only then.
+    bool DebugLinesRead() const;
+    template <class Build>
+    void LogDebugBuilt(Build&& build) {
+        if (DebugLinesRead()) LogDebug(build());
+    }
     void LogWarning(const std::string& line);
     void LogErrorDebug(const std::string& line);
     void LogHubError(const std::string& section, const std::string& line);

@@ -4,12 +4,19 @@
 #include "backend/rest/QuarnBackend_RESTAPI.h"
 #include "backend/rest/RestText.h"
 
+#include "foundation/logging/PlainRecords.h"
 #include "foundation/logging/QZLogUtil.h"
 
 namespace pitlune {
 
 std::string QuarnBackend_RESTAPI::Mask(std::string_view text) const {
     return rest::MaskSecrets(text, m_settings.maskText);
+}
+
+bool QuarnBackend_RESTAPI::DebugLinesRead() const {
+    if (LogTakesPlainRecords(kSection)) return true;
+    if (m_owner == nullptr) return m_events.LogWritten.HasHandlers();
+    return m_owner->ServerLogWritten.HasHandlers() || m_events.LogWritten.HandlerCount() > 1;
 }
 
 // A debug line: information level, and LogWritten.

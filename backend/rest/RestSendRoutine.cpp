@@ -311,18 +311,18 @@ void QuarnBackend_RESTAPI::BuildBodyAndHeaders(RESTAPIRequestBase& record, std::
         const std::string contentType = record.Headers.Find("Content-Type") ? *record.Headers.Find("Content-Type") : "";
         if (contentType == "application/json") {
             body = record.Payload.value_or("");
-            LogDebug(Tag(record.Url) + "Posting " + *body + "...");
+            LogDebugBuilt([&] { return Tag(record.Url) + "Posting " + *body + "..."; });
         } else if (contentType == "application/octet-stream") {
             body = record.RawData.value_or("");
         } else if (contentType.starts_with("multipart/form-data")) {
             std::string formType;
             body = BuildMultipart(record.Metadata.value_or(Payload::object()), record.RawData, formType);
             record.Headers.Set("Content-Type", formType);
-            LogDebug("RawData " + Hex(record.RawData.value_or("")));
-            LogDebug("RawData length: " + std::to_string(record.RawData.value_or("").size()));
+            LogDebugBuilt([&] { return "RawData " + Hex(record.RawData.value_or("")); });
+            LogDebugBuilt([&] { return "RawData length: " + std::to_string(record.RawData.value_or("").size()); });
         }
     } else {
-        LogDebug(Tag(record.Url) + "Getting...");
+        LogDebugBuilt([&] { return Tag(record.Url) + "Getting..."; });
     }
 
     if (m_state != RESTAPIConnectionState::Factory) record.Headers.Set("Authorization", "Bearer " + m_token);
@@ -336,8 +336,10 @@ void QuarnBackend_RESTAPI::BuildBodyAndHeaders(RESTAPIRequestBase& record, std::
                                               : base::Guid::NewGuid().ToString());
     }
     for (const auto& [name, value] : m_defaultHeaders.Entries()) record.Headers.Set(name, value);
-    bool valid = true;  // the game's own headers: a bad byte is only escaped in the line
-    LogDebug(Tag(record.Url) + "Sending request headers " + HeadersJson(record.Headers.Entries(), valid));
+    LogDebugBuilt([&] {
+        bool valid = true;  // the game's own headers: a bad byte is only escaped in the line
+        return Tag(record.Url) + "Sending request headers " + HeadersJson(record.Headers.Entries(), valid);
+    });
 }
 
 void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platform::HttpExchange* exchange, bool timedOut,
@@ -350,9 +352,16 @@ void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platfor
         LogErrorDebug("Request for URL " + url + " has timed out with no raw error from Kiln WWW object.");
         return;
     }
-    bool headersValid = true;
-    const std::string headers = HeadersJson(exchange->ResponseHeaders(), headersValid);
-    LogDebug(Tag(url) + "Received response headers " + headers);
+    // The headers' JSON is written only for a line that someone reads; whether the JSON writer
+    // could write them is the same test on the bytes.
+    const bool linesRead = DebugLinesRead();
+    const bool headersValid = rest::HeadersAreText(exchange->ResponseHeaders());
+    std::string headers;
+    if (linesRead || !headersValid) {
+        bool written = true;
+        headers = HeadersJson(exchange->ResponseHeaders(), written);
+    }
+    if (linesRead) LogDebug(Tag(url) + "Received response headers " + headers);
     if (!headersValid) {
         // Nothing of such a reply is trusted: the record fails with the reply's status.
         LogHubError(kSection, Tag(url) + "Reply headers that are not UTF-8 text: " + headers);
@@ -388,7 +397,7 @@ void QuarnBackend_RESTAPI::ReadOutcome(RESTAPIRequestBase& record, const platfor
     }
     outcome.text = body;
     outcome.bytes = body;
-    LogDebug(Tag(url) + "Received raw response " + outcome.text);
+    if (linesRead) LogDebug(Tag(url) + "Received raw response " + outcome.text);
     if (outcome.status >= 400) outcome.errorText = std::to_string(outcome.status) + " " + ReasonPhrase(exchange->StatusLine());
     if (outcome.errorText) m_lastErrorResponse = {url, outcome.text};
     if (m_responseRecorder) {

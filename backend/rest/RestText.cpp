@@ -52,6 +52,53 @@ std::optional<std::string> FindSessionNonce(std::string_view text) {
     }
 }
 
+bool IsUtf8Text(std::string_view bytes) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = at + bytes.size();
+    while (at < end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        // The length of the sequence and the range of its second byte (which rules out the
+        // overlong forms, the surrogates and what lies past U+10FFFF).
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - at) < length) return false;
+        if (at[1] < low || at[1] > high) return false;
+        for (size_t i = 2; i < length; ++i) {
+            if (at[i] < 0x80 || at[i] > 0xBF) return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+bool HeadersAreText(const std::vector<std::pair<std::string, std::string>>& headers) {
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const auto& [name, value] = headers[i];
+        if (!IsUtf8Text(name)) return false;
+        const bool replaced = std::any_of(headers.begin() + static_cast<std::ptrdiff_t>(i) + 1, headers.end(),
+                                          [&](const auto& later) { return later.first == name; });
+        if (!replaced && !IsUtf8Text(value)) return false;
+    }
+    return true;
+}
+
 int32_t ParseStatusCode(std::string_view line, std::string_view url, const std::function<void(const std::string&)>& error) {
     const auto fields = Split(line, ' ', false);
     if (fields.size() < 3) {

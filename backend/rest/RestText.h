@@ -10,12 +10,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pitlune::rest {
 
 // The value of the first "nextSessionNonce":"<value>" in the text whose value is one or more
 // lower-case hex digits, "/" or "-", with no blank anywhere between the quotes.
 std::optional<std::string> FindSessionNonce(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing past
+// U+10FFFF, no sequence cut short): text the JSON writer writes without refusing it.
+bool IsUtf8Text(std::string_view bytes);
+// Whether a reply's headers, as a JSON object of name to value (a later header of a name
+// replacing an earlier one), can be written as JSON: every name and every kept value UTF-8 text.
+bool HeadersAreText(const std::vector<std::pair<std::string, std::string>>& headers);
 
 // The status of a status line ("HTTP/1.1 200 OK"); 0, with `error` called with the line to
 // log, when it has fewer than three blank-separated fields or its code is not a 32-bit integer.

@@ -23,6 +23,7 @@
 #include "wire/core/messages/MatchMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pitlune::rows {
 namespace {
@@ -49,7 +50,7 @@ MatchMakingManager* Manager() { return dynamic_cast<MatchMakingManager*>(Game::M
 
 // Whether the text is a JSON object as far as its ends tell; the manager's wire reader reads the
 // rest (and reports a reply that does not read).
-bool LooksLikeAnObject(const std::string& text) {
+bool LooksLikeAnObject(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     const auto last = text.find_last_not_of(" \t\r\n");
     return first != std::string::npos && text[first] == '{' && text[last] == '}';
@@ -57,19 +58,32 @@ bool LooksLikeAnObject(const std::string& text) {
 
 // A request of the manager's whose reply reaches it as the text the server sent. The manager
 // reads that text once with the wire reader; the backend client's dictionary road decoded it into
-// a tree and wrote it out again first, most of the reply frame's own work.
+// a tree and wrote it out again first, most of the reply frame's own work. A request that reads
+// its reply ahead has it read on the backend client's receiving thread (the transport's own
+// thread on the real clock) as the bytes arrive, and the frame only takes the result.
 class TextReplyRecord final : public RESTAPIRequestBase {
 public:
-    TextReplyRecord(std::function<void(const std::string&)> success, FailureCallbackFn failure)
-        : m_success(std::move(success)) {
+    using ReadAhead = MatchMakingRequest::ReadAhead;
+    TextReplyRecord(std::function<void(const std::string&)> success, FailureCallbackFn failure,
+                    std::function<std::shared_ptr<void>(std::string_view)> readAhead = {},
+                    std::function<void(const std::string&, const ReadAhead&)> onReadAhead = {})
+        : m_success(std::move(success)), m_readAhead(std::move(readAhead)), m_onReadAhead(std::move(onReadAhead)) {
         FailureCallback = std::move(failure);
         RawDataSuccessCallback = [this](const std::string& text) { Deliver(text); };
     }
     void ClearCallbacks() override {
         m_success = nullptr;
+        m_onReadAhead = nullptr;
         FailureCallback = nullptr;
         RawDataSuccessCallback = nullptr;
         UnparsedSuccessCallback = nullptr;
+    }
+    std::function<std::shared_ptr<void>(std::string_view)> AheadDecoder() const override {
+        if (!m_readAhead || !m_onReadAhead) return {};
+        // Only an object reaches the manager; the reader is not asked about anything else.
+        return [read = m_readAhead](std::string_view text) -> std::shared_ptr<void> {
+            return LooksLikeAnObject(text) ? read(text) : std::shared_ptr<void>();
+        };
     }
     void OnSuccessCallback(const std::string& raw) override { Deliver(raw); }
     bool TryDeliverDecoded(const std::string& raw) override {
@@ -81,13 +95,21 @@ public:
 
 private:
     void Deliver(const std::string& text) {
+        const std::shared_ptr<DecodedAhead> ahead = std::exchange(AheadDecoded, nullptr);
         if (!LooksLikeAnObject(text)) {
             if (auto failure = FailureCallback) failure(-1, "The reply is not a JSON object.");
+            return;
+        }
+        if (ahead && m_onReadAhead) {
+            auto onRead = m_onReadAhead;
+            onRead(text, ReadAhead{ahead->reply, ahead->failure});
             return;
         }
         if (auto success = m_success) success(text);
     }
     std::function<void(const std::string&)> m_success;
+    std::function<std::shared_ptr<void>(std::string_view)> m_readAhead;
+    std::function<void(const std::string&, const ReadAhead&)> m_onReadAhead;
 };
 
 // The race host's addresses from the system resolver (run on the manager's worker): its first
@@ -353,6 +375,12 @@ void SendThroughBackend(QuarnBackend& backend, MatchMakingRequest request) {
     }
     const int32_t retries = RetriesFor(request);
     auto shared = std::make_shared<MatchMakingRequest>(std::move(request));
+    std::function<void(const std::string&, const MatchMakingRequest::ReadAhead&)> onReadAhead;
+    if (shared->readAhead && shared->onReadAhead) {
+        onReadAhead = [shared](const std::string& reply, const MatchMakingRequest::ReadAhead& read) {
+            if (shared->onReadAhead) shared->onReadAhead(reply, read);
+        };
+    }
     auto record = std::make_shared<TextReplyRecord>(
         [shared](const std::string& reply) {
             if (shared->onSuccess) shared->onSuccess(reply);
@@ -360,7 +388,8 @@ void SendThroughBackend(QuarnBackend& backend, MatchMakingRequest request) {
         [shared](int32_t status, const std::string& message) {
             Log(ClientRaceLogLevel::Warning, "Received status code: " + std::to_string(status) + " - " + message);
             if (shared->onFailure) shared->onFailure(status, message);
-        });
+        },
+        shared->readAhead, std::move(onReadAhead));
     const std::string endpoint = shared->endpoint;
     backend.ExecuteRecord(endpoint, std::nullopt, body, std::move(record), retries);
 }

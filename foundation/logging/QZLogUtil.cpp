@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/logging/LogHandler_DotNet.h"
 #include "foundation/logging/LogHandler_Kiln.h"
 #include "foundation/logging/LogWatch.h"
+#include "foundation/logging/PlainRecords.h"
 
 namespace pitlune {
 
@@ -387,6 +389,29 @@ void QZLogUtil::LogMessageReceived(const std::string& condition, const std::stri
 }
 
 std::vector<std::string> QZLogUtil::GetBlacklistedMessages() { return Instance().BlacklistedMessages(); }
+
+namespace {
+
+// The standard handlers that drop plain records: the engine log, the console and the plain
+// remote log. Any other handler writes them (the verbose remote log, a test's recorder).
+bool WritesPlainRecords(const LogHandler& handler) {
+    const std::type_info& type = typeid(handler);
+    return type != typeid(LogHandler_Kiln) && type != typeid(LogHandler_DotNet) && type != typeid(LogHandler_LogEntries);
+}
+
+}  // namespace
+
+bool LogTakesPlainRecords(std::string_view section) {
+    QZLogUtil& hub = Instance();
+    const std::vector<std::shared_ptr<LogHandler>> handlers = hub.Handlers();
+    bool written = std::any_of(handlers.begin(), handlers.end(),
+                               [](const std::shared_ptr<LogHandler>& handler) { return WritesPlainRecords(*handler); });
+    if (!written && g_watching.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(g_watchMutex);
+        written = g_watch && WritesPlainRecords(*g_watch);
+    }
+    return written && !hub.IsSectionBlacklisted(section);
+}
 
 // ---- filters ----
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/logging/PlainRecords.h"
 #include "foundation/logging/testing/LogTestSupport.h"
 #include "backend/rest/testing/RestRig.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace pitlune::testing {
 namespace {
@@ -48,6 +51,39 @@ TEST(HubLogTest, TheClientsLinesReachTheHubWithoutSecrets) {
             EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(level); }))
                 << level;
         }
+    }
+    QZLogUtil::Destroy();
+}
+
+// With no handler of the hub writing plain records, the traffic lines are built only for a
+// listener of the log events: one on the facade's event (past its forward of the client's) or
+// one on the client's own event. Each hears the reply's lines, its key masked.
+TEST(HubLogTest, AListenerOfTheLogEventsHearsTheTrafficLinesWithoutAHubHandler) {
+    enum class Where { Facade, Client };
+    for (const Where where : {Where::Facade, Where::Client}) {
+        const char* name = where == Where::Facade ? "the facade's event" : "the client's event";
+        RestRig rig;
+        rig.Start();
+        QZLogUtil::Get().DisableLogger(LoggerType::DotNetLogs);  // the rig's sink of every level
+        ASSERT_FALSE(LogTakesPlainRecords(QuarnBackend_RESTAPI::kSection)) << name;
+        std::vector<std::string> heard;
+        auto keep = [&heard](const std::string& line) { heard.push_back(line); };
+        base::ScopedEventHandle listener(where == Where::Facade ? rig.facade->ServerLogWritten.Subscribe(keep)
+                                                                : rig.client->Events().LogWritten.Subscribe(keep));
+        ScriptedReply match;
+        match.body = R"({"key" : "race-secret-123","server":"10.0.0.1"})";
+        rig.backend.Script("api/game/matchmake", match);
+        auto sent = rig.Send("api/game/matchmake");
+        rig.facade->LogInWithDeviceId();
+        ASSERT_TRUE(rig.RunUntil([&] { return sent->calls > 0; })) << name;
+        auto has = [&heard](const std::string& part) {
+            return std::any_of(heard.begin(), heard.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(has("api/game/matchmake]: Received response headers {")) << name;
+        EXPECT_TRUE(has(R"(Received raw response {"key" : "<masked>","server":"10.0.0.1"})")) << name;
+        EXPECT_TRUE(has("api/game/matchmake]: Sending request headers {")) << name;
+        EXPECT_FALSE(has("race-secret-123")) << name;
+        QZLogUtil::Get().EnableLogger(LoggerType::DotNetLogs);
     }
     QZLogUtil::Destroy();
 }

@@ -96,6 +96,74 @@ TEST(RestTextTest, MaskingSecrets) {
     }
 }
 
+// The client refuses a reply whose headers the JSON writer cannot write, and tests the bytes
+// instead of writing them: the two must agree on every sequence, or a reply is refused (or
+// taken) for nothing.
+TEST(RestTextTest, HeaderTextIsWhatTheJsonWriterWrites) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"ascii", "application/json; charset=utf-8", true},
+        {"two bytes", "caf\xC3\xA9", true},
+        {"three bytes", "\xE2\x82\xAC 5", true},
+        {"four bytes", "\xF0\x9F\x98\x80", true},
+        {"the last scalar", "\xF4\x8F\xBF\xBF", true},
+        {"a lone continuation", "a\x80", false},
+        {"an overlong two-byte form", "\xC0\xAF", false},
+        {"an overlong C1 lead", "\xC1\xBF", false},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"the last before the surrogates", "\xED\x9F\xBF", true},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"an F5 lead", "\xF5\x80\x80\x80", false},
+        {"an overlong four-byte form", "\xF0\x80\x80\x80", false},
+        {"cut short at the end", "ok \xE2\x82", false},
+        {"a continuation missing mid-text", "\xE2\x28\xA1", false},
+        {"0xFF", "\xFF", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUtf8Text(c.bytes), c.text) << c.name;
+        bool written = true;
+        try {
+            (void)Payload(c.bytes).dump();
+        } catch (const Payload::type_error&) {
+            written = false;
+        }
+        EXPECT_EQ(written, c.text) << c.name << ": the JSON writer disagrees";
+    }
+
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    struct MapCase {
+        const char* name;
+        Headers headers;
+        bool text;
+    };
+    const MapCase maps[] = {
+        {"plain headers", {{"Content-Type", "application/json"}, {"X-Id", "7"}}, true},
+        {"no headers", {}, true},
+        {"a bad value", {{"Content-Type", "text"}, {"X-Name", "\xC3"}}, false},
+        {"a bad name", {{"X-\xFF", "1"}}, false},
+        {"a bad value replaced by a later header of its name", {{"X-Name", "\xC3"}, {"X-Name", "fine"}}, true},
+        {"a good value replaced by a bad one", {{"X-Name", "fine"}, {"X-Name", "\xC3"}}, false},
+        {"names differ in case: both kept", {{"x-name", "\xC3"}, {"X-Name", "fine"}}, false},
+    };
+    for (const MapCase& c : maps) {
+        EXPECT_EQ(HeadersAreText(c.headers), c.text) << c.name;
+        Payload json = Payload::object();
+        for (const auto& [name, value] : c.headers) json[name] = value;
+        bool written = true;
+        try {
+            (void)json.dump();
+        } catch (const Payload::type_error&) {
+            written = false;
+        }
+        EXPECT_EQ(written, c.text) << c.name << ": the JSON writer disagrees";
+    }
+}
+
 TEST(RestTextTest, VersionsAndOffsets) {
     EXPECT_EQ(SafeAppVersion("3.14"), "3.14.00");
     EXPECT_EQ(SafeAppVersion("3..14"), "3.14.00");

@@ -10,7 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pitlune::rows {
@@ -204,6 +208,84 @@ TEST(MatchMakingRowTest, TheHeldCardsLoadoutTakesTheStrongestHeldCardOfEachPlace
     EXPECT_EQ(loadout.m_brakesComponent.Guid, "brakes");
     EXPECT_TRUE(loadout.m_rearWingComponent.Guid.empty());
     EXPECT_TRUE(loadout.m_suspensionComponent.Guid.empty());
+}
+
+// A search's reply is read where it arrives: on the transport's own thread (as on the game's
+// real clock), not in the frame, which only hands the reading on, once, in place of the text.
+// A reply that is not an object never reaches the reader and fails as before; what the reader
+// throws reaches the manager as the reading's failure.
+TEST(MatchMakingRowTest, AReplyReadAheadIsReadOnTheReceivingThreadAndHandedOnOnce) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool readerThrows;
+        int reads;           // calls of the reader
+        int readsHandedOn;   // calls of onReadAhead
+        bool readFailed;     // onReadAhead got the reader's failure
+        int64_t failure;     // onFailure's status, 0: none
+    };
+    const std::vector<Case> cases = {
+        {"an object is read off the frame", R"({"lastMatchId":"m-1"})", false, 1, 1, false, 0},
+        {"the reader's failure is handed on", R"({"lastMatchId":"m-1"})", true, 1, 1, true, 0},
+        {"a reply that is not an object is not read", "[1,2]", false, 0, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestRig rig;
+        platform::HttpTransportSettings settings{rig.backend.CaFile()};
+        settings.receiveOnWorker = true;
+        rig.transport = std::make_shared<platform::HttpTransport>(settings);
+        rig.Start();
+        ScriptedReply scripted;
+        scripted.body = c.body;
+        rig.backend.Script("api/game/matchmake_v2", scripted);
+
+        struct Seen {
+            std::atomic<int> reads{0};
+            std::thread::id readOn;
+            int handedOn = 0;
+            int successes = 0;
+            int failures = 0;
+            int64_t status = 0;
+            std::string value;
+            bool readFailed = false;
+        };
+        auto seen = std::make_shared<Seen>();
+        MatchMakingRequest request;
+        request.endpoint = "api/game/matchmake_v2";
+        request.payloadJson = "{}";
+        request.readAhead = [seen, throws = c.readerThrows](std::string_view text) -> std::shared_ptr<void> {
+            seen->readOn = std::this_thread::get_id();
+            ++seen->reads;
+            if (throws) throw std::runtime_error("unreadable");
+            return std::make_shared<std::string>(text);
+        };
+        request.onReadAhead = [seen](const std::string&, const MatchMakingRequest::ReadAhead& read) {
+            ++seen->handedOn;
+            if (read.value) seen->value = *static_cast<const std::string*>(read.value.get());
+            seen->readFailed = read.failure != nullptr;
+        };
+        request.onSuccess = [seen](const std::string&) { ++seen->successes; };
+        request.onFailure = [seen](int64_t status, const std::string&) {
+            ++seen->failures;
+            seen->status = status;
+        };
+        SendThroughBackend(*rig.facade, std::move(request));
+        ASSERT_TRUE(rig.RunUntil([&] { return seen->handedOn + seen->successes + seen->failures > 0; }, 120.0));
+        rig.RunFor(1.0);
+        EXPECT_EQ(seen->reads.load(), c.reads);
+        if (c.reads > 0) {
+            EXPECT_NE(seen->readOn, std::this_thread::get_id()) << "read in the frame";
+        }
+        EXPECT_EQ(seen->handedOn, c.readsHandedOn);
+        EXPECT_EQ(seen->successes, 0) << "the text handed on besides the reading";
+        EXPECT_EQ(seen->readFailed, c.readFailed);
+        if (c.readsHandedOn > 0 && !c.readFailed) {
+            EXPECT_EQ(seen->value, c.body);
+        }
+        EXPECT_EQ(seen->failures, c.failure != 0 ? 1 : 0);
+        EXPECT_EQ(seen->status, c.failure);
+    }
 }
 
 }  // namespace

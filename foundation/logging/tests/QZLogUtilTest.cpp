@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "foundation/logging/LogHandler_Kiln.h"
+#include "foundation/logging/LogWatch.h"
+#include "foundation/logging/PlainRecords.h"
 #include "foundation/logging/QZUDPClientLogger.h"
 #include "foundation/logging/QZSystemUtil.h"
 #include "foundation/logging/testing/LogTestSupport.h"
@@ -134,6 +137,48 @@ TEST_F(HubBasics, BlacklistsDropWhatTheyName) {
         const std::size_t before = recorder->Count();
         c.log();
         EXPECT_EQ(recorder->Count() > before, c.reaches) << c.name;
+    }
+}
+
+// A caller asks before it builds a costly plain line: the answer must follow the handlers that
+// really write plain records (verbose remote logging, a test's recorder, the log watch) and the
+// section blacklist, or lines are lost (a false no) or built for nothing in every frame.
+TEST_F(HubBasics, PlainRecordsAreTakenOnlyWhereSomethingWritesThem) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> quarnId;  // none: the remote settings are not applied
+        std::vector<std::string> blacklistedSections;
+        bool console = false;   // the standard console handler added
+        bool recorder = false;  // a handler of the test's that writes every record
+        bool watch = false;     // the process's log watch set
+        const char* section;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"engine log only", std::nullopt, {}, false, false, false, "Race", false},
+        {"engine log and console", std::nullopt, {}, true, false, false, "Race", false},
+        {"plain remote logging", "other-id", {}, false, false, false, "Race", false},
+        {"verbose remote logging", "AbC-1", {}, false, false, false, "Race", true},
+        {"verbose, the section blacklisted", "AbC-1", {"race"}, false, false, false, "Race", false},
+        {"verbose, another section blacklisted", "AbC-1", {"net"}, false, false, false, "Race", true},
+        {"a recording handler", std::nullopt, {}, false, true, false, "Race", true},
+        {"the log watch", std::nullopt, {}, false, false, true, "Race", true},
+    };
+    for (const Case& c : cases) {
+        QZLogUtil::Destroy();
+        QZLogUtil& hub = QZLogUtil::Get();
+        if (c.console) hub.EnableLogger(LoggerType::DotNetLogs);
+        if (c.recorder) AddRecorder();
+        if (c.quarnId || !c.blacklistedSections.empty()) {
+            RemoteConfigLogSettings settings;
+            settings.VerboseLoggingQuarnIDWhitelist = std::vector<std::string>{"AbC-1"};
+            settings.BlacklistedLogSections = c.blacklistedSections;
+            hub.ApplyLogSettings(c.quarnId, settings);
+        }
+        auto watch = std::make_shared<RecordingHandler>();
+        if (c.watch) SetLogWatch(watch);
+        EXPECT_EQ(LogTakesPlainRecords(c.section), c.taken) << c.name;
+        SetLogWatch(nullptr);
     }
 }
 

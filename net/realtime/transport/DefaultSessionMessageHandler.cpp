@@ -50,7 +50,10 @@ DefaultSessionMessageHandler::DefaultSessionMessageHandler(std::shared_ptr<Sessi
       m_sessionInfo(std::move(info)),
       m_currentSession(m_sessionInfo.get()),
       m_client(std::move(client)),
-      m_sendTimer(*m_clock) {}
+      m_sendTimer(*m_clock) {
+    // The thread that makes a handler as a rule receives its packets too (the phone's frame).
+    UDPBaseMessageFactory::FillPingSpares();
+}
 
 DefaultSessionMessageHandler::~DefaultSessionMessageHandler() = default;
 

@@ -69,6 +69,11 @@ void SessionInfo::SetSecret(std::string secret) {
     }
 }
 
+void SessionInfo::SetSecret(std::string secret, std::unique_ptr<AESBlockCipher> cipher) {
+    m_secret = std::move(secret);
+    m_proofCipher = m_secret.empty() ? nullptr : std::move(cipher);
+}
+
 QuarnUDPProtocolHeader::Proof SessionInfo::MakeProof(uint32_t sequence) {
     if (m_secret.empty()) return QuarnUDPProtocolHeader::Proof{};
     if (!m_proofCipher) return ProofOfIdentity::Make(m_secret, sessionServerId, sequence);  // throws

@@ -151,6 +151,10 @@ public:
     // The per-session secret of the proof of identity; empty means no proofs. It never
     // reaches a log line. Set before the session's traffic starts.
     void SetSecret(std::string secret);
+    // The same with the cipher made already from this very secret (ProofOfIdentity::CipherFor,
+    // null when the secret forms no key): matchmaking makes it where it reads the reply, off the
+    // frame, as setting it up is most of a session's making.
+    void SetSecret(std::string secret, std::unique_ptr<AESBlockCipher> cipher);
     const std::string& Secret() const { return m_secret; }
     // The proof of `sequence` under this session's secret and server id, with the cipher set
     // up once for the session. Throws base::ArgumentException when the secret forms no key.

@@ -9,9 +9,11 @@ namespace Quarn::Core::UDP {
 
 namespace {
 
+// Two, as a session may still hold the last one it received when the next arrives.
+thread_local std::shared_ptr<UDPBasePingMessage> t_pingSpares[2];
+
 std::shared_ptr<UDPMessageBase> ReceivedPing() {
-    // Two, as a session may still hold the last one it received when the next arrives.
-    thread_local std::shared_ptr<UDPBasePingMessage> spares[2];
+    auto& spares = t_pingSpares;
     for (auto& spare : spares) {
         if (spare && spare.use_count() == 1) {
             spare->SetHeader(nullptr);
@@ -31,6 +33,12 @@ std::shared_ptr<UDPMessageBase> ReceivedPing() {
 }
 
 }  // namespace
+
+void UDPBaseMessageFactory::FillPingSpares() {
+    for (auto& spare : t_pingSpares) {
+        if (!spare) spare = std::make_shared<UDPBasePingMessage>();
+    }
+}
 
 std::shared_ptr<UDPMessageBase> UDPBaseMessageFactory::StaticDeserializeMessage(int32_t messageType,
                                                                               ByteArrayReader& reader) {

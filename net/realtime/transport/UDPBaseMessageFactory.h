@@ -32,6 +32,10 @@ struct UDPBaseMessageFactory {
     // gives it: the thread's last ping is handed out again (without a header) once nothing else
     // holds it, so a session that only hears the server's pings allocates nothing for them.
     static std::shared_ptr<UDPMessageBase> StaticDeserializeMessage(int32_t messageType, ByteArrayReader& reader);
+    // Makes the calling thread's two pings now, when it has none yet: a session handler does
+    // it where it is made (the phone's frame, which also receives), so the first pings of a
+    // session waiting for its race are read without allocating.
+    static void FillPingSpares();
 };
 
 }  // namespace Quarn::Core::UDP

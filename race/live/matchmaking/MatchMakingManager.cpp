@@ -7,6 +7,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "net/realtime/race/ClientToServerNetworking.h"
 #include "net/realtime/race/QZUDPMessageFactory.h"
+#include "net/realtime/transport/AESCrypto.h"
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/QuarnUDPProtocolHeader.h"
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
@@ -101,21 +102,47 @@ bool IsBlank(const std::string& text) {
 // cost the frame more than all its other work). A job posted while that thread is still in a
 // look-up (a resolver that hangs) gets a thread of its own, so a stuck look-up never holds up the
 // next one. The thread lives until the process ends; a job owns all it touches.
+// Waking the parked thread costs the waker a system call and a wake-up of another processor
+// (tens of microseconds on a phone's frame). A matchmake reply read where it arrives (the
+// backend client's receiving thread) tells the worker a look-up is coming: the worker wakes
+// there and watches for the job a while, so the frame that posts it wakes no one.
 class LookupWorker {
 public:
+    // How long a worker told of a look-up watches for it, and how often it looks.
+    static constexpr std::chrono::milliseconds k_watchFor{500};
+    static constexpr std::chrono::milliseconds k_watchStep{2};
+
     static LookupWorker& Instance() {
         static LookupWorker* worker = new LookupWorker();
         return *worker;
     }
+    // Any thread: a job is about to be posted.
+    void Expect() {
+        bool watching = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_expectUntil = std::chrono::steady_clock::now() + k_watchFor;
+            watching = m_watching;
+        }
+        if (!watching) m_wake.notify_one();
+    }
     void Post(std::function<void()> job) {
+        bool handed = false;
+        bool watching = false;
         {
             std::lock_guard lock(m_mutex);
             if (!m_busy) {
                 m_busy = true;
                 m_job = std::move(job);
-                m_wake.notify_one();
-                return;
+                handed = true;
+                watching = m_watching;
             }
+        }
+        if (handed) {
+            // A watching worker finds the job within its step; a parked one is woken, once the
+            // lock is free, so it does not wake only to wait for the frame's lock.
+            if (!watching) m_wake.notify_one();
+            return;
         }
         std::thread(std::move(job)).detach();
     }
@@ -127,7 +154,15 @@ private:
             std::function<void()> job;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return static_cast<bool>(m_job); });
+                while (!m_job) {
+                    m_watching = std::chrono::steady_clock::now() < m_expectUntil;
+                    if (m_watching) {
+                        m_wake.wait_for(lock, k_watchStep);
+                    } else {
+                        m_wake.wait(lock);
+                    }
+                }
+                m_watching = false;
                 job = std::move(m_job);
                 m_job = nullptr;
             }
@@ -141,6 +176,8 @@ private:
     std::condition_variable m_wake;
     std::function<void()> m_job;
     bool m_busy = false;
+    bool m_watching = false;  // in its watch: it looks for a job without being woken
+    std::chrono::steady_clock::time_point m_expectUntil{};
 };
 
 }  // namespace
@@ -296,16 +333,42 @@ void MatchMakingManager::SendMatchmake(std::string payload, std::function<void(b
     MatchMakingRequest request;
     request.endpoint = std::string(ToEndpoint(m_matchRequest->Type));
     request.payloadJson = std::move(payload);
-    request.onSuccess = [this, onComplete](const std::string& replyJson) {
-        std::shared_ptr<pitlune::MatchmakeResponse> reply;
-        try {
-            reply = base::ReadWire<pitlune::MatchmakeResponse>(replyJson, "MatchmakeResponse");
-        } catch (const std::exception& error) {
-            LogError(base::Format("Matchmaking Error {0}: {1}", 0, error.what()));
+    // The reply is read where it arrives when the sender can (the backend client's receiving
+    // thread), else here; either way an unreadable one ends the search with its reason.
+    auto take = [this, onComplete](const std::shared_ptr<void>& read, const std::exception_ptr& failure) {
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                LogError(base::Format("Matchmaking Error {0}: {1}", 0, error.what()));
+            } catch (...) {
+                LogError(base::Format("Matchmaking Error {0}: {1}", 0, "an unknown error"));
+            }
             if (onComplete) onComplete(false);
             return;
         }
-        HandleMatchResponse(reply.get(), onComplete);
+        auto* made = static_cast<ReadMatchmakeReply*>(read.get());
+        TakeMatchResponse(made != nullptr ? made->reply.get() : nullptr, onComplete, made);
+    };
+    // Read where the reply arrives, the manager's own look-up worker is told a look-up is
+    // coming (see LookupWorker); read in the frame, nobody is.
+    request.readAhead = [ownWorker = !m_services.runOnWorker](std::string_view replyJson) -> std::shared_ptr<void> {
+        std::shared_ptr<void> read = ReadMatchmake(replyJson);
+        if (ownWorker) LookupWorker::Instance().Expect();
+        return read;
+    };
+    request.onReadAhead = [take](const std::string&, const MatchMakingRequest::ReadAhead& read) {
+        take(read.value, read.failure);
+    };
+    request.onSuccess = [take](const std::string& replyJson) {
+        std::shared_ptr<void> reply;
+        std::exception_ptr failure;
+        try {
+            reply = ReadMatchmake(replyJson);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        take(reply, failure);
     };
     request.onFailure = [this, onComplete](int64_t status, const std::string& message) {
         LogError(base::Format("Matchmaking Error {0}: {1}", status, message));
@@ -339,7 +402,28 @@ SessionInfo* MatchMakingManager::GetSessionInfo() {
 
 // ---- the reply ----
 
+std::shared_ptr<MatchMakingManager::ReadMatchmakeReply> MatchMakingManager::ReadMatchmake(std::string_view replyJson) {
+    auto read = std::make_shared<ReadMatchmakeReply>();
+    read->reply = base::ReadWire<pitlune::MatchmakeResponse>(replyJson, "MatchmakeResponse");
+    // The session's secret is the key: its cipher as SetSecret would make it (none when the key
+    // forms no 256-bit key; the proofs then fail as they would).
+    if (read->reply->key && !read->reply->key->empty()) {
+        read->cipherMade = true;
+        try {
+            read->cipher = Quarn::Core::UDP::ProofOfIdentity::CipherFor(*read->reply->key);
+        } catch (const base::ArgumentException&) {
+            read->cipher.reset();
+        }
+    }
+    return read;
+}
+
 void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete) {
+    TakeMatchResponse(reply, std::move(onComplete), nullptr);
+}
+
+void MatchMakingManager::TakeMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete,
+                                           ReadMatchmakeReply* read) {
     if (!m_matchRequest) {
         Log("Ignoring matchmaking response, the matchmaking request has already been destroyed.");
         return;
@@ -372,7 +456,11 @@ void MatchMakingManager::HandleMatchResponse(const pitlune::MatchmakeResponse* r
             Quarn::Core::UDP::ProofOfIdentity::ServerIdFromText(*reply->serviceId), *reply->sessionId, *reply->playerId, true,
             m_services.sessionClock);
         m_pendingSession->SetUpdateRequestPerSecond(5);
-        m_pendingSession->SetSecret(*reply->key);
+        if (read != nullptr && read->cipherMade) {
+            m_pendingSession->SetSecret(*reply->key, std::move(read->cipher));
+        } else {
+            m_pendingSession->SetSecret(*reply->key);
+        }
         m_replyPort = reply->port;
 
         std::string host = reply->host.value_or("");

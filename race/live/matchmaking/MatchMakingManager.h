@@ -24,6 +24,7 @@
 #include "wire/core/messages/MatchMessages.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,12 +53,22 @@ struct MatchMakingSettings {
 // One backend request as the backend client runs it (queued behind the others; each callback
 // runs once on the main thread, the failure one after the client's retries are spent).
 struct MatchMakingRequest {
+    // A reply read ahead by `readAhead`: what it returned, or what it threw.
+    struct ReadAhead {
+        std::shared_ptr<void> value;
+        std::exception_ptr failure;
+    };
     std::string endpoint;
     std::string method = "POST";
     // The JSON object sent, empty for a GET.
     std::string payloadJson;
     std::function<void(const std::string& replyJson)> onSuccess;
     std::function<void(int64_t status, const std::string& message)> onFailure;
+    // Optional: reads a successful reply's text on whichever thread receives it (any thread;
+    // it may throw), so the frame that takes the reply does not read it. A sender that runs it
+    // calls onReadAhead with its result in place of onSuccess; one that cannot calls onSuccess.
+    std::function<std::shared_ptr<void>(std::string_view replyJson)> readAhead;
+    std::function<void(const std::string& replyJson, const ReadAhead& read)> onReadAhead;
 };
 
 struct MatchMakingServices {
@@ -200,6 +211,14 @@ public:
     Quarn::Core::UDP::SessionInfo* GetSessionInfo() override;
     // The reply handling (the request's success callback; a local match passes none).
     void HandleMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete);
+    // A matchmake reply read where it arrived, with the proof cipher of its key made there too
+    // (set when the key forms one); the frame then only checks it and makes the session.
+    struct ReadMatchmakeReply {
+        std::shared_ptr<pitlune::MatchmakeResponse> reply;
+        std::unique_ptr<Quarn::Core::UDP::AESBlockCipher> cipher;
+        bool cipherMade = false;  // the cipher was tried (null: the key forms none)
+    };
+    static std::shared_ptr<ReadMatchmakeReply> ReadMatchmake(std::string_view replyJson);
 
     // ---- waiting, watching, cancelling ----
     void CancelMatchmake();
@@ -271,6 +290,8 @@ private:
     void MakeMatchRequest(std::function<void(bool)> onComplete);
     void MakeFeatureRaceMatchRequest(std::function<void(bool)> onComplete);
     void SendMatchmake(std::string payload, std::function<void(bool)> onComplete);
+    void TakeMatchResponse(const pitlune::MatchmakeResponse* reply, std::function<void(bool)> onComplete,
+                           ReadMatchmakeReply* read);
     void ContinueAfterResolve(const std::vector<std::string>& addresses, bool expired);
     void StartWaiting();
     void StepWaiting();

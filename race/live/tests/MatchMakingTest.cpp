@@ -17,6 +17,7 @@
 #include "net/realtime/transport/UDPBaseEmptyMessages.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <future>
 #include <thread>
@@ -741,6 +742,102 @@ TEST(MatchMakingReplyTest, WithoutAGameWorkerAHungLookUpHoldsUpNoLaterSearch) {
     release.set_value();
     hung.FramesUntilResolved();
     EXPECT_EQ(hung.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+}
+
+// The backend client reads a search's reply where it arrives (the transport's own thread) and
+// the frame takes the reading; without that road the frame reads the text. Both roads end the
+// same way: the same checks with their texts, the same log lines and reports, and a session
+// whose proofs are those of its key (a key that forms no cipher fails its proofs on both).
+TEST(MatchMakingReplyTest, AReplyReadWhereItArrivesEndsAsTheTextReadInTheFrame) {
+    const char* rows[] = {
+        k_goodReply,
+        R"({"key":"short-key","playerId":1,"sessionId":7,"serviceId":"fixture1","host":"race.example"})",
+        R"({"playerId":1,"sessionId":7,"serviceId":"s"})",
+        R"({"key":"secret-key","playerId":1,"serviceId":"s"})",
+        R"({"key":"secret-key","playerId":"one","sessionId":7,"serviceId":"s"})",
+    };
+    struct Ending {
+        std::vector<std::string> errors, lines, analytics;
+        MatchMakingManager::State state = MatchMakingManager::State::None;
+        std::vector<std::string> proofs;  // of sequences 1 and 77, or what making them threw
+    };
+    auto play = [](const char* reply, bool readAhead) {
+        ManagerStand stand;
+        stand.manager->FindMatch(MatchmakeType::Duel, {});
+        MatchMakingRequest request = std::move(stand.sent.front());
+        stand.sent.pop_front();
+        if (readAhead) {
+            EXPECT_TRUE(request.readAhead && request.onReadAhead);
+            MatchMakingRequest::ReadAhead read;
+            std::thread([&] {
+                try {
+                    read.value = request.readAhead(reply);
+                } catch (...) {
+                    read.failure = std::current_exception();
+                }
+            }).join();
+            request.onReadAhead(reply, read);
+        } else {
+            request.onSuccess(reply);
+        }
+        // A reply that passed its checks waits for its look-up; the others ended in the reply.
+        if (stand.manager->CurrentMatchRequest() != nullptr && stand.errors.empty()) stand.FramesUntilResolved();
+        Ending ending{stand.errors, stand.lines, stand.analytics, stand.manager->GetMatchmakingState(), {}};
+        for (const auto& session : stand.sessions) {
+            for (const uint32_t sequence : {1u, 77u}) {
+                try {
+                    const auto proof = session->MakeProof(sequence);
+                    ending.proofs.emplace_back(proof.begin(), proof.end());
+                } catch (const std::exception& error) {
+                    ending.proofs.push_back(std::string("threw: ") + error.what());
+                }
+            }
+        }
+        return ending;
+    };
+    for (const char* reply : rows) {
+        SCOPED_TRACE(reply);
+        const Ending frame = play(reply, false);
+        const Ending ahead = play(reply, true);
+        EXPECT_EQ(ahead.errors, frame.errors);
+        EXPECT_EQ(ahead.lines, frame.lines);
+        EXPECT_EQ(ahead.analytics, frame.analytics);
+        EXPECT_EQ(ahead.state, frame.state);
+        EXPECT_EQ(ahead.proofs, frame.proofs);
+    }
+    // The rows reach what they stand for: the good reply a session in the queue with working
+    // proofs, the short key a session whose proofs fail, the others a failed search.
+    const Ending good = play(k_goodReply, true);
+    EXPECT_EQ(good.state, MatchMakingManager::State::InMatchmakingQueue);
+    ASSERT_EQ(good.proofs.size(), 2u);
+    EXPECT_EQ(good.proofs[0].find("threw"), std::string::npos);
+    const Ending shortKey = play(rows[1], true);
+    ASSERT_EQ(shortKey.proofs.size(), 2u);
+    EXPECT_EQ(shortKey.proofs[0].find("threw: "), 0u);
+    const Ending unreadable = play(rows[4], true);
+    ASSERT_FALSE(unreadable.errors.empty());
+    EXPECT_EQ(unreadable.errors.back().find("Matchmaking Error 0: "), 0u) << unreadable.errors.back();
+}
+
+// Without a worker of the game's, a reply read where it arrives tells the manager's own look-up
+// worker that a look-up is coming, and the frame that posts it wakes nobody: the worker finds
+// it while it watches, or, once its watch is over (the frame came late), when it is woken as
+// before. Either way the look-up runs and the search reaches the queue.
+TEST(MatchMakingReplyTest, TheOwnWorkerTakesALookUpPostedDuringOrAfterItsWatch) {
+    for (const int takenAfterMs : {0, 5, 700}) {
+        SCOPED_TRACE(takenAfterMs);
+        ManagerStand stand(false);
+        stand.manager->FindMatch(MatchmakeType::Duel, {});
+        MatchMakingRequest request = std::move(stand.sent.front());
+        stand.sent.pop_front();
+        MatchMakingRequest::ReadAhead read;
+        std::thread([&] { read.value = request.readAhead(k_goodReply); }).join();
+        std::this_thread::sleep_for(std::chrono::milliseconds(takenAfterMs));
+        request.onReadAhead(k_goodReply, read);
+        stand.FramesUntilResolved();
+        EXPECT_EQ(stand.resolvedHosts, std::vector<std::string>{"race.example"});
+        EXPECT_EQ(stand.manager->GetMatchmakingState(), MatchMakingManager::State::InMatchmakingQueue);
+    }
 }
 
 }  // namespace

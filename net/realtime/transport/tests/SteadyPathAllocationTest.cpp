@@ -13,6 +13,7 @@
 #include "net/realtime/transport/KilnQuarnUDPClient.h"
 #include "net/realtime/transport/ServerQuarnUDPClient.h"
 #include "net/realtime/transport/ServerSessionMessageHandler.h"
+#include "net/realtime/transport/UDPBaseMessageFactory.h"
 #include "net/realtime/transport/testing/SessionTestSupport.h"
 
 using namespace session_test;
@@ -124,6 +125,29 @@ TEST(SteadyPath, HeadersShareTheAllocationsOfTheirMessagesAndDatagrams) {
     for (uint32_t i = 0; i < kExchanges; ++i) link.Exchange(300 + i);
     const long long allocations = base::testing::AllocationCount() - before;
     EXPECT_LE(allocations, kExchanges * kPerExchange + kListGrowth) << allocations / kExchanges << " per exchange";
+}
+
+// A session waiting for its race hears only the server's pings at first. The thread that makes
+// the phone's handler reads them (the game's frame), and it has its two pings by then: neither
+// the first ping nor one that arrives while the session still holds the first allocates.
+TEST(SteadyPath, TheFirstPingsOnTheThreadThatMadeTheHandlerAllocateNothing) {
+    if (!base::testing::IsCountingAllocations()) GTEST_SKIP() << "the sanitizers count allocations themselves";
+    long long allocations = -1;
+    bool read = false;
+    // A fresh thread: no ping was ever read on it.
+    std::thread([&] {
+        auto clock = std::make_shared<ManualSessionClock>();
+        ClientSessionMessageHandler phone{MakeSession(clock), std::make_shared<TestFactory>(),
+                                          std::make_shared<KilnQuarnUDPClient>(), std::make_shared<RecordingLogger>()};
+        ByteArrayReader none(std::vector<uint8_t>{});
+        const long long before = base::testing::AllocationCount();
+        auto first = UDPBaseMessageFactory::StaticDeserializeMessage(0, none);
+        auto second = UDPBaseMessageFactory::StaticDeserializeMessage(0, none);
+        allocations = base::testing::AllocationCount() - before;
+        read = first != nullptr && second != nullptr && first != second;
+    }).join();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace
