@@ -297,8 +297,8 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         std::vector<const char*> says;
     };
     const Group groups[] = {
-        {"ads: ", {"row 6 RewardedAdsManager over EditorStrategy", "watch to earn ", "boost 319 watched of 354",
-                   "crate timer 295 watched of 205", "syncs taken ", "row 9 consent asked before: "}},
+        {"ads: ", {"row 6 RewardedAdsManager over EditorStrategy", "watch to earn ", "boost ", "crate timer ", "syncs taken ",
+                   "row 9 consent asked before: "}},
         {"notifications: ", {"row 3 NotificationManager active", "reminders read"}},
         {"first run: ", {"row 7 EasyRacesManager 60 entered, 374 won", "row 45 TutorialsManager 0 triggers"}},
         {"home: ", {"row 33 MainScreensStateManager", "row 51 WhatsNewPopupManager", "row 19 UINotificationManager",
@@ -313,14 +313,21 @@ TEST(ClientCompositionTest, ThePlatformAndHomeManagersAreRowsThatTakeTheirPartsO
         for (const char* said : group.says) EXPECT_NE(line.find(said), std::string::npos) << said << "\n" << line;
     }
     EXPECT_EQ(text.find("syncs taken 0"), std::string::npos) << text;
-    // The sync's watch-to-earn period is 7 s: by the dump the handler's refresh may have brought
-    // the progress reply's values (441 of 262) in place of the sync's (433 of 42).
+    // The sync's advert periods are short (watch to earn 7 s): by the dump each feature's own
+    // refresh may have brought its progress reply's values in place of the sync's.
     const size_t ads = text.find("\nads: ");
     ASSERT_NE(ads, std::string::npos) << text;
     const std::string adsLine = text.substr(ads + 1, text.find('\n', ads + 1) - ads - 1);
-    EXPECT_TRUE(adsLine.find("watch to earn 433 watched of 42,") != std::string::npos ||
-                adsLine.find("watch to earn 441 watched of 262,") != std::string::npos)
-        << adsLine;
+    struct Feature {
+        const char* fromSync;
+        const char* fromRefresh;
+    };
+    for (const Feature& f : {Feature{"watch to earn 433 watched of 42,", "watch to earn 441 watched of 262,"},
+                             Feature{"boost 319 watched of 354,", "boost 57 watched of 354,"},
+                             Feature{"crate timer 295 watched of 205,", "crate timer 174 watched of 397,"}}) {
+        EXPECT_TRUE(adsLine.find(f.fromSync) != std::string::npos || adsLine.find(f.fromRefresh) != std::string::npos)
+            << f.fromSync << "\n" << adsLine;
+    }
 }
 
 // The club chat, its analytics, the club tournaments and the objectives are rows reached
