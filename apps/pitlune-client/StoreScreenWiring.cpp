@@ -7,6 +7,7 @@
 #include "foundation/RouterSubscription.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/ScreenFollow.h"
 #include "ui/core/UIEnums.h"
 #include "ui/widgets/UIFeedback.h"
 
@@ -80,15 +81,8 @@ GameStorePage& StorePageOfGame() {
 void UseGameStorePage() {
     static std::optional<RouterSubscription> subscription;
     if (subscription) return;
-    subscription.emplace(EventRouter::Global(), EventRouter::Handler2([](EventValue, const EventParameter& payload) {
-        const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
-        if (screen == nullptr || *screen == nullptr) return;
-        if ((*screen)->ScreenName() == ScreenNames::StoreScreen) {
-            StorePageOfGame().OnStoreShown();
-        } else {
-            StorePageOfGame().OnStoreLeft();
-        }
-    }), std::vector<EventValue>{QuarnUIEventCode::ScreenOpened});
+    subscription.emplace(FollowScreenOpenings(
+        ScreenNames::StoreScreen, [] { StorePageOfGame().OnStoreShown(); }, [] { StorePageOfGame().OnStoreLeft(); }));
 }
 
 }  // namespace pitlune::client

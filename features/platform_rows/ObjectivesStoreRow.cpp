@@ -7,6 +7,7 @@
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
+#include "ui/core/ScreenFollow.h"
 
 #include <algorithm>
 
@@ -166,15 +167,8 @@ GameObjectivesStore& ObjectivesStore() {
 void ConnectObjectivesStore() {
     static std::optional<RouterSubscription> subscription;
     if (subscription) return;
-    subscription.emplace(EventRouter::Global(), EventRouter::Handler2([](EventValue, const EventParameter& payload) {
-        const auto* screen = std::any_cast<QuarnScreenBase*>(&payload);
-        if (screen == nullptr || *screen == nullptr) return;
-        if ((*screen)->ScreenName() == ScreenNames::StoreScreen) {
-            ObjectivesStore().OnStoreShown();
-        } else {
-            ObjectivesStore().OnStoreLeft();
-        }
-    }), std::vector<EventValue>{QuarnUIEventCode::ScreenOpened});
+    subscription.emplace(FollowScreenOpenings(
+        ScreenNames::StoreScreen, [] { ObjectivesStore().OnStoreShown(); }, [] { ObjectivesStore().OnStoreLeft(); }));
 }
 
 }  // namespace pitlune
