@@ -17,6 +17,7 @@
 #include "features/crates/CrateManager.h"
 #include "features/crates/CrateRewardsData.h"
 #include "features/crates/UIOpenCratePopup.h"
+#include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/season/LeaderboardManager.h"
 #include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -370,28 +371,9 @@ namespace {
 
 // The screen root as the client's screens have it, one canvas, and the named button when given.
 template <class T>
-void BuildScreenTemplate(kiln::GameObject& root, ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
-    kiln::GameObject& buttonObject = root.GetEngine().CreateGameObject(buttonName, &canvas);
-    kiln::EnsureRectTransform(buttonObject).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-    buttonObject.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
-    kiln::Button& made = buttonObject.AddComponent<kiln::Button>();
-    auto& screen = root.AddComponent<T>();
-    screen.*button = &made;
-    screen.SetAnimationType(ScreenAnimationNames::None);
-    screen.SetScreenName(name);
-}
-
-template <class T>
 void Use(ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
     HeadlessClientScene::UseScreenTemplate(
-        name, [name, buttonName, button](kiln::GameObject& root) { BuildScreenTemplate<T>(root, name, buttonName, button); });
+        name, [name, buttonName, button](kiln::GameObject& root) { BuildButtonScreenTemplate<T>(root, name, buttonName, button); });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "features/platform_rows/ButtonScreenTemplate.h"
 #include "features/platform_rows/ObjectiveScreensRow.h"
 #include "features/season/ui/SeasonScreenRules.h"
 #include "foundation/logging/QZLogUtil.h"
@@ -103,25 +104,6 @@ void ShowStep() {
         ShowStep();
     });
     QuarnScreenManager::OpenPopup(popup);
-}
-
-template <class T>
-void BuildScreenTemplate(kiln::GameObject& root, ScreenNames name, const char* buttonName, kiln::Button* T::*button) {
-    kiln::EnsureRectTransform(root).Stretch();
-    root.AddComponent<kiln::CanvasGroup>();
-    root.AddComponent<kiln::Animator>();
-    root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = root.GetEngine().CreateGameObject("Canvas", &root);
-    kiln::EnsureRectTransform(canvas).Stretch();
-    canvas.AddComponent<kiln::Canvas>();
-    kiln::GameObject& buttonObject = root.GetEngine().CreateGameObject(buttonName, &canvas);
-    kiln::EnsureRectTransform(buttonObject).SetLayout({0.3f, 0.1f}, {0.7f, 0.2f}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-    buttonObject.AddComponent<QuarnImage>().SetColor(kiln::Color::White());
-    kiln::Button& made = buttonObject.AddComponent<kiln::Button>();
-    auto& screen = root.AddComponent<T>();
-    screen.*button = &made;
-    screen.SetAnimationType(ScreenAnimationNames::None);
-    screen.SetScreenName(name);
 }
 
 void BuildPopupTemplate(kiln::GameObject& root, PopupNames name) {
@@ -224,11 +206,11 @@ void UIGameSeasonRefreshRewardScreen::Continue() { GoHomeWithSeasonNarrator(); }
 
 void UseSeasonRefreshScreens() {
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteScreen, [](kiln::GameObject& root) {
-        BuildScreenTemplate<UIGameSeasonRefreshCompleteScreen>(root, ScreenNames::SeasonRefreshCompleteScreen, "ConfirmButton",
+        BuildButtonScreenTemplate<UIGameSeasonRefreshCompleteScreen>(root, ScreenNames::SeasonRefreshCompleteScreen, "ConfirmButton",
                                                                &UIGameSeasonRefreshCompleteScreen::m_confirmButton);
     });
     HeadlessClientScene::UseScreenTemplate(ScreenNames::SeasonRefreshCompleteRewardScreen, [](kiln::GameObject& root) {
-        BuildScreenTemplate<UIGameSeasonRefreshRewardScreen>(root, ScreenNames::SeasonRefreshCompleteRewardScreen, "ContinueButton",
+        BuildButtonScreenTemplate<UIGameSeasonRefreshRewardScreen>(root, ScreenNames::SeasonRefreshCompleteRewardScreen, "ContinueButton",
                                                              &UIGameSeasonRefreshRewardScreen::m_continueButton);
     });
     for (PopupNames popup : {PopupNames::SeasonScoreNadiraPopup, PopupNames::SeasonChangeWhatsNewPopup,
