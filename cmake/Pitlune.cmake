@@ -66,6 +66,9 @@ function(pitlune_room target)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   if(srcs)
+    if(NOT R_DETERMINISTIC)
+      pitlune_units(${target} "${srcs}" ${PITLUNE_UNITY_BATCH} srcs)
+    endif()
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${R_DEPS})
@@ -86,21 +89,27 @@ function(pitlune_room target)
     ${R_DETERMINISTIC_FLAG} ${R_TSAN_FLAG} TEST_DEPS ${R_TEST_DEPS})
 endfunction()
 
-# Test sources compiled together: a test binary's light sources are compiled PITLUNE_TEST_UNITY_BATCH
-# at a time in one unit, which parses GoogleTest and the room's headers once instead of once per
-# file (about a third of the processor time of separate compiles). Each unit is a generated file
-# that includes its sources by their path in the tree, so its text is the same in every checkout
-# and a clean clone reuses the compiler cache. Sources stay alone when they are heavy (listed in
-# scripts/compile-memory.tsv: joined, their memory would add up) or listed in
-# cmake/test-units-alone.txt (their file-scope names clash with another source's).
+# Sources compiled together: a test binary's light sources are compiled PITLUNE_TEST_UNITY_BATCH at a
+# time in one unit, a library's PITLUNE_UNITY_BATCH at a time, which parses GoogleTest, the standard
+# library and the room's headers once instead of once per file (about a third of the processor time
+# of separate compiles for tests, for each build: debug, sanitizers, shipped). Each unit is a
+# generated file that includes its sources by their path in the tree, so its text is the same in
+# every checkout and a clean clone reuses the compiler cache. Sources stay alone when they are heavy
+# (listed in scripts/compile-memory.tsv: joined, their memory would add up) or listed in
+# cmake/units-alone.txt (their file-scope names clash with another source's). The race's own
+# libraries (DETERMINISTIC) are always compiled one source at a time: their code generation is what
+# the race server's build compiles, and the determinism builds check it file by file.
 set(PITLUNE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/test-units-alone.txt PITLUNE_TEST_UNITS_ALONE REGEX "^[^#]")
+set(PITLUNE_UNITY_BATCH 6 CACHE STRING "A library's sources compiled together in one unit (0 or 1: each alone)")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt PITLUNE_UNITS_ALONE REGEX "^[^#]")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-memory.tsv PITLUNE_HEAVY_COMPILES REGEX "^[^#]")
 set_property(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/.. APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_LIST_DIR}/test-units-alone.txt ${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-memory.tsv)
+  ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt ${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-memory.tsv)
 
-function(pitlune_test_units name srcs out)
-  if(PITLUNE_TEST_UNITY_BATCH LESS 2)
+# pitlune_units(<target> <sources> <batch> <out>): <out> is the target's sources, the light ones
+# joined <batch> at a time into generated units.
+function(pitlune_units name srcs batch out)
+  if(batch LESS 2)
     set(${out} ${srcs} PARENT_SCOPE)
     return()
   endif()
@@ -117,7 +126,7 @@ function(pitlune_test_units name srcs out)
         break()
       endif()
     endforeach()
-    if(heavy OR rel IN_LIST PITLUNE_TEST_UNITS_ALONE)
+    if(heavy OR rel MATCHES "^\\.\\./" OR rel IN_LIST PITLUNE_UNITS_ALONE)
       list(APPEND alone ${src})
     else()
       list(APPEND joined ${rel})
@@ -129,16 +138,18 @@ function(pitlune_test_units name srcs out)
     return()
   endif()
   set(units ${alone})
+  set(generated "")
   set(text "")
   set(in_unit 0)
   set(index 0)
   foreach(rel IN LISTS joined)
     string(APPEND text "#include \"${rel}\"\n")
     math(EXPR in_unit "${in_unit} + 1")
-    if(in_unit EQUAL PITLUNE_TEST_UNITY_BATCH)
+    if(in_unit EQUAL batch)
       set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unit_${index}.cpp)
       file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
       list(APPEND units ${unit})
+      list(APPEND generated ${unit})
       set(text "")
       set(in_unit 0)
       math(EXPR index "${index} + 1")
@@ -148,7 +159,12 @@ function(pitlune_test_units name srcs out)
     set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_unit_${index}.cpp)
     file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
     list(APPEND units ${unit})
+    list(APPEND generated ${unit})
   endif()
+  # g++ takes a source included into a unit for a header, and warns of a type with file-scope
+  # linkage used in a type it sees there (a coroutine's frame, say); in a unit that is no fault.
+  set_source_files_properties(${generated} PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
@@ -160,7 +176,7 @@ function(pitlune_test_binary name dir lib)
   if(NOT PITLUNE_TESTS OR NOT test_srcs)
     return()
   endif()
-  pitlune_test_units(${name} "${test_srcs}" units)
+  pitlune_units(${name} "${test_srcs}" ${PITLUNE_TEST_UNITY_BATCH} units)
   add_executable(${name} ${units})
   target_link_libraries(${name} PRIVATE ${lib} ${T_TEST_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${PITLUNE_WARNINGS})

@@ -320,7 +320,7 @@ int32_t LoadoutManager::GetLoadoutMaxSeries(const TeamLoadout& loadout, const Ca
 }
 
 bool LoadoutManager::IsLoadoutGPRestricted(const TeamLoadout& loadout, const CardManager& cards,
-                                           const RaceWeekendDifficultyTier* tier, bool areLegendaryDriversAllowed) {
+                                           const LoadoutTierLimits* tier, bool areLegendaryDriversAllowed) {
     (void)cards;
     if (loadout.HasLegendaryDriverEquipped()) {
         if (!areLegendaryDriversAllowed) {
@@ -341,7 +341,7 @@ bool LoadoutManager::IsLoadoutGPRestricted(const TeamLoadout& loadout, const Car
 }
 
 std::vector<std::shared_ptr<Card>> LoadoutManager::GetAllRestrictedCardsInLoadout(
-    const TeamLoadout& loadout, const CardManager& cards, const RaceWeekendDifficultyTier* tier,
+    const TeamLoadout& loadout, const CardManager& cards, const LoadoutTierLimits* tier,
     bool areLegendaryDriversAllowed) {
     std::vector<std::shared_ptr<Card>> restricted;
     for (const auto& driver : {loadout.Driver1(), loadout.Driver2()}) {

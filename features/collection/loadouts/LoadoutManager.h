@@ -34,9 +34,10 @@ TeamLoadoutSaveDataMigrationResult MigrateSaveData(const std::vector<TeamLoadout
                                                    int32_t currentSeason, const CardManager& cards);
 }  // namespace LoadoutMigration
 
-// A race weekend tier's limits: its index (compared with a driver's lowest tier) and its series
+// A race weekend tier's limits as the loadout checks read them (the race weekends' own tier
+// record is RaceWeekendDifficultyTier): its index (compared with a driver's lowest tier) and its series
 // cap (-1: none).
-struct RaceWeekendDifficultyTier {
+struct LoadoutTierLimits {
     int32_t DifficultyIndex = 0;
     int32_t MaxSeries = -1;
 };
@@ -76,10 +77,10 @@ public:
     // Legendary driver equipped and skips Legendary cards in the series cap; the list below
     // checks every driver's lowest tier and counts Legendary cards against the cap.
     static bool IsLoadoutGPRestricted(const TeamLoadout& loadout, const CardManager& cards,
-                                      const RaceWeekendDifficultyTier* tier, bool areLegendaryDriversAllowed);
+                                      const LoadoutTierLimits* tier, bool areLegendaryDriversAllowed);
     static std::vector<std::shared_ptr<Card>> GetAllRestrictedCardsInLoadout(const TeamLoadout& loadout,
                                                                              const CardManager& cards,
-                                                                             const RaceWeekendDifficultyTier* tier,
+                                                                             const LoadoutTierLimits* tier,
                                                                              bool areLegendaryDriversAllowed);
     bool IsFtueRequestPending() const { return m_isFTUERequestPending; }
 

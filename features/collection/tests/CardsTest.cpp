@@ -762,7 +762,7 @@ TEST_F(LoadoutFixture, TheTwoRestrictionChecksDiffer) {
     record.m_driver2Guid = "common-5";
     loadout.ApplySaveData(record);
     struct Case {
-        std::optional<RaceWeekendDifficultyTier> tier;
+        std::optional<LoadoutTierLimits> tier;
         bool legendaryAllowed;
         bool restricted;
         std::vector<std::string> listed;
@@ -770,13 +770,13 @@ TEST_F(LoadoutFixture, TheTwoRestrictionChecksDiffer) {
     const Case cases[] = {
         {std::nullopt, false, true, {"legend-8"}},
         {std::nullopt, true, false, {}},
-        {RaceWeekendDifficultyTier{3, -1}, true, false, {}},            // no cap, tier high enough
-        {RaceWeekendDifficultyTier{2, -1}, true, true, {"common-5"}},  // with a Legendary equipped both drivers' tiers count
-        {RaceWeekendDifficultyTier{1, 6}, true, true, {"legend-8", "common-5", "legend-8"}},
-        {RaceWeekendDifficultyTier{3, 6}, true, false, {"legend-8"}},  // the cap skips Legendary cards only in the check
+        {LoadoutTierLimits{3, -1}, true, false, {}},            // no cap, tier high enough
+        {LoadoutTierLimits{2, -1}, true, true, {"common-5"}},  // with a Legendary equipped both drivers' tiers count
+        {LoadoutTierLimits{1, 6}, true, true, {"legend-8", "common-5", "legend-8"}},
+        {LoadoutTierLimits{3, 6}, true, false, {"legend-8"}},  // the cap skips Legendary cards only in the check
     };
     for (const auto& c : cases) {
-        const RaceWeekendDifficultyTier* tier = c.tier ? &*c.tier : nullptr;
+        const LoadoutTierLimits* tier = c.tier ? &*c.tier : nullptr;
         EXPECT_EQ(LoadoutManager::IsLoadoutGPRestricted(loadout, *manager, tier, c.legendaryAllowed), c.restricted);
         std::vector<std::string> listed;
         for (const auto& card : LoadoutManager::GetAllRestrictedCardsInLoadout(loadout, *manager, tier, c.legendaryAllowed)) {

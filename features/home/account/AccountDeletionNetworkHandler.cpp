@@ -2,7 +2,7 @@
 
 #include "backend/request/EndPoints.h"
 #include "foundation/logging/QZLogUtil.h"
-#include "wire/core/messages/AccountMessages.h"
+#include "wire/core/messages/LoginMessages.h"
 
 #include <memory>
 #include <utility>
