@@ -26,12 +26,16 @@ set(PITLUNE_FLOAT_SOURCE_FLAGS -Werror=double-promotion -Werror=float-conversion
 set(PITLUNE_DETERMINISM_FLAGS ${PITLUNE_FLOAT_CODEGEN_FLAGS} ${PITLUNE_FLOAT_SOURCE_FLAGS})
 
 # The optimisation level of the test binaries' own sources, appended after the build's flags (so
-# it overrides their level there): empty, the default, keeps the build's level. Not yet set by
-# any preset: -O0 test sources over -O1 libraries halve the sanitizer build's test compiles, but
-# headers that key their inline code on __OPTIMIZE__ (simdjson turns on its development checks
-# without it) then differ between a test and the library it links, and the wire tests fail. The
-# sanitizer_faults test checks that each level given here still reports every planted fault.
-set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries' own compiles (the sanitizer build: -O0)")
+# it overrides their level there): empty, the default, keeps the build's level. The main build and
+# the sanitizer build set -O0: it cuts a third of a test compile, and the tests' time is spent in
+# the libraries they call, which keep the build's level. Headers that key their inline code on
+# __OPTIMIZE__ would then differ between a test and the library it links (simdjson turns on its
+# development checks without it, and the wire tests fail), so the test sources are compiled with
+# SIMDJSON_DEVELOPMENT_CHECKS=0 (the main build's level names it; the sanitizer build sets it for
+# every unit). Race arithmetic inlined into a test is the same at any level under
+# the race's float rules (the gcc -O0 determinism build checks it). The sanitizer_faults test
+# checks that each level given here still reports every planted fault.
+set(PITLUNE_TEST_OPT_FLAGS "" CACHE STRING "Flags appended to the test binaries' own compiles (the main and sanitizer builds: -O0)")
 
 # Every test binary whose room is marked TSAN; scripts/run-tsan builds just these.
 add_custom_target(pitlune_tsan_tests)
@@ -67,7 +71,7 @@ function(pitlune_room target)
   endif()
   if(srcs)
     if(NOT R_DETERMINISTIC)
-      pitlune_units(${target} "${srcs}" ${PITLUNE_UNITY_BATCH} srcs)
+      pitlune_units(${target} "${srcs}" ${PITLUNE_UNITY_BATCH} srcs LIBRARY)
     endif()
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -105,10 +109,23 @@ file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt PITLUNE_UNITS_ALONE REGEX
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-memory.tsv PITLUNE_HEAVY_COMPILES REGEX "^[^#]")
 set_property(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/.. APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/units-alone.txt ${CMAKE_CURRENT_LIST_DIR}/../scripts/compile-memory.tsv)
+# A library source that sees the debug-tools switch (pitlune_config/DebugTools.h, directly or through
+# the tree's headers) compiles differently in the release build; alone, it is the only compile the
+# release build redoes, and every joined unit comes from the main build's cache.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/../scripts/check-layers
+    --sees pitlune_config/DebugTools.h
+  OUTPUT_VARIABLE PITLUNE_SWITCH_SOURCES RESULT_VARIABLE sees_status)
+if(NOT sees_status EQUAL 0)
+  message(FATAL_ERROR "scripts/check-layers --sees failed")
+endif()
+string(REPLACE "\n" ";" PITLUNE_SWITCH_SOURCES "${PITLUNE_SWITCH_SOURCES}")
 
-# pitlune_units(<target> <sources> <batch> <out>): <out> is the target's sources, the light ones
-# joined <batch> at a time into generated units.
+# pitlune_units(<target> <sources> <batch> <out> [LIBRARY]): <out> is the target's sources, the
+# light ones joined <batch> at a time into generated units; a library's sources that see the
+# debug-tools switch stay alone.
 function(pitlune_units name srcs batch out)
+  cmake_parse_arguments(U "LIBRARY" "" "" ${ARGN})
   if(batch LESS 2)
     set(${out} ${srcs} PARENT_SCOPE)
     return()
@@ -126,7 +143,8 @@ function(pitlune_units name srcs batch out)
         break()
       endif()
     endforeach()
-    if(heavy OR rel MATCHES "^\\.\\./" OR rel IN_LIST PITLUNE_UNITS_ALONE)
+    if(heavy OR rel MATCHES "^\\.\\./" OR rel IN_LIST PITLUNE_UNITS_ALONE
+       OR (U_LIBRARY AND rel IN_LIST PITLUNE_SWITCH_SOURCES))
       list(APPEND alone ${src})
     else()
       list(APPEND joined ${rel})
