@@ -57,7 +57,7 @@ TEST(ProviderStrategyNamesTest, TheSuiteKeepsLettersDigitsAndUnderscoresOfAnyScr
         {"Größe Straße", 40, "GrößeStraße"},
         {"Гонка.Финиш", 40, "ГонкаФиниш"},
         {"レース 完了", 40, "レース完了"},
-        {"win\xF0\x9F\x8F\x81flag", 40, "winflag"},  // a character outside the basic plane is no letter
+        {"win\xF0\x9F\x8F\x81" "flag", 40, "winflag"},  // a character outside the basic plane is no letter
         {"tab\tnew\nline", 40, "tabnewline"},
         {"e\xCC\x81t\xC3\xA9", 40, "et\xC3\xA9"},  // a combining mark goes, a precomposed letter stays
         {"٣٤ arabic digits", 40, "٣٤arabicdigits"},
@@ -148,7 +148,7 @@ TEST(ProviderStrategyValuesTest, UserPropertiesAreCutForTheSuiteAndANullOneIsRep
     properties["a_rather_long_property_name_here"] = 12;
     rig.app->LogUserProperties(properties);
     rig.product->LogUserProperties(properties);
-    EXPECT_EQ(rig.suite->calls, (Texts{"property favouriteteam=" + std::string(36, 't'), "property a_rather_long_property_na=12"}));
+    EXPECT_EQ(rig.suite->calls, (Texts{"property favouriteteam=" + std::string(36, 't'), "property a_rather_long_property_n=12"}));
     EXPECT_EQ(rig.productSdk->calls, (Texts{"user properties " + properties.dump()}));
     EXPECT_EQ(engineLines, (Texts{"Value of parameter with key tier was null"}));
 }
@@ -304,13 +304,14 @@ TEST(ProviderStrategyLifecycleTest, DescriptorsSessionsAndUserIdsPerService) {
         std::string name;
         Texts processors;
         uint32_t bit;
+        bool startsSession;  // the support desk keeps no session: its start does nothing
     };
     const std::vector<Want> wants = {
-        {"Amplitude", {"Amplitude"}, ProviderMaskBit(AnalyticsProviderKind::Amplitude)},
-        {"Appsflyer", {"Appsflyer"}, ProviderMaskBit(AnalyticsProviderKind::Appsflyer)},
-        {"Firebase", {"Firebase"}, ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics)},
-        {"Crashlytics", {}, ProviderMaskBit(AnalyticsProviderKind::FirebaseCrashlytics)},
-        {"QuarnSupport", {}, ProviderMaskBit(AnalyticsProviderKind::QuarnSupport)},
+        {"Amplitude", {"Amplitude"}, ProviderMaskBit(AnalyticsProviderKind::Amplitude), true},
+        {"Appsflyer", {"Appsflyer"}, ProviderMaskBit(AnalyticsProviderKind::Appsflyer), true},
+        {"Firebase", {"Firebase"}, ProviderMaskBit(AnalyticsProviderKind::FirebaseAnalytics), true},
+        {"Crashlytics", {}, ProviderMaskBit(AnalyticsProviderKind::FirebaseCrashlytics), true},
+        {"QuarnSupport", {}, ProviderMaskBit(AnalyticsProviderKind::QuarnSupport), false},
     };
     auto all = rig.All();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -321,7 +322,7 @@ TEST(ProviderStrategyLifecycleTest, DescriptorsSessionsAndUserIdsPerService) {
         all[i]->Init();
         EXPECT_FALSE(all[i]->IsSessionStarted());
         all[i]->StartSession();
-        EXPECT_TRUE(all[i]->IsSessionStarted());
+        EXPECT_EQ(all[i]->IsSessionStarted(), wants[i].startsSession);
         all[i]->ApplicationPaused(true);
         all[i]->ApplicationPaused(false);
         all[i]->SetUserID("");
