@@ -70,21 +70,25 @@ void AppServicesRemoteConfiguration::OnSuiteStarted() { Fetch(); }
 
 void AppServicesRemoteConfiguration::Refresh() { Fetch(); }
 
-void AppServicesRemoteConfiguration::Post(std::function<void()> action) {
-    // The continuation runs on the main thread, and only while this object lives (the suite may
-    // answer after a restart replaced it).
+std::function<void()> AppServicesRemoteConfiguration::Continuation(void (AppServicesRemoteConfiguration::*step)()) {
+    // Made on the main thread; the suite's thread touches only the copies it holds. The step runs
+    // on the main thread, and only while this object lives (the suite may answer after a restart
+    // replaced it).
     std::weak_ptr<bool> alive = m_alive;
-    auto guarded = [alive, action = std::move(action)] {
-        if (auto live = alive.lock(); live && *live) action();
+    pitlune::MainThreadExecutor::Poster poster = m_mainThread;
+    return [this, alive, poster, step] {
+        auto guarded = [this, alive, step] {
+            if (auto live = alive.lock(); live && *live) (this->*step)();
+        };
+        if (!poster || !poster.Append(guarded)) pitlune::QuarnCore::LogWarning("RemoteConfiguration: no main thread to hand a suite answer to");
     };
-    if (!m_mainThread || !m_mainThread.Append(guarded)) pitlune::QuarnCore::LogWarning("RemoteConfiguration: no main-thread executor; a suite answer was dropped");
 }
 
 void AppServicesRemoteConfiguration::Fetch() {
     if (m_inFlight || !m_sdk) return;
     m_inFlight = true;
     try {
-        m_sdk->Fetch(0, [this] { Post([this] { OnFetchEnded(); }); });
+        m_sdk->Fetch(0, Continuation(&AppServicesRemoteConfiguration::OnFetchEnded));
     } catch (const std::exception& e) {
         pitlune::QuarnCore::LogError(std::string("RemoteConfiguration: the fetch failed to start: ") + e.what());
         m_inFlight = false;
@@ -94,7 +98,7 @@ void AppServicesRemoteConfiguration::Fetch() {
 void AppServicesRemoteConfiguration::OnFetchEnded() {
     if (m_sdk->LastFetchStatus() == IAppServicesRemoteConfigSdk::FetchStatus::Success) {
         try {
-            m_sdk->Activate([this] { Post([this] { OnActivated(); }); });
+            m_sdk->Activate(Continuation(&AppServicesRemoteConfiguration::OnActivated));
         } catch (const std::exception& e) {
             pitlune::QuarnCore::LogError(std::string("RemoteConfiguration: activation failed to start: ") + e.what());
         }

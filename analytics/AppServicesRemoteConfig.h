@@ -105,7 +105,8 @@ private:
     void Fetch();
     void OnFetchEnded();
     void OnActivated();
-    void Post(std::function<void()> action);
+    // The suite thread's end of a fetch or activation: posts the step to the main thread.
+    std::function<void()> Continuation(void (AppServicesRemoteConfiguration::*step)());
 
     std::shared_ptr<IAppServicesRemoteConfigSdk> m_sdk;
     pitlune::MainThreadExecutor::Poster m_mainThread;
