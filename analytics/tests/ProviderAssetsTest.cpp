@@ -116,9 +116,13 @@ TEST(ProviderAssetsTest, TheShippedAssetsGiveEveryDeviceDescriptorButTheSupportD
     EXPECT_EQ(configuration.ProdEndpoint, "");
     EXPECT_EQ(configuration.ProdAuthToken, "");
     EXPECT_EQ(configuration.ClusterID, "572442");
-    for (const auto& asset : assets)
-        for (const char* secret : {"ApiKey", "DevKey", "ProdAuthToken", "IntAuthToken", "ProdEndpoint", "IntEndpoint"})
-            if (asset.fields.contains(secret)) EXPECT_EQ(asset.fields[secret], "") << asset.fileName << " " << secret;
+    for (const auto& asset : assets) {
+        for (const char* secret : {"ApiKey", "DevKey", "ProdAuthToken", "IntAuthToken", "ProdEndpoint", "IntEndpoint"}) {
+            if (asset.fields.contains(secret)) {
+                EXPECT_EQ(asset.fields[secret], "") << asset.fileName << " " << secret;
+            }
+        }
+    }
 }
 
 TEST(ProviderAssetsTest, AssetsLoadInFileNameOrderWithDefaultsAndABrokenFileIsNamedWithoutItsContent) {
