@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,6 +274,17 @@ TEST(ProviderStrategyCaptureTest, TheReporterRecordsWhatItsSettingsCaptureOnceTh
     }
 }
 
+class ThrowsInUpdate final : public kiln::Component {
+public:
+    void Update() override {
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("tyre model missing");
+        }
+    }
+    bool thrown = false;
+};
+
 TEST(ProviderStrategyCaptureTest, AWorkerThreadsLogReachesTheReporterAtTheNextFrameAndNotAfterDetaching) {
     kiln::HeadlessHost host;
     auto sdk = std::make_shared<RecordingCrashReporterSdk>();
@@ -292,10 +304,18 @@ TEST(ProviderStrategyCaptureTest, AWorkerThreadsLogReachesTheReporterAtTheNextFr
     kiln::Debug::LogError("on the main thread");
     EXPECT_EQ(sdk->calls.back(), "log Error: on the main thread");
 
+    // A hook that throws inside the frame loop: the loop reports it as an exception, recorded as
+    // a non-fatal once.
+    host.GetEngine().CreateGameObject("Pit").AddComponent<ThrowsInUpdate>();
+    host.RunFrames(2, 60.0);
+    ASSERT_EQ(sdk->calls.size(), 4u);
+    EXPECT_EQ(sdk->calls.back().rfind("non-fatal ", 0), 0u) << sdk->calls.back();
+    EXPECT_NE(sdk->calls.back().find("tyre model missing"), std::string::npos) << sdk->calls.back();
+
     reporter.AttachLog(nullptr);
     kiln::Debug::LogError("after detaching");
     host.RunFrames(1, 60.0);
-    EXPECT_EQ(sdk->calls.size(), 3u);
+    EXPECT_EQ(sdk->calls.size(), 4u);
 }
 
 TEST(ProviderStrategyLifecycleTest, DescriptorsSessionsAndUserIdsPerService) {
