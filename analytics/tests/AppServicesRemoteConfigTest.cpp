@@ -80,7 +80,7 @@ TEST(AppServicesRemoteConfigTest, TheFirstFetchIsReceivedWithoutDataAndSamplingC
     // A device whose identifier ends in 13: sampled out at rate 4, in at rate 13 or below 2.
     AppServicesRemoteConfigLink link(rig.analytics, rig.config, [] { return std::string("8b1c0f3e-0000-4000-8000-00000000000d"); });
     int abReceived = 0;
-    auto abHandle = rig.analytics.ABTestDataReceived().Subscribe([&] { ++abReceived; });
+    base::ScopedEventHandle abHandle = rig.analytics.ABTestDataReceived().Subscribe([&] { ++abReceived; });
 
     rig.config.OnSuiteStarted();
     rig.config.Refresh();  // in flight: no second request

@@ -140,8 +140,8 @@ TEST(ProviderAssetsTest, AssetsLoadInFileNameOrderWithDefaultsAndABrokenFileIsNa
     write("notes.txt", "not read");
 
     std::vector<std::string> logged;
-    auto errors = pitlune::QuarnCore::LogErrorEvent.Subscribe([&](const std::string& text, const auto&, bool) { logged.push_back(text); });
-    auto lines = pitlune::QuarnCore::LogEvent.Subscribe([&](const std::string& text, const auto&, bool) { logged.push_back(text); });
+    base::ScopedEventHandle errors = pitlune::QuarnCore::LogErrorEvent.Subscribe([&](const std::string& text, const auto&, bool) { logged.push_back(text); });
+    base::ScopedEventHandle lines = pitlune::QuarnCore::LogEvent.Subscribe([&](const std::string& text, const auto&, bool) { logged.push_back(text); });
     const auto assets = LoadProviderAssets(folder);
     ASSERT_EQ(assets.size(), 2u);
     EXPECT_EQ(assets[0].fileName, "a_crash.json");

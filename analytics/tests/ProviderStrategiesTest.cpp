@@ -140,7 +140,7 @@ TEST(ProviderStrategyValuesTest, OnlyTheSuiteDropsParametersAfterTheTwentyFifth)
 TEST(ProviderStrategyValuesTest, UserPropertiesAreCutForTheSuiteAndANullOneIsReportedAndSkipped) {
     kiln::HeadlessHost host;
     Texts engineLines;
-    auto handle = host.GetEngine().GetLog().MessageReceived.Subscribe(
+    base::ScopedEventHandle handle = host.GetEngine().GetLog().MessageReceived.Subscribe(
         [&](const std::string& message, const std::string&, kiln::LogType) { engineLines.push_back(message); });
     StrategyRig rig;
     EventParameters properties = EventParameters::object();
@@ -374,7 +374,7 @@ TEST(ProviderStrategyLifecycleTest, AttributionIsSetUpOncePerProcessAndALaterIns
 
 TEST(ProviderStrategyLifecycleTest, WithoutItsSdksInstanceProductAnalyticsReportsAtInitAndAtTheUserIdAndOtherwiseDoesNothing) {
     Texts errors;
-    auto handle = pitlune::QuarnCore::LogErrorEvent.Subscribe([&](const std::string& text, const auto&, bool) { errors.push_back(text); });
+    base::ScopedEventHandle handle = pitlune::QuarnCore::LogErrorEvent.Subscribe([&](const std::string& text, const auto&, bool) { errors.push_back(text); });
     ProductAnalyticsStrategy product(nullptr, {"pk", true});
     product.Init();
     product.StartSession();
