@@ -97,8 +97,8 @@ ClientPlatform::ClientPlatform(const std::string& backendUrl, const ProgramOptio
                                        ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/first_run.json")
                                        : options.firstRunConfiguration;
     parts->debugPanelDrawing = options.debugPanel;
-    parts->dataPlatform.Use(parts->analytics,
-                            options.dataPlatform.endpoint.empty() ? DataPlatformSettingFromEnvironment() : options.dataPlatform);
+    parts->dataPlatform.UseFirstConfigured(parts->analytics, options.dataPlatform,
+                                           PITLUNE_CLIENT_SOURCE_DIR "/data/client/analytics_providers");
     parts->sockets = ClubRowsSettings{options.socketEndpoints.empty()
                                           ? std::string(PITLUNE_CLIENT_SOURCE_DIR "/data/client/game_sockets.json")
                                           : options.socketEndpoints,

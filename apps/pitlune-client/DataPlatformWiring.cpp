@@ -2,6 +2,8 @@
 
 #include "apps/pitlune-client/DataPlatformWiring.h"
 
+#include "analytics/ProviderAssets.h"
+#include "app/core/QuarnCore.h"
 #include "app/game/Game.h"
 #include "engine/Engine.h"
 #include "features/game_rows/RowsFrame.h"
@@ -31,6 +33,27 @@ void DataPlatformWiring::Use(Quarn::Analytics::AnalyticsServices& analytics, Dat
     setup.asset.ProdEndpoint = setting.endpoint;
     setup.asset.ProdAuthToken = setting.token;
     setup.caFile = setting.caFile;
+    UseSetup(analytics, std::move(setup));
+}
+
+void DataPlatformWiring::UseFirstConfigured(Quarn::Analytics::AnalyticsServices& analytics, const DataPlatformSetting& given,
+                                            const std::filesystem::path& assetFolder) {
+    if (!given.endpoint.empty()) return Use(analytics, given);
+    if (DataPlatformSetting fromEnvironment = DataPlatformSettingFromEnvironment(); !fromEnvironment.endpoint.empty())
+        return Use(analytics, std::move(fromEnvironment));
+    namespace qa = Quarn::Analytics;
+    const auto assets = qa::LoadProviderAssets(assetFolder);
+    const qa::ProviderConfigurationAsset* picked = qa::PickProviderAsset(
+        assets, qa::DescriptorsFor(false).back(),
+        qa::RunningAssetPlatform(QuarnCore::IsDeviceEditor(), QuarnCore::IsDeviceIOS(), QuarnCore::IsDeviceAndroid()));
+    if (picked == nullptr) return;
+    qa::DataPlatformSetup setup;
+    setup.asset = qa::DataPlatformConfigurationFrom(*picked);
+    if (setup.asset.ProdEndpoint.empty()) return;
+    UseSetup(analytics, std::move(setup));
+}
+
+void DataPlatformWiring::UseSetup(Quarn::Analytics::AnalyticsServices& analytics, Quarn::Analytics::DataPlatformSetup setup) {
     // The retries count on the engine's real time (virtual in the tests).
     setup.clockSeconds = [] {
         kiln::Engine* engine = kiln::Engine::TryCurrent();

@@ -8,6 +8,7 @@
 #include "analytics/AnalyticsServices.h"
 #include "analytics/DataPlatformStrategy.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ class DataPlatformWiring {
 public:
     // With an endpoint, the fronts `analytics` makes from now on make the data-platform provider.
     void Use(Quarn::Analytics::AnalyticsServices& analytics, DataPlatformSetting setting);
+    // The first of: the given setting, the environment's, the data platform's configuration asset
+    // in the folder (picked for this program's platform and build; its cluster and validation mode
+    // kept). None with an endpoint: no data platform.
+    void UseFirstConfigured(Quarn::Analytics::AnalyticsServices& analytics, const DataPlatformSetting& given,
+                            const std::filesystem::path& assetFolder);
     // Adds the front's per-frame update to the live game's frame (once per game); nothing
     // without an endpoint.
     void ConnectToGame();
@@ -37,6 +43,8 @@ public:
     std::shared_ptr<Quarn::Analytics::KelvoraDataPlatformStrategy> Strategy() const;
 
 private:
+    void UseSetup(Quarn::Analytics::AnalyticsServices& analytics, Quarn::Analytics::DataPlatformSetup setup);
+
     Quarn::Analytics::AnalyticsServices* m_analytics = nullptr;
     const void* m_connectedGame = nullptr;
 };
