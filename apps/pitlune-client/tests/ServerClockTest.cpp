@@ -1060,7 +1060,6 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
     rig.backend.RaceWeekends().balances[rig.Player()] = 2000;
     rig.backend.RaceWeekends().playerPositions[rig.Player()] = 3;
-    rig.backend.SetProfileValue(rig.Player(), "softCurrency", 2000);
 
     std::string screenBeforeJoining;
     int selectedTier = -2, tabLayout = -1;
@@ -1070,6 +1069,7 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
     RaceButtonState button;
     std::vector<WeekendBoardRowSeen> rows;
     int screenBoardRequests = -1;
+    std::optional<int32_t> offeredRace;
     size_t fixtureBoardRequests = 0;
     std::string tapError;
     std::ostringstream taps;
@@ -1079,6 +1079,11 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
             QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
             rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
             rig.Settle(host, 2.0);
+            // The player holds 2,000 coins, at the server and in the game.
+            rig.backend.SetProfileValue(rig.Player(), "softCurrency", 2000);
+            if (SessionState* session = Game::BackendSessionState()) {
+                session->UpdateSoftCurrency(2000, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+            }
             Game::ScreenManager()->CloseAllPopups();
             QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
             rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
@@ -1116,11 +1121,20 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
                 }
                 screenBoardRequests = screen->BoardRequests();
             }
+            // The race button offers the round's next race.
+            std::string raceTapError;
+            const auto raceTap = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", raceTapError);
+            if (raceTap) raceTapError = HeadlessClientScene::PlayTaps(host, *raceTap, kFps, 10.0, taps);
+            tapError += raceTapError;
+            if (const auto* screen = dynamic_cast<const UIGameRaceWeekendScreen*>(
+                    Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen))) {
+                offeredRace = screen->OfferedRace();
+            }
             fixtureBoardRequests =
                 rig.backend.RequestsTo("api/game/gpevents/leaderboard/" + eventId + "/" + eventId + "-bucket-0").size() - boardsBefore;
         },
         text);
-    ASSERT_EQ(outcome, ClientOutcome::Ok) << text;
+    ASSERT_EQ(outcome.exitCode, 0) << text;
     EXPECT_EQ(tapError, "") << taps.str();
 
     EXPECT_EQ(screenBeforeJoining, "GameModeScreen");
@@ -1135,7 +1149,11 @@ TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassL
 
     EXPECT_EQ(button.which, RaceButtonCase::Play);
     EXPECT_TRUE(button.interactable);
-    EXPECT_EQ(button.nextRace, 1);
+    // The fixture's board has every entry, the player too, two races into the round.
+    EXPECT_EQ(button.nextRace, 3);
+    EXPECT_GT(button.totalRaces, 2);
+    EXPECT_EQ(button.label, "RACE_WEEKEND_PLAY_RACE");
+    EXPECT_EQ(offeredRace, std::optional<int32_t>(2));
 
     std::vector<WeekendBoardRowSeen> expected;
     for (int e = 0; e < 10; ++e) {
