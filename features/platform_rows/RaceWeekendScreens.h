@@ -56,8 +56,6 @@ struct RaceWeekendBoardRowShown {
     int32_t entryIndex = -1;
     BoardRowTexts texts;
     bool isPlayer = false;
-
-    bool operator==(const RaceWeekendBoardRowShown&) const = default;
 };
 
 // "RaceWeekendScreen": leaves for the game-mode screen when there is nothing to show (no event,
