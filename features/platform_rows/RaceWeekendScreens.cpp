@@ -24,12 +24,6 @@ constexpr std::string_view kSection = "RaceWeekendScreens";
 
 RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
 
-// The tier the player picked on an earlier showing, across showings of the difficulty screen.
-int32_t& RememberedTier() {
-    static int32_t remembered = k_NoDifficultySelectedIndex;
-    return remembered;
-}
-
 }  // namespace race_weekend_screens
 
 // --- the difficulty screen ----------------------------------------------------------------------
@@ -50,14 +44,14 @@ void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
     const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
     if (event == nullptr) {
-        m_selected = k_NoDifficultySelectedIndex;
         m_tabLayout = 0;
         return;
     }
     const SessionState* session = Game::BackendSessionState();
     const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
     const auto division = static_cast<Division>(session != nullptr ? session->CurrentDivision : 0);
-    m_selected = ResolveSelectedDifficulty(race_weekend_screens::RememberedTier(), *event, coins, division,
+    // The tier chosen on an earlier showing stays while the event has it.
+    m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
                                            weekends->MaxRecommendedGPEntryFeePercentage());
     m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
 }
@@ -66,7 +60,6 @@ void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
     RaceWeekendManager* weekends = race_weekend_screens::Weekends();
     if (m_joining || weekends == nullptr || m_selected < 0) return;
     m_joining = true;
-    race_weekend_screens::RememberedTier() = m_selected;
     QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
     weekends->RegisterForEvent(m_selected, [this](bool registered) {
         QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);

@@ -22,9 +22,9 @@ class Button;
 
 namespace pitlune {
 
-// "RaceWeekendDifficultyScreen": shows the recommended tier (or the one chosen before while the
-// event still has it); the join button registers for the shown tier and, once the server takes
-// the fee, goes to the race weekend screen.
+// "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
+// shown before on later ones while the event still has it; the join button registers for the
+// shown tier and, once the server takes the fee, goes to the race weekend screen.
 class UIGameRaceWeekendDifficultyScreen : public QuarnScreenBase {
 public:
     UIGameRaceWeekendDifficultyScreen() = default;
@@ -44,7 +44,7 @@ public:
     const std::vector<bool>& Registrations() const { return m_registrations; }
 
 private:
-    int32_t m_selected = -1;
+    int32_t m_selected = -1;  // none chosen yet
     int32_t m_tabLayout = 0;
     bool m_joining = false;
     std::vector<bool> m_registrations;
