@@ -5,7 +5,8 @@
 // boundary to boundary of the server's calendar. What each manager reports must be where the
 // server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
 // follows the program through the change-over that the 442s start, and ends a weekly league while
-// its leaderboard screen is open (or before the boot) and walks the prizes' screens.
+// its leaderboard screen is open (or before the boot) and walks the prizes' screens, and joins a
+// race weekend through its difficulty and race weekend screens.
 
 #include "app/QZEventCode.h"
 #include "app/boot/GameBoot.h"
