@@ -23,6 +23,7 @@
 #include "features/platform_rows/PlatformRows.h"
 #include "features/platform_rows/RewardDisplayRow.h"
 #include "features/platform_rows/LeagueScreens.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/platform_rows/TrackLoaderRow.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
@@ -137,6 +138,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseGameHomeScreen({[] { return ComposedFtueManager(); }, [] { return ComposedMainScreens(); }});
     UseSeasonRefreshScreens();  // the season results, reward screen and narrator chain
     UseLeagueScreens();  // the leaderboard screen and the league result screens
+    UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions

@@ -5,7 +5,8 @@
 // boundary to boundary of the server's calendar. What each manager reports must be where the
 // server's clock puts it, whatever the phone says. The same rig ends a season at the fixture and
 // follows the program through the change-over that the 442s start, and ends a weekly league while
-// its leaderboard screen is open (or before the boot) and walks the prizes' screens.
+// its leaderboard screen is open (or before the boot) and walks the prizes' screens, and joins a
+// race weekend through its difficulty and race weekend screens.
 
 #include "app/QZEventCode.h"
 #include "app/boot/GameBoot.h"
@@ -19,6 +20,7 @@
 #include "backend/rest/QuarnBackend.h"
 #include "backend/sync/SessionState.h"
 #include "features/platform_rows/LeagueScreens.h"
+#include "features/platform_rows/RaceWeekendScreens.h"
 #include "features/platform_rows/SeasonRefreshScreens.h"
 #include "features/race_weekends/RaceWeekendManager.h"
 #include "features/season/LeaderboardManager.h"
@@ -1023,6 +1025,146 @@ TEST(ProgramLeagueEnd, PrizesAwardedBeforeTheBootAreWalkedFromTheBootFlowToHome)
     ExpectThePromotionThenTheEarlierPrizeHome(walks);
     EXPECT_FALSE(leaderboardOpened);
     EXPECT_EQ(rig.backend.League().Claims().size(), 2u);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+namespace pitlune::client {
+namespace {
+
+// ---- a race weekend joined through its screens ----
+
+struct WeekendBoardRowSeen {
+    bool passLine = false;
+    int entryIndex = -1;
+    std::string position, name;
+    bool isPlayer = false;
+
+    bool operator==(const WeekendBoardRowSeen&) const = default;
+};
+
+void PrintTo(const WeekendBoardRowSeen& r, std::ostream* os) {
+    *os << (r.passLine ? "pass line" : "entry " + std::to_string(r.entryIndex)) << " " << r.position << " " << r.name
+        << (r.isPlayer ? " (player)" : "");
+}
+
+// The program as it ships, a race weekend in its first qualifying round and a player with 2,000
+// coins. The race weekend screen leaves for the game-mode screen while the player has no entry;
+// the difficulty screen recommends the tier whose fee (1,000) is within three quarters of the
+// coins; its join button registers, the fixture takes the fee, and the race weekend screen shows
+// the race button for the round's first race and the bucket's board with the pass line after
+// the fifth of ten entries; the board is asked for at most once per 10 s while the screen shows.
+TEST(ProgramRaceWeekend, JoinsAtTheTierItsCoinsAllowAndShowsTheBoardWithItsPassLine) {
+    const int64_t serverStart = WallSeconds();
+    ServerClockRig rig(serverStart, 0, "weekend-screens-player");
+    const std::string eventId = rig.backend.RaceWeekends().AddEvent(kHour);
+    rig.backend.RaceWeekends().balances[rig.Player()] = 2000;
+    rig.backend.RaceWeekends().playerPositions[rig.Player()] = 3;
+
+    std::string screenBeforeJoining;
+    int selectedTier = -2, tabLayout = -1;
+    std::vector<bool> registrations;
+    std::string screenAfterJoining;
+    int64_t coinsAfterJoining = -1;
+    RaceButtonState button;
+    std::vector<WeekendBoardRowSeen> rows;
+    int screenBoardRequests = -1;
+    std::optional<int32_t> offeredRace;
+    size_t fixtureBoardRequests = 0;
+    std::string tapError;
+    std::ostringstream taps;
+    std::string text;
+    const ClientOutcome outcome = rig.Boot(
+        [&](kiln::HeadlessHost& host) {
+            QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+            rig.idle = [backend] { return backend == nullptr || !backend->IsRequestActiveOrQueued(""); };
+            rig.Settle(host, 2.0);
+            // The player holds 2,000 coins, at the server and in the game.
+            rig.backend.SetProfileValue(rig.Player(), "softCurrency", 2000);
+            if (SessionState* session = Game::BackendSessionState()) {
+                session->UpdateSoftCurrency(2000, ChangeContext::Builder().WithCurrencyDecreaseReason("test").Build());
+            }
+            Game::ScreenManager()->CloseAllPopups();
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "GameModeScreen"; }, 10.0);
+            screenBeforeJoining = ScreenNow();
+
+            QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendDifficultyScreen);
+            rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendDifficultyScreen"; }, 10.0);
+            rig.Settle(host, 0.5);
+            if (const auto* screen = ShownScreen<UIGameRaceWeekendDifficultyScreen>(ScreenNames::RaceWeekendDifficultyScreen)) {
+                selectedTier = screen->SelectedTier();
+                tabLayout = screen->TabLayout();
+            }
+            const auto script = HeadlessClientScene::ParseTaps("RaceWeekendDifficultyScreen RaceWeekendDifficultyScreen/JoinButton", tapError);
+            if (script) tapError = HeadlessClientScene::PlayTaps(host, *script, kFps, 10.0, taps);
+            rig.RunUntil(host, [] { return ScreenNow() == "RaceWeekendScreen"; }, 30.0);
+            screenAfterJoining = ScreenNow();
+            if (const auto* difficulty = dynamic_cast<const UIGameRaceWeekendDifficultyScreen*>(
+                    Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendDifficultyScreen))) {
+                registrations = difficulty->Registrations();
+            }
+            const SessionState* session = Game::BackendSessionState();
+            coinsAfterJoining = session != nullptr ? session->SoftCurrency : -1;
+
+            // The board arrives; then 25 s more on the screen.
+            const size_t boardsBefore = rig.backend.RequestsTo("api/game/gpevents/leaderboard/" + eventId + "/" + eventId + "-bucket-0").size();
+            rig.RunUntil(host, [] {
+                const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen);
+                return screen != nullptr && !screen->BoardRows().empty();
+            }, 10.0);
+            rig.Settle(host, 25.0);
+            if (const auto* screen = ShownScreen<UIGameRaceWeekendScreen>(ScreenNames::RaceWeekendScreen)) {
+                button = screen->RaceButton();
+                for (const RaceWeekendBoardRowShown& row : screen->BoardRows()) {
+                    rows.push_back({row.passLine, row.entryIndex, row.texts.position, row.texts.name, row.isPlayer});
+                }
+                screenBoardRequests = screen->BoardRequests();
+            }
+            // The race button offers the round's next race.
+            std::string raceTapError;
+            const auto raceTap = HeadlessClientScene::ParseTaps("RaceWeekendScreen RaceWeekendScreen/RaceButton", raceTapError);
+            if (raceTap) raceTapError = HeadlessClientScene::PlayTaps(host, *raceTap, kFps, 10.0, taps);
+            tapError += raceTapError;
+            if (const auto* screen = dynamic_cast<const UIGameRaceWeekendScreen*>(
+                    Game::ScreenManager()->GetScreen(ScreenNames::RaceWeekendScreen))) {
+                offeredRace = screen->OfferedRace();
+            }
+            fixtureBoardRequests =
+                rig.backend.RequestsTo("api/game/gpevents/leaderboard/" + eventId + "/" + eventId + "-bucket-0").size() - boardsBefore;
+        },
+        text);
+    ASSERT_EQ(outcome.exitCode, 0) << text;
+    EXPECT_EQ(tapError, "") << taps.str();
+
+    EXPECT_EQ(screenBeforeJoining, "GameModeScreen");
+    EXPECT_EQ(selectedTier, 0);
+    EXPECT_EQ(tabLayout, 4);
+    EXPECT_EQ(registrations, std::vector<bool>{true});
+    EXPECT_EQ(screenAfterJoining, "RaceWeekendScreen") << Stack();
+    ASSERT_EQ(rig.backend.RaceWeekends().entries[eventId].count(rig.Player()), 1u);
+    EXPECT_EQ(rig.backend.RaceWeekends().entries[eventId][rig.Player()].tier, 0);
+    EXPECT_EQ(rig.backend.RaceWeekends().balances[rig.Player()], 1000);
+    EXPECT_EQ(coinsAfterJoining, 1000);
+
+    EXPECT_EQ(button.which, RaceButtonCase::Play);
+    EXPECT_TRUE(button.interactable);
+    // The fixture's board has every entry, the player too, two races into the round.
+    EXPECT_EQ(button.nextRace, 3);
+    EXPECT_GT(button.totalRaces, 2);
+    EXPECT_EQ(button.label, "RACE_WEEKEND_PLAY_RACE");
+    EXPECT_EQ(offeredRace, std::optional<int32_t>(2));
+
+    std::vector<WeekendBoardRowSeen> expected;
+    for (int e = 0; e < 10; ++e) {
+        if (e == 5) expected.push_back({true, -1, "-", "----", false});
+        expected.push_back({false, e, std::to_string(e + 1), e == 2 ? "You" : "Bot " + std::to_string(e), e == 2});
+    }
+    EXPECT_EQ(rows, expected);
+    // Shown for about 25 s: the first board at once, then one per 10 s.
+    EXPECT_EQ(screenBoardRequests, 3);
+    EXPECT_EQ(fixtureBoardRequests, 3u);
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The race weekend's difficulty and race weekend screens over the game's race weekend manager,
+// and their templates.
+
+#include "features/platform_rows/RaceWeekendScreens.h"
+
+#include "app/boot/HeadlessClientScene.h"
+#include "app/game/Game.h"
+#include "backend/sync/SessionState.h"
+#include "engine/ui/Selectable.h"
+#include "features/platform_rows/ButtonScreenTemplate.h"
+#include "features/race_weekends/RaceWeekendManager.h"
+#include "features/race_weekends/ui/RaceWeekendDifficultyRules.h"
+#include "foundation/logging/QZLogUtil.h"
+#include "ui/core/QuarnScreenManager.h"
+#include "ui/core/UIEnums.h"
+
+#include <utility>
+
+namespace pitlune {
+
+namespace race_weekend_screens {
+
+constexpr std::string_view kSection = "RaceWeekendScreens";
+
+RaceWeekendManager* Weekends() { return dynamic_cast<RaceWeekendManager*>(Game::RaceWeekendManager()); }
+
+}  // namespace race_weekend_screens
+
+// --- the difficulty screen ----------------------------------------------------------------------
+
+void UIGameRaceWeekendDifficultyScreen::Awake() {
+    if (m_joinButton != nullptr) m_joinButton->onClick.AddListener([this] { ClickJoin(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIGameRaceWeekendDifficultyScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_joinButton);
+}
+
+void UIGameRaceWeekendDifficultyScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_joining = false;
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    if (event == nullptr) {
+        m_tabLayout = 0;
+        return;
+    }
+    const SessionState* session = Game::BackendSessionState();
+    const int64_t coins = session != nullptr ? session->SoftCurrency : 0;
+    const auto division = static_cast<Division>(session != nullptr ? session->CurrentDivision : 0);
+    // The tier chosen on an earlier showing stays while the event has it.
+    m_selected = ResolveSelectedDifficulty(m_selected, *event, coins, division,
+                                           weekends->MaxRecommendedGPEntryFeePercentage());
+    m_tabLayout = DifficultyTabLayout(event->DifficultyTiers.size());
+}
+
+void UIGameRaceWeekendDifficultyScreen::ClickJoin() {
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (m_joining || weekends == nullptr || m_selected < 0) return;
+    m_joining = true;
+    QuarnScreenManager::OpenPopup(PopupNames::LoadingPopup);
+    weekends->RegisterForEvent(m_selected, [this](bool registered) {
+        QuarnScreenManager::ClosePopup(PopupNames::LoadingPopup);
+        m_registrations.push_back(registered);
+        m_joining = false;
+        if (registered) QuarnScreenManager::GoToScreen(ScreenNames::RaceWeekendScreen);
+    });
+}
+
+// --- the race weekend screen --------------------------------------------------------------------
+
+void UIGameRaceWeekendScreen::Awake() {
+    if (m_raceButton != nullptr) m_raceButton->onClick.AddListener([this] { ClickRace(); });
+    QuarnScreenBase::Awake();
+}
+
+void UIGameRaceWeekendScreen::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnScreenBase::RemapReferences(remap);
+    remap(m_raceButton);
+}
+
+void UIGameRaceWeekendScreen::OnWillTransitionIn() {
+    QuarnScreenBase::OnWillTransitionIn();
+    m_exitReason.reset();
+    m_offeredRace.reset();
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    const std::shared_ptr<RaceWeekendData> event = weekends != nullptr ? weekends->CurrentRaceWeekend() : nullptr;
+    const std::shared_ptr<RaceWeekendPlayerData> player = weekends != nullptr ? weekends->CurrentRaceWeekendPlayerData() : nullptr;
+    RaceWeekendScreenFacts facts;
+    facts.hasEvent = event != nullptr;
+    facts.hasPlayerData = player != nullptr;
+    facts.registered = player != nullptr && player->IsRegistered();
+    facts.failedPreviousRounds = weekends != nullptr && weekends->HasPlayerFailedPreviousRounds();
+    facts.hasTier = event != nullptr && player != nullptr && weekends->GetCurrentPlayerDifficultyTier(*event) != nullptr;
+    m_exitReason = RaceWeekendScreenExit(facts);
+    if (m_exitReason) {
+        QZLogUtil::Log(race_weekend_screens::kSection, *m_exitReason);
+        QuarnScreenManager::GoToScreen(ScreenNames::GameModeScreen);
+        return;
+    }
+    m_gate.OnShow(Game::ServerTime());
+    Refresh();
+}
+
+void UIGameRaceWeekendScreen::Update() {
+    if (m_exitReason || !IsOpen()) return;
+    RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr) return;
+    const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
+    const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
+    if (m_gate.TryRequest(Game::ServerTime(), event != nullptr && bucket.has_value())) {
+        ++m_boardRequests;
+        weekends->RequestLeaderboardByBucket(event->RaceWeekendID, *bucket, false, [this](bool) { MakeRows(); });
+    }
+    Refresh();
+}
+
+void UIGameRaceWeekendScreen::Refresh() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr) return;
+    const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
+    if (event == nullptr || player == nullptr) return;
+    m_button = UpdateRaceButton(event->GetCurrentRound(Game::ServerTime()), player->GetLastEnteredRound(), player->PlayerState,
+                                static_cast<int32_t>(player->RaceProgress.size()));
+    if (m_rows.empty()) MakeRows();
+}
+
+void UIGameRaceWeekendScreen::MakeRows() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr) return;
+    const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
+    const std::optional<std::string> bucket = player != nullptr ? player->GetCurrentBucketID() : std::nullopt;
+    const std::vector<RaceWeekendLeaderboardEntry>* board = bucket ? weekends->GetLeaderboard(*bucket) : nullptr;
+    m_rows.clear();
+    if (event == nullptr || board == nullptr) return;
+    // Every round before the all-out one has its pass line at the promotion threshold.
+    const bool passLine = event->GetState(Game::ServerTime()) < ERaceWeekendState::AllOut;
+    const int32_t entries = static_cast<int32_t>(board->size());
+    const int32_t threshold = RaceWeekendManager::CalculatePromotionThreshold(*board);
+    const int32_t count = BoardRowCount(entries, passLine, threshold);
+    for (int32_t r = 0; r < count; ++r) {
+        const BoardRowSlot slot = ResolveBoardRow(r, entries, passLine, threshold);
+        if (!slot.valid) continue;
+        RaceWeekendBoardRowShown row;
+        row.passLine = slot.passLine;
+        row.entryIndex = slot.entryIndex;
+        if (slot.passLine) {
+            row.texts = PassLineRowTexts();
+        } else {
+            const RaceWeekendLeaderboardEntry& entry = (*board)[static_cast<size_t>(slot.entryIndex)];
+            row.texts = EntryRowTexts(entry, entry.DisplayName);
+            row.isPlayer = entry.IsPlayer;
+        }
+        m_rows.push_back(std::move(row));
+    }
+}
+
+void UIGameRaceWeekendScreen::ClickRace() {
+    const RaceWeekendManager* weekends = race_weekend_screens::Weekends();
+    if (weekends == nullptr || !m_button.interactable) return;
+    const std::shared_ptr<RaceWeekendData>& event = weekends->CurrentRaceWeekend();
+    const std::shared_ptr<RaceWeekendPlayerData>& player = weekends->CurrentRaceWeekendPlayerData();
+    const RaceWeekendRound* round = event != nullptr ? event->GetCurrentRound(Game::ServerTime()) : nullptr;
+    if (round == nullptr || player == nullptr) return;
+    m_offeredRace = EntryFeeRaceIndex(*round, player->RaceProgress.size());
+    if (m_offeredRace) QuarnScreenManager::OpenPopup(PopupNames::RaceWeekendEntryFeePopup);
+}
+
+// --- the templates ------------------------------------------------------------------------------
+
+void UseRaceWeekendScreens() {
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendDifficultyScreen, [](kiln::GameObject& root) {
+        BuildButtonScreenTemplate<UIGameRaceWeekendDifficultyScreen>(root, ScreenNames::RaceWeekendDifficultyScreen, "JoinButton",
+                                                                     &UIGameRaceWeekendDifficultyScreen::m_joinButton);
+    });
+    HeadlessClientScene::UseScreenTemplate(ScreenNames::RaceWeekendScreen, [](kiln::GameObject& root) {
+        BuildButtonScreenTemplate<UIGameRaceWeekendScreen>(root, ScreenNames::RaceWeekendScreen, "RaceButton",
+                                                           &UIGameRaceWeekendScreen::m_raceButton);
+    });
+}
+
+}  // namespace pitlune

@@ -1,0 +1,100 @@
+#pragma once
+// The race weekend's screens as the program shows them, over the game's race weekend manager
+// (row 12): the difficulty screen (the tier it recommends for the player's coins and division,
+// the join button that registers and pays the tier's entry fee) and the race weekend screen (its
+// exits to the game-mode screen, the race button, and the bucket board with the pass-line row
+// before the all-out round, asked of the server at most once per 10 s of server time).
+//
+//     UseRaceWeekendScreens();   // once, before the game's scene is built
+
+#include "features/race_weekends/ui/RaceWeekendBoardRows.h"
+#include "features/race_weekends/ui/RaceWeekendScreenRules.h"
+#include "ui/core/QuarnScreenBase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+class Button;
+}
+
+namespace pitlune {
+
+// "RaceWeekendDifficultyScreen": shows the recommended tier on its first showing, and the tier
+// shown before on later ones while the event still has it; the join button registers for the
+// shown tier and, once the server takes the fee, goes to the race weekend screen.
+class UIGameRaceWeekendDifficultyScreen : public QuarnScreenBase {
+public:
+    UIGameRaceWeekendDifficultyScreen() = default;
+    UIGameRaceWeekendDifficultyScreen(const UIGameRaceWeekendDifficultyScreen& other)
+        : QuarnScreenBase(other), m_joinButton(other.m_joinButton) {}
+
+    kiln::Button* m_joinButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void ClickJoin();
+
+    int32_t SelectedTier() const { return m_selected; }
+    int32_t TabLayout() const { return m_tabLayout; }
+    // The registration answers seen (true: registered).
+    const std::vector<bool>& Registrations() const { return m_registrations; }
+
+private:
+    int32_t m_selected = -1;  // none chosen yet
+    int32_t m_tabLayout = 0;
+    bool m_joining = false;
+    std::vector<bool> m_registrations;
+};
+
+// One row of the race weekend board as it shows.
+struct RaceWeekendBoardRowShown {
+    bool passLine = false;
+    int32_t entryIndex = -1;
+    BoardRowTexts texts;
+    bool isPlayer = false;
+};
+
+// "RaceWeekendScreen": leaves for the game-mode screen when there is nothing to show (no event,
+// no entry, out of the event); otherwise the race button and the board of the player's bucket.
+class UIGameRaceWeekendScreen : public QuarnScreenBase {
+public:
+    UIGameRaceWeekendScreen() = default;
+    UIGameRaceWeekendScreen(const UIGameRaceWeekendScreen& other) : QuarnScreenBase(other), m_raceButton(other.m_raceButton) {}
+
+    kiln::Button* m_raceButton = nullptr;
+
+    void Awake() override;
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    void OnWillTransitionIn() override;
+    void Update() override;
+    // The race button: the entry-fee popup for the next race of the round, when there is one.
+    void ClickRace();
+
+    // Why the screen left on its last showing (none: it stayed).
+    const std::optional<std::string>& ExitReason() const { return m_exitReason; }
+    const RaceButtonState& RaceButton() const { return m_button; }
+    const std::vector<RaceWeekendBoardRowShown>& BoardRows() const { return m_rows; }
+    int32_t BoardRequests() const { return m_boardRequests; }
+    // The race the last race-button tap offered (none: every race of the round is played).
+    const std::optional<int32_t>& OfferedRace() const { return m_offeredRace; }
+
+private:
+    void Refresh();
+    void MakeRows();
+
+    std::optional<std::string> m_exitReason;
+    RaceButtonState m_button;
+    std::vector<RaceWeekendBoardRowShown> m_rows;
+    BoardRefreshGate m_gate;
+    int32_t m_boardRequests = 0;
+    std::optional<int32_t> m_offeredRace;
+};
+
+// Installs the two screens' templates in the program's scene.
+void UseRaceWeekendScreens();
+
+}  // namespace pitlune
