@@ -64,10 +64,11 @@ kiln::Task SocialLoginPopup::RecoverAfterDelay(std::weak_ptr<bool> alive, Social
 void SocialLoginPopup::Recover() {
     m_recovery.reset();
     const std::string localId = m_services.LocalPlayerId ? m_services.LocalPlayerId() : std::string();
-    const std::string loginId = m_services.LoginUserId ? m_services.LoginUserId() : std::string();
     // The recovered account's link must not claim the link reward a second time.
     AccountLinker::ShouldClaimSocialReward = false;
     if (m_services.TakeOverConflictedAccount) m_services.TakeOverConflictedAccount(m_data.ConflictAccessToken);
+    // Read after the take-over, so the report names the account recovered, not the one left.
+    const std::string loginId = m_services.LoginUserId ? m_services.LoginUserId() : std::string();
     if (m_services.AccountRecovered) m_services.AccountRecovered(localId, loginId);
     if (m_services.ClearData) m_services.ClearData();
     if (m_services.Restart) m_services.Restart();

@@ -135,8 +135,9 @@ TEST_F(SocialLoginConflictOnFixtureTest, RecoveringTakesOverTheOtherAccountAfter
     EXPECT_TRUE(AccountLinker::ShouldClaimSocialReward);
 
     rig.rest.RunFor(0.2);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"loading", "recovered u-1 -> u-1", "clear data", "restart"}));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"loading", "recovered u-1 -> u-2", "clear data", "restart"}));
     EXPECT_EQ(Token(), otherToken);
+    EXPECT_EQ(rig.rest.facade->UserId(), "u-2");
     EXPECT_EQ(rig.prefs->GetInt("LoginMethod", 0), 2);
     EXPECT_FALSE(AccountLinker::ShouldClaimSocialReward);
     rig.ExpectNoSecretsLogged({otherToken});
