@@ -4,6 +4,7 @@
 #include "app/game/Game.h"
 #include "apps/pitlune-client/ClientAudio.h"
 #include "apps/pitlune-client/FirstScreenCapture.h"
+#include "apps/pitlune-client/HomeWiring.h"
 #include "apps/pitlune-client/StoreScreenWiring.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
@@ -141,6 +142,7 @@ pitlune::ClientParties ClientPlatform::Parties(const std::string& backendUrl, co
     UseRaceWeekendScreens();  // the race weekend's difficulty and race weekend screens
     rows::InstallGameRewardDisplay();  // the reward lists' cards, boosts and crates
     UseGameStorePage();                // the store screen's sections and their taps
+    UseHomeWidgets();                  // the player widgets find the live game's profiles
     rows::UseWatchToEarnScreens();  // the watch-to-earn ladder and the personalised-ads questions
     PlatformRowParties platformRows{&m_parts->social, &m_parts->data, m_parts->firstRunConfiguration};
     parties.registerRows = [platformRows, sockets = m_parts->sockets, store = m_parts->store.get()](GameRowFactories& factories) {

@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "features/home/PlayerProfile.h"
+#include "features/home/bars/HomeBars.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "foundation/RouterSubscription.h"
@@ -27,8 +28,6 @@
 #include <vector>
 
 namespace pitlune {
-
-class IBarAnimator;
 
 enum class PlayerProfileType : int32_t { Player = 0, Rival = 1, ScoreEntry = 2 };
 

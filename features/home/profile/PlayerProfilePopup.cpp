@@ -1,0 +1,278 @@
+#include "features/home/profile/PlayerProfilePopup.h"
+
+#include "features/home/profile/ProfileRules.h"
+#include "ui/core/QuarnUIUtils.h"
+
+#include <cstdint>
+#include <variant>
+
+namespace pitlune {
+
+namespace profile_popup_detail {
+
+using QZ::Clubs::QZClubExtensions;
+using QZ::Clubs::QZClubPermissions;
+
+bool May(QZClubRole role, QZClubPermissions permission) { return QZClubExtensions::HasPermission(role, permission); }
+
+// "1,234,567": the integer with a separator every three digits.
+std::string WithThousands(int64_t value) {
+    const uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+double AsDouble(const PlayerStatValue& value) {
+    return std::visit([](auto v) { return static_cast<double>(v); }, value);
+}
+
+int64_t AsInteger(const PlayerStatValue& value) {
+    return std::visit([](auto v) { return static_cast<int64_t>(v); }, value);
+}
+
+std::string SpriteAmount(int32_t spriteIndex, const PlayerStatValue& value) {
+    return "<sprite=" + std::to_string(spriteIndex) + "> " + QuarnUIUtils::TruncateNumber(AsDouble(value), true);
+}
+
+}  // namespace profile_popup_detail
+
+ProfileRoleButtons OwnClubMemberButtons(QZClubRole own, QZClubRole selected) {
+    using profile_popup_detail::May;
+    using P = QZ::Clubs::QZClubPermissions;
+    ProfileRoleButtons b;
+    if (selected == QZClubRole::None) return b;
+    b.isAdmin = own != QZClubRole::Member && static_cast<int32_t>(selected) < static_cast<int32_t>(own);
+    switch (selected) {
+        case QZClubRole::Member:
+            b.kick = May(own, P::KickMember);
+            b.promote = May(own, P::PromoteMemberToViceCaptain);
+            break;
+        case QZClubRole::ViceCaptain:
+            b.kick = May(own, P::KickViceCaptain);
+            b.promote = May(own, P::PromoteViceCaptainToCaptain);
+            b.demote = May(own, P::DemoteViceCaptainToMember);
+            break;
+        case QZClubRole::Captain:
+            b.kick = May(own, P::KickCaptain);
+            b.promote = May(own, P::PromoteCaptainToPresident);
+            b.demote = May(own, P::DemoteCaptainToViceCaptain);
+            break;
+        default: break;
+    }
+    return b;
+}
+
+ProfileRoleChange KickConfirmation() { return {kClubPopupKickMember, "KICK_MESSAGE"}; }
+
+ProfileRoleChange PromoteConfirmation(QZClubRole selected) {
+    if (selected == QZClubRole::Captain) return {kClubPopupNewPresident, "NEW_PRESIDENT_BODY"};
+    if (selected == QZClubRole::Member) return {kClubPopupPromoteMember, "PROMOTE_VICECAPTAIN"};
+    if (selected == QZClubRole::ViceCaptain) return {kClubPopupPromoteMember, "PROMOTE_CAPTAIN"};
+    return {kClubPopupPromoteMember, "None"};
+}
+
+ProfileRoleChange DemoteConfirmation(QZClubRole selected) {
+    if (selected == QZClubRole::ViceCaptain) return {kClubPopupDemoteMember, "DEMOTE_MEMBER"};
+    if (selected == QZClubRole::Captain) return {kClubPopupDemoteMember, "DEMOTE_VICECAPTAIN"};
+    return {kClubPopupDemoteMember, "None"};
+}
+
+std::string ProfileStatValueText(PlayerStatField field, const std::optional<PlayerStatValue>& value,
+                                 const std::function<void(const std::string&)>& logError) {
+    using namespace profile_popup_detail;
+    if (!value) {
+        if (logError) logError("Can't convert " + std::to_string(static_cast<int32_t>(field)) + " to string. Reason: no value provided.");
+        return "0";
+    }
+    switch (field) {
+        case PlayerStatField::CollectedSoftCurrency: return SpriteAmount(0, *value);
+        case PlayerStatField::WinRatio: return WinRatioText(AsDouble(*value));
+        case PlayerStatField::CurrentExhibitionReputation:
+        case PlayerStatField::LastExhibitionReputation: return SpriteAmount(7, *value);
+        default: return WithThousands(AsInteger(*value));
+    }
+}
+
+void PlayerProfilePopup::OnDataReceived(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles,
+                                        PlayerProfilePopupState state) {
+    m_selectedPlayerIndex = startingPlayerIndex;
+    m_playerProfiles = std::move(profiles);
+    m_profilePopupState = state;
+}
+
+void PlayerProfilePopup::OnWillTransitionOut() {
+    if (m_invite) m_invite->OnPopupClosed();
+    m_playerStatsCache.ClearCache();
+}
+
+const PlayerProfileData* PlayerProfilePopup::Selected() const {
+    if (m_selectedPlayerIndex < 0 || m_selectedPlayerIndex >= static_cast<int32_t>(m_playerProfiles.size())) return nullptr;
+    return &m_playerProfiles[static_cast<size_t>(m_selectedPlayerIndex)];
+}
+
+void PlayerProfilePopup::Step(int32_t step, const char* trigger) {
+    const auto count = static_cast<int32_t>(m_playerProfiles.size());
+    if (count > 1) {
+        if (m_services.FireMemberAnimator) m_services.FireMemberAnimator(trigger);
+        m_selectedPlayerIndex = StepProfileIndex(m_selectedPlayerIndex, count, step);
+    }
+    Refresh();
+}
+
+void PlayerProfilePopup::Refresh() {
+    if (m_selectedPlayerIndex >= static_cast<int32_t>(m_playerProfiles.size()) || m_selectedPlayerIndex < 0) m_selectedPlayerIndex = 0;
+    const int32_t tabCount = m_view.tabCount;
+    std::vector<std::pair<std::string, std::string>> rows = std::move(m_view.rows);
+    m_view = View{};
+    m_view.tabCount = tabCount;
+    m_view.rows = std::move(rows);
+    m_view.tab = m_currentPlayerStatsTab;
+    m_view.previousNext = m_playerProfiles.size() > 1;
+    m_view.title = m_profilePopupState == PlayerProfilePopupState::PlayersProfile ? "PROFILE_SCREEN_TITLE" : "CLUB_MEMBER_PROFILE_TITLE";
+    const PlayerProfileData* profile = Selected();
+    if (!profile) return;
+
+    QZClubRole ownRole = QZClubRole::None;  // None outside a club
+    if (m_services.OwnClubRole) {
+        if (const std::optional<QZClubRole> role = m_services.OwnClubRole()) ownRole = *role;
+    }
+    switch (m_profilePopupState) {
+        case PlayerProfilePopupState::PlayersProfile:
+            m_view.playerInfo = true;
+            m_view.editName = true;
+            break;
+        case PlayerProfilePopupState::PlayersClubMembers: {
+            m_view.clubMemberInfo = true;
+            const QZClubRole selected = profile->m_clubData ? profile->m_clubData->m_role : QZClubRole::None;
+            if (selected == QZClubRole::None) {
+                Error("Club Role for selected member was None when setting for player in our own club - this should not happen.");
+                break;
+            }
+            const ProfileRoleButtons b = OwnClubMemberButtons(ownRole, selected);
+            m_view.kick = b.kick;
+            m_view.promote = b.promote;
+            m_view.demote = b.demote;
+            m_view.isAdmin = b.isAdmin;
+            break;
+        }
+        case PlayerProfilePopupState::OtherClubMembers:
+        case PlayerProfilePopupState::OtherProfile:
+            m_view.playerInfo = true;
+            m_view.invite = QZ::Clubs::QZClubExtensions::CanSendInvites(ownRole);
+            break;
+    }
+
+    // The statistics: once per player for the race weekend the cache was filled under.
+    const auto raceWeekend = m_services.CurrentRaceWeekend ? m_services.CurrentRaceWeekend() : nullptr;
+    const base::Guid id = profile->m_quarnId;
+    if (auto cached = m_playerStatsCache.CachedFor(id, raceWeekend)) {
+        RefreshPlayerStatsUi(std::move(cached), raceWeekend);
+        return;
+    }
+    const std::string idText = id.IsEmpty() ? std::string() : id.ToString();
+    if (idText.empty() || profile->m_region.empty()) {
+        Error("Can't fetch stats - problems with parameters. QuarnId: " + (idText.empty() ? std::string("Empty") : idText) +
+              ", Region: " + (profile->m_region.empty() ? std::string("Empty") : profile->m_region));
+        return;
+    }
+    if (!m_services.FetchPlayerStats) return;
+    if (m_services.OpenLoadingPopup) m_services.OpenLoadingPopup();
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.FetchPlayerStats(
+        idText, profile->m_region,
+        [this, alive, id, raceWeekend](const std::shared_ptr<PlayerStatsDTO>& stats) {
+            if (alive.expired()) return;
+            if (m_services.CloseLoadingPopup) m_services.CloseLoadingPopup();
+            if (!stats) return;
+            m_playerStatsCache.UpdateCache(id, stats, raceWeekend);
+            RefreshPlayerStatsUi(stats, raceWeekend);
+        },
+        [this, alive](int32_t, const std::string&) {
+            if (alive.expired()) return;
+            if (m_services.CloseLoadingPopup) m_services.CloseLoadingPopup();
+        });
+}
+
+void PlayerProfilePopup::RefreshPlayerStatsUi(std::shared_ptr<const PlayerStatsDTO> stats,
+                                              const std::shared_ptr<const RaceWeekendData>& raceWeekend) {
+    m_playerStats = std::move(stats);
+    const bool threeTabs = m_playerStats && m_playerStats->gpScores && !m_playerStats->gpScores->empty() && raceWeekend != nullptr;
+    m_view.tabCount = threeTabs ? 3 : 2;
+    if (!threeTabs && m_currentPlayerStatsTab == PlayerStatsTab::GpScores) m_currentPlayerStatsTab = PlayerStatsTab::Stats;
+    m_view.tab = m_currentPlayerStatsTab;
+    m_view.rows.clear();
+    if (!m_playerStats) return;
+    for (int32_t f = 0; f < 12; ++f) {
+        const auto field = static_cast<PlayerStatField>(f);
+        const std::string_view key = GetLocalisationKey(field, m_services.LogError);
+        if (key == "None") continue;
+        m_view.rows.emplace_back(std::string(key),
+                                 ProfileStatValueText(field, GetStatValueForField(*m_playerStats, field, m_services.LogError),
+                                                      m_services.LogError));
+    }
+}
+
+void PlayerProfilePopup::KickMember() {
+    const PlayerProfileData* p = Selected();
+    if (!p || !m_services.IsOwnClubMember || !m_services.IsOwnClubMember(p->m_quarnId)) return;
+    if (m_services.OpenRoleChangePopup) m_services.OpenRoleChangePopup(KickConfirmation(), p->m_quarnId);
+}
+
+void PlayerProfilePopup::PromoteMember() {
+    const PlayerProfileData* p = Selected();
+    if (!p || !m_services.IsOwnClubMember || !m_services.IsOwnClubMember(p->m_quarnId)) return;
+    const QZClubRole role = p->m_clubData ? p->m_clubData->m_role : QZClubRole::None;
+    if (m_services.OpenRoleChangePopup) m_services.OpenRoleChangePopup(PromoteConfirmation(role), p->m_quarnId);
+}
+
+void PlayerProfilePopup::DemoteMember() {
+    const PlayerProfileData* p = Selected();
+    if (!p || !m_services.IsOwnClubMember || !m_services.IsOwnClubMember(p->m_quarnId)) return;
+    const QZClubRole role = p->m_clubData ? p->m_clubData->m_role : QZClubRole::None;
+    if (m_services.OpenRoleChangePopup) m_services.OpenRoleChangePopup(DemoteConfirmation(role), p->m_quarnId);
+}
+
+void PlayerProfilePopup::InviteMember() {
+    const PlayerProfileData* p = Selected();
+    if (!p || !m_invite) return;
+    m_invite->InviteMember(p->m_quarnId.ToString(), m_playerStats ? m_playerStats->flags.currentFlags : 0);
+}
+
+void PlayerProfilePopup::OnMembersReceived(std::vector<PlayerProfileData> sortedMembers) {
+    if (m_profilePopupState != PlayerProfilePopupState::PlayersClubMembers) return;
+    m_playerProfiles = std::move(sortedMembers);
+    Refresh();
+}
+
+void PlayerProfilePopup::OnMemberStatusReceived(const std::map<base::Guid, ClubMemberOnlineStateObject>& states) {
+    if (m_profilePopupState != PlayerProfilePopupState::PlayersClubMembers) return;
+    for (auto& p : m_playerProfiles) {
+        const auto it = states.find(p.m_quarnId);
+        if (it != states.end() && p.m_clubData) p.m_clubData->m_onlineState = it->second;
+    }
+    Refresh();
+}
+
+void PlayerProfilePopup::OnMemberRoleChanged(const base::Guid& member, QZClubRole role) {
+    if (m_profilePopupState != PlayerProfilePopupState::PlayersClubMembers) return;
+    for (auto& p : m_playerProfiles) {
+        if (p.m_quarnId != member) continue;
+        if (p.m_clubData) p.m_clubData->m_role = role;
+        break;
+    }
+    Refresh();
+}
+
+void PlayerProfilePopup::OnOwnPlayerProfileChanged(const std::string& userName) {
+    if (m_profilePopupState != PlayerProfilePopupState::PlayersProfile) return;
+    if (PlayerProfileData* p = const_cast<PlayerProfileData*>(Selected())) p->UpdatePlayerName(userName);
+    Refresh();
+}
+
+}  // namespace pitlune

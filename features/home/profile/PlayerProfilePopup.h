@@ -1,0 +1,160 @@
+#pragma once
+// The player profile popup's behaviour: the profiles it steps through, what it shows for the
+// selected one by the popup's state (own profile, own club's members, another club's members,
+// any other player), the club role buttons, the statistics fetched once per player and race
+// weekend through the popup's cache, and the statistics rows. The screen template reads
+// `View()` after each change; the screens room supplies the services.
+
+#include "base/Guid.h"
+#include "features/clubs/game/QZClubPermissions.h"
+#include "features/home/profile/ClubInviteFlow.h"
+#include "features/home/profile/PlayerStatsCache.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pitlune {
+
+using QZ::Clubs::QZClubRole;
+
+enum class ClubMemberOnlineStateObject : int32_t { Unknown = -1, Offline = 0, Online = 1 };
+
+// What every caller builds to open the profile popup for one player.
+struct PlayerProfileData {
+    struct ClubData {
+        std::string m_clubName;
+        QZClubRole m_role = QZClubRole::None;
+        ClubMemberOnlineStateObject m_onlineState = ClubMemberOnlineStateObject::Unknown;
+        int32_t m_clubBadge = 0;
+    };
+
+    base::Guid m_quarnId;
+    std::string m_displayName;
+    std::string m_socialId;
+    std::string m_frameId;
+    std::string m_region;
+    std::optional<ClubData> m_clubData;
+    std::string m_pitPassProId;
+
+    void UpdatePlayerName(std::string newName) { m_displayName = std::move(newName); }
+};
+
+enum class PlayerProfilePopupState : int32_t { PlayersProfile = 0, PlayersClubMembers = 1, OtherClubMembers = 2, OtherProfile = 3 };
+enum class PlayerStatsTab : int32_t { GpScores = 0, Stats = 1, Medals = 2 };
+
+// The role buttons of a member of the player's own club.
+struct ProfileRoleButtons {
+    bool kick = false, promote = false, demote = false, isAdmin = false;
+    bool operator==(const ProfileRoleButtons&) const = default;
+};
+// By the selected member's role and the player's own; a selected role of None shows nothing.
+ProfileRoleButtons OwnClubMemberButtons(QZClubRole ownRole, QZClubRole selectedRole);
+
+// The confirmation a role button opens: the popup's id and its text key ("None" for none).
+struct ProfileRoleChange {
+    int32_t popup = 0;
+    std::string key;
+    bool operator==(const ProfileRoleChange&) const = default;
+};
+inline constexpr int32_t kClubPopupKickMember = 65;
+inline constexpr int32_t kClubPopupPromoteMember = 66;
+inline constexpr int32_t kClubPopupDemoteMember = 67;
+inline constexpr int32_t kClubPopupNewPresident = 69;
+ProfileRoleChange KickConfirmation();
+ProfileRoleChange PromoteConfirmation(QZClubRole selectedRole);
+ProfileRoleChange DemoteConfirmation(QZClubRole selectedRole);
+
+// One statistics row's value text: "<sprite=0> 1.5K" for coins, "<sprite=7> ..." for the two
+// reputations, "12%" for the win ratio, the integer with thousands separators otherwise; no
+// value logs the error and shows "0".
+std::string ProfileStatValueText(PlayerStatField field, const std::optional<PlayerStatValue>& value,
+                                 const std::function<void(const std::string&)>& logError = {});
+
+class PlayerProfilePopup {
+public:
+    static constexpr const char* k_logSectionName = "UIPlayerProfilePopup";
+    using StatsSuccess = std::function<void(const std::shared_ptr<PlayerStatsDTO>&)>;
+    using StatsFailure = std::function<void(int32_t, const std::string&)>;
+
+    struct Services {
+        std::function<std::shared_ptr<const RaceWeekendData>()> CurrentRaceWeekend;
+        std::function<void(const std::string& id, const std::string& region, StatsSuccess, StatsFailure)> FetchPlayerStats;
+        std::function<void()> OpenLoadingPopup;
+        std::function<void()> CloseLoadingPopup;
+        // The player's own club role; none outside a club.
+        std::function<std::optional<QZClubRole>()> OwnClubRole;
+        // The member-switching animator's triggers ("Next", "Previous").
+        std::function<void(const std::string& trigger)> FireMemberAnimator;
+        // Whether the id is one of the player's club members (role actions do nothing otherwise).
+        std::function<bool(const base::Guid&)> IsOwnClubMember;
+        std::function<void(const ProfileRoleChange&, const base::Guid& member)> OpenRoleChangePopup;
+        std::function<void(const std::string&)> LogError;
+    };
+
+    // What the screen shows for the selected profile.
+    struct View {
+        std::string title;
+        bool previousNext = false, editName = false, playerInfo = false, clubMemberInfo = false;
+        bool kick = false, promote = false, demote = false, invite = false, isAdmin = false;
+        int32_t tabCount = 2;
+        PlayerStatsTab tab = PlayerStatsTab::GpScores;
+        // The rows that fill: label key and value text.
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+
+    // invite: the popup's invitation flow (may be none where clubs are not composed).
+    PlayerProfilePopup(Services services, ClubInviteFlow* invite = nullptr)
+        : m_services(std::move(services)), m_invite(invite) {}
+
+    void OnDataReceived(int32_t startingPlayerIndex, std::vector<PlayerProfileData> profiles, PlayerProfilePopupState state);
+    void OnWillTransitionIn() { Refresh(); }
+    // Clears the statistics cache; an invitation in flight ends with the popup.
+    void OnWillTransitionOut();
+
+    void MoveToNextMember() { Step(1, "Next"); }
+    void MoveToPreviousMember() { Step(-1, "Previous"); }
+    void KickMember();
+    void PromoteMember();
+    void DemoteMember();
+    void InviteMember();
+
+    // The own club's member events: the profiles sorted as the club manager sorts them, the online
+    // states by id, one member's new role; the own profile's new name.
+    void OnMembersReceived(std::vector<PlayerProfileData> sortedMembers);
+    void OnMemberStatusReceived(const std::map<base::Guid, ClubMemberOnlineStateObject>& states);
+    void OnMemberRoleChanged(const base::Guid& member, QZClubRole role);
+    void OnOwnPlayerProfileChanged(const std::string& userName);
+
+    const View& CurrentView() const { return m_view; }
+    int32_t SelectedIndex() const { return m_selectedPlayerIndex; }
+    const std::shared_ptr<const PlayerStatsDTO>& PlayerStats() const { return m_playerStats; }
+    const PlayerStatsCache& Cache() const { return m_playerStatsCache; }
+
+private:
+    void Refresh();
+    void Step(int32_t step, const char* trigger);
+    void RefreshPlayerStatsUi(std::shared_ptr<const PlayerStatsDTO> stats, const std::shared_ptr<const RaceWeekendData>& raceWeekend);
+    const PlayerProfileData* Selected() const;
+    void Error(const std::string& line) const {
+        if (m_services.LogError) m_services.LogError(line);
+    }
+
+    Services m_services;
+    ClubInviteFlow* m_invite;
+    int32_t m_selectedPlayerIndex = 0;
+    std::vector<PlayerProfileData> m_playerProfiles;
+    PlayerProfilePopupState m_profilePopupState = PlayerProfilePopupState::PlayersProfile;
+    std::shared_ptr<const PlayerStatsDTO> m_playerStats;
+    PlayerStatsCache m_playerStatsCache;
+    PlayerStatsTab m_currentPlayerStatsTab = PlayerStatsTab::GpScores;
+    View m_view;
+    // Each reply checks this against the popup it was asked for; the popup may be gone by then.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace pitlune
