@@ -5078,7 +5078,19 @@ void PlayUntil(kiln::HeadlessHost& host, const std::string& stopAt, RestartSeen&
         seen.steps = row->LoadedSteps();
         return flow->CurrentStepId() == id && flow->IsStepVisible;
     };
-    if (stopAt.empty()) return;
+    if (stopAt.empty()) {
+        // A boot after the flow's end asks the backend for starter parts; its reply names the
+        // account and may clear the save, so the run lasts until it has been applied (and any
+        // restart it asks for, at the end of that frame, has begun).
+        host.RunUntil(
+            [] {
+                QuarnBackend* backend = Game::Setup().backend ? Game::Setup().backend() : nullptr;
+                return backend == nullptr || !backend->IsRequestActiveOrQueued("api/game/claim_ftue_crate");
+            },
+            20000, fps);
+        host.RunFrames(2, fps);
+        return;
+    }
     if (flow->CurrentStepId() == "Intro") {
         EventRouter::Global().RouteEvent(MultiplayerEventCode::FTUEStart);
         if (!host.RunUntil([&] { return shown("Race Setup"); }, 600, fps)) return;
@@ -5111,6 +5123,7 @@ void PlayUntil(kiln::HeadlessHost& host, const std::string& stopAt, RestartSeen&
 // there on the next start with the earlier steps' flags; quit after the last step, the next start
 // is at home with the flow not running.
 TEST(ClientCompositionTest, TheEngineRestartedOnOneDataFolderResumesAtEachKindOfSavedStep) {
+    static const std::string kFixturesFirstPlayer = "player-1";
     const std::string tag = std::to_string(::getpid());
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-ftue-restarts-" + tag);
     const std::string configuration = (std::filesystem::temp_directory_path() / ("pitlune-restarts-" + tag + ".json")).string();
@@ -5137,8 +5150,12 @@ TEST(ClientCompositionTest, TheEngineRestartedOnOneDataFolderResumesAtEachKindOf
         fixtures.push_back(std::make_unique<testing::FixtureBackend>());
         testing::FixtureBackend& fixture = *fixtures.back();
         fixture.EnableGameSide();
+        // The new player's sync names the account the fixture's own routes answer for (its first
+        // player), so their replies are the same account as the save's.
+        nlohmann::json newPlayerSync = nlohmann::json::parse(testing::FixtureBackend::SampleReply("sync_new_player.json"));
+        newPlayerSync["user"]["quarnId"] = kFixturesFirstPlayer;
         testing::ScriptedReply newPlayer;
-        newPlayer.body = testing::FixtureBackend::SampleReply("sync_new_player.json");
+        newPlayer.body = newPlayerSync.dump();
         fixture.Script("api/game/sync_v2", newPlayer);
         return BootOnFixture(fixture, data, configuration, [&](kiln::HeadlessHost& host) { PlayUntil(host, stopAt, seen); });
     };
@@ -5165,6 +5182,12 @@ TEST(ClientCompositionTest, TheEngineRestartedOnOneDataFolderResumesAtEachKindOf
     EXPECT_NE(threeText.find("\nfirst screen: HomeScreen\n"), std::string::npos) << threeText;
     EXPECT_TRUE(third.atStart.empty()) << ::testing::PrintToString(third.atStart);
     EXPECT_NE(LineOf(threeText, "first run: ").find("not running"), std::string::npos) << LineOf(threeText, "first run: ");
+    EXPECT_NE(threeText.find("request: POST api/game/claim_ftue_crate: status 200"), std::string::npos)
+        << "the boot after the flow's end claims the starter parts:\n" << threeText;
+    for (const std::string* text : {&oneText, &twoText, &threeText}) {
+        EXPECT_EQ(text->find("belongs to another account"), std::string::npos) << "no reply clears the save:\n" << *text;
+    }
+    for (const auto& fixture : fixtures) EXPECT_EQ(fixture->PlayerIds(), std::vector<std::string>{kFixturesFirstPlayer});
 
     // The run that reached the end wrote the last step's flag.
     const std::vector<std::string> players = fixtures[1]->PlayerIds();
