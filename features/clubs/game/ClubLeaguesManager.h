@@ -185,7 +185,6 @@ private:
     kiln::Coroutine m_onExhibitionEndCoroutine;
     bool m_watcherRunning = false;
     std::optional<std::pair<std::string, base::DateTime>> m_watchedEnd;  // id and end of the last watched
-    bool m_hasLeaderboardRows = false;
 };
 
 }  // namespace pitlune
