@@ -4,7 +4,9 @@
 #include "backend/request/Request.h"
 #include "features/crates/CrateManager.h"
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "foundation/EventRouter.h"
 #include "foundation/logging/QZLogUtil.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/ClaimMessages.h"
@@ -88,6 +90,10 @@ void RewardedAdsTimers::Step(double deltaSeconds) {
 }
 
 const std::optional<ClaimedBoost>& LastClaimedBoost() { return Boost(); }
+
+void RouteRewardedAdAudio(bool mute) {
+    EventRouter::Global().RouteEvent(mute ? QuarnAudioEventCode::Mute : QuarnAudioEventCode::Unmute);
+}
 
 void UseRewardedAdRequests(ads::RewardedAdsHandlerServices& services, std::shared_ptr<RewardedAdsTimers> timers) {
     services.get = [](const std::string& path, PartCallback onSuccess, std::function<void(int32_t)> onFailure) {

@@ -37,6 +37,10 @@ struct ClaimedBoost {
 };
 const std::optional<ClaimedBoost>& LastClaimedBoost();
 
+// The game's audio while a rewarded video plays: routes the audio event Mute when it starts and
+// Unmute when it is off screen (the audio manager listens on the event router).
+void RouteRewardedAdAudio(bool mute);
+
 // Fills `services.get`, `services.post` and `services.runAfter` (over `timers`).
 void UseRewardedAdRequests(ads::RewardedAdsHandlerServices& services, std::shared_ptr<RewardedAdsTimers> timers);
 
