@@ -86,6 +86,20 @@ void BuildCcpaPopup(kiln::GameObject& root) {
     Stretched(canvas, "OptOut");
 }
 
+void BuildSettingsPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = PopupRoot(root);
+    auto& popup = root.AddComponent<UIRewardedAdsSettingsPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RewardedAdsSettingsPopup);
+    kiln::GameObject& one = Stretched(canvas, "OneButton");
+    popup.m_oneButtonContainer = &one;
+    Stretched(one, "Ok");
+    kiln::GameObject& two = Stretched(canvas, "TwoButtons");
+    popup.m_twoButtonContainer = &two;
+    Stretched(two, "Agree");
+    Stretched(two, "Disagree");
+}
+
 void BuildLadderPopup(kiln::GameObject& root) {
     kiln::GameObject& canvas = PopupRoot(root);
     auto& popup = root.AddComponent<UIWTEPopup>();
@@ -152,6 +166,31 @@ void UIRewardedAdsOptInPopup::Answer(bool agreed) {
     }
     Close();
     if (data->onAcceptOrReject) data->onAcceptOrReject();
+}
+
+// ---- the settings screen's popup ----
+
+UIRewardedAdsSettingsPopup::UIRewardedAdsSettingsPopup(const UIRewardedAdsSettingsPopup& other)
+    : QuarnPopupBase(other), m_oneButtonContainer(other.m_oneButtonContainer), m_twoButtonContainer(other.m_twoButtonContainer) {}
+
+void UIRewardedAdsSettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_oneButtonContainer);
+    remap(m_twoButtonContainer);
+}
+
+void UIRewardedAdsSettingsPopup::OnDataReceived(const std::shared_ptr<RewardedAdsSettingsPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_open = data;
+    if (kiln::GameObject* one = m_oneButtonContainer.Get()) one->SetActive(false);
+    if (kiln::GameObject* two = m_twoButtonContainer.Get()) two->SetActive(true);
+}
+
+void UIRewardedAdsSettingsPopup::Answer(bool agreed) {
+    const std::shared_ptr<RewardedAdsSettingsPopupData> data = std::exchange(m_open, nullptr);
+    if (!data) return;  // one answer per opening
+    Close();
+    if (data->callback) data->callback(agreed);
 }
 
 // ---- the CCPA opt-in popup ----
@@ -329,6 +368,7 @@ void UseWatchToEarnScreens() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::RewardedAdsPopup, BuildOptInPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::CCPARewardedAdsPopup, BuildCcpaPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::WTEPopup, BuildLadderPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RewardedAdsSettingsPopup, BuildSettingsPopup);
 }
 
 void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<void()> onAnswer) {
@@ -344,6 +384,10 @@ void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<voi
         QZLogUtil::LogError(kSection, "No consent popup " + popupName + "; the video goes on without asking.");
         if (onAnswer) onAnswer();
     }
+}
+
+void OpenRewardedAdsSettingsPopup(std::function<void(bool agreed)> onAnswer) {
+    QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsSettingsPopup, std::make_shared<RewardedAdsSettingsPopupData>(std::move(onAnswer)));
 }
 
 }  // namespace pitlune::rows
