@@ -111,6 +111,7 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
     handlers.serverNow = [] { return Game::ServerTime().ToUnixTimeMilliseconds() / 1000; };
     handlers.advertStateChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged); };
     handlers.log = Log;
+    handlers.claimSent = ReportRewardedVideoWatched;
     // The refresh and claim requests over the game's request handler; a failed refresh is
     // retried on the row's frames.
     auto timers = std::make_shared<RewardedAdsTimers>();

@@ -1,5 +1,6 @@
 #include "features/platform_rows/RewardedAdsRequests.h"
 
+#include "analytics/GameAnalyticsCollector.h"
 #include "app/game/Game.h"
 #include "backend/request/Request.h"
 #include "features/crates/CrateManager.h"
@@ -10,6 +11,7 @@
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ChangeContext.h"
 #include "wire/core/messages/ClaimMessages.h"
+#include "platform/social/ads/WatchToEarn.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,6 +92,37 @@ void RewardedAdsTimers::Step(double deltaSeconds) {
 }
 
 const std::optional<ClaimedBoost>& LastClaimedBoost() { return Boost(); }
+
+void ReportRewardedVideoWatched(const ads::RewardedAdsHandler& handler) {
+    auto* collector = dynamic_cast<Quarn::Analytics::GameAnalyticsCollector*>(Game::Setup().analyticsCollector.get());
+    if (collector == nullptr) return;
+    switch (handler.Type()) {
+        case ads::RewardedAdType::CrateTimerAd: collector->CrateTimerVideoWatched(); return;
+        case ads::RewardedAdType::BoostAd: collector->FreeBoostVideoWatched(); return;
+        case ads::RewardedAdType::WatchToEarnAd: break;
+    }
+    const ads::AdConfig* stage = handler.GetCurrentAd();
+    if (stage == nullptr || !stage->stageReward) return;
+    const ads::StageReward& reward = *stage->stageReward;
+    // A card the collector knows, by its type there ("Boost", "Driver", "Component").
+    const auto card = [collector](const char* type) {
+        return [collector, type](const std::string& itemId) -> std::optional<std::string> {
+            const auto info = collector->GetCardInfo(itemId);
+            if (info.type != type) return std::nullopt;
+            return std::string(type) == "Boost" ? info.name : info.name + "_" + info.rarity;
+        };
+    };
+    ads::EarnedTextNames names;
+    names.boost = card("Boost");
+    names.driver = card("Driver");
+    names.component = card("Component");
+    const std::string label =
+        ads::WatchedVideoRewardLabel(reward, names, [](const std::string& line) { QZLogUtil::LogError(kSection, line); });
+    constexpr int32_t kBoostStage = 2, kDriverStage = 3, kComponentStage = 4;
+    if (reward.rewardType == kBoostStage && !label.empty()) collector->BoostGained(label, reward.amount, "RewardedAds", "AdLadder");
+    if (reward.rewardType == kDriverStage || reward.rewardType == kComponentStage) collector->AwardCard(reward.itemId, reward.amount, "RewardedAds");
+    collector->WTEVideoWatched(label, reward.amount, handler.CurrentAdIndex);
+}
 
 void RouteRewardedAdAudio(bool mute) {
     EventRouter::Global().RouteEvent(mute ? QuarnAudioEventCode::Mute : QuarnAudioEventCode::Unmute);

@@ -95,6 +95,7 @@ struct BackendRunRig {
     std::vector<std::vector<S>> ladderRows;  // the rows drawn at each AdvertStateChanged
     std::vector<std::string> cratesOpened;   // crate stages whose reply brought its rewards
     int32_t refreshesSent = 0;
+    std::vector<std::string> claimReports;  // the videos-watched reports: the ad's index and its label
 
     BackendRunRig() {
         rest.backend.EnableGameSide();
@@ -138,6 +139,11 @@ struct BackendRunRig {
                 [onFailure](int32_t status, const std::string& message) { onFailure(status, message); }, 0);
         };
         hs.runAfter = [](double, std::function<void()>) {};
+        hs.claimSent = [this](const RewardedAdsHandler& claiming) {
+            const AdConfig* stage = claiming.GetCurrentAd();
+            const std::string label = stage && stage->stageReward ? WatchedVideoRewardLabel(*stage->stageReward, {}, {}) : "none";
+            claimReports.push_back(std::to_string(claiming.CurrentAdIndex) + " " + label);
+        };
         hs.advertStateChanged = [this] {
             std::vector<S> rows;
             const LadderView view = MakeLadderView(handler->Ads, handler->CurrentAdIndex);
@@ -283,6 +289,9 @@ TEST(WatchToEarnBackendRun, ADeclinedInstallClimbsTheLadderGrantedByTheBackendAn
         boosts = rig.rest.backend.RewardedAds().BoostsGranted(rig.player);
     }
     EXPECT_EQ(rig.cratesOpened.size(), 1u) << "the crate stage's reply brings the crate's rewards";
+    // Each claim reports the video as it is sent: the index of the ad claimed and its reward (the
+    // fixture's boost card is not one this run knows).
+    EXPECT_EQ(rig.claimReports, (std::vector<std::string>{"0 softCurrency", "1 hardCurrency", "2 ", "3 crate"}));
     EXPECT_EQ(rig.questions, 1) << "declined once, not asked again before twenty videos";
     EXPECT_EQ(rig.adsWatched, 4);
 
@@ -299,6 +308,7 @@ TEST(WatchToEarnBackendRun, ADeclinedInstallClimbsTheLadderGrantedByTheBackendAn
     EXPECT_EQ(rig.ui, (std::vector<std::string>{"loading", "loading closed", "refresh", "error 400"}));
     EXPECT_EQ(rig.Claims(), 4);
     EXPECT_EQ(rig.Balance("softCurrency"), before);
+    EXPECT_EQ(rig.claimReports.back(), "4 none") << "reported as sent, before the refusal";
 
     // The next period on the server's clock: one refresh brings the count back to 0.
     const int32_t refreshes = rig.refreshesSent;
