@@ -106,10 +106,12 @@ std::shared_ptr<IRewardedAdsManager> MakeRewardedAds(PlatformSocialServices* soc
         }
     };
     services.log = Log;
+    services.routeAudio = RouteRewardedAdAudio;
     ads::RewardedAdsHandlerServices handlers;
     handlers.serverNow = [] { return Game::ServerTime().ToUnixTimeMilliseconds() / 1000; };
     handlers.advertStateChanged = [] { EventRouter::Global().RouteEvent(QZEventCode::AdvertStateChanged); };
     handlers.log = Log;
+    handlers.claimSent = ReportRewardedVideoWatched;
     // The refresh and claim requests over the game's request handler; a failed refresh is
     // retried on the row's frames.
     auto timers = std::make_shared<RewardedAdsTimers>();
@@ -152,6 +154,9 @@ std::shared_ptr<INotificationManager> MakeNotifications(GameBuildContext& contex
         return facade->IsShowingAd();
     };
     services.log = Log;
+    // Each rebuild ends by writing the preference store, where a device's notification strategy
+    // keeps the ids of the names it scheduled.
+    services.savePreferences = [] { kiln::Engine::Current().GetPrefs().Save(); };
     kiln::GameObject& object = kiln::Engine::Current().CreateGameObject("NotificationManager", &context.GameObject());
     object.SetActive(false);
     auto& row = object.AddComponent<NotificationsRow>();

@@ -37,6 +37,15 @@ struct ClaimedBoost {
 };
 const std::optional<ClaimedBoost>& LastClaimedBoost();
 
+// The game's audio while a rewarded video plays: routes the audio event Mute when it starts and
+// Unmute when it is off screen (the audio manager listens on the event router).
+void RouteRewardedAdAudio(bool mute);
+
+// The videos-watched analytics of a claim as it is sent: the crate timer's and the free boost's
+// own events; for the ladder, the stage's reward label (cards named as the game's collector
+// knows them), with a boost's gain or a card's award, and the ad's index.
+void ReportRewardedVideoWatched(const ads::RewardedAdsHandler& handler);
+
 // Fills `services.get`, `services.post` and `services.runAfter` (over `timers`).
 void UseRewardedAdRequests(ads::RewardedAdsHandlerServices& services, std::shared_ptr<RewardedAdsTimers> timers);
 

@@ -22,81 +22,95 @@
 namespace pitlune::rows {
 namespace {
 
-constexpr std::string_view kSection = "WatchToEarn";
-constexpr ads::RewardedAdType kLadder = ads::RewardedAdType::WatchToEarnAd;
+constexpr std::string_view kWatchToEarnLog = "WatchToEarn";
+constexpr ads::RewardedAdType kLadderType = ads::RewardedAdType::WatchToEarnAd;
 
-ads::RewardedAdsManager* Manager() {
+ads::RewardedAdsManager* WatchManager() {
     auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
     return row != nullptr ? row->Manager() : nullptr;
 }
 
-ads::RewardedAdsHandler* Ladder() {
+ads::RewardedAdsHandler* LadderHandler() {
     auto* row = dynamic_cast<RewardedAdsRow*>(Game::RewardedAdsManager());
-    return row != nullptr ? row->Handler(kLadder) : nullptr;
+    return row != nullptr ? row->Handler(kLadderType) : nullptr;
 }
 
-void SetLabel(QuarnText* label, const std::string& text) {
+void SetWatchLabel(QuarnText* label, const std::string& text) {
     if (label == nullptr) return;
     label->SetNoLocalisationNeeded(true);
     label->SetText(text);
 }
 
-kiln::GameObject& Stretched(kiln::GameObject& parent, const char* name) {
+kiln::GameObject& WteStretched(kiln::GameObject& parent, const char* name) {
     kiln::GameObject& child = parent.GetEngine().CreateGameObject(name, &parent);
     kiln::EnsureRectTransform(child).Stretch();
     return child;
 }
 
 // The popup's root as every popup template has it; returns its canvas.
-kiln::GameObject& PopupRoot(kiln::GameObject& root) {
+kiln::GameObject& WtePopupRoot(kiln::GameObject& root) {
     kiln::EnsureRectTransform(root).Stretch();
     root.AddComponent<kiln::CanvasGroup>();
     root.AddComponent<kiln::Animator>();
     root.AddComponent<QuarnAnimatedUI>();
-    kiln::GameObject& canvas = Stretched(root, "Canvas");
+    kiln::GameObject& canvas = WteStretched(root, "Canvas");
     canvas.AddComponent<kiln::Canvas>();
     return canvas;
 }
 
-WTELadderRowItem& MakeRow(kiln::GameObject& parent, const char* name) {
-    kiln::GameObject& object = Stretched(parent, name);
+WTELadderRowItem& MakeLadderRow(kiln::GameObject& parent, const char* name) {
+    kiln::GameObject& object = WteStretched(parent, name);
     auto& row = object.AddComponent<WTELadderRowItem>();
-    row.m_label = &Stretched(object, "Reward").AddComponent<QuarnText>();
+    row.m_label = &WteStretched(object, "Reward").AddComponent<QuarnText>();
     return row;
 }
 
 void BuildOptInPopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = PopupRoot(root);
+    kiln::GameObject& canvas = WtePopupRoot(root);
     auto& popup = root.AddComponent<UIRewardedAdsOptInPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::RewardedAdsPopup);
-    Stretched(canvas, "OptIn");
-    Stretched(canvas, "OptOut");
+    WteStretched(canvas, "OptIn");
+    WteStretched(canvas, "OptOut");
 }
 
 void BuildCcpaPopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = PopupRoot(root);
+    kiln::GameObject& canvas = WtePopupRoot(root);
     auto& popup = root.AddComponent<UICcpaRewardedAdsOptInPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::CCPARewardedAdsPopup);
-    kiln::GameObject& row = Stretched(canvas, "DoNotSell");
+    kiln::GameObject& row = WteStretched(canvas, "DoNotSell");
     popup.m_checkboxRoot = &row;
-    popup.m_checkboxTick = &Stretched(row, "Tick");
-    Stretched(canvas, "OptIn");
-    Stretched(canvas, "OptOut");
+    popup.m_checkboxTick = &WteStretched(row, "Tick");
+    WteStretched(canvas, "OptIn");
+    WteStretched(canvas, "OptOut");
+}
+
+void BuildSettingsPopup(kiln::GameObject& root) {
+    kiln::GameObject& canvas = WtePopupRoot(root);
+    auto& popup = root.AddComponent<UIRewardedAdsSettingsPopup>();
+    popup.SetAnimationType(ScreenAnimationNames::None);
+    popup.SetPopupName(PopupNames::RewardedAdsSettingsPopup);
+    kiln::GameObject& one = WteStretched(canvas, "OneButton");
+    popup.m_oneButtonContainer = &one;
+    WteStretched(one, "Ok");
+    kiln::GameObject& two = WteStretched(canvas, "TwoButtons");
+    popup.m_twoButtonContainer = &two;
+    WteStretched(two, "Agree");
+    WteStretched(two, "Disagree");
 }
 
 void BuildLadderPopup(kiln::GameObject& root) {
-    kiln::GameObject& canvas = PopupRoot(root);
+    kiln::GameObject& canvas = WtePopupRoot(root);
     auto& popup = root.AddComponent<UIWTEPopup>();
     popup.SetAnimationType(ScreenAnimationNames::None);
     popup.SetPopupName(PopupNames::WTEPopup);
-    popup.m_adsParent = &Stretched(canvas, "Ads");
-    popup.m_lastAd = &MakeRow(canvas, "LastAd");
-    kiln::GameObject& earned = Stretched(canvas, "Earned");
+    popup.m_adsParent = &WteStretched(canvas, "Ads");
+    popup.m_lastAd = &MakeLadderRow(canvas, "LastAd");
+    kiln::GameObject& earned = WteStretched(canvas, "Earned");
     popup.m_earnedSection = &earned;
-    popup.m_earnReward = &Stretched(earned, "EarnReward").AddComponent<QuarnText>();
-    popup.m_watchNext = &Stretched(canvas, "WatchNext");
+    popup.m_earnReward = &WteStretched(earned, "EarnReward").AddComponent<QuarnText>();
+    popup.m_watchNext = &WteStretched(canvas, "WatchNext");
 }
 
 }  // namespace
@@ -154,6 +168,31 @@ void UIRewardedAdsOptInPopup::Answer(bool agreed) {
     if (data->onAcceptOrReject) data->onAcceptOrReject();
 }
 
+// ---- the settings screen's popup ----
+
+UIRewardedAdsSettingsPopup::UIRewardedAdsSettingsPopup(const UIRewardedAdsSettingsPopup& other)
+    : QuarnPopupBase(other), m_oneButtonContainer(other.m_oneButtonContainer), m_twoButtonContainer(other.m_twoButtonContainer) {}
+
+void UIRewardedAdsSettingsPopup::RemapReferences(const kiln::ReferenceRemap& remap) {
+    QuarnPopupBase::RemapReferences(remap);
+    remap(m_oneButtonContainer);
+    remap(m_twoButtonContainer);
+}
+
+void UIRewardedAdsSettingsPopup::OnDataReceived(const std::shared_ptr<RewardedAdsSettingsPopupData>& data) {
+    QuarnPopupBase::OnDataReceived(data);
+    m_open = data;
+    if (kiln::GameObject* one = m_oneButtonContainer.Get()) one->SetActive(false);
+    if (kiln::GameObject* two = m_twoButtonContainer.Get()) two->SetActive(true);
+}
+
+void UIRewardedAdsSettingsPopup::Answer(bool agreed) {
+    const std::shared_ptr<RewardedAdsSettingsPopupData> data = std::exchange(m_open, nullptr);
+    if (!data) return;  // one answer per opening
+    Close();
+    if (data->callback) data->callback(agreed);
+}
+
 // ---- the CCPA opt-in popup ----
 
 UICcpaRewardedAdsOptInPopup::UICcpaRewardedAdsOptInPopup(const UICcpaRewardedAdsOptInPopup& other)
@@ -208,7 +247,7 @@ void UICcpaRewardedAdsOptInPopup::Answer(bool agreed) {
 
 void WTELadderRowItem::Show(const ads::LadderStage& stage) {
     m_stage = stage;
-    SetLabel(m_label.Get(), Text());
+    SetWatchLabel(m_label.Get(), Text());
 }
 
 std::string WTELadderRowItem::Text() const {
@@ -255,7 +294,7 @@ bool UIWTEPopup::WatchButtonShown() const {
 void UIWTEPopup::Refresh(bool watchAtOnce) {
     if (kiln::GameObject* section = m_earnedSection.Get()) section->SetActive(!watchAtOnce);
     if (QuarnText* earned = m_earnReward.Get()) earned->GetGameObject().SetActive(!watchAtOnce && !m_earnedText.empty());
-    const ads::RewardedAdsHandler* handler = Ladder();
+    const ads::RewardedAdsHandler* handler = LadderHandler();
     const std::vector<ads::AdConfig> none;
     const std::vector<ads::AdConfig>& ladder = handler != nullptr ? handler->Ads : none;
     const double remaining = handler != nullptr ? handler->TimeRemaining() : 0.0;
@@ -267,7 +306,7 @@ void UIWTEPopup::Refresh(bool watchAtOnce) {
         if (kiln::GameObject* parent = m_adsParent.Get()) {
             for (kiln::GameObject* child : std::vector<kiln::GameObject*>(parent->GetChildren())) kiln::DestroyImmediate(child);
             m_rows.clear();
-            for (std::size_t i = 0; i < wanted; ++i) m_rows.push_back(&MakeRow(*parent, "Ad"));
+            for (std::size_t i = 0; i < wanted; ++i) m_rows.push_back(&MakeLadderRow(*parent, "Ad"));
         }
         ++m_rowsMade;
     }
@@ -278,14 +317,14 @@ void UIWTEPopup::Refresh(bool watchAtOnce) {
         if (view.last) last->Show(*view.last);
     }
 
-    const ads::RewardedAdsManager* manager = Manager();
-    const bool remainingAds = manager != nullptr && manager->HasAdsRemaining(kLadder);
+    const ads::RewardedAdsManager* manager = WatchManager();
+    const bool remainingAds = manager != nullptr && manager->HasAdsRemaining(kLadderType);
     if (kiln::GameObject* button = m_watchNext.Get()) button->SetActive(remainingAds);
     if (remainingAds && watchAtOnce) WatchNextVideo();
 }
 
 void UIWTEPopup::WriteEarnedText() {
-    const ads::RewardedAdsHandler* handler = Ladder();
+    const ads::RewardedAdsHandler* handler = LadderHandler();
     const ads::AdConfig* stage = handler != nullptr ? handler->GetCurrentAd() : nullptr;
     if (stage == nullptr || !stage->stageReward) return;
     ads::EarnedTextNames names;
@@ -297,28 +336,28 @@ void UIWTEPopup::WriteEarnedText() {
         return crate->GetDisplayName();
     };
     const std::string text = ads::EarnedRewardText(*stage->stageReward, names,
-                                                   [](const std::string& line) { QZLogUtil::LogError(kSection, line); });
+                                                   [](const std::string& line) { QZLogUtil::LogError(kWatchToEarnLog, line); });
     m_earnedText = text.empty() ? std::string() : Game::Localise(std::string_view("WTE_EARNINGS"), {text});
-    SetLabel(m_earnReward.Get(), m_earnedText);
+    SetWatchLabel(m_earnReward.Get(), m_earnedText);
 }
 
 void UIWTEPopup::WatchNextVideo() {
-    ads::RewardedAdsManager* manager = Manager();
+    ads::RewardedAdsManager* manager = WatchManager();
     if (manager == nullptr) {
-        QZLogUtil::LogWarning(kSection, "No ads available to watch!");
+        QZLogUtil::LogWarning(kWatchToEarnLog, "No ads available to watch!");
         QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsErrorPopup);
         return;
     }
-    QZLogUtil::Log(kSection, "Starting ad");
+    QZLogUtil::Log(kWatchToEarnLog, "Starting ad");
     const std::weak_ptr<bool> alive = m_alive;
     manager->WatchAd(
-        kLadder, "{}",
+        kLadderType, "{}",
         [this, alive] {
             if (alive.expired()) return;
-            QZLogUtil::Log(kSection, "[WTE] OnAdClaimedOnServer");
+            QZLogUtil::Log(kWatchToEarnLog, "[WTE] OnAdClaimedOnServer");
             Refresh(false);
-            const ads::RewardedAdsManager* now = Manager();
-            if (now == nullptr || !now->HasAdsRemaining(kLadder)) Close();  // the last stage was claimed
+            const ads::RewardedAdsManager* now = WatchManager();
+            if (now == nullptr || !now->HasAdsRemaining(kLadderType)) Close();  // the last stage was claimed
         },
         [this, alive] {
             if (!alive.expired()) WriteEarnedText();
@@ -329,6 +368,7 @@ void UseWatchToEarnScreens() {
     HeadlessClientScene::UsePopupTemplate(PopupNames::RewardedAdsPopup, BuildOptInPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::CCPARewardedAdsPopup, BuildCcpaPopup);
     HeadlessClientScene::UsePopupTemplate(PopupNames::WTEPopup, BuildLadderPopup);
+    HeadlessClientScene::UsePopupTemplate(PopupNames::RewardedAdsSettingsPopup, BuildSettingsPopup);
 }
 
 void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<void()> onAnswer) {
@@ -341,9 +381,13 @@ void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<voi
         };
         QuarnScreenManager::OpenPopup(PopupNames::CCPARewardedAdsPopup, std::make_shared<CcpaRewardedAdsOptInPopupData>(once, once));
     } else {
-        QZLogUtil::LogError(kSection, "No consent popup " + popupName + "; the video goes on without asking.");
+        QZLogUtil::LogError(kWatchToEarnLog, "No consent popup " + popupName + "; the video goes on without asking.");
         if (onAnswer) onAnswer();
     }
+}
+
+void OpenRewardedAdsSettingsPopup(std::function<void(bool agreed)> onAnswer) {
+    QuarnScreenManager::OpenPopup(PopupNames::RewardedAdsSettingsPopup, std::make_shared<RewardedAdsSettingsPopupData>(std::move(onAnswer)));
 }
 
 }  // namespace pitlune::rows

@@ -12,6 +12,10 @@
 // consent asks before a rewarded video: agree or decline, each answered once per opening, then
 // the continuation (the video). The CCPA popup's do-not-sell tick starts at the stored choice and
 // is stored with the answer only while its row is shown.
+//
+// The settings popup ("RewardedAdsSettingsPopup") asks the settings screen's question when the
+// player switches personalised adverts off: agree or decline, answered once per opening, the
+// popup closed before the answer is handed on.
 
 #include "platform/social/ads/WatchToEarn.h"
 #include "ui/core/QuarnPopupBase.h"
@@ -35,6 +39,12 @@ public:
     CcpaRewardedAdsOptInPopupData(std::function<void()> accept, std::function<void()> reject)
         : onAccept(std::move(accept)), onReject(std::move(reject)) {}
     std::function<void()> onAccept, onReject;
+};
+
+class RewardedAdsSettingsPopupData : public QuarnPopupData {
+public:
+    explicit RewardedAdsSettingsPopupData(std::function<void(bool agreed)> answered) : callback(std::move(answered)) {}
+    std::function<void(bool agreed)> callback;
 };
 
 // The controller over the game's save, the ads facade and the consent layer.
@@ -77,6 +87,27 @@ public:
 private:
     void Answer(bool agreed);
     std::shared_ptr<CcpaRewardedAdsOptInPopupData> m_open;
+};
+
+class UIRewardedAdsSettingsPopup : public QuarnPopupBase<RewardedAdsSettingsPopupData> {
+public:
+    UIRewardedAdsSettingsPopup() = default;
+    UIRewardedAdsSettingsPopup(const UIRewardedAdsSettingsPopup& other);
+    void RemapReferences(const kiln::ReferenceRemap& remap) override;
+    // Shows the two answers in place of the single button.
+    void OnDataReceived(const std::shared_ptr<RewardedAdsSettingsPopupData>& data) override;
+    void OnAgree() { Answer(true); }
+    void OnDisagree() { Answer(false); }
+    void OnBackButton() override { OnDisagree(); }
+    bool Unanswered() const { return m_open != nullptr; }
+
+    // Designer data: the container of the single button and that of the two answers.
+    kiln::Ref<kiln::GameObject> m_oneButtonContainer;
+    kiln::Ref<kiln::GameObject> m_twoButtonContainer;
+
+private:
+    void Answer(bool agreed);
+    std::shared_ptr<RewardedAdsSettingsPopupData> m_open;
 };
 
 // One row of the ladder: the stage's reward and whether it was watched, is next or locked.
@@ -128,10 +159,12 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// The three popups' templates in the program's scene.
+// The four popups' templates in the program's scene.
 void UseWatchToEarnScreens();
 // Opens the consent popup of that name ("RewardedAdsPopup", "CCPARewardedAdsPopup") with the
 // continuation its answer calls; another name runs the continuation at once (logged).
 void OpenRewardedAdsConsentPopup(const std::string& popupName, std::function<void()> onAnswer);
+// Opens the settings screen's question; the answer (agreed or not) reaches `onAnswer` once.
+void OpenRewardedAdsSettingsPopup(std::function<void(bool agreed)> onAnswer);
 
 }  // namespace pitlune::rows

@@ -5,8 +5,8 @@
 // crate whose rewards open. The ladder's rows follow each claim, the claim of the last stage
 // closes the ladder, the twentieth video since the answer asks again, and the player's consent
 // never becomes Given without an agreement. The do-not-sell tick of the CCPA question is stored
-// only while its row is shown. Losing focus then rebuilds the reminders through the
-// notifications facade.
+// only while its row is shown. The settings screen's question answers once per opening. Losing
+// focus then rebuilds the reminders through the notifications facade.
 
 #include "app/boot/BootSetup.h"
 #include "app/game/Game.h"
@@ -16,6 +16,7 @@
 #include "features/platform_rows/PlatformRowTypes.h"
 #include "features/platform_rows/WatchToEarnScreens.h"
 #include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
 #include "platform/social/ads/MaxAdsStrategy.h"
 #include "platform/social/ads/QuarnAds.h"
 #include "platform/social/ads/testing/ScriptedMediationSdk.h"
@@ -27,6 +28,7 @@
 #include "ui/core/QuarnScreenManager.h"
 #include "ui/core/ScreenPayloads.h"
 #include "ui/core/UIEnums.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 
 #include <gtest/gtest.h>
 
@@ -148,10 +150,18 @@ struct AdRunSeen {
     ads::GDPRConsent facadeConsent = ads::GDPRConsent::Given;
     bool ccpaShownStored = false, ccpaHiddenKept = false;
     bool remindersRebuilt = false;
+    // The settings screen's question: its answers in order, and whether the popup showed its two
+    // answers in place of the single button and closed after each answer.
+    std::vector<bool> settingsAnswers;
+    int32_t mutes = 0, unmutes = 0;  // the audio events routed while the videos played
+    bool settingsTwoButtons = false, settingsClosed = false;
 };
 
 void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, AdRunSeen& seen) {
     AskAsAnAdult(false);
+    RouterSubscription audio(EventRouter::Global(), EventRouter::Handler2([&seen](EventValue code, const EventParameter&) {
+        ++(code == EventValue(QuarnAudioEventCode::Mute) ? seen.mutes : seen.unmutes);
+    }), std::vector<EventValue>{QuarnAudioEventCode::Mute, QuarnAudioEventCode::Unmute});
     const std::string player = fixture.PlayerIds().back();
     const auto balance = [&](const char* key) { return fixture.Profile(player).value(key, int64_t{0}); };
     seen.adReady = AdFramesUntil(host, LadderAdReady);
@@ -223,6 +233,28 @@ void PlayTheLadder(kiln::HeadlessHost& host, testing::FixtureBackend& fixture, A
     seen.ccpaShownStored = save->m_ccpaEnabled;
     ccpaAnswer(false);
     seen.ccpaHiddenKept = save->m_ccpaEnabled;
+
+    // The settings screen's question when personalised adverts are switched off: agreed, then
+    // the back button (a decline); a second answer to one opening is ignored.
+    const auto settingsAnswer = [&](bool agree) {
+        rows::OpenRewardedAdsSettingsPopup([&](bool agreed) { seen.settingsAnswers.push_back(agreed); });
+        rows::UIRewardedAdsSettingsPopup* popup = nullptr;
+        if (!AdFramesUntil(host, [&] {
+                popup = Asking<rows::UIRewardedAdsSettingsPopup>(PopupNames::RewardedAdsSettingsPopup);
+                return popup != nullptr;
+            }))
+            return;
+        seen.settingsTwoButtons = !popup->m_oneButtonContainer.Get()->IsActiveSelf() && popup->m_twoButtonContainer.Get()->IsActiveSelf();
+        if (agree) {
+            popup->OnAgree();
+        } else {
+            popup->OnBackButton();
+        }
+        popup->OnAgree();
+        seen.settingsClosed = AdFramesUntil(host, [] { return !IsOpen(PopupNames::RewardedAdsSettingsPopup); });
+    };
+    settingsAnswer(true);
+    settingsAnswer(false);
 
     // Losing focus rebuilds the reminders through the notifications facade.
     if (auto* reminders = dynamic_cast<NotificationsRow*>(Game::NotificationManager())) {
@@ -315,10 +347,15 @@ void PlayTheLadderRun(bool scriptedSdk) {
     EXPECT_TRUE(seen.ladderClosedAtTheEnd);
     EXPECT_EQ(seen.claims, 4) << "one claim per video";
     EXPECT_EQ(seen.counterAtEnd, 4);
+    EXPECT_EQ(seen.mutes, 4) << "the game is muted while each video plays";
+    EXPECT_EQ(seen.unmutes, 4) << "and unmuted once each is off screen";
     EXPECT_TRUE(seen.askedAgain) << "the twentieth video since the answer asks again";
     EXPECT_NE(seen.facadeConsent, ads::GDPRConsent::Given) << "declined twice, never agreed";
     EXPECT_TRUE(seen.ccpaShownStored);
     EXPECT_TRUE(seen.ccpaHiddenKept) << "a hidden row keeps the stored choice";
+    EXPECT_EQ(seen.settingsAnswers, (std::vector<bool>{true, false})) << "one answer per opening";
+    EXPECT_TRUE(seen.settingsTwoButtons);
+    EXPECT_TRUE(seen.settingsClosed);
     // The desktop's notification strategy logs what the reminders asked of it.
     ASSERT_TRUE(seen.remindersRebuilt);
     const std::size_t cancelled = text.find("Pretending to remove All Notifications");

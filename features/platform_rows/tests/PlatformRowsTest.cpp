@@ -1,7 +1,11 @@
 #include "features/platform_rows/PlatformRowTypes.h"
+#include "features/platform_rows/RewardedAdsRequests.h"
 
 #include "backend/persistence/Save.h"
 #include "engine/testing/TestWorld.h"
+#include "foundation/EventRouter.h"
+#include "foundation/RouterSubscription.h"
+#include "ui/widgets/QuarnAudioEventCode.h"
 #include "wire/core/messages/CatalogueReplies.h"
 #include "wire/core/messages/ClaimMessages.h"
 
@@ -176,6 +180,18 @@ TEST(PlatformRowsTest, RemindersAreBuiltFromTheStateAtEachFocusChange) {
     EXPECT_TRUE(scheduled.empty());
     EXPECT_EQ(row.FocusChanges(), 6);
     EXPECT_EQ(reads, 5);
+}
+
+// The audio manager mutes the game on the event values it listens for: Mute when a rewarded
+// video starts, Unmute when it is off screen, nothing else.
+TEST(PlatformRowsTest, ARewardedVideoMutesTheGameAndUnmutesItThroughTheAudioEvents) {
+    std::vector<int32_t> routed;
+    RouterSubscription audio(EventRouter::Global(), EventRouter::Handler2([&](EventValue code, const EventParameter&) {
+        routed.push_back(static_cast<int32_t>(code.Number()));
+    }), std::vector<EventValue>{QuarnAudioEventCode::Mute, QuarnAudioEventCode::Unmute, QuarnAudioEventCode::StopAllSounds});
+    RouteRewardedAdAudio(true);
+    RouteRewardedAdAudio(false);
+    EXPECT_EQ(routed, (std::vector<int32_t>{9, 10}));
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ void RewardedAdsHandler::ClaimAd(const std::string& payload, std::function<void(
         if (onFailure) onFailure(0, "no backend");
         return;
     }
+    if (m_services.claimSent) m_services.claimSent(*this);
     m_services.post(
         m_claimEndpoint, payload,
         [this, onSuccess](const std::optional<AdRewardState>& part) {

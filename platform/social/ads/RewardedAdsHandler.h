@@ -46,6 +46,8 @@ struct AdConfig {
     std::optional<int32_t> crateTimeSecondsReduced;  // crate timer
 };
 
+class RewardedAdsHandler;
+
 struct RewardedAdsHandlerServices {
     std::function<int64_t()> serverNow;  // whole Unix seconds
     // GET the refresh path; exactly one of the callbacks runs.
@@ -63,6 +65,9 @@ struct RewardedAdsHandlerServices {
     std::function<void()> advertStateChanged;  // routes AdvertStateChanged
     std::function<void(const std::string&)> log;
     double refreshRetrySeconds = 30;
+    // The videos-watched analytics of a claim, as the claim is sent (the handler's state is still
+    // that of the ad being claimed).
+    std::function<void(const RewardedAdsHandler&)> claimSent;
 };
 
 class RewardedAdsHandler {

@@ -55,6 +55,27 @@ std::string EarnedRewardText(const StageReward& reward, const EarnedTextNames& n
     }
 }
 
+std::string WatchedVideoRewardLabel(const StageReward& reward, const EarnedTextNames& names,
+                                    const std::function<void(const std::string&)>& logError) {
+    switch (reward.rewardType) {
+        case kSoftCurrency: return "softCurrency";
+        case kHardCurrency: return "hardCurrency";
+        case kBoost: return NameOf(names.boost, reward.itemId).value_or("");
+        case kDriver: {
+            const std::optional<std::string> name = NameOf(names.driver, reward.itemId);
+            return name ? "Driver_" + *name : std::string();
+        }
+        case kComponent: {
+            const std::optional<std::string> name = NameOf(names.component, reward.itemId);
+            return name ? "Component_" + *name : std::string();
+        }
+        case kCrate: return "crate";
+        default:
+            if (logError) logError("Ad with Type (" + std::to_string(reward.rewardType) + ") not implemented");
+            return std::to_string(reward.rewardType);
+    }
+}
+
 LadderView MakeLadderView(const std::vector<AdConfig>& ladder, int32_t currentIndex) {
     LadderView view;
     for (std::size_t i = 0; i < ladder.size(); ++i) {

@@ -31,6 +31,13 @@ struct EarnedTextNames {
 std::string EarnedRewardText(const StageReward& reward, const EarnedTextNames& names,
                              const std::function<void(const std::string&)>& logError);
 
+// What the videos-watched report names a ladder stage's reward: "softCurrency", "hardCurrency",
+// the boost card's name, "Driver_<tag>_<rarity>", "Component_<name>_<rarity>", "crate"; empty for
+// an unknown card; the type's number for a type the ladder does not grant (logged). The names
+// give a driver card's "<tag>_<rarity>" and a component card's "<name>_<rarity>".
+std::string WatchedVideoRewardLabel(const StageReward& reward, const EarnedTextNames& names,
+                                    const std::function<void(const std::string&)>& logError);
+
 enum class LadderStageState { Watched, Next, Locked };
 struct LadderStage {
     int32_t index = 0;

@@ -27,7 +27,8 @@ struct Rig {
                          [this](double s, std::function<void()> a) { timers.emplace_back(s, std::move(a)); },
                          [this] { ++stateChanges; },
                          {},
-                         30}) {}
+                         30,
+                         {}}) {}
     // The manager's per-frame check.
     void Frame() {
         if (handler.ShouldRefresh()) handler.GetAdProgress();

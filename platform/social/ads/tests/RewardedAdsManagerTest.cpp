@@ -1,6 +1,7 @@
 // The watch routine over the facade, the mediation strategy and the scripted SDK (its own
 // thread), with the claim answered by the test: every path ends with the loading popup closed
-// and at most one claim.
+// and at most one claim, and the game's audio muted while the ad plays and unmuted once when it
+// is off screen.
 
 #include "platform/social/ads/MaxAdsStrategy.h"
 #include "platform/social/ads/RewardedAdsManager.h"
@@ -65,6 +66,7 @@ struct Rig {
         ms.showAdvertErrorPopup = [this](int32_t code, const std::string& e) { ui.push_back("error " + std::to_string(code) + " " + e); };
         ms.showAdvertUnavailablePopup = [this](const std::string& p) { ui.push_back("unavailable " + p); };
         ms.logError = [this](const std::string& e) { errors.push_back(e); };
+        ms.routeAudio = [this](bool mute) { ui.push_back(mute ? "mute" : "unmute"); };
         ms.localTicks = [this] { return ticks; };
         ms.adRevenuePaid = [this](const RevenueInfo& r) { revenue.push_back(r.Revenue); };
         manager = std::make_unique<RewardedAdsManager>(withFacade ? ads.get() : nullptr, ms);
@@ -97,12 +99,12 @@ TEST(RewardedAdsManager, EveryPathClosesTheLoadingPopup) {
         std::size_t claims;
     };
     const Case cases[] = {
-        {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
-        {"closed without reward", Sdk::ShowOutcome::ClosedEarly, false, {"loading", "loading closed"}, 0},
+        {"reward before close", Sdk::ShowOutcome::Rewarded, false, {"loading", "mute", "earned, 0 claims sent", "loading closed", "refresh", "unmute"}, 1},
+        {"closed without reward", Sdk::ShowOutcome::ClosedEarly, false, {"loading", "mute", "unmute", "loading closed"}, 0},
         // The desktop's mock panel closes before it rewards: the late reward is still claimed.
-        {"reward after close", Sdk::ShowOutcome::RewardAfterClose, false, {"loading", "loading closed", "loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
-        {"display failure", Sdk::ShowOutcome::DisplayFailure, false, {"loading", "loading closed", "error -23 display failed"}, 0},
-        {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "earned, 0 claims sent", "loading closed", "refresh", "error 503 Service Unavailable"}, 1},
+        {"reward after close", Sdk::ShowOutcome::RewardAfterClose, false, {"loading", "mute", "unmute", "loading closed", "loading", "earned, 0 claims sent", "loading closed", "refresh"}, 1},
+        {"display failure", Sdk::ShowOutcome::DisplayFailure, false, {"loading", "mute", "unmute", "loading closed", "error -23 display failed"}, 0},
+        {"failed claim", Sdk::ShowOutcome::Rewarded, true, {"loading", "mute", "earned, 0 claims sent", "loading closed", "refresh", "error 503 Service Unavailable", "unmute"}, 1},
     };
     for (const Case& c : cases) {
         Rig rig;

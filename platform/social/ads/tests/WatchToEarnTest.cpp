@@ -1,5 +1,5 @@
 // The watch-to-earn screens' texts and rows, and the opt-in popups' answer: amounts with en-US
-// separators, the earned line per reward type, the ladder's rows against the ads watched, and
+// separators, the earned line and the videos-watched report's label per reward type, the ladder's rows against the ads watched, and
 // what an opt-in, an opt-out and the do-not-sell tick write.
 
 #include "platform/social/ads/WatchToEarn.h"
@@ -27,27 +27,36 @@ TEST(WatchToEarnTexts, AmountsAndEarnedLinesByTable) {
     names.driver = known("driver-1", "R. Vale");
     names.component = known("part-1", "Front wing");
     names.crate = known("crate-1", "Gold crate");
+    // The videos-watched report names cards by their tag or name and rarity.
+    EarnedTextNames labelNames = names;
+    labelNames.driver = known("driver-1", "VALE_Epic");
+    labelNames.component = known("part-1", "FrontWing_Rare");
     struct Case {
         StageReward reward;
         const char* text;
+        const char* label;  // in the videos-watched report
         bool logged;
     };
     const Case cases[] = {
-        {{0, "", 12500, ""}, "12,500 <sprite=\"UI_Icons\" index=0>", false},
-        {{1, "", 20, ""}, "20 <sprite=\"UI_Icons\" index=1>", false},
-        {{2, "boost-1", 2, ""}, "2 x Slipstream", false},
-        {{2, "boost-9", 2, ""}, "", false},
-        {{3, "driver-1", 1, ""}, "1 x R. Vale", false},
-        {{4, "part-1", 3, ""}, "3 x Front wing", false},
-        {{6, "crate-1", 1, ""}, "Gold crate", false},
-        {{6, "crate-1", 2, ""}, "2 x Gold crate", false},
-        {{6, "crate-9", 1, ""}, "", false},
-        {{9, "", 5, ""}, "", true},
+        {{0, "", 12500, ""}, "12,500 <sprite=\"UI_Icons\" index=0>", "softCurrency", false},
+        {{1, "", 20, ""}, "20 <sprite=\"UI_Icons\" index=1>", "hardCurrency", false},
+        {{2, "boost-1", 2, ""}, "2 x Slipstream", "Slipstream", false},
+        {{2, "boost-9", 2, ""}, "", "", false},
+        {{3, "driver-1", 1, ""}, "1 x R. Vale", "Driver_VALE_Epic", false},
+        {{3, "driver-9", 1, ""}, "", "", false},
+        {{4, "part-1", 3, ""}, "3 x Front wing", "Component_FrontWing_Rare", false},
+        {{6, "crate-1", 1, ""}, "Gold crate", "crate", false},
+        {{6, "crate-1", 2, ""}, "2 x Gold crate", "crate", false},
+        {{6, "crate-9", 1, ""}, "", "crate", false},
+        {{9, "", 5, ""}, "", "9", true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;
-        EXPECT_EQ(EarnedRewardText(c.reward, names, [&](const std::string& e) { errors.push_back(e); }), c.text)
-            << c.reward.rewardType << " " << c.reward.itemId;
+        const auto logError = [&](const std::string& e) { errors.push_back(e); };
+        EXPECT_EQ(EarnedRewardText(c.reward, names, logError), c.text) << c.reward.rewardType << " " << c.reward.itemId;
+        EXPECT_EQ(errors, c.logged ? std::vector<std::string>{"Ad with Type (9) not implemented"} : std::vector<std::string>{});
+        errors.clear();
+        EXPECT_EQ(WatchedVideoRewardLabel(c.reward, labelNames, logError), c.label) << c.reward.rewardType << " " << c.reward.itemId;
         EXPECT_EQ(errors, c.logged ? std::vector<std::string>{"Ad with Type (9) not implemented"} : std::vector<std::string>{});
     }
 }
