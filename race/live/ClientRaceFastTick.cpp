@@ -56,6 +56,8 @@ void ClientRace::RpcRaceTickFast(const RaceTickFast& tick, const ServerCarManage
             OnSafetyCarChanged.Invoke(onTrack);
         }
     }
+    // What the HUD reads of each car, once a step, after every place of the step is written.
+    Cars.RefreshPlaces();
     RaceTime = tick.RaceTime;
     OnServerTick.Invoke(tick);
 }
@@ -172,7 +174,7 @@ void ClientRace::CheckForRetiredStateChanges(const CarTickFast& tick, ClientCar&
     const ERetiredState old = car.RetiredState;
     Log(base::Format("{0} changed state {1}->{2}", car.ObjectName(), pitlune::ToString(old),
                      pitlune::ToString(tick.RetiredState)));
-    car.RetiredState = tick.RetiredState;
+    car.SetRetiredState(tick.RetiredState);
     if (tick.RetiredState == ERetiredState::RemovedFromTrack) {
         if (!car.FinishedRace()) car.RetiredLap = car.CurrentLap;
         car.Active = false;

@@ -302,7 +302,7 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
     LocalClientRace stand(options);
     auto& cars = stand.Race->Cars;
     const int32_t ranks[] = {4, 0, 2, 1, 2, 5, 9, 3};  // by car index; car 0 is the safety car
-    for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->RaceRankFast = i < 8 ? ranks[i] : 6 + i;
+    for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->SetRaceRankFast(i < 8 ? ranks[i] : 6 + i);
     struct Ask {
         int32_t firstRank;
         std::size_t count;

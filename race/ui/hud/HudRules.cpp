@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace pitlune::hud {
 
@@ -86,6 +87,14 @@ std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, const std::vector<Candidate>& others,
                                                                  const std::vector<int32_t>& carAtRank) {
+    // No car index is the lowest int: nothing skipped.
+    return Choose(selectedDriver, selectedDistance, lapLength, std::span<const Candidate>(others),
+                  std::numeric_limits<int32_t>::min(), std::span<const int32_t>(carAtRank));
+}
+
+AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
+                                                                 float lapLength, std::span<const Candidate> cars,
+                                                                 int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
     auto inLap = [lapLength](float distance) { return LapRemainder(distance, lapLength); };
@@ -98,17 +107,20 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
         gapBehind = c > 0.0f ? w : -c;
         gapAhead = c < 0.0f ? w : c;
     };
-    if (!others.empty()) {
+    std::size_t first = 0;
+    while (first < cars.size() && cars[first].carIndex == skippedCar) ++first;
+    if (first < cars.size()) {
         // The first car is taken whatever its gaps; a later one only for a smaller gap (the
         // updates are selects, not branches: which car is nearest changes from car to car).
-        gaps(others.front(), bestBehind, bestAhead);
-        behindRank = aheadRank = others.front().raceRank;
-        for (std::size_t i = 1; i < others.size(); ++i) {
-            const Candidate& car = others[i];
+        gaps(cars[first], bestBehind, bestAhead);
+        behindRank = aheadRank = cars[first].raceRank;
+        for (std::size_t i = first + 1; i < cars.size(); ++i) {
+            const Candidate& car = cars[i];
             float gapBehind, gapAhead;
             gaps(car, gapBehind, gapAhead);
-            const bool nearerBehind = gapBehind < bestBehind;
-            const bool nearerAhead = gapAhead < bestAhead;
+            const bool taken = car.carIndex != skippedCar;
+            const bool nearerBehind = taken & (gapBehind < bestBehind);
+            const bool nearerAhead = taken & (gapAhead < bestAhead);
             bestBehind = nearerBehind ? gapBehind : bestBehind;
             behindRank = nearerBehind ? car.raceRank : behindRank;
             bestAhead = nearerAhead ? gapAhead : bestAhead;

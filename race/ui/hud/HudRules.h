@@ -4,11 +4,14 @@
 // window and the choice of the cars the two adjacent indicators show. The HUD widgets
 // (RaceHud.h) and the race command's captures use them.
 
+#include "race/live/scene/ClientCarPlace.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,16 +85,18 @@ public:
         std::array<Follow, 2> m_items{};
         std::size_t m_count = 0;
     };
-    struct Candidate {
-        int32_t carIndex = 0;
-        float trackDistance = 0.0f;
-        int32_t raceRank = 0;
-    };
+    // A car the choice looks at: its index, track distance and race rank (the car manager keeps
+    // these for every car, so the HUD hands its array over as it is).
+    using Candidate = QZSimulation::ClientCarPlace;
     // The gaps along the lap of length `lapLength` (across the start line): the car just behind
     // and the car just ahead of the selected one (first one on ties), by rank, then by the car
     // holding that rank (`carAtRank`, -1 when none). Returns the follows to apply, in order.
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, const std::vector<Candidate>& others,
                    const std::vector<int32_t>& carAtRank);
+    // The same choice over `cars` less the car whose index is `skippedCar` (the selected car):
+    // what `Choose` gives for the others in the same order.
+    Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, std::span<const Candidate> cars,
+                   int32_t skippedCar, std::span<const int32_t> carAtRank);
     // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
     // gives for them a second time (the same cars found, so at most a swap of roles when one car
     // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.

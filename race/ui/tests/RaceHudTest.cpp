@@ -69,7 +69,7 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     EXPECT_EQ(rows[0].rank, std::max(1, std::min(sel->RaceRank() - 1, race.Cars.NumCarsExceptSafety() - 2)));
 
     // Every car claims rank 1 (a shared rank): the other ranks of the window have no car.
-    for (const auto& car : race.Cars.AllCars()) car->RaceRankFast = 1;
+    for (const auto& car : race.Cars.AllCars()) car->SetRaceRankFast(1);
     now += 1.0;
     rankings.Tick();
     int empty = 0;
@@ -142,7 +142,7 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
             }
         }
         if (!shared && race.RaceTime > 40.0f) {
-            for (const auto& car : race.Cars.AllCars()) car->RaceRankFast = 1;  // until the next tick
+            for (const auto& car : race.Cars.AllCars()) car->SetRaceRankFast(1);  // until the next tick
             shared = true;
         }
         if (!reinitialised && race.RaceTime > 50.0f) {
