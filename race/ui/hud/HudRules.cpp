@@ -97,7 +97,8 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
                                                                  int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
-    auto inLap = [lapLength](float distance) { return LapRemainder(distance, lapLength); };
+    const LapDivider lap(lapLength);
+    auto inLap = [&lap](float distance) { return lap.Remainder(distance); };
     float bestBehind = 0.0f, bestAhead = 0.0f;
     int32_t behindRank = -1, aheadRank = -1;
     const float selectedInLap = inLap(selectedDistance);

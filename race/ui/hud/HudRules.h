@@ -46,22 +46,38 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. Inline:
-// the adjacent choice takes it for every car after each race step.
-inline float LapRemainder(float distance, float lapLength) {
-    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
-    if (distance >= 0.0f && distance < lapLength) return distance;
-    // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In double,
-    // n x lapLength is exact (two 24-bit numbers), so the difference is that float exactly. A
-    // quotient one off (a distance a hair from a whole lap) leaves the lap: fmod decides then.
-    if (distance > 0.0f && lapLength > 0.0f && distance < lapLength * 1024.0f) {
-        const double length = static_cast<double>(lapLength);
-        const auto laps = static_cast<double>(static_cast<int64_t>(static_cast<double>(distance) / length));
-        const double r = static_cast<double>(distance) - laps * length;
-        if (r >= 0.0 && r < length) return static_cast<float>(r);
+// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. The
+// adjacent choice takes it for every car after each race step, for one lap length: the divider
+// keeps the length's inverse, so each car costs a multiplication where fmod (or a division) was.
+class LapDivider {
+public:
+    explicit LapDivider(float lapLength)
+        : m_length(lapLength), m_lengthD(static_cast<double>(lapLength)), m_inverse(1.0 / static_cast<double>(lapLength)) {}
+    float Remainder(float distance) const {
+        // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+        if (distance >= 0.0f && distance < m_length) return distance;
+        // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In
+        // double, n x lapLength is exact (two 24-bit numbers) and so is the difference, and the
+        // difference inside [0, lapLength) is fmod's result exactly whichever way n was found.
+        // The product by the inverse may give n one off either way: one lap back or on puts it
+        // right; anything else is left to fmod.
+        if (distance > 0.0f && m_length > 0.0f && distance < m_length * 1024.0f) {
+            const auto d = static_cast<double>(distance);
+            const auto laps = static_cast<double>(static_cast<int64_t>(d * m_inverse));
+            double r = d - laps * m_lengthD;
+            r = r < 0.0 ? r + m_lengthD : (r >= m_lengthD ? r - m_lengthD : r);
+            if (r >= 0.0 && r < m_lengthD) return static_cast<float>(r);
+        }
+        return std::fmod(distance, m_length);
     }
-    return std::fmod(distance, lapLength);
-}
+
+private:
+    float m_length;
+    double m_lengthD;
+    double m_inverse;
+};
+
+inline float LapRemainder(float distance, float lapLength) { return LapDivider(lapLength).Remainder(distance); }
 
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
 class AdjacentIndicatorChoice {
