@@ -286,6 +286,9 @@ public:
     bool Active = true;
 
     // ---- state (read by the HUD, cameras and debrief) ----
+    // The lap, sector, spans, tyres, pit stops and retirement are written by this class or
+    // through its setters (SetTyres, PitStop, SetCurrentTyres, SetRetiredState), never directly:
+    // each write counts in `standings`, which the live rankings refresh on.
     int32_t CurrentLap = 0;
     int32_t CurrentSectorInLap = 2;
     int32_t RaceStartIndex = 0;
