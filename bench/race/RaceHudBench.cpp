@@ -11,7 +11,9 @@
 //                     HUD's 0.033 s refresh loop runs every other frame. Only the HUD's frame is
 //                     timed: each frame between two reads of the steady clock, less the two reads'
 //                     own cost (the median of empty pairs, measured before); the race's steps are
-//                     outside. A fixed number of frames, the race well past its first laps.
+//                     outside, and with them the car manager's refresh of the compact places the
+//                     adjacent choice walks (once a step, by the race). A fixed number of frames,
+//                     the race well past its first laps.
 //                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
 //                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
