@@ -324,6 +324,8 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
 // The manager's compact places (what the HUD's adjacent choice walks) read as a walk over the
 // cars after every kind of place write: a fast tick, ranks and distances set outside a step
 // (qualifying ranks, the qualifying cameras), a car initialised again and a late registration.
+// Each place's lap position is the remainder the HUD would take of the car's distance, bit for
+// bit, for the track's lap length.
 TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindOfPlaceWrite) {
     SampleRaceOptions options;
     options.aiTeams = 3;
@@ -331,6 +333,9 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
     stand.RunToRace();
     auto& race = *stand.Race;
     auto& cars = race.Cars;
+    const float lapLength = race.Track()->Layout()->TrackDistance;
+    ASSERT_GT(lapLength, 0.0f);
+    const LapDivider lap(lapLength);
     auto expectAsAWalk = [&](const std::string& where) {
         std::vector<ClientCarPlace> places;
         std::vector<int32_t> atRank(static_cast<std::size_t>(cars.NumCars()), -1);
@@ -338,15 +343,19 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
             const int32_t rank = car->RaceRank();
             if (rank >= 1 && rank <= cars.NumCars() && atRank[static_cast<std::size_t>(rank - 1)] < 0)
                 atRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
-            if (!car->IsSafetyCar()) places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank()});
+            if (!car->IsSafetyCar())
+                places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank(), lap.Remainder(car->TrackDistance())});
         }
         const auto kept = cars.RacingPlaces();
+        EXPECT_EQ(std::bit_cast<uint32_t>(cars.PlacesLapLength()), std::bit_cast<uint32_t>(lapLength)) << where;
         ASSERT_EQ(kept.size(), places.size()) << where;
         for (std::size_t i = 0; i < places.size(); ++i) {
             EXPECT_EQ(kept[i].carIndex, places[i].carIndex) << where << ", car " << i;
             EXPECT_EQ(std::bit_cast<uint32_t>(kept[i].trackDistance), std::bit_cast<uint32_t>(places[i].trackDistance))
                 << where << ", car " << i;
             EXPECT_EQ(kept[i].raceRank, places[i].raceRank) << where << ", car " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(kept[i].lapPosition), std::bit_cast<uint32_t>(places[i].lapPosition))
+                << where << ", car " << i;
         }
         const auto keptAtRank = cars.CarIndexAtRank();
         EXPECT_EQ(std::vector<int32_t>(keptAtRank.begin(), keptAtRank.end()), atRank) << where;
