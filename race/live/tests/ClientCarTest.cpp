@@ -336,7 +336,9 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
     const float lapLength = race.Track()->Layout()->TrackDistance;
     ASSERT_GT(lapLength, 0.0f);
     const LapDivider lap(lapLength);
-    auto expectAsAWalk = [&](const std::string& where) {
+    // Before the race's first step no lap length was given: no lap positions (the HUD then takes
+    // the remainders itself); from then on the track's.
+    auto expectAsAWalk = [&](const std::string& where, bool stepped = true) {
         std::vector<ClientCarPlace> places;
         std::vector<int32_t> atRank(static_cast<std::size_t>(cars.NumCars()), -1);
         for (const auto& car : cars.AllCars()) {
@@ -344,10 +346,10 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
             if (rank >= 1 && rank <= cars.NumCars() && atRank[static_cast<std::size_t>(rank - 1)] < 0)
                 atRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
             if (!car->IsSafetyCar())
-                places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank(), lap.Remainder(car->TrackDistance())});
+                places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank(), stepped ? lap.Remainder(car->TrackDistance()) : 0.0f});
         }
         const auto kept = cars.RacingPlaces();
-        EXPECT_EQ(std::bit_cast<uint32_t>(cars.PlacesLapLength()), std::bit_cast<uint32_t>(lapLength)) << where;
+        EXPECT_EQ(std::bit_cast<uint32_t>(cars.PlacesLapLength()), std::bit_cast<uint32_t>(stepped ? lapLength : 0.0f)) << where;
         ASSERT_EQ(kept.size(), places.size()) << where;
         for (std::size_t i = 0; i < places.size(); ++i) {
             EXPECT_EQ(kept[i].carIndex, places[i].carIndex) << where << ", car " << i;
@@ -360,7 +362,7 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
         const auto keptAtRank = cars.CarIndexAtRank();
         EXPECT_EQ(std::vector<int32_t>(keptAtRank.begin(), keptAtRank.end()), atRank) << where;
     };
-    expectAsAWalk("at the start");
+    expectAsAWalk("at the start, before a race step", false);
     // A fast tick that reorders the field and moves every car on a sector.
     auto tick = stand.Tick(race.RaceTime + 0.1f);
     const int32_t n = cars.NumCars();
