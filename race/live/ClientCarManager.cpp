@@ -64,7 +64,7 @@ ClientCar* ClientCarManager::GetRivalCar(int32_t driverIndex) const {
 
 ClientCar* ClientCarManager::GetCarAtRaceRankNonAlloc(int32_t rank) const {
     for (ClientCar* car : m_carsArray)
-        if (car->RaceRankFast == rank) return car;
+        if (car->RaceRankFast() == rank) return car;
     return nullptr;
 }
 
@@ -73,7 +73,7 @@ void ClientCarManager::GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<C
     leader = nullptr;
     std::size_t left = cars.size() + 1;
     for (ClientCar* car : m_carsArray) {
-        const int32_t rank = car->RaceRankFast;
+        const int32_t rank = car->RaceRankFast();
         if (rank == 1 && !leader) {
             leader = car;
             --left;
@@ -86,6 +86,42 @@ void ClientCarManager::GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<C
         }
         if (left == 0) return;
     }
+}
+
+void ClientCarManager::RefreshPlaces(float lapLength) const {
+    const std::size_t count = m_cars.size();
+    const bool withLap = lapLength > 0.0f;
+    const LapDivider lap(withLap ? lapLength : 1.0f);
+    m_racingPlaces.clear();
+    m_carIndexAtRank.assign(count, -1);
+    for (const auto& car : m_cars) {
+        const int32_t rank = car->RaceRank();
+        if (rank >= 1 && static_cast<std::size_t>(rank) <= count && m_carIndexAtRank[static_cast<std::size_t>(rank - 1)] < 0)
+            m_carIndexAtRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
+        if (car->IsSafetyCar()) continue;
+        const float distance = car->TrackDistance();
+        m_racingPlaces.push_back({car->CarIndex(), distance, rank, withLap ? lap.Remainder(distance) : 0.0f});
+    }
+    m_placesLapLength = withLap ? lapLength : 0.0f;
+    m_placesAt = m_changes->places;
+    m_placesForCars = count;
+    m_placesKept = true;
+}
+
+void ClientCarManager::KeepPlaces() const {
+    // The car count too: a car registered through the core collection's own call is not counted.
+    if (m_placesKept && m_placesAt == m_changes->places && m_placesForCars == m_cars.size()) return;
+    RefreshPlaces(m_placesLapLength);
+}
+
+std::span<const ClientCarPlace> ClientCarManager::RacingPlaces() const {
+    KeepPlaces();
+    return m_racingPlaces;
+}
+
+std::span<const int32_t> ClientCarManager::CarIndexAtRank() const {
+    KeepPlaces();
+    return m_carIndexAtRank;
 }
 
 void ClientCarManager::UpdateQualifyRanks() {

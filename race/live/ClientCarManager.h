@@ -41,6 +41,18 @@ public:
     // GetCarAtRaceRankNonAlloc of the ranks from `firstRank` on into `cars` (one a rank) and of
     // rank 1 into `leader`, in one walk over the cars.
     void GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<ClientCar*> cars, ClientCar*& leader) const;
+    // The places of the cars other than the safety car, in the cars' order, and the index of the
+    // first car holding each race rank from 1 to NumCars() (-1: none), each one contiguous array
+    // for the HUD to walk. The race refreshes them after each step (RefreshPlaces); a read after
+    // a place changed outside a step (qualifying ranks and cameras, a car initialised or
+    // registered) refreshes them first, for the lap length of the last refresh. Each place keeps
+    // the car's position within a lap of `lapLength` (the track's); with no lap length (0 or
+    // below) none is kept. Valid until the next refresh.
+    void RefreshPlaces(float lapLength) const;
+    std::span<const ClientCarPlace> RacingPlaces() const;
+    // The lap length the places' lap positions were taken for (0: none taken).
+    float PlacesLapLength() const { return m_placesLapLength; }
+    std::span<const int32_t> CarIndexAtRank() const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
     void UpdateQualifyRanks();
@@ -50,7 +62,16 @@ private:
     // Refills the kept answers when a car was registered, set up or initialised again since.
     void KeepPlayerAndRivalCars() const;
 
+    // Refreshes the places when a place changed since they were taken.
+    void KeepPlaces() const;
+
     std::vector<ClientCar*> m_carsArray;
+    mutable std::vector<ClientCarPlace> m_racingPlaces;
+    mutable std::vector<int32_t> m_carIndexAtRank;
+    mutable uint64_t m_placesAt = 0;
+    mutable float m_placesLapLength = 0.0f;
+    mutable std::size_t m_placesForCars = 0;
+    mutable bool m_placesKept = false;
     std::vector<ClientCar*> m_rankScratch;
     std::shared_ptr<ClientCarChangeCounters> m_changes = std::make_shared<ClientCarChangeCounters>();
     mutable std::array<ClientCar*, k_keptDrivers> m_localPlayerCars{};

@@ -64,7 +64,7 @@ void ClientRace::CmdFinishedQualifyingAnim() {
     const float untilRain = TimeUntilRain();
     for (int32_t driver = 0; driver < DriversPerTeam; ++driver) {
         ClientCar* car = Cars.GetLocalPlayerCar(driver);
-        if (car && car->BestQualifyingLapTime > untilRain) car->CurrentTyres = pitlune::ETyreType::Wet;
+        if (car && car->BestQualifyingLapTime > untilRain) car->SetCurrentTyres(pitlune::ETyreType::Wet);
     }
     if (const auto team = PlayerTeam()) team->m_readyToStartQualifyingCountdown = true;
     SendNetworkedMessage(std::make_shared<QualifyingPlayerFinishedAnim>());
@@ -75,7 +75,7 @@ void ClientRace::CmdSetStartingTyres(int32_t driverIndex, pitlune::ETyreType tyr
         LogError("Trying to set starting tyres to none");
         return;
     }
-    if (ClientCar* car = Cars.GetLocalPlayerCar(driverIndex)) car->CurrentTyres = tyreType;
+    if (ClientCar* car = Cars.GetLocalPlayerCar(driverIndex)) car->SetCurrentTyres(tyreType);
     auto message = std::make_shared<SetStartingTyres>(static_cast<uint8_t>(driverIndex), tyreType);
     message->Nonce = NextNonce();
     SendNetworkedMessage(message);

@@ -124,7 +124,7 @@ void ClientRaceEventChecker::CheckForPlayerDuelResults() {
         CarState* state = StateOf(car);
         if (!state) continue;
         if (car.DriverIndex() == 0)
-            adjacent = CheckForPlayerCarAtRank(car.RaceRankFast - 1) || CheckForPlayerCarAtRank(car.RaceRankFast + 1);
+            adjacent = CheckForPlayerCarAtRank(car.RaceRankFast() - 1) || CheckForPlayerCarAtRank(car.RaceRankFast() + 1);
         if (state->DuelRole != EDuelRole::None && car.DuelRole == EDuelRole::None) {
             std::optional<DuelFeedbackEventData> result;
             if (state->DuelRole == EDuelRole::Defender && car.LastDuelOutcome == EDuelOutcome::DefenseWin) {

@@ -5,6 +5,7 @@
 #include "race/live/ClientRace.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
+#include "sim/cars/TrackLayout.h"
 
 #include <exception>
 
@@ -56,6 +57,9 @@ void ClientRace::RpcRaceTickFast(const RaceTickFast& tick, const ServerCarManage
             OnSafetyCarChanged.Invoke(onTrack);
         }
     }
+    // What the HUD reads of each car, once a step, after every place of the step is written, with
+    // each car's position within the track's lap.
+    Cars.RefreshPlaces(m_track && m_track->Layout() ? m_track->Layout()->TrackDistance : 0.0f);
     RaceTime = tick.RaceTime;
     OnServerTick.Invoke(tick);
 }
@@ -172,7 +176,7 @@ void ClientRace::CheckForRetiredStateChanges(const CarTickFast& tick, ClientCar&
     const ERetiredState old = car.RetiredState;
     Log(base::Format("{0} changed state {1}->{2}", car.ObjectName(), pitlune::ToString(old),
                      pitlune::ToString(tick.RetiredState)));
-    car.RetiredState = tick.RetiredState;
+    car.SetRetiredState(tick.RetiredState);
     if (tick.RetiredState == ERetiredState::RemovedFromTrack) {
         if (!car.FinishedRace()) car.RetiredLap = car.CurrentLap;
         car.Active = false;

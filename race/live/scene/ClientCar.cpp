@@ -50,6 +50,7 @@ void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::share
     if (m_changes) {
         ++m_changes->identities;
         ++m_changes->places;
+        ++m_changes->standings;
     }
     m_rules = std::move(rules);
     m_layout = std::move(layout);
@@ -88,6 +89,7 @@ void ClientCar::Init(std::shared_ptr<const pitlune::GameRules> rules, std::share
             m_myPitStopPoint = -1;
         }
     }
+    m_inPitLaneAtSpans = InPitLane();
 }
 
 void ClientCar::SetRaceLink(ClientCarRaceLink link) {
@@ -134,15 +136,23 @@ void ClientCar::FastUpdate(const Messages::CarTickFast& tick, float dt) {
     if (newLap < CurrentLap && m_race.logError)
         m_race.logError(base::Format("{0} just went down from lap {1} to {2}", m_objectName, CurrentLap, newLap));
     if (newLap > CurrentLap) m_hasSeenLowTyreFeedbackThisLap = false;
+    const int32_t newSector = tick.ElapsedSectors % k_sectors;
+    if (newLap != CurrentLap || newSector != CurrentSectorInLap || tick.RaceRank != m_raceRankFast)
+        CountStandingsChange();
     CurrentLap = newLap;
-    CurrentSectorInLap = tick.ElapsedSectors % k_sectors;
-    RaceRankFast = tick.RaceRank;
+    CurrentSectorInLap = newSector;
+    m_raceRankFast = tick.RaceRank;
     SetPlace(m_trackDistance, tick.RaceRank);
 
     if (tick.NextSpan != NextSpan && m_layout && m_layout->NumSpans() > 0) {
         PrevSpan = NextSpan != -1 ? NextSpan : m_layout->GetPrevSpan(tick.NextSpan, IsSafetyCar());
         NextSpan = tick.NextSpan;
         m_nextNextSpan = m_layout->GetNextSpan(NextSpan, PittingThisLap());
+        const bool inPitLane = InPitLane();
+        if (inPitLane != m_inPitLaneAtSpans) {
+            m_inPitLaneAtSpans = inPitLane;
+            CountStandingsChange();
+        }
     }
 
     m_prevServerYaw = m_serverYaw;
@@ -303,7 +313,23 @@ void ClientCar::OnPitStateChanged(EPitState newState) {
     PitState = newState;
 }
 
+void ClientCar::SetRetiredState(pitlune::ERetiredState state) {
+    if (state != RetiredState) CountStandingsChange();
+    RetiredState = state;
+}
+
+void ClientCar::SetCurrentTyres(ETyreType tyres) {
+    if (tyres != CurrentTyres) CountStandingsChange();
+    CurrentTyres = tyres;
+}
+
+void ClientCar::SetRaceRankFast(int32_t rank) {
+    if (rank != m_raceRankFast) CountStandingsChange();
+    m_raceRankFast = rank;
+}
+
 void ClientCar::SetTyres(ETyreType tyres) {
+    CountStandingsChange();
     CurrentTyres = tyres;
     NextPitTyres = ETyreType::None;
     TyreCondition = 1.0f;
@@ -312,6 +338,7 @@ void ClientCar::SetTyres(ETyreType tyres) {
 void ClientCar::PitStop(ETyreType tyres) {
     SetTyres(tyres);
     ++NumPitStops;
+    CountStandingsChange();
     RaceTyres.push_back(static_cast<int32_t>(tyres));
     TryUseBoost();
 }
@@ -345,6 +372,7 @@ void ClientCar::RecordSectorTime(float raceTime, int32_t lap, int32_t sector) {
     while (static_cast<int32_t>(m_perLapSectorTimes.size()) <= lap) m_perLapSectorTimes.push_back({0.0f, 0.0f, 0.0f});
     m_perLapSectorTimes[static_cast<std::size_t>(lap)][static_cast<std::size_t>(sector)] = raceTime;
     m_sectorTimes.push_back(raceTime);
+    CountStandingsChange();
 }
 
 float ClientCar::GetLapTime(int32_t lap) const {
@@ -465,6 +493,7 @@ bool ClientCar::InPitLane() const {
 }
 
 void ClientCar::StartQualifying() {
+    CountStandingsChange();
     m_isQualifying = true;
     CurrentLap = 0;
     CurrentSectorInLap = 2;
@@ -478,9 +507,11 @@ void ClientCar::SetQualifyingTime(float time) {
 void ClientCar::AddQualifyingRun(ETyreType tyres, float time) { m_qualifyingRuns.emplace_back(tyres, time); }
 
 void ClientCar::FinishQualifying() {
+    CountStandingsChange();
     m_isQualifying = false;
     CurrentLap = 0;
     PrevSpan = NextSpan = -1;
+    m_inPitLaneAtSpans = false;
 }
 
 void ClientCar::SetTrackDistanceNormalised(float value) { SetPlace(value * LapLength(), m_raceRank); }
@@ -489,6 +520,7 @@ void ClientCar::SetPlace(float trackDistance, int32_t raceRank) {
     // Bit for bit: a distance that reads the same is no change (a NaN that stays a NaN included).
     const bool changed = std::bit_cast<uint32_t>(trackDistance) != std::bit_cast<uint32_t>(m_trackDistance) ||
                          raceRank != m_raceRank;
+    if (raceRank != m_raceRank) CountStandingsChange();
     m_trackDistance = trackDistance;
     m_raceRank = raceRank;
     if (changed && m_changes) ++m_changes->places;

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include "base/Determinism.h"
+#include "race/live/scene/ClientCarPlace.h"
 #include "net/realtime/race/RaceFinished.h"
 #include "sim/cars/AITrackPoint.h"
 #include "sim/cars/TickRecords.h"
@@ -50,12 +51,15 @@ struct ClientCarParams {
 // Counters shared by the cars of one car manager: `places` goes up whenever a car's track
 // distance or race rank changes, `identities` whenever a car is initialised again (its index,
 // driver, team or type may change), its parameters (names) are set, or the manager's cars are
-// registered or set up. The manager's
-// look-ups by player and rival and the HUD's adjacent-car choice read them to tell whether
-// anything they depend on changed since they last looked.
+// registered or set up. `standings` goes up whenever a car's lap, sector in the lap, fast-tick
+// rank, race rank, recorded sector times, tyres, pit stops, retirement or whether it is in the
+// pit lane changes, and when it is initialised again or starts or ends qualifying. The manager's
+// look-ups by player and rival, its compact places, the HUD's adjacent-car choice and the live
+// rankings read them to tell whether anything they depend on changed since they last looked.
 struct ClientCarChangeCounters {
     uint64_t places = 0;
     uint64_t identities = 0;
+    uint64_t standings = 0;
 };
 
 // What a car asks of the race it is in (the current client race).
@@ -178,6 +182,13 @@ public:
     void SetTyres(pitlune::ETyreType tyres);
     void RaceStarted();
     void SetFinishedRace(bool finished) { m_finishedRace = finished; }
+    // The retirement the server reported, and the tyres fitted without a pit stop (the player's
+    // start tyres, the wet tyres of a rain start): the live rankings show both.
+    void SetRetiredState(pitlune::ERetiredState state);
+    void SetCurrentTyres(pitlune::ETyreType tyres);
+    // The rank of the latest fast tick (the rankings' and the event checker's rank).
+    int32_t RaceRankFast() const { return m_raceRankFast; }
+    void SetRaceRankFast(int32_t rank);
 
     // ---- times ----
     // Throws base::IndexOutOfRangeException for a sector outside 0..2.
@@ -275,9 +286,11 @@ public:
     bool Active = true;
 
     // ---- state (read by the HUD, cameras and debrief) ----
+    // The lap, sector, spans, tyres, pit stops and retirement are written by this class or
+    // through its setters (SetTyres, PitStop, SetCurrentTyres, SetRetiredState), never directly:
+    // each write counts in `standings`, which the live rankings refresh on.
     int32_t CurrentLap = 0;
     int32_t CurrentSectorInLap = 2;
-    int32_t RaceRankFast = 0;
     int32_t RaceStartIndex = 0;
     float TrackSpeed = 0.0f;
     HVector2 Velocity;
@@ -325,6 +338,10 @@ private:
     float LapLength() const;
     // Every write of the track distance and race rank: counts a change in the shared counters.
     void SetPlace(float trackDistance, int32_t raceRank);
+    // Counts a change of what the live rankings show of the car.
+    void CountStandingsChange() {
+        if (m_changes) ++m_changes->standings;
+    }
 
     struct InitArgs {
         std::shared_ptr<const pitlune::GameRules> rules;
@@ -347,6 +364,9 @@ private:
     pitlune::Team m_team = pitlune::Team::Player;
     pitlune::ECarType m_type = pitlune::ECarType::None;
     int32_t m_raceRank = 0;
+    int32_t m_raceRankFast = 0;
+    // InPitLane() as of the latest change of spans (a change of it counts in `standings`).
+    bool m_inPitLaneAtSpans = false;
     int32_t m_qualifyingRank = 0;
     float m_trackDistance = 0.0f;
     bool m_finishedRace = false;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace QZSimulation::testing {
@@ -302,7 +304,7 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
     LocalClientRace stand(options);
     auto& cars = stand.Race->Cars;
     const int32_t ranks[] = {4, 0, 2, 1, 2, 5, 9, 3};  // by car index; car 0 is the safety car
-    for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->RaceRankFast = i < 8 ? ranks[i] : 6 + i;
+    for (int32_t i = 0; i < cars.NumCars(); ++i) cars.TryGetCar(i)->SetRaceRankFast(i < 8 ? ranks[i] : 6 + i);
     struct Ask {
         int32_t firstRank;
         std::size_t count;
@@ -317,6 +319,74 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
             EXPECT_EQ(got[i], cars.GetCarAtRaceRankNonAlloc(rank)) << "rank " << rank;
         }
     }
+}
+
+// The manager's compact places (what the HUD's adjacent choice walks) read as a walk over the
+// cars after every kind of place write: a fast tick, ranks and distances set outside a step
+// (qualifying ranks, the qualifying cameras), a car initialised again and a late registration.
+// Each place's lap position is the remainder the HUD would take of the car's distance, bit for
+// bit, for the track's lap length.
+TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindOfPlaceWrite) {
+    SampleRaceOptions options;
+    options.aiTeams = 3;
+    LocalClientRace stand(options);
+    stand.RunToRace();
+    auto& race = *stand.Race;
+    auto& cars = race.Cars;
+    const float lapLength = race.Track()->Layout()->TrackDistance;
+    ASSERT_GT(lapLength, 0.0f);
+    const LapDivider lap(lapLength);
+    // Before the race's first step no lap length was given: no lap positions (the HUD then takes
+    // the remainders itself); from then on the track's.
+    auto expectAsAWalk = [&](const std::string& where, bool stepped = true) {
+        std::vector<ClientCarPlace> places;
+        std::vector<int32_t> atRank(static_cast<std::size_t>(cars.NumCars()), -1);
+        for (const auto& car : cars.AllCars()) {
+            const int32_t rank = car->RaceRank();
+            if (rank >= 1 && rank <= cars.NumCars() && atRank[static_cast<std::size_t>(rank - 1)] < 0)
+                atRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
+            if (!car->IsSafetyCar())
+                places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank(), stepped ? lap.Remainder(car->TrackDistance()) : 0.0f});
+        }
+        const auto kept = cars.RacingPlaces();
+        EXPECT_EQ(std::bit_cast<uint32_t>(cars.PlacesLapLength()), std::bit_cast<uint32_t>(stepped ? lapLength : 0.0f)) << where;
+        ASSERT_EQ(kept.size(), places.size()) << where;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(kept[i].carIndex, places[i].carIndex) << where << ", car " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(kept[i].trackDistance), std::bit_cast<uint32_t>(places[i].trackDistance))
+                << where << ", car " << i;
+            EXPECT_EQ(kept[i].raceRank, places[i].raceRank) << where << ", car " << i;
+            EXPECT_EQ(std::bit_cast<uint32_t>(kept[i].lapPosition), std::bit_cast<uint32_t>(places[i].lapPosition))
+                << where << ", car " << i;
+        }
+        const auto keptAtRank = cars.CarIndexAtRank();
+        EXPECT_EQ(std::vector<int32_t>(keptAtRank.begin(), keptAtRank.end()), atRank) << where;
+    };
+    expectAsAWalk("at the start, before a race step", false);
+    // A fast tick that reorders the field and moves every car on a sector.
+    auto tick = stand.Tick(race.RaceTime + 0.1f);
+    const int32_t n = cars.NumCars();
+    for (auto& record : *tick->TickUpdates) {
+        if (record.index == 0) continue;  // the safety car
+        record.RaceRank = static_cast<uint8_t>(n - record.index);
+        record.ElapsedSectors = static_cast<uint8_t>(record.ElapsedSectors + 1);
+    }
+    race.RpcRaceTickFast(*tick, nullptr);
+    expectAsAWalk("after a fast tick");
+    cars.GetCar(2)->SetRaceRank(1);
+    expectAsAWalk("a race rank set outside a step (two cars share rank 1)");
+    cars.GetCar(3)->SetTrackDistanceNormalised(0.5f);
+    expectAsAWalk("a distance set outside a step");
+    cars.UpdateQualifyRanks();
+    expectAsAWalk("qualifying ranks");
+    cars.GetCar(4)->Reset();
+    expectAsAWalk("a car initialised again");
+    auto late = std::make_shared<ClientCar>();
+    late->Init(race.Rules(), cars.GetCar(1)->Layout(), cars.NumCars(), 2, 0, pitlune::Team::Player, pitlune::ECarType::Player);
+    late->SetRaceRank(n + 1);
+    cars.RegisterCar(late);
+    cars.SetUpTeams();
+    expectAsAWalk("a car registered late");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct CheckerRig {
         cars.SetUpTeams();
         for (const auto& [car, rank] : qualifyingRanks) {
             cars.TryGetCar(car)->SetQualifyingRank(rank);
-            cars.TryGetCar(car)->RaceRankFast = rank;
+            cars.TryGetCar(car)->SetRaceRankFast(rank);
         }
         router.AddHandlerForValues(handler, {pitlune::MultiplayerEventCode::DriverFeedback});
         checker.SetupCarRanks();
@@ -46,7 +46,7 @@ struct CheckerRig {
 
     // One tick: the given cars' new ranks, then the check.
     void Tick(const std::map<int32_t, int32_t>& ranks, bool safetyCar = false) {
-        for (const auto& [car, rank] : ranks) cars.TryGetCar(car)->RaceRankFast = rank;
+        for (const auto& [car, rank] : ranks) cars.TryGetCar(car)->SetRaceRankFast(rank);
         checker.Update(safetyCar, 20.0f, 20.0f);
     }
     ClientCar& Car(int32_t index) { return *cars.TryGetCar(index); }

@@ -99,7 +99,7 @@ TEST(ClientRaceWholeRaceTest, TheClientShowsEveryChangeOfTheServersCarsInOrderAn
             if (stand.Client->TickCount() > 0)
                 for (const auto& car : cars)
                     clientTraces[static_cast<std::size_t>(car->CarIndex())].Add(
-                        car->CurrentLap, car->RaceRankFast, car->CurrentTyres, car->PitState, car->RetiredState,
+                        car->CurrentLap, car->RaceRankFast(), car->CurrentTyres, car->PitState, car->RetiredState,
                         car->FinishedRace());
         }
         return stand.ServerEnded && stand.Client && stand.Client->NetworkingStopped();

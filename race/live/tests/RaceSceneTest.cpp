@@ -707,7 +707,7 @@ TEST(CameraControllerTest, ARaceOnTheSampleCircuitRunsItsShotsInTheRacesOrder) {
         const ClientCar* second = race.Client->Cars.GetLocalPlayerCar(1);
         if (first->NumPitStops == 0 || first->InPitLane()) return first;
         if (first->FinishedRace() != second->FinishedRace()) return first->FinishedRace() ? first : second;
-        return first->RaceRankFast <= second->RaceRankFast ? first : second;
+        return first->RaceRankFast() <= second->RaceRankFast() ? first : second;
     };
     const bool ended = race.StepUntil([&] {
         if (race.Client) {
@@ -1403,7 +1403,7 @@ TEST(RaceCaptureTest, TheWholeTrackViewShowsEachIconAtItsCarsProjectedPosition) 
         const IconColor c = CarIcons::IconColour(teams[i], i == 0);  // the selected car's icon is highlighted
         const CarIcons::Kind kind =
             car->IsLocalPlayer() ? CarIcons::Kind::Player : car->IsRival() ? CarIcons::Kind::Rival : CarIcons::Kind::Other;
-        icons.push_back({car->ServerPosition(), {c.r, c.g, c.b, 1.0f}, CarIcons::DrawOrder(numCars, car->RaceRankFast, kind), kind});
+        icons.push_back({car->ServerPosition(), {c.r, c.g, c.b, 1.0f}, CarIcons::DrawOrder(numCars, car->RaceRankFast(), kind), kind});
     }
     EXPECT_FLOAT_EQ(icons[0].color.r, 0.9f);
     EXPECT_NEAR(icons[1].color.g, 0.9f * 0.7f, 1e-5f);  // the others darkened
@@ -2240,7 +2240,7 @@ TEST(RaceSceneCamerasTest, TheCircuitsBuiltShotsRunTheRaceInItsOrder) {
         const ClientCar* second = race.Client->Cars.GetLocalPlayerCar(1);
         if (first->NumPitStops == 0 || first->InPitLane()) return first;
         if (first->FinishedRace() != second->FinishedRace()) return first->FinishedRace() ? first : second;
-        return first->RaceRankFast <= second->RaceRankFast ? first : second;
+        return first->RaceRankFast() <= second->RaceRankFast() ? first : second;
     };
     ASSERT_TRUE(race.StepUntil([&] {
         if (race.Client) {

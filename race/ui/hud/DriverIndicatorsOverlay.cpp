@@ -72,19 +72,14 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(bool always) {
     ++m_walks;
     const ClientCar* sel = cars.GetLocalPlayerCar(inputs.selectedDriver);
     if (!sel || sel->TrackDistance() < 0.0f) return;  // before the start
-    // The other cars in list order, and the first car holding each rank.
-    m_candidates.clear();
-    m_carAtRank.assign(static_cast<std::size_t>(inputs.cars), -1);
-    for (const auto& car : cars.AllCars()) {
-        const int32_t rank = car->RaceRank();
-        if (rank >= 1 && rank <= inputs.cars && m_carAtRank[static_cast<std::size_t>(rank - 1)] < 0)
-            m_carAtRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
-        if (car->IsSafetyCar() || car.get() == sel) continue;
-        m_candidates.push_back({car->CarIndex(), car->TrackDistance(), rank});
-    }
+    // The car manager's places of the racing cars (the selected one skipped), with each car's
+    // position within the lap, and the first car holding each rank: contiguous arrays the race
+    // refreshed after its step.
     m_lastWalkChose = true;
     m_lastSelectedCar = sel->CarIndex();
-    Apply(m_choice.Choose(inputs.selectedDriver, sel->TrackDistance(), inputs.lapLength, m_candidates, m_carAtRank));
+    const auto places = cars.RacingPlaces();  // refreshes first after a write outside a step
+    Apply(m_choice.Choose(inputs.selectedDriver, sel->TrackDistance(), inputs.lapLength, places, sel->CarIndex(),
+                          cars.CarIndexAtRank(), cars.PlacesLapLength()));
 }
 
 }  // namespace pitlune::hud

@@ -70,8 +70,6 @@ private:
     std::function<bool()> m_entireTrackCameraActive;
     std::array<Followed, static_cast<std::size_t>(Label::Count)> m_labels{};
     AdjacentIndicatorChoice m_choice;
-    std::vector<AdjacentIndicatorChoice::Candidate> m_candidates;
-    std::vector<int32_t> m_carAtRank;
     Inputs m_lastInputs;
     bool m_haveInputs = false;
     // The counters of the last walk's car manager, held so that no other manager's can take

@@ -4,11 +4,14 @@
 // window and the choice of the cars the two adjacent indicators show. The HUD widgets
 // (RaceHud.h) and the race command's captures use them.
 
+#include "race/live/scene/ClientCarPlace.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,22 +46,10 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. Inline:
-// the adjacent choice takes it for every car after each race step.
-inline float LapRemainder(float distance, float lapLength) {
-    // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
-    if (distance >= 0.0f && distance < lapLength) return distance;
-    // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In double,
-    // n x lapLength is exact (two 24-bit numbers), so the difference is that float exactly. A
-    // quotient one off (a distance a hair from a whole lap) leaves the lap: fmod decides then.
-    if (distance > 0.0f && lapLength > 0.0f && distance < lapLength * 1024.0f) {
-        const double length = static_cast<double>(lapLength);
-        const auto laps = static_cast<double>(static_cast<int64_t>(static_cast<double>(distance) / length));
-        const double r = static_cast<double>(distance) - laps * length;
-        if (r >= 0.0 && r < length) return static_cast<float>(r);
-    }
-    return std::fmod(distance, lapLength);
-}
+// fmod(distance, lapLength), bit for bit (the car manager keeps it for every car; see
+// ClientCarPlace.h).
+using QZSimulation::LapDivider;
+inline float LapRemainder(float distance, float lapLength) { return LapDivider(lapLength).Remainder(distance); }
 
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
 class AdjacentIndicatorChoice {
@@ -82,16 +73,20 @@ public:
         std::array<Follow, 2> m_items{};
         std::size_t m_count = 0;
     };
-    struct Candidate {
-        int32_t carIndex = 0;
-        float trackDistance = 0.0f;
-        int32_t raceRank = 0;
-    };
+    // A car the choice looks at: its index, track distance and race rank (the car manager keeps
+    // these for every car, so the HUD hands its array over as it is).
+    using Candidate = QZSimulation::ClientCarPlace;
     // The gaps along the lap of length `lapLength` (across the start line): the car just behind
     // and the car just ahead of the selected one (first one on ties), by rank, then by the car
     // holding that rank (`carAtRank`, -1 when none). Returns the follows to apply, in order.
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, const std::vector<Candidate>& others,
                    const std::vector<int32_t>& carAtRank);
+    // The same choice over `cars` less the car whose index is `skippedCar` (the selected car):
+    // what `Choose` gives for the others in the same order. When the cars' lap positions were
+    // taken for this very lap length (`positionsLapLength`, as the car manager says), the choice
+    // reads them; else it takes each car's remainder itself. The two give the same bits.
+    Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, std::span<const Candidate> cars,
+                   int32_t skippedCar, std::span<const int32_t> carAtRank, float positionsLapLength = 0.0f);
     // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
     // gives for them a second time (the same cars found, so at most a swap of roles when one car
     // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.

@@ -109,6 +109,20 @@ void UILiveRankings::WriteTime(Row& row, Written& written, TimeKind kind, double
 void UILiveRankings::Refresh(ClientRace& race) {
     if (race.GetRaceMode() == RaceMode::None) return;
     const int32_t selected = m_selectedDriver ? m_selectedDriver() : 0;
+    if (m_counters.get() != &race.Cars.Changes()) {
+        // Another car manager: its counters held (no other can take their address), all rows again.
+        m_counters = race.Cars.ChangesHandle();
+        m_written = {};
+        m_haveInputs = false;
+    }
+    const Inputs inputs{&race, m_counters->standings, m_counters->identities, selected, race.GetRaceMode(),
+                        race.Cars.NumCars()};
+    if (m_haveInputs && inputs == m_lastInputs) {
+        ++m_unchanged;
+        return;
+    }
+    m_lastInputs = inputs;
+    m_haveInputs = true;
     ClientCar* sel = race.Cars.GetLocalPlayerCar(selected);
     const auto window = sel ? RankingsWindow(sel->RaceRank(), race.Cars.NumCarsExceptSafety()) : std::nullopt;
     if (!window) return;
@@ -116,10 +130,6 @@ void UILiveRankings::Refresh(ClientRace& race) {
     std::array<ClientCar*, 3> atRank{};
     ClientCar* leader = nullptr;
     race.Cars.GetCarsAtRaceRanksNonAlloc((*window)[0], atRank, leader);
-    if (m_counters.get() != &race.Cars.Changes()) {
-        m_counters = race.Cars.ChangesHandle();
-        m_written = {};
-    }
     const uint64_t identities = m_counters->identities;
     const auto mode = race.GetRaceMode();
     for (std::size_t i = 0; i < 3; ++i) {

@@ -108,7 +108,9 @@ private:
     int32_t m_stops = 0;
 };
 
-// The three-row position window around the selected driver.
+// The three-row position window around the selected driver. A refresh in which nothing the rows
+// read changed (the car manager's `standings` and `identities` counters, the selected driver, the
+// race mode and the car count) leaves the rows as they are.
 class UILiveRankings final : public UpdateDuringRace {
 public:
     struct Row {
@@ -123,6 +125,8 @@ public:
     UILiveRankings(HudServices& services, std::function<int32_t()> selectedDriver)
         : UpdateDuringRace(services), m_selectedDriver(std::move(selectedDriver)) {}
     const std::array<Row, 3>& Rows() const { return m_rows; }
+    // Refreshes that found nothing changed and left the rows alone.
+    int64_t UnchangedRefreshes() const { return m_unchanged; }
 
 protected:
     void Refresh(QZSimulation::ClientRace& race) override;
@@ -143,12 +147,25 @@ private:
         bool inPitLane = false;
     };
     void WriteTime(Row& row, Written& written, TimeKind kind, double value);
+    // What the last refresh read, besides the cars' own values the counters stand for.
+    struct Inputs {
+        const QZSimulation::ClientRace* race = nullptr;
+        uint64_t standings = 0;
+        uint64_t identities = 0;
+        int32_t selectedDriver = 0;
+        RaceMode mode = RaceMode::None;
+        int32_t cars = 0;
+        bool operator==(const Inputs&) const = default;
+    };
 
     std::function<int32_t()> m_selectedDriver;
     std::array<Row, 3> m_rows{};
     std::array<Written, 3> m_written{};
     // The car manager's counters the rows were written under (another race: everything again).
     std::shared_ptr<const QZSimulation::ClientCarChangeCounters> m_counters;
+    Inputs m_lastInputs;
+    bool m_haveInputs = false;
+    int64_t m_unchanged = 0;
 };
 
 }  // namespace pitlune::hud

@@ -92,7 +92,11 @@ TEST(HudRulesTest, TheLapRemainderIsFmodsBitForBit) {
     int32_t failures = 0;
     for (int32_t i = 0; i < 300000 && failures < 5; ++i) {
         const float length = lengths(random);
-        const float distance = i % 3 == 0 ? std::nextafter(std::floor(laps(random)) * length, 0.0f) : laps(random) * length;
+        // Just below and just above whole laps (where a quotient comes out one off), and anywhere.
+        const float whole = std::floor(laps(random)) * length;
+        const float distance = i % 3 == 0   ? std::nextafter(whole, 0.0f)
+                               : i % 3 == 1 ? std::nextafter(whole, std::numeric_limits<float>::infinity())
+                                            : laps(random) * length;
         if (bits(LapRemainder(distance, length)) != bits(std::fmod(distance, length))) {
             ADD_FAILURE() << distance << " over " << length;
             ++failures;

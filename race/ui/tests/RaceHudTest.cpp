@@ -7,8 +7,11 @@
 #include "race/live/scene/ClientCar.h"
 #include "race/live/testing/ClientRaceStand.h"
 #include "race/ui/hud/RaceHud.h"
+#include "sim/cars/TrackLayout.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace pitlune::hud {
 namespace {
@@ -69,7 +72,7 @@ TEST(RaceHudTest, TheWidgetsFollowALiveRaceAndARankNoCarHoldsShowsAnEmptyRow) {
     EXPECT_EQ(rows[0].rank, std::max(1, std::min(sel->RaceRank() - 1, race.Cars.NumCarsExceptSafety() - 2)));
 
     // Every car claims rank 1 (a shared rank): the other ranks of the window have no car.
-    for (const auto& car : race.Cars.AllCars()) car->RaceRankFast = 1;
+    for (const auto& car : race.Cars.AllCars()) car->SetRaceRankFast(1);
     now += 1.0;
     rankings.Tick();
     int empty = 0;
@@ -142,7 +145,7 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
             }
         }
         if (!shared && race.RaceTime > 40.0f) {
-            for (const auto& car : race.Cars.AllCars()) car->RaceRankFast = 1;  // until the next tick
+            for (const auto& car : race.Cars.AllCars()) car->SetRaceRankFast(1);  // until the next tick
             shared = true;
         }
         if (!reinitialised && race.RaceTime > 50.0f) {
@@ -157,6 +160,157 @@ TEST(RaceHudTest, TheRankingsRowsReadAsAFreshWindowsRowsThroughARace) {
         return reinitialised && race.RaceTime > 60.0f && sawPit;
     }));
     EXPECT_GT(compared, 1000);
+}
+
+// The rankings skip a refresh in which nothing they read changed. Each kind of write the race
+// makes of what the rows show, done on a race held still, is refreshed as a fresh window reads it
+// (and where the write shows, the rows change); a refresh after no write leaves the rows alone.
+TEST(RaceHudTest, EachKindOfWriteTheRowsReadRefreshesTheRankingsAndNoWriteLeavesThemAlone) {
+    using QZSimulation::ClientCar;
+    QZSimulation::testing::SampleRaceOptions options;
+    options.laps = 3;
+    options.aiTeams = 10;
+    ClientRaceStand stand(options);
+    ASSERT_TRUE(stand.StepUntil([&] {
+        return stand.Client && stand.Client->GetRaceMode() == RaceMode::Race && stand.Client->RaceTime > 40.0f;
+    }));
+    auto& race = *stand.Client;
+    double now = 0.0;
+    int32_t selectedDriver = 0;
+    HudServices services;
+    services.realTime = [&] { return now; };
+    services.race = [&] { return stand.Client.get(); };
+    UILiveRankings rankings(services, [&] { return selectedDriver; });
+    rankings.OnEnable();
+    auto refresh = [&] {
+        now += 1.0;
+        rankings.Tick();
+    };
+    auto expectAsFresh = [&](const std::string& where) {
+        UILiveRankings fresh(services, [&] { return selectedDriver; });
+        fresh.OnEnable();
+        fresh.Tick();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& ours = rankings.Rows()[i];
+            const auto& theirs = fresh.Rows()[i];
+            EXPECT_EQ(ours.rank, theirs.rank) << where << ", row " << i;
+            EXPECT_EQ(ours.empty, theirs.empty) << where << ", row " << i;
+            EXPECT_EQ(ours.selected, theirs.selected) << where << ", row " << i;
+            EXPECT_EQ(ours.name, theirs.name) << where << ", row " << i;
+            EXPECT_EQ(ours.time, theirs.time) << where << ", row " << i;
+            EXPECT_EQ(ours.stops, theirs.stops) << where << ", row " << i;
+            EXPECT_EQ(ours.tyre, theirs.tyre) << where << ", row " << i;
+        }
+    };
+    auto sameRows = [](const std::array<UILiveRankings::Row, 3>& a, const std::array<UILiveRankings::Row, 3>& b) {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (a[i].rank != b[i].rank || a[i].empty != b[i].empty || a[i].selected != b[i].selected ||
+                a[i].name != b[i].name || a[i].time != b[i].time || a[i].stops != b[i].stops || a[i].tyre != b[i].tyre)
+                return false;
+        return true;
+    };
+    // The car of the window's last row: never the leader, so its row shows a gap.
+    auto lastRowCar = [&] { return race.Cars.GetCarAtRaceRankNonAlloc(rankings.Rows()[2].rank); };
+    // The fast tick the race would apply to the car for its present state, as `edit` changes it.
+    auto applyTick = [&](ClientCar& car, const std::function<void(QZSimulation::Messages::CarTickFast&)>& edit) {
+        QZSimulation::Messages::CarTickFast tick;
+        tick.index = static_cast<uint8_t>(car.CarIndex());
+        tick.ElapsedSectors = static_cast<uint8_t>(car.CurrentLap * ClientCar::k_sectors + car.CurrentSectorInLap);
+        tick.RaceRank = static_cast<uint8_t>(car.RaceRankFast());
+        tick.NextSpan = static_cast<int16_t>(car.NextSpan);
+        tick.TyreCondition = static_cast<uint8_t>(car.TyreCondition * 100.0f);
+        tick.WorldPosX = car.ServerPosition().x;
+        tick.WorldPosY = car.ServerPosition().y;
+        edit(tick);
+        car.FastUpdate(tick, 0.0f);
+    };
+    auto pitLaneSpan = [&] {
+        const auto& layout = *race.Track()->Layout();
+        for (int32_t span = 0; span < layout.NumSpans(); ++span)
+            if (layout.GetPoint(layout.GetSpanStartTrackPoint(span)).IsPitLane() &&
+                layout.GetPoint(layout.GetSpanEndTrackPoint(span)).IsPitLane())
+                return span;
+        return -1;
+    };
+    ASSERT_GE(pitLaneSpan(), 0);
+
+    struct Write {
+        const char* what;
+        bool shows;  // the rows must read differently after it
+        std::function<void()> apply;
+    };
+    const std::vector<Write> writes = {
+        {"a sector time recorded", true,
+         [&] {
+             // The time the row's gap is taken from (the latest sector finished), later.
+             ClientCar& car = *lastRowCar();
+             const int32_t sector = car.CurrentSectorInLap == 0 ? 2 : car.CurrentSectorInLap - 1;
+             const int32_t lap = car.CurrentSectorInLap == 0 ? car.CurrentLap - 1 : car.CurrentLap;
+             const float time = car.GetSectorTimeSinceStart(lap, sector) + 0.75f;
+             if (sector > 0) {
+                 car.RecordSectorTime(time, lap, sector - 1);
+             } else {
+                 car.RecordSectorTime(time, lap - 1, ClientCar::k_sectors - 1);
+             }
+         }},
+        {"a pit stop", true, [&] { lastRowCar()->PitStop(ETyreType::Medium); }},
+        {"tyres fitted without a stop", true,
+         [&] {
+             ClientCar& car = *lastRowCar();
+             car.SetCurrentTyres(car.CurrentTyres == ETyreType::Wet ? ETyreType::Soft : ETyreType::Wet);
+         }},
+        {"a driver renamed", true,
+         [&] {
+             QZSimulation::ClientCarParams params;
+             params.DriverShortName = "Z. Renamed";
+             lastRowCar()->SetParameters(params);
+         }},
+        {"two cars' fast-tick ranks swapped", true,
+         [&] {
+             ClientCar* last = lastRowCar();
+             ClientCar* middle = race.Cars.GetCarAtRaceRankNonAlloc(rankings.Rows()[1].rank);
+             const int32_t rank = last->RaceRankFast();
+             last->SetRaceRankFast(middle->RaceRankFast());
+             middle->SetRaceRankFast(rank);
+         }},
+        {"a lap completed in a fast tick", false,
+         [&] { applyTick(*lastRowCar(), [](auto& tick) { tick.ElapsedSectors += ClientCar::k_sectors; }); }},
+        {"a sector completed in a fast tick", false,
+         [&] { applyTick(*lastRowCar(), [](auto& tick) { tick.ElapsedSectors += 1; }); }},
+        {"the pit lane entered in a fast tick", true,
+         [&] {
+             const int32_t span = pitLaneSpan();
+             applyTick(*lastRowCar(), [span](auto& tick) { tick.NextSpan = static_cast<int16_t>(span); });
+         }},
+        {"a fast tick's rank", true,
+         [&] {
+             applyTick(*lastRowCar(), [&](auto& tick) { tick.RaceRank = static_cast<uint8_t>(rankings.Rows()[0].rank); });
+         }},
+        {"the selected car's race rank", true,
+         [&] {
+             ClientCar& sel = *race.Cars.GetLocalPlayerCar(selectedDriver);
+             sel.SetRaceRank(sel.RaceRank() <= 3 ? race.Cars.NumCarsExceptSafety() : 1);
+         }},
+        {"a retirement", true, [&] { lastRowCar()->SetRetiredState(pitlune::ERetiredState::Crashed); }},
+        {"the other driver selected", false, [&] { selectedDriver = 1 - selectedDriver; }},
+        {"a car initialised again", false, [&] { lastRowCar()->Reset(); }},
+    };
+    refresh();
+    for (const Write& write : writes) {
+        refresh();  // up to date: nothing written since
+        const auto before = rankings.Rows();
+        const int64_t unchanged = rankings.UnchangedRefreshes();
+        refresh();
+        EXPECT_EQ(rankings.UnchangedRefreshes(), unchanged + 1) << "before " << write.what << ": nothing was written";
+        EXPECT_TRUE(sameRows(rankings.Rows(), before)) << "before " << write.what;
+        write.apply();
+        refresh();
+        EXPECT_EQ(rankings.UnchangedRefreshes(), unchanged + 1) << write.what << " was not refreshed";
+        expectAsFresh(write.what);
+        if (write.shows) {
+            EXPECT_FALSE(sameRows(rankings.Rows(), before)) << write.what << " does not show";
+        }
+    }
 }
 
 }  // namespace
