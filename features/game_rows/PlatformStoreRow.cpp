@@ -5,6 +5,7 @@
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "features/store/platform/BackendGrantTransport.h"
 #include "features/store/platform/KilnIAPStrategy.h"
 #include "features/store/platform/PurchaseGrant.h"
@@ -43,12 +44,37 @@ public:
     }
 };
 
-// A real-money store entry is granted by its entry id; a product nothing sells stays journalled.
+QZ::PitPass::PitPassManager* PlatformStorePitPass() { return dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager()); }
+
+// The premium pit pass is granted by the pass's manager, which applies the reply's player data
+// and sets the premium flag; the purchase's body goes to it unchanged. The game of the moment's
+// manager takes it (a restart between order and grant makes a new one).
+store::GrantRoute PitPassRedeemRoute() {
+    store::GrantRoute route{"api/game/pitpass/redeempurchase", Payload::object(), {}, {}};
+    route.send = [](const Payload& body, std::function<void()> onApplied,
+                    std::function<void(int32_t, const std::string&)> onFailed) {
+        QZ::PitPass::PitPassManager* pass = PlatformStorePitPass();
+        if (pass == nullptr) return false;
+        pass->RedeemPitPassPurchase(body, std::move(onApplied), std::move(onFailed));
+        return true;
+    };
+    return route;
+}
+
+// A real-money store entry is granted by its entry id, the pit pass's product (the current
+// pass's, or any pit pass entry's while no pass is synced yet) by its redeem; a product nothing
+// sells stays journalled.
 std::optional<store::GrantRoute> GrantRouteOf(const std::string& productId) {
+    const QZ::PitPass::PitPassManager* pass = PlatformStorePitPass();
+    if (pass != nullptr && !productId.empty() && pass->IsPitPassProductId(productId)) return PitPassRedeemRoute();
     auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
     std::shared_ptr<store::StoreItem> item = manager != nullptr ? manager->GetItemByIAPId(productId) : nullptr;
     if (!item) return std::nullopt;
-    return store::GrantRoute{"api/game/purchasestoreentry", Payload{{"storeEntryId", item->Id}}, {}};
+    if (item->TypeValue() == store::StoreItemType::PitPass) {
+        if (pass == nullptr) return std::nullopt;
+        return PitPassRedeemRoute();
+    }
+    return store::GrantRoute{"api/game/purchasestoreentry", Payload{{"storeEntryId", item->Id}}, {}, {}};
 }
 
 }  // namespace
