@@ -2,6 +2,7 @@
 // held, rewards the bars have shown, rewards not shown yet), the celebration of a completed
 // milestone and where a tap leads.
 
+#include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
 #include "features/progression/pit_pass/PitPassMainMenuButton.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,59 @@ TEST(PitPassMainMenuButton, ACompletedMilestoneCelebratesThenShowsTheBarOrTheCla
     rig.button->SetStateNewPitPass();
     EXPECT_EQ(rig.button->State(), State::NewPitPassStarted);
     EXPECT_EQ(rig.triggers, (std::vector<std::string>{"newPass"}));
+}
+
+// The welcome to a new exhibition on arriving home: once per pass, only with the feature open,
+// a pass to be on and the cache asking; a popup in the way shows the button's new-pass state
+// but keeps the welcome for the next arrival. Its button leads to the pass's milestone screen.
+TEST(PitPassMainMenuButton, TheExhibitionWelcomeOpensOncePerPassWhenNothingIsInTheWay) {
+    struct Case {
+        const char* name;
+        bool maintenance, open, hasPass, asks, popupOpen;
+        bool buttonNewPass, opened;
+    };
+    const Case cases[] = {
+        {"in maintenance", true, true, true, true, false, false, false},
+        {"feature closed", false, false, true, true, false, false, false},
+        {"no active pass", false, true, false, true, false, false, false},
+        {"welcomed already", false, true, true, false, false, false, false},
+        {"a popup in the way", false, true, true, true, true, true, false},
+        {"welcomed now", false, true, true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonRig rig;
+        rig.maintenance = c.maintenance;
+        rig.open = c.open;
+        rig.cache.m_shouldShowExhibitionWelcome = c.asks;
+        if (c.hasPass) rig.current = rig.active = rig.Pass(k_b, 4, 5);
+        std::vector<std::shared_ptr<ExhibitionWelcomePopupData>> popups;
+        ExhibitionWelcomeServices s;
+        s.inMaintenance = [&rig] { return rig.maintenance; };
+        s.featureEnabledAndUnlocked = [&rig] { return rig.open; };
+        s.activePass = [&rig] { return rig.active; };
+        s.infoCache = [&rig] { return &rig.cache; };
+        s.saveInfoCache = [&rig] { ++rig.saves; };
+        s.setButtonNewPitPass = [&rig] { rig.button->SetStateNewPitPass(); };
+        s.anyPopupOpen = [&c] { return c.popupOpen; };
+        s.openWelcomePopup = [&popups](std::shared_ptr<ExhibitionWelcomePopupData> data) { popups.push_back(std::move(data)); };
+
+        EXPECT_EQ(ShowExhibitionWelcome(s), c.opened);
+        EXPECT_EQ(rig.button->State() == State::NewPitPassStarted, c.buttonNewPass);
+        ASSERT_EQ(popups.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(rig.cache.m_shouldShowExhibitionWelcome, c.asks && !c.opened);
+        EXPECT_EQ(rig.saves, c.opened ? 1 : 0);
+        // The next arrival on the same pass opens nothing more.
+        EXPECT_FALSE(ShowExhibitionWelcome(s));
+        EXPECT_EQ(popups.size(), c.opened ? 1u : 0u);
+        if (!c.opened) continue;
+        EXPECT_EQ(popups[0]->Pass(), rig.active);
+        EXPECT_EQ(popups[0]->ExhibitionNumber(), 5);
+        std::vector<std::string> steps;
+        LeaveExhibitionWelcome(*popups[0], [&steps] { steps.emplace_back("closed"); },
+                               [&](const std::shared_ptr<PitPass>& pass) { steps.emplace_back(pass == rig.active ? "screen of the pass" : "screen of another"); });
+        EXPECT_EQ(steps, (std::vector<std::string>{"closed", "screen of the pass"}));
+    }
 }
 
 }  // namespace
