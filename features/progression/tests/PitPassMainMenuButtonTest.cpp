@@ -3,6 +3,7 @@
 // milestone and where a tap leads.
 
 #include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
+#include "features/progression/pit_pass/PitPassHomeButtonDriver.h"
 #include "features/progression/pit_pass/PitPassMainMenuButton.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,84 @@ TEST(PitPassMainMenuButton, TheExhibitionWelcomeOpensOncePerPassWhenNothingIsInT
                                [&](const std::shared_ptr<PitPass>& pass) { steps.emplace_back(pass == rig.active ? "screen of the pass" : "screen of another"); });
         EXPECT_EQ(steps, (std::vector<std::string>{"closed", "screen of the pass"}));
     }
+}
+
+// The home screen's button over a round-up: shown, it draws the bar where the player left it;
+// new trophies past milestone 0 fill the bar frame by frame to the milestone's end, the filled
+// bar celebrates milestone 1 with its reward waiting, and the celebration's end shows the claim.
+// Left, the button hears nothing and its bar stands still; shown again, the bar goes on.
+TEST(PitPassMainMenuButton, TheHomeScreensButtonFillsCelebratesAndShowsTheClaimOnlyWhileShown) {
+    ButtonRig rig;
+    rig.cache.m_lastSeenTrophiesTotal = 5;
+    rig.cache.m_lastSeenTrophyBarValue = 5.0f;
+    rig.current = rig.active = rig.Pass(k_b, 4, 5);
+    EventRouter router;
+    std::vector<float> fills;
+    std::vector<bool> visibility;
+    std::vector<int32_t> celebrated;
+    PitPassHomeButtonWidgets widgets;
+    widgets.drawBar = [&fills](float current, float maximum, int32_t label) {
+        EXPECT_FLOAT_EQ(maximum, 10.0f);
+        EXPECT_EQ(label, 0);
+        fills.push_back(current);
+    };
+    widgets.setBarVisible = [&visibility](bool visible) { visibility.push_back(visible); };
+    widgets.showCompletedMilestone = [&celebrated](int32_t number) { celebrated.push_back(number); };
+    PitPassMainMenuButton::Services s;
+    s.inMaintenance = [&rig] { return rig.maintenance; };
+    s.featureEnabledAndUnlocked = [&rig] { return rig.open; };
+    s.activePass = [&rig] { return rig.active; };
+    s.currentPass = [&rig] { return rig.current; };
+    s.infoCache = [&rig] { return &rig.cache; };
+    s.saveInfoCache = [&rig] { ++rig.saves; };
+    s.setTrigger = [&rig](const char* trigger) { rig.triggers.emplace_back(trigger); };
+    s.showExhibitionNumber = [&rig](int32_t n) { rig.numbers.push_back(n); };
+    s.openMilestoneScreen = [&rig](const std::shared_ptr<PitPass>& pass) { rig.screens.push_back(pass); };
+    PitPassHomeButtonDriver driver(std::move(s), std::move(widgets), router);
+
+    driver.OnHomeShown();
+    EXPECT_EQ(rig.triggers, (std::vector<std::string>{"showProgress"}));
+    EXPECT_EQ(rig.numbers, (std::vector<int32_t>{5}));
+    ASSERT_FALSE(fills.empty());
+    EXPECT_FLOAT_EQ(fills.back(), 5.0f);
+
+    // The round-up: 15 trophies, milestone 0 newly reached (as the manager records it).
+    rig.current = rig.active = rig.Pass(k_b, 4, 15);
+    rig.cache.m_lastRecordedMilestoneIndexReached = 0;
+    rig.cache.m_newMilestoneCompleted = true;
+    router.RouteEvent(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
+    router.RouteEvent(PitPassEventCodes::PitPass_NewMilestoneCompleted);
+    EXPECT_EQ(rig.triggers.back(), "showProgress") << "no claim before the bar has shown the trophies";
+
+    // Left halfway: nothing moves, nothing is heard.
+    for (int frame = 0; frame < 10; ++frame) driver.Update(0.05f);
+    driver.OnHomeLeft();
+    const size_t drawn = fills.size(), triggers = rig.triggers.size();
+    ASSERT_GT(drawn, 1u);
+    EXPECT_GT(fills.back(), 5.0f);
+    EXPECT_LT(fills.back(), 10.0f);
+    for (int frame = 0; frame < 100; ++frame) driver.Update(0.05f);
+    router.RouteEvent(PitPassEventCodes::PitPass_MaintenanceStatusChanged);
+    EXPECT_EQ(fills.size(), drawn);
+    EXPECT_EQ(rig.triggers.size(), triggers);
+
+    driver.OnHomeShown();
+    for (int frame = 0; frame < 200 && celebrated.empty(); ++frame) driver.Update(0.05f);
+    EXPECT_FLOAT_EQ(fills.back(), 10.0f);
+    EXPECT_EQ(celebrated, (std::vector<int32_t>{1}));
+    EXPECT_EQ(driver.Button().State(), State::MilestoneCompletedCanClaim);
+    EXPECT_FALSE(rig.cache.m_newMilestoneCompleted);
+    EXPECT_EQ(rig.cache.m_lastSeenTrophiesTotal, 15);
+    driver.OnMilestoneCompletedCanClaimAnimEnd();
+    EXPECT_EQ(driver.Button().State(), State::ReadyToClaim);
+    EXPECT_EQ(rig.triggers.back(), "readyToClaim");
+    driver.Tap();
+    ASSERT_EQ(rig.screens.size(), 1u);
+    EXPECT_EQ(rig.screens[0], rig.active);
+    EXPECT_EQ(visibility, (std::vector<bool>{true, false, true}));
+    // The welcome shows the new pass on the button.
+    driver.OnWelcomeShown();
+    EXPECT_EQ(rig.triggers.back(), "newPass");
 }
 
 }  // namespace
