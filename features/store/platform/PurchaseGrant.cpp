@@ -54,22 +54,16 @@ void PurchaseGrant::Send(const JournalledPurchase& purchase) {
     m_inFlight.insert(transactionId);
     std::weak_ptr<bool> alive = m_alive;
     auto onGranted = route->onGranted;
-    auto onApplied = [this, alive, transactionId, onGranted] {
-        if (alive.expired()) return;
-        if (onGranted) onGranted();
-        Applied(transactionId);
-    };
-    auto onFailed = [this, alive, transactionId](int32_t status, const std::string&) {
-        if (!alive.expired()) Failed(transactionId, status);
-    };
-    const std::string key = m_newKey ? m_newKey() : std::string();
-    bool queued = false;
-    if (route->send) {
-        if (!key.empty()) payload["idempotencyKey"] = key;
-        queued = route->send(payload, std::move(onApplied), std::move(onFailed));
-    } else {
-        queued = m_transport.Send(route->path, payload, key, std::move(onApplied), std::move(onFailed));
-    }
+    const bool queued = m_transport.Send(
+        route->path, payload, m_newKey ? m_newKey() : std::string(),
+        [this, alive, transactionId, onGranted] {
+            if (alive.expired()) return;
+            if (onGranted) onGranted();
+            Applied(transactionId);
+        },
+        [this, alive, transactionId](int32_t status, const std::string&) {
+            if (!alive.expired()) Failed(transactionId, status);
+        });
     if (!queued) Failed(transactionId, -1);
 }
 

@@ -31,12 +31,6 @@ struct GrantRoute {
     Payload payload = Payload::object();
     // Applies what the reply means beyond the shared reply handling (a purchase count raised).
     std::function<void()> onGranted;
-    // A grant that its own feature sends (the pit pass's premium redeem, whose reply carries the
-    // pass's player data for its manager) in place of the grant transport: the same body, with
-    // the idempotency key in it; false when nothing was sent. Exactly one callback runs otherwise.
-    std::function<bool(const Payload& body, std::function<void()> onApplied,
-                       std::function<void(int32_t status, const std::string& message)> onFailed)>
-        send;
 };
 
 // Sends one grant request. False when the request was refused before it was sent (none of the
