@@ -5818,9 +5818,10 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
     const ProgramRowsForTest programRows;
     testing::FixtureBackend fixture;
     fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
     testing::ScriptedReply contentReply;
-    contentReply.body = ContentWithThePitPassOnForTheStore();
-    ASSERT_FALSE(contentReply.body.empty());
+    contentReply.body = content;
     fixture.Script("api/content/latest_v2", contentReply);
     fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
         {"id", "store-pit-pass"}, {"type", store::StoreItemType::PitPass}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0},

@@ -7,6 +7,7 @@
 // its widgets' callbacks and calls OnHomeShown, OnHomeLeft, Update each frame, OnWelcomeShown
 // when it opened the exhibition welcome, Tap, and the two animation ends.
 
+#include "features/progression/IProgressionServices.h"
 #include "features/progression/pit_pass/PitPassMainMenuButton.h"
 #include "foundation/EventRouter.h"
 #include "foundation/RouterSubscription.h"
@@ -16,6 +17,11 @@
 #include <vector>
 
 namespace QZ::PitPass {
+
+using pitlune::EventRouter;
+using pitlune::EventValue;
+using pitlune::PitPassEventCodes;
+using pitlune::RouterSubscription;
 
 struct PitPassHomeButtonWidgets {
     // The trophy bar widget: its fill, maximum and the milestone label it shows.
