@@ -5923,3 +5923,81 @@ TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitP
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The exhibition welcome in the booted program: once the player is started on the fixture's pass
+// (a new pass's cache asks for the welcome), the next arrival home opens the welcome popup for
+// that pass and the cache stops asking; a later arrival opens nothing more.
+#include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-welcome-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool synced = false, askedBefore = false, askedAfter = true;
+        int welcomes = 0, welcomesAfterSecondArrival = -1;
+        std::string welcomedPass, activePass, chains;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            if (parts == nullptr || parts->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*parts)[0]);
+            if (name == nullptr || *name != PopupNames::ExhibitionWelcomePopup) return;
+            ++seen.welcomes;
+            if (const auto* welcome = std::any_cast<std::shared_ptr<QZ::PitPass::ExhibitionWelcomePopupData>>(&(*parts)[1])) {
+                if (*welcome && (*welcome)->Pass()) seen.welcomedPass = (*welcome)->Pass()->Event()->PassId();
+            }
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        seen.activePass = pass->GetActivePitPass()->Event()->PassId();
+        seen.askedBefore = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
+        const auto arriveHome = [&] {
+            QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+            host.RunFrames(10, 30.0);
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            host.RunFrames(60, 30.0);
+            QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
+            host.RunFrames(10, 30.0);
+        };
+        arriveHome();
+        seen.askedAfter = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
+        arriveHome();
+        seen.welcomesAfterSecondArrival = seen.welcomes;
+        seen.chains = ChainsLog();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
+    EXPECT_TRUE(seen.askedBefore) << "a new pass's cache asks for the welcome";
+    EXPECT_EQ(seen.welcomes, 1) << seen.chains;
+    EXPECT_EQ(seen.welcomedPass, seen.activePass);
+    EXPECT_FALSE(seen.askedAfter);
+    EXPECT_EQ(seen.welcomesAfterSecondArrival, 1) << seen.chains;
+}
+
+}  // namespace
+}  // namespace pitlune::client
