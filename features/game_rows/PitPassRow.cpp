@@ -107,6 +107,12 @@ void FillNeighbours(PitPassManagerServices& services) {
         storeManager->PurchaseItem(item, std::move(onSuccess), std::move(onFailure));
         return true;
     };
+    services.milestoneScreenShown = [] {
+        const QuarnScreenManager* screens = QuarnScreenManager::Installed();
+        const QuarnScreenBase* shown = screens != nullptr ? screens->CurrentScreen() : nullptr;
+        return shown != nullptr && shown->ScreenName() == ScreenNames::PitPassMilestoneScreen;
+    };
+    services.goToHomeScreen = [] { QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen); };
     services.setCrateRecord = [](const std::shared_ptr<CrateRecordDTO>& record) {
         if (CrateManager* crates = Crates()) crates->SetCrateRecordFromServerRecordAndRefreshSlots(record);
     };

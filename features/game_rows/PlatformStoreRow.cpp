@@ -5,6 +5,7 @@
 #include "backend/persistence/QuarnPlayerPrefs.h"
 #include "features/game_rows/RowSupport.h"
 #include "features/game_rows/RowsFrame.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "features/store/platform/BackendGrantTransport.h"
 #include "features/store/platform/KilnIAPStrategy.h"
 #include "features/store/platform/PurchaseGrant.h"
@@ -43,11 +44,45 @@ public:
     }
 };
 
-// A real-money store entry is granted by its entry id; a product nothing sells stays journalled.
+constexpr const char* kPitPassRedeemPath = "api/game/pitpass/redeempurchase";
+
+QZ::PitPass::PitPassManager* PlatformStorePitPass() { return dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager()); }
+
+// The grants go to the backend; the pit pass's redeem goes through the game of the moment's
+// pass manager, which applies the reply's player data and sets the premium flag. Its body is
+// the grant's (entry, transaction, receipt, signature) with the attempt's idempotency key.
+class GameGrantTransport final : public store::BackendGrantTransport {
+public:
+    bool Send(const std::string& path, const Payload& payload, const std::string& idempotencyKey,
+              std::function<void()> onApplied,
+              std::function<void(int32_t status, const std::string& message)> onFailed) override {
+        if (path != kPitPassRedeemPath) {
+            return store::BackendGrantTransport::Send(path, payload, idempotencyKey, std::move(onApplied), std::move(onFailed));
+        }
+        QZ::PitPass::PitPassManager* pass = PlatformStorePitPass();
+        if (pass == nullptr) return false;
+        Payload body = payload;
+        if (!idempotencyKey.empty()) body["idempotencyKey"] = idempotencyKey;
+        pass->RedeemPitPassPurchase(std::move(body), std::move(onApplied), std::move(onFailed));
+        return true;
+    }
+};
+
+// A real-money store entry is granted by its entry id, the pit pass's product (the current
+// pass's, or a pit pass entry's while no pass is synced yet) by the pass's redeem; a product
+// nothing sells stays journalled.
 std::optional<store::GrantRoute> GrantRouteOf(const std::string& productId) {
+    const QZ::PitPass::PitPassManager* pass = PlatformStorePitPass();
+    if (pass != nullptr && !productId.empty() && pass->IsPitPassProductId(productId)) {
+        return store::GrantRoute{kPitPassRedeemPath, Payload::object(), {}};
+    }
     auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
     std::shared_ptr<store::StoreItem> item = manager != nullptr ? manager->GetItemByIAPId(productId) : nullptr;
     if (!item) return std::nullopt;
+    if (item->TypeValue() == store::StoreItemType::PitPass) {
+        if (pass == nullptr) return std::nullopt;
+        return store::GrantRoute{kPitPassRedeemPath, Payload::object(), {}};
+    }
     return store::GrantRoute{"api/game/purchasestoreentry", Payload{{"storeEntryId", item->Id}}, {}};
 }
 
@@ -101,7 +136,7 @@ store::QuarnStore* PlatformStore::EnsureStore() {
     if (!m_journal) {
         m_journal = std::make_unique<store::PurchaseJournal>(m_purchases.journalFile);
         m_journal->Load();
-        m_transport = std::make_unique<store::BackendGrantTransport>();
+        m_transport = std::make_unique<GameGrantTransport>();
         m_grant = std::make_unique<store::PurchaseGrant>(*m_journal, *m_transport, GrantRouteOf,
                                                          [] { return base::Guid::NewGuid().ToString(); });
     }

@@ -11,6 +11,8 @@
 #include "engine/Task.h"
 #include "features/collection/cards/CardManager.h"
 #include "features/home/screen/GameHomeScreen.h"
+#include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
+#include "features/progression/pit_pass/PitPassManager.h"
 #include "foundation/logging/QZLogUtil.h"
 #include "ui/core/QuarnScreenBase.h"
 #include "ui/core/QuarnScreenManager.h"
@@ -272,6 +274,23 @@ public:
         return weekends != nullptr && weekends->GetFirstResultsToShow() != nullptr;
     }
     void DoRaceWeekendFlow() override { DoGameRaceWeekendFlow(); }
+    // Once per pass (the pass's info cache). The home screen has no pit pass button yet, so
+    // the button's new-pass state is not set from here.
+    void ShowExhibitionWelcomePopup() override {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr) return;
+        QZ::PitPass::ExhibitionWelcomeServices welcome;
+        welcome.inMaintenance = [] { return Game::PitPassInMaintenance(); };
+        welcome.featureEnabledAndUnlocked = [pass] { return pass->IsFeatureEnabledAndUnlocked(); };
+        welcome.activePass = [pass] { return pass->GetActivePitPass(); };
+        welcome.infoCache = [pass] { return pass->InfoCache(); };
+        welcome.saveInfoCache = [pass] { pass->SaveCurrentInfoCache(); };
+        welcome.anyPopupOpen = [this] { return IsAnyPopupOpen(); };
+        welcome.openWelcomePopup = [this](std::shared_ptr<QZ::PitPass::ExhibitionWelcomePopupData> data) {
+            OpenPopup(PopupNames::ExhibitionWelcomePopup, std::any(std::move(data)));
+        };
+        QZ::PitPass::ShowExhibitionWelcome(welcome);
+    }
 
     bool ClubsEnabled() override { return FeatureEnabled(FeatureFlagKey::ClubsEnabled); }
     bool HasReachedClubsLeagueRequirement() override {

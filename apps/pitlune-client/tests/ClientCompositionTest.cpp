@@ -5813,3 +5813,214 @@ TEST(ClientCompositionTest, ABootWhoseVendorConfigFetchFailsOrGoesSilentReachesI
 
 }  // namespace
 }  // namespace pitlune::client
+
+// The premium pit pass bought for real money in the booted program: the pass's purchase goes
+// through the store's entry for the pass's product and the platform store's order; the grant
+// is the pit pass's redeem (the order's receipt and transaction in its body), not the store
+// entry's purchase; the manager applies the premium player data, sets the profile's premium
+// flag and announces it once; the order is confirmed and leaves the journal. A second purchase,
+// refused by the server (the premium pass is held), keeps the flag and stays unconfirmed.
+#include "features/store/platform/QuarnStore.h"
+
+namespace pitlune::client {
+namespace {
+
+// The sample content with the pit pass feature switched on (the sample leaves it off).
+std::string ContentWithThePitPassOnForTheStore() {
+    std::string content = testing::FixtureBackend::SampleReply("content_latest.json");
+    const std::size_t name = content.find(R"("analyticsName":"PitPassEnabled")");
+    if (name == std::string::npos) return {};
+    const std::string off = R"("defaultValue":false)";
+    const std::size_t flag = content.rfind(off, name);
+    if (flag == std::string::npos) return {};
+    content.replace(flag, off.size(), R"("defaultValue":true)");
+    return content;
+}
+
+TEST(ClientCompositionTest, ThePremiumPitPassBoughtInTheStoreIsRedeemedByThePitPassManager) {
+    const ProgramRowsForTest programRows;
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    fixture.SetStoreEntries(nlohmann::ordered_json::array({nlohmann::ordered_json{
+        {"id", "store-pit-pass"}, {"type", store::StoreItemType::PitPass}, {"softCurrencyPrice", 0}, {"hardCurrencyPrice", 0},
+        {"amount", 1}, {"itemId", testing::kFixturePitPassId}, {"maxAmount", 1}, {"iapID", testing::kFixturePitPassProduct}}}));
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-store-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Attempt {
+        int successes = 0, failures = 0;
+        bool premiumFlag = false, premiumData = false;
+        size_t redeems = 0, entryPurchases = 0;
+        std::string redeemBody;
+        std::vector<store::JournalledPurchase> journal;
+    };
+    struct Seen {
+        bool ready = false, premiumBefore = true;
+        int announced = 0;
+        Attempt first, second;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        auto* manager = dynamic_cast<store::StoreManager*>(Game::StoreManager());
+        auto* flags = dynamic_cast<FeatureFlagsManager*>(Game::FeatureFlagsManager());
+        SessionState* session = Game::BackendSessionState();
+        if (pass == nullptr || manager == nullptr || flags == nullptr || session == nullptr || !session->PlayerUserData ||
+            !SaveManager::HasInstance()) {
+            return ClientPlay{1, "no pit pass, store, flags or session"};
+        }
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        flags->Debug_SetFeatureFlagValue(FeatureFlagKey::RealMoneyPurchasingEnabled, true);
+        RouterSubscription premium(EventRouter::Global(), EventRouter::Handler0([&] { ++seen.announced; }),
+                                   std::vector<EventValue>{PitPassEventCodes::PitPass_PremiumPurchased});
+        pass->PitPassSync();
+        seen.ready = ObjectiveFramesUntil(host, [&] {
+            return pass->Current() && pass->Current()->PlayerData() && manager->IsReady() &&
+                   manager->GetItemByIAPId(testing::kFixturePitPassProduct) != nullptr && store::QuarnStore::Get() != nullptr;
+        });
+        if (!seen.ready) return ClientPlay{};
+        // The content registers the pass's product with the platform store.
+        store::QuarnStore::Get()->AddProduct(testing::kFixturePitPassProduct, 1, true);
+        seen.premiumBefore = session->PlayerUserData->HasCurrentPremiumPitPass;
+
+        const auto buy = [&](Attempt& attempt) {
+            const size_t redeemsBefore = fixture.RequestsTo("api/game/pitpass/redeempurchase").size();
+            pass->PurchasePremiumPitPass([&] { ++attempt.successes; }, [&] { ++attempt.failures; });
+            ObjectiveFramesUntil(host, [&] { return attempt.successes + attempt.failures > 0; });
+            ObjectiveFramesUntil(host, [&] { return !manager->IsPurchaseRunning() && !PopupOpen(PopupNames::LoadingPopup); });
+            host.RunFrames(15, 30.0);
+            const auto redeems = fixture.RequestsTo("api/game/pitpass/redeempurchase");
+            attempt.redeems = redeems.size() - redeemsBefore;
+            if (!redeems.empty()) attempt.redeemBody = redeems.back().body;
+            attempt.entryPurchases = fixture.RequestsTo("api/game/purchasestoreentry").size();
+            attempt.premiumFlag = session->PlayerUserData->HasCurrentPremiumPitPass;
+            attempt.premiumData = pass->Current() && pass->Current()->PlayerData() && pass->Current()->PlayerData()->IsPremiumUnlocked;
+            store::PurchaseJournal journal(data / "purchase-journal.json");
+            journal.Load();
+            attempt.journal = journal.Entries();
+        };
+        buy(seen.first);
+        buy(seen.second);
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str() << err.str();
+    ASSERT_TRUE(seen.ready) << "no synced pass or no store entry for the pass's product";
+    EXPECT_FALSE(seen.premiumBefore);
+
+    EXPECT_EQ(seen.first.successes, 1) << out.str();
+    EXPECT_EQ(seen.first.failures, 0);
+    EXPECT_EQ(seen.first.redeems, 1u);
+    EXPECT_EQ(seen.first.entryPurchases, 0u) << "the pass's product is redeemed, not bought as a store entry";
+    const nlohmann::json body = nlohmann::json::parse(seen.first.redeemBody.empty() ? std::string("{}") : seen.first.redeemBody, nullptr, false);
+    EXPECT_EQ(body.value("productId", std::string()), testing::kFixturePitPassProduct) << seen.first.redeemBody;
+    EXPECT_FALSE(body.value("transactionId", std::string()).empty()) << seen.first.redeemBody;
+    EXPECT_FALSE(body.value("receipt", std::string()).empty()) << seen.first.redeemBody;
+    EXPECT_FALSE(body.value("idempotencyKey", std::string()).empty()) << seen.first.redeemBody;
+    EXPECT_TRUE(seen.first.premiumFlag);
+    EXPECT_TRUE(seen.first.premiumData);
+    EXPECT_TRUE(seen.first.journal.empty()) << "the granted order was confirmed and left the journal";
+
+    // Refused: held already. The premium stays, nothing is announced again, the order waits.
+    EXPECT_EQ(seen.second.successes, 0);
+    EXPECT_EQ(seen.second.failures, 1);
+    EXPECT_EQ(seen.second.redeems, 1u);
+    EXPECT_EQ(seen.second.entryPurchases, 0u);
+    EXPECT_TRUE(seen.second.premiumFlag);
+    EXPECT_TRUE(seen.second.premiumData);
+    ASSERT_EQ(seen.second.journal.size(), 1u);
+    EXPECT_NE(seen.second.journal[0].state, store::JournalledPurchase::State::Granted);
+    EXPECT_EQ(seen.announced, 1);
+}
+
+}  // namespace
+}  // namespace pitlune::client
+
+// The exhibition welcome in the booted program: once the player is started on the fixture's pass
+// (a new pass's cache asks for the welcome), the next arrival home opens the welcome popup for
+// that pass and the cache stops asking; a later arrival opens nothing more.
+#include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
+
+namespace pitlune::client {
+namespace {
+
+TEST(ClientCompositionTest, TheHomeArrivalWelcomesThePlayerToANewPitPassOnce) {
+    testing::FixtureBackend fixture;
+    fixture.EnableGameSide();
+    const std::string content = ContentWithThePitPassOnForTheStore();
+    ASSERT_FALSE(content.empty());
+    testing::ScriptedReply contentReply;
+    contentReply.body = content;
+    fixture.Script("api/content/latest_v2", contentReply);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pitlune-client-pitpass-welcome-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    ProgramOptions options;
+    options.client.dataFolder = data.string();
+    options.client.textsFolder = DefaultTextsFolder();
+    ClientPlatform platform(fixture.BaseUrl(), options);
+    ClientParties parties = platform.Parties(fixture.BaseUrl(), fixture.CaFile());
+    struct Seen {
+        bool synced = false, askedBefore = false, askedAfter = true;
+        int welcomes = 0, welcomesAfterSecondArrival = -1;
+        std::string welcomedPass, activePass, chains;
+    } seen;
+    parties.playAtFirstScreen = [&](kiln::HeadlessHost& host) {
+        auto* pass = dynamic_cast<QZ::PitPass::PitPassManager*>(Game::PitPassManager());
+        if (pass == nullptr || !SaveManager::HasInstance()) return ClientPlay{1, "no pit pass or save"};
+        SaveManager::Current()->m_pitPassFeatureUnlocked = true;  // the first run's doing
+        RouterSubscription popups(EventRouter::Global(), EventRouter::Handler2([&](EventValue, const EventParameter& p) {
+            const auto* parts = std::any_cast<EventParameterArray>(&p);
+            if (parts == nullptr || parts->size() < 2) return;
+            const auto* name = std::any_cast<PopupNames>(&(*parts)[0]);
+            if (name == nullptr || *name != PopupNames::ExhibitionWelcomePopup) return;
+            ++seen.welcomes;
+            if (const auto* welcome = std::any_cast<std::shared_ptr<QZ::PitPass::ExhibitionWelcomePopupData>>(&(*parts)[1])) {
+                if (*welcome && (*welcome)->Pass()) seen.welcomedPass = (*welcome)->Pass()->Event()->PassId();
+            }
+        }), std::vector<EventValue>{QuarnUIEventCode::OpenPopup});
+        pass->PitPassSync();
+        seen.synced = ObjectiveFramesUntil(host, [&] { return pass->GetActivePitPass() != nullptr; });
+        if (!seen.synced) return ClientPlay{};
+        seen.activePass = pass->GetActivePitPass()->Event()->PassId();
+        seen.askedBefore = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
+        const auto arriveHome = [&] {
+            QuarnScreenManager::GoToScreen(ScreenNames::SpinnerScreen);
+            host.RunFrames(10, 30.0);
+            QuarnScreenManager::GoToScreen(ScreenNames::HomeScreen);
+            host.RunFrames(60, 30.0);
+            QuarnScreenManager::ClosePopup(PopupNames::ExhibitionWelcomePopup);
+            host.RunFrames(10, 30.0);
+        };
+        arriveHome();
+        seen.askedAfter = pass->InfoCache() != nullptr && pass->InfoCache()->m_shouldShowExhibitionWelcome;
+        arriveHome();
+        seen.welcomesAfterSecondArrival = seen.welcomes;
+        seen.chains = ChainsLog();
+        return ClientPlay{};
+    };
+    std::ostringstream out, err;
+    const ClientOutcome outcome = RunComposedClient(options.client, parties, out, err);
+    fixture.ReleaseHeld();
+    std::filesystem::remove_all(data);
+    ASSERT_EQ(outcome.exitCode, 0) << out.str();
+    ASSERT_TRUE(seen.synced) << "the fixture's pass never became active";
+    EXPECT_TRUE(seen.askedBefore) << "a new pass's cache asks for the welcome";
+    EXPECT_EQ(seen.welcomes, 1) << seen.chains;
+    EXPECT_EQ(seen.welcomedPass, seen.activePass);
+    EXPECT_FALSE(seen.askedAfter);
+    EXPECT_EQ(seen.welcomesAfterSecondArrival, 1) << seen.chains;
+}
+
+}  // namespace
+}  // namespace pitlune::client

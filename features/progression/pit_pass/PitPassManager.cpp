@@ -269,6 +269,9 @@ void PitPassManager::CheckActivePassEnded() {
         } else {
             FinishActivePitPass();
         }
+        if (m_services.milestoneScreenShown && m_services.milestoneScreenShown() && m_services.goToHomeScreen) {
+            m_services.goToHomeScreen();
+        }
     }
 }
 

@@ -68,6 +68,11 @@ struct PitPassManagerServices {
     std::function<void(const std::shared_ptr<pitlune::CrateRecordDTO>& record)> setCrateRecord;
     std::function<void(const std::vector<std::shared_ptr<pitlune::CrateRecordDTO>>& records)> setCrateRecords;
     std::function<int32_t(const std::string& crateRecordId)> crateQueuePosition;
+    // Whether the pit pass milestone screen is the screen shown, and the way home: an ended pass
+    // with nothing left to claim is finished and its milestone screen left for home; while
+    // rewards are left the screen stays for the claims.
+    std::function<bool()> milestoneScreenShown;
+    std::function<void()> goToHomeScreen;
     // The trophies power-up's doubling undone from a gain; none while the power-up is off.
     std::function<std::optional<int64_t>(int64_t buffedTrophies)> deBuffTrophies;
 };

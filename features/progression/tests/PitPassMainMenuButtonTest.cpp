@@ -2,6 +2,8 @@
 // held, rewards the bars have shown, rewards not shown yet), the celebration of a completed
 // milestone and where a tap leads.
 
+#include "features/progression/pit_pass/PitPassExhibitionWelcome.h"
+#include "features/progression/pit_pass/PitPassHomeButtonDriver.h"
 #include "features/progression/pit_pass/PitPassMainMenuButton.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,137 @@ TEST(PitPassMainMenuButton, ACompletedMilestoneCelebratesThenShowsTheBarOrTheCla
     rig.button->SetStateNewPitPass();
     EXPECT_EQ(rig.button->State(), State::NewPitPassStarted);
     EXPECT_EQ(rig.triggers, (std::vector<std::string>{"newPass"}));
+}
+
+// The welcome to a new exhibition on arriving home: once per pass, only with the feature open,
+// a pass to be on and the cache asking; a popup in the way shows the button's new-pass state
+// but keeps the welcome for the next arrival. Its button leads to the pass's milestone screen.
+TEST(PitPassMainMenuButton, TheExhibitionWelcomeOpensOncePerPassWhenNothingIsInTheWay) {
+    struct Case {
+        const char* name;
+        bool maintenance, open, hasPass, asks, popupOpen;
+        bool buttonNewPass, opened;
+    };
+    const Case cases[] = {
+        {"in maintenance", true, true, true, true, false, false, false},
+        {"feature closed", false, false, true, true, false, false, false},
+        {"no active pass", false, true, false, true, false, false, false},
+        {"welcomed already", false, true, true, false, false, false, false},
+        {"a popup in the way", false, true, true, true, true, true, false},
+        {"welcomed now", false, true, true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonRig rig;
+        rig.maintenance = c.maintenance;
+        rig.open = c.open;
+        rig.cache.m_shouldShowExhibitionWelcome = c.asks;
+        if (c.hasPass) rig.current = rig.active = rig.Pass(k_b, 4, 5);
+        std::vector<std::shared_ptr<ExhibitionWelcomePopupData>> popups;
+        ExhibitionWelcomeServices s;
+        s.inMaintenance = [&rig] { return rig.maintenance; };
+        s.featureEnabledAndUnlocked = [&rig] { return rig.open; };
+        s.activePass = [&rig] { return rig.active; };
+        s.infoCache = [&rig] { return &rig.cache; };
+        s.saveInfoCache = [&rig] { ++rig.saves; };
+        s.setButtonNewPitPass = [&rig] { rig.button->SetStateNewPitPass(); };
+        s.anyPopupOpen = [&c] { return c.popupOpen; };
+        s.openWelcomePopup = [&popups](std::shared_ptr<ExhibitionWelcomePopupData> data) { popups.push_back(std::move(data)); };
+
+        EXPECT_EQ(ShowExhibitionWelcome(s), c.opened);
+        EXPECT_EQ(rig.button->State() == State::NewPitPassStarted, c.buttonNewPass);
+        ASSERT_EQ(popups.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(rig.cache.m_shouldShowExhibitionWelcome, c.asks && !c.opened);
+        EXPECT_EQ(rig.saves, c.opened ? 1 : 0);
+        // The next arrival on the same pass opens nothing more.
+        EXPECT_FALSE(ShowExhibitionWelcome(s));
+        EXPECT_EQ(popups.size(), c.opened ? 1u : 0u);
+        if (!c.opened) continue;
+        EXPECT_EQ(popups[0]->Pass(), rig.active);
+        EXPECT_EQ(popups[0]->ExhibitionNumber(), 5);
+        std::vector<std::string> steps;
+        LeaveExhibitionWelcome(*popups[0], [&steps] { steps.emplace_back("closed"); },
+                               [&](const std::shared_ptr<PitPass>& pass) { steps.emplace_back(pass == rig.active ? "screen of the pass" : "screen of another"); });
+        EXPECT_EQ(steps, (std::vector<std::string>{"closed", "screen of the pass"}));
+    }
+}
+
+// The home screen's button over a round-up: shown, it draws the bar where the player left it;
+// new trophies past milestone 0 fill the bar frame by frame to the milestone's end, the filled
+// bar celebrates milestone 1 with its reward waiting, and the celebration's end shows the claim.
+// Left, the button hears nothing and its bar stands still; shown again, the bar goes on.
+TEST(PitPassMainMenuButton, TheHomeScreensButtonFillsCelebratesAndShowsTheClaimOnlyWhileShown) {
+    ButtonRig rig;
+    rig.cache.m_lastSeenTrophiesTotal = 5;
+    rig.cache.m_lastSeenTrophyBarValue = 5.0f;
+    rig.current = rig.active = rig.Pass(k_b, 4, 5);
+    EventRouter router;
+    std::vector<float> fills;
+    std::vector<bool> visibility;
+    std::vector<int32_t> celebrated;
+    PitPassHomeButtonWidgets widgets;
+    widgets.drawBar = [&fills](float current, float maximum, int32_t label) {
+        EXPECT_FLOAT_EQ(maximum, 10.0f);
+        EXPECT_EQ(label, 0);
+        fills.push_back(current);
+    };
+    widgets.setBarVisible = [&visibility](bool visible) { visibility.push_back(visible); };
+    widgets.showCompletedMilestone = [&celebrated](int32_t number) { celebrated.push_back(number); };
+    PitPassMainMenuButton::Services s;
+    s.inMaintenance = [&rig] { return rig.maintenance; };
+    s.featureEnabledAndUnlocked = [&rig] { return rig.open; };
+    s.activePass = [&rig] { return rig.active; };
+    s.currentPass = [&rig] { return rig.current; };
+    s.infoCache = [&rig] { return &rig.cache; };
+    s.saveInfoCache = [&rig] { ++rig.saves; };
+    s.setTrigger = [&rig](const char* trigger) { rig.triggers.emplace_back(trigger); };
+    s.showExhibitionNumber = [&rig](int32_t n) { rig.numbers.push_back(n); };
+    s.openMilestoneScreen = [&rig](const std::shared_ptr<PitPass>& pass) { rig.screens.push_back(pass); };
+    PitPassHomeButtonDriver driver(std::move(s), std::move(widgets), router);
+
+    driver.OnHomeShown();
+    EXPECT_EQ(rig.triggers, (std::vector<std::string>{"showProgress"}));
+    EXPECT_EQ(rig.numbers, (std::vector<int32_t>{5}));
+    ASSERT_FALSE(fills.empty());
+    EXPECT_FLOAT_EQ(fills.back(), 5.0f);
+
+    // The round-up: 15 trophies, milestone 0 newly reached (as the manager records it).
+    rig.current = rig.active = rig.Pass(k_b, 4, 15);
+    rig.cache.m_lastRecordedMilestoneIndexReached = 0;
+    rig.cache.m_newMilestoneCompleted = true;
+    router.RouteEvent(PitPassEventCodes::Network_ReceivedPitPassPlayerData);
+    router.RouteEvent(PitPassEventCodes::PitPass_NewMilestoneCompleted);
+    EXPECT_EQ(rig.triggers.back(), "showProgress") << "no claim before the bar has shown the trophies";
+
+    // Left halfway: nothing moves, nothing is heard.
+    for (int frame = 0; frame < 10; ++frame) driver.Update(0.05f);
+    driver.OnHomeLeft();
+    const size_t drawn = fills.size(), triggers = rig.triggers.size();
+    ASSERT_GT(drawn, 1u);
+    EXPECT_GT(fills.back(), 5.0f);
+    EXPECT_LT(fills.back(), 10.0f);
+    for (int frame = 0; frame < 100; ++frame) driver.Update(0.05f);
+    router.RouteEvent(PitPassEventCodes::PitPass_MaintenanceStatusChanged);
+    EXPECT_EQ(fills.size(), drawn);
+    EXPECT_EQ(rig.triggers.size(), triggers);
+
+    driver.OnHomeShown();
+    for (int frame = 0; frame < 200 && celebrated.empty(); ++frame) driver.Update(0.05f);
+    EXPECT_FLOAT_EQ(fills.back(), 10.0f);
+    EXPECT_EQ(celebrated, (std::vector<int32_t>{1}));
+    EXPECT_EQ(driver.Button().State(), State::MilestoneCompletedCanClaim);
+    EXPECT_FALSE(rig.cache.m_newMilestoneCompleted);
+    EXPECT_EQ(rig.cache.m_lastSeenTrophiesTotal, 15);
+    driver.OnMilestoneCompletedCanClaimAnimEnd();
+    EXPECT_EQ(driver.Button().State(), State::ReadyToClaim);
+    EXPECT_EQ(rig.triggers.back(), "readyToClaim");
+    driver.Tap();
+    ASSERT_EQ(rig.screens.size(), 1u);
+    EXPECT_EQ(rig.screens[0], rig.active);
+    EXPECT_EQ(visibility, (std::vector<bool>{true, false, true}));
+    // The welcome shows the new pass on the button.
+    driver.OnWelcomeShown();
+    EXPECT_EQ(rig.triggers.back(), "newPass");
 }
 
 }  // namespace

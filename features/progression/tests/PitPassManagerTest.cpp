@@ -53,6 +53,8 @@ struct Rig {
     int syncs = 0;
     std::vector<std::string> finished;
     std::vector<PitPassEventCodes> events;
+    bool milestoneScreenShown = false;
+    int wentHome = 0;
     std::unique_ptr<PitPassManager> manager;
 
     explicit Rig(std::string savedCache = {}) : saved(std::move(savedCache)) {
@@ -66,6 +68,8 @@ struct Rig {
         s.requestPitPassSync = [this] { ++syncs; return true; };
         s.finishPitPass = [this](const std::string& id) { finished.push_back(id); };
         s.raise = [this](PitPassEventCodes code, int32_t) { events.push_back(code); };
+        s.milestoneScreenShown = [this] { return milestoneScreenShown; };
+        s.goToHomeScreen = [this] { ++wentHome; };
         manager = std::make_unique<PitPassManager>(std::move(s));
     }
 
@@ -118,6 +122,7 @@ TEST(PitPassManager, BootSortsPassesAndStartsThePlayerOnTheCurrentOne) {
 
 TEST(PitPassManager, EndedPassWithRewardsLeftSyncsOnceThenFinishes) {
     Rig rig(PitPassInfoCache::ForNewPass(k_idA, 0).ToJson());
+    rig.milestoneScreenShown = true;  // the player looks at the ended pass's milestones
     rig.Sync(ThreePasses(15, {}));
     ASSERT_TRUE(rig.manager->GetActivePitPass());
     EXPECT_EQ(rig.manager->GetActivePitPass()->Event()->PassId(), k_idA);  // kept on the ended pass
@@ -131,12 +136,15 @@ TEST(PitPassManager, EndedPassWithRewardsLeftSyncsOnceThenFinishes) {
     }
     EXPECT_EQ(rig.syncs, 1);
     EXPECT_TRUE(rig.finished.empty());
+    EXPECT_EQ(rig.wentHome, 0) << "the milestone screen stays for the claims";
 
     // The claim's player data leaves nothing: the pass is finished, once.
     auto claimed = Pass(k_idA, k_now.AddDays(-30), k_now.AddDays(-1), true, 15, {1})->pitPassPlayerData;
     rig.manager->UpdatePitPassPlayerData(*rig.manager->GetActivePitPass(), *claimed, false);
     rig.manager->Update();
     ASSERT_EQ(rig.finished, (std::vector<std::string>{k_idA}));
+    EXPECT_EQ(rig.wentHome, 1) << "nothing left: the ended pass's screen is left for home";
+    rig.milestoneScreenShown = false;
 
     rig.manager->OnActivePitPassFinished();
     rig.Sync(ThreePasses(15, {1}));
