@@ -2,7 +2,9 @@
 // One analytics provider (an SDK of the platform, or the recording provider tests read). The
 // mask bit names the provider in QuarnAnalytics::Log's provider mask.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,67 @@ namespace Quarn::Analytics {
 
 using EventParameters = nlohmann::ordered_json;
 
+// One logged event as the front hands it on: its name and its payload (with the session's keys),
+// made once and never changed afterwards, so that every provider may keep the same one.
+using SharedEvent = std::shared_ptr<const std::pair<std::string, EventParameters>>;
+
+// The events a recording provider keeps, in order. Logging keeps the front's shared event (no
+// copy of its payload, which was most of an event's cost on the game's frame); a reader sees a
+// vector of (name, payload) pairs, each built from its shared event the first time anything
+// reads the list. Read on the thread that logs (the game's main thread).
+class RecordedEvents {
+public:
+    using value_type = std::pair<std::string, EventParameters>;
+    using List = std::vector<value_type>;
+    using size_type = List::size_type;
+    using iterator = List::iterator;
+    using const_iterator = List::const_iterator;
+    using reference = value_type&;
+    using const_reference = const value_type&;
+
+    void Keep(SharedEvent event) { m_unread.push_back(std::move(event)); }
+    void Keep(const std::string& name, const EventParameters& payload) {
+        Keep(std::make_shared<const value_type>(name, payload));
+    }
+
+    const List& Read() const {
+        if (!m_unread.empty()) {
+            m_read.reserve(m_read.size() + m_unread.size());
+            for (const SharedEvent& event : m_unread) m_read.push_back(*event);
+            m_unread.clear();
+        }
+        return m_read;
+    }
+    List& Read() { return const_cast<List&>(static_cast<const RecordedEvents&>(*this).Read()); }
+    operator const List&() const { return Read(); }
+    operator List&() { return Read(); }
+
+    size_type size() const { return m_read.size() + m_unread.size(); }
+    bool empty() const { return m_read.empty() && m_unread.empty(); }
+    const value_type& operator[](size_type i) const { return Read()[i]; }
+    value_type& operator[](size_type i) { return Read()[i]; }
+    const value_type& at(size_type i) const { return Read().at(i); }
+    value_type& at(size_type i) { return Read().at(i); }
+    const value_type& front() const { return Read().front(); }
+    value_type& front() { return Read().front(); }
+    const value_type& back() const { return Read().back(); }
+    value_type& back() { return Read().back(); }
+    const_iterator begin() const { return Read().begin(); }
+    const_iterator end() const { return Read().end(); }
+    iterator begin() { return Read().begin(); }
+    iterator end() { return Read().end(); }
+    const_iterator cbegin() const { return Read().cbegin(); }
+    const_iterator cend() const { return Read().cend(); }
+    void clear() {
+        m_read.clear();
+        m_unread.clear();
+    }
+
+private:
+    mutable List m_read;
+    mutable std::vector<SharedEvent> m_unread;
+};
+
 class IAnalyticsProvider {
 public:
     virtual ~IAnalyticsProvider() = default;
@@ -20,6 +83,9 @@ public:
     virtual void Init() {}
     virtual void StartSession() {}
     virtual void LogEvent(const std::string& eventName, const EventParameters& parameters) = 0;
+    // The front's way in: the event as every provider of the front shares it. A provider that
+    // keeps events keeps this; the others read it as a name and a payload.
+    virtual void LogSharedEvent(const SharedEvent& event) { LogEvent(event->first, event->second); }
     virtual void LogUserProperties(const EventParameters& properties) { (void)properties; }
     // Typed data-platform event objects (their fields as a JSON object); only the data
     // platform's provider consumes them.
@@ -43,13 +109,14 @@ public:
     void Init() override { ++initialised; }
     void StartSession() override { ++sessions; }
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
-        events.emplace_back(eventName, parameters);
+        events.Keep(eventName, parameters);
     }
+    void LogSharedEvent(const SharedEvent& event) override { events.Keep(event); }
     void LogUserProperties(const EventParameters& properties) override { userProperties.push_back(properties); }
     bool ConsumesJsonObjects() const override { return consumesJsonObjects; }
     void LogJsonObject(const std::string& eventName, const EventParameters& object) override { jsonObjects.emplace_back(eventName, object); }
     void SetUserID(const std::string& userId) override { userIds.push_back(userId); }
-    std::vector<std::pair<std::string, EventParameters>> events;
+    RecordedEvents events;
     std::vector<std::pair<std::string, EventParameters>> jsonObjects;
     std::vector<std::string> userIds;
     bool consumesJsonObjects = false;

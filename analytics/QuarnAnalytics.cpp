@@ -9,6 +9,7 @@
 #include <charconv>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace Quarn::Analytics {
 
@@ -19,10 +20,14 @@ std::shared_ptr<const NamedRecordingProvider::Inspector> g_inspector;
 
 }  // namespace
 
-void NamedRecordingProvider::SetInspector(Inspector inspector) {
+NamedRecordingProvider::Inspector NamedRecordingProvider::SetInspector(Inspector inspector) {
     auto kept = inspector ? std::make_shared<const Inspector>(std::move(inspector)) : nullptr;
-    std::lock_guard lock(g_inspectorMutex);
-    g_inspector = std::move(kept);
+    std::shared_ptr<const Inspector> replaced;
+    {
+        std::lock_guard lock(g_inspectorMutex);
+        replaced = std::exchange(g_inspector, std::move(kept));
+    }
+    return replaced ? *replaced : Inspector();
 }
 
 void NamedRecordingProvider::Inspect(const std::string& eventName, const EventParameters& payload) const {
@@ -139,9 +144,11 @@ void QuarnAnalytics::Log(const std::string& eventName, EventParameters&& paramet
         payload["session_id"] = m_sessionId;
         payload["event_order"] = m_eventId;
     }
+    // One event for every provider: the recording providers keep it as it is, without a copy.
+    const SharedEvent event = std::make_shared<const SharedEvent::element_type>(eventName, std::move(payload));
     for (const auto& provider : m_providers) {
         if (providerMask != kAllProviders && (provider->MaskBit() & providerMask) == 0) continue;
-        Guarded(eventName, [&] { provider->LogEvent(eventName, payload); });
+        Guarded(eventName, [&] { provider->LogSharedEvent(event); });
     }
     ++m_eventId;
 }

@@ -33,7 +33,12 @@ public:
     void Init() override { ++initialised; }
     void LogEvent(const std::string& eventName, const EventParameters& parameters) override {
         Inspect(eventName, parameters);
-        events.emplace_back(eventName, parameters);
+        events.Keep(eventName, parameters);
+    }
+    // Keeps the front's shared event as it is: the providers of one front share its payload.
+    void LogSharedEvent(const SharedEvent& event) override {
+        Inspect(event->first, event->second);
+        events.Keep(event);
     }
     void StartSession() override { ++sessionsStarted; }
     void LogUserProperties(const EventParameters& properties) override {
@@ -51,10 +56,11 @@ public:
 
     // Sees every event, user update and data-platform object that any recording provider of the
     // process keeps, before it is kept (the test binaries' watch for secrets); empty removes it.
+    // Returns the one it replaces (a test that puts its own in place gives the watch back).
     using Inspector = std::function<void(const char* provider, const std::string& eventName, const EventParameters& payload)>;
-    static void SetInspector(Inspector inspector);
+    static Inspector SetInspector(Inspector inspector);
 
-    std::vector<std::pair<std::string, EventParameters>> events;
+    RecordedEvents events;
     std::vector<EventParameters> userProperties;
     std::vector<std::pair<std::string, EventParameters>> jsonObjects;
     std::vector<std::string> userIds;

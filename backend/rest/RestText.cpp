@@ -100,13 +100,16 @@ bool HeadersAreText(const std::vector<std::pair<std::string, std::string>>& head
 }
 
 int32_t ParseStatusCode(std::string_view line, std::string_view url, const std::function<void(const std::string&)>& error) {
-    const auto fields = Split(line, ' ', false);
-    if (fields.size() < 3) {
+    // The code is the second of at least three fields split at each space; found in place (every
+    // reply's status line is read on the game's frame).
+    const size_t first = line.find(' ');
+    const size_t second = first == std::string_view::npos ? std::string_view::npos : line.find(' ', first + 1);
+    if (second == std::string_view::npos) {
         if (error) error("Invalid response status: " + std::string(line) + ". Url: " + std::string(url));
         return 0;
     }
     int32_t code = 0;
-    const std::string_view field = fields[1];
+    const std::string_view field = line.substr(first + 1, second - first - 1);
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), code);
     if (field.empty() || ec != std::errc() || end != field.data() + field.size()) {
         if (error) error("Invalid response code: " + std::string(field) + ". Url: " + std::string(url));

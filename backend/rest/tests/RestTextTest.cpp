@@ -40,6 +40,10 @@ TEST(RestTextTest, StatusLines) {
         {"HTTP/1.1 2x0 OK", 0, "Invalid response code: 2x0. Url: u"},
         {"HTTP/1.1 99999999999 OK", 0, "Invalid response code: 99999999999. Url: u"},
         {"HTTP/1.1  200 OK", 0, "Invalid response code: . Url: u"},
+        {"HTTP/1.1 404 Not Found", 404, ""},
+        {" 200 OK", 200, ""},
+        {"HTTP/1.1 ", 0, "Invalid response status: HTTP/1.1 . Url: u"},
+        {"", 0, "Invalid response status: . Url: u"},
     };
     for (const auto& c : cases) {
         std::string error;
