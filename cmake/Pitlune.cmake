@@ -100,7 +100,8 @@ endfunction()
 # generated file that includes its sources by their path in the tree, so its text is the same in
 # every checkout and a clean clone reuses the compiler cache. Sources stay alone when they are heavy
 # (listed in scripts/compile-memory.tsv: joined, their memory would add up) or listed in
-# cmake/units-alone.txt (their file-scope names clash with another source's). The race's own
+# cmake/units-alone.txt (their file-scope names clash with another source's; a line ending in / names
+# every source directly in that folder). The race's own
 # libraries (DETERMINISTIC) are always compiled one source at a time: their code generation is what
 # the race server's build compiles, and the determinism builds check it file by file.
 set(PITLUNE_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
@@ -143,7 +144,8 @@ function(pitlune_units name srcs batch out)
         break()
       endif()
     endforeach()
-    if(heavy OR rel MATCHES "^\\.\\./" OR rel IN_LIST PITLUNE_UNITS_ALONE
+    get_filename_component(folder ${rel} DIRECTORY)
+    if(heavy OR rel MATCHES "^\\.\\./" OR rel IN_LIST PITLUNE_UNITS_ALONE OR "${folder}/" IN_LIST PITLUNE_UNITS_ALONE
        OR (U_LIBRARY AND rel IN_LIST PITLUNE_SWITCH_SOURCES))
       list(APPEND alone ${src})
     else()
