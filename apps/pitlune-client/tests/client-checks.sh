@@ -64,12 +64,14 @@ fi
 # besides them only what the player's club and the stores ask once the game runs (the club
 # league's sync, the clubs inbox, the web store's check for unclaimed purchases, the platform
 # store's catalogue), each at most once, and the rewarded adverts' progress of a feature whose
-# period ended (the sample's watch-to-earn period is 7 s: one refresh per period).
-others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent): status 200$|api/user/analytics/sync: status 200$|GET api/user/adprogress(boost|cratetimereduction)?_v2: status 200$')"
+# period ended (the sample's watch-to-earn period is 7 s: one refresh per period), and at most
+# one claim of the starter parts, which the game asks when it finds the loadout unusable at start
+# (seen on a loaded machine, where the first boot's claim may not have landed before it quit).
+others="$(grep '^request: ' "$work/out.txt" | grep -vcE 'api/game/(login_v2|sync_v2|clubs/player/sync|clubs/inbox|paddock/hasunclaimedprizes|storecontent|claim_ftue_crate): status 200$|api/user/analytics/sync: status 200$|GET api/user/adprogress(boost|cratetimereduction)?_v2: status 200$')"
 if [[ "$others" == 0 && "$(count 'POST api/game/login_v2')$(count 'GET api/game/sync_v2')" == 11 &&
       "$(count 'POST api/user/analytics/sync')" == 1 && "$(count 'GET api/game/clubs/player/sync')" -le 1 &&
       "$(count 'GET api/game/clubs/inbox')" -le 1 && "$(count 'GET api/game/paddock/hasunclaimedprizes')" -le 1 &&
-      "$(count 'GET api/game/storecontent')" -le 1 ]]; then
+      "$(count 'GET api/game/storecontent')" -le 1 && "$(count 'POST api/game/claim_ftue_crate')" -le 1 ]]; then
     echo "ok   second boot: one login, one sync (and the analytics sync), no token sequence"
 else
     echo "FAIL second boot: request lines"; grep '^request' "$work/out.txt" | sed 's/^/    /'; failures=$((failures + 1))
