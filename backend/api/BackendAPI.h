@@ -21,7 +21,6 @@
 #include "wire/core/messages/CrateRecords.h"
 #include "wire/core/messages/DebugMessages.h"
 #include "wire/core/messages/ObjectiveRecords.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>
@@ -92,7 +91,6 @@ public:
     static void OnQuarnStorePurchaseCancelled();
     static void OnQuarnStorePurchaseDeferred(const std::string& productId);
 
-#ifdef PITLUNE_DEBUG_TOOLS
     // Developer panel: the server's test paths, left out of the shipped client.
     static void DebugAddCrateRecord(const std::string& crateId);
     static void Debug_ChangeFreeCrates(int32_t numberOfCrates);
@@ -118,7 +116,6 @@ public:
     // The delta is the new series minus the highest series reached that the save holds.
     static void Debug_ChangeCurrentSeries(int32_t newSeries);
     static void Debug_ChangeSeriesFlags(int32_t series, int32_t flags, Action callback);
-#endif
 
 private:
     struct PendingPurchase {
@@ -133,9 +130,7 @@ private:
     // callback ran, so nobody will answer it.
     template <class T>
     static bool ExecuteCounted(const std::shared_ptr<Request<T>>& request, const std::shared_ptr<bool>& answered);
-#ifdef PITLUNE_DEBUG_TOOLS
     static bool SendSetStat(const std::string& statKey, int64_t delta, Action onDone, Action onSuccess);
-#endif
 
     // The body with a fresh "idempotencyKey".
     static Payload WithIdempotencyKey(Payload payload);

@@ -3,7 +3,6 @@
 // FormatPath, which encodes each value as one path segment.
 
 #include "backend/request/EndpointPath.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <optional>
 #include <string>
@@ -92,40 +91,38 @@ struct EndPoints {
     static inline const PostEndpoint k_featureRaceClaimRewards{"api/game/featureraces/claimrewards"};
     static inline const PostEndpoint k_featureRaceClaimAllPendingRewards{"api/game/featureraces/claimallpendingrewards"};
 
-#ifdef PITLUNE_DEBUG_TOOLS
-    // The server's test paths, called only by the debug panel; the shipped client (the debug
-    // tools switched off) carries none of them.
-    static inline const PostEndpoint k_DebugSpinnerResetState{"debug/api/user/property/date"};
-    static inline const PostEndpoint k_updateStats{"debug/api/user/updatestats"};
-    static inline const PostEndpoint k_debugUnlockLivery{"debug/api/content/unlockuserlivery"};
-    static inline const PostEndpoint k_resetEndpointAdCrate{"debug/api/user/adprogresscratetimereduction_v2"};
-    static inline const PostEndpoint k_resetEndpointAdBoost{"debug/api/user/adprogressboost_v2"};
-    static inline const PostEndpoint k_resetEndpointAdWTE{"debug/api/user/adprogress_v2"};
-    static inline const PostEndpoint k_debugGiveGPEventPrize{"debug/api/game/gpevents/giveprize"};
-    static inline const PostEndpoint k_debugGPEventRegisterEndpoint{"debug/api/game/gpevent/register"};
-    static inline const GetEndpoint k_debugFetchRecentGPEvents{"debug/api/game/gpevents/recent/{0}"};
-    static inline const GetEndpoint k_debugGetGPFromSeasonAndTheme{"debug/api/game/gpevent/{0}/{1}"};
-    static inline const GetEndpoint k_debugGetGPEventDetails{"debug/api/game/gpevent/{0}"};
-    static inline const PostEndpoint k_setTestingSeason{"debug/api/user/seasonoverride"};
-    static inline const PostEndpoint k_debugSetRacesCompleted{"debug/api/user/setracescompleted"};
-    static inline const PostEndpoint k_debugSetRacesWon{"debug/api/user/setraceswon"};
-    static inline const PostEndpoint k_debugAddMedal{"debug/api/game/addmedal"};
-    static inline const PostEndpoint k_debugResetSkillPoints{"debug/api/user/resetskillpoints"};
-    static inline const PostEndpoint k_debugAddSkillPoints{"debug/api/user/addskillpoints"};
-    static inline const PostEndpoint k_debugRemoveSkillPoints{"debug/api/user/removeskillpoints"};
-    static inline const PostEndpoint k_debugUnlockOffers{"debug/api/user/triggersystemics"};
-    static inline const PostEndpoint k_addCrateRecordEndPoint{"debug/api/content/addcrate"};
-    static inline const PostEndpoint k_changeFreeCratesEndPoint{"debug/api/content/crates/setuserfreecrates"};
-    static inline const PostEndpoint k_changeCrateTimeReduction{"debug/api/content/cratetimereduction"};
-    static inline const PostEndpoint k_debugChangeProfileFrames{"debug/api/user/setuserprofileframe"};
-    static inline const PostEndpoint k_debugAddCard{"debug/api/cards/addcard_v2"};
-    static inline const PostEndpoint k_removeCard{"debug/api/cards/removecard"};
-    static inline const PostEndpoint k_debugWinLeague{"debug/api/game/league/creatependingprize"};
-    static inline const PostEndpoint k_debugAddScore{"debug/api/game/league/updatescore"};
-    static inline const PostEndpoint k_debugTriggerUnsupportedClubResponse{"debug/api/game/regionlockout"};
-    static inline const PostEndpoint k_debugUpdateConfigVariables{"debug/api/game/updateconfigvars"};
-    static inline const PostEndpoint k_debugGetLoadoutPower{"debug/api/cards/loadoutpower"};
-#endif
+    // The server's test paths, called only by the debug panel. They are defined only in builds
+    // with the debug tools (DebugEndPoints.cpp): the shipped client carries none of them.
+    static const PostEndpoint k_DebugSpinnerResetState;
+    static const PostEndpoint k_updateStats;
+    static const PostEndpoint k_debugUnlockLivery;
+    static const PostEndpoint k_resetEndpointAdCrate;
+    static const PostEndpoint k_resetEndpointAdBoost;
+    static const PostEndpoint k_resetEndpointAdWTE;
+    static const PostEndpoint k_debugGiveGPEventPrize;
+    static const PostEndpoint k_debugGPEventRegisterEndpoint;
+    static const GetEndpoint k_debugFetchRecentGPEvents;
+    static const GetEndpoint k_debugGetGPFromSeasonAndTheme;
+    static const GetEndpoint k_debugGetGPEventDetails;
+    static const PostEndpoint k_setTestingSeason;
+    static const PostEndpoint k_debugSetRacesCompleted;
+    static const PostEndpoint k_debugSetRacesWon;
+    static const PostEndpoint k_debugAddMedal;
+    static const PostEndpoint k_debugResetSkillPoints;
+    static const PostEndpoint k_debugAddSkillPoints;
+    static const PostEndpoint k_debugRemoveSkillPoints;
+    static const PostEndpoint k_debugUnlockOffers;
+    static const PostEndpoint k_addCrateRecordEndPoint;
+    static const PostEndpoint k_changeFreeCratesEndPoint;
+    static const PostEndpoint k_changeCrateTimeReduction;
+    static const PostEndpoint k_debugChangeProfileFrames;
+    static const PostEndpoint k_debugAddCard;
+    static const PostEndpoint k_removeCard;
+    static const PostEndpoint k_debugWinLeague;
+    static const PostEndpoint k_debugAddScore;
+    static const PostEndpoint k_debugTriggerUnsupportedClubResponse;
+    static const PostEndpoint k_debugUpdateConfigVariables;
+    static const PostEndpoint k_debugGetLoadoutPower;
 
     // Mock replies by path; none are configured in this system, so the answer is always none.
     static std::optional<std::string> GetMockEndpoint(const std::string& endpoint);
@@ -133,19 +130,15 @@ struct EndPoints {
 
 struct CollectionMilestoneEndpoints {
     static inline const PostEndpoint k_ClaimCollectionMilestonePrizeEndpoint{"api/game/collectionmilestones/claimprize"};
-#ifdef PITLUNE_DEBUG_TOOLS
-    static inline const PostEndpoint k_DebugAddCollectionMilestonePointsEndpoint{"debug/api/cards/collectionmilestones/addpoints"};
-#endif
+    static const PostEndpoint k_DebugAddCollectionMilestonePointsEndpoint;
 };
 
 struct SprintRaceEndPoints {
     static inline const PostEndpoint kRegisterEndPoint{"api/game/sprintrace/register"};
     static inline const GetEndpoint kSyncEndPoint{"api/game/sprintrace/player/sync_v2"};
     static inline const PostEndpoint kClaimPrizeEndPoint{"api/game/sprintrace/claimprize"};
-#ifdef PITLUNE_DEBUG_TOOLS
-    static inline const PostEndpoint kDebugUpdateScoreEndPoint{"debug/api/game/sprintrace/updatescore"};
-    static inline const PostEndpoint kDebugAddUsersEndPoint{"debug/api/game/sprintrace/addusers"};
-#endif
+    static const PostEndpoint kDebugUpdateScoreEndPoint;
+    static const PostEndpoint kDebugAddUsersEndPoint;
 };
 
 }  // namespace pitlune

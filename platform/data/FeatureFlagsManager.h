@@ -13,7 +13,6 @@
 #include "app/core/QZLogger.h"
 #include "base/Event.h"
 #include "wire/core/messages/ContentMessages.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <filesystem>
 #include <functional>
@@ -97,10 +96,8 @@ public:
     std::vector<FeatureFlagKey> GetAllFeatureFlagKeys() const;
     std::vector<FeatureFlagKey> GetAllFeatureFlagKeysSetByAProvider() const;
     const std::vector<FeatureFlagSaveData>& FeatureFlagsSaveData() const { return m_cache; }
-#ifdef PITLUNE_DEBUG_TOOLS
     // The debug panel's switch: sets the live value when it differs, calling the flag's handlers.
     void Debug_SetFeatureFlagValue(FeatureFlagKey key, bool value);
-#endif
     // A provider's delivery: applied at once when ready, else kept (only the newest of each
     // provider) and applied when the server's list is installed. The provider must outlive
     // the manager or its waiting delivery.

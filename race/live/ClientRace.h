@@ -32,10 +32,7 @@
 #include "race/live/ClientCarManager.h"
 #include "race/live/ClientRaceEventChecker.h"
 #include "race/live/ClientStatTracker.h"
-#include "pitlune_config/DebugTools.h"
-#if PITLUNE_DEBUG_TOOLS
 #include "race/live/DebugRaceHotkeys.h"
-#endif
 #include "race/live/ClientRaceServices.h"
 #include "race/live/ClientRaceTeamsData.h"
 #include "race/live/Emotes.h"
@@ -135,7 +132,6 @@ public:
     void CmdPurchaseBoosts(const std::string& storeEntryGuid);
     void CmdForfeitRace();
     void CmdConnectionQualityChanged(pitlune::ConnectionQuality quality, int16_t packetLoss, int16_t latency);
-#if PITLUNE_DEBUG_TOOLS
     // ---- debug commands (the debug panel's): a host applies them only when its race allows
     // debug commands; a team or driver without a car makes a car command do nothing ----
     void CmdDebugMakeThisFinalLap();
@@ -155,7 +151,6 @@ public:
     void CmdDebugSetBotStatBuff(int32_t percentage);
     std::vector<std::string> GetHotkeysDescriptions() const { return m_debugHotkeys.GetHotkeyListDescriptions(); }
     DebugRaceHotkeys& DebugHotkeys() { return m_debugHotkeys; }
-#endif
     void UpdateDrivingStyle(int32_t driverIndex, pitlune::EDrivingStyle style);
     void UpdateDrsState(int32_t driverIndex, pitlune::ServerCarDrsState state);
     // The player's answers to the driver advice (the router's ShowDriverFeedback,
@@ -401,10 +396,8 @@ private:
     bool m_autoPitStopTutorialEnded = false;
     pitlune::EventRouter::Handler2 m_driverFeedbackHandler;
     bool m_disposed = false;
-#if PITLUNE_DEBUG_TOOLS
     DebugRaceHotkeys m_debugHotkeys;
     bool m_hasDebugFinished = false;
-#endif
 };
 
 }  // namespace QZSimulation

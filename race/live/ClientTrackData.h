@@ -14,7 +14,6 @@
 #include "sim/race/ServerTrackData.h"
 #include "wire/core/messages/ContentMessages.h"
 #include "wire/core/messages/TrackDataDTO.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>
@@ -174,11 +173,9 @@ public:
     void Setup(std::unique_ptr<ClientTrackDataFactory> factory);
     // Before the first content update there is no factory: not found.
     bool TryGetTrackData(const std::string& guid, std::shared_ptr<ClientTrackData>& track);
-#if PITLUNE_DEBUG_TOOLS
     // Builds every given record's track with the current factory (not the cache) and logs the
     // AI configuration summary; the ids that could not be built.
     std::vector<std::string> Debug_CheckTrackDataIntegrity(const std::vector<pitlune::TrackDataDTO>& dtos);
-#endif
     // Tracks built since start-up (a cache hit builds nothing).
     int32_t BuildCount() const { return m_buildCount; }
 

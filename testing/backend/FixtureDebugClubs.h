@@ -14,17 +14,14 @@
 //   "api/game/chat/accepttermsandconditions"           the rules accepted now.
 // Builds without the debug tools serve the chat's paths only.
 
-#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 
 namespace pitlune::testing {
 
 struct FixtureDebugClubPaths {
-#ifdef PITLUNE_DEBUG_TOOLS
     static constexpr const char* kRegister = "debug/api/game/clubtournaments/register";
     static constexpr const char* kAddPendingResult = "debug/api/game/clubtournaments/addpendingresult";
-#endif
     static constexpr const char* kChatAvailability = "api/game/chat/availability";
     static constexpr const char* kChatTerms = "api/game/chat/termsandconditions";
     static constexpr const char* kChatAcceptTerms = "api/game/chat/accepttermsandconditions";

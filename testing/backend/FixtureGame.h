@@ -20,7 +20,6 @@
 // "api/game/purchasestoreentry" and "api/game/claimofferv3". Replies that carry the profile
 // carry the player's balances as they stand after the request.
 
-#include "pitlune_config/DebugTools.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,10 +128,8 @@ public:
     void RegisterCrateRoutes();
     void RegisterSpinCreatorRoutes();  // the spin game and creator codes (FixtureSpinCreator.cpp)
     bool sampleSpinWheel = false;      // spins roll the sample wheel (FixtureSpinCreator.h)
-#ifdef PITLUNE_DEBUG_TOOLS
     void RegisterDebugProgressionRoutes();  // seasons, medals, pit pass and frames (FixtureDebugProgression.cpp)
     void RegisterDebugEconomyRoutes();  // the collection and wallet cheats (FixtureDebugEconomy.cpp)
-#endif
     void RegisterDebugClubRoutes();  // club tournament debug paths and the chat rules (FixtureDebugClubs.cpp)
     void RegisterClubLeagueRoutes();  // the clubs inbox, gifts and club league (FixtureClubLeague.cpp)
     void RegisterClubRestRoutes();  // the club paths on a club store (FixtureClubRest.cpp)

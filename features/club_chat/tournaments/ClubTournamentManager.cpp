@@ -1,3 +1,5 @@
+#include "pitlune_config/DebugTools.h"
+
 #include "features/club_chat/tournaments/ClubTournamentManager.h"
 
 #include "base/Exceptions.h"
@@ -6,6 +8,11 @@
 #include "wire/core/messages/ChangeContext.h"
 
 namespace QZ::ClubTournaments {
+
+#ifdef PITLUNE_DEBUG_TOOLS
+const PostEndpoint ClubTournamentEndpoints::DebugRegister{"debug/api/game/clubtournaments/register"};
+const PostEndpoint ClubTournamentEndpoints::DebugAddPendingResult{"debug/api/game/clubtournaments/addpendingresult"};
+#endif
 
 namespace {
 constexpr const char* kSection = ClubTournamentManagerImpl::k_logSectionName;

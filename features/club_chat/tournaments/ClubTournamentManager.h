@@ -12,7 +12,6 @@
 #include "features/club_chat/tournaments/ClubTournamentModels.h"
 #include "foundation/ICoroutineScheduler.h"
 #include "wire/core/messages/CatalogueReplies.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <functional>
 #include <memory>
@@ -30,11 +29,10 @@ struct ClubTournamentEndpoints {
     static inline const PostEndpoint Register{"api/game/clubtournaments/register"};
     static inline const PostEndpoint ClaimPrize{"api/game/clubtournaments/claimprize"};
     static inline const GetEndpoint Sync{"api/game/clubtournaments/player/sync"};
-#ifdef PITLUNE_DEBUG_TOOLS
-    // The server's test paths, for the debug panel only.
-    static inline const PostEndpoint DebugRegister{"debug/api/game/clubtournaments/register"};
-    static inline const PostEndpoint DebugAddPendingResult{"debug/api/game/clubtournaments/addpendingresult"};
-#endif
+    // The server's test paths, for the debug panel only: defined only in builds with the debug
+    // tools (ClubTournamentManager.cpp), so the shipped client carries none of them.
+    static const PostEndpoint DebugRegister;
+    static const PostEndpoint DebugAddPendingResult;
 };
 
 using Failure = std::function<void(int32_t status, const std::string& message)>;

@@ -13,7 +13,6 @@
 #include "sim/race/CardIdentifier.h"
 #include "sim/race/TeamLoadoutData.h"
 #include "wire/core/messages/CatalogueReplies.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <algorithm>
 #include <functional>
@@ -223,11 +222,9 @@ public:
     void SetTradingServices(CardTradingServices services) { m_trading = std::move(services); }
     const CardTradingServices& TradingServices() const { return m_trading; }
     void UpgradeItem(const std::string& guid, std::function<void(bool success, int64_t pointsGained)> onComplete);
-#ifdef PITLUNE_DEBUG_TOOLS
     // The debug panel's card removal, once the server has dropped the card: forgets the
     // player's record of it and routes CardsChanged; nothing when no record is held.
     void DebugOnly_DropCardRecord(const std::string& guid);
-#endif
     void GetMaxAssetTradeDetails(
         std::function<void(const std::string& cardId, int64_t cost, const std::array<CardTradeOption, 3>& options)>
             onSuccess,

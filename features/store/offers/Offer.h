@@ -13,7 +13,6 @@
 #include "features/store/store/StoreItem.h"
 #include "wire/core/messages/OfferRecords.h"
 #include "wire/core/messages/RewardData.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>
@@ -121,9 +120,7 @@ public:
     bool IsAvailable(base::DateTime now) const;
     bool IsValid(base::DateTime now) const;
     // A hook of the debug panel; it changes nothing.
-#ifdef PITLUNE_DEBUG_TOOLS
     void Debug_SetExpiryDate(base::DateTime) {}
-#endif
 
 private:
     base::DateTime m_offerEnd;

@@ -17,7 +17,6 @@
 #include "base/JsonWire.h"
 #include "features/store/IStoreServices.h"
 #include "wire/core/messages/RewardData.h"
-#include "pitlune_config/DebugTools.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,14 +125,12 @@ public:
 
     // The debug panel's operations: the next timed spin set to now on the server, tickets added.
     // They go straight to the backend client; a failed one changes nothing.
-#ifdef PITLUNE_DEBUG_TOOLS
     void Debug_ResetNextFreeSpin();
     void Debug_ResetNextGoldSpin();
     void Debug_AddFreeSpinTicket(int32_t desiredNumber);
     void Debug_AddGoldSpinTicket(int32_t desiredNumber);
     void DebugSetNextFreeSpinUseFromResponse(base::DateTime next);
     void DebugSetNextGoldSpinUseFromResponse(base::DateTime next);
-#endif
     // The game culture's (en-US) general date and time: month/day/year, 12-hour clock, AM or PM.
     static std::string FormatGeneralDateTime(base::DateTime time);
 
