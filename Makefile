@@ -67,8 +67,10 @@ build-asan:
 	@$(call CMAKE_CFG,asan)
 	@$(call CMAKE_BUILD,asan)
 
+# The ThreadSanitizer build beside the sanitizer tests is a head start: it is stopped when they
+# pass, and the fuzz stage finishes it on the cores the fuzz runs leave.
 asan-tests:
-	@scripts/beside "build-tsan" ctest-asan
+	@scripts/beside --stop "build-tsan" ctest-asan
 
 ctest-asan: build-asan
 	ctest --preset asan -j $(JOBS) -LE no-sanitizer
