@@ -12,9 +12,8 @@
 //                     timed: each frame between two reads of the steady clock, less the two reads'
 //                     own cost (the median of empty pairs, measured before); the race's steps are
 //                     outside, and with them the car manager's refresh of the compact places the
-//                     adjacent choice walks (once a step, by the race; timed apart in
-//                     BM_RacePlacesRefresh). A fixed number of frames, the race well past its
-//                     first laps.
+//                     adjacent choice walks (once a step, by the race). A fixed number of frames,
+//                     the race well past its first laps.
 //                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
 //                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
@@ -24,10 +23,6 @@
 //                     no engine frame.
 //   BM_UiIdleFrameClocked  the same idle frame timed as the HUD frame is (each frame between two
 //                     clock reads, less their cost), to show what the timing method adds.
-//   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
-//                     manager's refresh of the 25 cars' places, with each car's position within
-//                     the lap (arg 1, as the race refreshes them) and without (arg 0), on the
-//                     same race past its second lap. Once a race step, in the step.
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
@@ -37,7 +32,6 @@
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
-#include "sim/cars/TrackLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +88,6 @@ struct HudStand {
         options.aiTeams = 10;
         return options;
     }
-    const QZSimulation::ClientCarManager& Cars() const { return stand.Client->Cars; }
     // The frames' clock a frame on, and the race stepped until its clock is level (not timed).
     void Advance() {
         now += bench_ui::kFrameSeconds;
@@ -231,30 +224,6 @@ void BM_UiIdleFrameClocked(benchmark::State& state) {
     state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
 BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames * 20);
-
-// The car manager's refresh of the compact places, as the race runs it once a step.
-void BM_RacePlacesRefresh(benchmark::State& state) {
-    HudStand hud;
-    hud.stand.StepUntil([&] { return hud.stand.Client->HighestLap >= 3; });
-    const auto& layout = hud.stand.Client->Track()->Layout();
-    const float lapLength = state.range(0) != 0 && layout ? layout->TrackDistance : 0.0f;
-    const auto& cars = hud.Cars();
-    cars.RefreshPlaces(lapLength);
-    const long long before = base::testing::AllocationCount();
-    int64_t refreshes = 0;
-    for (auto _ : state) {
-        cars.RefreshPlaces(lapLength);
-        benchmark::DoNotOptimize(cars.RacingPlaces().data());
-        benchmark::ClobberMemory();
-        ++refreshes;
-    }
-    state.counters["allocs_per_refresh"] =
-        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(refreshes > 0 ? refreshes : 1);
-    state.counters["lap_positions"] = cars.PlacesLapLength() > 0.0f ? 1.0 : 0.0;
-    state.counters["cars"] = static_cast<double>(cars.NumCars());
-    state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
-}
-BENCHMARK(BM_RacePlacesRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

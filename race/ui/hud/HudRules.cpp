@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <utility>
 
 namespace pitlune::hud {
 
@@ -95,48 +94,40 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
 
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, std::span<const Candidate> cars,
-                                                                 int32_t skippedCar, std::span<const int32_t> carAtRank,
-                                                                 float positionsLapLength) {
+                                                                 int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
     const LapDivider lap(lapLength);
-    const float selectedInLap = lap.Remainder(selectedDistance);
-    // The nearest cars behind and ahead, given each car's position within the lap.
-    auto walk = [&](auto inLapOf) {
-        float bestBehind = 0.0f, bestAhead = 0.0f;
-        int32_t behindRank = -1, aheadRank = -1;
-        auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
-            const float c = inLapOf(car) - selectedInLap;
-            const float w = lapLength - std::fabs(c);
-            gapBehind = c > 0.0f ? w : -c;
-            gapAhead = c < 0.0f ? w : c;
-        };
-        std::size_t first = 0;
-        while (first < cars.size() && cars[first].carIndex == skippedCar) ++first;
-        if (first < cars.size()) {
-            // The first car is taken whatever its gaps; a later one only for a smaller gap (the
-            // updates are selects, not branches: which car is nearest changes from car to car).
-            gaps(cars[first], bestBehind, bestAhead);
-            behindRank = aheadRank = cars[first].raceRank;
-            for (std::size_t i = first + 1; i < cars.size(); ++i) {
-                const Candidate& car = cars[i];
-                float gapBehind, gapAhead;
-                gaps(car, gapBehind, gapAhead);
-                const bool taken = car.carIndex != skippedCar;
-                const bool nearerBehind = taken & (gapBehind < bestBehind);
-                const bool nearerAhead = taken & (gapAhead < bestAhead);
-                bestBehind = nearerBehind ? gapBehind : bestBehind;
-                behindRank = nearerBehind ? car.raceRank : behindRank;
-                bestAhead = nearerAhead ? gapAhead : bestAhead;
-                aheadRank = nearerAhead ? car.raceRank : aheadRank;
-            }
-        }
-        return std::pair<int32_t, int32_t>{behindRank, aheadRank};
+    auto inLap = [&lap](float distance) { return lap.Remainder(distance); };
+    float bestBehind = 0.0f, bestAhead = 0.0f;
+    int32_t behindRank = -1, aheadRank = -1;
+    const float selectedInLap = inLap(selectedDistance);
+    auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
+        const float c = inLap(car.trackDistance) - selectedInLap;
+        const float w = lapLength - std::fabs(c);
+        gapBehind = c > 0.0f ? w : -c;
+        gapAhead = c < 0.0f ? w : c;
     };
-    // The kept positions are the same remainder of the same distance, taken at the refresh.
-    const auto [behindRank, aheadRank] =
-        positionsLapLength == lapLength ? walk([](const Candidate& car) { return car.lapPosition; })
-                                        : walk([&lap](const Candidate& car) { return lap.Remainder(car.trackDistance); });
+    std::size_t first = 0;
+    while (first < cars.size() && cars[first].carIndex == skippedCar) ++first;
+    if (first < cars.size()) {
+        // The first car is taken whatever its gaps; a later one only for a smaller gap (the
+        // updates are selects, not branches: which car is nearest changes from car to car).
+        gaps(cars[first], bestBehind, bestAhead);
+        behindRank = aheadRank = cars[first].raceRank;
+        for (std::size_t i = first + 1; i < cars.size(); ++i) {
+            const Candidate& car = cars[i];
+            float gapBehind, gapAhead;
+            gaps(car, gapBehind, gapAhead);
+            const bool taken = car.carIndex != skippedCar;
+            const bool nearerBehind = taken & (gapBehind < bestBehind);
+            const bool nearerAhead = taken & (gapAhead < bestAhead);
+            bestBehind = nearerBehind ? gapBehind : bestBehind;
+            behindRank = nearerBehind ? car.raceRank : behindRank;
+            bestAhead = nearerAhead ? gapAhead : bestAhead;
+            aheadRank = nearerAhead ? car.raceRank : aheadRank;
+        }
+    }
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };

@@ -46,9 +46,37 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit (the car manager keeps it for every car; see
-// ClientCarPlace.h).
-using QZSimulation::LapDivider;
+// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. The
+// adjacent choice takes it for every car after each race step, for one lap length: the divider
+// keeps the length's inverse, so each car costs a multiplication where fmod (or a division) was.
+class LapDivider {
+public:
+    explicit LapDivider(float lapLength)
+        : m_length(lapLength), m_lengthD(static_cast<double>(lapLength)), m_inverse(1.0 / static_cast<double>(lapLength)) {}
+    float Remainder(float distance) const {
+        // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+        if (distance >= 0.0f && distance < m_length) return distance;
+        // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In
+        // double, n x lapLength is exact (two 24-bit numbers) and so is the difference, and the
+        // difference inside [0, lapLength) is fmod's result exactly whichever way n was found.
+        // The product by the inverse may give n one off either way: one lap back or on puts it
+        // right; anything else is left to fmod.
+        if (distance > 0.0f && m_length > 0.0f && distance < m_length * 1024.0f) {
+            const auto d = static_cast<double>(distance);
+            const auto laps = static_cast<double>(static_cast<int64_t>(d * m_inverse));
+            double r = d - laps * m_lengthD;
+            r = r < 0.0 ? r + m_lengthD : (r >= m_lengthD ? r - m_lengthD : r);
+            if (r >= 0.0 && r < m_lengthD) return static_cast<float>(r);
+        }
+        return std::fmod(distance, m_length);
+    }
+
+private:
+    float m_length;
+    double m_lengthD;
+    double m_inverse;
+};
+
 inline float LapRemainder(float distance, float lapLength) { return LapDivider(lapLength).Remainder(distance); }
 
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
@@ -82,11 +110,9 @@ public:
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, const std::vector<Candidate>& others,
                    const std::vector<int32_t>& carAtRank);
     // The same choice over `cars` less the car whose index is `skippedCar` (the selected car):
-    // what `Choose` gives for the others in the same order. When the cars' lap positions were
-    // taken for this very lap length (`positionsLapLength`, as the car manager says), the choice
-    // reads them; else it takes each car's remainder itself. The two give the same bits.
+    // what `Choose` gives for the others in the same order.
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, std::span<const Candidate> cars,
-                   int32_t skippedCar, std::span<const int32_t> carAtRank, float positionsLapLength = 0.0f);
+                   int32_t skippedCar, std::span<const int32_t> carAtRank);
     // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
     // gives for them a second time (the same cars found, so at most a swap of roles when one car
     // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.
