@@ -12,8 +12,9 @@
 //                     timed: each frame between two reads of the steady clock, less the two reads'
 //                     own cost (the median of empty pairs, measured before); the race's steps are
 //                     outside, and with them the car manager's refresh of the compact places the
-//                     adjacent choice walks (once a step, by the race). A fixed number of frames,
-//                     the race well past its first laps.
+//                     adjacent choice walks (once a step, by the race; timed apart in
+//                     BM_RacePlacesRefresh). A fixed number of frames, the race well past its
+//                     first laps.
 //                     Should allocate nothing and cost at most BM_UiIdleFrame.
 //   BM_UiIdleFrame    the UI core's idle five-screen frame, the engine UI bench's own scene
 //                     and frame (bench/engine/UiIdleScreens.h): five open screens of 400 UI
@@ -23,6 +24,9 @@
 //                     no engine frame.
 //   BM_UiIdleFrameClocked  the same idle frame timed as the HUD frame is (each frame between two
 //                     clock reads, less their cost), to show what the timing method adds.
+//   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
+//                     manager's refresh of the 25 cars' places (index, track distance, race rank)
+//                     on the same race past its second lap. Once a race step, in the step.
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
@@ -88,6 +92,7 @@ struct HudStand {
         options.aiTeams = 10;
         return options;
     }
+    const QZSimulation::ClientCarManager& Cars() const { return stand.Client->Cars; }
     // The frames' clock a frame on, and the race stepped until its clock is level (not timed).
     void Advance() {
         now += bench_ui::kFrameSeconds;
@@ -224,6 +229,27 @@ void BM_UiIdleFrameClocked(benchmark::State& state) {
     state.counters["interrupted_frames"] = static_cast<double>(interrupted);
 }
 BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(k_hudFrames * 20);
+
+// The car manager's refresh of the compact places, as the race runs it once a step.
+void BM_RacePlacesRefresh(benchmark::State& state) {
+    HudStand hud;
+    hud.stand.StepUntil([&] { return hud.stand.Client->HighestLap >= 3; });
+    const auto& cars = hud.Cars();
+    cars.RefreshPlaces();
+    const long long before = base::testing::AllocationCount();
+    int64_t refreshes = 0;
+    for (auto _ : state) {
+        cars.RefreshPlaces();
+        benchmark::DoNotOptimize(cars.RacingPlaces().data());
+        benchmark::ClobberMemory();
+        ++refreshes;
+    }
+    state.counters["allocs_per_refresh"] =
+        static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(refreshes > 0 ? refreshes : 1);
+    state.counters["cars"] = static_cast<double>(cars.NumCars());
+    state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
+}
+BENCHMARK(BM_RacePlacesRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

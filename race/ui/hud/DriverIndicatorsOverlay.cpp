@@ -71,13 +71,17 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(bool always) {
     m_lastWalkChose = false;
     ++m_walks;
     const ClientCar* sel = cars.GetLocalPlayerCar(inputs.selectedDriver);
-    if (!sel || sel->TrackDistance() < 0.0f) return;  // before the start
+    if (!sel) return;
+    // The selected car's values, read once.
+    const float selectedDistance = sel->TrackDistance();
+    const int32_t selectedCar = sel->CarIndex();
+    if (selectedDistance < 0.0f) return;  // before the start
     // The car manager's places of the racing cars (the selected one skipped) and the first car
     // holding each rank: contiguous arrays the race refreshed after its step.
     m_lastWalkChose = true;
-    m_lastSelectedCar = sel->CarIndex();
-    Apply(m_choice.Choose(inputs.selectedDriver, sel->TrackDistance(), inputs.lapLength, cars.RacingPlaces(),
-                          sel->CarIndex(), cars.CarIndexAtRank()));
+    m_lastSelectedCar = selectedCar;
+    Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
+                          cars.CarIndexAtRank()));
 }
 
 }  // namespace pitlune::hud

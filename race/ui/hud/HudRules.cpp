@@ -92,22 +92,31 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
                   std::numeric_limits<int32_t>::min(), std::span<const int32_t>(carAtRank));
 }
 
+LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference)
+    : m_divider(divider), m_length(lapLength), m_bound(lapLength * 1024.0f), m_lengthD(static_cast<double>(lapLength)) {
+    // The reference's whole laps, exact in double under the same bounds as a windowed distance.
+    if (reference >= lapLength && reference < m_bound)
+        m_start = static_cast<double>(reference) - static_cast<double>(divider.Remainder(reference));
+}
+
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, std::span<const Candidate> cars,
                                                                  int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
+    // The selected car's position within the lap, once; every other car is on its lap or next to
+    // it, so the window gives their positions by compares.
     const LapDivider lap(lapLength);
-    auto inLap = [&lap](float distance) { return lap.Remainder(distance); };
-    float bestBehind = 0.0f, bestAhead = 0.0f;
-    int32_t behindRank = -1, aheadRank = -1;
-    const float selectedInLap = inLap(selectedDistance);
+    const float selectedInLap = lap.Remainder(selectedDistance);
+    const LapWindow window(lap, lapLength, selectedDistance);
     auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
-        const float c = inLap(car.trackDistance) - selectedInLap;
+        const float c = window.Remainder(car.trackDistance) - selectedInLap;
         const float w = lapLength - std::fabs(c);
         gapBehind = c > 0.0f ? w : -c;
         gapAhead = c < 0.0f ? w : c;
     };
+    float bestBehind = 0.0f, bestAhead = 0.0f;
+    int32_t behindRank = -1, aheadRank = -1;
     std::size_t first = 0;
     while (first < cars.size() && cars[first].carIndex == skippedCar) ++first;
     if (first < cars.size()) {

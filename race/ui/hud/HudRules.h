@@ -46,9 +46,9 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in. The
-// adjacent choice takes it for every car after each race step, for one lap length: the divider
-// keeps the length's inverse, so each car costs a multiplication where fmod (or a division) was.
+// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in: the
+// divider keeps the length's inverse, so a distance costs a multiplication where fmod (or a
+// division) was. The adjacent choice takes the selected car's remainder with it.
 class LapDivider {
 public:
     explicit LapDivider(float lapLength)
@@ -75,6 +75,36 @@ private:
     float m_length;
     double m_lengthD;
     double m_inverse;
+};
+
+// fmod(distance, lapLength), bit for bit, for many distances close to one reference distance (the
+// adjacent choice's cars around the selected one): the reference's whole laps are taken once, and
+// a distance on the reference's lap or the one before or after costs a subtraction and compares,
+// with no division; any other distance is left to the divider.
+class LapWindow {
+public:
+    LapWindow(const LapDivider& divider, float lapLength, float reference);
+    float Remainder(float distance) const {
+        // In double, distance - start is exact for a distance of a lap or more (both are
+        // multiples of the lap length's last bit, under 2^35 of them), and so is a lap added or
+        // taken; a difference that ends in [0, lapLength) is then fmod's remainder exactly, which
+        // is a float. Below a lap, the distance is its own remainder.
+        double r = static_cast<double>(distance) - m_start;
+        r += r < 0.0 ? m_lengthD : 0.0;
+        r -= r >= m_lengthD ? m_lengthD : 0.0;
+        const bool inside = (distance >= 0.0f) & (distance < m_length);
+        const bool windowed = (distance >= m_length) & (distance < m_bound) & (r >= 0.0) & (r < m_lengthD);
+        if (inside | windowed) [[likely]]
+            return inside ? distance : static_cast<float>(r);
+        return m_divider.Remainder(distance);
+    }
+
+private:
+    const LapDivider& m_divider;
+    float m_length;
+    float m_bound;  // 1024 laps: beyond, the divider
+    double m_lengthD;
+    double m_start = 0.0;  // the reference's whole laps (0 outside [lapLength, 1024 laps))
 };
 
 inline float LapRemainder(float distance, float lapLength) { return LapDivider(lapLength).Remainder(distance); }
