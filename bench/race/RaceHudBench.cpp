@@ -144,6 +144,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
     const double pair = ClockPairSeconds();
     const int64_t walksBefore = hud.indicators->ChoicesWalked();
     const int64_t stepsBefore = hud.raceSteps;
+    const int64_t widgetRefreshesBefore = hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes();
     long long allocations = 0;
     double timed = 0.0;
     int64_t frames = 0;
@@ -190,6 +191,10 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
     state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
+    // Each driver widget refreshes on its own 0.033 s real-time timer (every other 60 Hz frame,
+    // 0.5 a frame), not on the race's steps nor every frame.
+    state.counters["refreshes_per_widget_frame"] =
+        static_cast<double>(hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes() - widgetRefreshesBefore) / (2.0 * n);
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
