@@ -92,11 +92,11 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
                   std::numeric_limits<int32_t>::min(), std::span<const int32_t>(carAtRank));
 }
 
-LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference)
+LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference, float referenceInLap)
     : m_divider(divider), m_length(lapLength), m_bound(lapLength * 1024.0f), m_lengthD(static_cast<double>(lapLength)) {
     // The reference's whole laps, exact in double under the same bounds as a windowed distance.
     if (reference >= lapLength && reference < m_bound)
-        m_start = static_cast<double>(reference) - static_cast<double>(divider.Remainder(reference));
+        m_start = static_cast<double>(reference) - static_cast<double>(referenceInLap);
 }
 
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
@@ -106,9 +106,13 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
     if (m_lastStoppedEarly) return {};
     // The selected car's position within the lap, once; every other car is on its lap or next to
     // it, so the window gives their positions by compares.
-    const LapDivider lap(lapLength);
+    if (lapLength != m_dividerLength) {
+        m_divider = LapDivider(lapLength);
+        m_dividerLength = lapLength;
+    }
+    const LapDivider& lap = m_divider;
     const float selectedInLap = lap.Remainder(selectedDistance);
-    const LapWindow window(lap, lapLength, selectedDistance);
+    const LapWindow window(lap, lapLength, selectedDistance, selectedInLap);
     auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
         const float c = window.Remainder(car.trackDistance) - selectedInLap;
         const float w = lapLength - std::fabs(c);

@@ -83,7 +83,10 @@ private:
 // with no division; any other distance is left to the divider.
 class LapWindow {
 public:
-    LapWindow(const LapDivider& divider, float lapLength, float reference);
+    LapWindow(const LapDivider& divider, float lapLength, float reference)
+        : LapWindow(divider, lapLength, reference, divider.Remainder(reference)) {}
+    // The same, with the reference's remainder already taken (`divider.Remainder(reference)`).
+    LapWindow(const LapDivider& divider, float lapLength, float reference, float referenceInLap);
     float Remainder(float distance) const {
         // In double, distance - start is exact for a distance of a lap or more (both are
         // multiples of the lap length's last bit, under 2^35 of them), and so is a lap added or
@@ -159,6 +162,10 @@ private:
     int32_t m_selectedDriver = -1;
     int32_t m_carBehind = -1;
     int32_t m_carAhead = -1;
+    // The divider of the last walk's lap length, kept while the length stays (its inverse is a
+    // division).
+    float m_dividerLength = 1.0f;
+    LapDivider m_divider{1.0f};
     int32_t m_indicatorBehind = 1;
     int32_t m_indicatorAhead = 2;
     // The last `Choose` stopped before choosing (a negative distance or no lap length).
