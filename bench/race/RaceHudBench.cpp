@@ -25,9 +25,8 @@
 //   BM_UiIdleFrameClocked  the same idle frame timed as the HUD frame is (each frame between two
 //                     clock reads, less their cost), to show what the timing method adds.
 //   BM_RacePlacesRefresh  what the race's step pays for the HUD's compact places: the car
-//                     manager's refresh of the 25 cars' places, with each car's position within
-//                     the lap (arg 1, as the race refreshes them) and without (arg 0), on the
-//                     same race past its second lap. Once a race step, in the step.
+//                     manager's refresh of the 25 cars' places (index, track distance, race rank)
+//                     on the same race past its second lap. Once a race step, in the step.
 
 #include "base/testing/AllocationCounter.h"
 #include "bench/engine/UiIdleScreens.h"
@@ -37,7 +36,6 @@
 #include "race/ui/hud/DriverIndicatorsOverlay.h"
 #include "race/ui/hud/HudRules.h"
 #include "race/ui/hud/RaceHud.h"
-#include "sim/cars/TrackLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,6 +144,7 @@ void BM_RaceHudFrame(benchmark::State& state) {
     const double pair = ClockPairSeconds();
     const int64_t walksBefore = hud.indicators->ChoicesWalked();
     const int64_t stepsBefore = hud.raceSteps;
+    const int64_t widgetRefreshesBefore = hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes();
     long long allocations = 0;
     double timed = 0.0;
     int64_t frames = 0;
@@ -192,6 +191,10 @@ void BM_RaceHudFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["walks_per_frame"] = static_cast<double>(hud.indicators->ChoicesWalked() - walksBefore) / n;
     state.counters["race_steps_per_frame"] = static_cast<double>(hud.raceSteps - stepsBefore) / n;
+    // Each driver widget refreshes on its own 0.033 s real-time timer (every other 60 Hz frame,
+    // 0.5 a frame), not on the race's steps nor every frame.
+    state.counters["refreshes_per_widget_frame"] =
+        static_cast<double>(hud.widgets[0]->Refreshes() + hud.widgets[1]->Refreshes() - widgetRefreshesBefore) / (2.0 * n);
     state.counters["clock_pair_ns"] = pair * 1e9;
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
     state.counters["cars"] = static_cast<double>(hud.stand.Client->Cars.NumCars());
@@ -236,25 +239,22 @@ BENCHMARK(BM_UiIdleFrameClocked)->Unit(benchmark::kMicrosecond)->UseManualTime()
 void BM_RacePlacesRefresh(benchmark::State& state) {
     HudStand hud;
     hud.stand.StepUntil([&] { return hud.stand.Client->HighestLap >= 3; });
-    const auto& layout = hud.stand.Client->Track()->Layout();
-    const float lapLength = state.range(0) != 0 && layout ? layout->TrackDistance : 0.0f;
     const auto& cars = hud.Cars();
-    cars.RefreshPlaces(lapLength);
+    cars.RefreshPlaces();
     const long long before = base::testing::AllocationCount();
     int64_t refreshes = 0;
     for (auto _ : state) {
-        cars.RefreshPlaces(lapLength);
+        cars.RefreshPlaces();
         benchmark::DoNotOptimize(cars.RacingPlaces().data());
         benchmark::ClobberMemory();
         ++refreshes;
     }
     state.counters["allocs_per_refresh"] =
         static_cast<double>(base::testing::AllocationCount() - before) / static_cast<double>(refreshes > 0 ? refreshes : 1);
-    state.counters["lap_positions"] = cars.PlacesLapLength() > 0.0f ? 1.0 : 0.0;
     state.counters["cars"] = static_cast<double>(cars.NumCars());
     state.counters["lap"] = static_cast<double>(hud.stand.Client->HighestLap);
 }
-BENCHMARK(BM_RacePlacesRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RacePlacesRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -88,10 +88,8 @@ void ClientCarManager::GetCarsAtRaceRanksNonAlloc(int32_t firstRank, std::span<C
     }
 }
 
-void ClientCarManager::RefreshPlaces(float lapLength) const {
+void ClientCarManager::RefreshPlaces() const {
     const std::size_t count = m_cars.size();
-    const bool withLap = lapLength > 0.0f;
-    const LapDivider lap(withLap ? lapLength : 1.0f);
     m_racingPlaces.clear();
     m_carIndexAtRank.assign(count, -1);
     for (const auto& car : m_cars) {
@@ -99,10 +97,8 @@ void ClientCarManager::RefreshPlaces(float lapLength) const {
         if (rank >= 1 && static_cast<std::size_t>(rank) <= count && m_carIndexAtRank[static_cast<std::size_t>(rank - 1)] < 0)
             m_carIndexAtRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
         if (car->IsSafetyCar()) continue;
-        const float distance = car->TrackDistance();
-        m_racingPlaces.push_back({car->CarIndex(), distance, rank, withLap ? lap.Remainder(distance) : 0.0f});
+        m_racingPlaces.push_back({car->CarIndex(), car->TrackDistance(), rank});
     }
-    m_placesLapLength = withLap ? lapLength : 0.0f;
     m_placesAt = m_changes->places;
     m_placesForCars = count;
     m_placesKept = true;
@@ -111,7 +107,7 @@ void ClientCarManager::RefreshPlaces(float lapLength) const {
 void ClientCarManager::KeepPlaces() const {
     // The car count too: a car registered through the core collection's own call is not counted.
     if (m_placesKept && m_placesAt == m_changes->places && m_placesForCars == m_cars.size()) return;
-    RefreshPlaces(m_placesLapLength);
+    RefreshPlaces();
 }
 
 std::span<const ClientCarPlace> ClientCarManager::RacingPlaces() const {

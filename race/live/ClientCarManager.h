@@ -45,13 +45,9 @@ public:
     // first car holding each race rank from 1 to NumCars() (-1: none), each one contiguous array
     // for the HUD to walk. The race refreshes them after each step (RefreshPlaces); a read after
     // a place changed outside a step (qualifying ranks and cameras, a car initialised or
-    // registered) refreshes them first, for the lap length of the last refresh. Each place keeps
-    // the car's position within a lap of `lapLength` (the track's); with no lap length (0 or
-    // below) none is kept. Valid until the next refresh.
-    void RefreshPlaces(float lapLength) const;
+    // registered) refreshes them first. Valid until the next refresh.
+    void RefreshPlaces() const;
     std::span<const ClientCarPlace> RacingPlaces() const;
-    // The lap length the places' lap positions were taken for (0: none taken).
-    float PlacesLapLength() const { return m_placesLapLength; }
     std::span<const int32_t> CarIndexAtRank() const;
     // Race cars by best qualifying lap (ties: further round the lap first); the i-th gets race
     // and qualifying rank i.
@@ -69,7 +65,6 @@ private:
     mutable std::vector<ClientCarPlace> m_racingPlaces;
     mutable std::vector<int32_t> m_carIndexAtRank;
     mutable uint64_t m_placesAt = 0;
-    mutable float m_placesLapLength = 0.0f;
     mutable std::size_t m_placesForCars = 0;
     mutable bool m_placesKept = false;
     std::vector<ClientCar*> m_rankScratch;

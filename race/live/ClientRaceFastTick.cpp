@@ -5,7 +5,6 @@
 #include "race/live/ClientRace.h"
 #include "sim/cars/ServerCar.h"
 #include "sim/cars/ServerCarManager.h"
-#include "sim/cars/TrackLayout.h"
 
 #include <exception>
 
@@ -57,9 +56,8 @@ void ClientRace::RpcRaceTickFast(const RaceTickFast& tick, const ServerCarManage
             OnSafetyCarChanged.Invoke(onTrack);
         }
     }
-    // What the HUD reads of each car, once a step, after every place of the step is written, with
-    // each car's position within the track's lap.
-    Cars.RefreshPlaces(m_track && m_track->Layout() ? m_track->Layout()->TrackDistance : 0.0f);
+    // What the HUD reads of each car, once a step, after every place of the step is written.
+    Cars.RefreshPlaces();
     RaceTime = tick.RaceTime;
     OnServerTick.Invoke(tick);
 }

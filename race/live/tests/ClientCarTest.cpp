@@ -324,8 +324,6 @@ TEST(ClientCarManagerTest, RanksLookedUpTogetherGiveTheCarsOfOneByOneLookUps) {
 // The manager's compact places (what the HUD's adjacent choice walks) read as a walk over the
 // cars after every kind of place write: a fast tick, ranks and distances set outside a step
 // (qualifying ranks, the qualifying cameras), a car initialised again and a late registration.
-// Each place's lap position is the remainder the HUD would take of the car's distance, bit for
-// bit, for the track's lap length.
 TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindOfPlaceWrite) {
     SampleRaceOptions options;
     options.aiTeams = 3;
@@ -333,36 +331,27 @@ TEST(ClientCarManagerTest, TheCompactPlacesReadAsAWalkOverTheCarsAfterEveryKindO
     stand.RunToRace();
     auto& race = *stand.Race;
     auto& cars = race.Cars;
-    const float lapLength = race.Track()->Layout()->TrackDistance;
-    ASSERT_GT(lapLength, 0.0f);
-    const LapDivider lap(lapLength);
-    // Before the race's first step no lap length was given: no lap positions (the HUD then takes
-    // the remainders itself); from then on the track's.
-    auto expectAsAWalk = [&](const std::string& where, bool stepped = true) {
+    auto expectAsAWalk = [&](const std::string& where) {
         std::vector<ClientCarPlace> places;
         std::vector<int32_t> atRank(static_cast<std::size_t>(cars.NumCars()), -1);
         for (const auto& car : cars.AllCars()) {
             const int32_t rank = car->RaceRank();
             if (rank >= 1 && rank <= cars.NumCars() && atRank[static_cast<std::size_t>(rank - 1)] < 0)
                 atRank[static_cast<std::size_t>(rank - 1)] = car->CarIndex();
-            if (!car->IsSafetyCar())
-                places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank(), stepped ? lap.Remainder(car->TrackDistance()) : 0.0f});
+            if (!car->IsSafetyCar()) places.push_back({car->CarIndex(), car->TrackDistance(), car->RaceRank()});
         }
         const auto kept = cars.RacingPlaces();
-        EXPECT_EQ(std::bit_cast<uint32_t>(cars.PlacesLapLength()), std::bit_cast<uint32_t>(stepped ? lapLength : 0.0f)) << where;
         ASSERT_EQ(kept.size(), places.size()) << where;
         for (std::size_t i = 0; i < places.size(); ++i) {
             EXPECT_EQ(kept[i].carIndex, places[i].carIndex) << where << ", car " << i;
             EXPECT_EQ(std::bit_cast<uint32_t>(kept[i].trackDistance), std::bit_cast<uint32_t>(places[i].trackDistance))
                 << where << ", car " << i;
             EXPECT_EQ(kept[i].raceRank, places[i].raceRank) << where << ", car " << i;
-            EXPECT_EQ(std::bit_cast<uint32_t>(kept[i].lapPosition), std::bit_cast<uint32_t>(places[i].lapPosition))
-                << where << ", car " << i;
         }
         const auto keptAtRank = cars.CarIndexAtRank();
         EXPECT_EQ(std::vector<int32_t>(keptAtRank.begin(), keptAtRank.end()), atRank) << where;
     };
-    expectAsAWalk("at the start, before a race step", false);
+    expectAsAWalk("at the start");
     // A fast tick that reorders the field and moves every car on a sector.
     auto tick = stand.Tick(race.RaceTime + 0.1f);
     const int32_t n = cars.NumCars();

@@ -71,15 +71,17 @@ void UIRaceHUDDriverIndicatorsOverlay::ChooseAdjacent(bool always) {
     m_lastWalkChose = false;
     ++m_walks;
     const ClientCar* sel = cars.GetLocalPlayerCar(inputs.selectedDriver);
-    if (!sel || sel->TrackDistance() < 0.0f) return;  // before the start
-    // The car manager's places of the racing cars (the selected one skipped), with each car's
-    // position within the lap, and the first car holding each rank: contiguous arrays the race
-    // refreshed after its step.
+    if (!sel) return;
+    // The selected car's values, read once.
+    const float selectedDistance = sel->TrackDistance();
+    const int32_t selectedCar = sel->CarIndex();
+    if (selectedDistance < 0.0f) return;  // before the start
+    // The car manager's places of the racing cars (the selected one skipped) and the first car
+    // holding each rank: contiguous arrays the race refreshed after its step.
     m_lastWalkChose = true;
-    m_lastSelectedCar = sel->CarIndex();
-    const auto places = cars.RacingPlaces();  // refreshes first after a write outside a step
-    Apply(m_choice.Choose(inputs.selectedDriver, sel->TrackDistance(), inputs.lapLength, places, sel->CarIndex(),
-                          cars.CarIndexAtRank(), cars.PlacesLapLength()));
+    m_lastSelectedCar = selectedCar;
+    Apply(m_choice.Choose(inputs.selectedDriver, selectedDistance, inputs.lapLength, cars.RacingPlaces(), selectedCar,
+                          cars.CarIndexAtRank()));
 }
 
 }  // namespace pitlune::hud

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <utility>
 
 namespace pitlune::hud {
 
@@ -93,50 +92,55 @@ AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selecte
                   std::numeric_limits<int32_t>::min(), std::span<const int32_t>(carAtRank));
 }
 
+LapWindow::LapWindow(const LapDivider& divider, float lapLength, float reference, float referenceInLap)
+    : m_divider(divider), m_length(lapLength), m_bound(lapLength * 1024.0f), m_lengthD(static_cast<double>(lapLength)) {
+    // The reference's whole laps, exact in double under the same bounds as a windowed distance.
+    if (reference >= lapLength && reference < m_bound)
+        m_start = static_cast<double>(reference) - static_cast<double>(referenceInLap);
+}
+
 AdjacentIndicatorChoice::Follows AdjacentIndicatorChoice::Choose(int32_t selectedDriver, float selectedDistance,
                                                                  float lapLength, std::span<const Candidate> cars,
-                                                                 int32_t skippedCar, std::span<const int32_t> carAtRank,
-                                                                 float positionsLapLength) {
+                                                                 int32_t skippedCar, std::span<const int32_t> carAtRank) {
     m_lastStoppedEarly = selectedDistance < 0.0f || !(lapLength > 0.0f);
     if (m_lastStoppedEarly) return {};
-    const LapDivider lap(lapLength);
+    // The selected car's position within the lap, once; every other car is on its lap or next to
+    // it, so the window gives their positions by compares.
+    if (lapLength != m_dividerLength) {
+        m_divider = LapDivider(lapLength);
+        m_dividerLength = lapLength;
+    }
+    const LapDivider& lap = m_divider;
     const float selectedInLap = lap.Remainder(selectedDistance);
-    // The nearest cars behind and ahead, given each car's position within the lap.
-    auto walk = [&](auto inLapOf) {
-        float bestBehind = 0.0f, bestAhead = 0.0f;
-        int32_t behindRank = -1, aheadRank = -1;
-        auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
-            const float c = inLapOf(car) - selectedInLap;
-            const float w = lapLength - std::fabs(c);
-            gapBehind = c > 0.0f ? w : -c;
-            gapAhead = c < 0.0f ? w : c;
-        };
-        std::size_t first = 0;
-        while (first < cars.size() && cars[first].carIndex == skippedCar) ++first;
-        if (first < cars.size()) {
-            // The first car is taken whatever its gaps; a later one only for a smaller gap (the
-            // updates are selects, not branches: which car is nearest changes from car to car).
-            gaps(cars[first], bestBehind, bestAhead);
-            behindRank = aheadRank = cars[first].raceRank;
-            for (std::size_t i = first + 1; i < cars.size(); ++i) {
-                const Candidate& car = cars[i];
-                float gapBehind, gapAhead;
-                gaps(car, gapBehind, gapAhead);
-                const bool taken = car.carIndex != skippedCar;
-                const bool nearerBehind = taken & (gapBehind < bestBehind);
-                const bool nearerAhead = taken & (gapAhead < bestAhead);
-                bestBehind = nearerBehind ? gapBehind : bestBehind;
-                behindRank = nearerBehind ? car.raceRank : behindRank;
-                bestAhead = nearerAhead ? gapAhead : bestAhead;
-                aheadRank = nearerAhead ? car.raceRank : aheadRank;
-            }
-        }
-        return std::pair<int32_t, int32_t>{behindRank, aheadRank};
+    const LapWindow window(lap, lapLength, selectedDistance, selectedInLap);
+    auto gaps = [&](const Candidate& car, float& gapBehind, float& gapAhead) {
+        const float c = window.Remainder(car.trackDistance) - selectedInLap;
+        const float w = lapLength - std::fabs(c);
+        gapBehind = c > 0.0f ? w : -c;
+        gapAhead = c < 0.0f ? w : c;
     };
-    // The kept positions are the same remainder of the same distance, taken at the refresh.
-    const auto [behindRank, aheadRank] =
-        positionsLapLength == lapLength ? walk([](const Candidate& car) { return car.lapPosition; })
-                                        : walk([&lap](const Candidate& car) { return lap.Remainder(car.trackDistance); });
+    float bestBehind = 0.0f, bestAhead = 0.0f;
+    int32_t behindRank = -1, aheadRank = -1;
+    std::size_t first = 0;
+    while (first < cars.size() && cars[first].carIndex == skippedCar) ++first;
+    if (first < cars.size()) {
+        // The first car is taken whatever its gaps; a later one only for a smaller gap (the
+        // updates are selects, not branches: which car is nearest changes from car to car).
+        gaps(cars[first], bestBehind, bestAhead);
+        behindRank = aheadRank = cars[first].raceRank;
+        for (std::size_t i = first + 1; i < cars.size(); ++i) {
+            const Candidate& car = cars[i];
+            float gapBehind, gapAhead;
+            gaps(car, gapBehind, gapAhead);
+            const bool taken = car.carIndex != skippedCar;
+            const bool nearerBehind = taken & (gapBehind < bestBehind);
+            const bool nearerAhead = taken & (gapAhead < bestAhead);
+            bestBehind = nearerBehind ? gapBehind : bestBehind;
+            behindRank = nearerBehind ? car.raceRank : behindRank;
+            bestAhead = nearerAhead ? gapAhead : bestAhead;
+            aheadRank = nearerAhead ? car.raceRank : aheadRank;
+        }
+    }
     auto at = [&carAtRank](int32_t rank) {
         return rank >= 1 && rank <= static_cast<int32_t>(carAtRank.size()) ? carAtRank[static_cast<std::size_t>(rank - 1)] : -1;
     };

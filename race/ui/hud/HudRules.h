@@ -46,9 +46,70 @@ bool CanUseAttackDrivingStyle(bool safetyCarOnTrack, bool brokenDown, float batt
 // holds is shown as an empty row.
 std::optional<std::array<int32_t, 3>> RankingsWindow(int32_t selectedRank, int32_t carCount);
 
-// fmod(distance, lapLength), bit for bit (the car manager keeps it for every car; see
-// ClientCarPlace.h).
-using QZSimulation::LapDivider;
+// fmod(distance, lapLength), bit for bit, taken faster for a distance up to 1024 laps in: the
+// divider keeps the length's inverse, so a distance costs a multiplication where fmod (or a
+// division) was. The adjacent choice takes the selected car's remainder with it.
+class LapDivider {
+public:
+    explicit LapDivider(float lapLength)
+        : m_length(lapLength), m_lengthD(static_cast<double>(lapLength)), m_inverse(1.0 / static_cast<double>(lapLength)) {}
+    float Remainder(float distance) const {
+        // A distance already inside the lap is its own remainder (fmod gives it back unchanged).
+        if (distance >= 0.0f && distance < m_length) return distance;
+        // fmod's remainder is distance - n x lapLength for the whole laps n, and a float. In
+        // double, n x lapLength is exact (two 24-bit numbers) and so is the difference, and the
+        // difference inside [0, lapLength) is fmod's result exactly whichever way n was found.
+        // The product by the inverse may give n one off either way: one lap back or on puts it
+        // right; anything else is left to fmod.
+        if (distance > 0.0f && m_length > 0.0f && distance < m_length * 1024.0f) {
+            const auto d = static_cast<double>(distance);
+            const auto laps = static_cast<double>(static_cast<int64_t>(d * m_inverse));
+            double r = d - laps * m_lengthD;
+            r = r < 0.0 ? r + m_lengthD : (r >= m_lengthD ? r - m_lengthD : r);
+            if (r >= 0.0 && r < m_lengthD) return static_cast<float>(r);
+        }
+        return std::fmod(distance, m_length);
+    }
+
+private:
+    float m_length;
+    double m_lengthD;
+    double m_inverse;
+};
+
+// fmod(distance, lapLength), bit for bit, for many distances close to one reference distance (the
+// adjacent choice's cars around the selected one): the reference's whole laps are taken once, and
+// a distance on the reference's lap or the one before or after costs a subtraction and compares,
+// with no division; any other distance is left to the divider.
+class LapWindow {
+public:
+    LapWindow(const LapDivider& divider, float lapLength, float reference)
+        : LapWindow(divider, lapLength, reference, divider.Remainder(reference)) {}
+    // The same, with the reference's remainder already taken (`divider.Remainder(reference)`).
+    LapWindow(const LapDivider& divider, float lapLength, float reference, float referenceInLap);
+    float Remainder(float distance) const {
+        // In double, distance - start is exact for a distance of a lap or more (both are
+        // multiples of the lap length's last bit, under 2^35 of them), and so is a lap added or
+        // taken; a difference that ends in [0, lapLength) is then fmod's remainder exactly, which
+        // is a float. Below a lap, the distance is its own remainder.
+        double r = static_cast<double>(distance) - m_start;
+        r += r < 0.0 ? m_lengthD : 0.0;
+        r -= r >= m_lengthD ? m_lengthD : 0.0;
+        const bool inside = (distance >= 0.0f) & (distance < m_length);
+        const bool windowed = (distance >= m_length) & (distance < m_bound) & (r >= 0.0) & (r < m_lengthD);
+        if (inside | windowed) [[likely]]
+            return inside ? distance : static_cast<float>(r);
+        return m_divider.Remainder(distance);
+    }
+
+private:
+    const LapDivider& m_divider;
+    float m_length;
+    float m_bound;  // 1024 laps: beyond, the divider
+    double m_lengthD;
+    double m_start = 0.0;  // the reference's whole laps (0 outside [lapLength, 1024 laps))
+};
+
 inline float LapRemainder(float distance, float lapLength) { return LapDivider(lapLength).Remainder(distance); }
 
 // The adjacent indicators' choice. Cars are given by car index (-1: none).
@@ -82,11 +143,9 @@ public:
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, const std::vector<Candidate>& others,
                    const std::vector<int32_t>& carAtRank);
     // The same choice over `cars` less the car whose index is `skippedCar` (the selected car):
-    // what `Choose` gives for the others in the same order. When the cars' lap positions were
-    // taken for this very lap length (`positionsLapLength`, as the car manager says), the choice
-    // reads them; else it takes each car's remainder itself. The two give the same bits.
+    // what `Choose` gives for the others in the same order.
     Follows Choose(int32_t selectedDriver, float selectedDistance, float lapLength, std::span<const Candidate> cars,
-                   int32_t skippedCar, std::span<const int32_t> carAtRank, float positionsLapLength = 0.0f);
+                   int32_t skippedCar, std::span<const int32_t> carAtRank);
     // The choice again on the inputs of the last `Choose`, without looking at them: what `Choose`
     // gives for them a second time (the same cars found, so at most a swap of roles when one car
     // is both behind and ahead). The HUD calls it in frames where none of the inputs changed.
@@ -103,6 +162,10 @@ private:
     int32_t m_selectedDriver = -1;
     int32_t m_carBehind = -1;
     int32_t m_carAhead = -1;
+    // The divider of the last walk's lap length, kept while the length stays (its inverse is a
+    // division).
+    float m_dividerLength = 1.0f;
+    LapDivider m_divider{1.0f};
     int32_t m_indicatorBehind = 1;
     int32_t m_indicatorAhead = 2;
     // The last `Choose` stopped before choosing (a negative distance or no lap length).

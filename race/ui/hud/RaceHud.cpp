@@ -32,12 +32,15 @@ void UpdateDuringRace::Tick() {
 void DriverWidget::Refresh(ClientRace& race) {
     ClientCar* car = race.Cars.GetLocalPlayerCar(m_driverIndex);
     if (!car) return;
-    m_tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
-    m_battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
+    const float tyre = std::clamp(car->TyreConditionUI, 0.0f, 1.0f);
+    const float battery = std::clamp(car->PowerUnitBatteryUI, 0.0f, 1.0f);
+    // A bar's text is looked up only when its value changed (equal values read the same text).
+    if (!m_tyreText || tyre != m_tyre) m_tyreText = &m_texts.Get(tyre);
+    if (!m_batteryText || battery != m_battery) m_batteryText = &m_texts.Get(battery);
+    m_tyre = tyre;
+    m_battery = battery;
     const bool batteryRising = m_lastBattery >= 0.0f && m_battery > m_lastBattery;
     m_lastBattery = m_battery;
-    m_tyreText = &m_texts.Get(m_tyre);
-    m_batteryText = &m_texts.Get(m_battery);
     m_tyreCriticalness = GetCriticalnessValue(m_tyre, false, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
     m_batteryCriticalness = GetCriticalnessValue(m_battery, batteryRising, m_meterWarningThreshold, m_meterCriticalWarningThreshold);
     m_tyreType = car->CurrentTyres;

@@ -11,7 +11,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pitlune::hud {
 namespace {
@@ -79,6 +82,17 @@ TEST(HudRulesTest, TheLapRemainderIsFmodsBitForBit) {
                               {7.5f, 1.0e-45f}};
     for (const auto& [distance, length] : table) {
         const float expected = std::fmod(distance, length);
+        const LapDivider divider(length);
+        // The window's remainder too, for references on the distance's lap, around it and far off.
+        for (const float reference : {distance, distance - length, distance + length, 2.5f * length, 0.0f, -3.0f, 600.0f * length,
+                                      2000.0f * length}) {
+            const float got = LapWindow(divider, length, reference).Remainder(distance);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(got)) << distance << " over " << length << " near " << reference;
+            } else {
+                EXPECT_EQ(bits(got), bits(expected)) << distance << " over " << length << " near " << reference;
+            }
+        }
         const float got = LapRemainder(distance, length);
         if (std::isnan(expected)) {
             EXPECT_TRUE(std::isnan(got)) << distance << " over " << length;
@@ -99,6 +113,12 @@ TEST(HudRulesTest, TheLapRemainderIsFmodsBitForBit) {
                                             : laps(random) * length;
         if (bits(LapRemainder(distance, length)) != bits(std::fmod(distance, length))) {
             ADD_FAILURE() << distance << " over " << length;
+            ++failures;
+        }
+        // A window around a reference up to two and a half laps away either way.
+        const float reference = distance + (laps(random) / 220.0f - 2.5f) * length;
+        if (bits(LapWindow(LapDivider(length), length, reference).Remainder(distance)) != bits(std::fmod(distance, length))) {
+            ADD_FAILURE() << distance << " over " << length << " near " << reference;
             ++failures;
         }
     }
@@ -164,6 +184,100 @@ TEST(HudRulesTest, AnAdjacentSwapChangesRolesNotCars) {
     AdjacentIndicatorChoice line;
     auto across = line.Choose(0, 5.0f, 1000.0f, {{4, 990.0f, 1}, {6, 500.0f, 3}}, std::vector<int32_t>{4, 3, 6});
     EXPECT_EQ(across[0].car, 4) << "10 m behind the line is 15 m behind";
+}
+
+// The adjacent choice's walk (each car's position by the window around the selected car, the
+// selected car skipped by index) finds the same two cars as a plain walk with fmod: cars on the
+// selected car's lap and the laps either side, lapped twice or more, not yet over the line,
+// just either side of a whole lap, at equal gaps, and the skipped car anywhere in the list.
+TEST(HudRulesTest, TheAdjacentWalkFindsTheCarsAWalkWithFmodFinds) {
+    using Place = AdjacentIndicatorChoice::Candidate;
+    const float inf = std::numeric_limits<float>::infinity();
+    // The plain walk: the first car taken whatever its gaps, a later one for a smaller gap.
+    auto plain = [](float selected, float lap, const std::vector<Place>& cars, int32_t skipped, const std::vector<int32_t>& atRank) {
+        const float in = std::fmod(selected, lap);
+        float bestBehind = 0.0f, bestAhead = 0.0f;
+        int32_t behindRank = -1, aheadRank = -1;
+        bool any = false;
+        for (const Place& car : cars) {
+            if (car.carIndex == skipped) continue;
+            const float c = std::fmod(car.trackDistance, lap) - in;
+            const float w = lap - std::fabs(c);
+            const float behind = c > 0.0f ? w : -c;
+            const float ahead = c < 0.0f ? w : c;
+            if (!any || behind < bestBehind) {
+                bestBehind = behind;
+                behindRank = car.raceRank;
+            }
+            if (!any || ahead < bestAhead) {
+                bestAhead = ahead;
+                aheadRank = car.raceRank;
+            }
+            any = true;
+        }
+        auto at = [&](int32_t rank) { return rank >= 1 && rank <= static_cast<int32_t>(atRank.size()) ? atRank[rank - 1] : -1; };
+        return std::pair<int32_t, int32_t>{at(behindRank), at(aheadRank)};
+    };
+    auto check = [&](float selected, float lap, std::vector<Place> cars, int32_t skipped, const std::string& what) {
+        std::vector<int32_t> atRank;
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            cars[i].raceRank = static_cast<int32_t>(i) + 1;
+            atRank.push_back(cars[i].carIndex);
+        }
+        AdjacentIndicatorChoice choice;
+        choice.Choose(0, selected, lap, std::span<const Place>(cars), skipped, std::span<const int32_t>(atRank));
+        const auto [behind, ahead] = plain(selected, lap, cars, skipped, atRank);
+        EXPECT_EQ(choice.CarBehind(), behind) << what;
+        EXPECT_EQ(choice.CarAhead(), ahead) << what;
+    };
+    const float L = 5012.37f;
+    const float up = std::nextafter(3.0f * L, inf), down = std::nextafter(3.0f * L, 0.0f);
+    struct Field {
+        const char* what;
+        float selected;
+        std::vector<float> distances;  // car i has index i + 10
+        int32_t skipped;               // the selected car's index among them, or none
+    };
+    const std::vector<Field> fields = {
+        {"one lap", 3.0f * L + 700.0f, {3.0f * L + 600.0f, 3.0f * L + 900.0f, 3.0f * L + 10.0f, 3.0f * L + 4000.0f}, -1},
+        {"across the line both ways", 3.0f * L + 5.0f, {3.0f * L - 20.0f, 4.0f * L - 1.0f, 3.0f * L + 30.0f, 2.0f * L + 2.0f, 4.0f * L + 3.0f}, -1},
+        {"just either side of a whole lap", 3.0f * L + 1.0f, {down, up, std::nextafter(down, 0.0f), std::nextafter(up, inf), 2.0f * L, 4.0f * L}, -1},
+        {"lapped twice and three ahead", 5.0f * L + 100.0f, {3.0f * L + 120.0f, 8.0f * L + 90.0f, 5.0f * L + 300.0f, 1.5f * L}, -1},
+        {"behind the start line", 200.0f, {-12.0f, -0.0f, 0.0f, 199.0f, -L - 3.0f, 210.0f}, -1},
+        {"below a lap against two laps on", 30.0f, {L + 25.0f, 2.0f * L + 40.0f, 29.0f, L - 1.0f}, -1},
+        {"equal gaps", 3.0f * L + 500.0f, {3.0f * L + 510.0f, 3.0f * L + 490.0f, 3.0f * L + 510.0f, 3.0f * L + 490.0f}, -1},
+        {"skipped first", 3.0f * L + 500.0f, {3.0f * L + 500.0f, 3.0f * L + 520.0f, 3.0f * L + 480.0f}, 10},
+        {"skipped in the middle", 3.0f * L + 500.0f, {3.0f * L + 520.0f, 3.0f * L + 500.0f, 3.0f * L + 480.0f}, 11},
+        {"skipped last", 3.0f * L + 500.0f, {3.0f * L + 520.0f, 3.0f * L + 480.0f, 3.0f * L + 500.0f}, 12},
+        {"only the skipped car", 3.0f * L + 500.0f, {3.0f * L + 500.0f}, 10},
+        {"no cars", 3.0f * L + 500.0f, {}, -1},
+        {"far past the window's laps", 1100.0f * L + 50.0f, {1100.0f * L + 40.0f, 1099.0f * L + 4990.0f, 1101.0f * L}, -1},
+        {"not a number first", 3.0f * L, {std::numeric_limits<float>::quiet_NaN(), 3.0f * L + 5.0f, 3.0f * L - 5.0f}, -1},
+        {"not a number later", 3.0f * L, {3.0f * L + 5.0f, std::numeric_limits<float>::quiet_NaN(), 3.0f * L - 5.0f}, -1},
+    };
+    for (const Field& field : fields) {
+        std::vector<Place> cars;
+        for (std::size_t i = 0; i < field.distances.size(); ++i) cars.push_back({static_cast<int32_t>(i) + 10, field.distances[i], 0});
+        check(field.selected, L, cars, field.skipped, field.what);
+    }
+    // Random fields of 1 to 30 cars within three laps of the selected car, some on whole laps.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> lengths(300.0f, 9000.0f);
+    std::uniform_real_distribution<float> offsets(-3.0f, 3.0f);
+    std::uniform_int_distribution<int32_t> counts(1, 30), laps(0, 60);
+    for (int32_t round = 0; round < 3000 && !HasFailure(); ++round) {
+        const float lap = lengths(random);
+        const float selected = static_cast<float>(laps(random)) * lap + (offsets(random) + 3.0f) / 6.0f * lap;
+        const int32_t count = counts(random);
+        std::vector<Place> cars;
+        for (int32_t i = 0; i < count; ++i) {
+            float d = selected + offsets(random) * lap;
+            if (i % 5 == 0) d = std::nextafter(std::floor(d / lap) * lap, i % 2 == 0 ? inf : 0.0f);
+            cars.push_back({i + 10, d, 0});
+        }
+        const int32_t skipped = round % 3 == 0 ? -1 : 10 + static_cast<int32_t>(random() % static_cast<uint32_t>(count));
+        check(selected, lap, cars, skipped, "random field " + std::to_string(round));
+    }
 }
 
 struct CountingWidget final : UpdateDuringRace {
